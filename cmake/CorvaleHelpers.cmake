@@ -1,0 +1,86 @@
+# Shared compile settings and the helpers that register libraries, tests,
+# benchmarks and fuzzers, so that every target is built the same way.
+
+function(corvale_set_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CORVALE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # Log locations read "../../utils/C_TLogFile.cpp#400" whatever the checkout's path.
+  target_compile_options(${target} PRIVATE
+    "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/src/=../../"
+    "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/tests/=../../tests/")
+  if(CORVALE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(CORVALE_BUILD_FUZZ)
+    # Instrument the libraries for coverage; the fuzzers themselves link libFuzzer.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# corvale_add_library(<target> FOLDERS <src sub-folders...> [LIBS <libs...>])
+# Sources are every .cpp/.h of the listed folders, so adding a class needs no
+# edit here.
+function(corvale_add_library target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # A layer whose folders hold nothing yet still exists for its users.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${target} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  corvale_set_options(${target})
+endfunction()
+
+# corvale_add_test_folder(<folder> LIBS <libs...>): one test executable per
+# tests/<folder>, registered with CTest test by test. GUI-capable tests run on
+# the offscreen platform.
+function(corvale_add_test_folder folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  set(target tests_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvale_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    CORVALE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  corvale_set_options(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# corvale_add_bench(<name> <sources...> LIBS <libs...>)
+function(corvale_add_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  corvale_set_options(${name})
+endfunction()
+
+# corvale_add_fuzzer(<name> <sources...> LIBS <libs...>): a libFuzzer target
+# (clang only); its seed corpus lives in tests/fuzz/corpus/<name>.
+function(corvale_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+endfunction()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds corvale with its tests and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+preset="${CORVALE_TEST_PRESET:-debug}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)" "$@"
