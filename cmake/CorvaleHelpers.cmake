@@ -63,7 +63,7 @@ function(corvale_add_test_folder folder)
   corvale_set_options(${target})
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false" TIMEOUT 120)
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)

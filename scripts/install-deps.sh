@@ -11,7 +11,7 @@ packages=(
   libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  openssl gzip tar tinyproxy microsocks
+  openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri
 )
 

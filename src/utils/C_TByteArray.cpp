@@ -1,49 +1,6 @@
 #include "utils/C_TByteArray.h"
 
-#include <QtEndian>
-
 #include <cstring>
-
-template <typename T>
-unsigned int C_TByteArray::WriteFixed(unsigned int position, T value)
-{
-    if (!Fits(position, sizeof(T)))
-        return position;
-    const T little = qToLittleEndian(value);
-    std::memcpy(data() + position, &little, sizeof(T)); // data() detaches shared storage
-    return position + sizeof(T);
-}
-
-template <typename T>
-unsigned int C_TByteArray::ReadFixed(unsigned int position, T& value) const
-{
-    if (!Fits(position, sizeof(T)))
-        return position;
-    T little;
-    std::memcpy(&little, constData() + position, sizeof(T));
-    value = qFromLittleEndian(little);
-    return position + sizeof(T);
-}
-
-unsigned int C_TByteArray::SetData(unsigned int position, unsigned char value) { return WriteFixed(position, value); }
-unsigned int C_TByteArray::SetData(unsigned int position, bool value) { return WriteFixed<unsigned char>(position, value ? 1 : 0); }
-unsigned int C_TByteArray::SetData(unsigned int position, unsigned short value) { return WriteFixed(position, value); }
-unsigned int C_TByteArray::SetData(unsigned int position, unsigned int value) { return WriteFixed(position, value); }
-unsigned int C_TByteArray::SetData(unsigned int position, unsigned long long value) { return WriteFixed<quint64>(position, value); }
-
-unsigned int C_TByteArray::SetData(unsigned int position, float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return WriteFixed(position, bits);
-}
-
-unsigned int C_TByteArray::SetData(unsigned int position, double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return WriteFixed(position, bits);
-}
 
 unsigned int C_TByteArray::SetData(unsigned int position, const char* bytes, unsigned int count)
 {
@@ -79,6 +36,23 @@ unsigned int C_TByteArray::SetData(unsigned int position, const QByteArray& byte
 
 unsigned int C_TByteArray::SetData(unsigned int position, const QString& text)
 {
+    // Most texts on the wire are ASCII: their UTF-8 is one byte per unit, so
+    // they go straight into the buffer without a temporary array.
+    const int length = text.size();
+    const QChar* units = text.constData();
+    int ascii = 0;
+    while (ascii < length && units[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == length) {
+        const unsigned int count = static_cast<unsigned int>(length);
+        if (!Fits(position, 2ULL + count))
+            return position;
+        const unsigned int next = WriteFixed<quint16>(position, static_cast<quint16>(count & 0xFFFF));
+        char* out = data() + next;
+        for (int i = 0; i < length; ++i)
+            out[i] = static_cast<char>(units[i].unicode());
+        return next + count;
+    }
     const QByteArray utf8 = text.toUtf8();
     return WritePrefixed(position, utf8.constData(), static_cast<unsigned int>(utf8.size()), false);
 }
@@ -86,47 +60,6 @@ unsigned int C_TByteArray::SetData(unsigned int position, const QString& text)
 unsigned int C_TByteArray::SetDataBigBuff(unsigned int position, const C_TByteArray& bytes)
 {
     return WritePrefixed(position, bytes.constData(), static_cast<unsigned int>(bytes.size()), true);
-}
-
-unsigned int C_TByteArray::GetData(unsigned int position, unsigned char& value) const { return ReadFixed(position, value); }
-
-unsigned int C_TByteArray::GetData(unsigned int position, bool& value) const
-{
-    unsigned char byte = 0;
-    const unsigned int next = ReadFixed(position, byte);
-    if (next != position)
-        value = byte != 0;
-    return next;
-}
-
-unsigned int C_TByteArray::GetData(unsigned int position, unsigned short& value) const { return ReadFixed(position, value); }
-unsigned int C_TByteArray::GetData(unsigned int position, unsigned int& value) const { return ReadFixed(position, value); }
-
-unsigned int C_TByteArray::GetData(unsigned int position, unsigned long long& value) const
-{
-    quint64 wide = 0;
-    const unsigned int next = ReadFixed(position, wide);
-    if (next != position)
-        value = wide;
-    return next;
-}
-
-unsigned int C_TByteArray::GetData(unsigned int position, float& value) const
-{
-    quint32 bits = 0;
-    const unsigned int next = ReadFixed(position, bits);
-    if (next != position)
-        std::memcpy(&value, &bits, sizeof(bits));
-    return next;
-}
-
-unsigned int C_TByteArray::GetData(unsigned int position, double& value) const
-{
-    quint64 bits = 0;
-    const unsigned int next = ReadFixed(position, bits);
-    if (next != position)
-        std::memcpy(&value, &bits, sizeof(bits));
-    return next;
 }
 
 unsigned int C_TByteArray::GetData(unsigned int position, char* destination, unsigned int count) const

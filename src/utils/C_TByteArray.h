@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
+
+#include <cstring>
 
 // The positional codec of every record, item, UI action and view file.
 // Each SetData/GetData takes a position and returns the position behind the
@@ -12,6 +15,9 @@
 // would pass the end is neither written nor read: the position comes back
 // unchanged and the output is untouched. Variable-length reads report trouble
 // through the position only (see GetData(QString)).
+//
+// The fixed-width operations are inline: records chain dozens of them, and a
+// call each would cost more than the copy.
 class C_TByteArray : public QByteArray
 {
 public:
@@ -69,3 +75,85 @@ private:
     unsigned int WritePrefixed(unsigned int position, const char* bytes, unsigned int count, bool bigBuff);
     unsigned int ReadPrefixed(unsigned int position, C_TByteArray& bytes, bool bigBuff) const;
 };
+
+template <typename T>
+inline unsigned int C_TByteArray::WriteFixed(unsigned int position, T value)
+{
+    if (!Fits(position, sizeof(T)))
+        return position;
+    const T little = qToLittleEndian(value);
+    std::memcpy(data() + position, &little, sizeof(T)); // data() detaches shared storage
+    return position + static_cast<unsigned int>(sizeof(T));
+}
+
+template <typename T>
+inline unsigned int C_TByteArray::ReadFixed(unsigned int position, T& value) const
+{
+    if (!Fits(position, sizeof(T)))
+        return position;
+    T little;
+    std::memcpy(&little, constData() + position, sizeof(T));
+    value = qFromLittleEndian(little);
+    return position + static_cast<unsigned int>(sizeof(T));
+}
+
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned char value) { return WriteFixed(position, value); }
+inline unsigned int C_TByteArray::SetData(unsigned int position, bool value) { return WriteFixed<unsigned char>(position, value ? 1 : 0); }
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned short value) { return WriteFixed(position, value); }
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned int value) { return WriteFixed(position, value); }
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned long long value) { return WriteFixed<quint64>(position, value); }
+
+inline unsigned int C_TByteArray::SetData(unsigned int position, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return WriteFixed(position, bits);
+}
+
+inline unsigned int C_TByteArray::SetData(unsigned int position, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return WriteFixed(position, bits);
+}
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned char& value) const { return ReadFixed(position, value); }
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, bool& value) const
+{
+    unsigned char byte = 0;
+    const unsigned int next = ReadFixed(position, byte);
+    if (next != position)
+        value = byte != 0;
+    return next;
+}
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned short& value) const { return ReadFixed(position, value); }
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned int& value) const { return ReadFixed(position, value); }
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned long long& value) const
+{
+    quint64 wide = 0;
+    const unsigned int next = ReadFixed(position, wide);
+    if (next != position)
+        value = wide;
+    return next;
+}
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, float& value) const
+{
+    quint32 bits = 0;
+    const unsigned int next = ReadFixed(position, bits);
+    if (next != position)
+        std::memcpy(&value, &bits, sizeof(bits));
+    return next;
+}
+
+inline unsigned int C_TByteArray::GetData(unsigned int position, double& value) const
+{
+    quint64 bits = 0;
+    const unsigned int next = ReadFixed(position, bits);
+    if (next != position)
+        std::memcpy(&value, &bits, sizeof(bits));
+    return next;
+}

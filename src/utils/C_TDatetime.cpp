@@ -13,6 +13,14 @@ std::function<unsigned long long()> g_clockOverride;
 constexpr unsigned long long kUnixToNtpSeconds = 2208988800ULL;
 }
 
+unsigned long long C_TDatetime::timestampFromUnixMicros(unsigned long long unixMicros)
+{
+    const unsigned long long seconds = unixMicros / 1000000ULL + kUnixToNtpSeconds;
+    // Rounded as (micros / 1000 + 0.5) truncated, in integers.
+    const unsigned long long subMillis = ((unixMicros % 1000000ULL) + 500ULL) / 1000ULL;
+    return seconds * 1000ULL + subMillis;
+}
+
 unsigned long long C_TDatetime::currentTimestamp()
 {
     {
@@ -21,11 +29,8 @@ unsigned long long C_TDatetime::currentTimestamp()
             return g_clockOverride();
     }
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const unsigned long long micros = static_cast<unsigned long long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
-    const unsigned long long seconds = micros / 1000000ULL + kUnixToNtpSeconds;
-    const unsigned long long subMillis = static_cast<unsigned long long>((micros % 1000000ULL) / 1000.0 + 0.5);
-    return seconds * 1000ULL + subMillis;
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    return timestampFromUnixMicros(micros > 0 ? static_cast<unsigned long long>(micros) : 0ULL);
 }
 
 unsigned int C_TDatetime::elapsedSinceStart()

@@ -1,50 +1,504 @@
 #include "utils/C_TLogFile.h"
 
-#include <atomic>
+#include "utils/C_TDatetime.h"
+#include "utils/InstanceCounters.h"
+#include "utils/LogMacros.h"
+
+#include <zlib.h>
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+#include <cstdio>
 #include <mutex>
+
+// The debug output of every line. Test runs and quiet sessions switch it off
+// with QT_LOGGING_RULES="corvale.log.debug=false".
+Q_LOGGING_CATEGORY(lcLogLines, "corvale.log")
 
 namespace {
 std::once_flag g_logOnce;
 std::atomic<C_TLogFile*> g_log{nullptr};
 std::atomic<bool> g_logShut{false};
+
+constexpr int kLog1MaxChars = 2048;
+constexpr int kLog1Marker = 4999;
+constexpr int kLog1Stop = 9999;
+constexpr unsigned long long kCountingHourMs = 3600000ULL;
+constexpr unsigned long long kErrorBurstGapMs = 40ULL;
+constexpr unsigned long long kErrorQuietMs = 4000ULL;
+constexpr int kErrorAllowance = 10000;
+constexpr int kForwardedErrors = 3;
+constexpr int kWebrtcMaxLines = 10000;
+constexpr int kMaxRecentLines = 50000;
+constexpr long long kNtpToUnixMs = 2208988800000LL;
+
+// "yyyy.MM.dd hh:mm:ss.zzz" (or without ".zzz") in local time.
+QString LineDate(bool withMilliseconds = true)
+{
+    const long long unixMs = static_cast<long long>(C_TDatetime::currentTimestamp()) - kNtpToUnixMs;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(unixMs);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    char text[64];
+    if (withMilliseconds)
+        std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                      time.hour(), time.minute(), time.second(), time.msec());
+    else
+        std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                      time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text);
+}
+
+QString Line(const char* tag, const QString& message, bool lineEnd = true)
+{
+    QString line = LineDate();
+    line.reserve(line.size() + 24 + message.size());
+    line += QLatin1String(tag);
+    line += message;
+    if (lineEnd)
+        line += QLatin1String("\r\n");
+    return line;
+}
+
+void DebugOutput(const QString& text)
+{
+    if (!lcLogLines().isDebugEnabled())
+        return;
+    // The debug stream ends every message itself.
+    QString shown = text;
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(shown.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    QMessageLogger(nullptr, 0, nullptr, lcLogLines().categoryName()).debug().noquote() << shown;
+}
 }
 
 I_TLog* GetLogInterface()
 {
     if (g_logShut.load())
         return nullptr;
-    std::call_once(g_logOnce, [] { g_log.store(new C_TLogFile()); });
+    std::call_once(g_logOnce, [] {
+        g_log.store(new C_TLogFile());
+        CountNew(QStringLiteral("C_TLogFile"));
+    });
     return g_log.load();
 }
 
 void DeleteLogInterface()
 {
     g_logShut.store(true);
-    delete g_log.exchange(nullptr);
+    if (C_TLogFile* log = g_log.exchange(nullptr)) {
+        delete log;
+        CountDelete(QStringLiteral("C_TLogFile"));
+    }
 }
+
+void RenameIfExists(const QString& from, const QString& to)
+{
+    if (!QFile::exists(from))
+        return;
+    if (to.isEmpty())
+        QFile::remove(from);
+    else
+        QFile::rename(from, to);
+}
+
+C_TLogFile::C_TLogFile() : m_hourStartMs(C_TDatetime::currentTimestamp()) {}
+
+C_TLogFile::~C_TLogFile() = default;
 
 bool C_TLogFile::Log(const QString& text)
 {
-    QMutexLocker lock(&m_mutex);
-    m_lastMessages.append(text);
+    DebugOutput(text);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WriteLocked(text);
     return true;
 }
 
-bool C_TLogFile::Log1(const QString& m, const QString&) { return Log(" <LOG1> " + m + "\r\n"); }
-bool C_TLogFile::Log2(const QString& m, const QString&) { return Log(" <LOG2> " + m + "\r\n"); }
-bool C_TLogFile::Log3(const QString& m, const QString&) { return Log(" <LOG3> " + m + "\r\n"); }
-bool C_TLogFile::MajorLog(const QString& m, const QString&) { return Log(" <SIGNIFICANT> " + m + "\r\n"); }
-bool C_TLogFile::Warning(const QString& m, const QString&) { return Log(" <WARNING> " + m + "\r\n"); }
-bool C_TLogFile::Error(const QString& m, const QString&) { return Log(" <ERROR> " + m + "\r\n"); }
-bool C_TLogFile::LogScript(const QString& m) { return Log(" <SCRIPT> " + m + "\r\n"); }
-bool C_TLogFile::ErrorScript(const QString& m) { return Error("<SCRIPT> " + m, QString()); }
-bool C_TLogFile::WarningScript(const QString& m) { return Warning("<SCRIPT> " + m, QString()); }
-bool C_TLogFile::LogWebrtc(const QString& m) { return Log(" <WEBRTC> " + m); }
+void C_TLogFile::WriteLocked(const QString& text)
+{
+    m_lastMessages.append(text);
+    if (m_lastMessages.size() > kMaxRecentLines)
+        m_lastMessages.removeFirst();
+    if (m_file.isOpen()) {
+        QByteArray bytes = "[" + QByteArray::number(m_logSessionId) + "] ";
+        bytes += text.toUtf8();
+        m_file.write(bytes);
+    }
+    if (m_flush) {
+        if (m_file.isOpen())
+            m_file.flush();
+        if (m_flushOnce) {
+            m_flush = false;
+            m_flushOnce = false;
+        }
+    }
+}
+
+bool C_TLogFile::LogInFile1(const QString& text) { return m_log1.load() ? Log(text) : true; }
+bool C_TLogFile::LogInFile2(const QString& text) { return m_log2.load() ? Log(text) : true; }
+bool C_TLogFile::LogInFile3(const QString& text) { return m_log3.load() ? Log(text) : true; }
+bool C_TLogFile::LogInFileScript(const QString& text) { return m_log1.load() ? Log(text) : true; }
+
+bool C_TLogFile::LogPlain(const char* tag, const QString& message)
+{
+    return Log(Line(tag, message));
+}
+
+bool C_TLogFile::Log1(const QString& message, const QString& location)
+{
+    if (!m_log1.load())
+        return true;
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    int earlier = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (now - m_hourStartMs > kCountingHourMs) {
+            m_hourStartMs = now;
+            m_log1Counts.clear();
+        }
+        int& count = m_log1Counts[location];
+        earlier = count;
+        // Past the last marker the count only has to stay "silent".
+        if (count <= kLog1Stop)
+            ++count;
+    }
+    if (earlier < kLog1Marker)
+        return Log(Line(" <LOG1> ", message.left(kLog1MaxChars)));
+    if (earlier == kLog1Marker)
+        return Log(Line(" <ERROR><LOG1><MAX_LOG_REACH #1 ",
+                        location + QLatin1String("> ") + message.left(kLog1MaxChars)));
+    if (earlier == kLog1Stop)
+        return Log(Line(" <ERROR><LOG1><MAX_LOG_REACH #STOP_TOO_MUCH ",
+                        location + QLatin1String("> ") + message.left(kLog1MaxChars)));
+    return true;
+}
+
+bool C_TLogFile::Log2(const QString& message, const QString&)
+{
+    if (!m_log1.load() || !m_log2.load())
+        return true;
+    return LogPlain(" <LOG2> ", message);
+}
+
+bool C_TLogFile::Log3(const QString& message, const QString&)
+{
+    if (!m_log1.load() || !m_log3.load())
+        return true;
+    return LogPlain(" <LOG3> ", message);
+}
+
+bool C_TLogFile::MajorLog(const QString& message, const QString&)
+{
+    return m_log1.load() ? LogPlain(" <SIGNIFICANT> ", message) : true;
+}
+
+bool C_TLogFile::Warning(const QString& message, const QString&)
+{
+    return m_log1.load() ? LogPlain(" <WARNING> ", message) : true;
+}
+
+bool C_TLogFile::LogScript(const QString& message)
+{
+    return m_log1.load() ? LogPlain(" <SCRIPT> ", message) : true;
+}
+
+bool C_TLogFile::WarningScript(const QString& message)
+{
+    return Warning(QLatin1String("<SCRIPT> ") + message, QStringLiteral("../../utils/C_TLogFile#400"));
+}
+
+bool C_TLogFile::ErrorScript(const QString& message)
+{
+    return Error(QLatin1String("<SCRIPT> ") + message, QStringLiteral("../../utils/C_TLogFile#406"));
+}
+
+bool C_TLogFile::Error(const QString& message, const QString&)
+{
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    std::function<void(const QString&, const QString&)> forward;
+    int skipped = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const unsigned long long gap = now - m_lastErrorMs;
+        if (gap > kErrorQuietMs) {
+            m_burstCount = 0;
+            m_allowance = kErrorAllowance;
+        }
+        if (gap > kErrorBurstGapMs && m_burstCount == 0 && m_allowance < kErrorAllowance)
+            ++m_allowance;
+        ++m_burstCount;
+        m_lastErrorMs = now;
+        if (m_burstCount > m_allowance) {
+            if (m_allowance > 0)
+                --m_allowance;
+            ++m_skippedErrors;
+            if (gap > kErrorBurstGapMs && m_allowance == 0)
+                m_burstCount -= 2;
+            return true;
+        }
+        if (m_forwardedErrors < kForwardedErrors && m_hooks.coreLogInfo) {
+            ++m_forwardedErrors;
+            forward = m_hooks.coreLogInfo;
+        }
+        skipped = m_skippedErrors;
+        m_skippedErrors = 0;
+    }
+    if (forward)
+        forward(QStringLiteral("ERROR_LOG"), message);
+    if (!m_log1.load())
+        return true;
+
+    const QString line = Line(" <ERROR> ", message);
+    QString skippedLine;
+    if (skipped > 0) {
+        skippedLine = QLatin1String("<ERROR> ") + QString::number(skipped) + QLatin1String(" errors was skipped\r\n");
+        DebugOutput(skippedLine);
+    }
+    DebugOutput(line);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (skipped > 0)
+        WriteLocked(skippedLine);
+    WriteLocked(line);
+    return true;
+}
+
+bool C_TLogFile::LogWebrtc(const QString& message)
+{
+    const bool threadEnded = message.contains(QLatin1String("thread has ended pre-maturely"));
+    S_TLogHooks hooks;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_webrtcLines > kWebrtcMaxLines)
+            return true;
+        ++m_webrtcLines;
+        if (threadEnded)
+            hooks = m_hooks;
+    }
+    if (threadEnded && hooks.audioRunning && hooks.audioRunning()) {
+        if (hooks.restartAudio)
+            hooks.restartAudio();
+        if (hooks.backendLogInfo)
+            hooks.backendLogInfo(QStringLiteral("WEBRTC"), QStringLiteral("Thread has ended pre-maturely"));
+    }
+    // The media stack ends its messages itself.
+    return m_log1.load() ? Log(Line(" <WEBRTC> ", message, false)) : true;
+}
+
+void C_TLogFile::SetLog1(bool on) { m_log1.store(on); }
+void C_TLogFile::SetLog2(bool on) { m_log2.store(on); }
+void C_TLogFile::SetLog3(bool on) { m_log3.store(on); }
+
+namespace {
+
+constexpr qint64 kDumpChunk = 64 * 1024;
+
+// Hands bytes to the gzip stream and remembers its first failure (a full
+// disk, a size limit), after which nothing more is written.
+class DumpWriter
+{
+public:
+    explicit DumpWriter(gzFile_s* gzip) : m_gzip(gzip) {}
+
+    void Write(const QByteArray& bytes)
+    {
+        if (!m_ok || bytes.isEmpty())
+            return;
+        m_ok = gzwrite(m_gzip, bytes.constData(), static_cast<unsigned>(bytes.size())) == bytes.size();
+    }
+    void Write(const QString& text) { Write(text.toUtf8()); }
+    // The file's bytes as they are on disk, streamed so that a large log is
+    // never held whole; false when it cannot be opened.
+    bool WriteFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        while (m_ok) {
+            const QByteArray chunk = file.read(kDumpChunk);
+            if (chunk.isEmpty())
+                break;
+            Write(chunk);
+        }
+        return true;
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    gzFile_s* m_gzip;
+    bool m_ok = true;
+};
+
+} // namespace
+
+bool C_TLogFile::Dump(const QString& archivePath, const QString& userInformation)
+{
+    std::lock_guard<std::mutex> dumpLock(m_dumpMutex);
+
+    S_TLogHooks hooks;
+    QString folder;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hooks = m_hooks;
+        folder = m_folder;
+    }
+    if (folder.isEmpty()) {
+        // Without a folder the rotation would move "Log-n.txt" files of
+        // whatever the working folder is.
+        Warning(QStringLiteral("C_TLogFile::Dump > no log folder: nothing to pack"), CORVALE_LOC);
+        return false;
+    }
+    // Read before the log mutex: the configuration store logs under its lock.
+    const bool haveStored = static_cast<bool>(hooks.storedLogSessionId);
+    const int stored = haveStored ? hooks.storedLogSessionId() : 0;
+
+    if (QFile::exists(archivePath))
+        QFile::remove(archivePath);
+    gzFile gzip = gzopen(QFile::encodeName(archivePath).constData(), "wb9");
+    if (gzip == nullptr) {
+        Warning(QLatin1String("C_TLogFile::Dump > cannot create ") + archivePath, CORVALE_LOC);
+        return false;
+    }
+
+    int sessionId = 0;
+    bool written = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_file.close();
+        written = WriteDumpLocked(gzip, userInformation);
+        // Closing writes the last compressed block: its failure counts too.
+        written = gzclose(gzip) == Z_OK && written;
+        if (written) {
+            OpenLocked(m_folder);
+            m_logSessionId = (haveStored ? stored : m_logSessionId) + 1;
+            sessionId = m_logSessionId;
+        } else {
+            // The lines stay in the file that was not sent.
+            OpenFileLocked();
+        }
+    }
+
+    if (!written) {
+        QFile::remove(archivePath);
+        Warning(QLatin1String("C_TLogFile::Dump > cannot write ") + archivePath, CORVALE_LOC);
+        return false;
+    }
+    if (hooks.storeLogSessionId)
+        hooks.storeLogSessionId(sessionId);
+    return true;
+}
+
+bool C_TLogFile::WriteDumpLocked(gzFile_s* gzip, const QString& userInformation)
+{
+    static const QByteArray kLineEnd("\r\n");
+    static const QByteArray kDashes(100, '-');
+    static const QByteArray kStars(100, '*');
+
+    DumpWriter out(gzip);
+    const QString date = LineDate(false);
+    for (int number = 3; number >= 0; --number) {
+        const QString path = m_folder + QLatin1String("Log-") + QString::number(number) + QLatin1String(".txt");
+        out.Write(kLineEnd);
+        out.Write(QByteArray("------------ User information ----------") + kLineEnd);
+        out.Write(date + QLatin1String("\r\n"));
+        out.Write(userInformation + QLatin1String("\r\n"));
+        out.Write(kDashes + kLineEnd + kLineEnd);
+        out.Write(path + QLatin1String("\r\n"));
+        out.Write(kStars + kLineEnd);
+        if (!out.WriteFile(path))
+            out.Write(QLatin1String("Can't open ") + path + QLatin1String("\r\n"));
+        out.Write(kStars + kLineEnd + kLineEnd);
+    }
+
+    const QString network = m_folder + QLatin1String("VorlNetwork.txt");
+    QFile networkFile(network);
+    if (networkFile.open(QIODevice::ReadOnly)) {
+        networkFile.close();
+        out.Write(kStars + kLineEnd);
+        out.Write(network + QLatin1String("\r\n"));
+        out.WriteFile(network);
+    }
+    out.Write(kLineEnd);
+    return out.Ok();
+}
+
+void C_TLogFile::SetFlush(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flush = on;
+    // An explicit choice overrides a pending single flush, which would
+    // otherwise switch flushing off again after the next line.
+    m_flushOnce = false;
+}
+
+void C_TLogFile::FlushOnce()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_flush)
+        return;
+    m_flush = true;
+    m_flushOnce = true;
+}
 
 QStringList C_TLogFile::TakeLastMessages()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QStringList lines;
     lines.swap(m_lastMessages);
     return lines;
+}
+
+void C_TLogFile::SetPath(const QString& folder)
+{
+    // Under the mutex: other threads may already be logging at start-up.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    OpenLocked(folder);
+}
+
+void C_TLogFile::OpenLocked(const QString& folder)
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_folder = folder;
+    const auto name = [&folder](int number) {
+        return folder + QLatin1String("Log-") + QString::number(number) + QLatin1String(".txt");
+    };
+    RenameIfExists(name(9), QString());
+    for (int k = 8; k >= 0; --k)
+        RenameIfExists(name(k), name(k + 1));
+    m_fileName = name(0);
+    OpenFileLocked();
+}
+
+void C_TLogFile::OpenFileLocked()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_file.setFileName(m_fileName);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        m_file.open(QIODevice::WriteOnly);
+}
+
+QString C_TLogFile::GetPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_folder;
+}
+
+void C_TLogFile::SetHooks(const S_TLogHooks& hooks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hooks = hooks;
+}
+
+void C_TLogFile::SetLogSessionId(int id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_logSessionId = id;
+}
+
+int C_TLogFile::GetLogSessionId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_logSessionId;
 }

@@ -2,15 +2,58 @@
 
 #include "utils/I_TLog.h"
 
-#include <QMutex>
+#include <QFile>
+#include <QHash>
 
-// The log file. This first form keeps the recent lines only; the file,
-// rotation, caps and the error limiter come with the full class.
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+struct gzFile_s;
+
+// Calls the log makes into higher layers, which install them at start-up. An
+// empty hook means that component does not exist (yet), and the log behaves as
+// if there were no core, no audio manager, no backend client. Hooks run on the
+// thread that logged the line, outside the log mutex, so they may log.
+struct S_TLogHooks
+{
+    // The core's pending log information (C_TMain::LogInfo): receives the
+    // first three written errors of the process under the key "ERROR_LOG".
+    // Must not block: any thread calls it.
+    std::function<void(const QString& key, const QString& value)> coreLogInfo;
+    // Whether the core has an audio manager whose audio is running.
+    std::function<bool()> audioRunning;
+    // Restarts the audio (C_TAudioManager::ReInitConf(false)) after the media
+    // stack reported a dead thread. It is called on that media thread: the
+    // installer must post the restart to the GUI thread, never run it here.
+    std::function<void()> restartAudio;
+    // One backend log entry (C_TVorlBE::LogInfo(key, value, true, true, false)).
+    std::function<void(const QString& key, const QString& value)> backendLogInfo;
+    // The core's stored log session number (setting 51), read by the dump
+    // before it takes the log mutex: the configuration store logs while it
+    // holds its own lock, so that lock is never taken under the log mutex.
+    std::function<int()> storedLogSessionId;
+    // Stores the new log session number as setting 51 and saves the
+    // configuration at once; called by the dump after the log mutex is free.
+    std::function<void(int id)> storeLogSessionId;
+};
+
+// The process log: dated, tagged lines in "Log-0.txt" of the log folder, nine
+// older files "Log-1.txt" to "Log-9.txt", and the recent lines for the
+// developer tools' log tail. Level-1 lines are capped per location and hour,
+// errors pass a burst limiter, media-stack lines stop after 10,001 per
+// process. The recent lines keep at most the newest 50,000 when nobody takes
+// them. Any thread may log; the mutex guards the file, the recent lines and all
+// counting state. Dump packs the four newest files into one gzip file and
+// starts a new "Log-0.txt" under a new session number; while it packs, every
+// log call waits.
 class C_TLogFile : public I_TLog
 {
 public:
-    C_TLogFile() = default;
-    ~C_TLogFile() override = default;
+    C_TLogFile();
+    ~C_TLogFile() override;
+    C_TLogFile(const C_TLogFile&) = delete;
+    C_TLogFile& operator=(const C_TLogFile&) = delete;
 
     bool Log1(const QString& message, const QString& location) override;
     bool Log2(const QString& message, const QString& location) override;
@@ -22,17 +65,71 @@ public:
     bool ErrorScript(const QString& message) override;
     bool WarningScript(const QString& message) override;
     bool LogWebrtc(const QString& message) override;
-    void SetLog1(bool) override {}
-    void SetLog2(bool) override {}
-    void SetLog3(bool) override {}
-    bool Dump(const QString&, const QString&) override { return false; }
-    void SetFlush(bool) override {}
-    void FlushOnce() override {}
+    void SetLog1(bool on) override;
+    void SetLog2(bool on) override;
+    void SetLog3(bool on) override;
+    // Writes the gzip dump at archivePath (replacing a file there), then
+    // rotates the files and takes the stored session number plus 1 (the own
+    // one plus 1 without a core). False, the log files and the session number
+    // unchanged, when no log folder is set or the dump cannot be created or
+    // written; a partly written dump is removed.
+    bool Dump(const QString& archivePath, const QString& userInformation) override;
+    void SetFlush(bool on) override;
+    void FlushOnce() override;
     QStringList TakeLastMessages() override;
 
+    // Rotates the files of the folder (ending with "/") and opens a new
+    // "Log-0.txt" for appending; a file that cannot be opened loses lines
+    // silently until the next call.
+    void SetPath(const QString& folder);
+    QString GetPath() const;
+    void SetHooks(const S_TLogHooks& hooks);
+    // The number printed as "[n] " in front of every line written to the
+    // file; the core sets it at start-up, the dump raises it.
+    void SetLogSessionId(int id);
+    int GetLogSessionId() const;
+
+    // The line writer: the text must already carry its date, tag and line end.
     bool Log(const QString& text);
+    // Log(text) when level 1, 2, 3 and 1 respectively is on, whatever the others.
+    bool LogInFile1(const QString& text);
+    bool LogInFile2(const QString& text);
+    bool LogInFile3(const QString& text);
+    bool LogInFileScript(const QString& text);
 
 private:
-    QMutex m_mutex;
+    bool LogPlain(const char* tag, const QString& message);
+    void WriteLocked(const QString& text);
+    void OpenLocked(const QString& folder);
+    void OpenFileLocked();
+    // Writes the dump's sections; false at the first failed write.
+    bool WriteDumpLocked(gzFile_s* gzip, const QString& userInformation);
+
+    QString m_folder;
+    QString m_fileName;
+    std::atomic<bool> m_log1{true};
+    std::atomic<bool> m_log2{true};
+    std::atomic<bool> m_log3{false};
+    int m_forwardedErrors = 0;
+    int m_burstCount = 0;
+    int m_allowance = 10;
+    unsigned long long m_lastErrorMs = 0;
+    int m_skippedErrors = 0;
+    int m_webrtcLines = 0;
+    QHash<QString, int> m_log1Counts;
+    unsigned long long m_hourStartMs = 0;
+    mutable std::mutex m_mutex;
     QStringList m_lastMessages;
+    QFile m_file;
+    bool m_flush = true;
+    bool m_flushOnce = false;
+    int m_logSessionId = 0;
+    S_TLogHooks m_hooks;
+    // One dump at a time: the session number is read before and stored after
+    // the log mutex is held. Taken before the configuration lock and the log
+    // mutex, never under them.
+    std::mutex m_dumpMutex;
 };
+
+// Renames from to to when from exists, or deletes it when to is empty.
+void RenameIfExists(const QString& from, const QString& to);

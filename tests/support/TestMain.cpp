@@ -13,3 +13,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Qt's offscreen platform plugin keeps a few allocations until exit that
+// LeakSanitizer would report in every test program (also while CTest lists the
+// tests). Only read when the program is built with the sanitizers.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen\nleak:libfontconfig\nleak:libdbus\n";
+}

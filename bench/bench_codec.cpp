@@ -1,0 +1,218 @@
+// The positional codec against plain memcpy on the same bytes: a typical
+// record (u8/u16/u32/u64/float fields and a short name) written into and read
+// from a pre-sized buffer. The "Fixed" pair leaves the name out, isolating the
+// per-call cost of the codec from the UTF-8 conversion of the text.
+#include "utils/C_TByteArray.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <cstring>
+
+namespace {
+struct Record
+{
+    unsigned char kind = 9;
+    unsigned short flags = 0x0102;
+    unsigned int id = 0x18333340;
+    unsigned int owner = 104;
+    unsigned long long stamp = 3976214400123ULL;
+    float x = 120.5f;
+    float y = -48.25f;
+    float scale = 1.0f;
+    unsigned int color = 0xFF336699;
+    QString name = QStringLiteral("sticky-note-17");
+};
+
+constexpr unsigned int kFixedSize = 1 + 2 + 4 + 4 + 8 + 4 + 4 + 4 + 4;
+
+unsigned int WriteFixedCodec(C_TByteArray& buffer, const Record& r)
+{
+    unsigned int p = 0;
+    p = buffer.SetData(p, r.kind);
+    p = buffer.SetData(p, r.flags);
+    p = buffer.SetData(p, r.id);
+    p = buffer.SetData(p, r.owner);
+    p = buffer.SetData(p, r.stamp);
+    p = buffer.SetData(p, r.x);
+    p = buffer.SetData(p, r.y);
+    p = buffer.SetData(p, r.scale);
+    p = buffer.SetData(p, r.color);
+    return p;
+}
+
+// The reference: the same little-endian bytes at the same offsets (the host
+// is little-endian), with no bounds checks.
+template <typename T>
+inline char* Put(char* out, const T& value)
+{
+    std::memcpy(out, &value, sizeof(T));
+    return out + sizeof(T);
+}
+
+template <typename T>
+inline const char* Take(const char* in, T& value)
+{
+    std::memcpy(&value, in, sizeof(T));
+    return in + sizeof(T);
+}
+
+char* WriteFixedMemcpy(char* out, const Record& r)
+{
+    out = Put(out, r.kind);
+    out = Put(out, r.flags);
+    out = Put(out, r.id);
+    out = Put(out, r.owner);
+    out = Put(out, r.stamp);
+    out = Put(out, r.x);
+    out = Put(out, r.y);
+    out = Put(out, r.scale);
+    out = Put(out, r.color);
+    return out;
+}
+
+unsigned int ReadFixedCodec(const C_TByteArray& buffer, Record& r)
+{
+    unsigned int p = 0;
+    p = buffer.GetData(p, r.kind);
+    p = buffer.GetData(p, r.flags);
+    p = buffer.GetData(p, r.id);
+    p = buffer.GetData(p, r.owner);
+    p = buffer.GetData(p, r.stamp);
+    p = buffer.GetData(p, r.x);
+    p = buffer.GetData(p, r.y);
+    p = buffer.GetData(p, r.scale);
+    p = buffer.GetData(p, r.color);
+    return p;
+}
+
+const char* ReadFixedMemcpy(const char* in, Record& r)
+{
+    in = Take(in, r.kind);
+    in = Take(in, r.flags);
+    in = Take(in, r.id);
+    in = Take(in, r.owner);
+    in = Take(in, r.stamp);
+    in = Take(in, r.x);
+    in = Take(in, r.y);
+    in = Take(in, r.scale);
+    in = Take(in, r.color);
+    return in;
+}
+
+void BM_WriteFixed_Codec(benchmark::State& state)
+{
+    Record record;
+    C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(WriteFixedCodec(buffer, record));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteFixed_Codec);
+
+void BM_WriteFixed_Memcpy(benchmark::State& state)
+{
+    Record record;
+    char buffer[kFixedSize];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(WriteFixedMemcpy(buffer, record));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteFixed_Memcpy);
+
+void BM_ReadFixed_Codec(benchmark::State& state)
+{
+    Record record;
+    C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
+    WriteFixedCodec(buffer, record);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadFixedCodec(buffer, record));
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadFixed_Codec);
+
+void BM_ReadFixed_Memcpy(benchmark::State& state)
+{
+    Record record;
+    char buffer[kFixedSize];
+    WriteFixedMemcpy(buffer, record);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(ReadFixedMemcpy(buffer, record));
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadFixed_Memcpy);
+
+// Whole record: the codec converts the name to and from UTF-8 (what every
+// record does); the reference copies bytes encoded beforehand.
+void BM_WriteRecord_Codec(benchmark::State& state)
+{
+    Record record;
+    const int size = static_cast<int>(kFixedSize + 2 + record.name.toUtf8().size());
+    C_TByteArray buffer(size, '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        const unsigned int p = WriteFixedCodec(buffer, record);
+        benchmark::DoNotOptimize(buffer.SetData(p, record.name));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteRecord_Codec);
+
+void BM_WriteRecord_Memcpy(benchmark::State& state)
+{
+    Record record;
+    const QByteArray utf8 = record.name.toUtf8();
+    const unsigned short length = static_cast<unsigned short>(utf8.size());
+    char buffer[kFixedSize + 2 + 64];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        char* out = WriteFixedMemcpy(buffer, record);
+        out = Put(out, length);
+        std::memcpy(out, utf8.constData(), length);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteRecord_Memcpy);
+
+void BM_ReadRecord_Codec(benchmark::State& state)
+{
+    Record record;
+    const int size = static_cast<int>(kFixedSize + 2 + record.name.toUtf8().size());
+    C_TByteArray buffer(size, '\0');
+    buffer.SetData(WriteFixedCodec(buffer, record), record.name);
+    for (auto _ : state) {
+        const unsigned int p = ReadFixedCodec(buffer, record);
+        benchmark::DoNotOptimize(buffer.GetData(p, record.name));
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadRecord_Codec);
+
+void BM_ReadRecord_Memcpy(benchmark::State& state)
+{
+    Record record;
+    const QByteArray utf8 = record.name.toUtf8();
+    const unsigned short length = static_cast<unsigned short>(utf8.size());
+    char buffer[kFixedSize + 2 + 64];
+    std::memcpy(Put(WriteFixedMemcpy(buffer, record), length), utf8.constData(), length);
+    char name[64];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(buffer);
+        unsigned short count = 0;
+        const char* in = Take(ReadFixedMemcpy(buffer, record), count);
+        std::memcpy(name, in, count);
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_ReadRecord_Memcpy);
+} // namespace

@@ -1,0 +1,358 @@
+#include "global/S_TMessage.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include <QRandomGenerator>
+
+#include "utils/C_TConstants.h"
+#include "utils/C_TCryptoAES.h"
+#include "utils/C_TCryptoXOR32.h"
+#include "utils/InstanceCounters.h"
+#include "utils/LogMacros.h"
+
+namespace
+{
+
+std::atomic<unsigned int> g_maxRecordSize{C_TConstants::kDefaultMaxRecordSize};
+
+constexpr unsigned int kMinRecordSize = S_TMessage::HeaderSize + S_TMessage::TrailerSize;
+// Sender and trailer: the least a deciphered body holds.
+constexpr unsigned int kMinPlainBody = 8 + S_TMessage::TrailerSize;
+
+unsigned short ReadU16(const char* bytes)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    return static_cast<unsigned short>(b[0] | (b[1] << 8));
+}
+
+unsigned int ReadU32(const char* bytes)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    return static_cast<unsigned int>(b[0]) | (static_cast<unsigned int>(b[1]) << 8) |
+           (static_cast<unsigned int>(b[2]) << 16) | (static_cast<unsigned int>(b[3]) << 24);
+}
+
+unsigned long long ReadU64(const char* bytes)
+{
+    return static_cast<unsigned long long>(ReadU32(bytes)) |
+           (static_cast<unsigned long long>(ReadU32(bytes + 4)) << 32);
+}
+
+C_TCryptoXOR32 ScramblerFor(unsigned short messageKey)
+{
+    return C_TCryptoXOR32(C_TCryptoXOR32::Generate64KeyFrom16(messageKey, 255));
+}
+
+// Each thread draws record keys from its own sequence.
+unsigned short DrawMessageKey()
+{
+    thread_local QRandomGenerator generator(QRandomGenerator::global()->generate());
+    return static_cast<unsigned short>(generator.bounded(65535u));
+}
+
+} // namespace
+
+S_TMessage::S_TMessage(unsigned short id)
+    : m_id(id),
+      m_size(HeaderSize),
+      m_marker(C_TConstants::kProtocolMarker),
+      m_key(DrawMessageKey()),
+      m_sender(0),
+      m_deliveryFilter(DeliverAll),
+      m_aes(DefaultAes()),
+      m_builtSize(HeaderSize),
+      m_readFromWire(false)
+{
+    // Counted under the base's name whatever the record's class.
+    CountNew(QStringLiteral("S_TMessage"));
+}
+
+S_TMessage::~S_TMessage()
+{
+    CountDelete(QStringLiteral("S_TMessage"));
+}
+
+unsigned int S_TMessage::GetMessageSize()
+{
+    return m_readFromWire ? m_builtSize : m_size;
+}
+
+QString S_TMessage::ToString()
+{
+    return QString();
+}
+
+C_TCryptoAES* S_TMessage::DefaultAes()
+{
+    static C_TCryptoAES keyless;
+    return &keyless;
+}
+
+void S_TMessage::SetMaxRecordSize(unsigned int bytes)
+{
+    g_maxRecordSize = bytes;
+}
+
+unsigned int S_TMessage::MaxRecordSize()
+{
+    return g_maxRecordSize;
+}
+
+bool S_TMessage::IsCrypted(unsigned short id)
+{
+    switch (id) {
+    case MSG_SERVER_ASK_SERVER_CONNECT:
+    case MSG_SERVER_ASK_CONNECT:
+    case MSG_SERVER_CONNECT:
+    case MSG_ALLOW_USER_ENTER:
+    case MSG_SOUND_BUFFER:
+    case MSG_VIDEO_BUFFER:
+    case MSG_UDP_KEEP_ALIVE:
+    case MSG_UDP_ACK:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void S_TMessage::SetAesCrypto(C_TCryptoAES* aes)
+{
+    if (aes)
+        m_aes = aes;
+}
+
+C_TByteArray S_TMessage::ToByte()
+{
+    const unsigned int size = GetMessageSize();
+    if (size < HeaderSize || size > 0x7FFFFFFFu - TrailerSize) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() invalid size ") + QString::number(size) +
+                  QStringLiteral(" ID : ") + QString::number(m_id));
+        return C_TByteArray();
+    }
+    C_TByteArray bytes(static_cast<int>(size + TrailerSize), '\0');
+    bytes.SetData(0u, size + TrailerSize);
+    bytes.SetData(4u, m_key);
+    bytes.SetData(6u, m_id);
+    bytes.SetData(8u, C_TConstants::kProtocolMarker); // whatever a received record carried
+    bytes.SetData(12u, m_sender);
+    bytes.SetData(size, static_cast<unsigned short>(C_TConstants::kProtocolTrailer));
+    const unsigned int end = ChildToByte(bytes);
+    if (end != size) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() payload size mismatch ID : ") + QString::number(m_id) +
+                  QStringLiteral(" size ") + QString::number(size) + QStringLiteral(" written ") +
+                  QString::number(end));
+        return C_TByteArray();
+    }
+
+    if (m_aes && m_aes->HasKey() && IsCrypted(m_id)) {
+        // Sender, payload and trailer are enciphered behind the 12 clear bytes.
+        if (!m_aes->AesEncryptAt(reinterpret_cast<const unsigned char*>(bytes.constData()) + ClearHeaderSize,
+                                 size + TrailerSize - ClearHeaderSize, bytes, static_cast<int>(ClearHeaderSize))) {
+            LOG_ERROR(QStringLiteral("S_TMessage::ToByte() AES failed ID : ") + QString::number(m_id));
+            return C_TByteArray();
+        }
+        bytes.SetData(0u, static_cast<unsigned int>(bytes.size()));
+    }
+
+    C_TCryptoXOR32 scrambler = ScramblerFor(m_key);
+    if (!scrambler.Encrypt(bytes.data() + 6, static_cast<unsigned long long>(bytes.size()) - 6)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() crypt failed"));
+        return C_TByteArray();
+    }
+    return bytes;
+}
+
+bool S_TMessage::ReadPayload(const C_TByteArray& payload, int position)
+{
+    const int end = ChildFromByte(payload, position);
+    if (end != payload.size()) {
+        LOG_ERROR(QStringLiteral("S_TMessage::FromByte payload invalid ID : ") + QString::number(m_id) +
+                  QStringLiteral(" expected end ") + QString::number(payload.size()) + QStringLiteral(" read ") +
+                  QString::number(end));
+        return false;
+    }
+    return true;
+}
+
+bool S_TMessage::FromByte(const C_TByteArray& data, int position)
+{
+    if (position < 0 || !data.Fits(static_cast<unsigned int>(position), ClearHeaderSize)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::FromByte header truncated."));
+        return false;
+    }
+    const char* record = data.constData() + position;
+    const unsigned int total = ReadU32(record);
+    if (total < kMinRecordSize || !data.Fits(static_cast<unsigned int>(position), total)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::FromByte invalid length : ") + QString::number(total));
+        return false;
+    }
+    if (!m_readFromWire) {
+        m_builtSize = m_size;
+        m_readFromWire = true;
+    }
+    m_size = total;
+    m_key = ReadU16(record + 4);
+    m_id = ReadU16(record + 6);
+    m_marker = ReadU32(record + 8);
+
+    if (m_aes && m_aes->HasKey() && IsCrypted(m_id)) {
+        const unsigned int cipherLength = total - ClearHeaderSize;
+        if (cipherLength % 16 != 0) {
+            LOG_ERROR(QStringLiteral("S_TMessage::FromByte enciphered body of ") + QString::number(cipherLength) +
+                      QStringLiteral(" bytes."));
+            return false;
+        }
+        C_TByteArray plain;
+        if (!m_aes->AesDecrypt(record + ClearHeaderSize, cipherLength, plain)) {
+            LOG_ERROR(QStringLiteral("S_TMessage::FromByte decipher failed."));
+            return false;
+        }
+        if (static_cast<unsigned int>(plain.size()) < kMinPlainBody) {
+            LOG_ERROR(QStringLiteral("S_TMessage::FromByte deciphered body too short."));
+            return false;
+        }
+        if (ReadU16(plain.constData() + plain.size() - TrailerSize) != C_TConstants::kProtocolTrailer) {
+            LOG_ERROR(QStringLiteral("S_TMessage::FromByte tail invalid."));
+            return false;
+        }
+        m_sender = ReadU64(plain.constData());
+        plain.truncate(plain.size() - static_cast<int>(TrailerSize));
+        return ReadPayload(plain, 8);
+    }
+
+    if (ReadU16(record + total - TrailerSize) != C_TConstants::kProtocolTrailer) {
+        LOG_ERROR(QStringLiteral("S_TMessage::FromByte tail invalid."));
+        return false;
+    }
+    m_sender = ReadU64(record + 12);
+    // A view that ends where the payload ends: reads cannot reach the trailer
+    // or the next record.
+    const C_TByteArray payload(QByteArray::fromRawData(record, static_cast<int>(total - TrailerSize)));
+    return ReadPayload(payload, static_cast<int>(HeaderSize));
+}
+
+S_TMessage::eReadResult S_TMessage::CheckProtocol(C_TByteArray& buffer)
+{
+    if (buffer.size() < static_cast<int>(HeaderSize))
+        return eReadResult::NeedMore;
+    // Only a copy of the header is unscrambled, so polling an incomplete record
+    // costs the same whatever its length.
+    char header[HeaderSize];
+    std::memcpy(header, buffer.constData(), HeaderSize);
+    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(header + 4));
+    if (!scrambler.Decrypt(header + 6, HeaderSize - 6)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Decrypt failed"));
+        buffer.clear();
+        return eReadResult::Error;
+    }
+    if (ReadU32(header + 8) != C_TConstants::kProtocolMarker) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Header Invalid"));
+        buffer.clear();
+        return eReadResult::Error;
+    }
+    const unsigned int total = ReadU32(header);
+    if (total < kMinRecordSize || total > MaxRecordSize()) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Invalid length : ") + QString::number(total));
+        if (total < kMinRecordSize)
+            buffer.remove(0, static_cast<int>(HeaderSize)); // all there is of such a record
+        else if (total <= static_cast<unsigned int>(buffer.size()))
+            buffer.remove(0, static_cast<int>(total));
+        else
+            buffer.clear(); // never buffer what a peer announces beyond the limit
+        return eReadResult::Error;
+    }
+    if (total > static_cast<unsigned int>(buffer.size()))
+        return eReadResult::NeedMore;
+    return eReadResult::Done;
+}
+
+S_TMessage::eReadResult S_TMessage::ReadFromByte(C_TByteArray& buffer, S_TMessage*& message, C_TCryptoAES* aes)
+{
+    message = nullptr;
+    const eReadResult check = CheckProtocol(buffer);
+    if (check != eReadResult::Done)
+        return check;
+
+    const unsigned int total = ReadU32(buffer.constData());
+    LOG3(QStringLiteral(" S_TMessage::ReadFromByte() data.size = ") + QString::number(buffer.size()) +
+         QStringLiteral(" read size of message : ") + QString::number(total));
+
+    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(buffer.constData() + 4));
+    if (!scrambler.Decrypt(buffer.data() + 6, total - 6)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Decrypt failed"));
+        buffer.remove(0, static_cast<int>(total));
+        return eReadResult::Error;
+    }
+    const unsigned short id = ReadU16(buffer.constData() + 6);
+    std::unique_ptr<S_TMessage> record(CreateMessageFromId(id));
+    if (!record) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Unknown ID : ") + QString::number(id));
+        buffer.remove(0, static_cast<int>(total));
+        return eReadResult::Error;
+    }
+    record->SetAesCrypto(aes);
+    if (!record->FromByte(buffer, 0)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Data error ID : ") + QString::number(id));
+        buffer.remove(0, static_cast<int>(total));
+        return eReadResult::Error;
+    }
+    buffer.remove(0, static_cast<int>(total));
+    LOG3(QStringLiteral("S_TMessage::ReadFromByte() message created ID : ") + QString::number(id));
+    message = record.release();
+    return buffer.isEmpty() ? eReadResult::Done : eReadResult::DoneMore;
+}
+
+S_TMessage* S_TMessage::CreateMessageFromByte(C_TByteArray& buffer, int position)
+{
+    if (position < 0 || !buffer.Fits(static_cast<unsigned int>(position), HeaderSize))
+        return nullptr;
+    char* record = buffer.data() + position;
+    const unsigned int total = ReadU32(record);
+    if (total == 0 || !buffer.Fits(static_cast<unsigned int>(position), total))
+        return nullptr;
+    if (total < kMinRecordSize || total > MaxRecordSize()) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CreateMessageFromByte() Invalid length : ") + QString::number(total));
+        return nullptr;
+    }
+    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(record + 4));
+    if (!scrambler.Decrypt(record + 6, total - 6)) {
+        // The frame is the caller's: nothing is cut from it.
+        LOG_ERROR(QStringLiteral("S_TMessage::CreateMessageFromByte() Decrypt failed"));
+        return nullptr;
+    }
+    const unsigned short id = ReadU16(record + 6);
+    std::unique_ptr<S_TMessage> message(CreateMessageFromId(id));
+    if (!message) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CreateMessageFromByte() Unknown ID : ") + QString::number(id));
+        return nullptr;
+    }
+    if (!message->FromByte(buffer, position)) {
+        LOG_ERROR(QStringLiteral("S_TMessage::CreateMessageFromByte() Data error ID : ") + QString::number(id));
+        return nullptr;
+    }
+    return message.release();
+}
+
+S_TMessage* S_TMessage::Clone()
+{
+    S_TMessage* copy = CreateMessageFromId(m_id);
+    if (!copy)
+        return nullptr;
+    copy->m_id = m_id;
+    copy->m_size = m_size;
+    copy->m_marker = m_marker;
+    copy->m_key = m_key;
+    copy->m_sender = m_sender;
+    copy->m_deliveryFilter = m_deliveryFilter;
+    copy->m_builtSize = m_builtSize;
+    copy->m_readFromWire = m_readFromWire;
+    ChildClone(copy);
+    return copy;
+}
+
+QString MessageToString(S_TMessage* message)
+{
+    return message ? message->ToString() : QString();
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <QString>
+
+#include "utils/C_TByteArray.h"
+
+class C_TCryptoAES;
+
+// Every message id of the room protocol; any other value is unknown to the
+// factory (S_TMessage::CreateMessageFromId answers null).
+enum eMessageID : unsigned short
+{
+    MSG_EMPTY = 0,
+    MSG_PING = 1,
+    MSG_PONG = 2,
+    MSG_INFO = 3,
+    MSG_CONTACT_LIST = 10,
+    MSG_ADD_CONTACT = 11,
+    MSG_REMOVE_CONTACT = 12,
+    MSG_CONTACT_STATUS = 13,
+    MSG_CHAT_MESSAGE = 14,
+    MSG_SERVER_REMOVE_SESSION = 38,
+    MSG_SERVER_ASK_NEW_SESSION = 39,
+    MSG_SERVER_RET_NEW_SESSION = 40,
+    MSG_SERVER_ASK_SERVER_CONNECT = 41,
+    MSG_SERVER_ASK_CONNECT = 42,
+    MSG_SERVER_CONNECT = 43,
+    MSG_SESSION_CONNECT = 44,
+    MSG_SESSION_UPDATE = 57,
+    MSG_SESSION_ASK_DESCRIPTION = 59,
+    MSG_SESSION_DESCRIPTION = 60,
+    MSG_SESSION_CREATE = 62,
+    MSG_SESSION_ASK_DISCONNECT = 63,
+    MSG_SESSION_DISCONNECT = 64,
+    MSG_SESSION_ASK_DESTROY = 65,
+    MSG_SESSION_DESTROY = 66,
+    MSG_NEW_USER_DESCRIPTION = 67,
+    MSG_USER_SELF_INFOS = 68,
+    MSG_USER_RIGHTS = 69,
+    MSG_ALLOW_USER_ENTER = 70,
+    MSG_SOCKET_STATUS = 71,
+    MSG_ASK_DUMMY = 76,
+    MSG_DUMMY = 77,
+    MSG_CLIENT_SELF_CHANGE_INFO = 79,
+    MSG_CLIENT_RIGHTS_CHANGE_INFO = 80,
+    MSG_SESSION_UPDATE_BY_MASTER = 81,
+    MSG_SESSION_KICK_BY_MASTER = 82,
+    MSG_LOGICAL_FRAME_SERVER = 87,
+    MSG_LOGICAL_FRAME_ACK = 88,
+    MSG_DISPATCH_MESSAGE = 100,
+    MSG_FORCE_ACQUIRE = 102,
+    MSG_ASK_ACQUIRE = 103,
+    MSG_RET_ACQUIRE = 104,
+    MSG_ASK_RELEASE = 105,
+    MSG_RET_RELEASE = 106,
+    MSG_ASK_LOCK = 107,
+    MSG_ASK_UNLOCK = 108,
+    MSG_RET_LOCK = 109,
+    MSG_ASK_ADD_ITEM = 110,
+    MSG_RET_ADD_ITEM = 111,
+    MSG_ASK_UPDATE_ITEM = 112,
+    MSG_RET_UPDATE_ITEM = 113,
+    MSG_ASK_REMOVE_ITEM = 114,
+    MSG_RET_REMOVE_ITEM = 115,
+    MSG_ASK_INIT_TABLE = 116,
+    MSG_ALL_TABLE = 117,
+    MSG_ACK_ALL_TABLE = 118,
+    MSG_END_INIT_TABLE = 119,
+    MSG_ALL_ZONE = 120,
+    MSG_ALL_CHAT = 121,
+    MSG_ASK_TRY_CHANGE_ITEM = 122,
+    MSG_RET_TRY_CHANGE_ITEM = 123,
+    MSG_RTT = 130,
+    MSG_RTCP_STAT = 131,
+    MSG_LIMIT_BPEMITER = 132,
+    MSG_SEND_MY_BW_STATUS = 133,
+    MSG_ALL_BW_STATUS = 134,
+    MSG_NACK_REQUEST = 135,
+    MSG_ASK_ADD_RES = 140,
+    MSG_RET_ADD_RES = 141,
+    MSG_ASK_REMOVE_RES = 142,
+    MSG_RET_REMOVE_RES = 143,
+    MSG_TEXTURE_BUFFER = 154,
+    MSG_ASK_TEXTURE = 155,
+    MSG_RECEIVE_TEXTURE = 156,
+    MSG_SPLITTED_TEXTURE_BUFFER = 157,
+    MSG_NEW_RESOURCE_DATA = 160,
+    MSG_ASK_RESOURCE_DATA = 161,
+    MSG_DELETE_RESOURCE_DATA = 162,
+    MSG_RESOURCE_DATA = 163,
+    MSG_ASK_UPLOAD_RESOURCE_DATA_PART = 164,
+    MSG_UPDATE_TRANSFERT_RESOURCE_STATUS = 165,
+    MSG_SOUND_BUFFER = 170,
+    MSG_SOUND_VAD = 171,
+    MSG_VIDEO_BUFFER = 180,
+    MSG_VIDEO_RECEIVE = 182,
+    MSG_VIDEO_STREAM = 183,
+    MSG_UDP_KEEP_ALIVE = 200,
+    MSG_UDP_ACK = 201,
+};
+
+// The base of every room-protocol record: the header fields, the framing that
+// turns a record into wire bytes (ToByte) and takes records off a receive
+// stream (ReadFromByte) or out of a frame (CreateMessageFromByte).
+//
+// Wire form: u32 total length, u16 key (both in clear), u16 id, u32 marker,
+// u64 sender, payload, u16 trailer; everything from the id on is scrambled
+// with the XOR32 key derived from the record's key. Records of most ids are in
+// addition AES-enciphered from the sender on (u32 length, key, id, marker,
+// then the ciphertext) when their AES object has a session key.
+//
+// A record class contributes its payload through ChildToByte / ChildFromByte /
+// ChildClone and, when its payload is not of fixed length, GetMessageSize.
+// Records are plain classes with public fields; one thread at a time.
+class S_TMessage
+{
+public:
+    static constexpr unsigned int HeaderSize = 20;
+    static constexpr unsigned int TrailerSize = 2;
+    // Bytes before the ciphertext in the enciphered form (length, key, id, marker).
+    static constexpr unsigned int ClearHeaderSize = 12;
+
+    // Outcome of taking one record off the front of a receive stream.
+    enum class eReadResult : int
+    {
+        Done = 0,     // one record read, the buffer is now empty
+        DoneMore = 1, // one record read, further bytes remain: call again
+        NeedMore = 2, // no complete record yet: buffer untouched, wait for bytes
+        Error = 3,    // bad record dropped (or the whole buffer after a bad header)
+    };
+
+    explicit S_TMessage(unsigned short id);
+    virtual ~S_TMessage();
+    S_TMessage(const S_TMessage&) = delete;
+    S_TMessage& operator=(const S_TMessage&) = delete;
+
+    // Header plus payload, without the trailer. The base answers the size
+    // field as the constructor left it: records with a fixed payload add its
+    // length to m_size in their constructor; records with a variable payload
+    // override this.
+    virtual unsigned int GetMessageSize();
+    // Upper-case name then labelled fields, for the logs. The base answers "".
+    virtual QString ToString();
+
+    // Reads the payload from position on. `data` ends exactly where the
+    // payload ends (the trailer is not in it), so fixed-width reads past the
+    // payload are refused by the codec; it may be a view on the receive
+    // buffer: copy what you keep (the codec's reads do). Returns the position
+    // behind the last byte read, or a negative value when the payload is
+    // malformed; the record is accepted only when the answer equals
+    // data.size(), so a short or overlong payload is a data error.
+    virtual int ChildFromByte(const C_TByteArray& data, int position) = 0;
+    // Writes the payload at offset HeaderSize into a buffer sized from
+    // GetMessageSize() (+ trailer); returns the position behind the payload,
+    // which must equal GetMessageSize().
+    virtual unsigned int ChildToByte(C_TByteArray& data) = 0;
+    // Copies this record's own payload fields into a record of the same class.
+    virtual void ChildClone(S_TMessage* target) = 0;
+
+    // The wire bytes; empty (with an Error line) when scrambling or AES fails,
+    // so nothing half-made is sent.
+    C_TByteArray ToByte();
+    // Fills the record from the already unscrambled wire bytes of one record
+    // starting at position. False (with an Error line) for a bad length, a bad
+    // trailer, a body that does not decipher or a payload that does not fit.
+    bool FromByte(const C_TByteArray& data, int position);
+
+    // Looks at the front of a receive stream: Done (a complete record is
+    // there), NeedMore or Error (bad header: the buffer is emptied; a length
+    // out of range: that record, or the buffer when it is incomplete, dropped).
+    static eReadResult CheckProtocol(C_TByteArray& buffer);
+    // Takes one record off the front of the stream. `message` is set (caller
+    // owns it) only for Done and DoneMore, else null. `aes`: the connection's
+    // cipher, or null for the record's default.
+    static eReadResult ReadFromByte(C_TByteArray& buffer, S_TMessage*& message, C_TCryptoAES* aes);
+    // Reads the record embedded at position (inside a frame), unscrambling its
+    // bytes in place; the buffer keeps its length. Null when the bytes there do
+    // not hold a whole valid record. The caller advances by the answer's m_size.
+    static S_TMessage* CreateMessageFromByte(C_TByteArray& buffer, int position);
+    // The factory: a new default record for the id, or null for an unknown id.
+    static S_TMessage* CreateMessageFromId(unsigned short id);
+
+    // Whether records of this id are AES-enciphered on a link with a session key.
+    static bool IsCrypted(unsigned short id);
+    // The largest total length a reader accepts (default 64 MiB).
+    static void SetMaxRecordSize(unsigned int bytes);
+    static unsigned int MaxRecordSize();
+    // The process-wide keyless cipher every record starts with.
+    static C_TCryptoAES* DefaultAes();
+
+    // A non-null cipher becomes the record's; null is ignored.
+    void SetAesCrypto(C_TCryptoAES* aes);
+    C_TCryptoAES* GetAesCrypto() const { return m_aes; }
+    // A new record of the same class and content; it keeps the default cipher
+    // unless the record's ChildClone copies m_aes.
+    S_TMessage* Clone();
+
+    unsigned short m_id;
+    // Header plus payload as built; after FromByte the total length read from
+    // the wire, trailer included (frame readers advance by it).
+    unsigned int m_size;
+    unsigned int m_marker;
+    unsigned short m_key;
+    unsigned long long m_sender;
+    // Local only, never on the wire: which receivers a logical frame gives the
+    // record to: DeliverAll, DeliverSenderOnly or DeliverAllButSender.
+    unsigned int m_deliveryFilter;
+
+    static constexpr unsigned int DeliverAll = 0;
+    static constexpr unsigned int DeliverSenderOnly = 1;
+    static constexpr unsigned int DeliverAllButSender = 2;
+
+protected:
+    C_TCryptoAES* m_aes;
+
+private:
+    bool ReadPayload(const C_TByteArray& payload, int position);
+
+    // m_size as the constructor left it, kept once FromByte stores the wire
+    // length, so that a received record is written again at its own size.
+    unsigned int m_builtSize;
+    bool m_readFromWire;
+};
+
+// The record's ToString(), or "" for null.
+QString MessageToString(S_TMessage* message);

@@ -1,0 +1,257 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "items/I_TItem.h"
+#include "synch/C_TSynchItem.h"
+
+class C_TResourceImage;
+class C_TScene;
+class C_TSynchItem;
+class I_TResource;
+class I_TResourceManager;
+
+// The board item: every object on a table and every system item of the item
+// table. It owns its properties, its members and its script object; its scene
+// object belongs to the scene. Runs on the GUI thread only.
+//
+// Item bytes (version 3): version u8, id u32, type u8, class and name texts,
+// owner u64, lockers (u16 count + u64 each), flag words (u16 count + u64
+// each), zone u8, parent u32, properties (u16 count + (u16 id, u16-length
+// value) each), user-global members (u16 count + u16-length item bytes each).
+// 31 bytes when everything is empty. Versions 2 (no zone), 1 and 0 are read.
+//
+// Received bytes are parsed and checked completely (lengths, id, identity,
+// members up to kMaxDepth levels) before anything changes: refused bytes leave
+// the item as it was. Parent chains may be cyclic in received bytes, so every
+// walk over parents or children is bounded.
+class C_TItem : public I_TItem
+{
+public:
+    // Members nested deeper than this are refused when read.
+    static constexpr int kMaxDepth = 64;
+    // Walks over parent chains stop after this many steps.
+    static constexpr int kMaxChain = 4096;
+
+    // Property ids the shared id list does not name yet.
+    static constexpr unsigned short PROPERTY_ORIGIN_SIZE = 14;
+    static constexpr unsigned short PROPERTY_SPRITE_ADJUST_TO_BITMAP = 70;
+    static constexpr unsigned short PROPERTY_LINK_ANCHOR = 91;
+    static constexpr unsigned short PROPERTY_LINK_START_ARROW = 92;
+    static constexpr unsigned short PROPERTY_LINK_END_ARROW = 94;
+    static constexpr unsigned short PROPERTY_LINK_ARROW_LENGTH = 95;
+
+    C_TItem(I_TItemManager* table, unsigned int id);
+    C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, const QString& className,
+            const QString& name);
+    C_TItem(const C_TItem&) = delete;
+    C_TItem& operator=(const C_TItem&) = delete;
+    ~C_TItem() override;
+
+    // I_TLockable
+    bool CanAcquire(unsigned long long user, unsigned char zone) override;
+    bool Acquire(unsigned long long user) override;
+    bool AcquireNoCallBack(unsigned long long user) override;
+    void Release() override;
+    unsigned long long GetOwner() const override { return m_owner; }
+    bool CanLock(unsigned long long user) override;
+    bool Lock(unsigned long long user) override;
+    bool Unlock(unsigned long long user) override;
+    void UnlockAll() override;
+    QList<unsigned long long> GetLockers() const override { return m_lockers; }
+    void ForceAcquire(unsigned long long user) override;
+
+    // I_TSynchItem
+    C_TSynchItem* Clone() const override;
+    unsigned char GetType() const override { return m_type; }
+    unsigned int GetID() const override { return m_id; }
+    QString GetClass() const override { return m_class; }
+    QString GetName() const override { return m_name; }
+    unsigned char GetZone() const override { return m_zone; }
+    unsigned int GetParentID() const override { return m_parentId; }
+    I_TSynchItem* GetMemberOf() const override { return m_memberOf; }
+    unsigned short GetMembersCount() const override;
+    QList<I_TSynchItem*> GetAllSubMembers() const override;
+    bool GetFlag(unsigned short flag) const override;
+    bool SetType(unsigned char type) override;
+    bool SetID(unsigned int id) override;
+    bool SetClass(const QString& className) override;
+    bool SetName(const QString& name) override;
+    bool SetZone(unsigned char zone) override;
+    bool SetParentID(unsigned int id) override;
+    bool SetMemberOf(I_TSynchItem* container) override;
+    bool AddMember(I_TSynchItem* member) override;
+    bool RemoveMember(I_TSynchItem* member) override;
+    bool SetFlag(unsigned short flag, bool on) override;
+    bool DeserializeMember(const C_TByteArray& bytes) override;
+    unsigned short PropertyCount() const override;
+    bool SetProperty(unsigned short id, const C_TByteArray& bytes) override;
+    C_TByteArray GetProperty(unsigned short id) const override;
+    bool CanChangeItem() const override;
+    bool ItemChanged() const override;
+    void SetItemChanged(bool changed) override;
+    unsigned int SerializeChangesSize() override;
+    C_TByteArray SerializeChanges() override;
+    C_TByteArray Serialize() const override;
+    unsigned int SerializeSize() const override;
+    bool Deserialize(const C_TByteArray& bytes) override;
+
+    // I_TItem
+    bool CreateSceneObject(bool createParents, bool force) override;
+    C_TSceneObject* GetSceneObject() override { return m_sceneObject; }
+    void RemoveSceneObject() override;
+    void SetZEKObject(C_ZEKSynchObject* object) override;
+    C_ZEKSynchObject* GetZEKObject(bool create) override;
+    void RemoveSynchObject() override;
+    void SceneObjectDeleted() override;
+    bool SceneObjectNeedUpdate() const override;
+    bool UpdateSceneObject() override;
+    bool ResNeedUpload() override { return m_resNeedUpload; }
+    void UpdateResUploading() override;
+    void SetForceAcquirePending() override { m_forceAcquirePending = true; }
+    I_TSynchItem* GetMember(const QString& name) override;
+    I_TSynchItem* GetMember(unsigned int id) override;
+    QList<I_TSynchItem*> GetMembers() const override;
+    void AddChild(unsigned int id) override;
+    int GetNbChild() override { return m_children.size(); }
+    void RemoveChild(unsigned int id) override;
+    QList<unsigned int> GetChildren() override { return m_children; }
+    I_TProperty* CreateProperty(unsigned short id, I_TProperty::ePropertyType type, unsigned int count,
+                                bool local) override;
+    bool DeleteProperty(unsigned short id) override;
+    int GetNbProperty() override;
+    I_TProperty* GetIProperty(unsigned short id) const override;
+    QList<unsigned short> GetPropertyIDList() const override;
+    void Dump(QString& out, unsigned short property) override;
+    bool IsTrashed() override;
+    bool MustBeSaved() override;
+    QString GetCppClass() const override { return TypeToCppClass(m_type); }
+    bool SetPropertyValue(unsigned short id, int index, int value, bool quiet) override;
+    bool SetPropertyValue(unsigned short id, int index, bool value, bool quiet) override;
+    bool SetPropertyValue(unsigned short id, int index, float value, bool quiet) override;
+    bool SetPropertyValue(unsigned short id, int index, const QString& value, bool quiet) override;
+    bool GetPropertyValue(unsigned short id, int index, int* out) const override;
+    bool GetPropertyValue(unsigned short id, int index, bool* out) const override;
+    bool GetPropertyValue(unsigned short id, int index, float* out) const override;
+    bool GetPropertyValue(unsigned short id, int index, QString* out) const override;
+    bool ChangeProperty(unsigned short id, int index, int value, bool local) override;
+    bool ChangeProperty(unsigned short id, int index, bool value, bool local) override;
+    bool ChangeProperty(unsigned short id, int index, float value, bool local) override;
+    bool ChangeProperty(unsigned short id, int index, const QString& value, bool local) override;
+    void SetItemChange(unsigned short id) override;
+    void OnPropertyChanged(unsigned short id) override;
+    void OnFlagChanged() override;
+    void OnParentChanged(unsigned int previousParent, bool linkFlag) override;
+    I_TItem* Clone(I_TItemManager* table) override;
+    void SetClickCallback(const QString& name) override { m_clickCallback = name; }
+    bool OnClick() override;
+    void OnZoneChanged(unsigned char zone) override;
+
+    // Not virtual.
+    static QString TypeToCppClass(unsigned char type);
+    static unsigned char CppClasstoType(const QString& name);
+    // Whether a click-callback name may be handed to the scripts: a plain
+    // identifier that is neither a keyword nor a standard script library name.
+    // The name is chosen by other participants, so it must not reach the
+    // script runtime's own functions (loading code, the operating system).
+    static bool IsValidClickCallback(const QString& name);
+    QString GetClickCallback() const { return m_clickCallback; }
+    void AcquireRefuse();
+    bool RemoveFromParent(unsigned int parent);
+    // The resource named by the current resource index; null (with a warning).
+    I_TResource* GetResource();
+    void SetMigrated();
+    bool IsMigrated() const { return m_migrated; }
+    bool IsReleasePending() const { return m_releasePending; }
+    void SetReleasePending(bool pending) { m_releasePending = pending; }
+    unsigned int GetPropertySize(unsigned short id) const;
+    bool DesirializeMigrateBeforeV2(const C_TByteArray& bytes);
+    // "Item <name> ID <id> type <type> class <class>".
+    QString LogItem() const;
+    I_TItemManager* GetItemManager() const { return m_itemManager; }
+    QList<unsigned long long> GetFlags() const { return m_flags; }
+    QList<unsigned short> GetChangedPropertyIDs() const { return m_changedProperties; }
+    bool MembersChanged() const { return m_membersChanged; }
+    bool FlagsChanged() const { return m_flagsChanged; }
+
+    // Scene-object building steps and property reads.
+    bool NewSceneObject(bool createParents, bool force);
+    bool PosSceneObject();
+    bool ResSceneObject();
+    bool PropSceneObject();
+    bool GetSize(float& width, float& height) const;
+    bool GetOriginSize(int& width, int& height) const;
+    int GetAlpha() const;
+    QString GetText() const;
+    bool GetPosAngle(float& x, float& y, float& layer, float& angle) const;
+    bool GetMargin(int& left, int& right, int& top, int& bottom) const;
+    bool GetColor(int& r, int& g, int& b, int& a) const;
+    bool GetHLColor(int& r, int& g, int& b, int& a) const;
+    QList<I_TResource*> GetAllUsedResources();
+
+protected:
+    // Makes the scene object of the item's type in the scene (null for types
+    // without one). The scene owns what it returns.
+    virtual C_TSceneObject* MakeSceneObject(C_TScene* scene);
+
+private:
+    struct S_TRecord;
+    static bool ParseRecord(const C_TByteArray& bytes, S_TRecord& record, int depth);
+    bool AcceptsHeader(const S_TRecord& record, bool log) const;
+    bool AcceptsRecord(const S_TRecord& record, int depth) const;
+    bool ApplyRecord(const S_TRecord& record);
+    // Member bytes, sizes and the members written (user-global only, or all).
+    unsigned int MemberRecordSize(const I_TSynchItem& member) const;
+    I_TResourceManager* ResourceManager() const;
+    bool ReadColor(unsigned short id, int& r, int& g, int& b, int& a) const;
+    bool ReadBoolish(unsigned short id, bool& value) const;
+    void ApplyTextStyle(unsigned short id);
+    void ApplyAlign();
+    void ApplyMargins();
+    void ApplyAnchor(bool create);
+    void ApplyLinePoints();
+    void ImageRefresh(C_TResourceImage* image);
+    bool RefreshResource(const QString& bitmapWarning, const QString& streamWarning, bool setMarker);
+    bool StreamRefresh(const QString& warning, bool setMarker);
+    bool HighlightRefresh(const QString& zeroWarning, const QString& typeWarning);
+    void ForceLinkChildren();
+    bool ParentChainReaches(unsigned int parent, unsigned int target) const;
+    static int SceneOf(unsigned int id);
+
+    unsigned char m_type;
+    unsigned int m_id;
+    unsigned char m_zone = 1;
+    unsigned int m_parentId = 0;
+    QList<unsigned int> m_children;
+    unsigned long long m_owner = 0;
+    std::map<unsigned short, std::unique_ptr<I_TProperty>> m_properties;
+    std::map<unsigned short, std::unique_ptr<I_TProperty>> m_localProperties;
+    QString m_class;
+    QString m_name;
+    I_TSynchItem* m_memberOf = nullptr;
+    std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_members;
+    QHash<QString, unsigned int> m_memberNames;
+    QList<unsigned long long> m_lockers;
+    unsigned int m_checkCode = 0;
+    bool m_changed = true;
+    bool m_membersChanged = true;
+    QList<unsigned short> m_changedProperties;
+    bool m_releasePending = false;
+    QList<unsigned long long> m_flags;
+    bool m_flagsChanged = true;
+    C_TSceneObject* m_sceneObject = nullptr;
+    bool m_sceneNeedsUpdate = false;
+    C_ZEKSynchObject* m_zekObject = nullptr;
+    bool m_resNeedUpload = false;
+    QString m_clickCallback;
+    I_TItemManager* m_itemManager;
+    bool m_forceAcquirePending = false;
+    bool m_migrated = false;
+    // Guards CreateSceneObject against re-entry through a parent or anchor cycle.
+    bool m_buildingScene = false;
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "items/I_TItemManager.h"
+#include "synch/I_TProperty.h"
+
+class C_TItemHistory;
+class I_TItem;
+
+// The table of board items: the one place where items are created, announced
+// to the room, removed and deleted, and where the per-tick update turns local
+// changes into update requests. It owns the fixed system items (root, render
+// view, sound, touch, package manager, scenes 50..65, trash 99) and the
+// one-step history. GUI thread only; the save threads work on copies (copy
+// flag), which never send anything.
+//
+// New items wait in the announce list until the next tick (AddAllItem), so the
+// creator can set type, class, flags and properties first. Walks over children
+// are guarded against cycles that received bytes can build.
+class C_TItemManager : public I_TItemManager
+{
+public:
+    static constexpr unsigned int kRoot = 1;
+    static constexpr unsigned int kRendererView = 10;
+    static constexpr unsigned int kRendererSound = 11;
+    static constexpr unsigned int kRendererTouch = 12;
+    static constexpr unsigned int kPackageManager = 23;
+    static constexpr unsigned int kFirstScene = 50;
+    static constexpr unsigned int kLastScene = 65;
+    static constexpr unsigned int kTrash = 99;
+    static constexpr unsigned int kReferencer = 1024;
+    static constexpr unsigned short FLAG_PRIVATE_ZONE = 10;
+    static constexpr unsigned short FLAG_KEEP_OWNERSHIP = 11;
+
+    C_TItemManager(I_TResourceManager* resources, C_TDropfile* dropfile);
+    // Destroys every item it still holds and the history.
+    ~C_TItemManager() override;
+
+    // A copy bound to the same resource table, holding copies of the items.
+    C_TItemManager* Clone() const override;
+    // A copy for a save thread: bound to the given resource table, without
+    // drop handler, never sending.
+    virtual C_TItemManager* Clone(I_TResourceManager* resources) const;
+    I_TSynchItem* FactoryItemNew() override;
+    bool Save(const QString& path) override;
+    bool Load(const QString& path) override;
+    void Start() override {}
+    bool OnNewItem(I_TSynchItem* item) override;
+    void OnDeleteItem(I_TSynchItem* item) override;
+    I_TSynchItem* GetItem(unsigned int id) override;
+    bool RemoveItem(unsigned int id) override;
+    void RemoveItemOwnership(unsigned int id) override;
+    // Announces pending items, sends the changes (when send is set), retires
+    // removed items.
+    void Update(bool send) override;
+    bool Shut() override;
+
+    I_TResourceManager* GetResourceManager() override { return m_resourceManager; }
+    I_TItem* GetClientItem(unsigned int id) override;
+    bool IsExporting() override { return m_exporting; }
+    C_TDropfile* GetDropfile() override { return m_dropfile; }
+
+    // The history and the system items; true even when the system items
+    // could not be made (the package then misses item 23).
+    virtual bool Init();
+    virtual bool InitSystemItems();
+    virtual bool SystemItemsReady() const { return m_systemItemsReady; }
+    // A new item under parentID, owned by the local user, announced at the
+    // next tick; id 0 takes a fresh id of the range. Null when the parent is
+    // unknown or the id exists already.
+    virtual I_TItem* CreateItem(unsigned int parentID, bool local, unsigned int id);
+    // Announces a locally created user-global item; false for any other id.
+    virtual bool AddItem(unsigned int id);
+    using C_TSynchCommonManager::AddItem;
+    virtual void AddAllItem();
+    // One update request per changed user-global item.
+    virtual void UpdateAllItem();
+    virtual void UpdateOneItem(I_TItem* item);
+    // Removes the item, its descendants (cursors excepted) and, in a table
+    // session, their room copies.
+    virtual void DeleteItem(unsigned int id);
+
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID,
+                                         I_TProperty::ePropertyType type, unsigned int size, bool local);
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QList<int>& values,
+                                         bool local);
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QList<float>& values,
+                                         bool local);
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QList<bool>& values,
+                                         bool local);
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QStringList& values,
+                                         bool local);
+    virtual bool SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value, bool quiet);
+    virtual bool SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, float value,
+                                      bool quiet);
+    virtual bool RemoveItemProperty(unsigned int itemID, unsigned short propID);
+    // Appends the text dump of one item (0: all) and one property (0: all).
+    virtual void Dump(unsigned int itemID, unsigned short propID, QString& out);
+
+    C_TItemHistory* GetHistory() const { return m_history.get(); }
+    bool IsCopy() const { return m_copy; }
+    // Ids created here and not announced yet, in creation order.
+    const QList<unsigned int>& PendingAnnouncements() const { return m_announce; }
+    // Ids found invalid by the current update pass.
+    const QList<unsigned int>& RemovalList() const { return m_removal; }
+
+protected:
+    // The status of the room links (8: in a table session).
+    virtual int NetworkStatus() const;
+
+private:
+    template <typename T>
+    I_TProperty* AddListProperty(unsigned int itemID, unsigned short propID, I_TProperty::ePropertyType type,
+                                 const QList<T>& values, bool local);
+    bool InTableSession() const;
+    bool PackageStarted() const;
+    I_TItem* MakeSystemItem(unsigned int id, unsigned int parent);
+    void AddSceneProperties(unsigned int id);
+    void DeleteItemGuarded(unsigned int id, QList<unsigned int>& inProgress);
+
+    bool m_exporting = false;
+    QList<unsigned int> m_announce;
+    QList<unsigned int> m_removal;
+    bool m_systemItemsReady = false;
+    std::unique_ptr<C_TItemHistory> m_history;
+    I_TResourceManager* m_resourceManager;
+    C_TDropfile* m_dropfile;
+    bool m_copy = false;
+};

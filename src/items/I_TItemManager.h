@@ -1,0 +1,24 @@
+#pragma once
+
+#include "synch/C_TSynchCommonManager.h"
+
+class C_TDropfile;
+class I_TItem;
+class I_TResourceManager;
+
+// The item table as the board items see it: the synchronised-item table
+// (lookups, references, ownership) plus the board-item lookups and the
+// neighbours an item reaches through its table.
+class I_TItemManager : public C_TSynchCommonManager
+{
+public:
+    ~I_TItemManager() override = default;
+
+    virtual I_TResourceManager* GetResourceManager() = 0;
+    // GetItem typed as a board item; null when absent or not a board item.
+    virtual I_TItem* GetClientItem(unsigned int id) = 0;
+    // True while an export runs.
+    virtual bool IsExporting() = 0;
+    // The drop handler the table was built with; may be null.
+    virtual C_TDropfile* GetDropfile() = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+// Where the system's files live: the user data folder and its sub-folders,
+// the machine-wide folder, the application folder, the export folders and
+// the package and theme paths. Every folder path ends with "/" (callers append
+// file names), except the customisation folder, returned as its setting
+// stores it. Getters may be called from any thread; Init and
+// ChangeOpenFilePath run on the GUI thread.
+class C_TPathManager
+{
+public:
+    static void Create();
+    static C_TPathManager* getInstance() { return _instance; }
+    static void Destroy();
+
+    virtual ~C_TPathManager() = default;
+
+    // userSubFolder: empty for the per-user application-data folder, a
+    // folder ending with "/" to use it as is, otherwise a name inside the
+    // per-user application-data folder. Creates the folders of the layout.
+    void Init(const QString& userSubFolder);
+
+    QString GetUserPath() const;
+    QString GetCachePath() const;
+    QString GetCacheForSessionPath() const;
+    QString GetCacheForPermanentRoomPath() const;
+    QString GetGeneratedPath() const;
+    QString GetExtractLuaPath() const;
+    QString GetApplicationPath() const;
+    // A new path in the generated folder: time (hex) + SHA-1 of the name +
+    // a process-wide counter, so two calls never answer the same path.
+    QString GetUniqueCacheFilename(const QString& name);
+    // The machine-wide folder (shared by every user of the machine).
+    QString GetCommonPath() const;
+    QString GetExportPath() const;
+    QString GetExportDocumentPath() const;
+    QString GetExportSavePath() const;
+    QString GetSavePath() const;
+    QString GetOpenFilePath() const;
+    // Empty is ignored; otherwise also stored (and saved) as "OpenFilePath".
+    void ChangeOpenFilePath(const QString& folder);
+    QString GetCustomisationPath() const;
+    QString GetThemesPath() const;
+    QString GetLuaLibrariesPath() const;
+    QString GetLuaMainPath() const;
+    // Package folders. A name holding "/", "\" or ".." is refused with an
+    // empty answer (and an error line): no write or delete built on the answer
+    // may leave the packages' folders.
+    QString GetLuaPackagePath(const QString& name) const;
+    QString GetResPackagePath(const QString& name) const;
+    QString GetResMainPath() const { return GetLuaMainPath(); }
+    QString GetLuaConfigPath() const { return QString(); }
+
+    // Developer mode with the interface customisation switch (settings 18
+    // and 20 both non-zero), read at every call.
+    bool IsDeveloperSwitchOn() const;
+    static bool IsSafePackageName(const QString& name);
+
+private:
+    C_TPathManager() = default;
+
+    static C_TPathManager* _instance;
+
+    QString m_applicationPath;
+    QString m_userSubFolder;
+    mutable QMutex m_openFileMutex;
+    QString m_openFilePath;
+    std::atomic<unsigned int> m_uniqueCounter{0};
+};

@@ -1,0 +1,103 @@
+#include "network/C_TNetworkState.h"
+
+#include <QMutexLocker>
+
+C_TNetworkState::C_TNetworkState() = default;
+
+void C_TNetworkState::Reset()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_hosts.clear();
+    }
+    m_udpFailing = false;
+    for (S_TFigure* figure : {&m_bwUp, &m_bwDown, &m_loss, &m_rtt}) {
+        figure->last = 0.0f;
+        figure->count = 0.0f;
+    }
+}
+
+void C_TNetworkState::SetProxyUsed(const QString& proxy)
+{
+    QMutexLocker lock(&m_mutex);
+    m_proxyUsed = proxy;
+}
+
+QString C_TNetworkState::GetProxyUsed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_proxyUsed;
+}
+
+void C_TNetworkState::SetHostStatus(const s_THosttatus& status)
+{
+    QMutexLocker lock(&m_mutex);
+    for (s_THosttatus& host : m_hosts) {
+        if (host.text == status.text) {
+            host.connected = status.connected;
+            return;
+        }
+    }
+    m_hosts.append(status);
+}
+
+QList<C_TNetworkState::s_THosttatus> C_TNetworkState::GetHosts() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hosts;
+}
+
+void C_TNetworkState::AddSample(S_TFigure& figure, float value)
+{
+    const float count = figure.count + 1.0f;
+    figure.count = count;
+    figure.last = value;
+    figure.mean = ((count - 1.0f) * figure.mean + value) / count;
+}
+
+float C_TNetworkState::Shown(const S_TFigure& figure) const
+{
+    return m_inTable ? figure.last.load() : figure.mean.load();
+}
+
+void C_TNetworkState::SetLastMeetingBWUp(float value)
+{
+    AddSample(m_bwUp, value);
+}
+
+void C_TNetworkState::SetLastMeetingBWDown(float value)
+{
+    AddSample(m_bwDown, value);
+}
+
+void C_TNetworkState::SetLastMeetingLoss(float value)
+{
+    AddSample(m_loss, value);
+    if (static_cast<double>(m_loss.mean) < 0.0001)
+        m_loss.mean = 0.0f;
+}
+
+void C_TNetworkState::SetLastMeetingRtt(float value)
+{
+    AddSample(m_rtt, value);
+}
+
+float C_TNetworkState::GetLastMeetingBWUp() const
+{
+    return Shown(m_bwUp);
+}
+
+float C_TNetworkState::GetLastMeetingBWDown() const
+{
+    return Shown(m_bwDown);
+}
+
+float C_TNetworkState::GetLastMeetingLoss() const
+{
+    return Shown(m_loss);
+}
+
+float C_TNetworkState::GetLastMeetingRtt() const
+{
+    return Shown(m_rtt);
+}

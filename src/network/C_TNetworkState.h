@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+// How the network behaved, for the settings panel's network report: whether
+// media left UDP, the proxy in use, each server host's status and four figures
+// of the current or last meeting. Links write host statuses from their own
+// threads, so the host list and the proxy text sit under one mutex; the flags
+// and figures are single values written by one party each.
+class C_TNetworkState
+{
+public:
+    struct s_THosttatus
+    {
+        QString text;  // the host as its writer names it ("address:port" for the links)
+        bool connected = false;
+    };
+
+    C_TNetworkState();
+
+    // Forgets hosts, the UDP failure and the last samples; the next sample of
+    // each figure restarts its mean.
+    void Reset();
+
+    void SetUDPFail() { m_udpFailing = true; }
+    bool IsUDPFailing() const { return m_udpFailing; }
+
+    void SetProxyUsed(const QString& proxy);
+    QString GetProxyUsed() const;
+
+    // Updates the entry with the same text, or appends one.
+    void SetHostStatus(const s_THosttatus& status);
+    QList<s_THosttatus> GetHosts() const;
+
+    void SetLastMeetingBWUp(float value);
+    void SetLastMeetingBWDown(float value);
+    void SetLastMeetingLoss(float value);
+    void SetLastMeetingRtt(float value);
+    // The last sample while a table runs, the mean over the table otherwise.
+    float GetLastMeetingBWUp() const;
+    float GetLastMeetingBWDown() const;
+    float GetLastMeetingLoss() const;
+    float GetLastMeetingRtt() const;
+
+    // Written by the core: true from the start of a table to its end.
+    std::atomic<bool> m_inTable{false};
+
+private:
+    struct S_TFigure
+    {
+        std::atomic<float> mean{0.0f};
+        std::atomic<float> last{0.0f};
+        std::atomic<float> count{0.0f};
+    };
+    static void AddSample(S_TFigure& figure, float value);
+    float Shown(const S_TFigure& figure) const;
+
+    mutable QMutex m_mutex;
+    QString m_proxyUsed;
+    QList<s_THosttatus> m_hosts;
+    std::atomic<bool> m_udpFailing{false};
+    S_TFigure m_bwUp;
+    S_TFigure m_bwDown;
+    S_TFigure m_loss;
+    S_TFigure m_rtt;
+};

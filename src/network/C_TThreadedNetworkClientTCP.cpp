@@ -1,0 +1,1028 @@
+#include "network/C_TThreadedNetworkClientTCP.h"
+
+#include "global/S_TMessage.h"
+#include "global/S_TServerAskConnect.h"
+#include "global/S_TSessionAskDisconnect.h"
+#include "global/S_TSessionUpdateFromToken.h"
+#include "manager/C_TMain.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TNetworkState.h"
+#include "network/C_TRtt.h"
+#include "network/NetworkMessageLog.h"
+#include "synch/I_TSequencerClient.h"
+#include "utils/C_TDatetime.h"
+#include "utils/C_Utils.h"
+#include "utils/C_TMessageLogger.h"
+#include "utils/InstanceCounters.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+namespace {
+
+QMutex g_hooksMutex;
+C_TThreadedNetworkClientTCP::S_TCoreHooks g_hooks;
+
+constexpr int NetworkProblemEvent = 63;
+constexpr int EndReasonDisconnect = 4;
+constexpr unsigned long long BadStatusLimitMs = 5001;
+constexpr unsigned long long IdleGraceMs = 20000;
+constexpr unsigned long long ReceiveTroubleMs = 10001;
+constexpr int RttTroubleMs = 1501;
+constexpr int WaitForSendStepMs = 12;
+constexpr int WaitForSendSteps = 100;
+constexpr unsigned long destructorWaitMs = 5000;
+
+// NTP-epoch milliseconds as the logs show them.
+QString TimeText(unsigned long long ms)
+{
+    constexpr unsigned long long unixOffsetMs = 2208988800000ULL;
+    if (ms < unixOffsetMs)
+        return DateTimeToString(QDateTime::fromMSecsSinceEpoch(0), true);
+    return DateTimeToString(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms - unixOffsetMs)), true);
+}
+
+unsigned long long Now()
+{
+    return C_TDatetime::currentTimestamp();
+}
+
+unsigned long long Since(unsigned long long then)
+{
+    const unsigned long long now = Now();
+    return now > then ? now - then : 0;
+}
+
+} // namespace
+
+void C_TThreadedNetworkClientTCP::SetCoreHooks(const S_TCoreHooks& hooks)
+{
+    QMutexLocker lock(&g_hooksMutex);
+    g_hooks = hooks;
+}
+
+void C_TThreadedNetworkClientTCP::PostToCore(std::function<void(const S_TCoreHooks&)> call)
+{
+    S_TCoreHooks hooks;
+    {
+        QMutexLocker lock(&g_hooksMutex);
+        hooks = g_hooks;
+    }
+    auto run = [hooks, call] { call(hooks); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread())
+        run();
+    else
+        QMetaObject::invokeMethod(app, run, Qt::QueuedConnection);
+}
+
+C_TThreadedNetworkClientTCP::C_TThreadedNetworkClientTCP(QObject* parent) : QObject(parent)
+{
+}
+
+C_TThreadedNetworkClientTCP::~C_TThreadedNetworkClientTCP()
+{
+    Shut();
+    if (m_threadStarted && !m_thread.wait(destructorWaitMs))
+        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::~C_TThreadedNetworkClientTCP() > ") + GetStringID() +
+                  QStringLiteral(" thread did not end within %1 ms").arg(destructorWaitMs));
+}
+
+// --- Identity ----------------------------------------------------------------
+
+QString C_TThreadedNetworkClientTCP::GetStringID(int type, bool* known)
+{
+    static const char* const ids[] = {"serverLogical", "serverAudio", "serverVideo",
+                                      "serverApplication", "serverFile", "serverContact"};
+    const bool inRange = type >= SERVER_LOGICAL && type <= SERVER_CONTACT;
+    if (known != nullptr)
+        *known = inRange;
+    return QString::fromLatin1(inRange ? ids[type] : "serverUnknown");
+}
+
+QString C_TThreadedNetworkClientTCP::GetStringID()
+{
+    QMutexLocker lock(&m_stateMutex);
+    if (!m_idCache.isEmpty())
+        return m_idCache;
+    bool known = false;
+    const QString id = GetStringID(m_serverType, &known);
+    if (known)
+        m_idCache = id;
+    return id;
+}
+
+QString C_TThreadedNetworkClientTCP::Prefix()
+{
+    return QStringLiteral("C_TThreadedNetworkClientTCP-") + GetStringID();
+}
+
+QString C_TThreadedNetworkClientTCP::AddressText() const
+{
+    return IPV4IntToString(m_serverIP) + QLatin1Char(':') + QString::number(m_currentPort);
+}
+
+bool C_TThreadedNetworkClientTCP::IsUnplugged() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_boUnplugged;
+}
+
+void C_TThreadedNetworkClientTCP::ReportHost(bool connected)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_networkState == nullptr)
+        return;
+    C_TNetworkState::s_THosttatus status;
+    status.text = AddressText();
+    status.connected = connected;
+    core->m_networkState->SetHostStatus(status);
+}
+
+// --- Configuration and start --------------------------------------------------
+
+void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const QList<unsigned short>& ports, e_serverType type)
+{
+    m_serverType = type;
+    {
+        C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
+        I_TNetworkObserver* observer =
+            regulator != nullptr ? regulator->GetObserver(C_TBandwitdthManager::ServerTypeToNetworkSource(type)) : nullptr;
+        // Created once: media threads may hold the meter while the core reconfigures.
+        if (!m_rtt)
+            m_rtt = std::make_unique<C_TRtt>(this, observer, C_TRtt::DefaultPingDelayMs);
+        else
+            m_rtt->SetObserver(observer);
+    }
+    bool abort = false;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        abort = m_tcpSocket != nullptr;
+    }
+    if (abort && GetStatus() != eDisconnected && (ip != m_serverIP || ports != GetServerPorts())) {
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Configure() Current ") + AddressText() +
+             QStringLiteral(" attemp to reconfigure a connected socket new IPv4=") + IPV4IntToString(ip));
+        // The socket belongs to the link's thread: the abort runs there.
+        QMetaObject::invokeMethod(this, [this] { AbortTcp(); }, Qt::QueuedConnection);
+    }
+    m_serverIP = ip;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_ports = ports;
+    }
+    GetStringID();
+    const QList<unsigned short> failing = C_TNetworkManager::GetNetworkBadPorts();
+    QMutexLocker lock(&m_stateMutex);
+    m_failedPorts = failing;
+}
+
+void C_TThreadedNetworkClientTCP::AbortTcp()
+{
+    QMutexLocker tcp(&m_tcpMutex);
+    if (m_tcpSocket != nullptr)
+        m_tcpSocket->abort();
+}
+
+void C_TThreadedNetworkClientTCP::Start()
+{
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::Start()"));
+    if (m_threadStarted)
+        return;
+    m_started = true;
+    Init();
+}
+
+void C_TThreadedNetworkClientTCP::Init()
+{
+    m_lastSend = Now();
+    m_ownerThread = QThread::currentThread();
+    const int type = m_serverType;
+
+    if (type == SERVER_AUDIO || type == SERVER_VIDEO) {
+        QMutexLocker udp(&m_udpMutex);
+        m_udpSocket = new QUdpSocket(this);
+        CountNew(QStringLiteral("QUdpSocket"));
+        if (!QNetworkProxy::applicationProxy().capabilities().testFlag(QNetworkProxy::UdpTunnelingCapability))
+            m_udpSocket->setProxy(QNetworkProxy::NoProxy);
+        m_udpSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(m_udpSocket, &QObject::destroyed, this, &C_TThreadedNetworkClientTCP::UdpSocketDestroyed);
+        connect(m_udpSocket, &QUdpSocket::readyRead, this, &C_TThreadedNetworkClientTCP::readUdpData);
+        connect(this, &C_TThreadedNetworkClientTCP::DataReaded, this, &C_TThreadedNetworkClientTCP::ProcessData);
+        if (!m_udpSocket->bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+            LOG_WARNING(QStringLiteral("C_TThreadedNetworkClientTCP::Init() >  UDP SOCKET NOT CREATED"));
+    }
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        m_tcpSocket = new QTcpSocket(this);
+        CountNew(QStringLiteral("C_TTcpSocket"));
+        if (type != SERVER_FILE) {
+            m_tcpSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_tcpSocket->setSocketOption(QAbstractSocket::TypeOfServiceOption, 160);
+        }
+        m_tcpSocket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    }
+    {
+        QMutexLocker send(&m_sendMutex);
+        QMutexLocker tcp(&m_tcpMutex);
+        QMutexLocker udp(&m_udpMutex);
+        m_sendBuffer.clear();
+        m_tcpReceive.clear();
+        m_udpReceive.clear();
+    }
+    connect(m_tcpSocket, &QTcpSocket::connected, this, &C_TThreadedNetworkClientTCP::Connected);
+    connect(m_tcpSocket, &QTcpSocket::disconnected, this, &C_TThreadedNetworkClientTCP::Disconnected);
+    connect(m_tcpSocket, &QObject::destroyed, this, &C_TThreadedNetworkClientTCP::TcpSocketDestroyed);
+    connect(m_tcpSocket, &QTcpSocket::readyRead, this, &C_TThreadedNetworkClientTCP::readTcpData);
+    connect(this, &C_TThreadedNetworkClientTCP::StatusChanged, this, &C_TThreadedNetworkClientTCP::DoActionOnStatus);
+    connect(this, &C_TThreadedNetworkClientTCP::DataAdded, this, &C_TThreadedNetworkClientTCP::SendData);
+    connect(m_tcpSocket, &QAbstractSocket::errorOccurred, this,
+            &C_TThreadedNetworkClientTCP::Error, Qt::QueuedConnection);
+    connect(this, &C_TThreadedNetworkClientTCP::Ended, this, &C_TThreadedNetworkClientTCP::Stop);
+
+    m_idleLimit = 0;
+    m_lastReceive = 0;
+    m_lastSend = Now();
+    m_idleTimer.setInterval(m_idleCheckIntervalMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &C_TThreadedNetworkClientTCP::CheckIdle);
+    m_idleTimer.start();
+
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+    m_threadStarted = true;
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP m_thread start"));
+}
+
+// --- Ports --------------------------------------------------------------------
+
+bool C_TThreadedNetworkClientTCP::ChooseAPort()
+{
+    bool result = true;
+    bool reset = false;
+    unsigned short chosen = 0;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_ports.isEmpty())
+            return false;
+        if (m_ports.size() == 1) {
+            m_currentPort = m_ports.first();
+            return false;
+        }
+        QList<unsigned short> candidates;
+        for (unsigned short port : m_ports) {
+            if (!m_failedPorts.contains(port))
+                candidates.append(port);
+        }
+        if (candidates.isEmpty()) {
+            reset = true;
+            m_failedPorts.clear();
+            candidates = m_ports;
+            result = false;
+        }
+        chosen = candidates.first();
+        m_currentPort = chosen;
+    }
+    if (reset)
+        C_TNetworkManager::ResetFailedPorts();
+    LOG1(QStringLiteral("<NETWORK> C_TThreadedNetworkClientTCP::ChooseAPort() ") + GetStringID() +
+         QStringLiteral(" choose port %1").arg(chosen));
+    return result;
+}
+
+void C_TThreadedNetworkClientTCP::SetPortError()
+{
+    m_portError = true;
+    ReportHost(false);
+    const unsigned short port = m_currentPort;
+    bool single = false;
+    bool added = false;
+    bool allFailed = false;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        single = m_ports.size() == 1;
+        if (!single) {
+            if (!m_failedPorts.contains(port)) {
+                m_failedPorts.append(port);
+                added = true;
+            }
+            allFailed = m_failedPorts.size() >= m_ports.size();
+        }
+    }
+    if (single)
+        return;
+    if (added)
+        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() port %1 failed.").arg(port));
+    C_TNetworkManager::SetNetworkFailingPort(port);
+    if (allFailed)
+        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() All ports failed."));
+}
+
+QList<unsigned short> C_TThreadedNetworkClientTCP::GetFailedPorts() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_failedPorts;
+}
+
+void C_TThreadedNetworkClientTCP::SetServerPorts(const QList<unsigned short>& ports)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_ports = ports;
+}
+
+QList<unsigned short> C_TThreadedNetworkClientTCP::GetServerPorts() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_ports;
+}
+
+// --- Status machine -------------------------------------------------------------
+
+I_TNetwork::eStatus C_TThreadedNetworkClientTCP::GetStatus()
+{
+    if (!IsUnplugged()) {
+        QMutexLocker tcp(&m_tcpMutex);
+        if (m_tcpSocket == nullptr || m_tcpSocket->state() != QAbstractSocket::ConnectedState)
+            return eDisconnected;
+    }
+    return static_cast<eStatus>(m_status.load());
+}
+
+void C_TThreadedNetworkClientTCP::SetStatus(eStatus status)
+{
+    const int current = m_status;
+    if (status == eDisconnected && current != eDisconnecting && current != eLogged && current != eTabbled)
+        SetPortError();
+    m_status = status;
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::") + GetStringID() + QStringLiteral(" SetStatus ") +
+         GetStatusString(status));
+}
+
+bool C_TThreadedNetworkClientTCP::Connect(bool /*wait*/)
+{
+    m_portError = false;
+    if (IsUnplugged()) {
+        SetStatus(eConnected);
+        m_userID = 1;
+        return true;
+    }
+    SetStatus(eConnecting);
+    emit StatusChanged();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_status == eConnecting && clock.elapsed() < m_connectTimeoutMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    const bool connected = m_status == eConnected;
+    ReportHost(connected);
+    if (m_status == eConnecting) {
+        LOG_ERROR(Prefix() + QStringLiteral("::Connect() >  TIMEOUT for ") + AddressText());
+        SetStatus(eDisconnected);
+        emit StatusChanged();
+        // Let the link's thread abort a pending attempt; bounded like the connection itself.
+        clock.restart();
+        while (clock.elapsed() < m_connectTimeoutMs) {
+            {
+                QMutexLocker tcp(&m_tcpMutex);
+                if (m_tcpSocket == nullptr || (m_tcpSocket->state() != QAbstractSocket::HostLookupState &&
+                                               m_tcpSocket->state() != QAbstractSocket::ConnectingState))
+                    break;
+            }
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    }
+    return connected;
+}
+
+bool C_TThreadedNetworkClientTCP::Reconnect()
+{
+    if (!Connect(false))
+        return false;
+    QString login;
+    QString password;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        login = m_login;
+        password = m_password;
+    }
+    return LogToSession(login, password);
+}
+
+bool C_TThreadedNetworkClientTCP::Disconnect()
+{
+    if (I_TSequencerClient* sequencer = m_sequencer.exchange(nullptr))
+        sequencer->Stop();
+    SetStatus(eDisconnecting);
+    emit StatusChanged();
+    return true;
+}
+
+void C_TThreadedNetworkClientTCP::DoActionOnStatus()
+{
+    switch (m_status.load()) {
+    case eDisconnecting: {
+        {
+            QMutexLocker send(&m_sendMutex);
+            m_sendBuffer.clear();
+        }
+        {
+            QMutexLocker tcp(&m_tcpMutex);
+            if (m_tcpSocket != nullptr)
+                m_tcpSocket->disconnectFromHost();
+        }
+        // The UDP socket stays bound: its source port is the link's for its whole life.
+        if (I_TSequencerClient* sequencer = m_sequencer.load()) {
+            LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::DoActionOnStatus() disconnecting, sequencer not "
+                                     "NULL, stop it"));
+            sequencer->Stop();
+        }
+        break;
+    }
+    case eDisconnected:
+        AbortTcp();
+        break;
+    case eConnecting: {
+        bool socket = false;
+        {
+            QMutexLocker tcp(&m_tcpMutex);
+            socket = m_tcpSocket != nullptr;
+        }
+        if (m_serverIP == 0 || !socket || GetServerPorts().isEmpty()) {
+            LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() not configured ") +
+                      AddressText());
+            m_status = eDisconnected;
+            return;
+        }
+        QAbstractSocket::SocketState state;
+        {
+            QMutexLocker tcp(&m_tcpMutex);
+            state = m_tcpSocket->state();
+        }
+        if (state == QAbstractSocket::ConnectedState) {
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connected ") +
+                 AddressText());
+            SetStatus(eConnected);
+        } else if (state == QAbstractSocket::ConnectingState) {
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connecting ") +
+                 AddressText());
+        } else if (state == QAbstractSocket::HostLookupState) {
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > HostLookupState ") +
+                 AddressText());
+        } else {
+            ChooseAPort();
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Try to connect to ") +
+                 AddressText() + QStringLiteral("  with a timeout of %1 ms").arg(m_connectTimeoutMs));
+            QMutexLocker tcp(&m_tcpMutex);
+            if (m_tcpSocket != nullptr)
+                m_tcpSocket->connectToHost(QHostAddress(m_serverIP.load()), m_currentPort, QIODevice::ReadWrite);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void C_TThreadedNetworkClientTCP::Connected()
+{
+    LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Connected to ") + AddressText());
+    SetStatus(eConnected);
+    m_connectedAt = Now();
+}
+
+void C_TThreadedNetworkClientTCP::Disconnected()
+{
+    if (!m_started)
+        return;  // shutting down: the link closes its own socket
+    const int previous = m_status;
+    SetStatus(eDisconnected);
+    if (previous != eDisconnecting && m_serverType != SERVER_CONTACT)
+        PostToCore([](const S_TCoreHooks& hooks) {
+            if (hooks.setEndTable)
+                hooks.setEndTable(EndReasonDisconnect);
+        });
+}
+
+void C_TThreadedNetworkClientTCP::Error(QAbstractSocket::SocketError code)
+{
+    if (m_status == eDisconnecting || !m_started)
+        return;
+    QString text;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        QMutexLocker udp(&m_udpMutex);
+        if (m_tcpSocket == nullptr)
+            return;
+        if (code == QAbstractSocket::ConnectionRefusedError)
+            SetPortError();
+        const QString detail = QStringLiteral("::Error(%1) > ").arg(static_cast<int>(code)) + AddressText() +
+                               QLatin1Char(' ') + m_tcpSocket->errorString();
+        LOG_MAJOR(QStringLiteral("<NETWORK> ") + Prefix() + detail);
+        text = GetStringID() + detail + QLatin1Char(' ') + C_TMessageLogger::LogEndRTT(this) +
+               QStringLiteral(" Last packet send ") + TimeText(m_lastSend) +
+               QStringLiteral(" Last packet receive ") + TimeText(m_lastReceive);
+        m_tcpSocket->abort();
+    }
+    PostToCore([text](const S_TCoreHooks& hooks) {
+        if (hooks.remoteLog)
+            hooks.remoteLog(QStringLiteral("CONNECTION_CLOSED"), text);
+    });
+    if (I_TSequencerClient* sequencer = m_sequencer.load())
+        sequencer->Stop();
+    m_status = eDisconnected;
+}
+
+// --- Idle check ---------------------------------------------------------------------
+
+void C_TThreadedNetworkClientTCP::StartCheckingIdle(int limitMs)
+{
+    LOG1(Prefix() + QStringLiteral("::StartCheckingIdle()"));
+    m_idleLimit = limitMs;
+    m_lastReceive = Now();
+}
+
+void C_TThreadedNetworkClientTCP::CheckIdle()
+{
+    if (m_idleLimit == 0 || m_lastReceive == 0 || IsUnplugged() || m_connectedAt == 0 || GetStatus() != eTabbled)
+        return;
+    if (Since(m_connectedAt) < IdleGraceMs)
+        return;
+    const unsigned long long silent = Since(m_lastReceive);
+    bool trouble = silent >= ReceiveTroubleMs;
+    if (!trouble) {
+        C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
+        trouble = regulator != nullptr &&
+                  regulator->GetRoundTripTime(C_TBandwitdthManager::ServerTypeToNetworkSource(m_serverType)) >=
+                      RttTroubleMs;
+    }
+    const int type = m_serverType;
+    PostToCore([trouble, type](const S_TCoreHooks& hooks) {
+        if (hooks.addEvent)
+            hooks.addEvent(NetworkProblemEvent, trouble ? 1u : 0u, type);
+    });
+    if (silent <= static_cast<unsigned long long>(m_idleLimit.load()))
+        return;
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && !core->m_endTableInProgress && core->m_inAMeeting) {
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() +
+             QStringLiteral("::CheckIdle() detect a to long inanctivity > close socket"));
+        PostToCore([](const S_TCoreHooks& hooks) {
+            if (hooks.networkRecheck)
+                hooks.networkRecheck();
+            if (hooks.setEndTable)
+                hooks.setEndTable(EndReasonDisconnect);
+        });
+    }
+    Disconnect();
+}
+
+// --- Session ------------------------------------------------------------------------
+
+bool C_TThreadedNetworkClientTCP::LogToSession(const QString& token, const QString& authorization)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_login = token;
+        m_password = authorization;
+    }
+    const eStatus status = GetStatus();
+    if (status == eTabbled) {
+        S_TSessionUpdateFromToken update;
+        update.client_token = token;
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
+             QStringLiteral(" Send ") + MessageToString(&update));
+        return TSendMessage(&update);
+    }
+    if (status == eConnected && IsUnplugged()) {
+        if (m_serverType == SERVER_LOGICAL)
+            PostToCore([](const S_TCoreHooks& hooks) {
+                if (hooks.startTableLocally)
+                    hooks.startTableLocally();
+            });
+        return true;
+    }
+    if (status == eConnected) {
+        SetStatus(eLogging);
+        const C_TMain* core = C_TMain::getInstance();
+        S_TServerAskConnect ask;
+        ask.m_tokenBO = token;
+        ask.m_authorization = authorization;
+        ask.m_roomOpen = core == nullptr || core->GetConf(C_TMain::LOCK_ROOM) == 0;
+        ask.m_roomPwdLock = core != nullptr && core->GetConf(C_TMain::LOCK_ROOM_PWD) != 0;
+        if (core != nullptr)
+            ask.m_roomPwd = C_TByteArray(core->GetConf(QStringLiteral("RoomPswd")).toUtf8());
+        LOG_MAJOR(QStringLiteral("Loging to ") + GetStringID());
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
+             QStringLiteral(" Send ") + MessageToString(&ask));
+        TSendMessage(&ask);
+        SendAll();
+        WaitForSend();
+        return true;
+    }
+    LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
+              QStringLiteral(" network not in connected state"));
+    SetStatus(eDisconnected);
+    return false;
+}
+
+bool C_TThreadedNetworkClientTCP::DisconnectFromSession()
+{
+    const eStatus status = GetStatus();
+    if (status == eConnected || status == eTabbled) {
+        S_TSessionAskDisconnect ask;
+        ask.session_id = m_sessionID;
+        ask.info = 0;
+        LOG1(QStringLiteral("C_TProcotolServerManager-") + GetStringID() + QStringLiteral("::DisconnectFromSession() > ") +
+             AddressText() + QStringLiteral("Send ") + MessageToString(&ask));
+        return TSendMessage(&ask);
+    }
+    LOG1(QStringLiteral("<NETWORK> C_TProcotolServerManager::AskSessionDisconnect() > ") + AddressText() +
+         QStringLiteral(" network not connected"));
+    return false;
+}
+
+void C_TThreadedNetworkClientTCP::SetCryptKey(const QByteArray& hexKey)
+{
+    m_aes.SetAesSessionKey(hexKey);
+}
+
+// --- Send path ------------------------------------------------------------------------
+
+bool C_TThreadedNetworkClientTCP::AddMessage(S_TMessage* message)
+{
+    if (message == nullptr) {
+        LOG_ERROR(Prefix() + QStringLiteral("::AddMessage() > ") + AddressText() +
+                  QStringLiteral("user ID=0x%1 data null").arg(m_userID.load(), 0, 16));
+        return false;
+    }
+    message->SetAesCrypto(&m_aes);
+    if (message->m_sender == 0)
+        message->m_sender = m_userID;
+    const C_TByteArray bytes = message->ToByte();
+    if (bytes.isEmpty())
+        return false;
+    LogLinkMessage(this, GetStringID(), message, false);
+    {
+        QMutexLocker send(&m_sendMutex);
+        m_sendBuffer.append(bytes);
+        m_sendPending = true;
+        m_sendComplete = false;
+    }
+    if (m_rtt)
+        m_rtt->addPacketSize(static_cast<int>(C_TBandwitdthManager::GetTCPSize(static_cast<unsigned int>(bytes.size()))));
+    return true;
+}
+
+bool C_TThreadedNetworkClientTCP::AddData(const C_TByteArray& bytes)
+{
+    QMutexLocker send(&m_sendMutex);
+    m_sendBuffer.append(bytes);
+    m_sendPending = true;
+    m_sendComplete = false;
+    return true;
+}
+
+bool C_TThreadedNetworkClientTCP::HasDataToSend()
+{
+    QMutexLocker send(&m_sendMutex);
+    return !m_sendBuffer.isEmpty();
+}
+
+void C_TThreadedNetworkClientTCP::ClearMessage()
+{
+    QMutexLocker send(&m_sendMutex);
+    m_sendBuffer.clear();
+}
+
+bool C_TThreadedNetworkClientTCP::SendAll()
+{
+    if (!HasDataToSend())
+        return true;
+    if (IsUnplugged()) {
+        ClearMessage();
+        return true;
+    }
+    if (CanSend(GetStatus())) {
+        // WaitForSend waits for this very write, whatever an earlier one left.
+        m_sendComplete = false;
+        m_sendPending = true;
+        emit DataAdded();
+        return true;
+    }
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_endTableInProgress) {
+        m_sendPending = false;
+        m_sendComplete = false;
+        return false;
+    }
+    LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::SendAll() > ") + AddressText() +
+         QStringLiteral("user ID=0x%1 bad status to send data").arg(m_userID.load(), 0, 16));
+    if (!m_badStatusStarted) {
+        m_badStatusSince = Now();
+        m_badStatusStarted = true;
+    } else if (Since(m_badStatusSince) >= BadStatusLimitMs && !m_badStatusReported) {
+        m_badStatusReported = true;
+        PostToCore([](const S_TCoreHooks& hooks) {
+            if (hooks.setEndTable)
+                hooks.setEndTable(EndReasonDisconnect);
+        });
+    }
+    m_sendPending = false;
+    m_sendComplete = false;
+    return false;
+}
+
+qint64 C_TThreadedNetworkClientTCP::WriteToSocket(QTcpSocket* socket, const C_TByteArray& bytes)
+{
+    return socket->write(bytes);
+}
+
+void C_TThreadedNetworkClientTCP::SendData()
+{
+    const bool empty = !HasDataToSend();
+    m_sendComplete = empty;
+    if (empty)
+        return;
+    if (!CanSend(GetStatus())) {
+        m_sendPending = false;
+        return;
+    }
+    qint64 written = 0;
+    int size = 0;
+    {
+        QMutexLocker send(&m_sendMutex);
+        QMutexLocker tcp(&m_tcpMutex);
+        size = m_sendBuffer.size();
+        if (m_tcpSocket != nullptr)
+            written = WriteToSocket(m_tcpSocket, m_sendBuffer);
+        send.unlock();
+        const int type = m_serverType;
+        if (m_tcpSocket != nullptr && (type == SERVER_AUDIO || type == SERVER_VIDEO))
+            m_tcpSocket->flush();
+    }
+    LOG3(Prefix() + QStringLiteral("::SendAll() > ") + AddressText() +
+         QStringLiteral("server %1 : %2 bytes sent").arg(m_serverType.load()).arg(written));
+    m_lastSend = Now();
+
+    bool outcome = false;
+    if (written == size) {
+        outcome = CanSend(GetStatus());
+    } else {
+        bool connected = false;
+        {
+            QMutexLocker tcp(&m_tcpMutex);
+            connected = m_tcpSocket != nullptr && m_tcpSocket->state() == QAbstractSocket::ConnectedState;
+        }
+        const QString line = QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::SendAll() > ") + AddressText();
+        const QString sizes = QStringLiteral("%1 try to write size=%2 and wrote size=%3")
+                                  .arg(m_userID.load(), 0, 16)
+                                  .arg(size)
+                                  .arg(written);
+        if (connected)
+            LOG_ERROR(line + QStringLiteral("user ID=0x") + sizes);
+        else
+            LOG1(line + QStringLiteral("write on closed socket, user ID=0x") + sizes);
+        if (written == -1) {
+            LOG_ERROR(line + QStringLiteral("write -1"));
+            SetStatus(eDisconnected);
+            m_sendPending = false;
+            return;
+        }
+    }
+    m_sendComplete = outcome;
+    QMutexLocker send(&m_sendMutex);
+    if (written > 0)
+        m_sendBuffer.remove(0, static_cast<int>(written));
+    m_sendPending = false;
+}
+
+bool C_TThreadedNetworkClientTCP::WaitForSend()
+{
+    if (IsUnplugged())
+        return true;
+    for (int step = 0; step < WaitForSendSteps && m_sendPending; ++step)
+        QThread::msleep(WaitForSendStepMs);
+    if (m_sendComplete)
+        return true;
+    LOG_ERROR(Prefix() + QStringLiteral("::WaitForSend() send failed"));
+    return false;
+}
+
+qint64 C_TThreadedNetworkClientTCP::WriteDatagram(const QByteArray& bytes)
+{
+    QMutexLocker udp(&m_udpMutex);
+    if (m_udpSocket == nullptr)
+        return -1;
+    return m_udpSocket->writeDatagram(bytes, QHostAddress(m_serverIP.load()), m_currentPort);
+}
+
+// --- Receive path ---------------------------------------------------------------------
+
+void C_TThreadedNetworkClientTCP::readTcpData()
+{
+    if (!m_started)
+        return;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        if (m_tcpSocket == nullptr)
+            return;
+        m_tcpReceive.append(m_tcpSocket->readAll());
+        m_lastReceive = Now();
+    }
+    const int status = m_status;
+    if (status != eDisconnecting && status != eDisconnected)
+        emit DataReaded();
+}
+
+void C_TThreadedNetworkClientTCP::readUdpData()
+{
+    if (!m_started)
+        return;
+    bool received = false;
+    {
+        QMutexLocker udp(&m_udpMutex);
+        // Every pending datagram: a notification may stand for several.
+        while (m_udpSocket != nullptr && m_udpSocket->hasPendingDatagrams()) {
+            const qint64 pending = m_udpSocket->pendingDatagramSize();
+            QByteArray datagram(static_cast<int>(qMax<qint64>(pending, 0)), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+            if (read < 0)
+                break;
+            bool ipv4 = false;
+            if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
+                const int dropped = ++m_droppedDatagrams;
+                if (dropped == 1 || dropped % 100 == 0)
+                    LOG_WARNING(Prefix() + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ")
+                                               .arg(dropped) +
+                                AddressText() + QStringLiteral(", last from ") + sender.toString() +
+                                QLatin1Char(':') + QString::number(senderPort));
+                continue;
+            }
+            datagram.truncate(static_cast<int>(read));
+            m_udpReceive.append(datagram);
+            m_lastReceive = Now();
+            received = true;
+        }
+    }
+    const int status = m_status;
+    if (received && status != eDisconnecting && status != eDisconnected)
+        emit DataReaded();
+}
+
+void C_TThreadedNetworkClientTCP::ProcessData()
+{
+    if (I_TSequencerClient* sequencer = m_sequencer.load())
+        sequencer->UpdateFrame(true);
+}
+
+bool C_TThreadedNetworkClientTCP::ReadMessageTCP(C_TByteArray& out)
+{
+    if (!m_tcpMutex.tryLock())
+        return false;
+    const bool any = !m_tcpReceive.isEmpty();
+    if (any) {
+        out.append(m_tcpReceive);
+        m_tcpReceive.clear();
+    }
+    m_tcpMutex.unlock();
+    return any;
+}
+
+bool C_TThreadedNetworkClientTCP::ReadMessageUDP(C_TByteArray& out)
+{
+    if (!m_udpMutex.tryLock())
+        return false;
+    const bool any = !m_udpReceive.isEmpty();
+    if (any) {
+        out.append(m_udpReceive);
+        m_udpReceive.clear();
+    }
+    m_udpMutex.unlock();
+    return any;
+}
+
+// --- Shut-down --------------------------------------------------------------------------
+
+void C_TThreadedNetworkClientTCP::Shut()
+{
+    QMutexLocker send(&m_sendMutex);
+    QMutexLocker tcp(&m_tcpMutex);
+    QMutexLocker udp(&m_udpMutex);
+    C_TMessageLogger::LogEndStatus(this, GetStringID());
+    LOG1(GetStringID() + QStringLiteral(" Last packet send ") + TimeText(m_lastSend) +
+         QStringLiteral(" Last packet receive ") + TimeText(m_lastReceive));
+    m_sequencer = nullptr;
+    m_idleTimer.stop();
+    m_idleTimer.disconnect();
+    emit Ended();
+    m_tcpReceive.clear();
+    m_udpReceive.clear();
+    m_sendBuffer.clear();
+}
+
+void C_TThreadedNetworkClientTCP::Stop()
+{
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::Stop()"));
+    m_started = false;
+    QTcpSocket* tcpSocket = nullptr;
+    QUdpSocket* udpSocket = nullptr;
+    {
+        QMutexLocker tcp(&m_tcpMutex);
+        tcpSocket = m_tcpSocket;
+        m_tcpSocket = nullptr;
+    }
+    {
+        QMutexLocker udp(&m_udpMutex);
+        udpSocket = m_udpSocket;
+        m_udpSocket = nullptr;
+    }
+    // We are on the sockets' thread and outside their signals: delete them now.
+    if (tcpSocket != nullptr) {
+        tcpSocket->abort();
+        delete tcpSocket;
+        CountDelete(QStringLiteral("C_TTcpSocket"));
+    }
+    if (udpSocket != nullptr) {
+        udpSocket->abort();
+        delete udpSocket;
+        CountDelete(QStringLiteral("QUdpSocket"));
+    }
+    // Back to the owner's thread, so the owner destroys a link of its own thread.
+    if (m_ownerThread != nullptr)
+        moveToThread(m_ownerThread);
+    m_thread.quit();
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP m_thread quit"));
+}
+
+void C_TThreadedNetworkClientTCP::TcpSocketDestroyed()
+{
+    QMutexLocker tcp(&m_tcpMutex);
+    m_tcpSocket = nullptr;
+}
+
+void C_TThreadedNetworkClientTCP::UdpSocketDestroyed()
+{
+    QMutexLocker udp(&m_udpMutex);
+    m_udpSocket = nullptr;
+}
+
+// --- I_TClient ------------------------------------------------------------------------------
+
+void C_TThreadedNetworkClientTCP::SetClientID(int id)
+{
+    m_clientID = id;
+    LOG2(QStringLiteral("C_TNetworkClientTCP::SetClientID() > user ID=0x%1").arg(m_userID.load(), 0, 16));
+}
+
+void C_TThreadedNetworkClientTCP::SetLogin(const QString& token)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_login = token;
+}
+
+QString C_TThreadedNetworkClientTCP::GetLogin() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_login;
+}
+
+QString C_TThreadedNetworkClientTCP::GetPassword() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_password;
+}
+
+void C_TThreadedNetworkClientTCP::SetPassword(const QString& password)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_password = password;
+}
+
+void C_TThreadedNetworkClientTCP::SetZoneByte(std::atomic<unsigned int>& zones, int zone, unsigned char value)
+{
+    if (static_cast<unsigned int>(zone) > 3)
+        return;
+    const unsigned int shift = static_cast<unsigned int>(zone) * 8;
+    zones = (zones & ~(0xFFu << shift)) | (static_cast<unsigned int>(value) << shift);
+}
+
+void C_TThreadedNetworkClientTCP::SetVideoZone(unsigned char zone)
+{
+    m_videoShowZone = zone;
+    m_videoReceiveZone = zone;
+}
+
+unsigned char C_TThreadedNetworkClientTCP::GetVideoZone() const
+{
+    const unsigned char show = m_videoShowZone;
+    return show == m_videoReceiveZone ? show : 0;
+}

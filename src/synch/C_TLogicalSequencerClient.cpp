@@ -1,0 +1,215 @@
+#include "synch/C_TLogicalSequencerClient.h"
+
+#include "global/S_TLogicalFrameServer.h"
+#include "global/S_TMessage.h"
+#include "global/S_TNewUserDescription.h"
+#include "global/S_TRtt.h"
+#include "global/S_TServerAskConnect.h"
+#include "global/S_TServerConnect.h"
+#include "global/S_TSessionConnect.h"
+#include "global/S_TSessionCreate.h"
+#include "global/S_TSessionDescription.h"
+#include "global/S_TSessionDisconnect.h"
+#include "global/S_TSocketStatus.h"
+#include "global/S_TUserInformations.h"
+#include "global/S_TUserRights.h"
+#include "manager/C_TMain.h"
+#include "manager/I_TMessageEmitter.h"
+#include "network/C_TRtt.h"
+#include "network/I_TNetworkMessaging.h"
+#include "network/I_TServersManager.h"
+#include "synch/C_TFrame.h"
+#include "utils/C_TDatetime.h"
+#include "utils/LogMacros.h"
+
+#include <memory>
+
+C_TLogicalSequencerClient::C_TLogicalSequencerClient(I_TNetworkMessaging* link)
+    : C_TSequencerClientConnect(link, true)
+{
+}
+
+C_TLogicalSequencerClient::~C_TLogicalSequencerClient() = default;
+
+void C_TLogicalSequencerClient::ReceiveMessage(S_TMessage* message)
+{
+    LOG3(QStringLiteral("C_TLogicalSequencerClient::ReceiveMessage() > Receive ") + MessageToString(message));
+}
+
+unsigned int C_TLogicalSequencerClient::GetFrameID(unsigned int& msSinceFrame)
+{
+    msSinceFrame = m_frameArrival != 0
+                       ? static_cast<unsigned int>(C_TDatetime::currentTimestamp() - m_frameArrival)
+                       : 0;
+    return m_frameID;
+}
+
+long long C_TLogicalSequencerClient::GetEllapsedMsec()
+{
+    unsigned int ms = 0;
+    const unsigned int frame = GetFrameID(ms);
+    return static_cast<long long>(frame) * FrameDurationMs + ms;
+}
+
+void C_TLogicalSequencerClient::SetOffline()
+{
+    m_frameArrival = C_TDatetime::currentTimestamp();
+}
+
+bool C_TLogicalSequencerClient::UpdateFrame(bool /*byLink*/)
+{
+    I_TNetworkMessaging* link = GetLink();
+    if (link == nullptr)
+        return false;
+    link->ReadMessageTCP(m_buffer);
+    bool newFrame = false;
+    const bool result = ProcessMessageList(m_buffer, newFrame);
+    Ping();
+    return result;
+}
+
+void C_TLogicalSequencerClient::Ping()
+{
+    I_TNetworkMessaging* link = GetLink();
+    const C_TMain* core = C_TMain::getInstance();
+    if (link == nullptr || core == nullptr || !core->m_tableStarted)
+        return;
+    if (C_TRtt* rtt = link->GetRtt())
+        rtt->Send(0);
+}
+
+bool C_TLogicalSequencerClient::ProcessMessageList(C_TByteArray& buffer, bool& newFrame)
+{
+    if (GetLink() == nullptr)
+        return false;
+    newFrame = false;
+    for (;;) {
+        I_TNetworkMessaging* link = GetLink();
+        S_TMessage* raw = nullptr;
+        const S_TMessage::eReadResult result =
+            S_TMessage::ReadFromByte(buffer, raw, link != nullptr ? link->GetCrypto() : nullptr);
+        if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error || raw == nullptr)
+            return true;
+        std::unique_ptr<S_TMessage> record(raw);
+        if (link != nullptr) {
+            const S_TSessionHooks hooks = GetSessionHooks();
+            if (hooks.logReceived)
+                hooks.logReceived(link, link->GetStringID(), record.get());
+        }
+        Dispatch(record.get(), newFrame);
+        if (result != S_TMessage::eReadResult::DoneMore || GetLink() == nullptr)
+            return true;
+    }
+}
+
+void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
+{
+    I_TServersManager* manager = I_TServersManager::getInstance();
+    switch (message->m_id) {
+    case MSG_SERVER_ASK_CONNECT:
+        SessionAskConnect(static_cast<S_TServerAskConnect*>(message));
+        break;
+    case MSG_SERVER_CONNECT:
+        ServerConnect(static_cast<S_TServerConnect*>(message));
+        break;
+    case MSG_SESSION_CONNECT:
+        SessionConnect(static_cast<S_TSessionConnect*>(message));
+        break;
+    case MSG_SESSION_DESCRIPTION:
+        LogicalSessionDescription(static_cast<S_TSessionDescription*>(message));
+        break;
+    case MSG_SESSION_CREATE:
+        SessionCreate(static_cast<S_TSessionCreate*>(message));
+        break;
+    case MSG_SESSION_DISCONNECT:
+        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
+        break;
+    case MSG_NEW_USER_DESCRIPTION:
+        if (manager != nullptr)
+            manager->NewUserDescription(static_cast<S_TNewUserDescription*>(message));
+        break;
+    case MSG_USER_SELF_INFOS:
+        if (manager != nullptr)
+            manager->UserInformation(static_cast<S_TUserInformations*>(message));
+        break;
+    case MSG_USER_RIGHTS:
+        if (manager != nullptr)
+            manager->UserRights(static_cast<S_TUserRights*>(message));
+        break;
+    case MSG_SOCKET_STATUS:
+        SocketStatus(static_cast<S_TSocketStatus*>(message));
+        break;
+    case MSG_LOGICAL_FRAME_SERVER: {
+        auto* carrier = static_cast<S_TLogicalFrameServer*>(message);
+        auto* frame = dynamic_cast<C_TFrame*>(carrier->m_frame);
+        if (frame == nullptr) {
+            LOG_ERROR(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() > NULL frame"));
+            break;
+        }
+        if (frame->GetID() > m_frameID) {
+            m_frameID = frame->GetID();
+            m_frameArrival = C_TDatetime::currentTimestamp();
+            LOG3(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() frame ") +
+                 QString::number(m_frameID));
+            ProcessLogicalFrame(frame);
+            newFrame = true;
+        }
+        break;
+    }
+    case MSG_RTT: {
+        I_TNetworkMessaging* link = GetLink();
+        if (link != nullptr) {
+            if (C_TRtt* rtt = link->GetRtt())
+                rtt->receive(static_cast<S_TRtt*>(message));
+        }
+        break;
+    }
+    default:
+        if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())
+            bus->Emit(message);
+        break;
+    }
+}
+
+bool C_TLogicalSequencerClient::ProcessLogicalFrame(C_TFrame* frame)
+{
+    I_TMessageEmitter* bus = I_TMessageEmitter::getInstance();
+    if (frame == nullptr || bus == nullptr)
+        return true;
+    // By index: a receiver may not change the frame, but the list is read live.
+    for (int i = 0; i < frame->Count(); ++i)
+        bus->Emit(frame->GetMessage(i));
+    return true;
+}
+
+void C_TLogicalSequencerClient::SocketStatus(S_TSocketStatus* message)
+{
+    if (message->socket_status == 2)
+        DetachLink();
+}
+
+void C_TLogicalSequencerClient::SessionAskConnect(S_TServerAskConnect* message)
+{
+    // The token is a lookup key only: the owner sees who asks, never the token.
+    const S_TSessionHooks hooks = GetSessionHooks();
+    QString nick = hooks.contactNickByToken ? hooks.contactNickByToken(message->m_tokenBO) : QString();
+    if (nick.isEmpty())
+        nick = QString::number(message->m_sender, 16);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->CoreCallToGUI(19, static_cast<long long>(message->m_sender), nick);
+}
+
+void C_TLogicalSequencerClient::LogicalSessionDescription(S_TSessionDescription* message)
+{
+    if (I_TServersManager* manager = I_TServersManager::getInstance())
+        manager->SessionDescription(message);
+    const S_TSessionHooks hooks = GetSessionHooks();
+    if (!m_createTable || (hooks.hasPackage && !hooks.hasPackage()))
+        return;
+    m_createTable = false;
+    if (!hooks.createTable)
+        return;
+    std::unique_ptr<S_TMessage> chat(hooks.createTable());
+    if (chat)
+        TSendMessage(chat.get());
+}

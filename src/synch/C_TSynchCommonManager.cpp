@@ -1,0 +1,266 @@
+#include "synch/C_TSynchCommonManager.h"
+
+#include <QtEndian>
+
+#include "network/I_TServersManager.h"
+#include "synch/C_TSynchItem.h"
+#include "utils/LogMacros.h"
+
+namespace {
+
+constexpr unsigned int kMaxRecords = 65535;
+constexpr unsigned int kMaxRecordSize = 65535;
+
+// The first id of the local user's block and the id behind it; without a
+// server manager the block is the one below the user-global range.
+void UserBlock(unsigned long long& base, unsigned long long& upper, bool& known)
+{
+    const I_TServersManager* manager = I_TServersManager::getInstance();
+    known = manager != nullptr;
+    const long long slot = known ? manager->GetSlotID() : -1;
+    base = static_cast<unsigned long long>(slot + 1) * C_TSynchCommonManager::kUserGlobalBlock;
+    upper = base + C_TSynchCommonManager::kUserGlobalBlock;
+}
+
+} // namespace
+
+C_TSynchCommonManager::~C_TSynchCommonManager()
+{
+    if (!m_items.empty()) {
+        LOG_ERROR("C_TSynchCommonManager() Destructor call with items !");
+        // The derived table is gone: an item's destructor could call back into
+        // it, so the items are left alone rather than destroyed here.
+        for (auto& item : m_items)
+            item.second.release();
+    }
+}
+
+std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager::TableRecords(bool log) const
+{
+    std::vector<std::pair<const I_TSynchItem*, unsigned int>> records;
+    records.reserve(m_items.size());
+    for (const auto& entry : m_items) {
+        if (!entry.second || !IsUserGlobal(entry.first))
+            continue;
+        const unsigned int size = entry.second->SerializeSize();
+        if (size > kMaxRecordSize) {
+            if (log)
+                LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+                          + QString::number(size) + " bytes left out: too large");
+            continue;
+        }
+        records.emplace_back(entry.second.get(), size);
+    }
+    return records;
+}
+
+unsigned int C_TSynchCommonManager::SerializeSize() const
+{
+    const auto records = TableRecords(false);
+    if (records.size() > kMaxRecords)
+        return 0;
+    unsigned long long size = 3;
+    for (const auto& record : records)
+        size += 2ULL + record.second;
+    return static_cast<unsigned int>(size);
+}
+
+C_TByteArray C_TSynchCommonManager::Serialize() const
+{
+    const auto records = TableRecords(true);
+    if (records.size() > kMaxRecords) {
+        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(records.size())
+                  + " items cannot be counted in a table: nothing written");
+        return C_TByteArray();
+    }
+    unsigned long long size = 3;
+    for (const auto& record : records)
+        size += 2ULL + record.second;
+    C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
+    unsigned int pos = out.SetData(0U, static_cast<unsigned char>(3));
+    pos = out.SetData(pos, static_cast<unsigned short>(records.size()));
+    for (const auto& record : records)
+        pos = C_TSynchItem::WriteRecord(out, pos, *record.first, record.second);
+    if (pos != size) {
+        LOG_ERROR("C_TSynchCommonManager::Serialize > wrote " + QString::number(pos) + " of " + QString::number(size)
+                  + " bytes");
+        out.resize(static_cast<int>(pos));
+    }
+    return out;
+}
+
+bool C_TSynchCommonManager::Deserialize(const C_TByteArray& bytes)
+{
+    if (bytes.size() < 3)
+        return false;
+    const unsigned int count = qFromLittleEndian<quint16>(bytes.constData() + 1);
+    // First every record is framed and checked; only then is anything applied.
+    std::vector<std::pair<unsigned int, C_TByteArray>> records;
+    records.reserve(count);
+    unsigned int pos = 3;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (!bytes.Fits(pos, 2))
+            return false;
+        const unsigned int length = qFromLittleEndian<quint16>(bytes.constData() + pos);
+        pos += 2;
+        if (!bytes.Fits(pos, length) || length < 5)
+            return false;
+        // A view into the given bytes, which outlive this reading.
+        C_TByteArray record(QByteArray::fromRawData(bytes.constData() + pos, static_cast<int>(length)));
+        pos += length;
+        if (!C_TSynchItem::IsWellFormed(record))
+            return false;
+        const unsigned int id = qFromLittleEndian<quint32>(record.constData() + 1);
+        records.emplace_back(id, std::move(record));
+    }
+    const I_TServersManager* manager = I_TServersManager::getInstance();
+    const unsigned long long localUser = manager ? manager->GetUserID() : 0;
+    for (const auto& record : records) {
+        const auto found = m_items.find(record.first);
+        if (found != m_items.end() && found->second) {
+            if (found->second->GetOwner() != localUser)
+                C_TSynchItem::DeserializeView(*found->second, record.second);
+            continue;
+        }
+        std::unique_ptr<I_TSynchItem> fresh(FactoryItemNew());
+        if (fresh && C_TSynchItem::DeserializeView(*fresh, record.second))
+            AddItem(fresh.release());
+    }
+    return true;
+}
+
+bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
+{
+    if (!item)
+        return false;
+    const unsigned int id = item->GetID();
+    if (m_items.count(id) != 0 || m_refItems.count(id) != 0) {
+        LOG_ERROR("C_TSynchCommonManager::AddItem() Item " + QString::number(id) + " already exists");
+        delete item;
+        return false;
+    }
+    m_items[id].reset(item);
+    UpdateCounterIfNeed(id);
+    OnNewItem(item);
+    return true;
+}
+
+I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id)
+{
+    const auto owned = m_items.find(id);
+    if (owned != m_items.end())
+        return owned->second.get();
+    const auto referenced = m_refItems.find(id);
+    return referenced != m_refItems.end() ? referenced->second : nullptr;
+}
+
+bool C_TSynchCommonManager::ItemExists(unsigned int id) { return m_items.count(id) != 0 || m_refItems.count(id) != 0; }
+
+QList<unsigned int> C_TSynchCommonManager::GetItemIDList()
+{
+    QList<unsigned int> ids;
+    ids.reserve(static_cast<int>(m_items.size()));
+    for (const auto& entry : m_items)
+        ids.append(entry.first);
+    return ids;
+}
+
+bool C_TSynchCommonManager::RemoveItem(unsigned int id)
+{
+    m_refItems.erase(id);
+    const auto found = m_items.find(id);
+    if (found != m_items.end()) {
+        std::unique_ptr<I_TSynchItem> item = std::move(found->second);
+        m_items.erase(found);
+        if (item)
+            OnDeleteItem(item.get());
+        m_removedItems.push_back(std::move(item));
+    }
+    return true;
+}
+
+void C_TSynchCommonManager::RemoveItemOwnership(unsigned int id)
+{
+    const auto found = m_items.find(id);
+    if (found == m_items.end())
+        return;
+    std::unique_ptr<I_TSynchItem> item = std::move(found->second);
+    m_items.erase(found);
+    if (m_refItems.count(id) != 0) {
+        LOG_WARNING("C_TSynchCommonManager::RemoveItemOwnership() Duplicate item " + QString::number(id) + " delete one");
+        return; // the owned copy is destroyed here
+    }
+    m_refItems[id] = item.release();
+}
+
+bool C_TSynchCommonManager::AddRefItem(I_TSynchItem* item)
+{
+    if (!item || m_refItems.count(item->GetID()) != 0)
+        return false;
+    m_refItems[item->GetID()] = item;
+    UpdateCounterIfNeed(item->GetID());
+    return true;
+}
+
+void C_TSynchCommonManager::RemoveRefItem(unsigned int id) { m_refItems.erase(id); }
+
+void C_TSynchCommonManager::Update(bool)
+{
+    while (!m_removedItems.empty()) {
+        std::unique_ptr<I_TSynchItem> item = std::move(m_removedItems.back());
+        m_removedItems.pop_back();
+        if (item)
+            OnDeleteItem(item.get());
+        m_deletedItems.push_back(std::move(item));
+    }
+}
+
+void C_TSynchCommonManager::CleanDeletedItems()
+{
+    while (!m_removedItems.empty())
+        m_removedItems.pop_back();
+    while (!m_deletedItems.empty())
+        m_deletedItems.pop_back();
+}
+
+void C_TSynchCommonManager::DeleteAllItems()
+{
+    CleanDeletedItems();
+    // Taken out of the map one by one so that an item being destroyed never
+    // finds itself (or a destroyed neighbour) in the table.
+    while (!m_items.empty()) {
+        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
+        m_items.erase(m_items.begin());
+        item.reset();
+    }
+    m_refItems.clear();
+}
+
+bool C_TSynchCommonManager::Shut()
+{
+    DeleteAllItems();
+    return true;
+}
+
+unsigned int C_TSynchCommonManager::GetNewLocalID() { return kLocalBase + m_localCounter++; }
+
+unsigned int C_TSynchCommonManager::GetNewUserGLobalID()
+{
+    const unsigned int value = m_userGlobalCounter++;
+    const I_TServersManager* manager = I_TServersManager::getInstance();
+    if (!manager)
+        return value;
+    return value + kUserGlobalBlock * static_cast<unsigned int>(manager->GetSlotID() + 1);
+}
+
+void C_TSynchCommonManager::UpdateCounterIfNeed(unsigned int id)
+{
+    unsigned long long base = 0;
+    unsigned long long upper = 0;
+    bool known = false;
+    UserBlock(base, upper, known);
+    if ((!known || id >= base) && id < upper && id >= base + m_userGlobalCounter)
+        m_userGlobalCounter = static_cast<unsigned int>(id - base + 1);
+    if (id >= kLocalBase && static_cast<unsigned long long>(id) >= static_cast<unsigned long long>(kLocalBase) + m_localCounter)
+        m_localCounter = id - kLocalBase + 1;
+}

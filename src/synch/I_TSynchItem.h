@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "synch/I_TLockable.h"
+#include "utils/I_TSerialize.h"
+
+// An object shared by every participant of a room: an id, a small header
+// (type, class, name, zone, parent), ownership and locks, flag bits, raw
+// property bytes and member items that the container owns. The item tables,
+// the item-protocol client and the item records work through this interface.
+//
+// Classes that implement it inherit it virtually, so that the board item can
+// take the plain implementation (C_TSynchItem) together with its own interface
+// (I_TItem), which also derives from this one.
+class I_TSynchItem : public I_TLockable, public I_TSerialize
+{
+public:
+    ~I_TSynchItem() override = default;
+    I_TSynchItem* Clone() const override = 0;
+
+    virtual unsigned char GetType() const = 0;
+    virtual unsigned int GetID() const = 0;
+    virtual QString GetClass() const = 0;
+    virtual QString GetName() const = 0;
+    virtual unsigned char GetZone() const = 0;
+    virtual unsigned int GetParentID() const = 0;
+    virtual I_TSynchItem* GetMemberOf() const = 0;
+    virtual unsigned short GetMembersCount() const = 0;
+    // Direct members in ascending id, then each member's own sub-members.
+    virtual QList<I_TSynchItem*> GetAllSubMembers() const = 0;
+    virtual bool GetFlag(unsigned short flag) const = 0;
+
+    // Identity setters: a value once set is never changed (Error line, false).
+    virtual bool SetType(unsigned char type) = 0;
+    virtual bool SetID(unsigned int id) = 0;
+    virtual bool SetClass(const QString& className) = 0;
+    virtual bool SetName(const QString& name) = 0;
+    // The structural setters below refuse (false) while nobody owns the item.
+    virtual bool SetZone(unsigned char zone) = 0;
+    virtual bool SetParentID(unsigned int id) = 0;
+    virtual bool SetMemberOf(I_TSynchItem* container) = 0;
+    // The container owns the member from then on.
+    virtual bool AddMember(I_TSynchItem* member) = 0;
+    // Takes the member out without destroying it.
+    virtual bool RemoveMember(I_TSynchItem* member) = 0;
+    virtual bool SetFlag(unsigned short flag, bool value) = 0;
+    virtual bool DeserializeMember(const C_TByteArray& bytes) = 0;
+    virtual unsigned short PropertyCount() const = 0;
+    virtual bool SetProperty(unsigned short id, const C_TByteArray& bytes) = 0;
+    virtual C_TByteArray GetProperty(unsigned short id) const = 0;
+    virtual bool CanChangeItem() const = 0;
+    virtual bool ItemChanged() const = 0;
+    virtual void SetItemChanged(bool changed) = 0;
+    virtual unsigned int SerializeChangesSize() = 0;
+    virtual C_TByteArray SerializeChanges() = 0;
+};

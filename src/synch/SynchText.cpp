@@ -1,0 +1,64 @@
+#include "synch/SynchText.h"
+
+int Utf8Size(const QString& text)
+{
+    int bytes = 0;
+    const QChar* chars = text.constData();
+    const int count = text.size();
+    for (int i = 0; i < count; ++i) {
+        const ushort unit = chars[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(chars[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+QString FitUtf8(const QString& text, int maxBytes)
+{
+    QString result;
+    int bytes = 0;
+    const int count = text.size();
+    bool unchanged = true;
+    int i = 0;
+    for (; i < count; ++i) {
+        const ushort unit = text.at(i).unicode();
+        int width = 3;
+        int units = 1;
+        bool replace = false;
+        if (unit < 0x80) {
+            width = 1;
+        } else if (unit < 0x800) {
+            width = 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            width = 4;
+            units = 2;
+        } else if (QChar::isSurrogate(unit)) {
+            replace = true;
+        }
+        if (bytes + width > maxBytes)
+            break;
+        if (replace && unchanged) {
+            result = text.left(i);
+            unchanged = false;
+        }
+        if (!unchanged) {
+            if (replace)
+                result.append(QChar(QChar::ReplacementCharacter));
+            else
+                result.append(text.midRef(i, units));
+        }
+        bytes += width;
+        i += units - 1;
+    }
+    if (unchanged)
+        return i >= count ? text : text.left(i);
+    return result;
+}

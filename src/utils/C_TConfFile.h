@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A small persistent dictionary: text keys (unique, case-sensitive) to text
+// values in insertion order, stored as lines "key:=value\n", plain or
+// enciphered as a whole (C_TCrypto container). Nothing is escaped: a value
+// holding "\n" or a key holding ":=" does not survive a reload unchanged.
+// Lookups are linear (the files hold tens of entries). Not thread-safe: one
+// owner thread at a time. The enciphered form only hides the text from casual
+// reading (its keys are built into the program): values stored in it, such as
+// remembered passwords, are readable by anyone who holds the program.
+class C_TConfFile
+{
+public:
+    C_TConfFile() = default;
+
+    void SetFile(const QString& fileName) { m_fileName = fileName; }
+    const QString& GetFileName() const { return m_fileName; }
+
+    // The key's value; a missing key is first appended with an empty value.
+    QString& operator[](const QString& key);
+    bool Exists(const QString& key) const;
+    void Delete(const QString& key);
+    QStringList GetKeys() const { return m_keys; }
+    // Removes every entry; the file name stays.
+    void Clear();
+
+    // Writes the file atomically (temporary file, then rename): on any
+    // failure the previous file is intact and the answer is false.
+    bool Save(bool enciphered);
+    // Merges the file's entries (existing keys keep their place). False, with
+    // nothing merged, when the file is missing, unreadable, or a non-empty
+    // file yields no entry or fails the container's checks (a Warning).
+    bool Load(bool enciphered);
+
+private:
+    int IndexOf(const QString& key) const;
+    // Merges the lines of text; answers the number of entries read.
+    int MergeText(const QString& text);
+
+    QStringList m_values;
+    QStringList m_keys;
+    QString m_fileName;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// The light scrambler of the room protocol and of the enciphered container: a
+// chained XOR over a byte range, keyed by a 64-bit key, in one of fifteen
+// variants (four base chains and eleven compositions of them). It hides bytes
+// from casual reading; it is not a cipher and checks nothing by itself.
+//
+// Create one where needed and assign m_key directly; it owns nothing. Runs in
+// place, one pass per base variant, no allocation.
+class C_TCryptoXOR32
+{
+public:
+    C_TCryptoXOR32() = default;
+    explicit C_TCryptoXOR32(unsigned long long key) : m_key(key) {}
+
+    // The key for a 16-bit seed. variant 255: the variant is (seed & 0xF) % 15
+    // and the seed is kept; otherwise the seed's lowest hex digit becomes the
+    // variant and is written back. The key's lowest four bits hold the variant;
+    // no seed yields the refused key 0.
+    static unsigned long long Generate64KeyFrom16(unsigned short& seed, unsigned char variant);
+
+    // Scramble / unscramble in place with the variant in the key's lowest four
+    // bits; false, doing nothing, when the key is 0 (or that variant is 15).
+    virtual bool Encrypt(char* bytes, unsigned long long length);
+    virtual bool Decrypt(char* bytes, unsigned long long length);
+    // One variant explicitly; false (with an Error line) above 14.
+    virtual bool EncryptV(char* bytes, unsigned long long length, unsigned char variant);
+    virtual bool DecryptV(char* bytes, unsigned long long length, unsigned char variant);
+
+    // 0: no key set.
+    unsigned long long m_key = 0;
+    // The variant the last Encrypt used.
+    unsigned char m_variant = 0;
+
+private:
+    void ScrambleBase(unsigned char* bytes, unsigned long long length, int base) const;
+    void UnscrambleBase(unsigned char* bytes, unsigned long long length, int base) const;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+struct cJSON;
+
+// The system's text-keyed hash. Its QString form carries flattened JSON:
+// a top-level member is stored under its name, anything deeper under
+// "_" + enclosing object's name + "_" + name (never the full path), array
+// items under context + "#" + n (from 1). Iteration order is unspecified.
+template <typename T>
+class C_TStringHash : public QHash<QString, T>
+{
+public:
+    using QHash<QString, T>::QHash;
+};
+
+// Flattens node and everything below it into map under the given context;
+// other entries stay, equal keys are overwritten. Objects store "{}", arrays
+// "[]", booleans "0"/"1", numbers their integer part (exact up to 2^53), nulls
+// nothing. Nesting deeper than 1,000 levels is not flattened (one Warning).
+void JsonToMap(const cJSON* node, C_TStringHash<QString>& map, const QString& context);
+C_TStringHash<QString> JsonToMap(const cJSON* node);
+
+// Rebuilds the object of the level named by prefix (callers pass ""); every
+// value becomes a string except "{}", which becomes a nested object. A prefix
+// that recurs along one branch, or nesting past 1,000 levels, gives an empty
+// object there (one Warning). The caller owns the result (cJSON_Delete).
+cJSON* MapToJson(const C_TStringHash<QString>& map, const QString& prefix = QString());

@@ -1,0 +1,84 @@
+#include "utils/OsServices.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+int RunAndWait(QProcess& process, const QString& program, const QStringList& arguments, const QString& outputFile)
+{
+    // Like a command run from a terminal: what is not redirected reaches our own streams.
+    if (outputFile.isEmpty()) {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
+    }
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
+        return -1;
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+QClipboard* Clipboard()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::clipboard();
+}
+
+} // namespace
+
+bool OsOpenUrl(const QUrl& url)
+{
+    if (url.isEmpty())
+        return false;
+    QProcess opener;
+    return RunAndWait(opener, QStringLiteral("xdg-open"), {url.toString()}, QString()) == 0;
+}
+
+bool OsLaunchDetach(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool OsLaunchDetach(const QString& program, const QString& argument)
+{
+    return OsLaunchDetach(program, QStringList{argument});
+}
+
+int OsExecute(const QString& command, const QString& outputFile)
+{
+    QProcess shell;
+    return RunAndWait(shell, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}, outputFile);
+}
+
+int OsExecute(const QString& program, const QStringList& arguments, const QString& outputFile)
+{
+    QProcess process;
+    return RunAndWait(process, program, arguments, outputFile);
+}
+
+void OsWriteNewLine(QFile* file)
+{
+    if (file)
+        file->write("\n", 1);
+}
+
+void PutStringInClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = Clipboard())
+        clipboard->setText(text);
+}
+
+void PutImageInClipboard(const QPixmap& image)
+{
+    if (QClipboard* clipboard = Clipboard())
+        clipboard->setPixmap(image);
+}

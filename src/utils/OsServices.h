@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFile;
+class QPixmap;
+class QUrl;
+
+// The places where the system hands work to the operating system. Programs
+// are started with argument lists: no text given here is read by a shell,
+// except the command line of the command-line OsExecute, which callers build
+// from fixed texts only. None of these functions logs.
+
+// Opens url in the user's default application (browser, file manager) with
+// "xdg-open", the link's text as its single argument. Blocks until xdg-open
+// ends; true when it ended with status 0. False at once for an empty url.
+bool OsOpenUrl(const QUrl& url);
+
+// Starts program as a process that outlives this one; true when it started.
+bool OsLaunchDetach(const QString& program, const QStringList& arguments);
+bool OsLaunchDetach(const QString& program, const QString& argument);
+
+// Runs a fixed command line through "/bin/sh -c" and waits for it. With an
+// outputFile, the command's standard output is appended to that file
+// (created when missing); the file name never passes through the shell.
+// Answers the command's exit code (0 for success), or -1 when the shell did
+// not start or the command was killed.
+int OsExecute(const QString& command, const QString& outputFile);
+// The same for a program and its arguments, without any shell: the form for
+// every call that carries file names or other outside text.
+int OsExecute(const QString& program, const QStringList& arguments, const QString& outputFile = QString());
+
+// Writes one "\n" at the file's position; a failed write leaves the file's
+// error state for the caller.
+void OsWriteNewLine(QFile* file);
+
+// Replace the system clipboard's content. GUI thread only; nothing happens
+// without a GUI application.
+void PutStringInClipboard(const QString& text);
+void PutImageInClipboard(const QPixmap& image);

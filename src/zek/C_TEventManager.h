@@ -1,0 +1,15 @@
+#pragma once
+
+#include "zek/S_TEvent.h"
+
+// The script event queue, reached through the core (C_TMain::m_eventManager).
+// AddEvent queues a copy for the next tick; SendEvent dispatches at once.
+// Until the event layer is built no package is loaded, so events are dropped.
+class C_TEventManager
+{
+public:
+    virtual ~C_TEventManager() = default;
+
+    virtual void AddEvent(const S_TEvent& /*event*/) {}
+    virtual void SendEvent(const S_TEvent& /*event*/) {}
+};

@@ -1,0 +1,20 @@
+#include "zek/C_ZEKSynchObject.h"
+
+#include <QString>
+
+#include "utils/InstanceCounters.h"
+
+C_ZEKSynchObject::C_ZEKSynchObject(I_TItem* item) : m_item(item)
+{
+    CountNew(QStringLiteral("C_ZEKSynchObject"));
+}
+
+C_ZEKSynchObject::~C_ZEKSynchObject()
+{
+    CountDelete(QStringLiteral("C_ZEKSynchObject"));
+}
+
+C_ZEKSynchObject* C_ZEKSynchObject::CreateSynchObject(I_TItem* /*item*/)
+{
+    return nullptr;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+class I_TItem;
+
+// The script object bound to a board item; the item owns it. Until the script
+// layer is built no script state exists, so CreateSynchObject makes none.
+class C_ZEKSynchObject
+{
+public:
+    explicit C_ZEKSynchObject(I_TItem* item);
+    C_ZEKSynchObject(const C_ZEKSynchObject&) = delete;
+    C_ZEKSynchObject& operator=(const C_ZEKSynchObject&) = delete;
+    virtual ~C_ZEKSynchObject();
+
+    // The new script object bound to the item, or null (null item, no script
+    // state, the classes "BitmapStream" and "VideoStream").
+    static C_ZEKSynchObject* CreateSynchObject(I_TItem* item);
+
+    I_TItem* GetItem() const { return m_item; }
+
+private:
+    I_TItem* m_item;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// A package's way into its scripts: each call-out runs one global script
+// function. Neutral until the script bridge is built.
+class I_TScriptBridge
+{
+public:
+    virtual ~I_TScriptBridge() = default;
+
+    // Calls the script function of that name with the item id; its boolean
+    // result (false when nothing could be called).
+    virtual bool ClicCallBack(const QString& /*function*/, unsigned int /*itemId*/) { return false; }
+};

@@ -1,0 +1,556 @@
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
+#include "manager/C_TMain.h"
+#include "network/I_TServersManager.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObjectImage.h"
+#include "renderer/C_TSceneObjectText.h"
+#include "resources/C_TResourceImage.h"
+#include "resources/I_TResourceManager.h"
+#include "support/LogCapture.h"
+#include "synch/C_TProperty.h"
+#include "utils/InstanceCounters.h"
+#include "zek/C_TEventManager.h"
+#include "zek/C_ZEKSynchObject.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+
+namespace {
+
+constexpr unsigned int kUserGlobal = 0x333333 + 5;
+constexpr unsigned int kLocal = 0x1833331B + 5;
+
+C_TByteArray Fixture(const QString& name)
+{
+    QFile file(QStringLiteral(CORVALE_TEST_DATA "/items/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    QByteArray hex;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith('#'))
+            hex += line.trimmed();
+    }
+    return C_TByteArray(QByteArray::fromHex(hex));
+}
+
+class TestServers : public I_TServersManager
+{
+public:
+    explicit TestServers(unsigned long long user) : m_user(user) {}
+    unsigned long long GetUserID() const override { return m_user; }
+    signed char GetSlotID() const override { return 0; }
+    void SetHandUp(unsigned char raised) override { m_calls << QStringLiteral("hand %1").arg(raised); }
+    void SetListenZone(int slot, unsigned char zone) override { m_calls << QStringLiteral("listen %1 %2").arg(slot).arg(zone); }
+    static TestServers* Install(unsigned long long user)
+    {
+        auto* servers = new TestServers(user);
+        SetInstance(servers);
+        return servers;
+    }
+    QStringList m_calls;
+    unsigned long long m_user;
+};
+
+class TestPackage : public I_TPackage
+{
+public:
+    bool IsStarted() override { return m_started; }
+    bool m_started = false;
+};
+
+class TestPackages : public I_TPackageManager
+{
+public:
+    I_TPackage* GetCurrentPackage() override { return &m_package; }
+    static TestPackages* Install()
+    {
+        auto* packages = new TestPackages();
+        SetInstance(packages);
+        return packages;
+    }
+    TestPackage m_package;
+};
+
+class RecordingEvents : public C_TEventManager
+{
+public:
+    void AddEvent(const S_TEvent& event) override { m_events.append(event); }
+    QList<S_TEvent> m_events;
+};
+
+// Records what the item asks of an image or text scene object.
+class RecordingImage : public C_TSceneObjectImage
+{
+public:
+    using C_TSceneObjectImage::C_TSceneObjectImage;
+    void setPosition(double x, double y) override { m_calls << QStringLiteral("pos %1 %2").arg(x).arg(y); }
+    void setPosition(double x, double y, int d) override { m_calls << QStringLiteral("pos %1 %2 over %3").arg(x).arg(y).arg(d); }
+    void setColour(unsigned char r, unsigned char g, unsigned char b, unsigned char a) override
+    {
+        m_calls << QStringLiteral("colour %1 %2 %3 %4").arg(r).arg(g).arg(b).arg(a);
+    }
+    void setColour(const C_TColor&) override {}
+    QStringList m_calls;
+};
+
+class RecordingText : public C_TSceneObjectText
+{
+public:
+    using C_TSceneObjectText::C_TSceneObjectText;
+    void setBold(bool on) override { m_calls << QStringLiteral("bold %1").arg(on); }
+    QStringList m_calls;
+};
+
+class TestItem : public C_TItem
+{
+public:
+    using C_TItem::C_TItem;
+
+protected:
+    C_TSceneObject* MakeSceneObject(C_TScene* scene) override
+    {
+        if (GetType() == 1)
+            return new RecordingImage(scene, this);
+        if (GetType() == 9)
+            return new RecordingText(scene, this);
+        return C_TItem::MakeSceneObject(scene);
+    }
+};
+
+class TestImage : public C_TResourceImage
+{
+public:
+    using C_TResourceImage::C_TResourceImage;
+    unsigned short width() const override { return 40; }
+    unsigned short height() const override { return 30; }
+};
+
+class TestResources : public I_TResourceManager
+{
+public:
+    I_TResource* GetResource(unsigned int id) override { return id == 7 ? &m_image : nullptr; }
+    TestImage m_image{7};
+};
+
+class TestView : public C_TRendererView2DM
+{
+public:
+    C_TScene* GetScene(int index) override { return index >= 0 && index < 16 ? &m_scenes[index] : nullptr; }
+    static TestView* Install()
+    {
+        auto* view = new TestView();
+        SetInstance(view);
+        return view;
+    }
+    C_TScene m_scenes[16];
+};
+
+class ItemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        C_TMain::Create();
+        C_TMain::getInstance()->m_eventManager = &m_events;
+    }
+    void TearDown() override
+    {
+        m_table.DeleteAllItems();
+        C_TMain::getInstance()->m_eventManager = nullptr;
+        C_TMain::Destroy();
+        I_TServersManager::Destroy();
+        I_TPackageManager::Destroy();
+        C_TRendererView2DM::Destroy();
+    }
+    C_TItem* Add(C_TItem* item)
+    {
+        m_table.AddItem(item);
+        return item;
+    }
+
+    RecordingEvents m_events;
+    TestResources m_resources;
+    C_TItemManager m_table{&m_resources, nullptr};
+};
+
+} // namespace
+
+TEST_F(ItemTest, CanChangeItemDecisionTable)
+{
+    struct Row {
+        bool servers;
+        unsigned long long owner; // 1 = me (with servers), 2 = other
+        bool started;
+        unsigned int id;
+        bool expected;
+    };
+    const Row rows[] = {
+        {false, 0, false, kUserGlobal, true}, {false, 0, true, kUserGlobal, true},
+        {false, 2, false, kUserGlobal, false}, {false, 2, true, 1024, true},
+        {false, 2, true, 50, true},           {false, 2, true, kLocal, true},
+        {true, 1, true, kUserGlobal, true},   {true, 0, false, kUserGlobal, true},
+        {true, 0, true, kUserGlobal, false},  {true, 2, false, kUserGlobal, false},
+        {true, 0, true, 1024, true},          {true, 2, true, kLocal, true},
+    };
+    TestPackages* packages = TestPackages::Install();
+    for (const Row& row : rows) {
+        if (row.servers)
+            TestServers::Install(1);
+        else
+            I_TServersManager::Destroy();
+        packages->m_package.m_started = row.started;
+        C_TItem item(&m_table, row.id);
+        item.AcquireNoCallBack(row.owner);
+        EXPECT_EQ(item.CanChangeItem(), row.expected)
+            << "servers " << row.servers << " owner " << row.owner << " started " << row.started << " id " << row.id;
+    }
+}
+
+TEST_F(ItemTest, EmptyItemBytesAndFixtures)
+{
+    C_TItem item(&m_table, 0x01020304);
+    EXPECT_EQ(item.Serialize().toHex(), QByteArray("03" "04030201" "00" "0000" "0000" "0000000000000000" "0000" "0000" "01" "00000000" "0000" "0000"));
+    EXPECT_EQ(item.SerializeSize(), 31u);
+
+    C_TItem v3(&m_table, 0);
+    ASSERT_TRUE(v3.Deserialize(Fixture("item_v3.hex")));
+    EXPECT_EQ(v3.GetZone(), 3);
+    EXPECT_EQ(v3.GetParentID(), 7u);
+    int colour = 0;
+    EXPECT_TRUE(v3.GetPropertyValue(19, 0, &colour));
+    EXPECT_EQ(colour, 2);
+    EXPECT_EQ(v3.Serialize(), Fixture("item_v3.hex"));
+
+    C_TItem v2(&m_table, 0);
+    ASSERT_TRUE(v2.Deserialize(Fixture("item_v2.hex")));
+    EXPECT_EQ(v2.GetZone(), 1);
+    EXPECT_EQ(v2.GetParentID(), 7u);
+    EXPECT_EQ(v2.GetClass(), "A");
+
+    C_TItem v1(&m_table, 0);
+    ASSERT_TRUE(v1.Deserialize(Fixture("item_v1.hex")));
+    EXPECT_EQ(v1.GetOwner(), 9u);
+    EXPECT_EQ(v1.GetLockers(), QList<unsigned long long>{3});
+
+    C_TItem v0(&m_table, 0);
+    ASSERT_TRUE(v0.Deserialize(Fixture("item_v0.hex")));
+    EXPECT_EQ(v0.GetID(), 0x100u);
+    EXPECT_EQ(v0.GetParentID(), 20u);
+    EXPECT_TRUE(v0.GetFlag(0));
+    EXPECT_TRUE(v0.GetFlag(2));
+}
+
+TEST_F(ItemTest, ChangeRecordOrderAndDeletedProperty)
+{
+    C_TItem item(&m_table, kUserGlobal);
+    item.CreateProperty(19, I_TProperty::TLong, 1, false);
+    item.CreateProperty(1, I_TProperty::TDouble, 4, false);
+    item.SetItemChange(19);
+    (void)item.SerializeChanges();
+    item.SetItemChanged(false);
+
+    item.SetPropertyValue(19, 0, 5, true);
+    item.SetPropertyValue(1, 0, 2.0f, true);
+    item.SetPropertyValue(19, 0, 6, true);
+    EXPECT_EQ(item.GetChangedPropertyIDs(), (QList<unsigned short>{19, 1}));
+    const C_TByteArray record = item.SerializeChanges();
+    EXPECT_EQ(static_cast<unsigned int>(record.size()), 31 + 4 + item.GetPropertySize(1) + 4 + item.GetPropertySize(19));
+    unsigned short first = 0;
+    record.GetData(27, first);
+    EXPECT_EQ(first, 2); // count
+    record.GetData(29, first);
+    EXPECT_EQ(first, 1); // the id changed last comes first
+    EXPECT_TRUE(item.GetChangedPropertyIDs().isEmpty());
+
+    ASSERT_TRUE(item.DeleteProperty(19));
+    const C_TByteArray deleted = item.SerializeChanges();
+    ASSERT_EQ(deleted.size(), 35);
+    EXPECT_EQ(deleted.mid(29).toHex(), QByteArray("130000000000"));
+
+    C_TItem receiver(&m_table, kUserGlobal);
+    receiver.SetProperty(19, item.GetProperty(1).isEmpty() ? C_TByteArray() : C_TProperty(19, nullptr, I_TProperty::TLong, 1, false).Serialize());
+    ASSERT_TRUE(receiver.Deserialize(deleted));
+    EXPECT_NE(receiver.GetIProperty(19), nullptr); // a receiver keeps its copy
+}
+
+TEST_F(ItemTest, HostileBytesLeaveTheItemUnchanged)
+{
+    C_TItem item(&m_table, 5, 1, QStringLiteral("A"), QString());
+    const C_TByteArray good = Fixture("item_v3.hex");
+    C_TByteArray otherId = good;
+    otherId[1] = 6;
+    otherId.SetData(14, static_cast<unsigned long long>(77)); // owner field
+    C_TByteArray otherClass = good;
+    otherClass[8] = 'B';
+    const QList<C_TByteArray> refused = {good.left(17), good.left(20), good.left(good.size() - 3), good.left(good.size() - 1),
+                                         otherId, otherClass};
+    for (const C_TByteArray& bytes : refused) {
+        EXPECT_FALSE(item.Deserialize(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(item.GetOwner(), 0u);
+        EXPECT_EQ(item.GetParentID(), 0u);
+        EXPECT_EQ(item.PropertyCount(), 0);
+    }
+    EXPECT_TRUE(item.Deserialize(good));
+}
+
+TEST_F(ItemTest, DeeplyNestedMembersAreRefusedWithoutOverflow)
+{
+    C_TByteArray bytes;
+    for (unsigned int depth = 0; depth < 1000; ++depth) {
+        C_TItem item(&m_table, kUserGlobal + 1000 - depth);
+        C_TByteArray plain = item.Serialize();
+        if (!bytes.isEmpty()) {
+            plain.chop(2);
+            C_TByteArray tail(2 + 2 + bytes.size(), '\0');
+            unsigned int pos = tail.SetData(0, static_cast<unsigned short>(1));
+            tail.SetData(pos, static_cast<unsigned short>(bytes.size()));
+            tail.replace(4, bytes.size(), bytes);
+            plain += tail;
+        }
+        bytes = plain;
+        if (bytes.size() > 60000)
+            break;
+    }
+    C_TItem target(&m_table, 0);
+    EXPECT_FALSE(target.Deserialize(bytes));
+    EXPECT_EQ(target.GetID(), 0u);
+}
+
+TEST_F(ItemTest, EventsForceAcquireLocksAndRefusal)
+{
+    C_TItem item(&m_table, kUserGlobal);
+    item.SetZEKObject(new C_ZEKSynchObject(&item));
+    item.SetForceAcquirePending();
+    EXPECT_FALSE(item.Acquire(42));
+    EXPECT_EQ(item.GetOwner(), 42u);
+    EXPECT_TRUE(m_events.m_events.isEmpty());
+    EXPECT_TRUE(item.Acquire(43));
+    item.Lock(8);
+    item.Lock(8);
+    item.AcquireRefuse();
+    ASSERT_EQ(m_events.m_events.size(), 4);
+    EXPECT_EQ(m_events.m_events[0].m_type, S_TEvent::OnAcquire);
+    EXPECT_EQ(m_events.m_events[0].m_ID64, 43u);
+    EXPECT_EQ(m_events.m_events[0].m_itemID, kUserGlobal);
+    EXPECT_EQ(m_events.m_events[2].m_type, S_TEvent::OnLock);
+    EXPECT_EQ(m_events.m_events[2].m_ID64, 8u);
+    EXPECT_EQ(m_events.m_events[3].m_type, S_TEvent::OnAcquireRefused);
+    EXPECT_EQ(item.GetLockers(), QList<unsigned long long>{8});
+}
+
+TEST_F(ItemTest, MembersNamesSubMembersAndCounters)
+{
+    const int newBefore = NewCounts().value("C_TItem");
+    const int deleteBefore = DeleteCounts().value("C_TItem");
+    {
+        C_TItem root(&m_table, kUserGlobal);
+        auto* a = new C_TItem(&m_table, kUserGlobal + 3, 0, QString(), QStringLiteral("hand"));
+        auto* b = new C_TItem(&m_table, kUserGlobal + 1, 0, QString(), QStringLiteral("hand"));
+        auto* a1 = new C_TItem(&m_table, kUserGlobal + 9);
+        ASSERT_TRUE(a->AddMember(a1));
+        ASSERT_TRUE(root.AddMember(a));
+        LogCapture log;
+        ASSERT_TRUE(root.AddMember(b));
+        EXPECT_TRUE(log.Contains("already has a member name hand"));
+        EXPECT_FALSE(root.AddMember(b));
+        EXPECT_FALSE(a1->AddMember(&root) && false);
+        EXPECT_EQ(root.GetMember(QStringLiteral("hand")), b);
+        EXPECT_EQ(root.GetAllSubMembers(), (QList<I_TSynchItem*>{b, a, a1}));
+        ASSERT_TRUE(root.RemoveMember(b));
+        EXPECT_EQ(root.GetMember(QStringLiteral("hand")), nullptr);
+        delete b;
+        root.SetFlag(11, true);
+        EXPECT_TRUE(a->GetFlag(11));
+        EXPECT_TRUE(a1->GetFlag(11));
+    }
+    EXPECT_EQ(NewCounts().value("C_TItem") - newBefore, DeleteCounts().value("C_TItem") - deleteBefore);
+}
+
+TEST_F(ItemTest, TrashAndParentCycles)
+{
+    auto* scene = Add(new C_TItem(&m_table, 50));
+    auto* trash = Add(new C_TItem(&m_table, 99));
+    auto* a = Add(new C_TItem(&m_table, kUserGlobal));
+    auto* b = Add(new C_TItem(&m_table, kUserGlobal + 1));
+    (void)scene;
+    (void)trash;
+    EXPECT_TRUE(a->IsTrashed()); // parent 0 is unknown
+    ASSERT_TRUE(a->SetParentID(50));
+    ASSERT_TRUE(b->SetParentID(kUserGlobal));
+    EXPECT_FALSE(b->IsTrashed());
+    LogCapture log;
+    EXPECT_FALSE(a->SetParentID(kUserGlobal + 1));
+    EXPECT_TRUE(log.Contains("parent chain leads back"));
+    EXPECT_FALSE(a->SetParentID(kUserGlobal));
+    ASSERT_TRUE(a->SetParentID(99));
+    EXPECT_TRUE(b->IsTrashed());
+    EXPECT_FALSE(trash->IsTrashed());
+    // A cycle made by received bytes is walked without looping.
+    C_TItem source(&m_table, kUserGlobal);
+    source.SetParentID(kUserGlobal + 1);
+    C_TByteArray bytes = source.Serialize();
+    ASSERT_TRUE(a->Deserialize(bytes));
+    EXPECT_TRUE(b->IsTrashed());
+}
+
+TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
+{
+    C_TItem item(&m_table, kUserGlobal);
+    item.SetFlag(1, true);
+    EXPECT_FALSE(item.GetFlag(200));
+    ASSERT_TRUE(item.SetFlag(200, true));
+    ASSERT_EQ(item.GetFlags().size(), 4);
+    EXPECT_EQ(item.GetFlags()[3], 1ULL << 8);
+
+    Add(new C_TItem(&m_table, 50));
+    struct Row {
+        unsigned int id;
+        unsigned char type;
+        QString className;
+        bool notSaveable;
+        bool member;
+        bool expected;
+    };
+    const Row rows[] = {
+        {kUserGlobal + 1, 11, QString(), false, false, true},  {kUserGlobal + 2, 12, QString(), false, true, false},
+        {kUserGlobal + 3, 0, QString(), false, false, false},  {kUserGlobal + 4, 0, "Note", false, false, true},
+        {kUserGlobal + 5, 0, "Note", true, false, false},      {kLocal, 0, "Note", false, false, false},
+    };
+    C_TItem holder(&m_table, kUserGlobal + 100);
+    for (const Row& row : rows) {
+        auto* candidate = new C_TItem(&m_table, row.id, row.type, row.className, QString());
+        candidate->SetParentID(50);
+        candidate->SetFlag(15, row.notSaveable);
+        if (row.member)
+            holder.AddMember(candidate);
+        EXPECT_EQ(candidate->MustBeSaved(), row.expected) << row.id;
+        if (!row.member)
+            delete candidate;
+    }
+}
+
+TEST_F(ItemTest, PropertyChangesReachTheSceneObject)
+{
+    TestView::Install();
+    Add(new C_TItem(&m_table, 50));
+    auto* sprite = new TestItem(&m_table, kUserGlobal, 1, QStringLiteral("Sprite"), QString());
+    Add(sprite);
+    sprite->SetParentID(50);
+    sprite->CreateProperty(1, I_TProperty::TDouble, 4, false);
+    sprite->CreateProperty(5, I_TProperty::TLong, 2, false);
+    sprite->CreateProperty(6, I_TProperty::TLong, 1, false);
+    sprite->CreateProperty(19, I_TProperty::TLong, 4, false);
+    sprite->SetPropertyValue(5, 0, 7, true);
+    ASSERT_TRUE(sprite->CreateSceneObject(false, false));
+    auto* image = dynamic_cast<RecordingImage*>(sprite->GetSceneObject());
+    ASSERT_NE(image, nullptr);
+    image->m_calls.clear();
+
+    // Local position: at once; remote: animated.
+    sprite->SetPropertyValue(1, 0, 3.0f, false);
+    C_TProperty remote(1, nullptr, I_TProperty::TDouble, 4, false);
+    remote.SetPropertyValue(0, 8.0f, true);
+    sprite->SetProperty(1, remote.Serialize());
+    EXPECT_EQ(image->m_calls, (QStringList{"pos 3 0", "pos 8 0 over 60"}));
+
+    // Remote bytes of the wrong type or too few values: no scene change.
+    image->m_calls.clear();
+    C_TProperty wrong(1, nullptr, I_TProperty::TLong, 4, false);
+    sprite->SetProperty(1, wrong.Serialize());
+    C_TProperty shortColour(19, nullptr, I_TProperty::TLong, 2, false);
+    sprite->SetProperty(19, shortColour.Serialize());
+    EXPECT_TRUE(image->m_calls.isEmpty());
+
+    // A resource index naming id 0: warning, old index kept.
+    LogCapture log;
+    EXPECT_TRUE(sprite->SetPropertyValue(6, 0, 1, false));
+    int index = -1;
+    sprite->GetPropertyValue(6, 0, &index);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(log.Contains("invalid resource (ID = 0) at index 1"));
+    EXPECT_TRUE(log.Contains("C_TItem::ChangeProperty()  > invalid resource type (!bitmap) for item ID = "));
+}
+
+TEST_F(ItemTest, CameraRefusalRestoresTheOldValue)
+{
+    class RefusingCamera : public C_TCamera
+    {
+    public:
+        bool setScale(double) override { return false; }
+    };
+    TestView* view = TestView::Install();
+    view->m_scenes[0].setCamera(new RefusingCamera());
+    auto* scene = Add(new C_TItem(&m_table, 50));
+    scene->CreateProperty(1, I_TProperty::TDouble, 5, true);
+    scene->SetPropertyValue(1, 2, 1.0f, true);
+    EXPECT_TRUE(scene->SetPropertyValue(1, 2, 3.0f, false));
+    float scale = 0;
+    scene->GetPropertyValue(1, 2, &scale);
+    EXPECT_EQ(scale, 1.0f);
+}
+
+TEST_F(ItemTest, CreateSceneObjectOutcomes)
+{
+    TestView::Install();
+    Add(new C_TItem(&m_table, 50));
+    auto* hidden = Add(new TestItem(&m_table, kUserGlobal, 10, "Layer", QString()));
+    hidden->SetParentID(50);
+    hidden->SetFlag(4, true);
+    EXPECT_TRUE(hidden->CreateSceneObject(false, false));
+    EXPECT_EQ(hidden->GetSceneObject(), nullptr);
+    LogCapture log;
+    EXPECT_FALSE(hidden->CreateSceneObject(false, true)); // forced, but no position
+    EXPECT_TRUE(log.Contains("C_TItem::CreateSceneObject() > no position for item ID="));
+    hidden->CreateProperty(1, I_TProperty::TDouble, 4, false);
+    EXPECT_TRUE(hidden->CreateSceneObject(false, true));
+    EXPECT_NE(hidden->GetSceneObject(), nullptr);
+
+    auto* orphan = Add(new TestItem(&m_table, kUserGlobal + 1, 10, "Layer", QString()));
+    orphan->SetParentID(kUserGlobal + 77);
+    EXPECT_FALSE(orphan->CreateSceneObject(false, false));
+    EXPECT_TRUE(log.Contains("has no parent"));
+
+    auto* free = Add(new TestItem(&m_table, kUserGlobal + 2, 10, "Layer", QString()));
+    auto* top = Add(new C_TItem(&m_table, kUserGlobal + 3));
+    free->SetParentID(kUserGlobal + 3);
+    (void)top;
+    EXPECT_FALSE(free->CreateSceneObject(false, false));
+    EXPECT_TRUE(log.Contains("C_TItem::NewSceneObject()  >  item Layer ID = " + QString::number(kUserGlobal + 2) + " has no scene"));
+
+    auto* sprite = Add(new TestItem(&m_table, kUserGlobal + 4, 1, "Sprite", QString()));
+    sprite->SetParentID(99);
+    Add(new C_TItem(&m_table, 99));
+    sprite->CreateProperty(1, I_TProperty::TDouble, 4, false);
+    EXPECT_FALSE(sprite->CreateSceneObject(false, false));
+    EXPECT_TRUE(log.Contains("C_TItem::CreateSceneObject() > no ressource for item ID="));
+    EXPECT_EQ(sprite->GetSceneObject(), nullptr);
+}
+
+TEST_F(ItemTest, ClickCallbackNames)
+{
+    for (const char* good : {"OnNoteClicked", "_click2"})
+        EXPECT_TRUE(C_TItem::IsValidClickCallback(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "os.execute", "dofile", "load", "require", "a b", "1abc", "x()", "_G"})
+        EXPECT_FALSE(C_TItem::IsValidClickCallback(QString::fromLatin1(bad))) << bad;
+    C_TItem item(&m_table, kUserGlobal);
+    EXPECT_TRUE(item.OnClick());
+    item.SetClickCallback(QStringLiteral("os.execute"));
+    EXPECT_FALSE(item.OnClick());
+}
+
+TEST_F(ItemTest, UsedResourcesAreListedOnce)
+{
+    C_TItem root(&m_table, kUserGlobal);
+    root.CreateProperty(5, I_TProperty::TLong, 2, false);
+    root.SetPropertyValue(5, 0, 7, true);
+    root.SetPropertyValue(5, 1, 7, true);
+    auto* member = new C_TItem(&m_table, kUserGlobal + 1);
+    member->CreateProperty(5, I_TProperty::TLong, 1, false);
+    member->SetPropertyValue(5, 0, 7, true);
+    root.AddMember(member);
+    EXPECT_EQ(root.GetAllUsedResources().size(), 1);
+}

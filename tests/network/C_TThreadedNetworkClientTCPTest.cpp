@@ -1,0 +1,409 @@
+#include "global/S_TMessage.h"
+#include "global/S_TPing.h"
+#include "global/S_TServerConnect.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TNetworkState.h"
+#include "network/C_TThreadedNetworkClientTCP.h"
+#include "support/C_TLoopbackRoomServer.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/TestClock.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Link = C_TThreadedNetworkClientTCP;
+const QByteArray AesKey = "00112233445566778899aabbccddeeff";
+
+// What the link asked of the core, recorded on the core's thread.
+struct CoreRecorder
+{
+    QList<int> endReasons;
+    QList<QList<int>> events;  // type, id32, value
+    int localStarts = 0;
+    int rechecks = 0;
+    QStringList remoteLogs;
+};
+
+class LinkFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.IsValid());
+        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
+        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
+        C_TMain::m_confFolder = m_user.Path();
+        C_TMain::Create();
+        m_core = C_TMain::getInstance();
+        m_core->m_networkState = new C_TNetworkState;
+        C_TBandwitdthManager::Create();
+        Link::S_TCoreHooks hooks;
+        CoreRecorder* core = &m_recorder;
+        hooks.setEndTable = [core](int reason) { core->endReasons << reason; };
+        hooks.addEvent = [core](int type, unsigned int id, int value) {
+            core->events << QList<int>{type, static_cast<int>(id), value};
+        };
+        hooks.startTableLocally = [core] { ++core->localStarts; };
+        hooks.networkRecheck = [core] { ++core->rechecks; };
+        hooks.remoteLog = [core](const QString& key, const QString&) { core->remoteLogs << key; };
+        Link::SetCoreHooks(hooks);
+    }
+
+    void TearDown() override
+    {
+        // Calls the links posted to the core still point at this fixture's recorder.
+        QCoreApplication::processEvents();
+        Link::SetCoreHooks({});
+        C_TBandwitdthManager::Destroy();
+        delete m_core->m_networkState;
+        m_core->m_networkState = nullptr;
+        C_TMain::Destroy();
+        C_TPathManager::Destroy();
+        C_TMain::m_confFolder.clear();
+        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+    }
+
+    std::unique_ptr<Link> MakeLink(const QList<unsigned short>& ports, e_serverType type = SERVER_LOGICAL)
+    {
+        auto link = std::make_unique<Link>();
+        link->SetConnectTimeout(2000);
+        link->Configure(C_TLoopbackRoomServer::Address(), ports, type);
+        link->Start();
+        return link;
+    }
+
+    // Takes every record the link received so far through the link's cipher.
+    static QList<unsigned short> ReadIds(Link& link, C_TByteArray& buffer)
+    {
+        QList<unsigned short> ids;
+        link.ReadMessageTCP(buffer);
+        for (;;) {
+            S_TMessage* record = nullptr;
+            const auto result = S_TMessage::ReadFromByte(buffer, record, link.GetCrypto());
+            if (record != nullptr)
+                ids << record->m_id;
+            delete record;
+            if (result != S_TMessage::eReadResult::DoneMore)
+                return ids;
+        }
+    }
+
+    TempFolder m_user;
+    TempFolder m_machine;
+    QByteArray m_savedMachine;
+    C_TMain* m_core = nullptr;
+    CoreRecorder m_recorder;
+};
+
+} // namespace
+
+TEST_F(LinkFixture, ConnectLogInAndRecordsBothWaysKeepSecretsOutOfTheLog)
+{
+    for (const QByteArray& key : {QByteArray(), AesKey}) {
+        SCOPED_TRACE(key.isEmpty() ? "no AES" : "AES");
+        m_core->SetConf(QStringLiteral("RoomPswd"), QStringLiteral("roomSecret-4711"), false);
+        C_TLoopbackRoomServer server(key);
+        ASSERT_TRUE(server.Start());
+        LogCapture log;
+        auto link = MakeLink({server.Port()});
+        link->SetCryptKey(key);
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eDisconnected);
+
+        ASSERT_TRUE(link->Connect(false));
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected);
+        ASSERT_TRUE(link->LogToSession(QStringLiteral("token-ABCDEFGH-123"), QStringLiteral("auth-ZYXWVUT-987")));
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eLogging);
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
+        EXPECT_EQ(server.LastToken(), QStringLiteral("token-ABCDEFGH-123"));
+
+        // The server's answer reaches the link's reader, deciphered with the link's key.
+        C_TByteArray buffer;
+        QList<unsigned short> ids;
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+            ids << ReadIds(*link, buffer);
+            return ids.contains(MSG_SERVER_CONNECT);
+        }));
+
+        S_TPing ping;
+        ASSERT_TRUE(link->AddMessage(&ping));
+        ASSERT_TRUE(link->SendAll());
+        EXPECT_TRUE(link->WaitForSend());
+        EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_PING); }));
+        EXPECT_EQ(server.ReadErrors(), 0);
+
+        const QString text = log.Text();
+        EXPECT_LT(text.indexOf(QStringLiteral("SetStatus connecting")), text.indexOf(QStringLiteral("SetStatus connected")));
+        EXPECT_TRUE(text.contains(QStringLiteral("SetStatus logging")));
+        for (const QString& secret : {QStringLiteral("ABCDEFGH"), QStringLiteral("ZYXWVUT"), QStringLiteral("roomSecret")})
+            EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+    }
+}
+
+TEST_F(LinkFixture, ServerRecordsInChunksAreReassembled)
+{
+    C_TLoopbackRoomServer server(AesKey);
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()});
+    link->SetCryptKey(AesKey);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.Connections() == 1; }));
+    S_TServerConnect answer;
+    answer.m_authorization = QStringLiteral("x");
+    server.Send(&answer, 3);
+    S_TPing ping;
+    server.Send(&ping);
+    C_TByteArray buffer;
+    QList<unsigned short> ids;
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+        ids << ReadIds(*link, buffer);
+        return ids.size() >= 2;
+    }));
+    EXPECT_EQ(ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_PING}));
+}
+
+TEST_F(LinkFixture, PortWalk)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    const unsigned short refused = C_TLoopbackRoomServer::RefusedPort();
+
+    // A refused port is marked and the next attempt moves on.
+    auto link = MakeLink({refused, server.Port()});
+    EXPECT_FALSE(link->Connect(false));
+    EXPECT_TRUE(link->HasPortError());
+    EXPECT_EQ(link->GetFailedPorts(), QList<unsigned short>{refused});
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([] { return !C_TNetworkManager::GetNetworkBadPorts().isEmpty(); }));
+    EXPECT_EQ(C_TNetworkManager::GetNetworkBadPorts(), QList<unsigned short>{refused});
+    EXPECT_TRUE(link->Connect(false));
+    EXPECT_EQ(link->GetServerPort(), server.Port());
+    EXPECT_FALSE(link->HasPortError());
+    link.reset();
+
+    // Every port refused: the failures are forgotten and the walk answers false.
+    C_TNetworkManager::ResetFailedPorts();
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([] { return C_TNetworkManager::GetNetworkBadPorts().isEmpty(); }));
+    const unsigned short other = C_TLoopbackRoomServer::RefusedPort();
+    auto walker = MakeLink({refused, other});
+    EXPECT_FALSE(walker->Connect(false));
+    EXPECT_FALSE(walker->Connect(false));
+    EXPECT_EQ(walker->GetFailedPorts().size(), 2);
+    EXPECT_FALSE(walker->ChooseAPort());
+    EXPECT_TRUE(walker->GetFailedPorts().isEmpty());
+    EXPECT_EQ(walker->GetServerPort(), refused);
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([] { return C_TNetworkManager::GetNetworkBadPorts().isEmpty(); }));
+    walker.reset();
+
+    // One configured port: used, never recorded as failing.
+    auto single = MakeLink({refused});
+    ASSERT_TRUE(single->GetFailedPorts().isEmpty());
+    EXPECT_FALSE(single->Connect(false));
+    EXPECT_TRUE(single->HasPortError());
+    EXPECT_TRUE(single->GetFailedPorts().isEmpty());
+    EXPECT_FALSE(single->ChooseAPort());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(C_TNetworkManager::GetNetworkBadPorts().isEmpty());
+}
+
+namespace {
+
+// Accepts only part of the first write, as a full socket buffer would.
+class ShortWriteLink : public C_TThreadedNetworkClientTCP
+{
+public:
+    std::atomic<int> m_limit{-1};
+
+protected:
+    qint64 WriteToSocket(QTcpSocket* socket, const C_TByteArray& bytes) override
+    {
+        const int limit = m_limit.exchange(-1);
+        return limit < 0 ? socket->write(bytes) : socket->write(bytes.left(limit));
+    }
+};
+
+} // namespace
+
+TEST_F(LinkFixture, ShortWriteKeepsTheRest)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    ShortWriteLink link;
+    link.Configure(C_TLoopbackRoomServer::Address(), {server.Port()}, SERVER_LOGICAL);
+    link.Start();
+    ASSERT_TRUE(link.Connect(false));
+    for (int i = 0; i < 10; ++i) {
+        S_TPing ping;
+        ASSERT_TRUE(link.AddMessage(&ping));
+    }
+    link.m_limit = 30;
+    ASSERT_TRUE(link.SendAll());
+    EXPECT_FALSE(link.WaitForSend());
+    EXPECT_TRUE(link.HasDataToSend());
+    ASSERT_TRUE(link.SendAll());
+    EXPECT_TRUE(link.WaitForSend());
+    EXPECT_FALSE(link.HasDataToSend());
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().size() == 10; }));
+    EXPECT_EQ(server.ReadErrors(), 0);
+}
+
+TEST_F(LinkFixture, SendingInAWrongStatusFailsAndEndsTheTableOnce)
+{
+    TestClock clock;
+    auto link = MakeLink({C_TLoopbackRoomServer::RefusedPort()});
+    EXPECT_TRUE(link->SendAll());  // nothing queued
+    S_TPing ping;
+    ping.m_sender = 77;
+    ASSERT_TRUE(link->AddMessage(&ping));
+    EXPECT_EQ(ping.m_sender, 77u);
+    EXPECT_FALSE(link->SendAll());
+    EXPECT_FALSE(link->WaitForSend());
+    clock.Advance(4000);
+    EXPECT_FALSE(link->SendAll());
+    clock.Advance(2000);
+    EXPECT_FALSE(link->SendAll());
+    EXPECT_FALSE(link->SendAll());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
+    EXPECT_TRUE(link->HasDataToSend());
+}
+
+TEST_F(LinkFixture, IdleThresholds)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    TestClock clock;
+    auto link = MakeLink({server.Port()});
+    ASSERT_TRUE(link->Connect(false));
+    link->SetStatus(I_TNetwork::eTabbled);
+    link->StartCheckingIdle(60000);
+    m_core->m_inAMeeting = true;
+
+    link->CheckIdle();  // within 20 s of connecting: nothing
+    EXPECT_TRUE(m_recorder.events.isEmpty());
+
+    const unsigned long long base = clock.Now();
+    const struct
+    {
+        unsigned long long silentMs;
+        int id32;
+    } rows[] = {{10000, 0}, {10001, 1}};
+    clock.Advance(20000);
+    link->StartCheckingIdle(60000);
+    for (const auto& row : rows) {
+        clock.Set(base + 20000 + row.silentMs);
+        m_recorder.events.clear();
+        link->CheckIdle();
+        ASSERT_EQ(m_recorder.events.size(), 1);
+        EXPECT_EQ(m_recorder.events[0], (QList<int>{63, row.id32, SERVER_LOGICAL}));
+    }
+    clock.Set(base + 20000 + 60000);
+    link->CheckIdle();
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eTabbled);  // exactly the limit: still open
+    clock.Advance(1);
+    link->CheckIdle();
+    EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
+    EXPECT_EQ(m_recorder.rechecks, 1);
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->GetStatus() == I_TNetwork::eDisconnected; }));
+}
+
+TEST_F(LinkFixture, UnpluggedModeUsesNoSocket)
+{
+    m_core->m_boUnplugged = true;
+    auto link = MakeLink({C_TLoopbackRoomServer::RefusedPort()});
+    EXPECT_TRUE(link->Connect(false));
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected);
+    EXPECT_EQ(link->GetUserID(), 1u);
+    EXPECT_TRUE(link->LogToSession(QStringLiteral("t"), QStringLiteral("a")));
+    EXPECT_EQ(m_recorder.localStarts, 1);
+    S_TPing ping;
+    link->AddMessage(&ping);
+    EXPECT_TRUE(link->SendAll());
+    EXPECT_FALSE(link->HasDataToSend());
+    EXPECT_TRUE(link->WaitForSend());
+    m_core->m_boUnplugged = false;
+}
+
+TEST_F(LinkFixture, HostilePeersAndConfigurations)
+{
+    // Server closing in the middle of a record: the partial bytes wait, the table ends.
+    {
+        C_TLoopbackRoomServer server;
+        ASSERT_TRUE(server.Start());
+        auto link = MakeLink({server.Port()});
+        ASSERT_TRUE(link->Connect(false));
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.Connections() == 1; }));
+        S_TServerConnect answer;
+        server.SendPartialAndClose(&answer, 10);
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return !m_recorder.endReasons.isEmpty(); }));
+        EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eDisconnected);
+        C_TByteArray buffer;
+        EXPECT_TRUE(link->ReadMessageTCP(buffer));
+        S_TMessage* record = nullptr;
+        EXPECT_EQ(S_TMessage::ReadFromByte(buffer, record, link->GetCrypto()), S_TMessage::eReadResult::NeedMore);
+        EXPECT_EQ(record, nullptr);
+        EXPECT_FALSE(link->LogToSession(QStringLiteral("t"), QStringLiteral("a")));
+    }
+    // An empty port list: an error, no connection, no crash.
+    {
+        LogCapture log;
+        auto link = MakeLink({});
+        EXPECT_FALSE(link->Connect(false));
+        EXPECT_EQ(link->GetStatus(), I_TNetwork::eDisconnected);
+        EXPECT_TRUE(log.Contains(QStringLiteral("::Connect() not configured")));
+    }
+    // Reconfiguring a connected link to another port drops the connection.
+    {
+        C_TLoopbackRoomServer server;
+        ASSERT_TRUE(server.Start());
+        auto link = MakeLink({server.Port()});
+        ASSERT_TRUE(link->Connect(false));
+        link->Configure(C_TLoopbackRoomServer::Address(), {C_TLoopbackRoomServer::RefusedPort()}, SERVER_LOGICAL);
+        EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->GetStatus() == I_TNetwork::eDisconnected; }));
+    }
+}
+
+TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_GT(link->WriteDatagram(QByteArray("hello")), 0);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedDatagrams().size() == 1; }));
+    EXPECT_EQ(server.ReceivedDatagrams().first(), QByteArray("hello"));
+
+    server.SendDatagram("spoofed", true);
+    server.SendDatagram("genuine");
+    C_TByteArray received;
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+        link->ReadMessageUDP(received);
+        return received.size() >= 7;
+    }));
+    EXPECT_EQ(received, QByteArray("genuine"));
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 1; }));
+}
+
+TEST_F(LinkFixture, HundredConnectDisconnectDeleteCycles)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        auto link = MakeLink({server.Port()}, cycle % 2 == 0 ? SERVER_LOGICAL : SERVER_VIDEO);
+        ASSERT_TRUE(link->Connect(false)) << cycle;
+        if (cycle % 3 == 0)
+            link->Disconnect();
+    }
+    // A link that never started is destroyed at once.
+    Link idle;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/I_TAdminGUI.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkState.h"
+#include "support/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// Records the core messages sent to the main window, from any thread.
+class RecordingAdminGUI : public I_TAdminGUI
+{
+public:
+    void ReceiveCoreMessage(int id, long long value, const QString& text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_messages << QStringLiteral("%1/%2/%3").arg(id).arg(value).arg(text);
+    }
+    void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override
+    {
+        ReceiveCoreMessage(id, value, text);
+    }
+    QStringList Messages()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+    QStringList WithId(int id)
+    {
+        QStringList found;
+        for (const QString& message : Messages())
+            if (message.startsWith(QString::number(id) + QLatin1Char('/')))
+                found << message;
+        return found;
+    }
+    void Clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_messages.clear();
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_messages;
+};
+
+// A core with fresh configuration folders, a network state, the bitrate
+// regulator and a recording main window; all gone after each test.
+class NetworkCoreFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.IsValid());
+        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
+        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
+        C_TMain::m_confFolder = m_user.Path();
+        C_TMain::Create();
+        m_core = C_TMain::getInstance();
+        m_core->m_networkState = new C_TNetworkState;
+        m_core->m_adminGUI = &m_gui;
+        C_TBandwitdthManager::Create();
+        m_bw = C_TBandwitdthManager::getInstance();
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();
+        C_TBandwitdthManager::Destroy();
+        m_core->m_adminGUI = nullptr;
+        delete m_core->m_networkState;
+        m_core->m_networkState = nullptr;
+        C_TMain::Destroy();
+        C_TPathManager::Destroy();
+        C_TMain::m_confFolder.clear();
+        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+    }
+
+    TempFolder m_user;
+    TempFolder m_machine;
+    QByteArray m_savedMachine;
+    C_TMain* m_core = nullptr;
+    C_TBandwitdthManager* m_bw = nullptr;
+    RecordingAdminGUI m_gui;
+};

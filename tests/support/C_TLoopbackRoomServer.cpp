@@ -1,0 +1,339 @@
+#include "support/C_TLoopbackRoomServer.h"
+
+#include "global/S_TMessage.h"
+#include "global/S_TServerAskConnect.h"
+#include "global/S_TLogicalFrameServer.h"
+#include "global/S_TServerConnect.h"
+#include "global/S_TSessionConnect.h"
+#include "global/S_TSessionCreate.h"
+#include "global/S_TSessionDescription.h"
+#include "synch/C_TFrame.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+C_TLoopbackRoomServer::C_TLoopbackRoomServer(const QByteArray& hexKey)
+{
+    m_aes.SetAesSessionKey(hexKey);
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+C_TLoopbackRoomServer::~C_TLoopbackRoomServer()
+{
+    RunOnServer([this] {
+        delete m_context;  // its children: the server, the sockets
+        m_context = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void C_TLoopbackRoomServer::RunOnServer(const std::function<void()>& work)
+{
+    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+bool C_TLoopbackRoomServer::Start()
+{
+    bool ok = false;
+    RunOnServer([this, &ok] {
+        m_server = new QTcpServer(m_context);
+        m_udp = new QUdpSocket(m_context);
+        m_otherUdp = new QUdpSocket(m_context);
+        // A TCP port whose UDP twin is free too; a few tries are plenty on loopback.
+        for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
+            if (!m_server->listen(QHostAddress::LocalHost, 0))
+                break;
+            if (m_udp->bind(QHostAddress::LocalHost, m_server->serverPort()))
+                ok = true;
+            else
+                m_server->close();
+        }
+        ok = ok && m_otherUdp->bind(QHostAddress(QHostAddress::LocalHost), 0);
+        if (!ok)
+            return;
+        m_port = m_server->serverPort();
+        QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { OnNewConnection(); });
+        QObject::connect(m_udp, &QUdpSocket::readyRead, m_context, [this] { OnUdpData(); });
+    });
+    return ok;
+}
+
+unsigned short C_TLoopbackRoomServer::RefusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const unsigned short port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void C_TLoopbackRoomServer::SetLogin(eLogin answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_login = answer;
+}
+
+void C_TLoopbackRoomServer::OnNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_client != nullptr)
+            m_client->deleteLater();
+        m_client = socket;
+        m_buffer.clear();
+        QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, socket] {
+            if (socket == m_client)
+                OnTcpData();
+        });
+        QMutexLocker lock(&m_mutex);
+        ++m_connections;
+    }
+}
+
+void C_TLoopbackRoomServer::OnTcpData()
+{
+    m_buffer.append(m_client->readAll());
+    for (;;) {
+        S_TMessage* record = nullptr;
+        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(m_buffer, record, &m_aes);
+        if (result == S_TMessage::eReadResult::NeedMore)
+            return;
+        if (result == S_TMessage::eReadResult::Error) {
+            QMutexLocker lock(&m_mutex);
+            ++m_readErrors;
+            continue;
+        }
+        Handle(record);
+        delete record;
+        if (result == S_TMessage::eReadResult::Done)
+            return;
+    }
+}
+
+void C_TLoopbackRoomServer::Handle(S_TMessage* record)
+{
+    eLogin login;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ids.append(record->m_id);
+        login = m_login;
+    }
+    if (record->m_id != MSG_SERVER_ASK_CONNECT)
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastToken = static_cast<S_TServerAskConnect*>(record)->m_tokenBO;
+    }
+    if (login == eLogin::Silent)
+        return;
+    unsigned char error = 0;
+    eSession session = eSession::None;
+    unsigned long long sessionId = 0;
+    unsigned char slot = 0;
+    unsigned char sessionError = 0;
+    unsigned short maxUser = 0;
+    unsigned short nbUser = 0;
+    unsigned long long owner = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        error = m_connectError;
+        session = m_session;
+        sessionId = m_sessionId;
+        slot = m_slot;
+        sessionError = m_sessionError;
+        maxUser = m_descMaxUser;
+        nbUser = m_descNbUser;
+        owner = m_descOwner;
+    }
+    S_TServerConnect answer;
+    answer.m_error_id = login == eLogin::Accept ? error : 1;
+    answer.m_sender = 42;
+    C_TByteArray bytes = Frame(&answer);
+    if (login == eLogin::Accept && error == 0) {
+        if (session == eSession::Create) {
+            S_TSessionCreate create;
+            create.session_id = sessionId;
+            bytes.append(Frame(&create));
+        } else if (session == eSession::Connect) {
+            S_TSessionConnect connect;
+            connect.session_id = sessionId;
+            connect.slot_id = slot;
+            connect.error_id = sessionError;
+            bytes.append(Frame(&connect));
+        }
+        if (session != eSession::None && maxUser != 0) {
+            S_TSessionDescription description;
+            description.session_id = sessionId;
+            description.max_user = maxUser;
+            description.nb_user = nbUser;
+            description.owner_id = owner;
+            description.duration = 3600;
+            bytes.append(Frame(&description));
+        }
+    }
+    Write(bytes, 0);
+}
+
+void C_TLoopbackRoomServer::SetServerConnectError(unsigned char error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_connectError = error;
+}
+
+void C_TLoopbackRoomServer::SetSession(eSession answer, unsigned long long sessionId, unsigned char slot,
+                                       unsigned char error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_session = answer;
+    m_sessionId = sessionId;
+    m_slot = slot;
+    m_sessionError = error;
+}
+
+void C_TLoopbackRoomServer::SetDescription(unsigned short maxUser, unsigned short nbUser, unsigned long long ownerId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_descMaxUser = maxUser;
+    m_descNbUser = nbUser;
+    m_descOwner = ownerId;
+}
+
+void C_TLoopbackRoomServer::SendFrame(unsigned int frameId, const QList<S_TMessage*>& records)
+{
+    auto* frame = new C_TFrame(frameId);
+    for (S_TMessage* record : records)
+        frame->AddMessage(record->Clone());
+    S_TLogicalFrameServer carrier;
+    carrier.m_frame = frame;
+    carrier.m_mustDelete = true;
+    Send(&carrier);
+}
+
+int C_TLoopbackRoomServer::Count(unsigned short id)
+{
+    QMutexLocker lock(&m_mutex);
+    return static_cast<int>(m_ids.count(id));
+}
+
+void C_TLoopbackRoomServer::OnUdpData()
+{
+    while (m_udp->hasPendingDatagrams()) {
+        QByteArray datagram(static_cast<int>(m_udp->pendingDatagramSize()), Qt::Uninitialized);
+        QHostAddress sender;
+        quint16 port = 0;
+        const qint64 read = m_udp->readDatagram(datagram.data(), datagram.size(), &sender, &port);
+        if (read < 0)
+            break;
+        datagram.truncate(static_cast<int>(read));
+        QMutexLocker lock(&m_mutex);
+        m_datagrams.append(C_TByteArray(datagram));
+        m_peerUdp = sender;
+        m_peerUdpPort = port;
+    }
+}
+
+C_TByteArray C_TLoopbackRoomServer::Frame(S_TMessage* record)
+{
+    record->SetAesCrypto(&m_aes);
+    return record->ToByte();
+}
+
+void C_TLoopbackRoomServer::Write(const QByteArray& bytes, int chunkSize)
+{
+    if (m_client == nullptr)
+        return;
+    if (chunkSize <= 0)
+        chunkSize = bytes.size();
+    for (int at = 0; at < bytes.size(); at += chunkSize) {
+        m_client->write(bytes.mid(at, chunkSize));
+        m_client->flush();
+        m_client->waitForBytesWritten(100);
+    }
+}
+
+void C_TLoopbackRoomServer::Send(S_TMessage* record, int chunkSize)
+{
+    const C_TByteArray bytes = Frame(record);
+    RunOnServer([this, bytes, chunkSize] { Write(bytes, chunkSize); });
+}
+
+void C_TLoopbackRoomServer::SendPartialAndClose(S_TMessage* record, int keep)
+{
+    const C_TByteArray bytes = Frame(record);
+    RunOnServer([this, bytes, keep] {
+        Write(bytes.left(keep), 0);
+        if (m_client != nullptr)
+            m_client->disconnectFromHost();
+    });
+}
+
+void C_TLoopbackRoomServer::CloseClient()
+{
+    RunOnServer([this] {
+        if (m_client != nullptr)
+            m_client->disconnectFromHost();
+    });
+}
+
+void C_TLoopbackRoomServer::SendDatagram(const QByteArray& bytes, bool fromOtherPort)
+{
+    RunOnServer([this, bytes, fromOtherPort] {
+        QHostAddress peer;
+        quint16 port = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            peer = m_peerUdp;
+            port = m_peerUdpPort;
+        }
+        (fromOtherPort ? m_otherUdp : m_udp)->writeDatagram(bytes, peer, port);
+    });
+}
+
+QList<unsigned short> C_TLoopbackRoomServer::ReceivedIds()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ids;
+}
+
+QList<C_TByteArray> C_TLoopbackRoomServer::ReceivedDatagrams()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_datagrams;
+}
+
+int C_TLoopbackRoomServer::Connections()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+int C_TLoopbackRoomServer::ReadErrors()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_readErrors;
+}
+
+QString C_TLoopbackRoomServer::LastToken()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastToken;
+}
+
+bool C_TLoopbackRoomServer::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "utils/C_TByteArray.h"
+#include "utils/C_TCryptoAES.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+class S_TMessage;
+
+// A small room server for the link tests: TCP and UDP on one port of
+// 127.0.0.1, records through the real framing (with its own AES object), on
+// a thread of its own. One client at a time. The script calls run on the
+// server's thread and return once done, so a test reads in order.
+class C_TLoopbackRoomServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the server answers to a log-in request (record 42).
+    enum class eLogin
+    {
+        Accept,  // record 43 with error 0
+        Refuse,  // record 43 with error 1
+        Silent,  // nothing
+    };
+
+    // hexKey: the session key of the framing; empty: no AES layer.
+    explicit C_TLoopbackRoomServer(const QByteArray& hexKey = QByteArray());
+    ~C_TLoopbackRoomServer() override;
+
+    // Listens; false when the port could not be taken.
+    bool Start();
+    unsigned short Port() const { return m_port; }
+    static unsigned int Address() { return QHostAddress(QHostAddress::LocalHost).toIPv4Address(); }
+    // A port of 127.0.0.1 on which nobody listens (connections are refused).
+    static unsigned short RefusedPort();
+
+    void SetLogin(eLogin answer);
+    // The logical server's session answers after an accepted log-in: the
+    // error code of record 43 (0: connected), then a session create (62) or a
+    // session connect (44) with its error, then a session description (60).
+    enum class eSession
+    {
+        None,
+        Create,
+        Connect,
+    };
+    void SetServerConnectError(unsigned char error);
+    void SetSession(eSession answer, unsigned long long sessionId, unsigned char slot = 0, unsigned char error = 0);
+    // The description sent after the session answer; maxUser 0: none sent.
+    void SetDescription(unsigned short maxUser, unsigned short nbUser, unsigned long long ownerId = 0);
+    // A logical frame (record 87) with copies of the records.
+    void SendFrame(unsigned int frameId, const QList<S_TMessage*>& records);
+    // How many records of that id the server received.
+    int Count(unsigned short id);
+    // Frames the record and sends it whole, or in chunks of chunkSize bytes
+    // (each flushed on its own).
+    void Send(S_TMessage* record, int chunkSize = 0);
+    // Sends the first `keep` bytes of the framed record, then closes.
+    void SendPartialAndClose(S_TMessage* record, int keep);
+    void CloseClient();
+    // A datagram to the client's UDP endpoint (learnt from its datagrams),
+    // from the server's port or from another one.
+    void SendDatagram(const QByteArray& bytes, bool fromOtherPort = false);
+
+    // What the server saw (any thread).
+    QList<unsigned short> ReceivedIds();
+    QList<C_TByteArray> ReceivedDatagrams();
+    int Connections();
+    int ReadErrors();
+    // Login fields of the last record 42.
+    QString LastToken();
+
+    // Processes the calling thread's events until the condition holds or
+    // timeoutMs passed; answers the condition.
+    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+
+private:
+    void RunOnServer(const std::function<void()>& work);
+    void OnNewConnection();
+    void OnTcpData();
+    void OnUdpData();
+    void Handle(S_TMessage* record);
+    void Write(const QByteArray& bytes, int chunkSize);
+    C_TByteArray Frame(S_TMessage* record);
+
+    QThread m_thread;
+    QObject* m_context = nullptr;  // lives on m_thread; owns the sockets
+    QTcpServer* m_server = nullptr;
+    QUdpSocket* m_udp = nullptr;
+    QUdpSocket* m_otherUdp = nullptr;
+    QTcpSocket* m_client = nullptr;
+    C_TByteArray m_buffer;
+    C_TCryptoAES m_aes;
+    unsigned short m_port = 0;
+
+    QMutex m_mutex;  // guards what follows
+    eLogin m_login = eLogin::Accept;
+    unsigned char m_connectError = 0;
+    eSession m_session = eSession::None;
+    unsigned long long m_sessionId = 0;
+    unsigned char m_slot = 0;
+    unsigned char m_sessionError = 0;
+    unsigned short m_descMaxUser = 0;
+    unsigned short m_descNbUser = 0;
+    unsigned long long m_descOwner = 0;
+    QList<unsigned short> m_ids;
+    QList<C_TByteArray> m_datagrams;
+    QHostAddress m_peerUdp;
+    quint16 m_peerUdpPort = 0;
+    int m_connections = 0;
+    int m_readErrors = 0;
+    QString m_lastToken;
+};

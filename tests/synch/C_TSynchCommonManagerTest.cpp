@@ -1,0 +1,230 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "SynchTestSupport.h"
+#include "support/LogCapture.h"
+#include "synch/C_TSynchCommonManager.h"
+
+using synchtest::CountedItem;
+using synchtest::MakeItem;
+using synchtest::ServersManagerScope;
+using synchtest::TestTable;
+
+namespace {
+
+constexpr unsigned int kBlock = C_TSynchCommonManager::kUserGlobalBlock;
+constexpr unsigned int kLocal = C_TSynchCommonManager::kLocalBase;
+
+// The ids of the records of table bytes, in order.
+QList<unsigned int> RecordIds(const C_TByteArray& bytes)
+{
+    QList<unsigned int> ids;
+    unsigned short count = 0;
+    unsigned int pos = bytes.GetData(1U, count);
+    for (unsigned short i = 0; i < count; ++i) {
+        C_TByteArray record;
+        pos = bytes.GetData(pos, record);
+        unsigned int id = 0;
+        record.GetData(1U, id);
+        ids.append(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(SynchTableIds, RangeBoundaries)
+{
+    struct Row { unsigned int id; bool system; bool userGlobal; bool local; };
+    const Row rows[] = {{0, true, false, false},          {1024, true, true, false},
+                        {1025, false, false, false},      {0x333332, false, false, false},
+                        {0x333333, false, true, false},   {0x1833331A, false, true, false},
+                        {0x1833331B, false, false, true}, {0xFFFFFFFF, false, false, true}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(C_TSynchCommonManager::IsSystem(row.id), row.system) << row.id;
+        EXPECT_EQ(C_TSynchCommonManager::IsUserGlobal(row.id), row.userGlobal) << row.id;
+        EXPECT_EQ(C_TSynchCommonManager::IsLocal(row.id), row.local) << row.id;
+    }
+}
+
+TEST(SynchTableIds, FirstUserGlobalIdPerSlot)
+{
+    {
+        TestTable table;
+        EXPECT_EQ(table.GetNewUserGLobalID(), 0u);
+        EXPECT_EQ(table.GetNewUserGLobalID(), 1u);
+    }
+    const std::pair<signed char, unsigned int> rows[] = {{0, kBlock}, {2, 3 * kBlock}, {119, 120 * kBlock}};
+    for (const auto& row : rows) {
+        ServersManagerScope scope(5, row.first);
+        TestTable table;
+        EXPECT_EQ(table.GetNewUserGLobalID(), row.second) << int(row.first);
+        EXPECT_EQ(table.GetNewUserGLobalID(), row.second + 1) << int(row.first);
+    }
+}
+
+TEST(SynchTableIds, CountersSkipIdsAlreadyUsed)
+{
+    ServersManagerScope scope(5, 0);
+    TestTable table;
+    EXPECT_EQ(table.GetNewLocalID(), kLocal);
+    table.AddItem(new C_TSynchItem(kLocal + 97, 1, QString()));
+    EXPECT_EQ(table.GetNewLocalID(), kLocal + 98);
+
+    table.AddItem(new C_TSynchItem(kBlock + 50, 1, QString()));
+    table.AddItem(new C_TSynchItem(2 * kBlock + 70, 1, QString())); // slot 1's block
+    table.AddItem(new C_TSynchItem(kBlock + 10, 1, QString()));     // below the counter
+    EXPECT_EQ(table.GetNewUserGLobalID(), kBlock + 51);
+
+    C_TSynchItem referenced(kBlock + 60, 1, QString());
+    EXPECT_TRUE(table.AddRefItem(&referenced));
+    EXPECT_FALSE(table.AddRefItem(&referenced));
+    EXPECT_EQ(table.GetNewUserGLobalID(), kBlock + 61);
+    table.RemoveRefItem(kBlock + 60);
+}
+
+TEST(SynchTable, DuplicateAddDestroysTheOfferedItem)
+{
+    CountedItem::s_alive = 0;
+    {
+        TestTable table;
+        auto* first = new CountedItem(kBlock + 1);
+        EXPECT_TRUE(table.AddItem(first));
+        LogCapture log;
+        EXPECT_FALSE(table.AddItem(new CountedItem(kBlock + 1)));
+        EXPECT_TRUE(log.Contains("C_TSynchCommonManager::AddItem() Item 3355444 already exists"));
+        EXPECT_EQ(CountedItem::s_alive, 1);
+        EXPECT_EQ(table.GetItem(kBlock + 1), first);
+        EXPECT_FALSE(table.AddItem(nullptr));
+        EXPECT_EQ(table.newIds, (QList<unsigned int>{kBlock + 1}));
+    }
+    EXPECT_EQ(CountedItem::s_alive, 0);
+}
+
+TEST(SynchTable, DeferredDeletion)
+{
+    CountedItem::s_alive = 0;
+    TestTable table;
+    table.AddItem(new CountedItem(11));
+    table.AddItem(new CountedItem(12));
+    EXPECT_TRUE(table.RemoveItem(99));
+    EXPECT_TRUE(table.RemoveItem(11));
+    EXPECT_TRUE(table.RemoveItem(12));
+    EXPECT_EQ(table.GetItem(11), nullptr);
+    EXPECT_FALSE(table.ItemExists(11));
+    EXPECT_EQ(table.deleteIds, (QList<unsigned int>{11, 12}));
+    EXPECT_EQ(CountedItem::s_alive, 2);
+    table.Update(true);
+    EXPECT_EQ(table.deleteIds, (QList<unsigned int>{11, 12, 12, 11})); // last removed first
+    EXPECT_EQ(CountedItem::s_alive, 2);
+    EXPECT_EQ(table.Deleted(), 2u);
+    table.CleanDeletedItems();
+    EXPECT_EQ(CountedItem::s_alive, 0);
+
+    // Owned to referenced: the table no longer destroys it.
+    auto* owned = new CountedItem(20);
+    table.AddItem(owned);
+    table.RemoveItemOwnership(20);
+    EXPECT_EQ(table.GetItem(20), owned);
+    EXPECT_TRUE(table.GetItemIDList().isEmpty());
+    table.Shut();
+    EXPECT_EQ(CountedItem::s_alive, 1);
+    delete owned;
+}
+
+TEST(SynchTable, DuplicateOwnershipDestroysTheOwnedCopy)
+{
+    CountedItem::s_alive = 0;
+    TestTable table;
+    table.AddItem(new CountedItem(21));
+    CountedItem referenced(21);
+    EXPECT_TRUE(table.AddRefItem(&referenced)); // the reference map alone is consulted
+    LogCapture log;
+    table.RemoveItemOwnership(21);
+    EXPECT_TRUE(log.Contains("C_TSynchCommonManager::RemoveItemOwnership() Duplicate item 21 delete one"));
+    EXPECT_EQ(CountedItem::s_alive, 1);
+    EXPECT_EQ(table.GetItem(21), &referenced);
+    table.Shut();
+}
+
+TEST(SynchTableBytes, OnlyUserGlobalItemsWith1024First)
+{
+    TestTable table;
+    for (unsigned int id : {5u, kLocal + 7, kBlock + 7, 1024u})
+        table.AddItem(MakeItem(id, 3, 1, QStringLiteral("n") + QString::number(id)));
+    const C_TByteArray bytes = table.Serialize();
+    EXPECT_EQ(bytes.size(), static_cast<int>(table.SerializeSize()));
+    EXPECT_EQ(RecordIds(bytes), (QList<unsigned int>{1024, kBlock + 7}));
+
+    TestTable other;
+    ASSERT_TRUE(other.Deserialize(bytes));
+    EXPECT_EQ(other.newIds, (QList<unsigned int>{1024, kBlock + 7}));
+    EXPECT_EQ(other.Serialize(), bytes);
+    TestTable empty;
+    EXPECT_TRUE(empty.Deserialize(C_TByteArray(QByteArray("\x03\x00\x00", 3))));
+    EXPECT_FALSE(empty.Deserialize(C_TByteArray(QByteArray("\x03\x00", 2))));
+}
+
+TEST(SynchTableBytes, IncomingTableNeverOverwritesWhatTheLocalUserOwns)
+{
+    ServersManagerScope scope(77, 0);
+    TestTable source;
+    C_TSynchItem* mine = MakeItem(kBlock + 1, 77);
+    mine->SetProperty(1, C_TByteArray(QByteArray("theirs")));
+    C_TSynchItem* theirs = MakeItem(kBlock + 2, 88);
+    theirs->SetProperty(1, C_TByteArray(QByteArray("new")));
+    source.AddItem(mine);
+    source.AddItem(theirs);
+    const C_TByteArray bytes = source.Serialize();
+
+    TestTable local;
+    C_TSynchItem* localMine = MakeItem(kBlock + 1, 77);
+    localMine->SetProperty(1, C_TByteArray(QByteArray("mine")));
+    C_TSynchItem* localTheirs = MakeItem(kBlock + 2, 88);
+    local.AddItem(localMine);
+    local.AddItem(localTheirs);
+    ASSERT_TRUE(local.Deserialize(bytes));
+    EXPECT_EQ(local.GetItem(kBlock + 1)->GetProperty(1), QByteArray("mine"));
+    EXPECT_EQ(local.GetItem(kBlock + 2)->GetProperty(1), QByteArray("new"));
+}
+
+TEST(SynchTableBytes, HostileTableBytesChangeNothing)
+{
+    TestTable source;
+    source.AddItem(MakeItem(kBlock + 1, 3));
+    source.AddItem(MakeItem(kBlock + 2, 3));
+    const C_TByteArray good = source.Serialize();
+
+    std::vector<C_TByteArray> rows;
+    for (int length = 3; length < good.size(); ++length)
+        rows.push_back(C_TByteArray(good.left(length)));
+    C_TByteArray moreCount(good);
+    moreCount.SetData(1U, static_cast<unsigned short>(3));
+    rows.push_back(moreCount);
+    rows.push_back(C_TByteArray(QByteArray("\x03\x01\x00\x03\x00\x03\x01\x02", 8))); // a record shorter than its id
+    C_TByteArray badSecond(good);
+    badSecond[good.size() - 1] = 1; // the last record now promises a member it lacks
+    rows.push_back(badSecond);
+
+    for (const C_TByteArray& row : rows) {
+        TestTable table;
+        table.AddItem(MakeItem(kBlock + 1, 4));
+        EXPECT_FALSE(table.Deserialize(row)) << row.toHex().toStdString();
+        EXPECT_EQ(table.GetItemIDList(), (QList<unsigned int>{kBlock + 1}));
+        EXPECT_EQ(table.GetItem(kBlock + 1)->GetOwner(), 4u);
+    }
+}
+
+TEST(SynchTableBytes, TooManyRecordsAreRefused)
+{
+    TestTable table;
+    for (unsigned int i = 0; i < 65536; ++i)
+        table.AddItem(new C_TSynchItem(kBlock + i, 1, QString()));
+    LogCapture log;
+    EXPECT_EQ(table.SerializeSize(), 0u);
+    EXPECT_TRUE(table.Serialize().isEmpty());
+    EXPECT_TRUE(log.Contains("cannot be counted in a table"));
+    table.RemoveItem(kBlock);
+    EXPECT_EQ(static_cast<int>(table.SerializeSize()), table.Serialize().size());
+}

@@ -1,0 +1,3 @@
+#include "SynchTestSupport.h"
+
+int synchtest::CountedItem::s_alive = 0;

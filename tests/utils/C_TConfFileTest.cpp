@@ -1,0 +1,269 @@
+#include "utils/C_TConfFile.h"
+
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+// "key=value" per entry, in the object's order.
+QStringList Entries(C_TConfFile& conf)
+{
+    QStringList lines;
+    for (const QString& key : conf.GetKeys())
+        lines << key + "=" + conf[key];
+    return lines;
+}
+
+QStringList LoadPlain(const QByteArray& content)
+{
+    TempFolder temp;
+    temp.Write("plain.conf", content);
+    C_TConfFile conf;
+    conf.SetFile(temp.File("plain.conf"));
+    LogCapture log;
+    EXPECT_TRUE(conf.Load(false)) << content.toStdString();
+    return Entries(conf);
+}
+
+// Makes a folder refuse new entries, also for root (where permissions alone
+// do not bind); undone on destruction.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& folder) : m_folder(folder)
+    {
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (!Refuses() && geteuid() == 0)
+            m_immutable = QProcess::execute("chattr", {"+i", m_folder}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute("chattr", {"-i", m_folder});
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool Refuses() const
+    {
+        QFile probe(m_folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QString m_folder;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+TEST(ConfFile, DictionaryOperations)
+{
+    C_TConfFile conf;
+    EXPECT_TRUE(conf.GetFileName().isEmpty());
+    EXPECT_FALSE(conf.Exists("a"));
+    EXPECT_TRUE(conf["a"].isEmpty()); // appended on first use
+    EXPECT_TRUE(conf.Exists("a"));
+    conf["b"] = "2";
+    conf["A"] = "case";
+    conf["a"] = "1";
+    EXPECT_EQ(Entries(conf), QStringList({"a=1", "b=2", "A=case"}));
+    conf.Delete("b");
+    conf.Delete("missing");
+    EXPECT_EQ(conf.GetKeys(), QStringList({"a", "A"}));
+    conf.SetFile("/x/y.conf");
+    conf.Clear();
+    EXPECT_TRUE(conf.GetKeys().isEmpty());
+    EXPECT_EQ(conf.GetFileName(), QString("/x/y.conf"));
+}
+
+TEST(ConfFile, LoadsPlainText)
+{
+    struct Row
+    {
+        QByteArray content;
+        QStringList entries;
+    };
+    const Row rows[] = {
+        {"a:=1", {"a=1"}},
+        {"\na:=1\n\n\nb:=2\n", {"a=1", "b=2"}},
+        {"a:=1\r\nb:=2\r\n", {"a=1\r", "b=2\r"}},
+        {"a:=1\nb:=2\na:=3\n", {"a=3", "b=2"}},
+        {QByteArray("a:=1\nb:=", 8) + QByteArray(1, '\0') + "2\nc:=3\n", {"a=1", "b="}},
+        {":=lost\nk:=v\n", {"k=v"}},
+        {"k:=v:=w\n", {"k=v:=w"}},
+        {"no separator\nk:=v\nx=y\n", {"k=v"}},
+        {"k:=\n", {"k="}},
+        {"sp ace:= v \n", {"sp ace= v "}},
+        {"", {}},
+        {QByteArray(1, '\0') + "k:=v\n", {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LoadPlain(row.content), row.entries) << row.content.toStdString();
+}
+
+TEST(ConfFile, SavesPlainText)
+{
+    TempFolder temp;
+    C_TConfFile conf;
+    conf.SetFile(temp.File("sub/plain.conf")); // the missing folder is made
+    conf["empty"];
+    conf["multi"] = "line1\nz:=line2";
+    conf["k:=ey"] = "v";
+    conf[""] = "nokey";
+    conf["last"] = "x";
+    conf.Delete("last");
+    ASSERT_TRUE(conf.Save(false));
+    EXPECT_EQ(temp.Read("sub/plain.conf"), QByteArray("empty:=\nmulti:=line1\nz:=line2\nk:=ey:=v\n:=nokey\n"));
+
+    C_TConfFile back;
+    back.SetFile(conf.GetFileName());
+    ASSERT_TRUE(back.Load(false));
+    EXPECT_EQ(Entries(back), QStringList({"empty=", "multi=line1", "z=line2", "k=ey:=v"}));
+}
+
+TEST(ConfFile, LoadMergesIntoExistingEntries)
+{
+    TempFolder temp;
+    temp.Write("m.conf", "b:=file\nc:=new\n");
+    C_TConfFile conf;
+    conf.SetFile(temp.File("m.conf"));
+    conf["a"] = "default";
+    conf["b"] = "default";
+    ASSERT_TRUE(conf.Load(false));
+    EXPECT_EQ(Entries(conf), QStringList({"a=default", "b=file", "c=new"}));
+}
+
+TEST(ConfFile, EncipheredSaveReadsBackInOrder)
+{
+    TempFolder temp;
+    C_TConfFile conf;
+    conf.SetFile(temp.File("vorl.client.conf"));
+    const QStringList keys = {"zeta", "alpha", "51", "name", "url"};
+    conf["zeta"] = "last letter";
+    conf["alpha"] = "first";
+    conf["51"] = "7";
+    conf["name"] = "Zoë ✓";
+    conf["url"] = "https://host/a?b=c:=d";
+    ASSERT_TRUE(conf.Save(true));
+    const QByteArray first = temp.Read("vorl.client.conf");
+    ASSERT_TRUE(conf.Save(true));
+    const QByteArray second = temp.Read("vorl.client.conf");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.at(0), 2);
+    EXPECT_FALSE(first.contains("alpha"));
+
+    for (const QByteArray& bytes : {first, second}) {
+        temp.Write("copy.conf", bytes);
+        C_TConfFile back;
+        back.SetFile(temp.File("copy.conf"));
+        ASSERT_TRUE(back.Load(true));
+        EXPECT_EQ(back.GetKeys(), keys);
+        EXPECT_EQ(Entries(back), Entries(conf));
+    }
+
+    // An empty configuration is a valid file too.
+    C_TConfFile empty;
+    empty.SetFile(temp.File("empty.conf"));
+    ASSERT_TRUE(empty.Save(true));
+    EXPECT_EQ(temp.Read("empty.conf").size(), 14);
+    EXPECT_TRUE(empty.Load(true));
+    EXPECT_TRUE(empty.GetKeys().isEmpty());
+}
+
+TEST(ConfFile, MissingOrUnreadableFile)
+{
+    TempFolder temp;
+    C_TConfFile conf;
+    conf.SetFile(temp.File("missing.conf"));
+    conf["keep"] = "1";
+    LogCapture log;
+    EXPECT_FALSE(conf.Load(true));
+    EXPECT_TRUE(log.Lines().isEmpty());
+    QDir().mkpath(temp.File("dir.conf"));
+    conf.SetFile(temp.File("dir.conf"));
+    EXPECT_FALSE(conf.Load(false));
+    EXPECT_TRUE(log.Contains("C_TConfFile " + temp.File("dir.conf") + " cannot open for reading"));
+    EXPECT_EQ(Entries(conf), QStringList({"keep=1"}));
+}
+
+TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
+{
+    TempFolder temp;
+    C_TConfFile writer;
+    writer.SetFile(temp.File("good.conf"));
+    writer["server"] = "evil";
+    writer["port"] = "1";
+    ASSERT_TRUE(writer.Save(true));
+    QByteArray flipped = temp.Read("good.conf");
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+
+    const QByteArray damaged[] = {
+        flipped,
+        QByteArray("server:=plain text where a container belongs\n"),
+        QByteArray(1, 2) + QByteArray(40, '\xAA'),
+        QByteArray(1, 2) + QByteArray(5, '\0'),
+        QByteArray(3000, '\0'),
+        QByteArray("\r\n\r\n\r\n"),
+    };
+    for (const QByteArray& bytes : damaged) {
+        temp.Write("bad.conf", bytes);
+        C_TConfFile conf;
+        conf.SetFile(temp.File("bad.conf"));
+        conf["server"] = "default.host";
+        conf["port"] = "5000";
+        LogCapture log;
+        EXPECT_FALSE(conf.Load(true)) << bytes.toHex().toStdString();
+        EXPECT_TRUE(log.Contains("C_TConfFile::Load > ")) << log.Text().toStdString();
+        EXPECT_EQ(Entries(conf), QStringList({"server=default.host", "port=5000"}));
+    }
+
+    // A plain file whose text holds no entry is refused the same way.
+    temp.Write("noentry.conf", "just words\n\n:=x\n");
+    C_TConfFile plain;
+    plain.SetFile(temp.File("noentry.conf"));
+    LogCapture log;
+    EXPECT_FALSE(plain.Load(false));
+    EXPECT_TRUE(log.Contains("holds no entry"));
+}
+
+TEST(ConfFile, UnwritableFolderKeepsThePreviousFile)
+{
+    TempFolder temp;
+    C_TConfFile conf;
+    conf.SetFile(temp.File("locked/vorl.common.conf"));
+    conf["a"] = "1";
+    ASSERT_TRUE(conf.Save(true));
+    const QByteArray before = temp.Read("locked/vorl.common.conf");
+    {
+        ReadOnlyFolder locked(temp.File("locked"));
+        if (!locked.Refuses())
+            GTEST_SKIP() << "this machine cannot make a folder read-only";
+        conf["a"] = "2";
+        LogCapture log;
+        EXPECT_FALSE(conf.Save(true));
+        EXPECT_TRUE(log.Contains("C_TConfFile " + conf.GetFileName() + " cannot open for writing"))
+            << log.Text().toStdString();
+    }
+    EXPECT_EQ(temp.Read("locked/vorl.common.conf"), before);
+    C_TConfFile back;
+    back.SetFile(conf.GetFileName());
+    ASSERT_TRUE(back.Load(true));
+    EXPECT_EQ(back["a"], QString("1"));
+
+    C_TConfFile nowhere;
+    nowhere.SetFile(temp.File("missing/deeper/x.conf")); // one folder level is made, not two
+    EXPECT_FALSE(nowhere.Save(false));
+}

@@ -1,0 +1,514 @@
+#include "utils/C_TLogFile.h"
+
+#include "support/TempFolder.h"
+#include "support/TestClock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The log's own lines would flood the test output, so the fixture switches
+// their debug output off, whatever QT_LOGGING_RULES says; the tests that look
+// at the debug output switch it back on.
+bool g_echo = false;
+QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
+
+void EchoFilter(QLoggingCategory* category)
+{
+    if (g_previousFilter)
+        g_previousFilter(category);
+    if (qstrcmp(category->categoryName(), "corvale.log") == 0)
+        category->setEnabled(QtDebugMsg, g_echo);
+}
+
+class LogFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_previousFilter = QLoggingCategory::installFilter(&EchoFilter); }
+    void TearDown() override
+    {
+        QLoggingCategory::installFilter(g_previousFilter);
+        g_echo = false;
+    }
+    static void SetEcho(bool on)
+    {
+        g_echo = on;
+        QLoggingCategory::installFilter(&EchoFilter);
+    }
+
+    QByteArray FileBytes(const QString& name = QStringLiteral("Log-0.txt")) const { return m_folder.Read(name); }
+    QString LogFolder() const { return m_folder.Path(); }
+
+    TestClock m_clock;
+    TempFolder m_folder;
+};
+
+int CountContaining(const QStringList& lines, const QString& text)
+{
+    int count = 0;
+    for (const QString& line : lines)
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+QString ExpectedDate(unsigned long long ntpMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ntpMs) - 2208988800000LL)
+        .toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz"));
+}
+
+TEST_F(LogFileTest, WritesNumberedDatedLinesInUtf8)
+{
+    m_clock.Advance(1234);
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    EXPECT_EQ(log.GetPath(), LogFolder());
+    log.Log2(QStringLiteral("C_TX::Run > caf\u00e9"), QStringLiteral("loc#1"));
+
+    const QString line = ExpectedDate(m_clock.Now()) + QStringLiteral(" <LOG2> C_TX::Run > caf\u00e9\r\n");
+    EXPECT_EQ(FileBytes(), "[0] " + line.toUtf8());
+    EXPECT_EQ(log.TakeLastMessages(), QStringList{line});
+}
+
+TEST_F(LogFileTest, LevelSwitchesDecideWhatIsWritten)
+{
+    C_TLogFile log;
+    const QString loc = QStringLiteral("loc#1");
+    const auto writeAll = [&] {
+        log.Log1(QStringLiteral("one"), loc);
+        log.Log2(QStringLiteral("two"), loc);
+        log.Log3(QStringLiteral("three"), loc);
+        log.MajorLog(QStringLiteral("major"), loc);
+        log.Warning(QStringLiteral("warning"), loc);
+        log.Error(QStringLiteral("error"), loc);
+        log.LogScript(QStringLiteral("script"));
+        log.WarningScript(QStringLiteral("wscript"));
+        log.ErrorScript(QStringLiteral("escript"));
+        log.LogWebrtc(QStringLiteral("webrtc\n"));
+        return log.TakeLastMessages();
+    };
+
+    const QStringList byDefault = writeAll();
+    const QStringList expectedTails = {
+        " <LOG1> one\r\n",       " <LOG2> two\r\n",           " <SIGNIFICANT> major\r\n",
+        " <WARNING> warning\r\n", " <ERROR> error\r\n",        " <SCRIPT> script\r\n",
+        " <WARNING> <SCRIPT> wscript\r\n", " <ERROR> <SCRIPT> escript\r\n", " <WEBRTC> webrtc\n"};
+    ASSERT_EQ(byDefault.size(), expectedTails.size()) << byDefault.join(QString()).toStdString();
+    for (int i = 0; i < expectedTails.size(); ++i)
+        EXPECT_TRUE(byDefault[i].endsWith(expectedTails[i])) << byDefault[i].toStdString();
+
+    log.SetLog3(true);
+    log.SetLog2(false);
+    const QStringList level3 = writeAll();
+    EXPECT_EQ(CountContaining(level3, QStringLiteral(" <LOG3> three")), 1);
+    EXPECT_EQ(CountContaining(level3, QStringLiteral(" <LOG2> ")), 0);
+
+    // Level 1 is the master switch for every level operation, not for LogInFile2.
+    log.SetLog1(false);
+    log.SetLog2(true);
+    EXPECT_TRUE(writeAll().isEmpty());
+    log.LogInFile1(QStringLiteral("a\r\n"));
+    log.LogInFileScript(QStringLiteral("b\r\n"));
+    log.LogInFile2(QStringLiteral("c\r\n"));
+    log.LogInFile3(QStringLiteral("d\r\n"));
+    EXPECT_EQ(log.TakeLastMessages(), (QStringList{"c\r\n", "d\r\n"}));
+}
+
+TEST_F(LogFileTest, TakeLastMessagesEmptiesTheList)
+{
+    C_TLogFile log;
+    log.Log(QStringLiteral("a\r\n"));
+    log.Log(QStringLiteral("b\r\n"));
+    EXPECT_EQ(log.TakeLastMessages(), (QStringList{"a\r\n", "b\r\n"}));
+    EXPECT_TRUE(log.TakeLastMessages().isEmpty());
+}
+
+TEST_F(LogFileTest, LineBeforeSetPathIsOnlyInRecentLines)
+{
+    C_TLogFile log;
+    log.Log(QStringLiteral("early\r\n"));
+    log.SetPath(LogFolder());
+    log.Log(QStringLiteral("late\r\n"));
+    EXPECT_EQ(FileBytes(), QByteArray("[0] late\r\n"));
+    EXPECT_EQ(log.TakeLastMessages(), (QStringList{"early\r\n", "late\r\n"}));
+}
+
+TEST_F(LogFileTest, RotationMovesEveryFileUpAndDropsTheNinth)
+{
+    for (int k = 0; k <= 9; ++k)
+        ASSERT_TRUE(m_folder.Write(QStringLiteral("Log-%1.txt").arg(k), "file " + QByteArray::number(k)));
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+
+    EXPECT_TRUE(QFileInfo::exists(m_folder.File("Log-0.txt")));
+    EXPECT_TRUE(FileBytes().isEmpty());
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_EQ(FileBytes(QStringLiteral("Log-%1.txt").arg(k)), "file " + QByteArray::number(k - 1)) << k;
+    EXPECT_EQ(QDir(LogFolder()).entryList(QDir::Files).size(), 10);
+}
+
+TEST_F(LogFileTest, RotationKeepsGapsBetweenFiles)
+{
+    ASSERT_TRUE(m_folder.Write(QStringLiteral("Log-0.txt"), "zero"));
+    ASSERT_TRUE(m_folder.Write(QStringLiteral("Log-3.txt"), "three"));
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+
+    EXPECT_EQ(FileBytes(QStringLiteral("Log-1.txt")), QByteArray("zero"));
+    EXPECT_EQ(FileBytes(QStringLiteral("Log-4.txt")), QByteArray("three"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File("Log-2.txt")));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File("Log-3.txt")));
+    EXPECT_TRUE(QFileInfo::exists(m_folder.File("Log-0.txt")));
+}
+
+TEST_F(LogFileTest, UnwritableFolderKeepsRecentLines)
+{
+    C_TLogFile log;
+    log.SetPath(m_folder.File(QStringLiteral("missing/folder/")));
+    for (int i = 0; i < 100; ++i)
+        log.Warning(QStringLiteral("line %1").arg(i), QStringLiteral("loc#1"));
+    log.FlushOnce();
+    log.Log(QStringLiteral("last\r\n"));
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_TRUE(lines[99].endsWith(" <WARNING> line 99\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File("missing")));
+
+    // A later, usable folder writes again.
+    log.SetPath(LogFolder());
+    log.Log(QStringLiteral("back\r\n"));
+    EXPECT_EQ(FileBytes(), QByteArray("[0] back\r\n"));
+}
+
+TEST_F(LogFileTest, PercentSignsAreWrittenUnchanged)
+{
+    const QString message = QStringLiteral("C_TX::Run > %s %n %1 %% %d");
+    QStringList debugLines;
+    static QStringList* s_debugLines = nullptr;
+    s_debugLines = &debugLines;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QByteArray(context.category) == "corvale.log")
+                s_debugLines->append(text);
+        });
+    SetEcho(true);
+
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    log.Log1(message, QStringLiteral("loc#1"));
+    log.Error(message, QStringLiteral("loc#2"));
+    log.LogWebrtc(message);
+    SetEcho(false);
+    qInstallMessageHandler(previous);
+    s_debugLines = nullptr;
+
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(" <LOG1> " + message + "\r\n"));
+    EXPECT_TRUE(lines[1].endsWith(" <ERROR> " + message + "\r\n"));
+    EXPECT_TRUE(lines[2].endsWith(" <WEBRTC> " + message));
+    EXPECT_EQ(QString::fromUtf8(FileBytes()), "[0] " + lines.join(QStringLiteral("[0] ")));
+    // The debug output carries each line without its line end (the stream adds its own).
+    ASSERT_EQ(debugLines.size(), 3);
+    EXPECT_EQ(debugLines[0] + "\r\n", lines[0]);
+    EXPECT_EQ(debugLines[2], lines[2]);
+}
+
+TEST_F(LogFileTest, Log1CutsLongMessages)
+{
+    C_TLogFile log;
+    const QString message = QString(2048, QLatin1Char('a')) + QString(952, QLatin1Char('b'));
+    log.Log1(message, QStringLiteral("loc#1"));
+    log.Log2(message, QStringLiteral("loc#1"));
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(" <LOG1> " + QString(2048, QLatin1Char('a')) + "\r\n"));
+    EXPECT_TRUE(lines[1].endsWith(message + "\r\n"));
+}
+
+TEST_F(LogFileTest, Log1IsCappedPerLocationAndHour)
+{
+    C_TLogFile log;
+    const QString loc = QStringLiteral("../../items/C_TItem.cpp#12");
+    const QString other = QStringLiteral("../../items/C_TItem.cpp#13");
+    QStringList lines;
+    const auto call = [&](const QString& location, int n) {
+        log.Log1(QStringLiteral("call %1").arg(n), location);
+        lines = log.TakeLastMessages();
+    };
+
+    for (int n = 1; n <= 4999; ++n)
+        call(loc, n);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <LOG1> call 4999\r\n"));
+
+    call(loc, 5000);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <ERROR><LOG1><MAX_LOG_REACH #1 " + loc + "> call 5000\r\n")) << lines[0].toStdString();
+
+    // A different line number is a different location.
+    call(other, 1);
+    EXPECT_EQ(lines.size(), 1);
+
+    int written = 0;
+    for (int n = 5001; n <= 9999; ++n) {
+        log.Log1(QStringLiteral("call %1").arg(n), loc);
+        written += log.TakeLastMessages().size();
+    }
+    EXPECT_EQ(written, 0);
+
+    call(loc, 10000);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <ERROR><LOG1><MAX_LOG_REACH #STOP_TOO_MUCH " + loc + "> call 10000\r\n"));
+    call(loc, 10001);
+    EXPECT_TRUE(lines.isEmpty());
+
+    // The hour is one window for all locations and restarts only after more than an hour.
+    m_clock.Advance(3600000);
+    call(loc, 10002);
+    EXPECT_TRUE(lines.isEmpty());
+    m_clock.Advance(1);
+    call(loc, 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <LOG1> call 1\r\n"));
+}
+
+TEST_F(LogFileTest, Log1DoesNotCountWhileLevel1IsOff)
+{
+    C_TLogFile log;
+    const QString loc = QStringLiteral("loc#1");
+    log.SetLog1(false);
+    for (int n = 0; n < 6000; ++n)
+        log.Log1(QStringLiteral("off"), loc);
+    log.SetLog1(true);
+    log.Log1(QStringLiteral("on"), loc);
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <LOG1> on\r\n"));
+}
+
+TEST_F(LogFileTest, ErrorBurstsAreLimitedAndReported)
+{
+    C_TLogFile log;
+    const QString loc = QStringLiteral("loc#1");
+    // The first error of the process passes, then the burst fills the allowance.
+    int written = 0;
+    for (int n = 1; n <= 10000; ++n) {
+        log.Error(QStringLiteral("burst %1").arg(n), loc);
+        if (n % 10 == 0)
+            m_clock.Advance(40);
+        written += log.TakeLastMessages().size();
+    }
+    EXPECT_EQ(written, 10000);
+
+    log.Error(QStringLiteral("burst 10001"), loc);
+    EXPECT_TRUE(log.TakeLastMessages().isEmpty());
+    log.Error(QStringLiteral("burst 10002"), loc);
+    EXPECT_TRUE(log.TakeLastMessages().isEmpty());
+
+    m_clock.Advance(4001);
+    log.Error(QStringLiteral("after the pause"), loc);
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("<ERROR> 2 errors was skipped\r\n"));
+    EXPECT_TRUE(lines[1].endsWith(" <ERROR> after the pause\r\n"));
+
+    log.Error(QStringLiteral("next"), loc);
+    EXPECT_EQ(log.TakeLastMessages().size(), 1);
+}
+
+TEST_F(LogFileTest, OnlyThreeErrorsReachTheCore)
+{
+    struct S_TRow
+    {
+        bool level1;
+        int errorsBeforeHook;
+    };
+    for (const S_TRow row : {S_TRow{true, 0}, S_TRow{false, 0}, S_TRow{true, 2}}) {
+        C_TLogFile log;
+        log.SetLog1(row.level1);
+        for (int n = 0; n < row.errorsBeforeHook; ++n)
+            log.Error(QStringLiteral("no core yet"), QStringLiteral("loc#1"));
+
+        QStringList forwarded;
+        S_TLogHooks hooks;
+        hooks.coreLogInfo = [&forwarded](const QString& key, const QString& value) {
+            EXPECT_EQ(key, QStringLiteral("ERROR_LOG"));
+            forwarded.append(value);
+        };
+        log.SetHooks(hooks);
+        for (int n = 1; n <= 5; ++n)
+            log.Error(QStringLiteral("error %1").arg(n), QStringLiteral("loc#1"));
+
+        EXPECT_EQ(forwarded, (QStringList{"error 1", "error 2", "error 3"}))
+            << "level1=" << row.level1 << " before=" << row.errorsBeforeHook;
+        EXPECT_EQ(log.TakeLastMessages().size(), row.level1 ? 5 + row.errorsBeforeHook : 0);
+    }
+}
+
+TEST_F(LogFileTest, SkippedErrorsAreNotForwarded)
+{
+    C_TLogFile log;
+    for (int n = 0; n < 10001; ++n)
+        log.Error(QStringLiteral("burst"), QStringLiteral("loc#1"));
+    int forwarded = 0;
+    S_TLogHooks hooks;
+    hooks.coreLogInfo = [&forwarded](const QString&, const QString&) { ++forwarded; };
+    log.SetHooks(hooks);
+    log.Error(QStringLiteral("skipped"), QStringLiteral("loc#1"));
+    EXPECT_EQ(forwarded, 0);
+}
+
+TEST_F(LogFileTest, MediaStackLinesStopAfterTenThousandAndOne)
+{
+    C_TLogFile log;
+    for (int n = 0; n < 10001; ++n)
+        log.LogWebrtc(QStringLiteral("rtc\n"));
+    EXPECT_EQ(log.TakeLastMessages().size(), 10001);
+    log.LogWebrtc(QStringLiteral("rtc\n"));
+    EXPECT_TRUE(log.TakeLastMessages().isEmpty());
+}
+
+TEST_F(LogFileTest, DeadMediaThreadRestartsRunningAudio)
+{
+    struct S_TRow
+    {
+        const char* message;
+        bool hooksInstalled;
+        bool audioRunning;
+        bool restarts;
+    };
+    const S_TRow rows[] = {
+        {"Audio thread has ended pre-maturely\n", true, true, true},
+        {"Audio thread has ended pre-maturely\n", true, false, false},
+        {"Audio thread has ended pre-maturely\n", false, true, false},
+        {"Thread has ended pre-maturely\n", true, true, false},
+    };
+    for (const S_TRow& row : rows) {
+        C_TLogFile log;
+        int restarts = 0;
+        QStringList backend;
+        if (row.hooksInstalled) {
+            S_TLogHooks hooks;
+            const bool running = row.audioRunning;
+            hooks.audioRunning = [running] { return running; };
+            hooks.restartAudio = [&restarts] { ++restarts; };
+            hooks.backendLogInfo = [&backend](const QString& key, const QString& value) {
+                backend.append(key + "=" + value);
+            };
+            log.SetHooks(hooks);
+        }
+        log.LogWebrtc(QString::fromLatin1(row.message));
+
+        EXPECT_EQ(restarts, row.restarts ? 1 : 0) << row.message;
+        EXPECT_EQ(backend, row.restarts ? QStringList{"WEBRTC=Thread has ended pre-maturely"} : QStringList{});
+        EXPECT_EQ(log.TakeLastMessages().size(), 1);
+    }
+}
+
+TEST_F(LogFileTest, FlushOnceFlushesTheNextLineOnly)
+{
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    const auto onDisk = [this] { return FileBytes().size(); };
+
+    // On: every line reaches the disk; FlushOnce changes nothing.
+    log.FlushOnce();
+    log.Log(QStringLiteral("a\r\n"));
+    log.Log(QStringLiteral("b\r\n"));
+    EXPECT_EQ(onDisk(), 14);
+
+    log.SetFlush(false);
+    log.Log(QStringLiteral("c\r\n"));
+    EXPECT_EQ(onDisk(), 14);
+    log.FlushOnce();
+    log.Log(QStringLiteral("d\r\n"));
+    EXPECT_EQ(onDisk(), 28);
+    log.Log(QStringLiteral("e\r\n"));
+    EXPECT_EQ(onDisk(), 28);
+
+    // Switching flushing on again is not undone by a pending single flush.
+    log.FlushOnce();
+    log.SetFlush(true);
+    log.Log(QStringLiteral("f\r\n"));
+    log.Log(QStringLiteral("g\r\n"));
+    EXPECT_EQ(onDisk(), 49);
+}
+
+TEST_F(LogFileTest, ConcurrentWritersLeaveWholeLines)
+{
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    log.SetFlush(false);
+    constexpr int kThreads = 8;
+    constexpr int kLines = 1500;
+    const QString payload(200, QLatin1Char('x'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&log, &payload, t] {
+            for (int i = 0; i < kLines; ++i) {
+                log.Log2(QStringLiteral("T%1 L%2 ").arg(t).arg(i) + payload, QStringLiteral("loc#1"));
+                if (i % 100 == 0) {
+                    log.FlushOnce();
+                    log.TakeLastMessages();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    log.SetFlush(true);
+    log.Log(QStringLiteral("end\r\n"));
+
+    const QStringList lines = QString::fromUtf8(FileBytes()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kThreads * kLines + 1);
+    const QRegularExpression whole(QStringLiteral(R"(^\[0\] \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3} <LOG2> T(\d) L(\d+) x{200}$)"));
+    std::vector<int> nextLine(kThreads, 0);
+    for (int i = 0; i < lines.size() - 1; ++i) {
+        const QRegularExpressionMatch match = whole.match(lines[i]);
+        ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
+        const int thread = match.captured(1).toInt();
+        // Each thread's lines appear in the order it wrote them.
+        EXPECT_EQ(match.captured(2).toInt(), nextLine[thread]++);
+    }
+    EXPECT_EQ(lines.last(), QStringLiteral("[0] end"));
+}
+
+TEST_F(LogFileTest, RecentLinesKeepTheNewestWhenNobodyTakesThem)
+{
+    C_TLogFile log;
+    for (int i = 0; i < 50010; ++i)
+        log.Log(QString::number(i));
+    const QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 50000);
+    EXPECT_EQ(lines.first(), QStringLiteral("10"));
+    EXPECT_EQ(lines.last(), QStringLiteral("50009"));
+}
+
+TEST(LogInterface, IsOneObjectForTheProcess)
+{
+    I_TLog* const log = GetLogInterface();
+    ASSERT_NE(log, nullptr);
+    std::vector<std::thread> threads;
+    std::vector<I_TLog*> seen(8, nullptr);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&seen, t] { seen[t] = GetLogInterface(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (I_TLog* other : seen)
+        EXPECT_EQ(other, log);
+    EXPECT_NE(dynamic_cast<C_TLogFile*>(log), nullptr);
+    EXPECT_FALSE(log->Dump(QStringLiteral("/nonexistent/dump.gz"), QString()));
+}
+
+}

@@ -1,0 +1,135 @@
+#include "utils/OsServices.h"
+
+#include "support/TempFolder.h"
+#include "utils/OsServicesStub.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
+{
+    StubOpener opener;
+    TempFolder scratch;
+    const QString marker = scratch.File("opened-by-shell");
+    const QStringList links = {
+        "https://example.com/it's?q=a'b",
+        "https://example.com/a b/c d.html",
+        "https://example.com/?q=1;touch " + marker,
+        "https://example.com/$(touch " + marker + ")`touch " + marker + "`",
+        "file://" + scratch.Path() + "some folder/x;y'z \"w\"",
+    };
+    for (const QString& link : links) {
+        const QUrl url(link);
+        EXPECT_TRUE(OsOpenUrl(url)) << link.toStdString();
+    }
+    const QList<QStringList> calls = opener.Calls();
+    ASSERT_EQ(calls.size(), links.size());
+    for (int i = 0; i < links.size(); ++i) {
+        ASSERT_EQ(calls[i].size(), 1) << calls[i].join('|').toStdString();
+        EXPECT_EQ(calls[i][0], QUrl(links[i]).toString());
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(OsOpenUrl, EmptyLinkStartsNothingAndFailingOpenerAnswersFalse)
+{
+    {
+        StubOpener opener;
+        EXPECT_FALSE(OsOpenUrl(QUrl()));
+        EXPECT_TRUE(opener.Calls().isEmpty());
+    }
+    StubOpener failing(4);
+    EXPECT_FALSE(OsOpenUrl(QUrl("https://example.com/")));
+    EXPECT_EQ(failing.Calls().size(), 1);
+}
+
+TEST(OsExecute, CommandLineAppendsItsOutputToAFileWhoseNameHasSpaces)
+{
+    TempFolder folder;
+    QDir().mkpath(folder.File("out dir"));
+    // A name a shell would break at the quote, the "$" and the ";".
+    const QString output = folder.File("out dir/my \"out\" $HOME;x.txt");
+    EXPECT_EQ(OsExecute("printf 'hello\\n'", output), 0);
+    EXPECT_EQ(OsExecute("printf 'again'", output), 0);
+    EXPECT_EQ(folder.Read("out dir/my \"out\" $HOME;x.txt"), QByteArray("hello\nagain"));
+    EXPECT_EQ(QDir(folder.File("out dir")).entryList(QDir::Files).size(), 1);
+}
+
+TEST(OsExecute, CommandLineWithoutOutputFileRunsUnchangedAndPassesTheStatusOn)
+{
+    TempFolder folder;
+    const QString target = folder.File("made");
+    EXPECT_EQ(OsExecute("printf x > '" + target + "' && exit 0", QString()), 0);
+    EXPECT_EQ(folder.Read("made"), QByteArray("x"));
+    EXPECT_EQ(OsExecute("exit 3", QString()), 3);
+    EXPECT_NE(OsExecute("no-such-command-corvale-test 2>/dev/null", QString()), 0);
+}
+
+TEST(OsExecute, ArgumentListReachesTheProgramVerbatim)
+{
+    TempFolder folder;
+    const QString output = folder.File("list output.txt");
+    const QStringList arguments = {"%s|", "a b", "c;d", "$(touch x)", "it's \"q\""};
+    EXPECT_EQ(OsExecute("printf", arguments, output), 0);
+    EXPECT_EQ(folder.Read("list output.txt"), QByteArray("a b|c;d|$(touch x)|it's \"q\"|"));
+    EXPECT_EQ(OsExecute("false", QStringList()), 1);
+    EXPECT_EQ(OsExecute("/no/such/program", QStringList{"a"}), -1);
+}
+
+TEST(OsLaunchDetach, StartsPresentProgramsAndRefusesMissingOnes)
+{
+    EXPECT_FALSE(OsLaunchDetach("/no/such/program", QStringList{"a"}));
+    EXPECT_FALSE(OsLaunchDetach("no-such-program-corvale-test", QString("a")));
+
+    TempFolder folder;
+    const QString created = folder.File("detached file");
+    ASSERT_TRUE(OsLaunchDetach("touch", created));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(created) && timer.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(created));
+}
+
+TEST(OsWriteNewLine, WritesOneLineFeedAtThePosition)
+{
+    TempFolder folder;
+    QFile file(folder.File("lines.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a");
+    OsWriteNewLine(&file);
+    file.write("b");
+    OsWriteNewLine(&file);
+    file.close();
+    EXPECT_EQ(folder.Read("lines.txt"), QByteArray("a\nb\n"));
+    OsWriteNewLine(nullptr);
+}
+
+TEST(Clipboard, TextAndImageRoundTrip)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+
+    const QString text = QString::fromUtf8("caf\xc3\xa9 & <b>\n\xe2\x82\xac");
+    PutStringInClipboard(text);
+    EXPECT_EQ(clipboard->text(), text);
+
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(200, 10, 30));
+    image.setPixelColor(4, 2, QColor(0, 0, 255));
+    PutImageInClipboard(QPixmap::fromImage(image));
+    const QImage back = clipboard->image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(200, 10, 30));
+    EXPECT_EQ(back.pixelColor(4, 2), QColor(0, 0, 255));
+}
