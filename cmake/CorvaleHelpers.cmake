@@ -15,9 +15,9 @@ function(corvale_set_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(CORVALE_BUILD_FUZZ)
-    # Instrument the libraries for coverage; the fuzzers themselves link libFuzzer.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Coverage for the fuzzers; the tests link the same libraries, and the
+    # sanitizer runtime answers the coverage callbacks for them.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

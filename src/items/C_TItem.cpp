@@ -36,8 +36,10 @@
 
 namespace {
 
-constexpr unsigned int kFixedSize = 31;
-constexpr int kMinBytes = 18;
+constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
+// The board item reads flag words from property 0 of the old layouts, and
+// checks its members' ids when it takes a record (AcceptsRecord).
+const S_TItemRecord::S_TRules kReadRules{true, true, false};
 constexpr unsigned int kTrash = 99;
 constexpr unsigned int kMaxRecord = 65535;
 // Animation of received moves and turns, in scene-object time units.
@@ -47,67 +49,6 @@ const QString kClassName = QStringLiteral("C_TItem");
 
 bool IsSceneItem(unsigned int id) { return id >= 50 && id <= 65; }
 bool IsUserItem(unsigned int id) { return id >= 100 && id <= 219; }
-
-// Bounds-checked little-endian reader: a short read fails and the failure sticks.
-class T_Reader
-{
-public:
-    T_Reader(const C_TByteArray& bytes, unsigned int position)
-        : m_data(bytes.constData()), m_size(static_cast<unsigned int>(bytes.size())), m_pos(position)
-    {
-    }
-    bool Ok() const { return m_ok; }
-    bool Has(unsigned long long count) const { return m_ok && m_pos + count <= m_size; }
-    unsigned int Position() const { return m_pos; }
-
-    template <typename T>
-    T Read()
-    {
-        if (!Has(sizeof(T))) {
-            m_ok = false;
-            return T();
-        }
-        const T value = qFromLittleEndian<T>(m_data + m_pos);
-        m_pos += sizeof(T);
-        return value;
-    }
-    // A u16 length and that many bytes.
-    C_TByteArray ReadBlock()
-    {
-        const unsigned int length = Read<quint16>();
-        if (!Has(length)) {
-            m_ok = false;
-            return C_TByteArray();
-        }
-        C_TByteArray block(m_data + m_pos, static_cast<int>(length));
-        m_pos += length;
-        return block;
-    }
-    QString ReadText()
-    {
-        const C_TByteArray block = ReadBlock();
-        const int nul = block.indexOf('\0');
-        return QString::fromUtf8(block.constData(), nul < 0 ? block.size() : nul);
-    }
-    QList<unsigned long long> ReadWords(unsigned int count)
-    {
-        QList<unsigned long long> words;
-        if (!Has(8ULL * count)) {
-            m_ok = false;
-            return words;
-        }
-        words.reserve(static_cast<int>(count));
-        for (unsigned int i = 0; i < count; ++i)
-            words.append(Read<quint64>());
-        return words;
-    }
-
-private:
-    const char* m_data;
-    unsigned int m_size;
-    unsigned int m_pos;
-    bool m_ok = true;
-};
 
 C_TEventManager* EventManager()
 {
@@ -128,27 +69,6 @@ C_TScene* SceneAt(int index)
 }
 
 } // namespace
-
-struct C_TItem::S_TRecord
-{
-    unsigned char version = 0;
-    unsigned int id = 0;
-    bool hasHeader = false;
-    unsigned char type = 0;
-    QString className;
-    QString name;
-    unsigned long long owner = 0;
-    bool replaceLockers = false;
-    QList<unsigned long long> lockers;
-    bool replaceFlags = false;
-    QList<unsigned long long> flags;
-    // Old layouts: flag entries (word index, value) in reading order.
-    std::vector<std::pair<int, unsigned long long>> oldFlags;
-    unsigned char zone = 1;
-    unsigned int parentId = 0;
-    std::vector<std::pair<unsigned short, C_TByteArray>> properties;
-    std::vector<std::pair<C_TByteArray, std::unique_ptr<S_TRecord>>> members;
-};
 
 // ---------------------------------------------------------------------------
 // Construction, identity
@@ -1038,15 +958,21 @@ unsigned int C_TItem::SerializeSize() const
     return size;
 }
 
-C_TByteArray C_TItem::Serialize() const
+unsigned int C_TItem::WriteHead(C_TByteArray& out) const
 {
-    C_TByteArray out(static_cast<int>(SerializeSize()), '\0');
     unsigned int pos = out.SetData(0, static_cast<unsigned char>(3));
     pos = out.SetData(pos, m_id);
     pos = out.SetData(pos, m_type);
     pos = out.SetData(pos, m_class);
     pos = out.SetData(pos, m_name);
     pos = out.SetData(pos, m_owner);
+    return pos;
+}
+
+C_TByteArray C_TItem::Serialize() const
+{
+    C_TByteArray out(static_cast<int>(SerializeSize()), '\0');
+    unsigned int pos = WriteHead(out);
     pos = out.SetData(pos, static_cast<unsigned short>(m_lockers.size()));
     for (unsigned long long locker : m_lockers)
         pos = out.SetData(pos, locker);
@@ -1094,12 +1020,7 @@ unsigned int C_TItem::SerializeChangesSize()
 C_TByteArray C_TItem::SerializeChanges()
 {
     C_TByteArray out(static_cast<int>(SerializeChangesSize()), '\0');
-    unsigned int pos = out.SetData(0, static_cast<unsigned char>(3));
-    pos = out.SetData(pos, m_id);
-    pos = out.SetData(pos, m_type);
-    pos = out.SetData(pos, m_class);
-    pos = out.SetData(pos, m_name);
-    pos = out.SetData(pos, m_owner);
+    unsigned int pos = WriteHead(out);
     pos = out.SetData(pos, static_cast<unsigned short>(0));
     if (m_flagsChanged) {
         pos = out.SetData(pos, static_cast<unsigned short>(m_flags.size()));
@@ -1131,98 +1052,7 @@ C_TByteArray C_TItem::SerializeChanges()
     return out;
 }
 
-bool C_TItem::ParseRecord(const C_TByteArray& bytes, S_TRecord& record, int depth)
-{
-    if (bytes.size() < kMinBytes)
-        return false;
-    const unsigned char version = static_cast<unsigned char>(bytes.at(0));
-    record.version = version;
-    if (version <= 1) {
-        if (version == 1 && static_cast<unsigned int>(bytes.size()) < kFixedSize)
-            return false;
-        T_Reader reader(bytes, version == 1 ? 1 : 0);
-        record.id = reader.Read<quint32>();
-        record.owner = reader.Read<quint64>();
-        if (version == 1) {
-            record.replaceLockers = true;
-            record.lockers = reader.ReadWords(reader.Read<quint16>());
-        }
-        record.parentId = reader.Read<quint32>();
-        const unsigned int count = reader.Read<quint16>();
-        if (!reader.Ok())
-            return false;
-        for (unsigned int i = 0; i < count; ++i) {
-            if (!reader.Has(4))
-                return false;
-            const unsigned short id = reader.Read<quint16>();
-            if (id != 0) {
-                C_TByteArray value = reader.ReadBlock();
-                if (!reader.Ok())
-                    return false;
-                record.properties.emplace_back(id, std::move(value));
-                continue;
-            }
-            const unsigned int length = reader.Read<quint16>();
-            const unsigned int words = (length + 7) / 8;
-            if (!reader.Has(8ULL * words))
-                return false;
-            for (unsigned int w = 0; w < words; ++w)
-                record.oldFlags.emplace_back(static_cast<int>(w), reader.Read<quint64>());
-            // An empty flag entry still tells the item its flags were read.
-            if (words == 0)
-                record.oldFlags.emplace_back(-1, 0);
-        }
-        return true;
-    }
-    if (static_cast<unsigned int>(bytes.size()) < kFixedSize)
-        return false;
-    T_Reader reader(bytes, 1);
-    record.hasHeader = true;
-    record.id = reader.Read<quint32>();
-    record.type = reader.Read<quint8>();
-    record.className = reader.ReadText();
-    record.name = reader.ReadText();
-    record.owner = reader.Read<quint64>();
-    const unsigned int lockers = reader.Read<quint16>();
-    record.replaceLockers = lockers != 0;
-    record.lockers = reader.ReadWords(lockers);
-    const unsigned int flags = reader.Read<quint16>();
-    record.replaceFlags = flags != 0;
-    record.flags = reader.ReadWords(flags);
-    record.zone = version == 3 ? reader.Read<quint8>() : 1;
-    record.parentId = reader.Read<quint32>();
-    const unsigned int count = reader.Read<quint16>();
-    if (!reader.Ok())
-        return false;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (!reader.Has(4))
-            return false;
-        const unsigned short id = reader.Read<quint16>();
-        C_TByteArray value = reader.ReadBlock();
-        if (!reader.Ok())
-            return false;
-        record.properties.emplace_back(id, std::move(value));
-    }
-    const unsigned int members = reader.Read<quint16>();
-    if (!reader.Ok())
-        return false;
-    if (members > 0 && depth >= kMaxDepth)
-        return false;
-    for (unsigned int i = 0; i < members; ++i) {
-        if (!reader.Has(2))
-            return false;
-        C_TByteArray memberBytes = reader.ReadBlock();
-        if (!reader.Ok() || memberBytes.size() < 5)
-            return false;
-        auto member = std::make_unique<S_TRecord>();
-        if (!ParseRecord(memberBytes, *member, depth + 1) || member->id == 0)
-            return false;
-        record.members.emplace_back(std::move(memberBytes), std::move(member));
-    }
-    return true;
-}
-
-bool C_TItem::AcceptsHeader(const S_TRecord& record, bool log) const
+bool C_TItem::AcceptsHeader(const S_TItemRecord& record, bool log) const
 {
     if (m_id == 0)
         return true;
@@ -1251,13 +1081,13 @@ bool C_TItem::AcceptsHeader(const S_TRecord& record, bool log) const
 }
 
 // Whether the record, members included, can be applied in full.
-bool C_TItem::AcceptsRecord(const S_TRecord& record, int depth) const
+bool C_TItem::AcceptsRecord(const S_TItemRecord& record, int depth) const
 {
     if (!AcceptsHeader(record, depth == 0))
         return false;
     std::set<unsigned int> seen;
     for (const auto& member : record.members) {
-        const unsigned int memberId = member.second->id;
+        const unsigned int memberId = member.record->id;
         if (!seen.insert(memberId).second)
             return false;
         const I_TSynchItem* target = nullptr;
@@ -1269,17 +1099,17 @@ bool C_TItem::AcceptsRecord(const S_TRecord& record, int depth) const
         if (!target)
             continue;
         if (const auto* item = dynamic_cast<const C_TItem*>(target)) {
-            if (!item->AcceptsRecord(*member.second, depth + 1))
+            if (!item->AcceptsRecord(*member.record, depth + 1))
                 return false;
         } else if (const auto* plain = dynamic_cast<const C_TSynchItem*>(target)) {
-            if (!plain->CanTake(member.first))
+            if (!plain->CanTake(member.bytes))
                 return false;
         }
     }
     return true;
 }
 
-bool C_TItem::ApplyRecord(const S_TRecord& record)
+bool C_TItem::ApplyRecord(const S_TItemRecord& record)
 {
     if (m_id == 0) {
         m_id = record.id;
@@ -1299,8 +1129,9 @@ bool C_TItem::ApplyRecord(const S_TRecord& record)
     m_parentId = record.parentId;
     for (const auto& property : record.properties)
         SetProperty(property.first, property.second);
+    // Member bytes are views into the bytes being read: the member gets its own copy.
     for (const auto& member : record.members) {
-        if (!DeserializeMember(member.first))
+        if (!DeserializeMember(C_TByteArray(member.bytes.constData(), member.bytes.size())))
             return false;
     }
     if (m_parentId != previousParent)
@@ -1313,21 +1144,21 @@ bool C_TItem::ApplyRecord(const S_TRecord& record)
 
 bool C_TItem::Deserialize(const C_TByteArray& bytes)
 {
-    if (bytes.size() < kMinBytes)
+    if (bytes.size() < S_TItemRecord::kMinSize)
         return false;
     const unsigned char version = static_cast<unsigned char>(bytes.at(0));
     if (version <= 1)
         return DesirializeMigrateBeforeV2(bytes);
-    S_TRecord record;
-    if (!ParseRecord(bytes, record, 0) || !AcceptsRecord(record, 0))
+    S_TItemRecord record;
+    if (!S_TItemRecord::Parse(bytes, record, kReadRules) || !AcceptsRecord(record, 0))
         return false;
     return ApplyRecord(record);
 }
 
 bool C_TItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
 {
-    S_TRecord record;
-    if (!ParseRecord(bytes, record, 0) || record.version > 1)
+    S_TItemRecord record;
+    if (!S_TItemRecord::Parse(bytes, record, kReadRules) || record.version > 1)
         return false;
     if (m_id == 0) {
         m_id = record.id;
@@ -1549,15 +1380,22 @@ void C_TItem::ImageRefresh(C_TResourceImage* image)
     object->setColour(tint);
 }
 
-bool C_TItem::StreamRefresh(const QString& warning, bool setMarker)
+I_TResource* C_TItem::ResourceOrIdle()
 {
-    auto* object = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
     I_TResource* resource = GetResource();
     if (!resource) {
         m_sceneNeedsUpdate = false;
         m_resNeedUpload = false;
-        return false;
     }
+    return resource;
+}
+
+bool C_TItem::StreamRefresh(const QString& warning, bool setMarker)
+{
+    auto* object = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
+    I_TResource* resource = ResourceOrIdle();
+    if (!resource)
+        return false;
     auto* stream = dynamic_cast<C_TResourceStream*>(resource);
     if ((resource->GetType() != I_TResource::TImageStream && resource->GetType() != I_TResource::TVideoStream)
         || !stream) {
@@ -1629,6 +1467,30 @@ bool C_TItem::HighlightRefresh(const QString& zeroWarning, const QString& typeWa
     return true;
 }
 
+bool C_TItem::ShowSceneValue(unsigned short id)
+{
+    int r = 0, g = 0, b = 0, a = 255;
+    switch (id) {
+    case PROPERTY_COLOR:
+        if (ReadColor(id, r, g, b, a))
+            m_sceneObject->setColour(r, g, b, a);
+        return true;
+    case PROPERTY_TEXT_HIGHLIGHT_COLOR:
+        if (ReadColor(id, r, g, b, a))
+            m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
+                (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
+        return true;
+    case PROPERTY_TEXT_RANGE:
+        if (auto* text = dynamic_cast<C_TSceneObjectText*>(m_sceneObject)) {
+            int first = 0, second = 0;
+            if (ReadValue(*this, id, 0, first) && ReadValue(*this, id, 1, second))
+                text->setRange(first, second);
+        }
+        return true;
+    default: return false;
+    }
+}
+
 bool C_TItem::ChangeProperty(unsigned short id, int index, int value, bool local)
 {
     if (!local)
@@ -1645,7 +1507,6 @@ bool C_TItem::ChangeProperty(unsigned short id, int index, int value, bool local
     }
     if (!m_sceneObject)
         return true;
-    int r = 0, g = 0, b = 0, a = 255;
     switch (id) {
     case PROPERTY_POSITION_DOCK: m_sceneObject->setDocking(static_cast<e_TSceneDocking>(value)); break;
     case PROPERTY_POSITION_MARGIN: ApplyMargins(); break;
@@ -1666,21 +1527,8 @@ bool C_TItem::ChangeProperty(unsigned short id, int index, int value, bool local
     case PROPERTY_TEXT_BOLD: ApplyTextStyle(id); break;
     case PROPERTY_TEXT_ALIGN: ApplyAlign(); break;
     case PROPERTY_COLOR:
-        if (ReadColor(id, r, g, b, a))
-            m_sceneObject->setColour(r, g, b, a);
-        break;
     case PROPERTY_TEXT_HIGHLIGHT_COLOR:
-        if (ReadColor(id, r, g, b, a))
-            m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
-                (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
-        break;
-    case PROPERTY_TEXT_RANGE:
-        if (auto* text = dynamic_cast<C_TSceneObjectText*>(m_sceneObject)) {
-            int first = 0, second = 0;
-            if (ReadValue(*this, id, 0, first) && ReadValue(*this, id, 1, second))
-                text->setRange(first, second);
-        }
-        break;
+    case PROPERTY_TEXT_RANGE: ShowSceneValue(id); break;
     case PROPERTY_MAGNET_STEP: {
         int x = 0, y = 0;
         if (ReadValue(*this, id, 0, x) && ReadValue(*this, id, 1, y))
@@ -1841,7 +1689,6 @@ void C_TItem::OnPropertyChanged(unsigned short id)
     }
     if (!m_sceneObject)
         return;
-    int r = 0, g = 0, b = 0, a = 255;
     switch (id) {
     case PROPERTY_POSITION_VALUE: {
         float x = 0, y = 0, layer = 0, angle = 0;
@@ -1884,21 +1731,8 @@ void C_TItem::OnPropertyChanged(unsigned short id)
         return;
     }
     case PROPERTY_COLOR:
-        if (ReadColor(id, r, g, b, a))
-            m_sceneObject->setColour(r, g, b, a);
-        return;
     case PROPERTY_TEXT_HIGHLIGHT_COLOR:
-        if (ReadColor(id, r, g, b, a))
-            m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
-                (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
-        return;
-    case PROPERTY_TEXT_RANGE:
-        if (auto* text = dynamic_cast<C_TSceneObjectText*>(m_sceneObject)) {
-            int first = 0, second = 0;
-            if (ReadValue(*this, id, 0, first) && ReadValue(*this, id, 1, second))
-                text->setRange(first, second);
-        }
-        return;
+    case PROPERTY_TEXT_RANGE: ShowSceneValue(id); return;
     case PROPERTY_LINK_ANCHOR: ApplyAnchor(false); return;
     case PROPERTY_LINE_POINTS: ApplyLinePoints(); return;
     default: break;
@@ -2305,12 +2139,9 @@ bool C_TItem::UpdateSceneObject()
     if (!m_sceneObject)
         return false;
     if (m_type == 1) {
-        I_TResource* resource = GetResource();
-        if (!resource) {
-            m_sceneNeedsUpdate = false;
-            m_resNeedUpload = false;
+        I_TResource* resource = ResourceOrIdle();
+        if (!resource)
             return false;
-        }
         auto* image = dynamic_cast<C_TResourceImage*>(resource);
         if (resource->GetType() != I_TResource::TBitmap || !image) {
             LOG_WARNING("C_TItem::UpdateSceneObject()  > invalid resource type (!bitmap) for item ID = "
@@ -2328,12 +2159,9 @@ bool C_TItem::UpdateSceneObject()
         return true;
     }
     if (m_type == 5 || m_type == 7) {
-        I_TResource* resource = GetResource();
-        if (!resource) {
-            m_sceneNeedsUpdate = false;
-            m_resNeedUpload = false;
+        I_TResource* resource = ResourceOrIdle();
+        if (!resource)
             return false;
-        }
         if (resource->GetType() != I_TResource::TImageStream && resource->GetType() != I_TResource::TVideoStream) {
             LOG_WARNING("C_TItem::UpdateSceneObject()  > invalid resource type (!stream) for item ID = "
                         + QString::number(m_id));
@@ -2353,12 +2181,9 @@ void C_TItem::UpdateResUploading()
 {
     if (m_type != 1)
         return;
-    I_TResource* resource = GetResource();
-    if (!resource) {
-        m_sceneNeedsUpdate = false;
-        m_resNeedUpload = false;
+    I_TResource* resource = ResourceOrIdle();
+    if (!resource)
         return;
-    }
     resource->IsUploaded();
     m_resNeedUpload = resource->NeedUpload();
 }

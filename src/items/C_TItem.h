@@ -9,6 +9,7 @@
 
 #include "items/I_TItem.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/S_TItemRecord.h"
 
 class C_TResourceImage;
 class C_TScene;
@@ -34,7 +35,7 @@ class C_TItem : public I_TItem
 {
 public:
     // Members nested deeper than this are refused when read.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = S_TItemRecord::kMaxDepth;
     // Walks over parent chains stop after this many steps.
     static constexpr int kMaxChain = 4096;
 
@@ -200,16 +201,20 @@ protected:
     virtual C_TSceneObject* MakeSceneObject(C_TScene* scene);
 
 private:
-    struct S_TRecord;
-    static bool ParseRecord(const C_TByteArray& bytes, S_TRecord& record, int depth);
-    bool AcceptsHeader(const S_TRecord& record, bool log) const;
-    bool AcceptsRecord(const S_TRecord& record, int depth) const;
-    bool ApplyRecord(const S_TRecord& record);
+    bool AcceptsHeader(const S_TItemRecord& record, bool log) const;
+    bool AcceptsRecord(const S_TItemRecord& record, int depth) const;
+    bool ApplyRecord(const S_TItemRecord& record);
+    // Version, id, type, class, name and owner: how both kinds of item bytes begin.
+    unsigned int WriteHead(C_TByteArray& out) const;
     // Member bytes, sizes and the members written (user-global only, or all).
     unsigned int MemberRecordSize(const I_TSynchItem& member) const;
     I_TResourceManager* ResourceManager() const;
     bool ReadColor(unsigned short id, int& r, int& g, int& b, int& a) const;
     bool ReadBoolish(unsigned short id, bool& value) const;
+    // Shows a colour or text-range value on the scene object; false for other ids.
+    bool ShowSceneValue(unsigned short id);
+    // The resource; without one, null with the update and upload markers cleared.
+    I_TResource* ResourceOrIdle();
     void ApplyTextStyle(unsigned short id);
     void ApplyAlign();
     void ApplyMargins();

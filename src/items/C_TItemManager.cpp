@@ -10,13 +10,73 @@
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
+#include "synch/C_TProperty.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 #include "zek/S_TEvent.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <set>
+
 namespace {
+
+constexpr const char* kItemFile = "item.vorl";
+constexpr const char* kPropertyFile = "property.vorl";
+constexpr char kVersionLine[] = "5.2\n";
+constexpr qint64 kVersionLineLength = sizeof(kVersionLine) - 1;
+constexpr unsigned int kMaxRecordLength = 65535;
+// Items whose parent is not in the table land on the board's scene 2.
+constexpr unsigned int kOrphanParent = 52;
+// Resource ids from here on are local resources of the save.
+constexpr unsigned int kFirstLocalResource = 406008603U;
+// Layers this far back come from versions that had no layer limit.
+constexpr float kFarLayer = 268431344.0F;
+constexpr float kLayerLimit = 50000.0F;
+
+void SendSaveProgress(int count, int total)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->CoreCallToGUI(74, 0, QString::number(count) + QStringLiteral("#|:|~") + QString::number(total));
+}
+
+// major.minor[.patch]; fewer than two parts read as 0.0.0.
+void ParseFileVersion(const QString& line, unsigned char& major, unsigned char& minor, unsigned char& patch)
+{
+    const QStringList parts = line.trimmed().split(QLatin1Char('.'));
+    major = minor = patch = 0;
+    if (parts.size() < 2)
+        return;
+    major = static_cast<unsigned char>(parts.at(0).toUInt());
+    minor = static_cast<unsigned char>(parts.at(1).toUInt());
+    if (parts.size() > 2)
+        patch = static_cast<unsigned char>(parts.at(2).toUInt());
+}
+
+// Item bytes of layouts 1 to 3 start with the layout byte; the oldest start
+// with the id. False when the record cannot hold the id.
+bool RecordItemID(const C_TByteArray& record, unsigned int& id)
+{
+    if (record.isEmpty())
+        return false;
+    const unsigned char layout = static_cast<unsigned char>(record.at(0));
+    const unsigned int at = layout >= 1 && layout <= 3 ? 1U : 0U;
+    return record.GetData(at, id) != at;
+}
+
+I_TScriptBridge* CurrentScriptBridge()
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages ? packages->GetCurrentPackage() : nullptr;
+    return package ? package->GetScriptBridge() : nullptr;
+}
 
 unsigned long long LocalUser()
 {
@@ -71,14 +131,390 @@ I_TSynchItem* C_TItemManager::FactoryItemNew()
     return new C_TItem(this, 0);
 }
 
-bool C_TItemManager::Save(const QString& /*path*/)
+// ---------------------------------------------------------------------------
+// Item files
+
+bool C_TItemManager::Save(const QString& path)
 {
-    return false;
+    CleanForSave();
+    // The property names only document the save; a failure there still makes
+    // the save incomplete, but the items are written all the same.
+    const bool namesWritten = SavePropertyNames(path + QLatin1String(kPropertyFile));
+
+    QSaveFile file(path + QLatin1String(kItemFile));
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOG_ERROR("C_TItemManager::Save() > cannot open " + file.fileName() + ": " + file.errorString());
+        return false;
+    }
+    bool ok = file.write(kVersionLine, kVersionLineLength) == kVersionLineLength;
+
+    QList<I_TItem*> mainItems;
+    QList<I_TItem*> linkItems;
+    GatherSaveOrder(mainItems, linkItems);
+    const int total = mainItems.size() + linkItems.size();
+    SendSaveProgress(0, total);
+    const int step = total >= 100 ? total / 100 : 1;
+    int count = 0;
+    for (const QList<I_TItem*>* list : {&mainItems, &linkItems}) {
+        for (I_TItem* item : *list) {
+            if (file.error() != QFileDevice::NoError)
+                break; // the file is lost anyway; commit() reports it below
+            ok = Save(&file, item, false) && ok;
+            ++count;
+            if (count % step == 0)
+                SendSaveProgress(count, total);
+        }
+    }
+    if (!file.commit()) {
+        LOG_ERROR("C_TItemManager::Save() > cannot write " + file.fileName() + ": " + file.errorString());
+        ok = false;
+    }
+    SendSaveProgress(total, total);
+    return ok && namesWritten;
 }
 
-bool C_TItemManager::Load(const QString& /*path*/)
+bool C_TItemManager::Save(QFileDevice* file, I_TItem* item, bool /*unused*/)
 {
-    return false;
+    if (!file || !item)
+        return false;
+    const unsigned int id = item->GetID();
+    if (IsLocal(id) || IsSystem(id))
+        return true;
+    const C_TByteArray bytes = item->Serialize();
+    if (bytes.size() > static_cast<int>(kMaxRecordLength)) {
+        LOG_ERROR("C_TItemManager::Save() > item " + QString::number(id) + " is too large to be saved ("
+                  + QString::number(bytes.size()) + " bytes)");
+        return false;
+    }
+    // Length and bytes in one write, so a record is never split by a failure.
+    C_TByteArray record(bytes.size() + 2, '\0');
+    record.SetData(record.SetData(0U, static_cast<unsigned short>(bytes.size())), bytes.constData(),
+                   static_cast<unsigned int>(bytes.size()));
+    if (file->write(record) != record.size()) {
+        LOG_ERROR("C_TItemManager::Save() > cannot write item " + QString::number(id) + ": " + file->errorString());
+        return false;
+    }
+    return true;
+}
+
+void C_TItemManager::CleanForSave()
+{
+    if (m_history)
+        m_history->CleanHistory();
+    LOG1(QStringLiteral("C_TItemManager::Save() History cleaned."));
+
+    std::vector<unsigned int> trashed;
+    for (const auto& entry : m_items) {
+        auto* item = dynamic_cast<I_TItem*>(entry.second.get());
+        if (item && item->IsTrashed())
+            trashed.push_back(entry.first);
+    }
+    for (unsigned int id : trashed) {
+        const auto found = m_items.find(id);
+        if (found == m_items.end())
+            continue;
+        // References to the members die with their container.
+        if (found->second) {
+            for (I_TSynchItem* member : found->second->GetAllSubMembers()) {
+                const auto ref = m_refItems.find(member->GetID());
+                if (ref != m_refItems.end() && ref->second == member)
+                    m_refItems.erase(ref);
+            }
+        }
+        m_deletedItems.push_back(std::move(found->second));
+        m_items.erase(found);
+    }
+    LOG1(QStringLiteral("C_TItemManager::Save() Trashes cleaned."));
+
+    CleanDeletedItems();
+    // The server manager belongs to the core thread and to the live table: a
+    // copy saved on a saving thread leaves it alone.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool coreThread = app && QThread::currentThread() == app->thread();
+    if (!m_copy && coreThread) {
+        if (I_TServersManager* servers = I_TServersManager::getInstance())
+            servers->ClearItems();
+    }
+    LOG1(QStringLiteral("C_TItemManager::Save() Deleted items cleaned."));
+}
+
+bool C_TItemManager::SavePropertyNames(const QString& fileName)
+{
+    // The registry writes into a QFile; its text is then replaced atomically.
+    QTemporaryFile scratch;
+    if (!scratch.open()) {
+        LOG_ERROR("C_TItemManager::Save() > cannot open a temporary file for " + fileName + ": "
+                  + scratch.errorString());
+        return false;
+    }
+    C_TProperty::SavePopertyIDs(&scratch);
+    if (!scratch.flush() || scratch.error() != QFileDevice::NoError || !scratch.seek(0)) {
+        LOG_ERROR("C_TItemManager::Save() > cannot write the property names: " + scratch.errorString());
+        return false;
+    }
+    const QByteArray text = scratch.readAll();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        LOG_ERROR("C_TItemManager::Save() > cannot write " + fileName + ": " + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void C_TItemManager::PrependAncestors(I_TItem* item, QList<I_TItem*>& chain)
+{
+    // Bounded: a parent chain may loop in received bytes.
+    std::set<unsigned int> seen{item->GetID()};
+    I_TItem* current = item;
+    for (int steps = 0; steps < C_TItem::kMaxChain; ++steps) {
+        const unsigned int parentId = current->GetParentID();
+        if (!ItemExists(parentId) || !seen.insert(parentId).second)
+            return;
+        I_TItem* parent = GetClientItem(parentId);
+        if (!parent)
+            return;
+        chain.prepend(parent);
+        current = parent;
+    }
+}
+
+void C_TItemManager::GatherSaveOrder(QList<I_TItem*>& mainItems, QList<I_TItem*>& linkItems)
+{
+    std::set<const I_TItem*> listed;
+    auto appendMain = [&](I_TItem* item) {
+        if (listed.insert(item).second)
+            mainItems.append(item);
+    };
+    for (const auto& entry : m_items) {
+        if (entry.first < kReferencer)
+            continue;
+        auto* item = dynamic_cast<I_TItem*>(entry.second.get());
+        if (!item || !item->MustBeSaved())
+            continue;
+        QList<I_TItem*> chain;
+        if (const I_TProperty* anchorProperty = item->GetIProperty(C_TItem::PROPERTY_LINK_ANCHOR)) {
+            int anchorId = 0;
+            if (!anchorProperty->GetPropertyValue(0, &anchorId) || !ItemExists(static_cast<unsigned int>(anchorId)))
+                continue; // a line attached to nothing is not kept
+            if (I_TItem* anchor = GetClientItem(static_cast<unsigned int>(anchorId))) {
+                chain.prepend(anchor);
+                PrependAncestors(anchor, chain);
+            }
+        }
+        PrependAncestors(item, chain);
+        for (I_TItem* link : chain) {
+            if (listed.count(link) == 0 && link->MustBeSaved())
+                appendMain(link);
+        }
+        if (item->GetType() == 13)
+            linkItems.append(item);
+        else
+            appendMain(item);
+    }
+}
+
+bool C_TItemManager::Load(const QString& path)
+{
+    QFile file(path + QLatin1String(kItemFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_WARNING("C_TItemManager::Load() > cannot open " + file.fileName() + ": " + file.errorString());
+        return false;
+    }
+    QByteArray firstLine = file.readLine();
+    if (firstLine.endsWith('\n'))
+        firstLine.chop(1);
+    const QString version = QString::fromUtf8(firstLine);
+    unsigned char major = 0;
+    unsigned char minor = 0;
+    unsigned char patch = 0;
+    ParseFileVersion(version, major, minor, patch);
+    LOG1("C_TItemManager::Load() version " + version);
+
+    if (I_TScriptBridge* bridge = CurrentScriptBridge())
+        bridge->LoadItem(0, 0, version);
+    else
+        LOG_WARNING(QStringLiteral("C_TItemManager::Load() > no running package: the scripts are not told that "
+                                   "the items load"));
+
+    const C_TByteArray content(file.readAll());
+    file.close();
+    bool ok = true;
+    QList<unsigned int> loaded;
+    QList<unsigned int> removal;
+    const unsigned int size = static_cast<unsigned int>(content.size());
+    unsigned int pos = 0;
+    while (pos < size) {
+        const unsigned int start = pos;
+        unsigned short length = 0;
+        const unsigned int bytesAt = content.GetData(pos, length);
+        if (bytesAt == pos || !content.Fits(bytesAt, length)) {
+            // Nothing after this point can be framed again.
+            LOG_ERROR("C_TItemManager::Load() > record at byte " + QString::number(start)
+                      + " runs past the end of the item file");
+            ok = false;
+            break;
+        }
+        pos = bytesAt + length;
+        const C_TByteArray record(content.constData() + bytesAt, length);
+        unsigned int id = 0;
+        if (!RecordItemID(record, id)) {
+            LOG_ERROR("C_TItemManager::Load() > record at byte " + QString::number(start)
+                      + " is shorter than its item id, skipped");
+            ok = false;
+            continue;
+        }
+        if (!LoadRecord(record, id, major, minor, patch, loaded, removal))
+            ok = false;
+    }
+
+    for (unsigned int id : loaded) {
+        if (ItemExists(id)) {
+            if (I_TItem* item = GetClientItem(id))
+                ShowLoadedItem(item, version, removal);
+        }
+    }
+    for (unsigned int id : removal)
+        RemoveItem(id);
+    return ok;
+}
+
+bool C_TItemManager::LoadRecord(const C_TByteArray& record, unsigned int id, unsigned char major,
+                                unsigned char minor, unsigned char patch, QList<unsigned int>& loaded,
+                                QList<unsigned int>& removal)
+{
+    I_TItem* item = ItemExists(id) ? GetClientItem(id) : nullptr;
+    std::unique_ptr<I_TSynchItem> fresh;
+    if (!item) {
+        fresh.reset(FactoryItemNew());
+        item = dynamic_cast<I_TItem*>(fresh.get());
+        if (!item || !item->Deserialize(record)) {
+            LOG_ERROR("C_TItemManager::Load error while deserializing item " + QString::number(id));
+            return false;
+        }
+    } else {
+        item->Deserialize(record); // an item of the table keeps what it refuses
+    }
+    // Owned for the steps below and the scripts; given back once shown.
+    item->AcquireNoCallBack(LocalUser());
+    if (auto* board = dynamic_cast<C_TItem*>(item); board && item->GetIProperty(PROPERTY_POSITION_VALUE)) {
+        float x = 0;
+        float y = 0;
+        float layer = 0;
+        float angle = 0;
+        if (board->GetPosAngle(x, y, layer, angle) && layer >= kFarLayer)
+            item->SetPropertyValue(PROPERTY_POSITION_VALUE, 2, kLayerLimit, true);
+    }
+    if (!ItemExists(item->GetParentID()))
+        item->SetParentID(kOrphanParent);
+    MigrateItem(item, major, minor, patch);
+    if (fresh) {
+        const unsigned int newId = item->GetID();
+        if (!C_TSynchCommonManager::AddItem(fresh.release()))
+            return true; // refused and destroyed by the table, with its own line
+        m_announce.append(newId);
+        const unsigned char type = item->GetType();
+        if (type == 11 || type == 12 || type == 13) {
+            if (item->GetParentID() <= 1023) {
+                m_announce.removeAll(newId);
+                removal.append(newId);
+            }
+            item->Release();
+        }
+        id = newId;
+    }
+    loaded.append(id);
+    return true;
+}
+
+void C_TItemManager::ShowLoadedItem(I_TItem* item, const QString& version, QList<unsigned int>& removal)
+{
+    const unsigned int id = item->GetID();
+    bool keep = true;
+    I_TScriptBridge* bridge = CurrentScriptBridge();
+    if (const I_TProperty* type = item->GetIProperty(PROPERTY_TYPE)) {
+        int value = 0;
+        type->GetPropertyValue(0, &value);
+        if (bridge)
+            keep = bridge->LoadItem(id, value, version);
+    } else if (item->GetClass() == QLatin1String("NoteBook")) {
+        if (bridge)
+            keep = bridge->LoadItem(id, 0, version);
+    }
+    // Script classes cannot answer "OnMigrate" until the script layer exists.
+    if (!keep) {
+        if (auto* board = dynamic_cast<C_TItem*>(item))
+            board->SetMigrated();
+        m_announce.removeAll(id);
+        removal.append(id);
+    }
+    item->AcquireNoCallBack(0);
+    const C_TMain* core = C_TMain::getInstance();
+    if (core && core->m_eventManager)
+        core->m_eventManager->Update();
+}
+
+bool C_TItemManager::MigrateItem(I_TSynchItem* item, unsigned char major, unsigned char minor, unsigned char patch)
+{
+    if (!item)
+        return true;
+    auto* board = dynamic_cast<I_TItem*>(item);
+    if (major <= 2) {
+        if (board)
+            MigrateResources(board, major, minor, patch);
+        if (!item->GetMemberOf()) {
+            for (I_TSynchItem* member : item->GetAllSubMembers())
+                MigrateItem(member, major, minor, patch);
+        }
+    }
+    if (major <= 3 && minor <= 6 && board && board->GetType() == 1 && board->GetIProperty(PROPERTY_COLOR))
+        board->DeleteProperty(PROPERTY_COLOR);
+    return true;
+}
+
+void C_TItemManager::MigrateResources(I_TItem* item, unsigned char major, unsigned char minor, unsigned char patch)
+{
+    auto migrate = [&](I_TProperty* property, int index, const char* what) {
+        int value = 0;
+        if (!property->GetPropertyValue(index, &value) || static_cast<unsigned int>(value) < kFirstLocalResource)
+            return;
+        const unsigned int old = static_cast<unsigned int>(value);
+        const unsigned int current = OldResToNewResID(old, major, minor, patch);
+        if (current == 0 || current == old)
+            return;
+        LOG3(QLatin1String(what) + QString::number(old) + " to " + QString::number(current));
+        property->SetPropertyValue(index, static_cast<int>(current), true);
+    };
+    I_TProperty* resources = item->GetIProperty(PROPERTY_RESSOURCE_VALUE);
+    if (resources && resources->GetType() == I_TProperty::TLong) {
+        for (int index = 0; index < resources->GetSize(); ++index)
+            migrate(resources, index, "Migrate item resource from ");
+    }
+    I_TProperty* highlight = item->GetIProperty(PROPERTY_RESSOURCE_HIGHLIGHT_VALUE);
+    if (highlight && highlight->GetType() == I_TProperty::TLong && highlight->GetSize() > 0)
+        migrate(highlight, 0, "Migrate item resource hl from ");
+}
+
+unsigned int C_TItemManager::OldResToNewResID(unsigned int id, unsigned char major, unsigned char minor,
+                                              unsigned char patch)
+{
+    if (major == 0 && minor == 9)
+        return OldResToNewResID(id <= 137573250U ? 0U : id + 9U, 0, 10, 0);
+    if (major == 0 && minor == 10) {
+        static const std::map<unsigned int, unsigned int> kRenamed = {
+            {137573222U, 137615198U}, {137573237U, 137619964U}, {137573238U, 137589398U},
+            {137573266U, 137599050U}, {137573267U, 137589401U}, {137573268U, 137574373U},
+            {137573269U, 137574144U}, {137573270U, 137622530U}, {137573271U, 137622451U},
+            {137573272U, 137614635U}, {137573273U, 137595440U}, {137573274U, 137601754U},
+            {137573275U, 137604853U}, {137573276U, 137619204U}};
+        const auto found = kRenamed.find(id);
+        return found != kRenamed.end() ? found->second : id;
+    }
+    if (major == 3)
+        return id;
+    // Other versions up to 2 kept their local resource numbers; newer ones
+    // need nothing.
+    Q_UNUSED(patch);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

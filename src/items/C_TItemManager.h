@@ -11,6 +11,7 @@
 
 class C_TItemHistory;
 class I_TItem;
+class QFileDevice;
 
 // The table of board items: the one place where items are created, announced
 // to the room, removed and deleted, and where the per-tick update turns local
@@ -47,8 +48,26 @@ public:
     // drop handler, never sending.
     virtual C_TItemManager* Clone(I_TResourceManager* resources) const;
     I_TSynchItem* FactoryItemNew() override;
+    // Item files of a save folder (path ends with a separator): "item.vorl"
+    // (version line, then u16 length + item bytes per item, parents before
+    // children, link lines last) and "property.vorl" (script property names).
+    // Both are written through a temporary file, so a failed save leaves the
+    // previous files; false when anything could not be written, also when an
+    // item outgrows the 16-bit record length (left out, Error line).
     bool Save(const QString& path) override;
+    // One record; local and system items are skipped (true).
+    bool Save(QFileDevice* file, I_TItem* item, bool);
+    // Reads "item.vorl" back: known ids update their item, the others are
+    // added and announced at the next tick; older versions are migrated.
+    // Malformed records are skipped with an Error line and make it false.
     bool Load(const QString& path) override;
+    // Brings an item (and its sub-members) written by an older version up to
+    // date; always true.
+    virtual bool MigrateItem(I_TSynchItem* item, unsigned char major, unsigned char minor, unsigned char patch);
+    // The current id of a resource id written by an older version; 0 for no
+    // change.
+    virtual unsigned int OldResToNewResID(unsigned int id, unsigned char major, unsigned char minor,
+                                          unsigned char patch);
     void Start() override {}
     bool OnNewItem(I_TSynchItem* item) override;
     void OnDeleteItem(I_TSynchItem* item) override;
@@ -122,6 +141,18 @@ private:
     I_TItem* MakeSystemItem(unsigned int id, unsigned int parent);
     void AddSceneProperties(unsigned int id);
     void DeleteItemGuarded(unsigned int id, QList<unsigned int>& inProgress);
+    void CleanForSave();
+    // The items to write, ancestors and anchors first; link lines in links.
+    void GatherSaveOrder(QList<I_TItem*>& main, QList<I_TItem*>& links);
+    // The item's ancestors, topmost first, put in front of chain.
+    void PrependAncestors(I_TItem* item, QList<I_TItem*>& chain);
+    bool SavePropertyNames(const QString& fileName);
+    // Reads one record into its item (new or existing); false when a new item
+    // could not be read.
+    bool LoadRecord(const C_TByteArray& record, unsigned int id, unsigned char major, unsigned char minor,
+                    unsigned char patch, QList<unsigned int>& loaded, QList<unsigned int>& removal);
+    void ShowLoadedItem(I_TItem* item, const QString& version, QList<unsigned int>& removal);
+    void MigrateResources(I_TItem* item, unsigned char major, unsigned char minor, unsigned char patch);
 
     bool m_exporting = false;
     QList<unsigned int> m_announce;

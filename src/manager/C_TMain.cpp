@@ -4,6 +4,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
+#include "synch/C_TFrame.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/C_Utils.h"
@@ -130,6 +131,8 @@ C_TMain::C_TMain()
     C_TPathManager::getInstance()->Init(m_confFolder);
 
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
+    // Received item records and logical frames are built by the synch layer.
+    C_TFrame::InstallRecordHooks();
 }
 
 void C_TMain::InstallLogHooks(C_TLogFile* log)

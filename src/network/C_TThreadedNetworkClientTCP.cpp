@@ -493,8 +493,9 @@ void C_TThreadedNetworkClientTCP::DoActionOnStatus()
 void C_TThreadedNetworkClientTCP::Connected()
 {
     LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Connected to ") + AddressText());
-    SetStatus(eConnected);
+    // Before the status: whoever sees the link connected also sees when it connected.
     m_connectedAt = Now();
+    SetStatus(eConnected);
 }
 
 void C_TThreadedNetworkClientTCP::Disconnected()

@@ -120,6 +120,8 @@ public:
     // Puts the session's items (the room item 20, the user items 100 + slot)
     // into the core's item table while it builds its system items.
     virtual void CreateItems() {}
+    // Forgets the session's items (room item, user items) after a save.
+    virtual void ClearItems() {}
     virtual bool ConnectAll(bool /*unplugged*/) { return false; }
     virtual bool DisconnectAll() { return true; }
     virtual bool ReconnectAll() { return false; }

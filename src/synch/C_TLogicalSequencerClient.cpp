@@ -18,6 +18,7 @@
 #include "network/C_TRtt.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
+#include "network/NetworkMessageLog.h"
 #include "synch/C_TFrame.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
@@ -91,11 +92,8 @@ bool C_TLogicalSequencerClient::ProcessMessageList(C_TByteArray& buffer, bool& n
         if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error || raw == nullptr)
             return true;
         std::unique_ptr<S_TMessage> record(raw);
-        if (link != nullptr) {
-            const S_TSessionHooks hooks = GetSessionHooks();
-            if (hooks.logReceived)
-                hooks.logReceived(link, link->GetStringID(), record.get());
-        }
+        if (link != nullptr)
+            LogLinkMessage(link, link->GetStringID(), record.get(), true);
         Dispatch(record.get(), newFrame);
         if (result != S_TMessage::eReadResult::DoneMore || GetLink() == nullptr)
             return true;

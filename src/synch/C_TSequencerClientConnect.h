@@ -61,8 +61,6 @@ public:
         std::function<QString(const QString& token)> contactNickByToken;
         // C_TRestResult::ServerRTResCodetoString.
         std::function<QString(int code)> resultCodeText;
-        // C_TMessageLogger::LogMessage for a received record.
-        std::function<void(I_TNetworkMessaging* link, const QString& id, S_TMessage* record)> logReceived;
     };
     static void SetSessionHooks(const S_TSessionHooks& hooks);
     static S_TSessionHooks GetSessionHooks();

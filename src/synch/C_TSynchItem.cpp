@@ -1,7 +1,5 @@
 #include "synch/C_TSynchItem.h"
 
-#include <cstring>
-#include <set>
 #include <vector>
 
 #include <QtEndian>
@@ -11,114 +9,24 @@
 
 namespace {
 
-constexpr unsigned int kFixedSize = 31;
-constexpr int kMinRecord = 18;
+constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
 
-// Bounds-checked little-endian reader over one record. Every read fails once
-// the record is short, and the failure sticks, so a parser checks once at the end
-// of a step.
-class T_Reader
+// Class and name are set once: an empty text changes nothing, another text is
+// refused with an Error line.
+bool SetOnce(const C_TSynchItem& item, QString& field, const QString& text, const QString& what)
 {
-public:
-    explicit T_Reader(const C_TByteArray& bytes, unsigned int position = 0)
-        : m_data(bytes.constData()), m_size(static_cast<unsigned int>(bytes.size())), m_pos(position)
-    {
-    }
-
-    bool Ok() const { return m_ok; }
-    unsigned int Position() const { return m_pos; }
-    bool Has(unsigned long long count) const { return m_ok && m_pos + count <= m_size; }
-
-    template <typename T>
-    T Read()
-    {
-        if (!Has(sizeof(T))) {
-            m_ok = false;
-            return T();
-        }
-        const T value = qFromLittleEndian<T>(m_data + m_pos);
-        m_pos += sizeof(T);
-        return value;
-    }
-
-    // A u16 length and that many bytes, all inside the record.
-    bool ReadBlock(unsigned int& start, unsigned int& length)
-    {
-        length = Read<quint16>();
-        if (!Has(length)) {
-            m_ok = false;
-            return false;
-        }
-        start = m_pos;
-        m_pos += length;
+    if (text.isEmpty())
         return true;
+    const QString fitted = FitUtf8(text);
+    if (!field.isEmpty() && field != fitted) {
+        LOG_ERROR(item.LogItem() + " " + what + " already set - cannot set it to " + fitted);
+        return false;
     }
-
-    // A text stops at its first NUL byte, as the codec reads it; a text that
-    // would outgrow its length field once re-encoded is cut.
-    QString ReadText()
-    {
-        unsigned int start = 0;
-        unsigned int length = 0;
-        if (!ReadBlock(start, length) || length == 0)
-            return QString();
-        const char* text = m_data + start;
-        const void* nul = std::memchr(text, 0, length);
-        const int count = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : static_cast<int>(length);
-        const QString decoded = QString::fromUtf8(text, count);
-        return Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
-    }
-
-    const char* Data() const { return m_data; }
-
-private:
-    const char* m_data;
-    unsigned int m_size;
-    unsigned int m_pos;
-    bool m_ok = true;
-};
-
-QList<unsigned long long> ReadWords(T_Reader& reader, unsigned int count)
-{
-    QList<unsigned long long> words;
-    if (!reader.Has(8ULL * count)) {
-        reader.Read<quint64>(); // marks the reader failed
-        return words;
-    }
-    words.reserve(static_cast<int>(count));
-    for (unsigned int i = 0; i < count; ++i)
-        words.append(reader.Read<quint64>());
-    return words;
+    field = fitted;
+    return true;
 }
 
 } // namespace
-
-struct C_TSynchItem::S_TItemRecord
-{
-    struct S_TMember
-    {
-        unsigned int id = 0;
-        C_TByteArray bytes;
-        std::unique_ptr<S_TItemRecord> record;
-    };
-
-    unsigned char version = 0;
-    unsigned int id = 0;
-    bool hasHeader = false;
-    unsigned char type = 0;
-    QString className;
-    QString name;
-    unsigned long long owner = 0;
-    bool replaceLockers = false;
-    QList<unsigned long long> lockers;
-    bool replaceFlags = false;
-    QList<unsigned long long> flags;
-    bool setsZone = false;
-    unsigned char zone = 1;
-    unsigned int parentId = 0;
-    std::vector<std::pair<unsigned short, C_TByteArray>> properties;
-    std::vector<S_TMember> members;
-};
 
 C_TSynchItem::C_TSynchItem(unsigned int id, unsigned char type, const QString& className)
     : m_id(id), m_type(type), m_class(FitUtf8(className))
@@ -308,29 +216,10 @@ bool C_TSynchItem::SetID(unsigned int id)
 
 bool C_TSynchItem::SetClass(const QString& className)
 {
-    if (className.isEmpty())
-        return true;
-    const QString fitted = FitUtf8(className);
-    if (!m_class.isEmpty() && m_class != fitted) {
-        LOG_ERROR(LogItem() + " class already set - cannot set it to " + fitted);
-        return false;
-    }
-    m_class = fitted;
-    return true;
+    return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
 
-bool C_TSynchItem::SetName(const QString& name)
-{
-    if (name.isEmpty())
-        return true;
-    const QString fitted = FitUtf8(name);
-    if (!m_name.isEmpty() && m_name != fitted) {
-        LOG_ERROR(LogItem() + " name already set - cannot set it to " + fitted);
-        return false;
-    }
-    m_name = fitted;
-    return true;
-}
+bool C_TSynchItem::SetName(const QString& name) { return SetOnce(*this, m_name, name, QStringLiteral("name")); }
 
 // ---- owner-guarded structure ----
 
@@ -574,107 +463,6 @@ unsigned int C_TSynchItem::SerializeInto(C_TByteArray& out, unsigned int pos) co
     return pos;
 }
 
-// Without keep, the record is only checked: values and members are not kept.
-bool C_TSynchItem::ParseRecord(const C_TByteArray& bytes, S_TItemRecord& record, int depth, bool keep)
-{
-    if (bytes.size() < kMinRecord)
-        return false;
-    const unsigned char version = static_cast<unsigned char>(bytes.at(0));
-    record.version = version;
-    if (version <= 1) {
-        if (version == 1 && static_cast<unsigned int>(bytes.size()) < kFixedSize)
-            return false;
-        T_Reader reader(bytes, version == 1 ? 1 : 0);
-        record.id = reader.Read<quint32>();
-        record.owner = reader.Read<quint64>();
-        if (version == 1) {
-            record.replaceLockers = true;
-            const unsigned int count = reader.Read<quint16>();
-            record.lockers = ReadWords(reader, count);
-        }
-        record.parentId = reader.Read<quint32>();
-        const unsigned int properties = reader.Read<quint16>();
-        if (!reader.Ok())
-            return false;
-        record.properties.reserve(properties);
-        for (unsigned int i = 0; i < properties; ++i) {
-            if (!reader.Has(4))
-                return false;
-            const unsigned short id = reader.Read<quint16>();
-            unsigned int start = 0;
-            unsigned int length = 0;
-            if (!reader.ReadBlock(start, length))
-                return false;
-            if (keep)
-                if (keep)
-            record.properties.emplace_back(id, C_TByteArray(reader.Data() + start, static_cast<int>(length)));
-        }
-        return true;
-    }
-    if (static_cast<unsigned int>(bytes.size()) < kFixedSize)
-        return false;
-    T_Reader reader(bytes, 1);
-    record.id = reader.Read<quint32>();
-    record.hasHeader = true;
-    record.type = reader.Read<quint8>();
-    record.className = reader.ReadText();
-    record.name = reader.ReadText();
-    record.owner = reader.Read<quint64>();
-    const unsigned int lockers = reader.Read<quint16>();
-    record.replaceLockers = lockers != 0;
-    record.lockers = ReadWords(reader, lockers);
-    const unsigned int flags = reader.Read<quint16>();
-    record.replaceFlags = flags != 0;
-    record.flags = ReadWords(reader, flags);
-    record.setsZone = true;
-    record.zone = version == 3 ? reader.Read<quint8>() : 1;
-    record.parentId = reader.Read<quint32>();
-    const unsigned int properties = reader.Read<quint16>();
-    if (!reader.Ok())
-        return false;
-    record.properties.reserve(properties);
-    for (unsigned int i = 0; i < properties; ++i) {
-        if (!reader.Has(4))
-            return false;
-        const unsigned short id = reader.Read<quint16>();
-        unsigned int start = 0;
-        unsigned int length = 0;
-        if (!reader.ReadBlock(start, length))
-            return false;
-        if (keep)
-            record.properties.emplace_back(id, C_TByteArray(reader.Data() + start, static_cast<int>(length)));
-    }
-    const unsigned int members = reader.Read<quint16>();
-    if (!reader.Ok())
-        return false;
-    if (members > 0 && depth >= kMaxDepth)
-        return false;
-    std::set<unsigned int> seen;
-    record.members.reserve(members);
-    for (unsigned int i = 0; i < members; ++i) {
-        unsigned int start = 0;
-        unsigned int length = 0;
-        if (!reader.Has(2) || !reader.ReadBlock(start, length))
-            return false;
-        if (length < 5)
-            return false;
-        S_TItemRecord::S_TMember member;
-        member.bytes = C_TByteArray(QByteArray::fromRawData(reader.Data() + start, static_cast<int>(length)));
-        member.id = qFromLittleEndian<quint32>(reader.Data() + start + 1);
-        member.record = std::make_unique<S_TItemRecord>();
-        // A member is found under the id after its version byte: the record
-        // itself must carry that same, non-zero id, and name it once.
-        if (member.id == 0 || !ParseRecord(member.bytes, *member.record, depth + 1, keep)
-            || member.record->id != member.id || !seen.insert(member.id).second)
-            return false;
-        // The bytes stay valid while the caller's record is read; the member's
-        // own reading copies what it keeps.
-        if (keep)
-            record.members.push_back(std::move(member));
-    }
-    return true;
-}
-
 void C_TSynchItem::LogHeaderRefusal(const S_TItemRecord& record) const
 {
     if (m_type != 0 && m_type != record.type)
@@ -728,7 +516,7 @@ bool C_TSynchItem::Accepts(const S_TItemRecord& record, bool log) const
 bool C_TSynchItem::CanTake(const C_TByteArray& bytes) const
 {
     S_TItemRecord record;
-    return ParseRecord(bytes, record, 0) && Accepts(record, false);
+    return S_TItemRecord::Parse(bytes, record, S_TItemRecord::S_TRules()) && Accepts(record, false);
 }
 
 bool C_TSynchItem::DeserializeView(I_TSynchItem& item, const C_TByteArray& view)
@@ -740,8 +528,10 @@ bool C_TSynchItem::DeserializeView(I_TSynchItem& item, const C_TByteArray& view)
 
 bool C_TSynchItem::IsWellFormed(const C_TByteArray& bytes)
 {
+    S_TItemRecord::S_TRules check;
+    check.keepValues = false;
     S_TItemRecord record;
-    return ParseRecord(bytes, record, 0, false);
+    return S_TItemRecord::Parse(bytes, record, check);
 }
 
 bool C_TSynchItem::Apply(const S_TItemRecord& record)
@@ -777,7 +567,7 @@ bool C_TSynchItem::Apply(const S_TItemRecord& record)
 bool C_TSynchItem::Deserialize(const C_TByteArray& bytes)
 {
     S_TItemRecord record;
-    if (!ParseRecord(bytes, record, 0) || !Accepts(record, true))
+    if (!S_TItemRecord::Parse(bytes, record, S_TItemRecord::S_TRules()) || !Accepts(record, true))
         return false;
     return Apply(record);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "synch/I_TSynchItem.h"
+#include "synch/S_TItemRecord.h"
 
 // The plain synchronised item: its properties are opaque byte arrays and it has
 // no scene or script side. It is what the item records carry when read, the
@@ -31,7 +32,7 @@
 class C_TSynchItem : public virtual I_TSynchItem
 {
 public:
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = S_TItemRecord::kMaxDepth;
     static constexpr unsigned int kMaxCount = 65535;
 
     C_TSynchItem(unsigned int id, unsigned char type, const QString& className);
@@ -119,10 +120,7 @@ public:
     static bool DeserializeView(I_TSynchItem& item, const C_TByteArray& view);
 
 protected:
-    struct S_TItemRecord;
-
-    // Parses one record; false for anything malformed (nothing is changed).
-    static bool ParseRecord(const C_TByteArray& bytes, S_TItemRecord& record, int depth, bool keep = true);
+    // Whether the parsed record could be taken whole (members included).
     bool Accepts(const S_TItemRecord& record, bool log) const;
     bool Apply(const S_TItemRecord& record);
     void LogHeaderRefusal(const S_TItemRecord& record) const;

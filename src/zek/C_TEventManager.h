@@ -12,4 +12,6 @@ public:
 
     virtual void AddEvent(const S_TEvent& /*event*/) {}
     virtual void SendEvent(const S_TEvent& /*event*/) {}
+    // Dispatches the queued events.
+    virtual void Update() {}
 };

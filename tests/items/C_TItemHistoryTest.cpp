@@ -71,7 +71,9 @@ TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
     struct Row
     {
         const char* step;
-        bool (C_TItemHistory::*action)();
+        // A flag, not a member-function pointer: GCC 12's vptr sanitizer
+        // checks the wrong object on such a call and reports a stack fault.
+        bool undo;
         bool result;
         int value;
         bool canUndo;
@@ -79,16 +81,16 @@ TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
         QString message;
     };
     const Row rows[] = {
-        {"undo", &C_TItemHistory::Undo, true, 1, false, true, QStringLiteral("81/2")},
-        {"second undo", &C_TItemHistory::Undo, false, 1, false, true, QString()},
-        {"redo", &C_TItemHistory::Redo, true, 2, true, false, QStringLiteral("81/1")},
-        {"second redo", &C_TItemHistory::Redo, false, 2, true, false, QString()},
-        {"undo again", &C_TItemHistory::Undo, true, 1, false, true, QStringLiteral("81/2")},
+        {"undo", true, true, 1, false, true, QStringLiteral("81/2")},
+        {"second undo", true, false, 1, false, true, QString()},
+        {"redo", false, true, 2, true, false, QStringLiteral("81/1")},
+        {"second redo", false, false, 2, true, false, QString()},
+        {"undo again", true, true, 1, false, true, QStringLiteral("81/2")},
     };
     for (const Row& row : rows) {
         m_events.queued.clear();
         m_gui.messages.clear();
-        EXPECT_EQ((m_history->*row.action)(), row.result) << row.step;
+        EXPECT_EQ(row.undo ? m_history->Undo() : m_history->Redo(), row.result) << row.step;
         EXPECT_EQ(Value(item), row.value) << row.step;
         EXPECT_EQ(m_history->CanUndo(), row.canUndo) << row.step;
         EXPECT_EQ(m_history->CanRedo(), row.canRedo) << row.step;
@@ -103,7 +105,7 @@ TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
         EXPECT_EQ(m_events.queued[0].m_bValue, row.canUndo);
         EXPECT_EQ(m_events.queued[0].m_bValue2, row.canRedo);
         EXPECT_EQ(m_events.queued[1].m_type,
-                  row.action == &C_TItemHistory::Undo ? S_TEvent::OnUndo : S_TEvent::OnRedo);
+                  row.undo ? S_TEvent::OnUndo : S_TEvent::OnRedo);
         EXPECT_EQ(m_events.queued[1].m_ID32, item->GetID());
         EXPECT_EQ(m_gui.messages, QStringList{row.message}) << row.step;
     }

@@ -9,6 +9,7 @@
 #include "support/C_TFakeLogicalServer.h"
 #include "support/LogCapture.h"
 #include "synch/C_TSynchItem.h"
+#include "utils/InstanceCounters.h"
 
 using namespace itemtable;
 
@@ -183,6 +184,7 @@ TEST_F(ItemTable, LocalAndSystemIdsAreNeverAnnounced)
 TEST_F(ItemTable, ItemCreatedAndDeletedInOneTickIsNeverAnnounced)
 {
     m_table->status = I_TNetwork::eTabbled;
+    const int deletedBefore = DeleteCounts().value(QStringLiteral("C_TItem"));
     const unsigned int id = m_table->CreateItem(1, false, 0)->GetID();
     m_table->DeleteItem(id);
     m_table->Update(true);
@@ -190,12 +192,29 @@ TEST_F(ItemTable, ItemCreatedAndDeletedInOneTickIsNeverAnnounced)
     auto removes = SentRecords(*m_client, MSG_ASK_REMOVE_ITEM);
     ASSERT_EQ(removes.size(), 1U);
     EXPECT_EQ(static_cast<S_TAskRemoveItem*>(removes[0].get())->m_itemID, id);
-    // Taken out of the table's ownership the same tick: never announced either.
-    const unsigned int other = m_table->CreateItem(1, false, 0)->GetID();
-    m_table->RemoveItemOwnership(other);
+    // Retired, not destroyed yet: the table destroys it when it cleans up.
+    EXPECT_EQ(DeleteCounts().value(QStringLiteral("C_TItem")), deletedBefore);
+    m_table->CleanDeletedItems();
+    EXPECT_EQ(DeleteCounts().value(QStringLiteral("C_TItem")), deletedBefore + 1);
+
+    // Taken over by a container the same tick: never announced on its own,
+    // and destroyed with its container.
+    I_TItem* container = Settled();
+    I_TItem* member = m_table->CreateItem(1, false, 0);
+    const unsigned int memberId = member->GetID();
+    ASSERT_TRUE(container->AddMember(member));
+    EXPECT_FALSE(m_table->PendingAnnouncements().contains(memberId));
     m_client->sent.clear();
+    m_client->added.clear();
     m_table->Update(true);
     EXPECT_EQ(m_client->Count(MSG_ASK_ADD_ITEM), 0);
+    EXPECT_TRUE(m_client->added.isEmpty());
+    EXPECT_EQ(m_table->GetItem(memberId), member); // still found, by reference
+    m_table->DeleteItem(container->GetID());
+    m_table->Update(true);
+    m_table->CleanDeletedItems();
+    EXPECT_FALSE(m_table->ItemExists(memberId));
+    EXPECT_EQ(DeleteCounts().value(QStringLiteral("C_TItem")), deletedBefore + 3);
 }
 
 TEST_F(ItemTable, DeleteRemovesDescendantsButCursorsAndNeverLoops)

@@ -78,6 +78,9 @@ protected:
     {
         auto link = std::make_unique<Link>();
         link->SetConnectTimeout(2000);
+        // The tests call CheckIdle themselves under the test clock; the link's
+        // own periodic check would race with them on a slow machine.
+        link->SetIdleCheckInterval(3600 * 1000);
         link->Configure(C_TLoopbackRoomServer::Address(), ports, type);
         link->Start();
         return link;

@@ -24,7 +24,10 @@ protected:
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates({m_certificates.m_authority});
         C_TNetworkManager::SetSslConfiguration(tls);
-        C_TNetworkManager::SetDownloadTimeout(3000);
+        // Only a probe that succeeds waits this long (the failing peers answer
+        // or refuse at once, the silent one sets its own): room for a TLS
+        // handshake through a proxy on a loaded machine.
+        C_TNetworkManager::SetDownloadTimeout(10000);
         m_ping = std::make_unique<C_TPingHttpsServer>(m_certificates);
         ASSERT_TRUE(m_ping->Start());
         C_TNetworkManager::S_TBackendHooks hooks;

@@ -171,11 +171,14 @@ void C_TPingHttpsServer::OnConnection(qintptr descriptor)
             break;
         case eMode::Silent:
             break;
-        case eMode::Garbage:
-            socket->write(QByteArray("\x00\x01\x02 not http at all \xff\xfe\r\n\r\n", 28));
+        case eMode::Garbage: {
+            // Sized from the literal: it starts with a NUL byte, so strlen would see nothing.
+            static const char garbage[] = "\x00\x01\x02 not http at all \xff\xfe\r\n\r\n";
+            socket->write(garbage, sizeof(garbage) - 1);
             socket->flush();
             socket->disconnectFromHost();
             break;
+        }
         case eMode::Slow:
             QTimer::singleShot(m_delayMs.load(), socket, [answer] { answer("200 OK", "pong\n"); });
             break;
@@ -275,6 +278,19 @@ bool C_TProxyProcess::Start(eKind kind, const QString& folder, const QString& us
         *reason = binary + QStringLiteral(" is not installed");
         return false;
     }
+    // The free port may be taken by another test process before the proxy
+    // binds it (parallel runs): then try another one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (StartOnce(kind, binary, folder, user, password, reason))
+            return true;
+        Stop();
+    }
+    return false;
+}
+
+bool C_TProxyProcess::StartOnce(eKind kind, const QString& binary, const QString& folder, const QString& user,
+                                const QString& password, QString* reason)
+{
     m_port = FreeLoopbackPort();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -286,8 +302,7 @@ bool C_TProxyProcess::Start(eKind kind, const QString& folder, const QString& us
             return false;
         }
         QByteArray text = "Port " + QByteArray::number(m_port) + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                          "Allow 127.0.0.1\nConnectPort " + QByteArray::number(0) + "\nLogLevel Critical\n";
-        text.replace("ConnectPort 0\n", "");
+                          "Allow 127.0.0.1\nLogLevel Critical\n";
         if (!user.isEmpty())
             text += "BasicAuth " + user.toUtf8() + " " + password.toUtf8() + "\n";
         conf.write(text);
@@ -303,14 +318,25 @@ bool C_TProxyProcess::Start(eKind kind, const QString& folder, const QString& us
         *reason = binary + QStringLiteral(" did not start");
         return false;
     }
-    // Ready once it accepts connections.
+    // Ready once it answers in its own protocol on the port (a status line,
+    // or a SOCKS5 method choice): a bare connection could reach whoever else
+    // listens there.
+    const bool http = kind == eKind::Http;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 3000) {
+    while (clock.elapsed() < 5000 && m_process->state() == QProcess::Running) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
-        if (probe.waitForConnected(200))
-            return true;
+        if (probe.waitForConnected(200)) {
+            probe.write(http ? QByteArray("NOTAMETHOD / HTTP/1.0\r\n\r\n") : QByteArray("\x05\x01\x00", 3));
+            QByteArray answer;
+            while (answer.size() < (http ? 5 : 1) && probe.waitForReadyRead(2000))
+                answer += probe.readAll();
+            if (http ? answer.startsWith("HTTP/") : answer.startsWith('\x05'))
+                return true;
+            *reason = binary + QStringLiteral(" is not the one answering on its port");
+            return false;
+        }
         QThread::msleep(50);
     }
     *reason = binary + QStringLiteral(" does not listen: ") + QString::fromLocal8Bit(m_process->readAll());

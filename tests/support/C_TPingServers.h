@@ -114,6 +114,9 @@ public:
     void Stop();
 
 private:
+    bool StartOnce(eKind kind, const QString& binary, const QString& folder, const QString& user,
+                   const QString& password, QString* reason);
+
     std::unique_ptr<QProcess> m_process;
     unsigned short m_port = 0;
 };

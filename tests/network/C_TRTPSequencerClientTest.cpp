@@ -1,0 +1,594 @@
+#include "global/S_TDummy.h"
+#include "global/S_TLimitBPEmiter.h"
+#include "global/S_TPing.h"
+#include "global/S_TRtcpStat.h"
+#include "global/S_TSessionDisconnect.h"
+#include "global/S_TSoundBuffer.h"
+#include "global/S_TUdpAck.h"
+#include "global/S_TVideoBuffer.h"
+#include "global/S_TVideoStream.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/I_TMessageEmitter.h"
+#include "manager/I_TMessageReceiver.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkState.h"
+#include "network/C_TProcotolServerManager.h"
+#include "network/C_TRTPSequencerClient.h"
+#include "network/C_TThreadedNetworkClientTCP.h"
+#include "support/C_TLoopbackMediaServer.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/TestClock.h"
+#include "utils/C_TDatetime.h"
+
+#include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Client = C_TRTPSequencerClient;
+using Server = C_TLoopbackMediaServer;
+using Link = C_TThreadedNetworkClientTCP;
+
+constexpr unsigned long long OwnUser = 0x77;
+constexpr unsigned long long SessionId = 0x5e55;
+
+// The session as the media client asks it of the server manager.
+class SessionStandIn : public I_TServersManager
+{
+public:
+    static SessionStandIn* Install()
+    {
+        auto* manager = new SessionStandIn;
+        SetInstance(manager);
+        return manager;
+    }
+    unsigned long long GetUserID() const override { return OwnUser; }
+    signed char GetSlotID() const override { return 0; }
+    unsigned int GetConnectedUsers() const override { return m_users; }
+    unsigned long long GetSessionIDValue() const override { return SessionId; }
+
+    std::atomic<unsigned int> m_users{2};
+};
+
+// Can refuse its datagrams the way a socket without UDP support does.
+class RefusingClient : public Client
+{
+public:
+    using Client::Client;
+    std::atomic<bool> m_refuse{false};
+
+protected:
+    qint64 WriteDatagram(const QByteArray& bytes, int& error, QString& errorText) override
+    {
+        if (!m_refuse)
+            return Client::WriteDatagram(bytes, error, errorText);
+        error = QAbstractSocket::UnsupportedSocketOperationError;
+        errorText = QStringLiteral("refused");
+        return -1;
+    }
+};
+
+// What the client handed to the media side, from the link's thread.
+struct MediaRecorder
+{
+    QMutex mutex;
+    QList<unsigned short> rtp;
+    QList<unsigned long long> speaking;
+    int videoStreams = 0;
+    int cleared = 0;
+
+    Client::S_TMediaHooks Hooks()
+    {
+        Client::S_TMediaHooks hooks;
+        hooks.receiveRtpPacket = [this](S_TMediaBuffer* record) {
+            QMutexLocker lock(&mutex);
+            rtp << record->m_id;
+        };
+        hooks.setSpeaking = [this](unsigned long long user) {
+            QMutexLocker lock(&mutex);
+            speaking << user;
+        };
+        hooks.videoStream = [this](S_TVideoStream*) {
+            QMutexLocker lock(&mutex);
+            ++videoStreams;
+        };
+        hooks.clearSpeaking = [this] {
+            QMutexLocker lock(&mutex);
+            ++cleared;
+        };
+        return hooks;
+    }
+    QList<unsigned short> Rtp()
+    {
+        QMutexLocker lock(&mutex);
+        return rtp;
+    }
+};
+
+class BusReceiver : public I_TMessageReceiver
+{
+public:
+    void ReceiveMessage(S_TMessage* message) override { ids << message->m_id; }
+    QList<unsigned short> ids;
+};
+
+std::unique_ptr<S_TSoundBuffer> Sound(int cryptedBytes = 0)
+{
+    auto sound = std::make_unique<S_TSoundBuffer>();
+    sound->m_rtpHeader = C_TByteArray(QByteArray(S_TSoundBuffer::RtpHeaderSize, '\x01'));
+    if (cryptedBytes > 0)
+        sound->m_cryptedData = C_TByteArray(QByteArray(cryptedBytes, '\x02'));
+    return sound;
+}
+
+std::unique_ptr<S_TVideoBuffer> Video(int cryptedBytes = 0)
+{
+    auto video = std::make_unique<S_TVideoBuffer>();
+    video->m_rtpHeader = C_TByteArray(QByteArray(S_TVideoBuffer::RtpHeaderSize, '\x03'));
+    if (cryptedBytes > 0)
+        video->m_cryptedData = C_TByteArray(QByteArray(cryptedBytes, '\x04'));
+    return video;
+}
+
+std::unique_ptr<S_TLimitBPEmiter> Limit(unsigned long long sender, double target)
+{
+    auto limit = std::make_unique<S_TLimitBPEmiter>();
+    limit->m_sender = sender;
+    limit->m_targetBP = target;
+    return limit;
+}
+
+class MediaClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.IsValid());
+        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
+        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
+        C_TMain::m_confFolder = m_user.Path();
+        C_TMain::Create();
+        m_core = C_TMain::getInstance();
+        m_core->m_networkState = new C_TNetworkState;
+        C_TBandwitdthManager::Create();
+        m_bw = C_TBandwitdthManager::getInstance();
+        m_session = SessionStandIn::Install();
+        Client::SetMediaHooks(m_media.Hooks());
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    void TearDown() override
+    {
+        m_client.reset();
+        m_link.reset();
+        QCoreApplication::processEvents();
+        Client::SetMediaHooks({});
+        I_TServersManager::Destroy();
+        C_TBandwitdthManager::Destroy();
+        delete m_core->m_networkState;
+        m_core->m_networkState = nullptr;
+        C_TMain::Destroy();
+        C_TPathManager::Destroy();
+        C_TMain::m_confFolder.clear();
+        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+    }
+
+    // A connected media link with its client; the client goes before the link.
+    template <typename T = Client>
+    T* Connect(e_serverType type = SERVER_AUDIO)
+    {
+        m_client.reset();
+        m_link = std::make_unique<Link>();
+        m_link->SetConnectTimeout(2000);
+        m_link->Configure(Server::Address(), {m_server.Port()}, type);
+        m_link->Start();
+        EXPECT_TRUE(m_link->Connect(false));
+        const bool audio = type == SERVER_AUDIO;
+        auto* client = new T(m_link.get(), audio ? C_TBandwitdthManager::Audio : C_TBandwitdthManager::Video,
+                             audio ? MSG_SOUND_BUFFER : MSG_VIDEO_BUFFER);
+        m_client.reset(client);
+        return client;
+    }
+
+    // A keep-alive, and the server's ack back through the link's thread.
+    void Acknowledge()
+    {
+        m_client->sendUdpKeepAlive();
+        ASSERT_TRUE(Server::WaitUntil([&] { return m_client->IsUdpAcknowledged(); }));
+    }
+
+    // Sends what the client queued on the link's TCP connection.
+    void Flush() { m_link->SendAll(); }
+
+    TempFolder m_user;
+    TempFolder m_machine;
+    QByteArray m_savedMachine;
+    C_TMain* m_core = nullptr;
+    C_TBandwitdthManager* m_bw = nullptr;
+    SessionStandIn* m_session = nullptr;
+    MediaRecorder m_media;
+    Server m_server;
+    std::unique_ptr<Link> m_link;
+    std::unique_ptr<Client> m_client;
+};
+
+} // namespace
+
+TEST_F(MediaClientTest, MediaGoesByTcpUntilTheFirstUdpAckThenByUdp)
+{
+    Client* client = Connect();
+    EXPECT_EQ(client->GetStringID(), QStringLiteral("C_TRTPSequencerClientaudio"));
+    EXPECT_EQ(client->GetEllapsedMsec(), 0);
+    EXPECT_FALSE(client->IsTcpMode());
+
+    auto sound = Sound();
+    EXPECT_TRUE(client->TSendMessage(sound.get()));
+    Flush();
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_server.TcpCount(MSG_SOUND_BUFFER) == 1; }));
+    EXPECT_EQ(m_server.UdpCount(MSG_SOUND_BUFFER), 0);
+
+    Acknowledge();
+    const auto keepAlive = m_server.UdpRecords().first();
+    EXPECT_EQ(keepAlive.id, MSG_UDP_KEEP_ALIVE);
+    EXPECT_EQ(keepAlive.sender, OwnUser);
+    EXPECT_EQ(keepAlive.session, SessionId);
+    EXPECT_EQ(keepAlive.ackCount, 0);
+
+    for (int i = 0; i < 2; ++i) {
+        auto next = Sound();
+        EXPECT_TRUE(client->TSendMessage(next.get()));
+    }
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_SOUND_BUFFER) == 2; }));
+    QList<unsigned int> counters;
+    for (const auto& seen : m_server.UdpRecords())
+        if (seen.id == MSG_SOUND_BUFFER) {
+            counters << seen.counter;
+            EXPECT_EQ(seen.sender, OwnUser);
+        }
+    EXPECT_EQ(counters, (QList<unsigned int>{0, 1}));
+
+    // Records other than the media still take TCP.
+    S_TDummy dummy;
+    EXPECT_TRUE(client->TSendMessage(&dummy));
+    Flush();
+    EXPECT_TRUE(Server::WaitUntil([&] { return m_server.TcpCount(MSG_DUMMY) == 1; }));
+
+    // The next keep-alive carries the acks received.
+    client->sendUdpKeepAlive();
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_UDP_KEEP_ALIVE) == 2; }));
+    EXPECT_EQ(m_server.UdpRecords().last().ackCount, 1);
+
+    // Alone in the session nobody hears UDP media: nothing leaves, no counter spent.
+    m_session->m_users = 1;
+    auto alone = Sound();
+    EXPECT_TRUE(client->TSendMessage(alone.get()));
+    EXPECT_EQ(client->GetMediaCounter(), 2u);
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_server.UdpCount(MSG_SOUND_BUFFER), 2);
+}
+
+TEST_F(MediaClientTest, SwitchesToTcpForGoodAfterUdpFails)
+{
+    enum class eCause
+    {
+        LaggingReports,
+        RefusedDatagrams,
+        Loss,
+        User,
+    };
+    struct Row
+    {
+        eCause cause;
+        const char* log;
+    };
+    const Row rows[] = {
+        {eCause::LaggingReports, "C_TRTPSequencerClient::TSendMessage() audio too many fails switch to TCP "},
+        {eCause::RefusedDatagrams, "C_TRTPSequencerClient::TSendMessage() audio too many fails switch to TCP "},
+        {eCause::Loss, "C_TRTPSequencerClient::TSendMessage() audio to much loss switch to TCP"},
+        {eCause::User, "C_TRTPSequencerClient::TSendMessage() audio switch to TCP by user"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.log) + std::to_string(static_cast<int>(row.cause)));
+        C_TBandwitdthManager::Destroy();
+        C_TBandwitdthManager::Create();
+        m_bw = C_TBandwitdthManager::getInstance();
+        m_core->m_networkState->Reset();
+        RefusingClient* client = Connect<RefusingClient>();
+        Acknowledge();
+        const int udpBefore = m_server.UdpCount(MSG_SOUND_BUFFER);
+        const int tcpBefore = m_server.TcpCount(MSG_SOUND_BUFFER);
+        auto first = Sound();
+        ASSERT_TRUE(client->TSendMessage(first.get()));
+        ASSERT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_SOUND_BUFFER) == udpBefore + 1; }));
+
+        switch (row.cause) {
+        case eCause::LaggingReports:
+            // A report ahead of the media counter counts too: the difference wraps.
+            for (int i = 0; i < Client::UdpFailuresForTcp; ++i) {
+                S_TRtcpStat report;
+                report.m_maxCounter = 1000;
+                m_server.SendTcp(&report);
+            }
+            ASSERT_TRUE(Server::WaitUntil([&] { return client->GetUdpFailures() == 5; }));
+            break;
+        case eCause::RefusedDatagrams:
+            client->m_refuse = true;
+            for (int i = 0; i < Client::UdpFailuresForTcp; ++i) {
+                auto refused = Sound();
+                EXPECT_TRUE(client->TSendMessage(refused.get()));
+            }
+            EXPECT_EQ(client->GetUdpFailures(), 5u);
+            client->m_refuse = false;
+            break;
+        case eCause::Loss:
+            for (int i = 0; i < 40; ++i)
+                m_bw->SetLossUp(C_TBandwitdthManager::Audio, 100.0f);
+            break;
+        case eCause::User:
+            m_bw->m_tcp_for_audio = true;
+            break;
+        }
+        EXPECT_FALSE(client->IsTcpMode());
+
+        LogCapture log;
+        auto switching = Sound();
+        EXPECT_TRUE(client->TSendMessage(switching.get()));
+        EXPECT_TRUE(client->IsTcpMode());
+        EXPECT_TRUE(log.Contains(QString::fromLatin1(row.log))) << log.Text().toStdString();
+        EXPECT_TRUE(m_core->m_networkState->IsUDPFailing());
+        // The record in hand still went by UDP.
+        EXPECT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_SOUND_BUFFER) == udpBefore + 2; }));
+
+        auto after = Sound();
+        client->TSendMessage(after.get());
+        Flush();
+        EXPECT_TRUE(Server::WaitUntil([&] { return m_server.TcpCount(MSG_SOUND_BUFFER) == tcpBefore + 1; }));
+
+        // No keep-alive in TCP mode.
+        const int keepAlives = m_server.UdpCount(MSG_UDP_KEEP_ALIVE);
+        client->sendUdpKeepAlive();
+        QThread::msleep(30);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_server.UdpCount(MSG_UDP_KEEP_ALIVE), keepAlives);
+        EXPECT_EQ(m_server.UdpCount(MSG_SOUND_BUFFER), udpBefore + 2);
+    }
+}
+
+TEST_F(MediaClientTest, TcpMediaIsThinnedOutWhenTheRoundTripGrows)
+{
+    struct Row
+    {
+        int rtt;
+        int records;
+        int dropped;  // records that never reach the server
+    };
+    // 50 records per second, thresholds 2500 / 3500 ms, a stop burst of 500 ms.
+    const Row rows[] = {
+        {1000, 9, 0},
+        {3000, 9, 3},    // every third
+        {4000, 60, 38},  // 26 in the stop burst, then every third (12 of records 27 to 60)
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rtt);
+        C_TBandwitdthManager::Destroy();
+        C_TBandwitdthManager::Create();
+        m_bw = C_TBandwitdthManager::getInstance();
+        m_bw->m_tcp_for_audio = true;
+        {
+            TestClock clock;
+            C_TNetworkObserver* observer = m_bw->GetObserver(C_TBandwitdthManager::Audio);
+            observer->PacketSend(1000, 750, 15000);
+            clock.Advance(15000);
+            observer->Update();
+            ASSERT_EQ(static_cast<int>(m_bw->GetPacketPerSecondUp(C_TBandwitdthManager::Audio)), 50);
+            observer->SetRoundTripTime(row.rtt);
+        }
+        Client* client = Connect();
+        ASSERT_TRUE(client->IsTcpMode());
+        const int before = m_server.TcpCount(MSG_SOUND_BUFFER);
+        LogCapture log;
+        for (int i = 1; i <= row.records; ++i) {
+            auto sound = Sound();
+            const bool result = client->TSendMessage(sound.get());
+            // Dropped records answer true; sent ones answer false while the latency is high.
+            if (row.rtt <= 2500) {
+                EXPECT_TRUE(result) << i;
+            }
+        }
+        Flush();
+        EXPECT_TRUE(Server::WaitUntil(
+            [&] { return m_server.TcpCount(MSG_SOUND_BUFFER) == before + row.records - row.dropped; }));
+        QThread::msleep(30);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_server.TcpCount(MSG_SOUND_BUFFER), before + row.records - row.dropped);
+        EXPECT_EQ(log.Count(QStringLiteral("TCP Mode, high latency, stop sending 500 ms packets")),
+                  row.rtt >= 3500 ? 1 : 0);
+    }
+}
+
+TEST_F(MediaClientTest, ReceivedRecordsAreDispatchedByKind)
+{
+    m_server.SetAnswerKeepAlives(false);
+    m_bw->setBypassRegulationFlag(false);
+    I_TMessageEmitter::Create();
+    BusReceiver bus;
+    I_TMessageEmitter::getInstance()->RegisterReceiver(&bus, MSG_PING);
+
+    Client* client = Connect();
+    m_link->SetSessionID(9);
+    LogCapture log;
+
+    S_TDummy dummy;
+    S_TRtcpStat report;
+    auto limit = Limit(1, -1.0);
+    auto sound = Sound();
+    sound->m_sender = 0x99;
+    auto video = Video();
+    S_TVideoStream stream;
+    S_TPing ping;
+    S_TUdpAck ack;
+    S_TSessionDisconnect disconnect;
+    for (S_TMessage* record : QList<S_TMessage*>{&dummy, &report, limit.get(), sound.get(), video.get(), &stream,
+                                                 &ping, &ack, &disconnect})
+        m_server.SendTcp(record);
+
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_link->GetSessionID() == 0; }));
+    EXPECT_TRUE(client->IsUdpAcknowledged());
+    EXPECT_TRUE(log.Contains(QStringLiteral("RECEIVE MEDIA FAKE MSG")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Exclude by server for receiving audio")));
+    EXPECT_EQ(m_media.Rtp(), (QList<unsigned short>{MSG_SOUND_BUFFER, MSG_VIDEO_BUFFER}));
+    {
+        QMutexLocker lock(&m_media.mutex);
+        EXPECT_EQ(m_media.speaking, (QList<unsigned long long>{0x99}));
+        EXPECT_EQ(m_media.videoStreams, 1);
+    }
+    // Other records reach the message bus, on the GUI thread.
+    EXPECT_TRUE(Server::WaitUntil([&] { return bus.ids == QList<unsigned short>{MSG_PING}; }));
+
+    // The same path for datagrams once the server knows the client's UDP endpoint.
+    client->sendUdpKeepAlive();
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_server.HasUdpPeer(); }));
+    auto udpSound = Sound();
+    m_server.SendUdp(udpSound.get());
+    EXPECT_TRUE(Server::WaitUntil([&] { return m_media.Rtp().size() == 3; }));
+
+    // Speaking is cleared at most once a second, on the link's pumps of the audio client.
+    {
+        TestClock clock(C_TDatetime::currentTimestamp() + 100000);
+        const int cleared = [&] {
+            QMutexLocker lock(&m_media.mutex);
+            return m_media.cleared;
+        }();
+        client->UpdateFrame(true);
+        client->UpdateFrame(true);
+        clock.Advance(1001);
+        client->UpdateFrame(false);
+        client->UpdateFrame(true);
+        QMutexLocker lock(&m_media.mutex);
+        EXPECT_EQ(m_media.cleared - cleared, 2);
+    }
+    I_TMessageEmitter::getInstance()->RemoveReceiver(&bus);
+    I_TMessageEmitter::Destroy();
+}
+
+TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
+{
+    m_bw->setBypassRegulationFlag(false);
+    Client* client = Connect();
+    Acknowledge();
+    auto fakeCount = [] (LogCapture& log) { return log.Count(QStringLiteral("RECEIVE MEDIA FAKE MSG")); };
+    LogCapture log;
+    S_TDummy dummy;
+
+    // From another port: the link drops it, nothing reaches the regulator.
+    auto spoofed = Limit(1, -1.0);
+    m_server.SendUdp(spoofed.get(), true);
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_link->DroppedDatagrams() == 1; }));
+
+    // Garbage, a record cut short and a record announcing far more than it
+    // holds: each is dropped and the next datagram still decodes.
+    const C_TByteArray framed = m_server.Frame(&dummy);
+    auto big = Video(5000);
+    const QList<QByteArray> bad = {QByteArray(40, '\x5a'), framed.left(framed.size() - 5),
+                                   m_server.Frame(big.get()).left(100)};
+    int expected = 0;
+    for (const QByteArray& datagram : bad) {
+        m_server.SendRawDatagram(datagram);
+        QThread::msleep(20);
+        QCoreApplication::processEvents();
+        m_server.SendUdp(&dummy);
+        ++expected;
+        EXPECT_TRUE(Server::WaitUntil([&] { return fakeCount(log) == expected; })) << datagram.size();
+    }
+
+    // A large datagram is a whole record.
+    auto large = Video(60000);
+    m_server.SendUdp(large.get());
+    EXPECT_TRUE(Server::WaitUntil([&] { return m_media.Rtp().contains(MSG_VIDEO_BUFFER); }));
+
+    // Limits naming the other medium or sent as the own user are not the server's.
+    for (unsigned long long sender : {3ULL, OwnUser}) {
+        auto foreign = Limit(sender, -1.0);
+        m_server.SendTcp(foreign.get());
+    }
+    ASSERT_TRUE(Server::WaitUntil([&] { return client->RefusedLimits() == 2; }));
+    EXPECT_FALSE(log.Contains(QStringLiteral("Exclude by server for receiving")));
+    auto genuine = Limit(1, -1.0);
+    m_server.SendUdp(genuine.get());
+    EXPECT_TRUE(Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving audio")); }));
+    EXPECT_EQ(client->RefusedLimits(), 2);
+
+    // A record too large for one datagram fails at once, as a 15 % loss sample.
+    auto huge = Sound(65535);
+    EXPECT_TRUE(client->TSendMessage(huge.get()));
+    EXPECT_TRUE(log.Contains(QStringLiteral("audio UDP Socket send fails (1 try). Error 6")));
+    EXPECT_GT(m_bw->GetLossUp(C_TBandwitdthManager::Audio), 0.0f);
+    EXPECT_FALSE(client->IsTcpMode());
+}
+
+TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
+{
+    // The real server manager: media threads reach the client only through its client lock.
+    C_TProcotolServerManager::S_TManagerHooks hooks;
+    hooks.createSequencerClient = [](int kind, I_TNetworkMessaging* link) -> I_TSequencerClient* {
+        if (kind == SERVER_AUDIO)
+            return new Client(link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
+        return nullptr;
+    };
+    C_TProcotolServerManager::SetManagerHooks(hooks);
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        I_TServersManager::Destroy();
+        I_TServersManager::Create();
+        I_TServersManager* manager = I_TServersManager::getInstance();
+        manager->SetServerConfiguration(SERVER_AUDIO, QStringLiteral("127.0.0.1"), {m_server.Port()});
+        ASSERT_TRUE(manager->ConnectAll(false));
+        auto* client = dynamic_cast<Client*>(manager->GetSequencerClient(SERVER_AUDIO));
+        ASSERT_NE(client, nullptr);
+        client->sendUdpKeepAlive();
+        ASSERT_TRUE(Server::WaitUntil([&] { return client->IsUdpAcknowledged(); }));
+
+        std::atomic<bool> running{true};
+        std::atomic<int> sends{0};
+        std::thread media([&] {
+            while (running) {
+                auto sound = Sound();
+                manager->SendThroughSequencer(SERVER_AUDIO, sound.get());
+                ++sends;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::thread peer([&] {
+            for (int i = 0; i < 30 && running; ++i) {
+                S_TUdpAck ack;
+                m_server.SendUdp(&ack);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        Server::WaitUntil([&] { return sends >= 5; }, 1000);
+        if (cycle == 1)
+            client->Stop();  // the link's disconnect does this first
+        if (cycle == 2)
+            manager->GetServer(SERVER_AUDIO)->Disconnect();
+        manager->Reset();
+        Server::WaitUntil([&] { return false; }, 60);
+        running = false;
+        media.join();
+        peer.join();
+        EXPECT_EQ(manager->GetSequencerClient(SERVER_AUDIO), nullptr);
+    }
+    C_TProcotolServerManager::SetManagerHooks({});
+    I_TServersManager::Destroy();
+    m_session = SessionStandIn::Install();
+}

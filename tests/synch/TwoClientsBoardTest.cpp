@@ -1,0 +1,323 @@
+// Two participants share one board through a loopback logical server.
+//
+// The core object, the server manager, the message bus and the item-protocol
+// client are one per process, so two participants cannot each own a set. Each
+// participant here has what is really its own — a link to the server, its
+// logical sequencer client, its item table, its main window and event queue —
+// and the test switches the process-wide objects to a participant (Enter)
+// before running that participant's core tick. Everything the tick runs is
+// the production path: the link's framing and thread, the sequencer client's
+// handshake and frame dispatch, the bus, the item-protocol client and the
+// item table's announcements and updates.
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "global/S_TMessage.h"
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
+#include "items/ItemTableFixture.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/I_TMessageEmitter.h"
+#include "network/C_TThreadedNetworkClientTCP.h"
+#include "network/I_TServersManager.h"
+#include "support/C_TLoopbackLogicalRelay.h"
+#include "support/C_TLoopbackRoomServer.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "synch/C_TClientSynchItem.h"
+#include "synch/C_TLogicalSequencerClient.h"
+#include "synch/C_TSequencerClientConnect.h"
+#include "synch/I_TProperty.h"
+
+using namespace itemtable;
+
+namespace {
+
+const QByteArray kKey = "00112233445566778899aabbccddeeff";
+constexpr int kWaitMs = 3000;
+
+// What one participant's process would hold on its own.
+struct Participant
+{
+    QString token;
+    unsigned long long user = 0;
+    unsigned char slot = 0;
+    std::unique_ptr<C_TThreadedNetworkClientTCP> link;
+    std::unique_ptr<C_TLogicalSequencerClient> logical;
+    std::unique_ptr<C_TItemManager> table;
+    RecordingGUI gui;
+    RecordingEvents events;
+};
+
+// The server manager of whichever participant is current: its user id, slot
+// and session come from its link (set by the server's answers), its records
+// go out through its logical client.
+class ParticipantServers : public I_TServersManager
+{
+public:
+    static ParticipantServers* Install()
+    {
+        auto* servers = new ParticipantServers();
+        SetInstance(servers);
+        return servers;
+    }
+    unsigned long long GetUserID() const override { return current ? current->link->GetUserID() : 0; }
+    signed char GetSlotID() const override { return current ? current->link->GetSlotID() : -1; }
+    unsigned long long GetSessionIDValue() const override { return current ? current->link->GetSessionID() : 0; }
+    I_TNetworkServer* GetServer(e_serverType kind) override
+    {
+        return current && kind == SERVER_LOGICAL ? current->link.get() : nullptr;
+    }
+    I_TSequencerClient* GetSequencerClient(e_serverType kind) override
+    {
+        return current && kind == SERVER_LOGICAL ? current->logical.get() : nullptr;
+    }
+    bool SendThroughSequencer(e_serverType kind, S_TMessage* message) override
+    {
+        I_TSequencerClient* client = GetSequencerClient(kind);
+        return client && client->TSendMessage(message);
+    }
+
+    Participant* current = nullptr;
+};
+
+class TwoClientsBoard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.IsValid());
+        ASSERT_TRUE(m_machine.IsValid());
+        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
+        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
+        C_TMain::m_confFolder = m_user.Path();
+        C_TMain::Create();
+        m_core = C_TMain::getInstance();
+        I_TMessageEmitter::Create();
+        m_servers = ParticipantServers::Install();
+        TestPackageManager::Install();
+        TestRendererView::Install();
+        C_TClientSynchItem::Create();
+
+        // The creator builds the table when the session description arrives:
+        // here just the referencer, which every snapshot must hold.
+        C_TSequencerClientConnect::S_TSessionHooks hooks;
+        hooks.createTable = [this]() -> S_TMessage* {
+            m_servers->current->table->CreateItem(C_TItemManager::kRoot, false, C_TItemManager::kReferencer);
+            return nullptr;
+        };
+        C_TSequencerClientConnect::SetSessionHooks(hooks);
+
+        ASSERT_TRUE(m_relay.Start());
+        Prepare(m_a, QStringLiteral("token-alice-0001"), 0xA11CE, 0);
+        Prepare(m_b, QStringLiteral("token-bob-0002"), 0xB0B, 1);
+        m_relay.AddParticipant(m_a.token, m_a.user, m_a.slot, true);
+        m_relay.AddParticipant(m_b.token, m_b.user, m_b.slot, false);
+    }
+
+    void TearDown() override
+    {
+        for (Participant* p : {&m_a, &m_b}) {
+            Enter(*p);
+            if (p->logical)
+                p->logical->Stop();
+            p->logical.reset();
+            p->link.reset();
+            p->table.reset();
+        }
+        // Work the links posted to the core still names this fixture.
+        QCoreApplication::processEvents();
+        m_servers->current = nullptr;
+        m_core->m_itemManager = nullptr;
+        m_core->m_adminGUI = nullptr;
+        m_core->m_eventManager = nullptr;
+        C_TSequencerClientConnect::SetSessionHooks({});
+        C_TClientSynchItem::Destroy();
+        C_TRendererView2DM::Destroy();
+        I_TPackageManager::Destroy();
+        I_TServersManager::Destroy();
+        I_TMessageEmitter::Destroy();
+        C_TMain::Destroy();
+        C_TPathManager::Destroy();
+        C_TMain::m_confFolder.clear();
+        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+    }
+
+    // Makes the participant the one the process-wide objects serve.
+    void Enter(Participant& p)
+    {
+        m_servers->current = &p;
+        m_core->m_itemManager = p.table.get();
+        m_core->m_adminGUI = &p.gui;
+        m_core->m_eventManager = &p.events;
+        C_TClientSynchItem::getInstance()->SetItemTable(p.table.get());
+    }
+
+    void Prepare(Participant& p, const QString& token, unsigned long long user, unsigned char slot)
+    {
+        p.token = token;
+        p.user = user;
+        p.slot = slot;
+        Enter(p);
+        p.table = std::make_unique<C_TItemManager>(&m_resources, nullptr);
+        Enter(p);
+        p.table->Init();
+        p.link = std::make_unique<C_TThreadedNetworkClientTCP>();
+        p.link->SetConnectTimeout(2000);
+        p.link->SetIdleCheckInterval(3600 * 1000);
+        p.link->Configure(C_TLoopbackRoomServer::Address(), {m_relay.Port()}, SERVER_LOGICAL);
+        p.link->Start();
+        p.link->SetCryptKey(kKey);
+        p.logical = std::make_unique<C_TLogicalSequencerClient>(p.link.get());
+    }
+
+    // Connects and sends the session log-in; the answers arrive with the ticks.
+    bool LogIn(Participant& p)
+    {
+        Enter(p);
+        return p.link->Connect(false) && p.link->LogToSession(p.token, QStringLiteral("auth"));
+    }
+
+    // One core tick of the participant: read and dispatch what the server
+    // sent, announce and send the table's changes, flush the link.
+    void Tick(Participant& p)
+    {
+        Enter(p);
+        p.logical->UpdateFrame(false);
+        p.table->Update(true);
+        p.link->SendAll();
+    }
+
+    // Ticks both participants until the condition holds (bounded).
+    bool Until(const std::function<bool()>& condition)
+    {
+        return C_TLoopbackRoomServer::WaitUntil(
+            [&] {
+                Tick(m_a);
+                Tick(m_b);
+                return condition();
+            },
+            kWaitMs);
+    }
+
+    static I_TItem* Item(Participant& p, unsigned int id) { return p.table->GetClientItem(id); }
+    static unsigned long long Owner(Participant& p, unsigned int id)
+    {
+        I_TItem* item = Item(p, id);
+        return item ? item->GetOwner() : ~0ULL;
+    }
+    static float X(Participant& p, unsigned int id)
+    {
+        float x = -1;
+        I_TItem* item = Item(p, id);
+        if (item)
+            item->GetPropertyValue(PROPERTY_POSITION_VALUE, 0, &x);
+        return x;
+    }
+
+    // The participant moves an item it owns; sent with its next tick.
+    void Move(Participant& p, unsigned int id, float x)
+    {
+        Enter(p);
+        ASSERT_TRUE(Item(p, id)->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, x, false));
+    }
+
+    // Both participants in the session, B with the table snapshot.
+    void Join()
+    {
+        ASSERT_TRUE(LogIn(m_a));
+        ASSERT_TRUE(Until([&] { return m_relay.HasItem(C_TItemManager::kReferencer); }));
+        EXPECT_EQ(m_a.link->GetStatus(), I_TNetwork::eTabbled);
+        EXPECT_EQ(m_a.link->GetUserID(), m_a.user);
+        EXPECT_TRUE(m_a.logical->IsSessionCreator());
+
+        ASSERT_TRUE(LogIn(m_b));
+        ASSERT_TRUE(Until([&] { return Item(m_b, C_TItemManager::kReferencer) != nullptr; }));
+        EXPECT_EQ(m_b.link->GetStatus(), I_TNetwork::eTabbled);
+        EXPECT_EQ(m_b.link->GetUserID(), m_b.user);
+        EXPECT_EQ(m_b.link->GetSlotID(), static_cast<signed char>(m_b.slot));
+        EXPECT_FALSE(m_b.logical->IsSessionCreator());
+        EXPECT_EQ(m_relay.Received(MSG_ASK_INIT_TABLE), 1);
+    }
+
+    // A's new board item at x, announced and seen by B.
+    unsigned int Create(float x)
+    {
+        Enter(m_a);
+        I_TItem* item = m_a.table->CreateItem(C_TItemManager::kRoot, false, 0);
+        if (!item)
+            return 0;
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
+        item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, x, true);
+        const unsigned int id = item->GetID();
+        if (!Until([&] { return Item(m_b, id) != nullptr; }))
+            return 0;
+        return id;
+    }
+
+    bool Acquire(Participant& p, unsigned int id)
+    {
+        Enter(p);
+        return C_TClientSynchItem::getInstance()->Acquire(id);
+    }
+
+    TempFolder m_user;
+    TempFolder m_machine;
+    QByteArray m_savedMachine;
+    C_TMain* m_core = nullptr;
+    ParticipantServers* m_servers = nullptr;
+    I_TResourceManager m_resources;
+    C_TLoopbackLogicalRelay m_relay{kKey};
+    Participant m_a;
+    Participant m_b;
+};
+
+TEST_F(TwoClientsBoard, BothJoinAndAnItemTravelsBetweenOwners)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+
+    // A creates an item: it reaches B free, at A's position.
+    const unsigned int id = Create(10.0F);
+    ASSERT_NE(id, 0U);
+    EXPECT_EQ(Owner(m_b, id), 0U);
+    EXPECT_FLOAT_EQ(X(m_b, id), 10.0F);
+
+    // A takes it and moves it: B learns the owner, then sees the move.
+    ASSERT_TRUE(Acquire(m_a, id));
+    ASSERT_TRUE(Until([&] { return Owner(m_a, id) == m_a.user && Owner(m_b, id) == m_a.user; }));
+    Move(m_a, id, 250.0F);
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 250.0F; }));
+
+    // B's attempt is refused: the item stays A's everywhere, A keeps moving it.
+    {
+        LogCapture log;
+        ASSERT_TRUE(Acquire(m_b, id));
+        ASSERT_TRUE(Until([&] { return m_relay.Refused(MSG_ASK_ACQUIRE) == 1; }));
+        ASSERT_TRUE(Until([&] { return log.Contains("Receive Acquire refuse for item " + QString::number(id)); }));
+    }
+    EXPECT_EQ(m_relay.Owner(id), m_a.user);
+    EXPECT_EQ(Owner(m_a, id), m_a.user);
+    EXPECT_EQ(Owner(m_b, id), m_a.user);
+    Move(m_a, id, 300.0F);
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 300.0F; }));
+
+    // A releases it; B takes it and moves it, and A sees the move.
+    Enter(m_a);
+    ASSERT_TRUE(C_TClientSynchItem::getInstance()->Release(Item(m_a, id)));
+    ASSERT_TRUE(Until([&] { return Owner(m_a, id) == 0 && Owner(m_b, id) == 0; }));
+    ASSERT_TRUE(Acquire(m_b, id));
+    ASSERT_TRUE(Until([&] { return Owner(m_b, id) == m_b.user && Owner(m_a, id) == m_b.user; }));
+    EXPECT_FLOAT_EQ(X(m_b, id), 300.0F);
+    Move(m_b, id, 42.0F);
+    ASSERT_TRUE(Until([&] { return X(m_a, id) == 42.0F; }));
+    EXPECT_EQ(m_relay.Refused(MSG_ASK_UPDATE_ITEM), 0);
+    EXPECT_EQ(m_relay.Refused(MSG_ASK_RELEASE), 0);
+}
+
+} // namespace
