@@ -37,9 +37,10 @@
 namespace {
 
 constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
-// The board item reads flag words from property 0 of the old layouts, and
-// checks its members' ids when it takes a record (AcceptsRecord).
-const S_TItemRecord::S_TRules kReadRules{true, true, false};
+// The board item reads flag words from property 0 of the old layouts. Member
+// ids are checked while parsing, so a bad nested member refuses the whole
+// record before anything of it is applied.
+const S_TItemRecord::S_TRules kReadRules{true, true, true};
 constexpr unsigned int kTrash = 99;
 constexpr unsigned int kMaxRecord = 65535;
 // Animation of received moves and turns, in scene-object time units.
@@ -136,31 +137,31 @@ bool C_TItem::SetID(unsigned int id)
     return true;
 }
 
-bool C_TItem::SetClass(const QString& className)
+namespace {
+
+// Class and name are set once: an empty text changes nothing, another text is
+// refused with an Error line.
+bool SetOnce(const C_TItem& item, QString& field, const QString& text, const QString& what)
 {
-    if (className.isEmpty())
+    if (text.isEmpty())
         return true;
-    const QString fitted = FitUtf8(className);
-    if (m_class.isEmpty() || m_class == fitted) {
-        m_class = fitted;
+    const QString fitted = FitUtf8(text);
+    if (field.isEmpty() || field == fitted) {
+        field = fitted;
         return true;
     }
-    LOG_ERROR(LogItem() + " class already set - cannot set it to " + className);
+    LOG_ERROR(item.LogItem() + " " + what + " already set - cannot set it to " + text);
     return false;
 }
 
-bool C_TItem::SetName(const QString& name)
+} // namespace
+
+bool C_TItem::SetClass(const QString& className)
 {
-    if (name.isEmpty())
-        return true;
-    const QString fitted = FitUtf8(name);
-    if (m_name.isEmpty() || m_name == fitted) {
-        m_name = fitted;
-        return true;
-    }
-    LOG_ERROR(LogItem() + " name already set - cannot set it to " + name);
-    return false;
+    return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
+
+bool C_TItem::SetName(const QString& name) { return SetOnce(*this, m_name, name, QStringLiteral("name")); }
 
 QString C_TItem::TypeToCppClass(unsigned char type)
 {

@@ -126,8 +126,8 @@ public:
     void SetSessionEnded() override { m_sessionState = SessionEndedState; }
 
     // The item table's system items.
-    void CreateItems();
-    void ClearItems();
+    void CreateItems() override;
+    void ClearItems() override;
     I_TItem* GetSessionItem() const { return m_sessionItem; }
     I_TItem* GetSlotItem(int slot) const;
 
@@ -209,7 +209,6 @@ private:
     bool m_reconnecting = false;
     bool m_connecting = false;
     bool m_disconnected = true;
-    bool m_oneWayFlag = false;
     QString m_authorization;
     unsigned long long m_lastSend = 0;
     mutable QMutex m_linkMutex;

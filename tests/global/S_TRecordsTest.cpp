@@ -104,6 +104,13 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace
 {
+
+// The dynamic type of a record, read without evaluating a call inside typeid.
+const std::type_info& TypeOf(const S_TMessage& record)
+{
+    return typeid(record);
+}
+
 const QByteArray kSessionKey = "000102030405060708090a0b0c0d0e0f";
 
 // Plain media and headers that outlive every record of the table.
@@ -434,7 +441,7 @@ TEST_F(S_TRecordsTest, EveryRecordSizesWritesPrintsAndReadsBack)
         }
         std::unique_ptr<S_TMessage> read = ReadBack(plain, nullptr);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(typeid(*read), typeid(*record));
+        EXPECT_EQ(TypeOf(*read), TypeOf(*record));
         EXPECT_EQ(read->ToByte(), plain);
         // Media buffers print the plain length they know, none before deciphering.
         const bool media = record->m_id == MSG_SOUND_BUFFER || record->m_id == MSG_VIDEO_BUFFER;
@@ -463,7 +470,7 @@ TEST_F(S_TRecordsTest, EveryRecordSizesWritesPrintsAndReadsBack)
         // A clone writes the same bytes.
         std::unique_ptr<S_TMessage> clone(record->Clone());
         ASSERT_NE(clone, nullptr);
-        EXPECT_EQ(typeid(*clone), typeid(*record));
+        EXPECT_EQ(TypeOf(*clone), TypeOf(*record));
         EXPECT_EQ(clone->ToByte(), plain);
     }
     // Every id but the payload-less ones, which their own tests cover.
@@ -559,7 +566,7 @@ TEST_F(S_TRecordsTest, FactorySweep)
         SCOPED_TRACE(row->firstWord);
         ASSERT_NE(record, nullptr) << "id " << id;
         ++made;
-        EXPECT_EQ(typeid(*record), row->type);
+        EXPECT_EQ(TypeOf(*record), row->type);
         EXPECT_EQ(record->m_id, id);
         EXPECT_EQ(record->GetMessageSize(), row->size);
         EXPECT_EQ(record->ToString().section(' ', 0, 0), QString::fromLatin1(row->firstWord));
@@ -568,7 +575,7 @@ TEST_F(S_TRecordsTest, FactorySweep)
 
         std::unique_ptr<S_TMessage> clone(record->Clone());
         ASSERT_NE(clone, nullptr);
-        EXPECT_EQ(typeid(*clone), row->type);
+        EXPECT_EQ(TypeOf(*clone), row->type);
         EXPECT_EQ(clone->m_id, id);
         const QByteArray bytes = record->ToByte();
         EXPECT_EQ(bytes.size(), static_cast<int>(row->size + 2));

@@ -18,6 +18,7 @@
 #include "global/S_TSessionDescription.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/I_TSynchItem.h"
 #include "utils/I_TSerialize.h"
 
 #include <QHostAddress>
@@ -235,12 +236,9 @@ void C_TLoopbackLogicalRelay::Acquire(S_TPeer* peer, S_TMessage* record)
 void C_TLoopbackLogicalRelay::Release(S_TPeer* /*peer*/, S_TMessage* record)
 {
     auto* ask = static_cast<S_TAskRelease*>(record);
-    C_TSynchItem* item = nullptr;
-    if (ask->m_item) {
-        C_TSynchItem probe(0, 0, QString());
-        if (probe.Deserialize(ask->m_item->Serialize()))
-            item = Copy(probe.GetID());
-    }
+    // The record carries the owner's whole item: the copy takes its last state.
+    const auto* sent = dynamic_cast<const I_TSynchItem*>(ask->m_item);
+    C_TSynchItem* item = sent ? Copy(sent->GetID()) : nullptr;
     if (!item || item->GetOwner() != record->m_sender || !item->Deserialize(ask->m_item->Serialize())) {
         ++m_refused[record->m_id];
         return;
@@ -257,12 +255,12 @@ void C_TLoopbackLogicalRelay::Update(S_TPeer* /*peer*/, S_TMessage* record)
 {
     auto* ask = static_cast<S_TAskUpdateItem*>(record);
     C_TSynchItem* item = Copy(ask->m_itemID);
-    if (!item || item->GetOwner() != record->m_sender) {
+    // The copy follows the owner's changes, so later grants and snapshots
+    // carry them; a change the copy cannot take is not relayed either.
+    if (!item || item->GetOwner() != record->m_sender || !item->Deserialize(ask->m_buff)) {
         ++m_refused[record->m_id];
         return;
     }
-    // The copy follows the owner's changes, so later grants carry them.
-    item->Deserialize(ask->m_buff);
     S_TRetUpdateItem answer;
     answer.m_sender = record->m_sender;
     answer.m_itemID = ask->m_itemID;

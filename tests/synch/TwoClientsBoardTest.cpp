@@ -11,7 +11,10 @@
 // item table's announcements and updates.
 
 #include <functional>
+
 #include <memory>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -65,12 +68,12 @@ public:
         SetInstance(servers);
         return servers;
     }
-    unsigned long long GetUserID() const override { return current ? current->link->GetUserID() : 0; }
-    signed char GetSlotID() const override { return current ? current->link->GetSlotID() : -1; }
-    unsigned long long GetSessionIDValue() const override { return current ? current->link->GetSessionID() : 0; }
+    unsigned long long GetUserID() const override { return Link() ? Link()->GetUserID() : 0; }
+    signed char GetSlotID() const override { return Link() ? Link()->GetSlotID() : -1; }
+    unsigned long long GetSessionIDValue() const override { return Link() ? Link()->GetSessionID() : 0; }
     I_TNetworkServer* GetServer(e_serverType kind) override
     {
-        return current && kind == SERVER_LOGICAL ? current->link.get() : nullptr;
+        return kind == SERVER_LOGICAL ? Link() : nullptr;
     }
     I_TSequencerClient* GetSequencerClient(e_serverType kind) override
     {
@@ -83,6 +86,9 @@ public:
     }
 
     Participant* current = nullptr;
+
+private:
+    C_TThreadedNetworkClientTCP* Link() const { return current ? current->link.get() : nullptr; }
 };
 
 class TwoClientsBoard : public ::testing::Test
@@ -121,8 +127,11 @@ protected:
 
     void TearDown() override
     {
+        if (!m_core)
+            return;
         for (Participant* p : {&m_a, &m_b}) {
             Enter(*p);
+            // The link goes after its client, the table last, as the core's teardown does.
             if (p->logical)
                 p->logical->Stop();
             p->logical.reset();
@@ -131,7 +140,8 @@ protected:
         }
         // Work the links posted to the core still names this fixture.
         QCoreApplication::processEvents();
-        m_servers->current = nullptr;
+        if (m_servers)
+            m_servers->current = nullptr;
         m_core->m_itemManager = nullptr;
         m_core->m_adminGUI = nullptr;
         m_core->m_eventManager = nullptr;
@@ -150,6 +160,8 @@ protected:
     // Makes the participant the one the process-wide objects serve.
     void Enter(Participant& p)
     {
+        if (!m_servers)
+            return;
         m_servers->current = &p;
         m_core->m_itemManager = p.table.get();
         m_core->m_adminGUI = &p.gui;
@@ -162,7 +174,6 @@ protected:
         p.token = token;
         p.user = user;
         p.slot = slot;
-        Enter(p);
         p.table = std::make_unique<C_TItemManager>(&m_resources, nullptr);
         Enter(p);
         p.table->Init();
@@ -204,7 +215,11 @@ protected:
             kWaitMs);
     }
 
-    static I_TItem* Item(Participant& p, unsigned int id) { return p.table->GetClientItem(id); }
+    // Asked before the item exists too: ItemExists keeps the table's warning out.
+    static I_TItem* Item(Participant& p, unsigned int id)
+    {
+        return p.table->ItemExists(id) ? p.table->GetClientItem(id) : nullptr;
+    }
     static unsigned long long Owner(Participant& p, unsigned int id)
     {
         I_TItem* item = Item(p, id);
