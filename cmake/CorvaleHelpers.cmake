@@ -21,6 +21,14 @@ function(corvale_set_options target)
   endif()
 endfunction()
 
+# The Qt headers almost every file includes, compiled once per target: they
+# are most of the build's time.
+function(corvale_precompile_qt target)
+  target_precompile_headers(${target} PRIVATE
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap> <QVector>
+    <QObject> <QMutex> <QDateTime> <QFile> <QDir>)
+endfunction()
+
 # corvale_add_library(<target> FOLDERS <src sub-folders...> [LIBS <libs...>])
 # Sources are every .cpp/.h of the listed folders, so adding a class needs no
 # edit here.
@@ -43,6 +51,7 @@ function(corvale_add_library target)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   corvale_set_options(${target})
+  corvale_precompile_qt(${target})
 endfunction()
 
 # corvale_add_test_folder(<folder> LIBS <libs...>): one test executable per
@@ -61,6 +70,8 @@ function(corvale_add_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     CORVALE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   corvale_set_options(${target})
+  corvale_precompile_qt(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false" TIMEOUT 120)

@@ -1,21 +1,15 @@
 #include "file/C_TFileSequencerClient.h"
 
 #include "global/S_TMessage.h"
-#include "global/S_TRtt.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "manager/C_TMain.h"
 #include "manager/I_TMessageEmitter.h"
-#include "network/C_TRtt.h"
 #include "network/I_TNetworkMessaging.h"
-#include "network/NetworkMessageLog.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
-
-#include <memory>
 
 C_TFileSequencerClient::C_TFileSequencerClient(I_TNetworkMessaging* link)
     : C_TSequencerClientConnect(link, false)
@@ -56,25 +50,9 @@ bool C_TFileSequencerClient::UpdateFrame(bool /*byLink*/)
         return false;
     // Never waits: a busy link keeps its bytes for the next tick.
     link->ReadMessageTCP(m_buffer);
-    for (;;) {
-        link = GetLink();
-        if (link == nullptr)
-            break;
-        S_TMessage* raw = nullptr;
-        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(m_buffer, raw, link->GetCrypto());
-        std::unique_ptr<S_TMessage> record(raw);
-        if (result == S_TMessage::eReadResult::NeedMore)
-            break;
-        if (result == S_TMessage::eReadResult::Error || !record) {
-            // The reader has dropped the bad bytes: the next tick starts at the following record.
-            LOG_WARNING(QStringLiteral("C_TFileSequencerClient::UpdateFrame() > READ_INVALID_FORMAT"));
-            break;
-        }
-        LogLinkMessage(link, link->GetStringID(), record.get(), true);
-        Dispatch(record.get());
-        if (result != S_TMessage::eReadResult::DoneMore)
-            break;
-    }
+    // After a bad record the next tick starts at the following one.
+    if (!ReadRecords(m_buffer, [this](S_TMessage* record) { Dispatch(record); }))
+        LOG_WARNING(QStringLiteral("C_TFileSequencerClient::UpdateFrame() > READ_INVALID_FORMAT"));
     Ping();
     return true;
 }
@@ -98,10 +76,7 @@ void C_TFileSequencerClient::Dispatch(S_TMessage* message)
         SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
         break;
     case MSG_RTT:
-        if (I_TNetworkMessaging* link = GetLink()) {
-            if (C_TRtt* rtt = link->GetRtt())
-                rtt->receive(static_cast<S_TRtt*>(message));
-        }
+        ReceiveRtt(message);
         break;
     default:
         // Resource and texture transfers, and the session ids this client does not handle (61, 63...).
@@ -113,10 +88,5 @@ void C_TFileSequencerClient::Dispatch(S_TMessage* message)
 
 void C_TFileSequencerClient::Ping()
 {
-    I_TNetworkMessaging* link = GetLink();
-    const C_TMain* core = C_TMain::getInstance();
-    if (link == nullptr || core == nullptr || !core->m_tableStarted)
-        return;
-    if (C_TRtt* rtt = link->GetRtt())
-        rtt->Send(0);
+    SendRttProbe();
 }

@@ -3,7 +3,6 @@
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewUserDescription.h"
-#include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
@@ -15,10 +14,8 @@
 #include "global/S_TUserRights.h"
 #include "manager/C_TMain.h"
 #include "manager/I_TMessageEmitter.h"
-#include "network/C_TRtt.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
-#include "network/NetworkMessageLog.h"
 #include "synch/C_TFrame.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
@@ -71,12 +68,7 @@ bool C_TLogicalSequencerClient::UpdateFrame(bool /*byLink*/)
 
 void C_TLogicalSequencerClient::Ping()
 {
-    I_TNetworkMessaging* link = GetLink();
-    const C_TMain* core = C_TMain::getInstance();
-    if (link == nullptr || core == nullptr || !core->m_tableStarted)
-        return;
-    if (C_TRtt* rtt = link->GetRtt())
-        rtt->Send(0);
+    SendRttProbe();
 }
 
 bool C_TLogicalSequencerClient::ProcessMessageList(C_TByteArray& buffer, bool& newFrame)
@@ -84,20 +76,9 @@ bool C_TLogicalSequencerClient::ProcessMessageList(C_TByteArray& buffer, bool& n
     if (GetLink() == nullptr)
         return false;
     newFrame = false;
-    for (;;) {
-        I_TNetworkMessaging* link = GetLink();
-        S_TMessage* raw = nullptr;
-        const S_TMessage::eReadResult result =
-            S_TMessage::ReadFromByte(buffer, raw, link != nullptr ? link->GetCrypto() : nullptr);
-        if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error || raw == nullptr)
-            return true;
-        std::unique_ptr<S_TMessage> record(raw);
-        if (link != nullptr)
-            LogLinkMessage(link, link->GetStringID(), record.get(), true);
-        Dispatch(record.get(), newFrame);
-        if (result != S_TMessage::eReadResult::DoneMore || GetLink() == nullptr)
-            return true;
-    }
+    // A bad record ends this tick quietly; the reader has dropped its bytes.
+    ReadRecords(buffer, [this, &newFrame](S_TMessage* record) { Dispatch(record, newFrame); });
+    return true;
 }
 
 void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
@@ -154,14 +135,9 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
         }
         break;
     }
-    case MSG_RTT: {
-        I_TNetworkMessaging* link = GetLink();
-        if (link != nullptr) {
-            if (C_TRtt* rtt = link->GetRtt())
-                rtt->receive(static_cast<S_TRtt*>(message));
-        }
+    case MSG_RTT:
+        ReceiveRtt(message);
         break;
-    }
     default:
         if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())
             bus->Emit(message);

@@ -1,21 +1,27 @@
 #include "synch/C_TSequencerClientConnect.h"
 
 #include "global/S_TAskInitTable.h"
+#include "global/S_TMessage.h"
+#include "global/S_TRtt.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
 #include "manager/C_TMain.h"
+#include "network/C_TRtt.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
+#include "network/NetworkMessageLog.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -117,6 +123,45 @@ bool C_TSequencerClientConnect::SendOnLink(S_TMessage* message)
 {
     I_TNetworkMessaging* link = GetLink();
     return link != nullptr && link->TSendMessage(message);
+}
+
+bool C_TSequencerClientConnect::ReadRecords(C_TByteArray& buffer, const std::function<void(S_TMessage*)>& dispatch)
+{
+    for (;;) {
+        // A record's handler may detach the link (socket status 2).
+        I_TNetworkMessaging* link = GetLink();
+        if (link == nullptr)
+            return true;
+        S_TMessage* raw = nullptr;
+        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, raw, link->GetCrypto());
+        std::unique_ptr<S_TMessage> record(raw);
+        if (result == S_TMessage::eReadResult::NeedMore)
+            return true;
+        if (result == S_TMessage::eReadResult::Error || !record)
+            return false;
+        LogLinkMessage(link, link->GetStringID(), record.get(), true);
+        dispatch(record.get());
+        if (result != S_TMessage::eReadResult::DoneMore)
+            return true;
+    }
+}
+
+void C_TSequencerClientConnect::SendRttProbe()
+{
+    I_TNetworkMessaging* link = GetLink();
+    const C_TMain* core = C_TMain::getInstance();
+    if (link == nullptr || core == nullptr || !core->m_tableStarted)
+        return;
+    if (C_TRtt* rtt = link->GetRtt())
+        rtt->Send(0);
+}
+
+void C_TSequencerClientConnect::ReceiveRtt(S_TMessage* message)
+{
+    if (I_TNetworkMessaging* link = GetLink()) {
+        if (C_TRtt* rtt = link->GetRtt())
+            rtt->receive(static_cast<S_TRtt*>(message));
+    }
 }
 
 void C_TSequencerClientConnect::AskTable()

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class C_TByteArray;
 class I_TNetworkMessaging;
 class S_TMessage;
 
@@ -94,6 +95,18 @@ protected:
     void DetachLink();
     // Sends through the link; false without one. The caller keeps the record.
     bool SendOnLink(S_TMessage* message);
+
+    // The per-tick read of a GUI-thread client: cuts buffer into records,
+    // logs each and hands it to dispatch (which does not keep it), in arrival
+    // order. Stops at an incomplete record (kept for a later tick), when the
+    // link is gone or after a bad record (whose bytes the reader dropped);
+    // false only for the bad record.
+    bool ReadRecords(C_TByteArray& buffer, const std::function<void(S_TMessage*)>& dispatch);
+    // Sends a round-trip probe (when the meter's interval has passed) while
+    // the table is started and the link has a meter.
+    void SendRttProbe();
+    // Hands a received round-trip record to the link's meter, if any.
+    void ReceiveRtt(S_TMessage* message);
 
     I_TNetworkMessaging* m_link = nullptr;  // guarded by m_linkMutex
     mutable QMutex m_linkMutex;

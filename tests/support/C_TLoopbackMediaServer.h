@@ -1,20 +1,11 @@
 #pragma once
 
+#include "support/C_TLoopbackPeer.h"
 #include "utils/C_TByteArray.h"
-#include "utils/C_TCryptoAES.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
-#include <QMutex>
-#include <QObject>
-#include <QThread>
 
-#include <functional>
-
-class QTcpServer;
-class QTcpSocket;
-class QUdpSocket;
 class S_TMessage;
 
 // A small audio or video server for the media client tests: TCP and UDP on
@@ -22,7 +13,7 @@ class S_TMessage;
 // own. It answers every UDP keep-alive (200) with a UDP ack (201) unless told
 // otherwise, and records what arrived on each path. One client at a time;
 // the calls run on the server's thread and return once done.
-class C_TLoopbackMediaServer : public QObject
+class C_TLoopbackMediaServer : public C_TLoopbackPeer
 {
     Q_OBJECT
 
@@ -40,11 +31,6 @@ public:
     C_TLoopbackMediaServer();
     ~C_TLoopbackMediaServer() override;
 
-    // Listens; false when no port pair could be taken.
-    bool Start();
-    unsigned short Port() const { return m_port; }
-    static unsigned int Address() { return QHostAddress(QHostAddress::LocalHost).toIPv4Address(); }
-
     void SetAnswerKeepAlives(bool answer);
     // Frames the record and sends it over TCP, or as a datagram to the
     // client's UDP endpoint (learnt from its datagrams), from the server's
@@ -53,7 +39,7 @@ public:
     void SendUdp(S_TMessage* record, bool fromOtherPort = false);
     void SendRawDatagram(const QByteArray& bytes, bool fromOtherPort = false);
     // The framed bytes of a record as this server writes them.
-    C_TByteArray Frame(S_TMessage* record);
+    using C_TLoopbackPeer::Frame;
 
     QList<S_TSeen> TcpRecords();
     QList<S_TSeen> UdpRecords();
@@ -61,31 +47,13 @@ public:
     int UdpCount(unsigned short id);
     bool HasUdpPeer();
 
-    // Processes the calling thread's events until the condition holds or
-    // timeoutMs passed; answers the condition.
-    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
-
 private:
-    void RunOnServer(const std::function<void()>& work);
-    void OnNewConnection();
-    void OnTcpData();
-    void OnUdpData();
+    void OnTcpRecord(S_TMessage* record) override;
+    void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;
     static S_TSeen Seen(S_TMessage* record);
 
-    QThread m_thread;
-    QObject* m_context = nullptr;  // lives on m_thread; owns the sockets
-    QTcpServer* m_server = nullptr;
-    QUdpSocket* m_udp = nullptr;
-    QUdpSocket* m_otherUdp = nullptr;
-    QTcpSocket* m_client = nullptr;
-    C_TByteArray m_buffer;
-    C_TCryptoAES m_aes;
-    unsigned short m_port = 0;
-
-    QMutex m_mutex;  // guards what follows
+    // Under m_mutex.
     bool m_answerKeepAlives = true;
     QList<S_TSeen> m_tcp;
     QList<S_TSeen> m_udpSeen;
-    QHostAddress m_peerUdp;
-    quint16 m_peerUdpPort = 0;
 };

@@ -9,60 +9,18 @@
 #include "global/S_TSessionDescription.h"
 #include "synch/C_TFrame.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUdpSocket>
 
 C_TLoopbackRoomServer::C_TLoopbackRoomServer(const QByteArray& hexKey)
 {
     m_aes.SetAesSessionKey(hexKey);
-    m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
 }
 
 C_TLoopbackRoomServer::~C_TLoopbackRoomServer()
 {
-    RunOnServer([this] {
-        delete m_context;  // its children: the server, the sockets
-        m_context = nullptr;
-    });
-    m_thread.quit();
-    m_thread.wait();
-}
-
-void C_TLoopbackRoomServer::RunOnServer(const std::function<void()>& work)
-{
-    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
-}
-
-bool C_TLoopbackRoomServer::Start()
-{
-    bool ok = false;
-    RunOnServer([this, &ok] {
-        m_server = new QTcpServer(m_context);
-        m_udp = new QUdpSocket(m_context);
-        m_otherUdp = new QUdpSocket(m_context);
-        // A TCP port whose UDP twin is free too; a few tries are plenty on loopback.
-        for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
-            if (!m_server->listen(QHostAddress::LocalHost, 0))
-                break;
-            if (m_udp->bind(QHostAddress::LocalHost, m_server->serverPort()))
-                ok = true;
-            else
-                m_server->close();
-        }
-        ok = ok && m_otherUdp->bind(QHostAddress(QHostAddress::LocalHost), 0);
-        if (!ok)
-            return;
-        m_port = m_server->serverPort();
-        QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this] { OnNewConnection(); });
-        QObject::connect(m_udp, &QUdpSocket::readyRead, m_context, [this] { OnUdpData(); });
-    });
-    return ok;
+    StopPeer();
 }
 
 unsigned short C_TLoopbackRoomServer::RefusedPort()
@@ -80,43 +38,19 @@ void C_TLoopbackRoomServer::SetLogin(eLogin answer)
     m_login = answer;
 }
 
-void C_TLoopbackRoomServer::OnNewConnection()
+void C_TLoopbackRoomServer::OnConnected()
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_client != nullptr)
-            m_client->deleteLater();
-        m_client = socket;
-        m_buffer.clear();
-        QObject::connect(socket, &QTcpSocket::readyRead, m_context, [this, socket] {
-            if (socket == m_client)
-                OnTcpData();
-        });
-        QMutexLocker lock(&m_mutex);
-        ++m_connections;
-    }
+    QMutexLocker lock(&m_mutex);
+    ++m_connections;
 }
 
-void C_TLoopbackRoomServer::OnTcpData()
+void C_TLoopbackRoomServer::OnTcpReadError()
 {
-    m_buffer.append(m_client->readAll());
-    for (;;) {
-        S_TMessage* record = nullptr;
-        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(m_buffer, record, &m_aes);
-        if (result == S_TMessage::eReadResult::NeedMore)
-            return;
-        if (result == S_TMessage::eReadResult::Error) {
-            QMutexLocker lock(&m_mutex);
-            ++m_readErrors;
-            continue;
-        }
-        Handle(record);
-        delete record;
-        if (result == S_TMessage::eReadResult::Done)
-            return;
-    }
+    QMutexLocker lock(&m_mutex);
+    ++m_readErrors;
 }
 
-void C_TLoopbackRoomServer::Handle(S_TMessage* record)
+void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
 {
     eLogin login;
     {
@@ -221,27 +155,12 @@ int C_TLoopbackRoomServer::Count(unsigned short id)
     return static_cast<int>(m_ids.count(id));
 }
 
-void C_TLoopbackRoomServer::OnUdpData()
+void C_TLoopbackRoomServer::OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port)
 {
-    while (m_udp->hasPendingDatagrams()) {
-        QByteArray datagram(static_cast<int>(m_udp->pendingDatagramSize()), Qt::Uninitialized);
-        QHostAddress sender;
-        quint16 port = 0;
-        const qint64 read = m_udp->readDatagram(datagram.data(), datagram.size(), &sender, &port);
-        if (read < 0)
-            break;
-        datagram.truncate(static_cast<int>(read));
-        QMutexLocker lock(&m_mutex);
-        m_datagrams.append(C_TByteArray(datagram));
-        m_peerUdp = sender;
-        m_peerUdpPort = port;
-    }
-}
-
-C_TByteArray C_TLoopbackRoomServer::Frame(S_TMessage* record)
-{
-    record->SetAesCrypto(&m_aes);
-    return record->ToByte();
+    QMutexLocker lock(&m_mutex);
+    m_datagrams.append(C_TByteArray(datagram));
+    m_peerUdp = sender;
+    m_peerUdpPort = port;
 }
 
 void C_TLoopbackRoomServer::Write(const QByteArray& bytes, int chunkSize)
@@ -283,16 +202,7 @@ void C_TLoopbackRoomServer::CloseClient()
 
 void C_TLoopbackRoomServer::SendDatagram(const QByteArray& bytes, bool fromOtherPort)
 {
-    RunOnServer([this, bytes, fromOtherPort] {
-        QHostAddress peer;
-        quint16 port = 0;
-        {
-            QMutexLocker lock(&m_mutex);
-            peer = m_peerUdp;
-            port = m_peerUdpPort;
-        }
-        (fromOtherPort ? m_otherUdp : m_udp)->writeDatagram(bytes, peer, port);
-    });
+    SendToUdpPeer(bytes, fromOtherPort);
 }
 
 QList<unsigned short> C_TLoopbackRoomServer::ReceivedIds()
@@ -323,17 +233,4 @@ QString C_TLoopbackRoomServer::LastToken()
 {
     QMutexLocker lock(&m_mutex);
     return m_lastToken;
-}
-
-bool C_TLoopbackRoomServer::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }

@@ -1,26 +1,19 @@
 #pragma once
 
+#include "support/C_TLoopbackPeer.h"
 #include "utils/C_TByteArray.h"
-#include "utils/C_TCryptoAES.h"
 
-#include <QHostAddress>
+#include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QObject>
-#include <QThread>
+#include <QString>
 
-#include <functional>
-
-class QTcpServer;
-class QTcpSocket;
-class QUdpSocket;
 class S_TMessage;
 
 // A small room server for the link tests: TCP and UDP on one port of
 // 127.0.0.1, records through the real framing (with its own AES object), on
 // a thread of its own. One client at a time. The script calls run on the
 // server's thread and return once done, so a test reads in order.
-class C_TLoopbackRoomServer : public QObject
+class C_TLoopbackRoomServer : public C_TLoopbackPeer
 {
     Q_OBJECT
 
@@ -37,10 +30,7 @@ public:
     explicit C_TLoopbackRoomServer(const QByteArray& hexKey = QByteArray());
     ~C_TLoopbackRoomServer() override;
 
-    // Listens; false when the port could not be taken.
-    bool Start();
-    unsigned short Port() const { return m_port; }
-    static unsigned int Address() { return QHostAddress(QHostAddress::LocalHost).toIPv4Address(); }
+    // Start, Port, Address and WaitUntil come from the peer base.
     // A port of 127.0.0.1 on which nobody listens (connections are refused).
     static unsigned short RefusedPort();
 
@@ -80,30 +70,14 @@ public:
     // Login fields of the last record 42.
     QString LastToken();
 
-    // Processes the calling thread's events until the condition holds or
-    // timeoutMs passed; answers the condition.
-    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
-
 private:
-    void RunOnServer(const std::function<void()>& work);
-    void OnNewConnection();
-    void OnTcpData();
-    void OnUdpData();
-    void Handle(S_TMessage* record);
+    void OnConnected() override;
+    void OnTcpRecord(S_TMessage* record) override;
+    void OnTcpReadError() override;
+    void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;
     void Write(const QByteArray& bytes, int chunkSize);
-    C_TByteArray Frame(S_TMessage* record);
 
-    QThread m_thread;
-    QObject* m_context = nullptr;  // lives on m_thread; owns the sockets
-    QTcpServer* m_server = nullptr;
-    QUdpSocket* m_udp = nullptr;
-    QUdpSocket* m_otherUdp = nullptr;
-    QTcpSocket* m_client = nullptr;
-    C_TByteArray m_buffer;
-    C_TCryptoAES m_aes;
-    unsigned short m_port = 0;
-
-    QMutex m_mutex;  // guards what follows
+    // Under m_mutex.
     eLogin m_login = eLogin::Accept;
     unsigned char m_connectError = 0;
     eSession m_session = eSession::None;
@@ -115,8 +89,6 @@ private:
     unsigned long long m_descOwner = 0;
     QList<unsigned short> m_ids;
     QList<C_TByteArray> m_datagrams;
-    QHostAddress m_peerUdp;
-    quint16 m_peerUdpPort = 0;
     int m_connections = 0;
     int m_readErrors = 0;
     QString m_lastToken;
