@@ -2,6 +2,8 @@
 
 #include "manager/C_TPathManager.h"
 #include "manager/I_TAdminGUI.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TProxyManager.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TFrame.h"
@@ -10,12 +12,17 @@
 #include "utils/C_Utils.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
+#include "utils/SecretMask.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+
+#include <cjson/cJSON.h>
+
+#include <memory>
 
 C_TMain* C_TMain::_instance = nullptr;
 bool C_TMain::openGLOK = false;
@@ -433,19 +440,216 @@ void C_TMain::MigrateConf()
     SetConf(QStringLiteral("MigrationConf"), kMigrationVersion, true);
 }
 
+namespace {
+
+const QString kOverrideFolder = QStringLiteral("CustomConf/");
+
+enum class e_TOverrideRead
+{
+    Absent,    // no such file: the caller applies its absent-file rule
+    Unusable,  // unreadable or not JSON: nothing changes
+    Read,      // map holds the flattened document
+};
+
+// Reads and flattens one override file of the user folder's "CustomConf/".
+// caller names the operation in the log lines ("OverwriteConfNetwork").
+e_TOverrideRead ReadOverrideFile(const QString& fileName, const QString& caller, C_TStringHash<QString>& map)
+{
+    const QString path = C_TPathManager::getInstance()->GetUserPath() + kOverrideFolder + fileName;
+    if (!FileExists(path))
+        return e_TOverrideRead::Absent;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return e_TOverrideRead::Unusable;
+    const QByteArray text = file.readAll();
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_ParseWithLength(text.constData(), text.size()),
+                                                               &cJSON_Delete);
+    if (!root) {
+        LOG_ERROR(caller + QStringLiteral("() >  ") + fileName + QStringLiteral(" invalid JSON file."));
+        return e_TOverrideRead::Unusable;
+    }
+    map = JsonToMap(root.get());
+
+    // Sites put proxy passwords in these files: those values are masked.
+    LOG1(QStringLiteral("C_TMain::") + caller + QStringLiteral("() > "));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const bool secret = it.key().endsWith(QLatin1String("password"), Qt::CaseInsensitive)
+                            || it.key().endsWith(QLatin1String("pwd"), Qt::CaseInsensitive);
+        LOG1(it.key() + QStringLiteral(" : ") + (secret ? MaskSecret(it.value()) : it.value()));
+    }
+    return e_TOverrideRead::Read;
+}
+
+// An unsigned 16-bit decimal number, else 0.
+unsigned short ParsePort(const QString& text)
+{
+    bool ok = false;
+    const unsigned short port = text.toUShort(&ok, 10);
+    return ok ? port : 0;
+}
+
+// true, "1", or "true" in any letter case.
+bool IsTrueText(const QString& text)
+{
+    return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void C_TMain::OverwriteConfNetwork()
 {
-    // The site's "CustomConf/network.conf" is not read yet: without it the
-    // proxies, ports and hosts stay as they are.
+    C_TStringHash<QString> map;
+    if (ReadOverrideFile(QStringLiteral("network.conf"), QStringLiteral("OverwriteConfNetwork"), map)
+        != e_TOverrideRead::Read)
+        return;
+
+    const QString proxy = map.value(QStringLiteral("proxy"));
+    if (proxy == QLatin1String("[]")) {
+        for (int i = 1;; ++i) {
+            const QString prefix = QStringLiteral("_proxy#%1_").arg(i);
+            if (map.value(prefix) != QLatin1String("{}"))
+                break;
+            AddProxyConf(map, prefix);
+        }
+    } else if (proxy == QLatin1String("{}")) {
+        AddProxyConf(map, QStringLiteral("_proxy_"));
+    }
+
+    QList<unsigned short> ports;
+    if (map.value(QStringLiteral("ports")) != QLatin1String("[]")) {
+        if (const unsigned short port = ParsePort(map.value(QStringLiteral("ports"))))
+            ports.append(port);
+    } else {
+        for (int i = 1;; ++i) {
+            const auto found = map.constFind(QStringLiteral("_ports#%1_").arg(i));
+            if (found == map.constEnd())
+                break;
+            if (const unsigned short port = ParsePort(*found))
+                ports.append(port);
+        }
+    }
+    if (m_hooks.setAllowedPorts)
+        m_hooks.setAllowedPorts(ports);
+
+    // An object is no host name: "{}" never reaches the host list.
+    QStringList hosts;
+    const QString host = map.value(QStringLiteral("hosts"));
+    if (host != QLatin1String("[]")) {
+        if (!host.isEmpty() && host != QLatin1String("{}"))
+            hosts.append(host);
+    } else {
+        for (int i = 1;; ++i) {
+            const QString item = map.value(QStringLiteral("_hosts#%1_").arg(i));
+            if (item.isEmpty() || item == QLatin1String("{}"))
+                break;
+            hosts.append(item);
+        }
+    }
+    if (!hosts.isEmpty() && m_hooks.initBackendHosts && !m_hooks.initBackendHosts(hosts, hosts))
+        LOG_WARNING(QStringLiteral("C_TMain::OverwriteConfNetwork() > hosts refused: %1").arg(hosts.size()));
+}
+
+void C_TMain::AddProxyConf(C_TStringHash<QString>& map, const QString& prefix)
+{
+    C_TProxyManager::S_TProxy record;
+    record.type = 0;
+    record.host = map.value(prefix + QStringLiteral("host"));
+    record.port = ParsePort(map.value(prefix + QStringLiteral("port")));
+    record.askCredentials = false;
+
+    if (IsTrueText(map.value(prefix + QStringLiteral("ask_proxy_credentials")))) {
+        LOG1(QStringLiteral("C_TMain::AddProxyConf() > ask_proxy_credentials detected"));
+        const QString stem = record.host + QStringLiteral(":") + QString::number(record.port);
+        const QString login = GetConf(stem + QStringLiteral("_ask_proxy_credentials_login"));
+        const QString password = GetConf(stem + QStringLiteral("_ask_proxy_credentials_pwd"));
+        if (!login.isEmpty() && !password.isEmpty()) {
+            record.user = login;
+            record.password = password;
+        } else {
+            record.askCredentials = true;
+        }
+    } else {
+        record.user = map.value(prefix + QStringLiteral("user"));
+        record.password = map.value(prefix + QStringLiteral("password"));
+    }
+
+    LOG1(QStringLiteral("C_TProxyManager::AddProxyConf() > ") + record.host + QStringLiteral(":")
+         + QString::number(record.port) + QStringLiteral(" ") + record.user);
+    if (m_proxyManager != nullptr)
+        m_proxyManager->AddAProxyToRandomList(record);
 }
 
 void C_TMain::OverwriteConfApplication()
 {
-    // The site's "CustomConf/application.conf" is not read yet: the store gets
-    // what it gets when that file is absent.
-    SetConf(QStringLiteral("max_video_widget"), QStringLiteral("4"), false);
-    SetConf(QStringLiteral("IS_MASTER"), QStringLiteral("false"), false);
-    SetConf(QStringLiteral("ROTATE_WEBCAM_180"), QStringLiteral("false"), false);
+    C_TStringHash<QString> map;
+    switch (ReadOverrideFile(QStringLiteral("application.conf"), QStringLiteral("OverwriteConfApplication"), map)) {
+    case e_TOverrideRead::Absent:
+        SetConf(QStringLiteral("max_video_widget"), QStringLiteral("4"), false);
+        SetConf(QStringLiteral("IS_MASTER"), QStringLiteral("false"), false);
+        SetConf(QStringLiteral("ROTATE_WEBCAM_180"), QStringLiteral("false"), false);
+        return;
+    case e_TOverrideRead::Unusable:
+        return;
+    case e_TOverrideRead::Read:
+        break;
+    }
+
+    const auto has = [&map](const char* key) { return map.contains(QLatin1String(key)); };
+    const auto text = [&map](const char* key) { return map.value(QLatin1String(key)); };
+    const auto number = [&map](const char* key) { return ParseDecimal(map.value(QLatin1String(key))); };
+
+    if (has("interface_size")) {
+        const QString size = text("interface_size");
+        SetConf(GUI_SCALE, size == QLatin1String("big") ? 2 : size == QLatin1String("medium") ? 1 : 0, false);
+    }
+    if (has("max_video_widget"))
+        SetConf(QStringLiteral("max_video_widget"), text("max_video_widget"), true);
+    else
+        SetConf(QStringLiteral("max_video_widget"), QStringLiteral("4"), false);
+    SetConf(QStringLiteral("IS_MASTER"),
+            has("master") && IsTrueText(text("master")) ? QStringLiteral("true") : QStringLiteral("false"), false);
+    if (!has("flip_webcam_dedock_180"))
+        SetConf(QStringLiteral("ROTATE_WEBCAM_180"), QStringLiteral("false"), false);
+    else if (IsTrueText(text("flip_webcam_dedock_180")))
+        SetConf(QStringLiteral("ROTATE_WEBCAM_180"), QStringLiteral("true"), false);
+
+    C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+    // A range from its two bounds, else from the single value as both bounds.
+    const auto applyRange = [&](const char* minKey, const char* maxKey, const char* oneKey,
+                                void (C_TBandwitdthManager::*configure)(int, int)) {
+        if (has(minKey) && has(maxKey))
+            (bandwidth->*configure)(number(minKey), number(maxKey));
+        else if (has(oneKey))
+            (bandwidth->*configure)(number(oneKey), number(oneKey));
+    };
+
+    if (bandwidth != nullptr) {
+        if (has("document_format"))
+            bandwidth->ConfigureDocumentFormat(text("document_format"));
+        if (has("image_quality"))
+            bandwidth->ConfigureImageCompression(number("image_quality"));
+        if (has("screen_sharing_quality"))
+            bandwidth->ConfigureScreenSharingCompression(number("screen_sharing_quality"));
+        if (has("webcam_width") && has("webcam_height"))
+            bandwidth->ConfigureWebcamResolution(number("webcam_width"), number("webcam_height"));
+        applyRange("audio_min_bitrate", "audio_max_bitrate", "audio_bitrate", &C_TBandwitdthManager::ConfigureAudioKbps);
+        applyRange("webcam_min_bitrate", "webcam_max_bitrate", "webcam_bitrate",
+                   &C_TBandwitdthManager::ConfigureWebcamKbps);
+    }
+    if (has("webcam_fps"))
+        SetConf(WEBCAM_RENDERER_FPS, number("webcam_fps"), false);
+    if (bandwidth != nullptr) {
+        applyRange("video_hd_min_bitrate", "video_hd_max_bitrate", "video_hd_bitrate",
+                   &C_TBandwitdthManager::ConfigureHDVideoKbps);
+        bandwidth->InitRates();
+    }
+}
+
+void C_TMain::LoadLocalOverwriteConf()
+{
+    OverwriteConfNetwork();
+    OverwriteConfApplication();
+    SaveConf();
 }
 
 void C_TMain::InitConf()

@@ -2,6 +2,7 @@
 
 #include "utils/C_TByteArray.h"
 #include "utils/C_TConfFile.h"
+#include "utils/C_TStringHash.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -103,6 +104,11 @@ public:
         std::function<bool()> isLogged;
         std::function<void(const QString&)> updateAccountLanguage;
         std::function<void(unsigned short)> setForcedServerPort;
+        // Backend client: the room-server ports the site's network lets
+        // through (empty: no restriction), and its API and log host lists
+        // (refused, false, past 10 hosts or lists of different lengths).
+        std::function<void(const QList<unsigned short>&)> setAllowedPorts;
+        std::function<bool(const QStringList&, const QStringList&)> initBackendHosts;
         // Application interface offered to module libraries.
         std::function<void(const QString&)> languageChanged;
         // Script events: type and 32-bit id, every other field empty.
@@ -150,8 +156,18 @@ public:
     void InitCommonConf();
     void MigrateConf();
     void SwitchCommonConfUsage(bool on);
+    // The site's optional JSON overrides in the user folder's "CustomConf/":
+    // "network.conf" (proxies, allowed ports, backend hosts) and
+    // "application.conf" (interface and media settings). Read-only; a file
+    // that is not JSON changes nothing. Values handed to components last for
+    // the process; settings written here are saved with the store.
     void OverwriteConfNetwork();
     void OverwriteConfApplication();
+    // One candidate of the proxy manager from the flattened members that
+    // begin with prefix ("_proxy_", "_proxy#2_").
+    void AddProxyConf(C_TStringHash<QString>& map, const QString& prefix);
+    // Both overrides again, then the user file is written.
+    void LoadLocalOverwriteConf();
     // "fr" for a French locale, "en" for any other.
     static QString DefaultLanguage(const QLocale& locale);
 

@@ -40,6 +40,7 @@ public:
 
     QString GetUserAgent() const { return m_userAgent; }
     int GetRandomListSize() const { return m_randomList.size(); }
+    const QList<S_TProxy>& GetRandomList() const { return m_randomList; }
 
     // Application interface offered to module libraries: host, port, user, password.
     static void SetDllProxyHook(std::function<void(const QString&, unsigned short, const QString&, const QString&)> hook);

@@ -8,7 +8,6 @@
 #include "global/S_TVideoBuffer.h"
 #include "global/S_TVideoStream.h"
 #include "manager/C_TMain.h"
-#include "manager/C_TPathManager.h"
 #include "manager/I_TMessageEmitter.h"
 #include "manager/I_TMessageReceiver.h"
 #include "network/C_TBandwitdthManager.h"
@@ -16,9 +15,9 @@
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TRTPSequencerClient.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
+#include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackMediaServer.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
 
@@ -147,20 +146,14 @@ std::unique_ptr<S_TLimitBPEmiter> Limit(unsigned long long sender, double target
     return limit;
 }
 
-class MediaClientTest : public ::testing::Test
+class MediaClientTest : public NetworkCoreFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
-        m_core->m_networkState = new C_TNetworkState;
-        C_TBandwitdthManager::Create();
-        m_bw = C_TBandwitdthManager::getInstance();
+        NetworkCoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_session = SessionStandIn::Install();
         Client::SetMediaHooks(m_media.Hooks());
         ASSERT_TRUE(m_server.Start());
@@ -173,13 +166,7 @@ protected:
         QCoreApplication::processEvents();
         Client::SetMediaHooks({});
         I_TServersManager::Destroy();
-        C_TBandwitdthManager::Destroy();
-        delete m_core->m_networkState;
-        m_core->m_networkState = nullptr;
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        NetworkCoreFixture::TearDown();
     }
 
     // A connected media link with its client; the client goes before the link.
@@ -209,11 +196,6 @@ protected:
     // Sends what the client queued on the link's TCP connection.
     void Flush() { m_link->SendAll(); }
 
-    TempFolder m_user;
-    TempFolder m_machine;
-    QByteArray m_savedMachine;
-    C_TMain* m_core = nullptr;
-    C_TBandwitdthManager* m_bw = nullptr;
     SessionStandIn* m_session = nullptr;
     MediaRecorder m_media;
     Server m_server;

@@ -2,14 +2,13 @@
 #include "global/S_TPing.h"
 #include "global/S_TServerConnect.h"
 #include "manager/C_TMain.h"
-#include "manager/C_TPathManager.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
+#include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "utils/LogMacros.h"
 
@@ -35,19 +34,14 @@ struct CoreRecorder
     QStringList remoteLogs;
 };
 
-class LinkFixture : public ::testing::Test
+class LinkFixture : public NetworkCoreFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
-        m_core->m_networkState = new C_TNetworkState;
-        C_TBandwitdthManager::Create();
+        NetworkCoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Link::S_TCoreHooks hooks;
         CoreRecorder* core = &m_recorder;
         hooks.setEndTable = [core](int reason) { core->endReasons << reason; };
@@ -65,13 +59,7 @@ protected:
         // Calls the links posted to the core still point at this fixture's recorder.
         QCoreApplication::processEvents();
         Link::SetCoreHooks({});
-        C_TBandwitdthManager::Destroy();
-        delete m_core->m_networkState;
-        m_core->m_networkState = nullptr;
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        NetworkCoreFixture::TearDown();
     }
 
     std::unique_ptr<Link> MakeLink(const QList<unsigned short>& ports, e_serverType type = SERVER_LOGICAL)
@@ -102,10 +90,6 @@ protected:
         }
     }
 
-    TempFolder m_user;
-    TempFolder m_machine;
-    QByteArray m_savedMachine;
-    C_TMain* m_core = nullptr;
     CoreRecorder m_recorder;
 };
 
