@@ -23,26 +23,6 @@ void C_TFileSequencerClient::ReceiveMessage(S_TMessage* message)
     LOG3(QStringLiteral("C_TFileSequencerClient::ReceiveMessage() > Receive ") + MessageToString(message));
 }
 
-unsigned int C_TFileSequencerClient::GetFrameID(unsigned int& msSinceFrame)
-{
-    msSinceFrame = m_offlineTime != 0
-                       ? static_cast<unsigned int>(C_TDatetime::currentTimestamp() - m_offlineTime)
-                       : 0;
-    return m_frameID;
-}
-
-long long C_TFileSequencerClient::GetEllapsedMsec()
-{
-    unsigned int ms = 0;
-    const unsigned int frame = GetFrameID(ms);
-    return static_cast<long long>(frame) * FrameDurationMs + ms;
-}
-
-void C_TFileSequencerClient::SetOffline()
-{
-    m_offlineTime = C_TDatetime::currentTimestamp();
-}
-
 bool C_TFileSequencerClient::UpdateFrame(bool /*byLink*/)
 {
     I_TNetworkMessaging* link = GetLink();

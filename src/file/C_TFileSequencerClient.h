@@ -17,15 +17,11 @@ public:
 
     void ReceiveMessage(S_TMessage* message) override;
     bool IsUpdatedByLink() override { return false; }
-    // Frame id 0; msSinceFrame: the time since SetOffline, 0 before it.
-    unsigned int GetFrameID(unsigned int& msSinceFrame) override;
-    long long GetEllapsedMsec() override;
     // Reads and dispatches what arrived; false only without a link. An
     // incomplete record waits for a later tick; an invalid one ends the tick.
     bool UpdateFrame(bool byLink) override;
     void Reconnect() override {}
     void Stop() override { DetachLink(); }
-    void SetOffline() override;
     QString GetStringID() override { return QStringLiteral("C_TFileSequencerClient"); }
     bool TSendMessage(S_TMessage* message) override { return SendOnLink(message); }
 
@@ -39,9 +35,5 @@ public:
 private:
     void Dispatch(S_TMessage* message);
 
-    static constexpr unsigned int FrameDurationMs = 60;
-
-    unsigned int m_frameID = 0;
-    unsigned long long m_offlineTime = 0;
     C_TByteArray m_buffer;
 };

@@ -34,26 +34,6 @@ void C_TLogicalSequencerClient::ReceiveMessage(S_TMessage* message)
     LOG3(QStringLiteral("C_TLogicalSequencerClient::ReceiveMessage() > Receive ") + MessageToString(message));
 }
 
-unsigned int C_TLogicalSequencerClient::GetFrameID(unsigned int& msSinceFrame)
-{
-    msSinceFrame = m_frameArrival != 0
-                       ? static_cast<unsigned int>(C_TDatetime::currentTimestamp() - m_frameArrival)
-                       : 0;
-    return m_frameID;
-}
-
-long long C_TLogicalSequencerClient::GetEllapsedMsec()
-{
-    unsigned int ms = 0;
-    const unsigned int frame = GetFrameID(ms);
-    return static_cast<long long>(frame) * FrameDurationMs + ms;
-}
-
-void C_TLogicalSequencerClient::SetOffline()
-{
-    m_frameArrival = C_TDatetime::currentTimestamp();
-}
-
 bool C_TLogicalSequencerClient::UpdateFrame(bool /*byLink*/)
 {
     I_TNetworkMessaging* link = GetLink();
@@ -125,11 +105,11 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
             LOG_ERROR(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() > NULL frame"));
             break;
         }
-        if (frame->GetID() > m_frameID) {
-            m_frameID = frame->GetID();
-            m_frameArrival = C_TDatetime::currentTimestamp();
+        if (frame->GetID() > m_lastFrameID) {
+            m_lastFrameID = frame->GetID();
+            m_frameTime = C_TDatetime::currentTimestamp();
             LOG3(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() frame ") +
-                 QString::number(m_frameID));
+                 QString::number(m_lastFrameID));
             ProcessLogicalFrame(frame);
             newFrame = true;
         }

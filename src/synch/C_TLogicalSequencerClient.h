@@ -15,19 +15,14 @@ class S_TSocketStatus;
 class C_TLogicalSequencerClient : public C_TSequencerClientConnect
 {
 public:
-    static constexpr unsigned int FrameDurationMs = 60;
-
     explicit C_TLogicalSequencerClient(I_TNetworkMessaging* link);
     ~C_TLogicalSequencerClient() override;
 
     void ReceiveMessage(S_TMessage* message) override;
     bool IsUpdatedByLink() override { return false; }
-    unsigned int GetFrameID(unsigned int& msSinceFrame) override;
-    long long GetEllapsedMsec() override;
     bool UpdateFrame(bool byLink) override;
     void Reconnect() override { m_sessionCreator = false; }
     void Stop() override { DetachLink(); }
-    void SetOffline() override;
     QString GetStringID() override { return QStringLiteral("C_TLogicalSequencerClient"); }
     bool TSendMessage(S_TMessage* message) override { return SendOnLink(message); }
 
@@ -45,7 +40,5 @@ private:
     void SocketStatus(S_TSocketStatus* message);
     void Dispatch(S_TMessage* message, bool& newFrame);
 
-    unsigned int m_frameID = 0;
-    unsigned long long m_frameArrival = 0;
     C_TByteArray m_buffer;
 };

@@ -15,6 +15,7 @@
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "network/NetworkMessageLog.h"
+#include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -361,4 +362,22 @@ void C_TSequencerClientConnect::SessionDescription(S_TSessionDescription* /*mess
         if (hooks.testAllServerConnected)
             hooks.testAllServerConnected();
     });
+}
+
+unsigned int C_TSequencerClientConnect::GetFrameID(unsigned int& msSinceFrame)
+{
+    msSinceFrame = m_frameTime != 0 ? static_cast<unsigned int>(C_TDatetime::currentTimestamp() - m_frameTime) : 0;
+    return m_lastFrameID;
+}
+
+long long C_TSequencerClientConnect::GetEllapsedMsec()
+{
+    unsigned int ms = 0;
+    const unsigned int frame = GetFrameID(ms);
+    return static_cast<long long>(frame) * FrameDurationMs + ms;
+}
+
+void C_TSequencerClientConnect::SetOffline()
+{
+    m_frameTime = C_TDatetime::currentTimestamp();
 }

@@ -88,6 +88,14 @@ public:
     // The end of table through the hook, on the GUI thread.
     static void EndTable(int reason);
 
+    static constexpr unsigned int FrameDurationMs = 60;
+    // The session clock of the clients read on the GUI thread: the last
+    // logical frame's id and the time since it arrived, or since SetOffline
+    // for a client without frames; 0 before either.
+    unsigned int GetFrameID(unsigned int& msSinceFrame) override;
+    long long GetEllapsedMsec() override;
+    void SetOffline() override;
+
 protected:
     C_TSequencerClientConnect(I_TNetworkMessaging* link, bool logical);
 
@@ -108,6 +116,8 @@ protected:
     // Hands a received round-trip record to the link's meter, if any.
     void ReceiveRtt(S_TMessage* message);
 
+    unsigned int m_lastFrameID = 0;
+    unsigned long long m_frameTime = 0;
     I_TNetworkMessaging* m_link = nullptr;  // guarded by m_linkMutex
     mutable QMutex m_linkMutex;
     bool m_logical = false;
