@@ -917,40 +917,33 @@ I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short
     return AddListProperty(itemID, propID, I_TProperty::TString, static_cast<const QList<QString>&>(values), local);
 }
 
-bool C_TItemManager::SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value,
-                                          bool quiet)
+I_TProperty* C_TItemManager::PropertyToSet(unsigned int itemID, unsigned short propID)
 {
     I_TItem* item = GetClientItem(itemID);
     if (!item) {
         LOG_WARNING("C_TItemManager::SetItemPropertyValue() > item doesn't exists, itemID="
                     + QString::number(itemID));
-        return false;
+        return nullptr;
     }
     I_TProperty* property = item->GetIProperty(propID);
-    if (!property) {
+    if (!property)
         LOG_WARNING("C_TItemManager::SetItemPropertyValue() > property doesn't exists, itemID="
                     + QString::number(itemID) + " propID=" + QString::number(propID));
-        return false;
-    }
-    return property->SetPropertyValue(index, value, quiet);
+    return property;
+}
+
+bool C_TItemManager::SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value,
+                                          bool quiet)
+{
+    I_TProperty* property = PropertyToSet(itemID, propID);
+    return property != nullptr && property->SetPropertyValue(index, value, quiet);
 }
 
 bool C_TItemManager::SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, float value,
                                           bool quiet)
 {
-    I_TItem* item = GetClientItem(itemID);
-    if (!item) {
-        LOG_WARNING("C_TItemManager::SetItemPropertyValue() > item doesn't exists, itemID="
-                    + QString::number(itemID));
-        return false;
-    }
-    I_TProperty* property = item->GetIProperty(propID);
-    if (!property) {
-        LOG_WARNING("C_TItemManager::SetItemPropertyValue() > property doesn't exists, itemID="
-                    + QString::number(itemID) + " propID=" + QString::number(propID));
-        return false;
-    }
-    return property->SetPropertyValue(index, value, quiet);
+    I_TProperty* property = PropertyToSet(itemID, propID);
+    return property != nullptr && property->SetPropertyValue(index, value, quiet);
 }
 
 bool C_TItemManager::RemoveItemProperty(unsigned int itemID, unsigned short propID)

@@ -133,6 +133,8 @@ protected:
     virtual int NetworkStatus() const;
 
 private:
+    // The property SetItemPropertyValue writes, or null with its warning line.
+    I_TProperty* PropertyToSet(unsigned int itemID, unsigned short propID);
     template <typename T>
     I_TProperty* AddListProperty(unsigned int itemID, unsigned short propID, I_TProperty::ePropertyType type,
                                  const QList<T>& values, bool local);

@@ -530,20 +530,26 @@ bool C_TClientSynchItem::Ret_Acquire(S_TRetAcquire* answer)
     return true;
 }
 
-bool C_TClientSynchItem::Ret_Release(S_TRetRelease* answer)
+// The item takes the answer's bytes and goes back to nobody, whatever the
+// bytes were; false when it is unknown or refused them.
+bool C_TClientSynchItem::ApplyAndRelease(unsigned int itemID, const C_TByteArray& bytes, const QString& caller)
 {
     I_TSynchItemManager* table = Table();
-    if (!answer || !table)
-        return false;
-    I_TSynchItem* item = table->GetItem(answer->m_itemID);
+    I_TSynchItem* item = table ? table->GetItem(itemID) : nullptr;
     if (!item)
         return false;
-    const bool applied = item->Deserialize(answer->m_buff);
+    const bool applied = item->Deserialize(bytes);
     if (!applied)
-        LOG_WARNING("C_TClientSynchItem::Ret_Release() > bad bytes for item " + QString::number(answer->m_itemID));
+        LOG_WARNING(caller + " > bad bytes for item " + QString::number(itemID));
     item->Release();
-    PostEvent(kOnReleased, answer->m_itemID);
+    PostEvent(kOnReleased, itemID);
     return applied;
+}
+
+bool C_TClientSynchItem::Ret_Release(S_TRetRelease* answer)
+{
+    return answer != nullptr
+           && ApplyAndRelease(answer->m_itemID, answer->m_buff, QStringLiteral("C_TClientSynchItem::Ret_Release()"));
 }
 
 bool C_TClientSynchItem::Ret_Lock(S_TRetLock* answer)
@@ -660,18 +666,8 @@ bool C_TClientSynchItem::Ret_RemoveRes(S_TRetRemoveItem* answer)
 
 bool C_TClientSynchItem::Ret_TryChangeItem(S_TRetUpdateItem* answer)
 {
-    I_TSynchItemManager* table = Table();
-    if (!answer || !table)
-        return false;
-    I_TSynchItem* item = table->GetItem(answer->m_itemID);
-    if (!item)
-        return false;
-    const bool applied = item->Deserialize(answer->m_buff);
-    if (!applied)
-        LOG_WARNING("C_TClientSynchItem::Ret_TryChangeItem() > bad bytes for item " + QString::number(answer->m_itemID));
-    item->Release();
-    PostEvent(kOnReleased, answer->m_itemID);
-    return applied;
+    return answer != nullptr
+           && ApplyAndRelease(answer->m_itemID, answer->m_buff, QStringLiteral("C_TClientSynchItem::Ret_TryChangeItem()"));
 }
 
 bool C_TClientSynchItem::AllTable(S_TAllTable* snapshot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/C_TByteArray.h"
 #include <functional>
 
 #include <QList>
@@ -116,6 +117,7 @@ protected:
     I_TSynchItemManager* Table() const;
 
 private:
+    bool ApplyAndRelease(unsigned int itemID, const C_TByteArray& bytes, const QString& caller);
     bool SendAcquire(S_TMessage* request, const QList<unsigned int>& ids);
     bool ReleaseOne(I_TSynchItem* item, bool honourBeforeRelease, bool& stopped);
     bool ReleaseAllGuarded(I_TItem* item, QList<unsigned int>& visited);
