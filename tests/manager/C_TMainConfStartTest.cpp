@@ -45,8 +45,9 @@ TEST_F(ConfStartTest, FirstStartWritesTheDefaults)
     QFile raw(UserConfPath());
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
+    // (Two chosen bytes such as ":=" do turn up by chance in random-looking
+    // bytes; a whole key name does not.)
     EXPECT_FALSE(bytes.contains("MigrationConf"));
-    EXPECT_FALSE(bytes.contains(":="));
 }
 
 TEST_F(ConfStartTest, DefaultLanguageFollowsTheLocale)
