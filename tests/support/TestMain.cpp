@@ -1,7 +1,16 @@
 // The main of every test executable: a QApplication on the offscreen platform
 // (unless the caller chose one), so clipboard, widget and event-loop tests run
 // headless.
+//
+// CTest runs every test in its own process, many at once. The per-user
+// folders (XDG data, configuration, documents) are computed once per process
+// and would otherwise be shared by all of them, and with the real user's, so
+// each process gets a private temporary HOME before anything asks for them.
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +18,22 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray path = QFile::encodeName(home.path());
+    qputenv("HOME", path);
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", path);  // QTemporaryDir makes it private (0700)
+    qputenv("CORVALE_MACHINE_DIR", path + "/machine/");
+    // A desktop home has its documents and pictures folders; the client makes
+    // its export root inside them but never makes them itself.
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    QDir(home.path()).mkpath(QStringLiteral("Pictures"));
+
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

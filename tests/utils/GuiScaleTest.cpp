@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -13,24 +12,14 @@
 
 namespace {
 
-// Keeps whatever the application data folder held in the two files these
-// tests write, and puts it back afterwards; the variable likewise.
+// Every test process has a private home (see the test main), so the two
+// files these tests write can simply be cleared before each test.
 class GuiScaleTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Only takes effect when nothing asked for the folder yet.
-        QStandardPaths::setTestModeEnabled(true);
-    }
-
     void SetUp() override
     {
         m_folder = GetLocalAppDataPath();
-        Keep(ScaleFile());
-        Keep(OverrideFile());
-        m_hadVariable = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
-        m_variable = qgetenv("QT_SCALE_FACTOR");
         qunsetenv("QT_SCALE_FACTOR");
         QFile::remove(ScaleFile());
         QFile::remove(OverrideFile());
@@ -40,15 +29,7 @@ protected:
     void TearDown() override
     {
         SetScreenDensitySource({});
-        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
-            QFile::remove(it.key());
-            if (!it.value().isNull())
-                WriteFile(it.key(), it.value());
-        }
-        if (m_hadVariable)
-            qputenv("QT_SCALE_FACTOR", m_variable);
-        else
-            qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCALE_FACTOR");
     }
 
     QString ScaleFile() const { return m_folder + "GuiScale"; }
@@ -69,16 +50,7 @@ protected:
     }
 
 private:
-    void Keep(const QString& path)
-    {
-        QFile file(path);
-        m_kept.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-
     QString m_folder;
-    QMap<QString, QByteArray> m_kept;
-    bool m_hadVariable = false;
-    QByteArray m_variable;
 };
 
 } // namespace
@@ -197,7 +169,6 @@ TEST(GuiScaleXvfbChild, DesktopDensityChoosesTheSize)
     const QByteArray expected = qgetenv("CORVALE_XVFB_EXPECTED_SIZE");
     if (expected.isEmpty())
         GTEST_SKIP() << "runs inside GuiScaleXvfb only";
-    QStandardPaths::setTestModeEnabled(true);
     if (QFile::exists(GetLocalAppDataPath() + "CustomConf/application.conf"))
         GTEST_SKIP() << "an override file is present";
     SetScreenDensitySource({});
