@@ -178,7 +178,9 @@ protected:
         m_link->SetConnectTimeout(2000);
         m_link->Configure(Server::Address(), {m_server.Port()}, type);
         m_link->Start();
+        const int accepted = m_server.AcceptedCount();
         EXPECT_TRUE(m_link->Connect(false));
+        EXPECT_TRUE(Server::WaitUntil([&] { return m_server.AcceptedCount() > accepted; }));
         const bool audio = type == SERVER_AUDIO;
         auto* client = new T(m_link.get(), audio ? C_TBandwitdthManager::Audio : C_TBandwitdthManager::Video,
                              audio ? MSG_SOUND_BUFFER : MSG_VIDEO_BUFFER);

@@ -144,7 +144,7 @@ TEST_F(LinkFixture, ServerRecordsInChunksAreReassembled)
     auto link = MakeLink({server.Port()});
     link->SetCryptKey(AesKey);
     ASSERT_TRUE(link->Connect(false));
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.Connections() == 1; }));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
     S_TServerConnect answer;
     answer.m_authorization = QStringLiteral("x");
     server.Send(&answer, 3);
@@ -328,7 +328,7 @@ TEST_F(LinkFixture, HostilePeersAndConfigurations)
         ASSERT_TRUE(server.Start());
         auto link = MakeLink({server.Port()});
         ASSERT_TRUE(link->Connect(false));
-        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.Connections() == 1; }));
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
         S_TServerConnect answer;
         server.SendPartialAndClose(&answer, 10);
         ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return !m_recorder.endReasons.isEmpty(); }));

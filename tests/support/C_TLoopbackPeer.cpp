@@ -76,6 +76,7 @@ void C_TLoopbackPeer::OnNewConnection()
                 OnTcpData();
         });
         OnConnected();
+        ++m_accepted;
     }
 }
 

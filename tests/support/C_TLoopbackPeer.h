@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 class QTcpServer;
@@ -35,6 +36,10 @@ public:
     // Processes the calling thread's events until the condition holds or
     // timeoutMs passed; answers the condition.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+    // How many TCP clients the peer accepted so far. A client's connect can
+    // return before the peer took the connection, and what the peer sends
+    // before that reaches nobody, so tests wait for this first.
+    int AcceptedCount() const { return m_accepted.load(); }
 
 protected:
     C_TLoopbackPeer();
@@ -68,6 +73,8 @@ protected:
     quint16 m_peerUdpPort = 0;
 
 private:
+    std::atomic<int> m_accepted{0};
+
     void OnNewConnection();
     void OnTcpData();
     void OnUdpData();

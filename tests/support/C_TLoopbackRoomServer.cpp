@@ -38,12 +38,6 @@ void C_TLoopbackRoomServer::SetLogin(eLogin answer)
     m_login = answer;
 }
 
-void C_TLoopbackRoomServer::OnConnected()
-{
-    QMutexLocker lock(&m_mutex);
-    ++m_connections;
-}
-
 void C_TLoopbackRoomServer::OnTcpReadError()
 {
     QMutexLocker lock(&m_mutex);
@@ -215,12 +209,6 @@ QList<C_TByteArray> C_TLoopbackRoomServer::ReceivedDatagrams()
 {
     QMutexLocker lock(&m_mutex);
     return m_datagrams;
-}
-
-int C_TLoopbackRoomServer::Connections()
-{
-    QMutexLocker lock(&m_mutex);
-    return m_connections;
 }
 
 int C_TLoopbackRoomServer::ReadErrors()

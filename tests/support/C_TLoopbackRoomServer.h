@@ -65,13 +65,11 @@ public:
     // What the server saw (any thread).
     QList<unsigned short> ReceivedIds();
     QList<C_TByteArray> ReceivedDatagrams();
-    int Connections();
     int ReadErrors();
     // Login fields of the last record 42.
     QString LastToken();
 
 private:
-    void OnConnected() override;
     void OnTcpRecord(S_TMessage* record) override;
     void OnTcpReadError() override;
     void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;
@@ -89,7 +87,6 @@ private:
     unsigned long long m_descOwner = 0;
     QList<unsigned short> m_ids;
     QList<C_TByteArray> m_datagrams;
-    int m_connections = 0;
     int m_readErrors = 0;
     QString m_lastToken;
 };
