@@ -289,6 +289,20 @@ void C_TLogFile::SetLog1(bool on) { m_log1.store(on); }
 void C_TLogFile::SetLog2(bool on) { m_log2.store(on); }
 void C_TLogFile::SetLog3(bool on) { m_log3.store(on); }
 
+bool C_TLogFile::IsLevelOn(int level) const
+{
+    switch (level) {
+    case 1:
+        return m_log1.load();
+    case 2:
+        return m_log1.load() && m_log2.load();
+    case 3:
+        return m_log1.load() && m_log3.load();
+    default:
+        return true;
+    }
+}
+
 namespace {
 
 constexpr qint64 kDumpChunk = 64 * 1024;

@@ -68,6 +68,7 @@ public:
     void SetLog1(bool on) override;
     void SetLog2(bool on) override;
     void SetLog3(bool on) override;
+    bool IsLevelOn(int level) const override;
     // Writes the gzip dump at archivePath (replacing a file there), then
     // rotates the files and takes the stored session number plus 1 (the own
     // one plus 1 without a core). False, the log files and the session number

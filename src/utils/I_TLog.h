@@ -24,6 +24,9 @@ public:
     virtual void SetLog1(bool on) = 0;
     virtual void SetLog2(bool on) = 0;
     virtual void SetLog3(bool on) = 0;
+    // Whether Log1, Log2 or Log3 (level 1 to 3) would write at all; every
+    // other level answers true. Lets hot paths skip building their texts.
+    virtual bool IsLevelOn(int level) const = 0;
     virtual bool Dump(const QString& archivePath, const QString& userInformation) = 0;
     virtual void SetFlush(bool on) = 0;
     virtual void FlushOnce() = 0;

@@ -14,9 +14,17 @@
             corvaleLog_->level((message), CORVALE_LOC); \
     } while (0)
 
-#define LOG1(message) CORVALE_LOG_AT(Log1, message)
-#define LOG2(message) CORVALE_LOG_AT(Log2, message)
-#define LOG3(message) CORVALE_LOG_AT(Log3, message)
+// The detail levels also skip building the message while they are off.
+#define CORVALE_LOG_LEVEL(number, level, message)                                 \
+    do {                                                                         \
+        I_TLog* corvaleLog_ = GetLogInterface();                                 \
+        if (corvaleLog_ != nullptr && corvaleLog_->IsLevelOn(number))            \
+            corvaleLog_->level((message), CORVALE_LOC);                           \
+    } while (0)
+
+#define LOG1(message) CORVALE_LOG_LEVEL(1, Log1, message)
+#define LOG2(message) CORVALE_LOG_LEVEL(2, Log2, message)
+#define LOG3(message) CORVALE_LOG_LEVEL(3, Log3, message)
 #define LOG_MAJOR(message) CORVALE_LOG_AT(MajorLog, message)
 #define LOG_WARNING(message) CORVALE_LOG_AT(Warning, message)
 #define LOG_ERROR(message) CORVALE_LOG_AT(Error, message)

@@ -1,4 +1,5 @@
 #include "utils/C_TLogFile.h"
+#include "utils/LogMacros.h"
 
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
@@ -509,6 +510,40 @@ TEST(LogInterface, IsOneObjectForTheProcess)
         EXPECT_EQ(other, log);
     EXPECT_NE(dynamic_cast<C_TLogFile*>(log), nullptr);
     EXPECT_FALSE(log->Dump(QStringLiteral("/nonexistent/dump.gz"), QString()));
+}
+
+
+// The detail levels are off in a normal run; their texts, which can be whole
+// records, must then cost nothing.
+TEST(LogInterface, DetailLevelsThatAreOffBuildNoMessage)
+{
+    I_TLog* const log = GetLogInterface();
+    int built = 0;
+    const auto text = [&built] {
+        ++built;
+        return QStringLiteral("LogInterfaceTest > detail");
+    };
+    const struct
+    {
+        bool log1, log2, log3;
+        int expectedBuilt;  // by LOG1, LOG2, LOG3 together
+    } rows[] = {{true, false, false, 1}, {true, true, false, 2}, {true, true, true, 3},
+                {true, false, true, 2},  {false, true, true, 0}};
+    for (const auto& row : rows) {
+        log->SetLog1(row.log1);
+        log->SetLog2(row.log2);
+        log->SetLog3(row.log3);
+        built = 0;
+        LOG1(text());
+        LOG2(text());
+        LOG3(text());
+        EXPECT_EQ(built, row.expectedBuilt) << row.log1 << row.log2 << row.log3;
+        EXPECT_TRUE(log->IsLevelOn(4));
+    }
+    log->SetLog1(true);
+    log->SetLog2(true);
+    log->SetLog3(false);
+    log->TakeLastMessages();
 }
 
 }
