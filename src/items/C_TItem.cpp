@@ -1,11 +1,14 @@
 #include "items/C_TItem.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <QSet>
 #include <QtEndian>
 
 #include "file/C_TDropfile.h"
+#include "items/C_TItemManager.h"
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
@@ -93,14 +96,20 @@ C_TItem::~C_TItem()
         m_sceneObject->setItem(nullptr);
         m_sceneObject = nullptr;
     }
-    if ((m_type == 1 || m_type == 7) && !m_migrated && GetIProperty(PROPERTY_RESSOURCE_VALUE)) {
+    // Only the item the live table holds under its id gives up that id's
+    // resource and documents: a refused duplicate, or an item of a copy of the
+    // table, shares them with the live item.
+    const auto* board = dynamic_cast<const C_TItemManager*>(m_itemManager);
+    const bool holdsId = m_itemManager && !(board && board->IsCopy())
+                         && !(m_itemManager->ItemExists(m_id) && m_itemManager->GetItem(m_id) != this);
+    if (holdsId && (m_type == 1 || m_type == 7) && !m_migrated && GetIProperty(PROPERTY_RESSOURCE_VALUE)) {
         I_TResourceManager* resources = ResourceManager();
         I_TResource* resource = resources ? GetResource() : nullptr;
         if (resource
             && (resources->IsAGlobalLocalImage(resource->GetID()) || resource->GetType() == I_TResource::TImageStream))
             resources->DeleteResource(resource->GetID());
     }
-    if (m_itemManager && m_itemManager->GetDropfile())
+    if (holdsId && m_itemManager->GetDropfile())
         m_itemManager->GetDropfile()->DeleteDocument(m_id);
     CountDelete(kClassName);
     m_properties.clear();
@@ -1086,27 +1095,48 @@ bool C_TItem::AcceptsRecord(const S_TItemRecord& record, int depth) const
 {
     if (!AcceptsHeader(record, depth == 0))
         return false;
+    std::vector<unsigned int> containers;
+    return AcceptsMembers(m_itemManager, record, this, containers);
+}
+
+// The members of record, applied to owner (null: to a new member, which has no
+// members yet). containers holds the ids of the records they are nested in.
+bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
+                             std::vector<unsigned int>& containers)
+{
+    containers.push_back(record.id);
     std::set<unsigned int> seen;
     for (const auto& member : record.members) {
         const unsigned int memberId = member.record->id;
         if (!seen.insert(memberId).second)
             return false;
+        // An item cannot contain itself or one of its containers.
+        if (std::find(containers.begin(), containers.end(), memberId) != containers.end())
+            return false;
         const I_TSynchItem* target = nullptr;
-        const auto found = m_members.find(memberId);
-        if (found != m_members.end())
-            target = found->second.get();
-        else if (m_itemManager && m_itemManager->ItemExists(memberId))
-            target = m_itemManager->GetItem(memberId);
-        if (!target)
+        if (owner) {
+            const auto found = owner->m_members.find(memberId);
+            if (found != owner->m_members.end())
+                target = found->second.get();
+        }
+        if (!target && table && table->ItemExists(memberId))
+            target = table->GetItem(memberId);
+        if (!target) {
+            // A new member: what it will contain must be acceptable too.
+            if (!AcceptsMembers(table, *member.record, nullptr, containers))
+                return false;
             continue;
+        }
         if (const auto* item = dynamic_cast<const C_TItem*>(target)) {
-            if (!item->AcceptsRecord(*member.record, depth + 1))
+            if (!item->AcceptsHeader(*member.record, false)
+                || !AcceptsMembers(item->m_itemManager, *member.record, item, containers))
                 return false;
         } else if (const auto* plain = dynamic_cast<const C_TSynchItem*>(target)) {
             if (!plain->CanTake(member.bytes))
                 return false;
         }
     }
+    containers.pop_back();
     return true;
 }
 
@@ -1193,13 +1223,21 @@ bool C_TItem::DeserializeMember(const C_TByteArray& bytes)
     if (bytes.size() < 5)
         return false;
     const unsigned int id = qFromLittleEndian<quint32>(bytes.constData() + 1);
-    if (id == 0)
+    if (id == 0 || id == m_id)
         return false;
     const auto found = m_members.find(id);
     if (found != m_members.end())
         return found->second->Deserialize(bytes);
     if (!m_itemManager)
         return false;
+    // An item the table holds already takes the bytes where it is. A parsed
+    // copy must not be offered for it: the table would destroy the item it
+    // holds, and destroying a refused copy deletes the resource and documents
+    // of the item's id.
+    if (m_itemManager->ItemExists(id)) {
+        I_TSynchItem* existing = m_itemManager->GetItem(id);
+        return existing ? existing->Deserialize(bytes) : false;
+    }
     std::unique_ptr<I_TSynchItem> fresh(m_itemManager->FactoryItemNew());
     if (!fresh || !fresh->Deserialize(bytes) || fresh->GetID() != id)
         return false;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -203,6 +204,8 @@ protected:
 private:
     bool AcceptsHeader(const S_TItemRecord& record, bool log) const;
     bool AcceptsRecord(const S_TItemRecord& record, int depth) const;
+    static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
+                               std::vector<unsigned int>& containers);
     bool ApplyRecord(const S_TItemRecord& record);
     // Version, id, type, class, name and owner: how both kinds of item bytes begin.
     unsigned int WriteHead(C_TByteArray& out) const;

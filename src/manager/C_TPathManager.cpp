@@ -189,7 +189,9 @@ QString C_TPathManager::GetLuaMainPath() const
 
 bool C_TPathManager::IsSafePackageName(const QString& name)
 {
-    return !name.contains('/') && !name.contains('\\') && !name.contains(QStringLiteral(".."));
+    // "." would name the packages' folder itself, so deleting "its" folder would take every package.
+    return name != QLatin1String(".") && !name.contains('/') && !name.contains('\\')
+           && !name.contains(QStringLiteral(".."));
 }
 
 QString C_TPathManager::GetLuaPackagePath(const QString& name) const

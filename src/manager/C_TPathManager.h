@@ -48,7 +48,7 @@ public:
     QString GetThemesPath() const;
     QString GetLuaLibrariesPath() const;
     QString GetLuaMainPath() const;
-    // Package folders. A name holding "/", "\" or ".." is refused with an
+    // Package folders. A name holding "/", "\" or "..", or ".", is refused with an
     // empty answer (and an error line): no write or delete built on the answer
     // may leave the packages' folders.
     QString GetLuaPackagePath(const QString& name) const;

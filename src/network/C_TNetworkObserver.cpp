@@ -76,8 +76,9 @@ void C_TNetworkObserver::PacketReceive(unsigned int size, unsigned short count, 
 
 void C_TNetworkObserver::SetRoundTripTime(int rtt)
 {
-    const int stored = m_rtt;
-    m_rtt = stored == 0 ? rtt : stored * 7 / 8 + rtt / 8;
+    // In 64 bits: an echoed send time is the peer's, and a far-off one must not overflow.
+    const long long stored = m_rtt;
+    m_rtt = static_cast<int>(stored == 0 ? rtt : stored * 7 / 8 + rtt / 8);
 }
 
 void C_TNetworkObserver::SetLossUp(float loss)
@@ -92,13 +93,14 @@ void C_TNetworkObserver::SetLossDown(float loss)
 
 void C_TNetworkObserver::SetJitterUp(int jitter)
 {
-    m_jitterUp = (m_lastJitterUp + jitter) / 2;
+    // The samples come from the peer's reports: summed in 64 bits.
+    m_jitterUp = static_cast<int>((static_cast<long long>(m_lastJitterUp) + jitter) / 2);
     m_lastJitterUp = jitter;
 }
 
 void C_TNetworkObserver::SetJitterDown(int jitter)
 {
-    m_jitterDown = (m_lastJitterDown + jitter) / 2;
+    m_jitterDown = static_cast<int>((static_cast<long long>(m_lastJitterDown) + jitter) / 2);
     m_lastJitterDown = jitter;
 }
 

@@ -78,8 +78,10 @@ C_TProcotolServerManager::~C_TProcotolServerManager()
         m_serverPorts[kind].clear();
         if (m_clients[kind] != nullptr)
             m_clients[kind]->Stop();
-        DeleteClient(kind);
+        // The link first: deleting it ends its thread, which may still be
+        // pumping the stopped client.
         DeleteLink(kind);
+        DeleteClient(kind);
     }
 }
 
@@ -272,8 +274,9 @@ bool C_TProcotolServerManager::TSendMessage(S_TMessage* message)
     if (message == nullptr)
         return false;
     if (message->m_id == MSG_ALLOW_USER_ENTER) {
-        for (int kind = 0; kind < KindCount; ++kind) {
-            if (C_TThreadedNetworkClientTCP* link = Link(kind))
+        QMutexLocker lock(&m_linkMutex);
+        for (C_TThreadedNetworkClientTCP* link : m_network) {
+            if (link != nullptr)
                 link->TSendMessage(message);
         }
         return true;
@@ -281,7 +284,13 @@ bool C_TProcotolServerManager::TSendMessage(S_TMessage* message)
     const int kind = message->m_id == MSG_SOUND_BUFFER   ? SERVER_AUDIO
                      : message->m_id == MSG_VIDEO_BUFFER ? SERVER_VIDEO
                                                          : SERVER_LOGICAL;
-    if (Link(kind) == nullptr) {
+    bool linked = false;
+    {
+        // Media threads route through here while the core may delete links.
+        QMutexLocker lock(&m_linkMutex);
+        linked = m_network[kind] != nullptr;
+    }
+    if (!linked) {
         LOG_ERROR(QStringLiteral("Connect::TSendMessage() > no network created"));
         return false;
     }
@@ -366,13 +375,15 @@ bool C_TProcotolServerManager::DisconnectAll()
         if (C_TThreadedNetworkClientTCP* link = Link(kind))
             link->Disconnect();
     }
+    // Links before clients: a link's thread may still be inside its stopped
+    // client's UpdateFrame until the link is deleted.
     for (int kind = 0; kind < KindCount; ++kind) {
-        DeleteClient(kind);
         if (Link(kind) != nullptr) {
             LOG1(QStringLiteral("<NETWORK> C_TProcotolServerManager::DisconnectAll delete m_network[%1] thread stopped ?")
                      .arg(kind));
             DeleteLink(kind);
         }
+        DeleteClient(kind);
     }
     return true;
 }
@@ -442,8 +453,8 @@ void C_TProcotolServerManager::Reset()
             if (m_clients[kind] != nullptr)
                 m_clients[kind]->Stop();
         }
-        DeleteClient(kind);
         DeleteLink(kind);
+        DeleteClient(kind);
     }
     m_disconnected = true;
     m_resetting = false;

@@ -34,8 +34,9 @@ class S_TUserRights;
 // - m_linkMutex guards the five link pointers while links are created,
 //   deleted or used by UpdateSend, AllServerTabled and DestroySession;
 // - m_clientMutex guards the five sequencer-client pointers: every routed
-//   send holds it, and a client is deleted only under it, after Stop(), so a
-//   media thread never sends through a destroyed client;
+//   send holds it, and a client is deleted only under it, after Stop() and
+//   after its link (whose thread may be pumping it), so no thread reaches a
+//   destroyed client;
 // - order: m_linkMutex before m_clientMutex, never the reverse.
 class C_TProcotolServerManager : public I_TServersManager
 {

@@ -121,13 +121,14 @@ C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandw
     }
 
     // Last: from here on the link's thread may pump this client.
-    if (threaded != nullptr)
+    if (threaded != nullptr) {
+        m_pumpLink = threaded;
         threaded->SetSequencerClient(this);
+    }
 }
 
 C_TRTPSequencerClient::~C_TRTPSequencerClient()
 {
-    I_TNetworkMessaging* link = nullptr;
     {
         QMutexLocker lock(&m_mutex);
         if (m_keepAliveTimer != nullptr) {
@@ -137,13 +138,13 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
             delete m_keepAliveTimer;
             m_keepAliveTimer = nullptr;
         }
-        link = GetLink();
         DetachLink();
         m_datagramLink = nullptr;
     }
     // The link's thread may have taken this client's pointer just before it
-    // detached; a marker queued behind that read tells when it is over.
-    auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link);
+    // detached (here or in an earlier Stop); a marker queued behind that read
+    // tells when it is over.
+    C_TThreadedNetworkClientTCP* threaded = m_pumpLink.data();
     if (threaded != nullptr && threaded->thread() != QThread::currentThread() && threaded->thread() != nullptr &&
         threaded->thread()->isRunning()) {
         auto drained = std::make_shared<std::atomic<bool>>(false);

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -146,6 +147,9 @@ private:
     C_TByteArray m_udpBuffer;
     // The link's datagram side (not owned); null after Stop.
     C_TThreadedNetworkClientTCP* m_datagramLink = nullptr;
+    // The link that pumps this client on its thread, kept after Stop: its
+    // thread may still be about to call in when this client is destroyed.
+    QPointer<C_TThreadedNetworkClientTCP> m_pumpLink;
     unsigned int m_sendFailures = 0;
     std::atomic<unsigned int> m_udpFailures{0};
     bool m_udpMediaSent = false;

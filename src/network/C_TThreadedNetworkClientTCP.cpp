@@ -318,7 +318,10 @@ void C_TThreadedNetworkClientTCP::SetPortError()
         return;
     if (added)
         LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() port %1 failed.").arg(port));
-    C_TNetworkManager::SetNetworkFailingPort(port);
+    // The checker first probes HTTPS, blocking and running an event loop; we may
+    // hold the link's locks here (Error, a synchronous disconnected() in an
+    // abort), so the probe runs later on the link's thread, outside them.
+    QMetaObject::invokeMethod(this, [port] { C_TNetworkManager::SetNetworkFailingPort(port); }, Qt::QueuedConnection);
     if (allFailed)
         LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() All ports failed."));
 }
@@ -763,6 +766,10 @@ void C_TThreadedNetworkClientTCP::SendData()
         size = m_sendBuffer.size();
         if (m_tcpSocket != nullptr)
             written = WriteToSocket(m_tcpSocket, m_sendBuffer);
+        // Taken off now: once the lock is released the core may clear the
+        // buffer and queue new records, which must not lose their front.
+        if (written > 0)
+            m_sendBuffer.remove(0, static_cast<int>(written));
         send.unlock();
         const int type = m_serverType;
         if (m_tcpSocket != nullptr && (type == SERVER_AUDIO || type == SERVER_VIDEO))
@@ -798,9 +805,6 @@ void C_TThreadedNetworkClientTCP::SendData()
         }
     }
     m_sendComplete = outcome;
-    QMutexLocker send(&m_sendMutex);
-    if (written > 0)
-        m_sendBuffer.remove(0, static_cast<int>(written));
     m_sendPending = false;
 }
 

@@ -297,6 +297,55 @@ TEST_F(ItemTest, HostileBytesLeaveTheItemUnchanged)
     EXPECT_TRUE(item.Deserialize(good));
 }
 
+namespace {
+
+// Item bytes whose member list holds the one given record.
+C_TByteArray WithMember(const C_TByteArray& container, const C_TByteArray& member)
+{
+    C_TByteArray bytes = container.left(container.size() - 2);
+    C_TByteArray tail(4, '\0');
+    tail.SetData(tail.SetData(0, static_cast<unsigned short>(1)), static_cast<unsigned short>(member.size()));
+    return C_TByteArray(bytes + tail + member);
+}
+
+} // namespace
+
+TEST_F(ItemTest, MemberBytesNamingAnItemOfTheTableNeverReplaceIt)
+{
+    const int newBefore = NewCounts().value("C_TItem");
+    const int deleteBefore = DeleteCounts().value("C_TItem");
+    auto* container = Add(new C_TItem(&m_table, kUserGlobal));
+    auto* other = Add(new C_TItem(&m_table, kUserGlobal + 1, 0, QString(), QStringLiteral("other")));
+    const C_TByteArray plain = container->Serialize();
+
+    // A top-level item named as a member takes the bytes but stays where it is.
+    EXPECT_TRUE(container->Deserialize(WithMember(plain, other->Serialize())));
+    EXPECT_EQ(m_table.GetItem(kUserGlobal + 1), other);
+    EXPECT_EQ(container->GetMember(kUserGlobal + 1), nullptr);
+    EXPECT_EQ(other->GetName(), QStringLiteral("other"));
+
+    // A member carrying the container's own id is refused, the container kept.
+    EXPECT_FALSE(container->Deserialize(WithMember(plain, plain)));
+    EXPECT_EQ(m_table.GetItem(kUserGlobal), container);
+    EXPECT_EQ(container->GetMembersCount(), 0);
+
+    // A new member whose own member is refused: nothing of the record applies.
+    {
+        C_TItem source(nullptr, kUserGlobal);
+        source.AcquireNoCallBack(77);
+        C_TItem fresh(nullptr, kUserGlobal + 2);
+        C_TItem renamed(nullptr, kUserGlobal + 1, 0, QString(), QStringLiteral("renamed"));
+        EXPECT_FALSE(container->Deserialize(
+            WithMember(source.Serialize(), WithMember(fresh.Serialize(), renamed.Serialize()))));
+    }
+    EXPECT_EQ(container->GetOwner(), 0u);
+    EXPECT_EQ(container->GetMembersCount(), 0);
+    EXPECT_FALSE(m_table.ItemExists(kUserGlobal + 2));
+
+    m_table.DeleteAllItems();
+    EXPECT_EQ(NewCounts().value("C_TItem") - newBefore, DeleteCounts().value("C_TItem") - deleteBefore);
+}
+
 TEST_F(ItemTest, DeeplyNestedMembersAreRefusedWithoutOverflow)
 {
     C_TByteArray bytes;
@@ -540,6 +589,31 @@ TEST_F(ItemTest, ClickCallbackNames)
     EXPECT_TRUE(item.OnClick());
     item.SetClickCallback(QStringLiteral("os.execute"));
     EXPECT_FALSE(item.OnClick());
+}
+
+TEST_F(ItemTest, RefusedDuplicatesAndCopiesLeaveTheResourceOfTheirId)
+{
+    class RecordingResources : public TestResources
+    {
+    public:
+        bool IsAGlobalLocalImage(unsigned int) override { return true; }
+        void DeleteResource(unsigned int id) override { m_deleted << id; }
+        QList<unsigned int> m_deleted;
+    };
+    RecordingResources resources;
+    C_TItemManager table(&resources, nullptr);
+    auto sprite = [&table]() {
+        auto* item = new C_TItem(&table, kUserGlobal, 1, QStringLiteral("Sprite"), QString());
+        item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, 7, true);
+        return item;
+    };
+    ASSERT_TRUE(table.AddItem(static_cast<I_TSynchItem*>(sprite())));
+    EXPECT_FALSE(table.AddItem(static_cast<I_TSynchItem*>(sprite()))); // destroyed as a duplicate
+    std::unique_ptr<C_TItemManager>(table.Clone()).reset();
+    EXPECT_TRUE(resources.m_deleted.isEmpty());
+    table.DeleteAllItems();
+    EXPECT_EQ(resources.m_deleted, QList<unsigned int>{7});
 }
 
 TEST_F(ItemTest, UsedResourcesAreListedOnce)

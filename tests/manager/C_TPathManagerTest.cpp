@@ -117,7 +117,7 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
 TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)
 {
     C_TPathManager* paths = C_TPathManager::getInstance();
-    for (const char* name : {"../x", "..", "a/b", "a\\b", "/etc", "x/../../y", "..\\..\\y", "ok.."}) {
+    for (const char* name : {"../x", "..", ".", "a/b", "a\\b", "/etc", "x/../../y", "..\\..\\y", "ok.."}) {
         LogCapture log;
         EXPECT_EQ(paths->GetLuaPackagePath(QString::fromLatin1(name)), QString()) << name;
         EXPECT_EQ(paths->GetResPackagePath(QString::fromLatin1(name)), QString()) << name;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,25 @@ TEST(C_TNetworkObserverTest, RoundTripIsSmoothedBySevenEighths)
         observer.SetRoundTripTime(0);
         EXPECT_EQ(observer.GetRoundTripTime(), expected);
     }
+}
+
+TEST(C_TNetworkObserverTest, ExtremePeerSamplesDoNotOverflow)
+{
+    // Round trips and jitters come from what a peer echoes or reports.
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    C_TNetworkObserver observer;
+    observer.SetRoundTripTime(Max);
+    observer.SetRoundTripTime(Max);
+    EXPECT_EQ(observer.GetRoundTripTime(), 2147483646);  // 1879048191 + 268435455
+    observer.SetRoundTripTime(Min);
+    EXPECT_EQ(observer.GetRoundTripTime(), 1610612734);  // 1879048190 - 268435456
+    for (int sample : {Max, Max}) {
+        observer.SetJitterUp(sample);
+        observer.SetJitterDown(-sample - 1);
+    }
+    EXPECT_EQ(observer.GetJitterUp(), Max);
+    EXPECT_EQ(observer.GetJitterDown(), Min);
 }
 
 TEST(C_TNetworkObserverTest, LossAverageAndDecayWithoutReports)

@@ -38,6 +38,32 @@ public:
     bool TSendMessage(S_TMessage* message) override { return SendOnLink(message); }
 };
 
+// A client its link pumps on the link's thread; one pump lasts long enough for
+// a teardown on the test's thread to run meanwhile.
+class PumpedClient : public MinimalClient
+{
+public:
+    explicit PumpedClient(I_TNetworkMessaging* link) : MinimalClient(link)
+    {
+        if (auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link))
+            threaded->SetSequencerClient(this);
+    }
+    ~PumpedClient() override
+    {
+        if (pumping)
+            destroyedWhilePumping = true;
+    }
+    bool UpdateFrame(bool) override
+    {
+        pumping = true;
+        QThread::msleep(300);
+        pumping = false;
+        return true;
+    }
+    static inline std::atomic<bool> pumping{false};
+    static inline std::atomic<bool> destroyedWhilePumping{false};
+};
+
 QString Localhost() { return QStringLiteral("127.0.0.1"); }
 
 class ServerManagerTest : public ::testing::Test
@@ -316,6 +342,26 @@ TEST_F(ServerManagerTest, MediaSendsWhileTeardownRuns)
     stop = true;
     sender.join();
     EXPECT_EQ(manager->GetServer(SERVER_AUDIO), nullptr);
+}
+
+TEST_F(ServerManagerTest, TeardownWaitsForTheLinkThreadsPump)
+{
+    C_TProcotolServerManager::S_TManagerHooks hooks;
+    hooks.createSequencerClient = [](int kind, I_TNetworkMessaging* link) -> I_TSequencerClient* {
+        return kind == SERVER_AUDIO ? new PumpedClient(link) : new MinimalClient(link);
+    };
+    C_TProcotolServerManager::SetManagerHooks(hooks);
+    PumpedClient::pumping = false;
+    PumpedClient::destroyedWhilePumping = false;
+    StartServers(2);
+    ASSERT_TRUE(manager->ConnectAll(false));
+    ASSERT_TRUE(Wait([&] { return servers[SERVER_AUDIO]->AcceptedCount() > 0; }));
+    S_TEmpty record;
+    servers[SERVER_AUDIO]->Send(&record);
+    ASSERT_TRUE(Wait([] { return PumpedClient::pumping.load(); }));
+    manager->DisconnectAll();
+    EXPECT_FALSE(PumpedClient::destroyedWhilePumping);
+    EXPECT_EQ(manager->GetSequencerClient(SERVER_AUDIO), nullptr);
 }
 
 } // namespace

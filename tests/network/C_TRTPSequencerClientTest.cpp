@@ -24,6 +24,8 @@
 #include <QAbstractSocket>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,43 @@ class BusReceiver : public I_TMessageReceiver
 public:
     void ReceiveMessage(S_TMessage* message) override { ids << message->m_id; }
     QList<unsigned short> ids;
+};
+
+// Holds the link's thread at the door of UpdateFrame, once the link has
+// handed it the client, until the test opens the gate.
+struct Gate
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+    std::atomic<bool> deleted{false};
+    std::atomic<bool> resumedAfterDelete{false};
+    std::atomic<bool> left{false};
+};
+Gate* g_gate = nullptr;
+
+class GatedClient : public Client
+{
+public:
+    using Client::Client;
+
+    bool UpdateFrame(bool byLink) override
+    {
+        Gate* gate = g_gate;
+        if (gate == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread() ||
+            gate->entered.exchange(true))
+            return Client::UpdateFrame(byLink);
+        QElapsedTimer clock;
+        clock.start();
+        while (!gate->open && clock.elapsed() < 5000)
+            QThread::msleep(1);
+        bool result = false;
+        if (gate->deleted)
+            gate->resumedAfterDelete = true;  // this object is gone: touch nothing
+        else
+            result = Client::UpdateFrame(byLink);
+        gate->left = true;
+        return result;
+    }
 };
 
 std::unique_ptr<S_TSoundBuffer> Sound(int cryptedBytes = 0)
@@ -518,6 +557,28 @@ TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
     EXPECT_TRUE(log.Contains(QStringLiteral("audio UDP Socket send fails (1 try). Error 6")));
     EXPECT_GT(m_bw->GetLossUp(C_TBandwitdthManager::Audio), 0.0f);
     EXPECT_FALSE(client->IsTcpMode());
+}
+
+TEST_F(MediaClientTest, DestructionAfterStopWaitsForALinkReadUnderWay)
+{
+    // The link's thread took the client's pointer and is about to pump it when
+    // the core stops the client and deletes it, as the server manager does.
+    Gate gate;
+    g_gate = &gate;
+    Connect<GatedClient>();
+    S_TDummy dummy;
+    m_server.SendTcp(&dummy);
+    ASSERT_TRUE(Server::WaitUntil([&] { return gate.entered.load(); }));
+    m_client->Stop();
+    // Opens the gate once this thread processes events, i.e. while the
+    // destructor waits for the link's thread.
+    QTimer::singleShot(0, [&gate] { gate.open = true; });
+    m_client.reset();
+    gate.deleted = true;
+    gate.open = true;
+    EXPECT_TRUE(Server::WaitUntil([&] { return gate.left.load(); }));
+    EXPECT_FALSE(gate.resumedAfterDelete);
+    g_gate = nullptr;
 }
 
 TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)

@@ -1,3 +1,4 @@
+#include "global/S_TDummy.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPing.h"
 #include "global/S_TServerConnect.h"
@@ -13,11 +14,17 @@
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -202,6 +209,69 @@ TEST_F(LinkFixture, PortWalk)
     EXPECT_TRUE(C_TNetworkManager::GetNetworkBadPorts().isEmpty());
 }
 
+TEST_F(LinkFixture, FailingPortProbeRunsOutsideTheLinkLocks)
+{
+    // The checker's HTTPS probe blocks its thread (and runs an event loop):
+    // while it runs, the core must still reach the link.
+    struct Probe
+    {
+        Link* link = nullptr;
+        std::atomic<int> calls{0};
+        std::atomic<int> blocked{0};
+        QMutex mutex;
+        std::vector<std::thread> readers;
+    } probe;
+    C_TNetworkManager::SetHttpsProbe([&probe] {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        Link* link = probe.link;
+        {
+            QMutexLocker lock(&probe.mutex);
+            probe.readers.emplace_back([link, done] {
+                link->GetStatus();
+                *done = true;
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!*done && clock.elapsed() < 1000)
+            QThread::msleep(1);
+        if (!*done)
+            ++probe.blocked;
+        ++probe.calls;
+        return true;
+    });
+
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    const unsigned short refused = C_TLoopbackRoomServer::RefusedPort();
+    for (const bool reconfigure : {false, true}) {
+        SCOPED_TRACE(reconfigure ? "reconfigured while connected" : "connection refused");
+        probe.calls = 0;
+        probe.blocked = 0;
+        auto link = MakeLink(reconfigure ? QList<unsigned short>{server.Port(), refused}
+                                         : QList<unsigned short>{refused, server.Port()});
+        probe.link = link.get();
+        if (reconfigure) {
+            ASSERT_TRUE(link->Connect(false));
+            link->Configure(C_TLoopbackRoomServer::Address(), {refused, server.Port()}, SERVER_LOGICAL);
+        } else {
+            EXPECT_FALSE(link->Connect(false));
+        }
+        EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return probe.calls > 0; }));
+        EXPECT_EQ(probe.blocked, 0);
+        auto joinReaders = [&probe] {
+            QMutexLocker lock(&probe.mutex);
+            for (std::thread& reader : probe.readers)
+                reader.join();
+            probe.readers.clear();
+        };
+        joinReaders();
+        link.reset();
+        joinReaders();
+    }
+    C_TNetworkManager::SetHttpsProbe({});
+}
+
 namespace {
 
 // Accepts only part of the first write, as a full socket buffer would.
@@ -240,6 +310,43 @@ TEST_F(LinkFixture, ShortWriteKeepsTheRest)
     EXPECT_TRUE(link.WaitForSend());
     EXPECT_FALSE(link.HasDataToSend());
     EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().size() == 10; }));
+    EXPECT_EQ(server.ReadErrors(), 0);
+}
+
+TEST_F(LinkFixture, RecordsQueuedWhileAWriteIsUnderWayAreKept)
+{
+    // The core clears the queue and frames a new record while the link's
+    // thread is still finishing a write (here: inside the media link's flush).
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    auto* socket = link->findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+    std::atomic<bool> queued{false};
+    Link* raw = link.get();
+    QObject::connect(
+        socket, &QTcpSocket::bytesWritten, socket,
+        [raw, &queued] {
+            if (queued.exchange(true))
+                return;
+            raw->ClearMessage();
+            S_TDummy next;
+            raw->AddMessage(&next);
+        },
+        Qt::DirectConnection);
+    for (int i = 0; i < 10; ++i) {
+        S_TPing ping;
+        ASSERT_TRUE(link->AddMessage(&ping));
+    }
+    ASSERT_TRUE(link->SendAll());
+    link->WaitForSend();
+    ASSERT_TRUE(queued);
+    EXPECT_TRUE(link->HasDataToSend());
+    ASSERT_TRUE(link->SendAll());
+    EXPECT_TRUE(link->WaitForSend());
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_DUMMY); }));
+    EXPECT_EQ(server.ReceivedIds().count(MSG_PING), 10);
     EXPECT_EQ(server.ReadErrors(), 0);
 }
 
