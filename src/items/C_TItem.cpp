@@ -46,6 +46,19 @@ constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
 const S_TItemRecord::S_TRules kReadRules{true, true, true};
 constexpr unsigned int kTrash = 99;
 constexpr unsigned int kMaxRecord = 65535;
+
+// How deep the item-to-item recursions of this thread are (see kMaxRecursion).
+thread_local int g_recursion = 0;
+
+class RecursionLevel
+{
+public:
+    RecursionLevel() { ++g_recursion; }
+    ~RecursionLevel() { --g_recursion; }
+    RecursionLevel(const RecursionLevel&) = delete;
+    RecursionLevel& operator=(const RecursionLevel&) = delete;
+    bool Allowed() const { return g_recursion <= C_TItem::kMaxRecursion; }
+};
 // Animation of received moves and turns, in scene-object time units.
 constexpr int kRemoteMoveDuration = 60;
 
@@ -883,6 +896,12 @@ void C_TItem::OnZoneChanged(unsigned char zone)
 {
     if (!m_itemManager)
         return;
+    const RecursionLevel level;
+    if (!level.Allowed()) {
+        LOG_WARNING("C_TItem::OnZoneChanged() > children of item ID=" + QString::number(m_id)
+                    + " are nested too deep to take the zone");
+        return;
+    }
     for (unsigned int child : m_children) {
         if (!m_itemManager->ItemExists(child))
             continue;
@@ -1863,7 +1882,8 @@ bool C_TItem::NewSceneObject(bool createParents, bool force)
     if (parentScene >= 0) {
         scene = SceneAt(parentScene);
     } else {
-        if (!parent->GetSceneObject() && createParents && parent != this)
+        const RecursionLevel level;
+        if (!parent->GetSceneObject() && createParents && parent != this && level.Allowed())
             parent->CreateSceneObject(createParents, force);
         if (parent->GetSceneObject())
             scene = parent->GetSceneObject()->getScene();

@@ -39,6 +39,10 @@ public:
     static constexpr int kMaxDepth = S_TItemRecord::kMaxDepth;
     // Walks over parent chains stop after this many steps.
     static constexpr int kMaxChain = 4096;
+    // The walks that recurse from item to item (a zone handed down to the
+    // children, parents given their scene objects first) go no deeper than
+    // this: a chain a peer builds must not exhaust the stack.
+    static constexpr int kMaxRecursion = 256;
 
     // Property ids the shared id list does not name yet.
     static constexpr unsigned short PROPERTY_ORIGIN_SIZE = 14;

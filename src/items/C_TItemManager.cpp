@@ -20,11 +20,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -722,30 +724,46 @@ bool C_TItemManager::RemoveItem(unsigned int id)
 
 void C_TItemManager::DeleteItem(unsigned int id)
 {
-    QList<unsigned int> inProgress;
-    DeleteItemGuarded(id, inProgress);
-}
-
-void C_TItemManager::DeleteItemGuarded(unsigned int id, QList<unsigned int>& inProgress)
-{
-    I_TItem* item = GetClientItem(id);
-    // Children lists built from received parents can loop back to an item
-    // being deleted: it is not entered twice.
-    if (!item || inProgress.contains(id))
-        return;
-    inProgress.append(id);
-    QList<unsigned int> children = item->GetChildren();
-    while (!children.isEmpty()) {
-        const unsigned int child = children.takeLast();
-        if (child == kRoot || child == id)
+    // Children before their parent, walked with a stack of our own: received
+    // parents can make chains of any length, and children lists that loop
+    // back to an item being deleted (it is not entered twice).
+    struct S_TLevel
+    {
+        unsigned int id;
+        QList<unsigned int> children;  // as they were when the item was entered
+    };
+    std::vector<S_TLevel> levels;
+    QSet<unsigned int> entered;
+    const auto enter = [&](unsigned int itemId) {
+        I_TItem* item = GetClientItem(itemId);
+        if (item && !entered.contains(itemId)) {
+            entered.insert(itemId);
+            levels.push_back({itemId, item->GetChildren()});
+        }
+    };
+    enter(id);
+    while (!levels.empty()) {
+        S_TLevel& top = levels.back();
+        if (top.children.isEmpty()) {
+            const unsigned int done = top.id;
+            levels.pop_back();
+            DeleteEnteredItem(done);
+            continue;
+        }
+        const unsigned int child = top.children.takeLast();
+        if (child == kRoot || child == top.id)
             continue;
         if (ItemExists(child)) {
             const I_TItem* childItem = GetClientItem(child);
             if (childItem && childItem->GetClass() == QLatin1String("Cursor"))
                 continue;
         }
-        DeleteItemGuarded(child, inProgress);
+        enter(child);
     }
+}
+
+void C_TItemManager::DeleteEnteredItem(unsigned int id)
+{
     SendDeleteEvent(id);
     RemoveItem(id);
     if (IsUserGlobal(id) && InTableSession()) {

@@ -142,7 +142,8 @@ private:
     bool PackageStarted() const;
     I_TItem* MakeSystemItem(unsigned int id, unsigned int parent);
     void AddSceneProperties(unsigned int id);
-    void DeleteItemGuarded(unsigned int id, QList<unsigned int>& inProgress);
+    // The end of DeleteItem for one item whose children are gone.
+    void DeleteEnteredItem(unsigned int id);
     void CleanForSave();
     // The items to write, ancestors and anchors first; link lines in links.
     void GatherSaveOrder(QList<I_TItem*>& main, QList<I_TItem*>& links);

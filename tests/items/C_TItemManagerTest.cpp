@@ -1,6 +1,7 @@
 #include "items/C_TItemManager.h"
 
 #include <set>
+#include <vector>
 
 #include "global/S_TAskRemoveItem.h"
 #include "global/S_TAskUpdateItem.h"
@@ -249,6 +250,45 @@ TEST_F(ItemTable, DeleteRemovesDescendantsButCursorsAndNeverLoops)
     m_client->sent.clear();
     m_table->DeleteItem(kFirstGlobal + 999);
     EXPECT_TRUE(m_client->sent.isEmpty());
+}
+
+// A peer can build a parent chain of any length, one record at a time: the
+// walks along it must not exhaust the stack.
+TEST_F(ItemTable, ParentChainsOfAnyLengthKeepTheStack)
+{
+    m_table->status = I_TNetwork::eTabbled;
+    constexpr int kLength = 20000;
+    // Made flat, then linked from the bottom up, so that each link's own
+    // cycle check walks two steps.
+    std::vector<unsigned int> chain{Settled()->GetID()};
+    for (int i = 0; i < kLength; ++i) {
+        I_TItem* item = m_table->CreateItem(chain.front(), false, 0);
+        ASSERT_NE(item, nullptr) << i;
+        chain.push_back(item->GetID());
+    }
+    const auto at = [&](std::size_t index) { return m_table->GetClientItem(chain[index]); };
+    for (std::size_t i = chain.size() - 1; i > 1; --i)
+        ASSERT_TRUE(at(i)->SetParentID(chain[i - 1])) << i;
+
+    // A zone goes down the chain as deep as the recursion may go.
+    LogCapture log;
+    const unsigned char zone = static_cast<unsigned char>(at(0)->GetZone() + 1);
+    EXPECT_TRUE(at(0)->SetZone(zone));
+    EXPECT_EQ(at(C_TItem::kMaxRecursion - 1)->GetZone(), zone);
+    EXPECT_NE(at(kLength)->GetZone(), zone);
+    EXPECT_EQ(log.Count(QStringLiteral("are nested too deep to take the zone")), 1);
+
+    // Parents are given their scene objects first, up to the same depth.
+    EXPECT_FALSE(at(kLength)->CreateSceneObject(true, false));
+
+    // Deletion takes the whole chain, deepest first.
+    m_events.sent.clear();
+    m_table->DeleteItem(chain.front());
+    for (unsigned int id : chain)
+        ASSERT_FALSE(m_table->ItemExists(id)) << id;
+    ASSERT_EQ(m_events.sent.size(), kLength + 1);
+    EXPECT_EQ(m_events.sent.first().m_itemID, chain.back());
+    EXPECT_EQ(m_events.sent.last().m_itemID, chain.front());
 }
 
 TEST_F(ItemTable, UpdateSendsOneRequestPerChangedUserGlobalItem)
