@@ -288,8 +288,10 @@ bool C_TThreadedNetworkClientTCP::ChooseAPort()
         chosen = candidates.first();
         m_currentPort = chosen;
     }
-    if (reset)
+    if (reset) {
+        ++m_portResets;
         C_TNetworkManager::ResetFailedPorts();
+    }
     LOG1(QStringLiteral("<NETWORK> C_TThreadedNetworkClientTCP::ChooseAPort() ") + GetStringID() +
          QStringLiteral(" choose port %1").arg(chosen));
     return result;
@@ -321,7 +323,14 @@ void C_TThreadedNetworkClientTCP::SetPortError()
     // The checker first probes HTTPS, blocking and running an event loop; we may
     // hold the link's locks here (Error, a synchronous disconnected() in an
     // abort), so the probe runs later on the link's thread, outside them.
-    QMetaObject::invokeMethod(this, [port] { C_TNetworkManager::SetNetworkFailingPort(port); }, Qt::QueuedConnection);
+    const unsigned int resets = m_portResets.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, port, resets] {
+            if (m_portResets.load() == resets)
+                C_TNetworkManager::SetNetworkFailingPort(port);
+        },
+        Qt::QueuedConnection);
     if (allFailed)
         LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() All ports failed."));
 }

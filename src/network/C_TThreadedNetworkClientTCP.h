@@ -240,6 +240,9 @@ private:
     std::atomic<unsigned char> m_videoReceiveZone{1};
 
     std::atomic<bool> m_portError{false};
+    // Counts the resets of the failed ports: a failing-port probe queued
+    // before a reset no longer records its port.
+    std::atomic<unsigned int> m_portResets{0};
     int m_bufferHint = -1;
     std::atomic<bool> m_sendPending{false};
     std::atomic<bool> m_sendComplete{false};

@@ -205,8 +205,7 @@ TEST_F(LinkFixture, PortWalk)
     EXPECT_TRUE(single->HasPortError());
     EXPECT_TRUE(single->GetFailedPorts().isEmpty());
     EXPECT_FALSE(single->ChooseAPort());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(C_TNetworkManager::GetNetworkBadPorts().isEmpty());
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([] { return C_TNetworkManager::GetNetworkBadPorts().isEmpty(); }));
 }
 
 TEST_F(LinkFixture, FailingPortProbeRunsOutsideTheLinkLocks)
