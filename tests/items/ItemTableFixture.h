@@ -16,6 +16,7 @@
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/I_TResourceManager.h"
+#include "support/TempCore.h"
 #include "support/TempFolder.h"
 #include "synch/C_TClientSynchItem.h"
 #include "zek/C_TEventManager.h"
@@ -184,13 +185,8 @@ class ItemTableFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        ASSERT_TRUE(m_machine.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
+        m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
+        ASSERT_NE(m_core, nullptr);
         m_core->m_adminGUI = &m_gui;
         m_core->m_eventManager = &m_events;
         TestServersManager::Install();
@@ -217,10 +213,7 @@ protected:
         C_TRendererView2DM::Destroy();
         I_TPackageManager::Destroy();
         I_TServersManager::Destroy();
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        DestroyTempCore(m_savedMachine);
     }
 
     // A new user-global board item below the root, announced and settled.

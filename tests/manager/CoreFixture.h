@@ -3,6 +3,7 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/I_TAdminGUI.h"
+#include "support/TempCore.h"
 #include "support/TempFolder.h"
 #include "utils/C_TConfFile.h"
 
@@ -32,22 +33,13 @@ class CoreFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        ASSERT_TRUE(m_machine.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
+        m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
         ASSERT_NE(m_core, nullptr);
     }
 
     void TearDown() override
     {
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        DestroyTempCore(m_savedMachine);
     }
 
     QString UserConfPath() const { return m_user.File(QStringLiteral("vorl.client.conf")); }

@@ -5,6 +5,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
+#include "support/TempCore.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -59,12 +60,8 @@ class NetworkCoreFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
+        m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
+        ASSERT_NE(m_core, nullptr);
         m_core->m_networkState = new C_TNetworkState;
         m_core->m_adminGUI = &m_gui;
         C_TBandwitdthManager::Create();
@@ -78,10 +75,7 @@ protected:
         m_core->m_adminGUI = nullptr;
         delete m_core->m_networkState;
         m_core->m_networkState = nullptr;
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        DestroyTempCore(m_savedMachine);
     }
 
     TempFolder m_user;

@@ -30,6 +30,7 @@
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
+#include "support/TempCore.h"
 #include "support/TempFolder.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TLogicalSequencerClient.h"
@@ -96,13 +97,8 @@ class TwoClientsBoard : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_user.IsValid());
-        ASSERT_TRUE(m_machine.IsValid());
-        m_savedMachine = qgetenv("CORVALE_MACHINE_DIR");
-        qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(m_machine.Path()));
-        C_TMain::m_confFolder = m_user.Path();
-        C_TMain::Create();
-        m_core = C_TMain::getInstance();
+        m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
+        ASSERT_NE(m_core, nullptr);
         I_TMessageEmitter::Create();
         m_servers = ParticipantServers::Install();
         TestPackageManager::Install();
@@ -151,10 +147,7 @@ protected:
         I_TPackageManager::Destroy();
         I_TServersManager::Destroy();
         I_TMessageEmitter::Destroy();
-        C_TMain::Destroy();
-        C_TPathManager::Destroy();
-        C_TMain::m_confFolder.clear();
-        qputenv("CORVALE_MACHINE_DIR", m_savedMachine);
+        DestroyTempCore(m_savedMachine);
     }
 
     // Makes the participant the one the process-wide objects serve.

@@ -1,0 +1,26 @@
+#include "support/TempCore.h"
+
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+
+C_TMain* CreateTempCore(const TempFolder& user, const TempFolder& machine, QByteArray& savedMachine)
+{
+    if (!user.IsValid() || !machine.IsValid())
+        return nullptr;
+    savedMachine = qgetenv("CORVALE_MACHINE_DIR");
+    qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(machine.Path()));
+    C_TMain::m_confFolder = user.Path();
+    C_TMain::Create();
+    return C_TMain::getInstance();
+}
+
+void DestroyTempCore(const QByteArray& savedMachine)
+{
+    C_TMain::Destroy();
+    C_TPathManager::Destroy();
+    C_TMain::m_confFolder.clear();
+    qputenv("CORVALE_MACHINE_DIR", savedMachine);
+}
