@@ -27,6 +27,11 @@ function(corvale_precompile_qt target)
   target_precompile_headers(${target} PRIVATE
     <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap> <QVector>
     <QObject> <QMutex> <QDateTime> <QFile> <QDir>)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without it clang stamps the header with its inputs' times, and a header
+    # ccache hands back would not match a fresh checkout's.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # corvale_add_library(<target> FOLDERS <src sub-folders...> [LIBS <libs...>])

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev-tools libqt5svg5-dev
   liblua5.2-dev lua-socket
   libcrypto++-dev libcjson-dev zlib1g-dev
@@ -15,20 +15,31 @@ packages=(
   xvfb xauth libgl1-mesa-dri
 )
 
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
+  | awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Another apt (an unattended upgrade, a second install) may hold the locks for
+# a while: wait for it rather than fail. apt-get waits for the dpkg lock by
+# itself, but not for the package lists' lock, so the refresh retries.
+lock_wait=900
 # Refresh the package lists only when they are missing or older than a day.
 if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mtime -1 2>/dev/null | head -n 1)" ]; then
-  $sudo apt-get update -q
+  deadline=$(( $(date +%s) + lock_wait ))
+  until $sudo apt-get -q update; do
+    [ "$(date +%s)" -lt "$deadline" ] || exit 1
+    echo "apt-get update failed; retrying in 10 s (another apt may hold its lock)"
+    sleep 10
+  done
 fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=$lock_wait install -y -q --no-install-recommends "${missing[@]}"
 # tinyproxy's package starts a system-wide daemon; the tests start their own.
 if command -v systemctl >/dev/null 2>&1; then $sudo systemctl disable --now tinyproxy >/dev/null 2>&1 || true; fi

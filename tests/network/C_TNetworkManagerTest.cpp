@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         NetworkPeersFixture::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         NM::SetConfigurationSource([] { return QList<Conf>{{QStringLiteral("eth0"), true, NM::ePurpose::Unknown, NM::eBearer::Ethernet}}; });
         C_TMain::S_TComponentHooks hooks;

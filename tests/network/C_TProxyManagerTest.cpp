@@ -1,5 +1,6 @@
 #include "network/NetworkPeersFixture.h"
 #include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
 
 #include <QNetworkProxy>
 
@@ -13,7 +14,7 @@ protected:
     void SetUp() override
     {
         NetworkPeersFixture::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         m_host = LoopbackHostName();
         if (m_host.isEmpty())
@@ -63,7 +64,7 @@ TEST_F(ProxyFixture, WorkingProxiesStayAppliedWithTheirCredentials)
     C_TProxyProcess socks;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "s3cr3t-http") ||
         !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "s3cr3t-socks"))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
 
     LogCapture log;
     const struct
@@ -93,7 +94,7 @@ TEST_F(ProxyFixture, FailingProxyIsRemovedWhenTheNetworkWorksWithoutIt)
     C_TProxyProcess socks;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right") ||
         !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "right"))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     // 407 from tinyproxy, refused authentication from microsocks, nobody listening.
     const Proxy rows[] = {Make(0, http.Port(), "alice", "wrong"), Make(1, socks.Port(), "bob", "wrong"),
                           Make(0, FreeLoopbackPort())};
@@ -110,7 +111,7 @@ TEST_F(ProxyFixture, ProxyIsKeptWhenNothingWorksAndCredentialsAreAskedFor)
 {
     C_TProxyProcess http;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right"))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     m_ping->SetMode(C_TPingHttpsServer::eMode::NotFound);  // nothing passes, with or without proxy
 
     // askCredentials without stored or typed credentials: message 80, proxy kept without credentials.
@@ -143,7 +144,7 @@ TEST_F(ProxyFixture, TypedCredentialsThatWorkAreStored)
 {
     C_TProxyProcess http;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right"))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     // The ping server only answers through the proxy: a direct probe is refused,
     // so the proxy is kept and the typed credentials are tried.
     int direct = 0;
@@ -192,7 +193,7 @@ TEST_F(ProxyFixture, UserProxySettings)
 {
     C_TProxyProcess http;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     const QByteArray savedHttps = qgetenv("https_proxy");
     const QByteArray savedHttp = qgetenv("http_proxy");
 
@@ -247,7 +248,7 @@ TEST_F(ProxyFixture, ListedProxiesAreTriedBeforeTheUserSetting)
 {
     C_TProxyProcess socks;
     if (!StartProxy(socks, C_TProxyProcess::eKind::Socks5))
-        GTEST_SKIP() << m_skipReason.toStdString();
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     m_manager.AddAProxyToRandomList(Make(0, FreeLoopbackPort()));  // refused, network fine: dropped
     m_manager.AddAProxyToRandomList(Make(1, socks.Port()));
     EXPECT_TRUE(m_manager.ChooseAValidProxy());

@@ -4,6 +4,7 @@
 #include "network/C_TProxyManager.h"
 #include "network/NetworkCoreFixture.h"
 #include "support/C_TPingServers.h"
+#include "support/SkipOrFailWithoutTool.h"
 
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -20,7 +21,7 @@ protected:
         NetworkCoreFixture::SetUp();
         QString reason;
         if (!m_certificates.Make(m_certFolder.Path(), &reason))
-            GTEST_SKIP() << reason.toStdString();
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates({m_certificates.m_authority});
         C_TNetworkManager::SetSslConfiguration(tls);

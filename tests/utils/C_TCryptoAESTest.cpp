@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
 #include "utils/C_TConstants.h"
 #include "utils/C_TCryptoAES.h"
 
@@ -55,7 +56,7 @@ protected:
 TEST_F(C_TCryptoAESTest, MatchesOpensslForEveryKeySize)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-        GTEST_SKIP() << "openssl command line not installed";
+        SKIP_OR_FAIL_WITHOUT_TOOL("openssl command line not installed");
     for (const QByteArray& hexKey : {kKey128, kKey192, kKey256}) {
         C_TCryptoAES aes;
         aes.SetAesSessionKey(hexKey);
@@ -92,11 +93,11 @@ TEST_F(C_TCryptoAESTest, InitialisationVectorIsASetting)
     EXPECT_EQ(C_TCryptoAES::InitialisationVector(), QByteArray("0123456789abcdef"));
     ASSERT_TRUE(aes.AesEncrypt(plain, second));
     EXPECT_NE(first, second);
-    if (!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
-        QByteArray reference;
-        ASSERT_TRUE(OpensslEncrypt(kKey128, "0123456789abcdef", plain, reference));
-        EXPECT_EQ(QByteArray(second), reference);
-    }
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("openssl command line not installed");
+    QByteArray reference;
+    ASSERT_TRUE(OpensslEncrypt(kKey128, "0123456789abcdef", plain, reference));
+    EXPECT_EQ(QByteArray(second), reference);
 }
 
 TEST_F(C_TCryptoAESTest, WithoutKeyBytesPassThrough)

@@ -3,6 +3,7 @@
 #include "utils/C_TConstants.h"
 
 #include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -191,7 +192,7 @@ bool RunOpenssl(const QStringList& arguments)
 TEST(Container, RsaOaepRoundTrip)
 {
     if (QStandardPaths::findExecutable("openssl").isEmpty())
-        GTEST_SKIP() << "the openssl command is not installed";
+        SKIP_OR_FAIL_WITHOUT_TOOL("the openssl command is not installed");
     TempFolder temp;
     ASSERT_TRUE(RunOpenssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-outform", "DER",
                             "-out", temp.File("pkcs1.der")}));

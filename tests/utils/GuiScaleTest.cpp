@@ -2,6 +2,8 @@
 
 #include "utils/FileUtils.h"
 
+#include "support/SkipOrFailWithoutTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -178,7 +180,7 @@ TEST(GuiScaleXvfbChild, DesktopDensityChoosesTheSize)
 TEST(GuiScaleXvfb, DesktopDensityChoosesTheSize)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+        SKIP_OR_FAIL_WITHOUT_TOOL("Xvfb is not installed");
     struct Row
     {
         int dpi;
