@@ -6,6 +6,8 @@
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -17,10 +19,15 @@
 
 namespace {
 
+// The framework's plug-in folders, under the application's own folder only:
+// a working folder chosen by whoever starts the program never supplies code.
 void AddPluginPaths()
 {
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (folder.isEmpty())
+        return;
     for (const char* path : {"./", "PlugIns", "PlugIns/platforms", "./PlugIns", "./PlugIns/platforms"})
-        QCoreApplication::addLibraryPath(QString::fromLatin1(path));
+        QCoreApplication::addLibraryPath(QDir(folder).filePath(QString::fromLatin1(path)));
 }
 
 // The splash picture with the version in its bottom-right corner.
