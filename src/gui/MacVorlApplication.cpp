@@ -165,17 +165,23 @@ bool MacVorlApplication::event(QEvent* e)
         return QCoreApplication::event(e);
 
     auto* open = static_cast<QFileOpenEvent*>(e);
+    if (open->url().isEmpty())
+        m_fileToOpen = open->file();
+    Open(open->file(), open->url());
+    return false;
+}
+
+void MacVorlApplication::Open(const QString& file, const QUrl& url)
+{
     C_TMain* core = C_TMain::getInstance();
     I_TAdminGUI* ui = TheUI();
-    if (open->url().isEmpty()) {
-        m_fileToOpen = open->file();
-        ArgToLoad() = m_fileToOpen;
-        if (ui != nullptr) {
+    if (url.isEmpty()) {
+        ArgToLoad() = file;
+        if (ui != nullptr)
             ui->UserOpenASavefile();
-        }
-        return false;
+        return;
     }
-    const QString text = open->url().toString();
+    const QString text = url.toString();
     if (IsLink(text)) {
         ExtractLink(text, LinkFields());
         if (ui != nullptr && core != nullptr && !LinkFields().code.isNull())
@@ -183,5 +189,4 @@ bool MacVorlApplication::event(QEvent* e)
     }
     if (ui != nullptr && core != nullptr)
         core->LogUI(MaskedUrl(text));
-    return false;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class I_TAdminGUI;
+class QUrl;
 
 // The process's application object. The operating system's close request
 // becomes the core's quit request (the core decides, never the framework);
@@ -58,6 +59,11 @@ public:
     // The machine-wide configuration folder when its "vorl.common.conf" asks
     // for it (setting 42 stored as "1"), else empty.
     static QString CommonConfFolder();
+
+    // An open request: a file (empty URL) or a URL. A link's fields fill the
+    // process-wide targets; once the main window exists they reach the core
+    // at once, and every URL is logged (its authentication token masked).
+    static void Open(const QString& file, const QUrl& url);
 
     bool event(QEvent* e) override;
 
