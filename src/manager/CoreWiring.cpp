@@ -163,9 +163,6 @@ void InstallCoreWiring()
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
     C_TProcotolServerManager::SetManagerHooks(ManagerHooks());
-    C_TSequencerClientConnect::SetSessionHooks({});
-    C_TClientSynchItem::SetHooks({});
-    C_TRTPSequencerClient::SetMediaHooks({});
 
     // Backend client: its hooks into the connectivity checker
     // (C_TNetworkManager::SetBackendHooks) and the log go here.
