@@ -1,10 +1,95 @@
-// The client's entry point. The core and the main window are not built yet:
-// until they are, the program says so and ends.
-#include <cstdio>
+// The client's entry point: reads the command line, probes OpenGL, finds the
+// machine-wide configuration folder, shows the splash screen, creates the
+// core and the main window, then runs the event loop. The core decides when
+// the process ends.
+#include "gui/MacVorlApplication.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
 
-int main()
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// The framework's plug-in folders, under the application's own folder only:
+// a working folder chosen by whoever starts the program never supplies code.
+void AddPluginPaths()
 {
-    std::fputs("corvale 1.6.8: the room client's window is not built yet; "
-               "run scripts/test.sh for the test suite.\n", stderr);
-    return 0;
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (folder.isEmpty())
+        return;
+    for (const char* path : {"./", "PlugIns", "PlugIns/platforms", "./PlugIns", "./PlugIns/platforms"})
+        QCoreApplication::addLibraryPath(QDir(folder).filePath(QString::fromLatin1(path)));
+}
+
+// The splash picture with the version in its bottom-right corner.
+std::unique_ptr<QSplashScreen> MakeSplash()
+{
+    auto splash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/Vorlequin/Themes/Default/Background/splash.png")));
+    auto* layout = new QHBoxLayout(splash.get());
+    layout->setContentsMargins(0, 0, 50, 12);
+    auto* version = new QLabel(QStringLiteral("%1.%2.%3\n").arg(1).arg(6).arg(8), splash.get());
+    version->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    version->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QPalette palette = version->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::WindowText, QBrush(Qt::white, Qt::SolidPattern));
+    version->setPalette(palette);
+    layout->addWidget(version);
+    return splash;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AddPluginPaths();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const MacVorlApplication::S_TLaunch launch = MacVorlApplication::ParseCommandLine(arguments);
+    MacVorlApplication::ArgToLoad() = launch.fileToLoad;
+    MacVorlApplication::LinkFields() = launch.link;
+
+    // The framework never sees the real arguments.
+    int frameworkArgc = 1;
+    char emptyName[] = "";
+    char* frameworkArgv[] = {emptyName, nullptr};
+    qputenv("QT_MAC_WANTS_LAYER", "1");
+    AddPluginPaths();
+    MacVorlApplication app(frameworkArgc, frameworkArgv);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::setApplicationName(QStringLiteral("corvale"));
+
+    QString probe;
+    C_TMain::openGLOK = MacVorlApplication::ProbeOpenGL(probe);
+    C_TMain::m_confFolder = MacVorlApplication::CommonConfFolder();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<QSplashScreen> splash = MakeSplash();
+    if (launch.restart)
+        QThread::msleep(1000);
+    else if (!launch.hide)
+        splash->show();
+
+    C_TMain::Create();
+    C_TMain* core = C_TMain::getInstance();
+    core->Init();
+    core->LogUI(probe);
+
+    Vorlequin window;
+    MacVorlApplication::TheUI() = &window;
+    core->SetupUI(&window, splash.get(), !launch.hide, launch.maximize, !launch.restart);
+    core->m_codeToJoin = MacVorlApplication::LinkFields().code;
+
+    return QApplication::exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The drop handler: documents dropped on the board and their conversion.
-// Neutral until the drop handler is built.
+// Converts nothing today: no document is taken from a drop.
 class C_TDropfile
 {
 public:

@@ -44,7 +44,7 @@ public:
     // this: a chain a peer builds must not exhaust the stack.
     static constexpr int kMaxRecursion = 256;
 
-    // Property ids the shared id list does not name yet.
+    // Property ids the shared id list does not name.
     static constexpr unsigned short PROPERTY_ORIGIN_SIZE = 14;
     static constexpr unsigned short PROPERTY_SPRITE_ADJUST_TO_BITMAP = 70;
     static constexpr unsigned short PROPERTY_LINK_ANCHOR = 91;

@@ -11,8 +11,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
+#include <atomic>
 #include <functional>
 
 class C_TAppInterface;
@@ -28,7 +30,6 @@ class C_TDropfile;
 class C_TEventManager;
 class C_TExternalHttp;
 class C_TItemManager;
-class C_TLogFile;
 class C_TNetworkManager;
 class C_TNetworkState;
 class C_TProxyManager;
@@ -115,15 +116,128 @@ public:
         std::function<void(int, unsigned int)> addEvent;
         // Kind of the current room record of the room model; empty: no room model.
         std::function<int()> currentRoomKind;
+
+        // Backend client: one remote log record (key, value and its three
+        // flags: only when logged, keep when offline, urgent).
+        std::function<void(const QString&, const QString&, bool, bool, bool)> backendLogInfo;
+        // Days left to confirm the account (0: confirmed), the account read
+        // (its result code) and the account's fields for core message 5.
+        std::function<int()> daysLeftToConfirm;
+        std::function<int()> readAccount;
+        std::function<QString()> accountText;
+        std::function<void()> renewLogin;
+        std::function<void()> prepareToQuit;
+        std::function<QString()> lastLoginPassword;
+        std::function<void(const QString&, const QString&)> requestLogin;
+        std::function<void(const QStringList&)> requestCreateAccount;  // the eight form fields
+        std::function<void(const QString&)> resetPassword;
+        std::function<void()> resendConfirm;
+        // Nickname, first name, last name, company, phone; the result code.
+        std::function<int(const QStringList&)> updateAccount;
+        // Login manager: starts a login.
+        std::function<void()> startLogin;
+        // Contact table.
+        std::function<void(const QString&)> contactAdd;
+        std::function<void(const QString&)> contactConfirm;
+        std::function<void(const QString&, const QString&)> contactSetNick;  // contact, nickname
+        std::function<void(const QString&)> contactDelete;
+        std::function<void(const QString&, const QString&)> contactInvite;   // e-mail, message
+        // Package and script: whether a package is loaded, whether the home
+        // script runs, the per-frame update (write tick, paused), the home
+        // script, a join, the projector size, the quit request to the script.
+        std::function<bool()> packageLoaded;
+        std::function<bool()> inMainLua;
+        std::function<void(bool, bool)> updatePackage;
+        std::function<void()> runMainLua;
+        std::function<void(const QString&, const QString&)> joinAMeeting;
+        std::function<void(int, int, bool)> projectorUpdate;
+        std::function<bool(int)> tryToQuit;
+        // Audio manager: re-initialise the configuration, stop the test.
+        std::function<void(bool)> reInitAudio;
+        std::function<void()> stopAudioTest;
+        // Input: the on-screen editor's text and its close.
+        std::function<void(const QString&)> editTextChanged;
+        std::function<void()> endVirtualKeyboard;
+        // Drop handler, save worker, crash report.
+        std::function<void()> screenShotValidate;
+        std::function<void(bool, bool)> startSaveAndExport;
+        std::function<void(bool, bool)> testCrash;
+        // The user's error report (its text), sent with the logs.
+        std::function<void(const QString&, bool)> sendLog;
     };
+
+    // How the process ends and restarts; tests replace them.
+    struct S_TProcessControl
+    {
+        std::function<void(int)> exit;  // ends the process at once with that code
+        std::function<void()> kill;      // ends the own process by force
+        // Starts the own executable, detached, with these arguments.
+        std::function<bool(const QStringList&)> startDetached;
+    };
+    static void SetProcessControl(const S_TProcessControl& control);
+    // Replaces the tick's clock (milliseconds since SetupUI) for tests; an
+    // empty function restores m_clock.
+    static void SetTickClockOverride(std::function<long long()> clock);
+    static S_TProcessControl DefaultProcessControl();
 
     static void Create();
     static C_TMain* getInstance() { return _instance; }
     static void Destroy();
 
     virtual ~C_TMain();
-    // Drops the room-server links; the shut-down sequence gives it its body.
-    virtual void Disconnect() {}
+    // Disconnects every room-server link; true without a server manager.
+    virtual bool Disconnect();
+
+    // --- Start-up, tick and shut-down (GUI thread) ------------------------------
+    // Creates the components in their fixed order, installs every hook
+    // (InstallCoreWiring) and reads the configuration; once, before the main window.
+    void Init();
+    // Called by the main window once it is up: starts the network, the home
+    // script and the first tick. Does nothing after Shut.
+    void Start();
+    // Reports the client to the backend, checks for an update and starts the
+    // login; retried by the tick until m_online is set. Always true.
+    bool OnlineStart();
+    // The tick, every 30 ms from the main window's timer.
+    void Update();
+    // The update check: true when an update takes over. Marks the check done
+    // (m_upgradeChecked) when the network is up.
+    bool TestUpgrade(bool automatic);
+    // The main mutex for the developer watchers: tried, never waited for;
+    // call MutexUnlock only after true.
+    bool MutexLock();
+    void MutexUnlock();
+    // One painted frame (the renderers' paint handlers).
+    void Render();
+    void RedrawAll();
+    void ForceNewrender();
+    // The quit request: outside a table the main window ends the application
+    // (core message 0); inside, the script or, in developer mode, the window decides.
+    void Exit();
+    void TryToquit(int reason);
+    // The end: relaunches when a restart was asked, then ends the own process.
+    void Shut();
+    void Stop();
+    void DeleteComponents();
+    // An uptime as "01h02m05s" (hours take as many digits as they need).
+    static QString UptimeText(unsigned long long ms);
+
+    // --- Main window (GUI thread) -------------------------------------------------
+    void SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart);
+    // Core message 1: the 24 start-up fields.
+    void SendInit();
+    void AddUIAction(const C_TByteArray& action);
+    void ManageUIActions();
+    // Hands the queued backend log entries to the backend.
+    void ManageLogInfos();
+    void Notification(int id, const QString& text);
+    void ShowVorlequinUI();
+    void HideVorlequinUI();
+    void HideSplashScreen();
+    // Forgets the popups the user chose to no longer see.
+    void resetPopups();
+    // A level-1 line of the main window, prefixed "UI ".
+    void LogUI(const QString& text);
 
     void SetComponentHooks(const S_TComponentHooks& hooks) { m_hooks = hooks; }
     const S_TComponentHooks& GetComponentHooks() const { return m_hooks; }
@@ -185,36 +299,50 @@ public:
     int GetStatus() const;
     void SetBOUnplugged(bool unplugged) { m_boUnplugged = unplugged; }
     bool IsBOUnplugged() const { return m_boUnplugged; }
-    // Any thread: queues a backend log entry for the tick; dropped, never
-    // waiting, while the queue is being drained.
+    // Any thread: queues a backend log entry for the tick (a later entry of
+    // the same key replaces the waiting one). The queue lock is held only for
+    // an insert or a swap, so waiting for it is short.
     void LogInfo(const QString& key, const QString& value);
-    // Lets the log hand its first errors to LogInfo (key "ERROR_LOG"), which
-    // the tick forwards to the backend.
-    static void InstallLogHooks(C_TLogFile* log);
 
     // --- Class-wide state set before the core exists ----------------------
     static bool openGLOK;
     static QString m_confFolder;
     static QHash<QString, QString> m_packagesInfo;
 
-    // --- Members (declaration order matters to nobody but the reader) -----
-    I_TVideoRender* m_myWebcamRenderer = nullptr;
-    I_TVideoRender* m_my2ndWebcamRenderer = nullptr;
-    QMap<unsigned char, I_TVideoRender*> m_userWebcamRenderers;
-    C_TDevTools* m_devTools = nullptr;
-    I_TAdminGUI* m_adminGUI = nullptr;
-    QSplashScreen* m_splashScreen = nullptr;
-    bool m_showAtStart = false;
-    bool m_maximizedAtStart = false;
-    QString m_contactRoom;
-    QString m_packageRoomCode;
-    QString m_packageToOpen;
-    QString m_scriptInitArgument;
-    QString m_saveToLoad;
-    // m_rarezizIdarForPackage (S_TRooms) joins with the backend's room record.
-    int m_saveToLoadId = 0;
-    I_TRenderer* m_rendererType1 = nullptr;
-    I_TRenderer* m_rendererType2 = nullptr;
+    // --- Tick and contact-server bookkeeping --------------------------------
+    // Clock values and countdowns of the core tick, in milliseconds of the
+    // tick clock (m_clock) unless named as wall-clock time.
+    struct S_TTickState
+    {
+        long long lastTickMs = 0;
+        long long lastSlowStepMs = 0;  // last write tick
+        int frameDeltaMs = 0;          // between the two last ticks; 0 on the first
+        int upgradeCheckCountdownMs = 900000;
+        int accountRefreshCountdownMs = 100000;
+        int accountRefreshCount = 0;
+        int maintenanceCountdownMs = 0;
+        int showWindowCountdown = 3;   // home-script ticks before the window shows
+        long long lastAliveMs = 0;     // wall clock of the last "ALIVE" report
+        long long offlineSinceMs = 0;  // wall clock; 0 while the network is up
+    };
+    S_TTickState& Tick() { return m_tick; }
+    const S_TTickState& Tick() const { return m_tick; }
+
+    // The link to the user's contact server and its join attempts.
+    struct S_TContactServerState
+    {
+        bool joined = false;
+        bool rejoin = false;          // the next join first waits ten one-second steps
+        bool firstConnect = true;     // the first loss asks for no network re-check
+        int statusCountdown = 5;      // write ticks before the own status is sent
+        int joinDelay = 0;            // one-second steps before the next attempt
+        int joinAttempts = 0;
+        QTime joinTime;               // start of the current one-second step
+    };
+    S_TContactServerState& ContactServer() { return m_contactServer; }
+    const S_TContactServerState& ContactServer() const { return m_contactServer; }
+
+    // --- Components (owned from Init to DeleteComponents) -------------------
     C_TTableChatManager* m_tableChatManager = nullptr;
     C_TSaveManager* m_saveManager = nullptr;
     C_TDropfile* m_dropManager = nullptr;
@@ -236,110 +364,117 @@ public:
     C_TBandwidthStatusManager* m_bandwidthStatusManager = nullptr;
     C_TExternalHttp* m_externalHttp = nullptr;
     C_TAppInterface* m_appInterface = nullptr;
-    int m_endReason4Count = 0;
+    C_TContactManager* m_contactManager = nullptr;
+    C_TRoomConnector* m_roomConnector = nullptr;
+    I_TRenderer* m_rendererType1 = nullptr;
+    I_TRenderer* m_rendererType2 = nullptr;
+
+    // --- The main window's (referred to, never owned) ------------------------
+    I_TVideoRender* m_myWebcamRenderer = nullptr;
+    I_TVideoRender* m_my2ndWebcamRenderer = nullptr;
+    C_TDevTools* m_devTools = nullptr;
+    I_TAdminGUI* m_adminGUI = nullptr;
+    QSplashScreen* m_splashScreen = nullptr;
+    bool m_showAtStart = false;
+    bool m_maximizedAtStart = false;
+    bool m_freshStart = false;
     bool m_uiReady = false;
-    bool m_restartAsked = false;
-    bool m_scriptRunning = false;
-    bool m_exportMeetingAllowed = false;
-    bool m_saveMeetingEnabled = true;
-    bool m_quitPopupEnabled = true;
-    long long m_lastSlowStepMs = 0;
-    long long m_lastTickMs = 0;
-    long long m_endTableAskedMs = 0;
-    int m_frameDeltaMs = 0;
-    int m_upgradeCheckCountdownMs = 900000;
-    int m_accountRefreshCountdownMs = 100000;
-    int m_accountRefreshCount = 0;
-    int m_maintenanceCountdownMs = 0;
-    bool m_boxMode = false;
-    int m_lastJoinProgress = 0;
-    bool m_adminMode = false;
-    bool m_externalGuest = false;
+    // UI actions posted by the main window, drained by the tick (GUI thread).
+    QList<C_TByteArray> m_uiActions;
+    QElapsedTimer m_clock;
+
+    // --- Where the user is ------------------------------------------------------
+    // The atomics are read without a lock on other threads: the room-server
+    // links, the server manager, the connectivity checker and the audio playout.
+    std::atomic<bool> m_tableStarted{false};
+    std::atomic<bool> m_endTableInProgress{false};
+    std::atomic<bool> m_inAMeeting{false};
+    std::atomic<bool> m_boUnplugged{false};
+    std::atomic<bool> m_stopAsked{false};
     bool m_online = false;
     bool m_upgradeChecked = false;
-    // Read without a lock by the room-server links and the audio playout.
-    bool m_tableStarted = false;
     bool m_meCreated = false;
     bool m_tableCreated = false;
     bool m_tableCreatedHandled = false;
-    bool m_boUnplugged = false;
+    bool m_tableScriptStarted = false;
     bool m_loggedOut = false;
     bool m_logoutFlag = false;
-    e_TEndTableReason m_endTableReason = ENDTABLE_NONE;
-    int m_lastEndTableReason = 0;
-    bool m_stopAsked = false;
-    bool m_deleteAsked = false;
-    bool m_componentsDeleted = false;
-    bool m_scriptPaused = true;
-    bool m_pauseEventSent = false;
-    bool m_resumeEventSent = false;
-    bool m_firstContactConnect = true;
-    bool m_contactServerJoined = false;
-    bool m_contactServerRejoin = false;
-    bool m_inAMeeting = false;
-    int m_contactStatusCountdown = 5;
-    // Read without a lock by the room-server links and the server manager.
-    bool m_endTableInProgress = false;
-    bool m_tableScriptStarted = false;
     bool m_maintenanceMode = false;
     bool m_videoStoppedOffline = false;
     bool m_memoryHighMode = false;
-    bool m_freshStart = false;
+    bool m_boxMode = false;
+    bool m_adminMode = false;
+    bool m_externalGuest = false;
+    QString m_contactRoom;
+    QString m_codeToJoin;
+    int m_lastJoinProgress = 0;
+    int m_projectToLoad = 0;
+    long long m_lastLinkNoticeMs = 0;
+
+    // --- End of table and shut-down ---------------------------------------------
+    e_TEndTableReason m_endTableReason = ENDTABLE_NONE;
+    int m_lastEndTableReason = 0;
+    int m_endReason4Count = 0;
+    long long m_endTableAskedMs = 0;
     bool m_endTableArmed = true;
+    bool m_restartAsked = false;
+    bool m_deleteAsked = false;
+    bool m_componentsDeleted = false;
+
+    // --- Script and table features ------------------------------------------------
+    bool m_scriptRunning = false;
+    bool m_scriptPaused = true;
+    bool m_pauseEventSent = false;
+    bool m_resumeEventSent = false;
+    bool m_exportMeetingAllowed = false;
+    bool m_saveMeetingEnabled = true;
+    bool m_quitPopupEnabled = true;
     unsigned long long m_imageMemoryLimit = 536870912ULL;
-    C_TContactManager* m_contactManager = nullptr;
+    QString m_userChosenExcelFile;
+
+    // --- Locks and queues ---------------------------------------------------------
+    // Taken by the tick around the per-frame work, and by the developer
+    // watchers; only ever tried, never waited for (every holder is on the GUI thread).
     QMutex m_mainMutex;
-    C_TRoomConnector* m_roomConnector = nullptr;
+    // Backend log entries from any thread, drained by the tick.
+    QMap<QString, QString> m_logInfos;
+    QMutex m_logInfosMutex;
     // The user file ("vorl.client.conf") and the machine-wide mirror
     // ("vorl.common.conf"). Written on the GUI thread only, under m_confMutex.
     C_TConfFile m_conf;
     C_TConfFile m_commonConf;
-    QList<C_TByteArray> m_uiActions;
-    QElapsedTimer m_clock;
-    int m_contactJoinDelay = 0;
-    int m_contactJoinAttempts = 0;
-    int m_projectToLoad = 0;
-    int m_showWindowCountdown = 3;
-    QTime m_contactJoinTime;
-    QMap<QString, QString> m_logInfos;
-    QMutex m_logInfosMutex;
-    long long m_lastAliveMs = 0;
-    long long m_offlineSinceMs = 0;
-    QString m_exportPath;
-    QString m_mainVersion;
-    QString m_packageVersion;
-    QString m_loggedMainVersion;
-    QMap<QString, QString> m_cssDefinitions;
-    QString m_userChosenExcelFile;
-    QString m_meetingReportHeader;
-    QString m_meetingReportFrontPage;
-    QString m_backgroundTile;
-    QHash<QString, QString> m_packageTranslatedNames;
-    // m_roomToJoin (S_TRooms) joins with the backend's room record.
-    QString m_roomToJoinPackage;
-    QString m_joinArgument;
-    QString m_linkToJoin;
-    QString m_codeToJoin;
-    QString m_exportRoomFolder;
-    QString m_exportRoomName;
-    long long m_lastLinkNoticeMs = 0;
-    QString m_joinDeviceQRText;
 
 private:
     C_TMain();
+    // One UI action; false when its payload is shorter than its fields.
+    bool RunUIAction(unsigned short id, const C_TByteArray& action);
+    void OfflineTick(bool writeTick, bool nested);
+    // false when the main mutex was busy (the rest of the tick is skipped).
+    bool OnlineTick(bool writeTick, bool nested);
+    void Repaint();
+    void ReportAlive();
+    void Relaunch();
+    void BackendLog(const QString& key, const QString& value, bool flag1, bool flag2, bool flag3);
+    bool NetworkUp() const;
+    long long TickClockMs() const;
     C_TMain(const C_TMain&) = delete;
     C_TMain& operator=(const C_TMain&) = delete;
-
-    // The map write of a setting and its machine-wide mirror, under the lock.
-    void StoreConf(const QString& name, const QString& value, bool save);
 
     static C_TMain* _instance;
 
     S_TComponentHooks m_hooks;
+    // Ticks under way: above 1, a tick runs inside another's pumped events.
+    int m_tickDepth = 0;
+    S_TTickState m_tick;
+    S_TContactServerState m_contactServer;
     // Guards m_conf and m_commonConf: the GUI thread writes them, other
     // threads may read settings. Never held across a side effect.
     mutable QMutex m_confMutex;
 };
+
+// The byte budget of decoded images: a 24th of the machine's memory; the
+// constructor's 512 MiB when the memory size is unknown.
+unsigned long long ImageMemoryLimit(unsigned long long physicalMemory);
 
 // "yyyy.MM.dd hh:mm:ss" or, with milliseconds, "yyyy.MM.dd hh:mm:ss.zzz".
 QString DateTimeToString(const QDateTime& dateTime, bool withMilliseconds);

@@ -1,7 +1,6 @@
 #pragma once
 
-// The room model of the current meeting. Only the local user's action zone is
-// here so far.
+// The room model of the current meeting: the local user's action zone.
 class C_TRoom
 {
 public:

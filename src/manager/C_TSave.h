@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A save of a table. For now only its process-wide root folder, which the
+// A save of a table: its process-wide root folder, which the
 // path manager sets once at start (user data folder + "Save/").
 class C_TSave
 {

@@ -4,7 +4,6 @@
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TSessionAskDisconnect.h"
 #include "global/S_TSessionUpdateFromToken.h"
-#include "manager/C_TMain.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
@@ -18,6 +17,7 @@
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
@@ -29,6 +29,7 @@ namespace {
 
 QMutex g_hooksMutex;
 C_TThreadedNetworkClientTCP::S_TCoreHooks g_hooks;
+C_TThreadedNetworkClientTCP::S_TCoreQueries g_queries;
 
 constexpr int NetworkProblemEvent = 63;
 constexpr int EndReasonDisconnect = 4;
@@ -44,9 +45,10 @@ constexpr unsigned long destructorWaitMs = 5000;
 QString TimeText(unsigned long long ms)
 {
     constexpr unsigned long long unixOffsetMs = 2208988800000ULL;
+    const QString format = QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz");
     if (ms < unixOffsetMs)
-        return DateTimeToString(QDateTime::fromMSecsSinceEpoch(0), true);
-    return DateTimeToString(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms - unixOffsetMs)), true);
+        return QDateTime::fromMSecsSinceEpoch(0).toString(format);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms - unixOffsetMs)).toString(format);
 }
 
 unsigned long long Now()
@@ -66,6 +68,18 @@ void C_TThreadedNetworkClientTCP::SetCoreHooks(const S_TCoreHooks& hooks)
 {
     QMutexLocker lock(&g_hooksMutex);
     g_hooks = hooks;
+}
+
+void C_TThreadedNetworkClientTCP::SetCoreQueries(const S_TCoreQueries& queries)
+{
+    QMutexLocker lock(&g_hooksMutex);
+    g_queries = queries;
+}
+
+C_TThreadedNetworkClientTCP::S_TCoreQueries C_TThreadedNetworkClientTCP::CoreQueries()
+{
+    QMutexLocker lock(&g_hooksMutex);
+    return g_queries;
 }
 
 void C_TThreadedNetworkClientTCP::PostToCore(std::function<void(const S_TCoreHooks&)> call)
@@ -131,19 +145,20 @@ QString C_TThreadedNetworkClientTCP::AddressText() const
 
 bool C_TThreadedNetworkClientTCP::IsUnplugged() const
 {
-    const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_boUnplugged;
+    const S_TCoreQueries queries = CoreQueries();
+    return queries.unplugged && queries.unplugged();
 }
 
 void C_TThreadedNetworkClientTCP::ReportHost(bool connected)
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || core->m_networkState == nullptr)
+    const S_TCoreQueries queries = CoreQueries();
+    C_TNetworkState* state = queries.networkState ? queries.networkState() : nullptr;
+    if (state == nullptr)
         return;
     C_TNetworkState::s_THosttatus status;
     status.text = AddressText();
     status.connected = connected;
-    core->m_networkState->SetHostStatus(status);
+    state->SetHostStatus(status);
 }
 
 // --- Configuration and start --------------------------------------------------
@@ -582,8 +597,9 @@ void C_TThreadedNetworkClientTCP::CheckIdle()
     });
     if (silent <= static_cast<unsigned long long>(m_idleLimit.load()))
         return;
-    const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && !core->m_endTableInProgress && core->m_inAMeeting) {
+    const S_TCoreQueries queries = CoreQueries();
+    const bool ending = queries.endTableInProgress && queries.endTableInProgress();
+    if (!ending && queries.inAMeeting && queries.inAMeeting()) {
         LOG1(QStringLiteral("<NETWORK> ") + Prefix() +
              QStringLiteral("::CheckIdle() detect a to long inanctivity > close socket"));
         PostToCore([](const S_TCoreHooks& hooks) {
@@ -623,14 +639,18 @@ bool C_TThreadedNetworkClientTCP::LogToSession(const QString& token, const QStri
     }
     if (status == eConnected) {
         SetStatus(eLogging);
-        const C_TMain* core = C_TMain::getInstance();
+        const S_TCoreQueries queries = CoreQueries();
+        bool roomOpen = true;
+        bool roomPwdLock = false;
+        QString roomPwd;
+        if (queries.roomLock)
+            queries.roomLock(roomOpen, roomPwdLock, roomPwd);
         S_TServerAskConnect ask;
         ask.m_tokenBO = token;
         ask.m_authorization = authorization;
-        ask.m_roomOpen = core == nullptr || core->GetConf(C_TMain::LOCK_ROOM) == 0;
-        ask.m_roomPwdLock = core != nullptr && core->GetConf(C_TMain::LOCK_ROOM_PWD) != 0;
-        if (core != nullptr)
-            ask.m_roomPwd = C_TByteArray(core->GetConf(QStringLiteral("RoomPswd")).toUtf8());
+        ask.m_roomOpen = roomOpen;
+        ask.m_roomPwdLock = roomPwdLock;
+        ask.m_roomPwd = C_TByteArray(roomPwd.toUtf8());
         LOG_MAJOR(QStringLiteral("Loging to ") + GetStringID());
         LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
              QStringLiteral(" Send ") + MessageToString(&ask));
@@ -729,8 +749,8 @@ bool C_TThreadedNetworkClientTCP::SendAll()
         emit DataAdded();
         return true;
     }
-    const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_endTableInProgress) {
+    const S_TCoreQueries queries = CoreQueries();
+    if (queries.endTableInProgress && queries.endTableInProgress()) {
         m_sendPending = false;
         m_sendComplete = false;
         return false;

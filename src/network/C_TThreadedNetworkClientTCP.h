@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class C_TNetworkState;
 class C_TRtt;
 class I_TSequencerClient;
 class QTcpSocket;
@@ -60,6 +61,21 @@ public:
         std::function<void(const QString& key, const QString& value)> remoteLog;
     };
     static void SetCoreHooks(const S_TCoreHooks& hooks);
+
+    // What the link reads of the core, called on any of its threads (the
+    // targets are atomics and the thread-safe configuration store); an empty
+    // hook answers false, null or the open room.
+    struct S_TCoreQueries
+    {
+        std::function<bool()> unplugged;           // the backend is marked unreachable
+        std::function<bool()> endTableInProgress;  // an end of table is being carried out
+        std::function<bool()> inAMeeting;
+        // The host list of the network state; null when there is none.
+        std::function<C_TNetworkState*()> networkState;
+        // The room's lock settings sent with the login: open, password lock, password.
+        std::function<void(bool& open, bool& passwordLock, QString& password)> roomLock;
+    };
+    static void SetCoreQueries(const S_TCoreQueries& queries);
 
     explicit C_TThreadedNetworkClientTCP(QObject* parent = nullptr);
     ~C_TThreadedNetworkClientTCP() override;
@@ -202,6 +218,7 @@ private:
     bool IsUnplugged() const;
     void ReportHost(bool connected);
     void PostToCore(std::function<void(const S_TCoreHooks&)> call);
+    static S_TCoreQueries CoreQueries();
     static void SetZoneByte(std::atomic<unsigned int>& zones, int zone, unsigned char value);
     void AbortTcp();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The camera of one scene: where the scene is seen from, at which scale and
-// angle, and which navigation the user may do. Until the camera is built it
+// angle, and which navigation the user may do. Today it
 // stores what it is given and never refuses.
 class C_TCamera
 {

@@ -6,7 +6,7 @@ class C_TBitMask;
 class C_TTexture;
 
 // The sprite of an image object; in 3-D iso drawing it holds one image per
-// resource index. Neutral until the renderer is built.
+// resource index. It draws nothing today.
 class C_TItemBitmapSprite : public C_TItemSprite
 {
 public:

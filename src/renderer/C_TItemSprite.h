@@ -1,7 +1,7 @@
 #pragma once
 
 // The drawable of a scene object, sorted and drawn by the scene's sprite
-// manager. Neutral until the renderer is built.
+// manager. It draws nothing today.
 class C_TItemSprite
 {
 public:

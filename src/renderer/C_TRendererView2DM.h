@@ -4,7 +4,7 @@ class C_TScene;
 class I_TItem;
 
 // The board's render view: sixteen scenes (0 to 15) and the viewport. A
-// process-wide singleton, null until created. Until the renderer is built it
+// process-wide singleton, null until created. Today it
 // has no scenes and forgets nothing.
 class C_TRendererView2DM
 {

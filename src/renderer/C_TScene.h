@@ -8,7 +8,7 @@
 class C_TSceneObject;
 
 // One of the render view's sixteen scenes: it owns its scene objects and its
-// camera. Until the renderer is built it only stores its switches and size.
+// camera. Today it only stores its switches and size.
 class C_TScene
 {
 public:

@@ -18,7 +18,7 @@ enum e_TSceneDocking : unsigned int {
 
 // The presence of one board item in one scene. The scene owns the object;
 // the object never owns its item and tells it when it is destroyed
-// (SceneObjectDeleted). Until the renderer is built the object only stores
+// (SceneObjectDeleted). Today the object only stores
 // what it is given; every operation is virtual so that the renderer (and a
 // test) can take them over.
 class C_TSceneObject

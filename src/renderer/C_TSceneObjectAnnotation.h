@@ -3,7 +3,7 @@
 #include "renderer/C_TSceneObject.h"
 
 // The scene object of a spline item: its strokes are the item's spline
-// properties. Neutral until the renderer is built.
+// properties. It draws nothing today.
 class C_TSceneObjectAnnotation : public C_TSceneObject
 {
 public:

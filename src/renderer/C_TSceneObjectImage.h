@@ -6,7 +6,7 @@ class C_TBitMask;
 class C_TTexture;
 
 // The scene object of an image item: a texture rectangle, with optional
-// highlight and private images. Neutral until the renderer is built.
+// highlight and private images. It draws nothing today.
 class C_TSceneObjectImage : public C_TSceneObject
 {
 public:

@@ -3,7 +3,7 @@
 #include "renderer/C_TSceneObject.h"
 
 // The scene object of a link line, drawn from its item towards an anchor
-// object. Neutral until the renderer is built.
+// object. It draws nothing today.
 class C_TSceneObjectLinkLine : public C_TSceneObject
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "renderer/C_TSceneObject.h"
 
-// The scene object of a straight line item. Neutral until the renderer is built.
+// The scene object of a straight line item. It draws nothing today.
 class C_TSceneObjectStabiline : public C_TSceneObject
 {
 public:

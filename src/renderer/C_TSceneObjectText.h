@@ -7,7 +7,7 @@
 
 class QFont;
 
-// The scene object of a text item. Neutral until the renderer is built.
+// The scene object of a text item. It draws nothing today.
 class C_TSceneObjectText : public C_TSceneObject
 {
 public:

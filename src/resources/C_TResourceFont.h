@@ -4,8 +4,8 @@
 
 class QFont;
 
-// A font resource (resource type text). Neutral until the resource family is
-// built: no font.
+// A font resource (resource type text). It holds
+// no font today.
 class C_TResourceFont : public I_TResource
 {
 public:

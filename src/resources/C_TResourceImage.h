@@ -7,7 +7,7 @@ class C_TTexture;
 
 // An image resource: a rectangle of a texture (the whole texture unless it is
 // a portion), with an optional alpha mask and a nine-patch centre. Answers
-// are neutral (no texture, empty rectangle) until the resource family is built.
+// are neutral today (no texture, empty rectangle).
 class C_TResourceImage : public I_TResource
 {
 public:

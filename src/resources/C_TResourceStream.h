@@ -5,7 +5,7 @@
 class C_TTexture;
 
 // A stream resource (video stream by default): the texture of the current
-// frame, guarded by the stream's own lock. Neutral until built: no frame.
+// frame, guarded by the stream's own lock. It holds no frame today.
 class C_TResourceStream : public I_TResource
 {
 public:

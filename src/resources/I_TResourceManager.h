@@ -6,7 +6,7 @@ class I_TResource;
 
 // The resource table as the board items see it: resources by id or by name
 // (fonts), and the removal of a resource whose item goes away. The answers
-// here are neutral (nothing found, nothing removed) until the table is built.
+// of this base are neutral (nothing found, nothing removed).
 class I_TResourceManager
 {
 public:

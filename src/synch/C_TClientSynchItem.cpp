@@ -93,7 +93,7 @@ void PostEvent(S_TEvent::eventsType type, unsigned int id)
         events->AddEvent(Event(type, id));
 }
 
-// The event layer does not report yet whether a script handled an event, so
+// The event manager does not report whether a script handled an event, so
 // a synchronous event never stops the caller.
 bool SendEvent(S_TEvent::eventsType type, unsigned int id)
 {

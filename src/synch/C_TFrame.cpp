@@ -166,9 +166,3 @@ C_TFrame* C_TFrame::Clone() const
     }
     return copy;
 }
-
-void C_TFrame::InstallRecordHooks()
-{
-    S_TItemMessage::SetItemFactory([]() -> I_TSerialize* { return new C_TSynchItem(0, 0, QString()); });
-    S_TLogicalFrameServer::SetFrameFactory([]() -> I_TLogicalFrame* { return new C_TFrame(0); });
-}

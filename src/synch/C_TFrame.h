@@ -61,10 +61,6 @@ public:
     // Whether a record may reach user `user` by its delivery filter.
     static bool Passes(const S_TMessage* message, unsigned long long user);
 
-    // Installs the factories of received items and frames into the record
-    // layer; the core calls it once at start-up, tests before reading records.
-    static void InstallRecordHooks();
-
 private:
     void DeleteMessages();
 

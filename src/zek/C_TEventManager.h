@@ -4,7 +4,7 @@
 
 // The script event queue, reached through the core (C_TMain::m_eventManager).
 // AddEvent queues a copy for the next tick; SendEvent dispatches at once.
-// Until the event layer is built no package is loaded, so events are dropped.
+// No package runs scripts today, so events are dropped.
 class C_TEventManager
 {
 public:

@@ -2,8 +2,8 @@
 
 class I_TItem;
 
-// The script object bound to a board item; the item owns it. Until the script
-// layer is built no script state exists, so CreateSynchObject makes none.
+// The script object bound to a board item; the item owns it. With no script
+// state in the process, CreateSynchObject makes none.
 class C_ZEKSynchObject
 {
 public:

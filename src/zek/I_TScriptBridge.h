@@ -3,7 +3,7 @@
 #include <QString>
 
 // A package's way into its scripts: each call-out runs one global script
-// function. Neutral until the script bridge is built.
+// function. The default answers run no script.
 class I_TScriptBridge
 {
 public:

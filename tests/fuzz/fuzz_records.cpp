@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "global/S_TMessage.h"
+#include "manager/CoreWiring.h"
 #include "synch/C_TFrame.h"
 #include "utils/C_TByteArray.h"
 
@@ -22,7 +23,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool hooked = [] {
-        C_TFrame::InstallRecordHooks();
+        InstallRecordFactories();
         return true;
     }();
     (void)hooked;

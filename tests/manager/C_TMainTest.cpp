@@ -1,4 +1,5 @@
 #include "manager/C_TMain.h"
+#include "manager/CoreWiring.h"
 
 #include "support/LogCapture.h"
 #include "manager/CoreFixture.h"
@@ -6,10 +7,13 @@
 #include "utils/C_TLogFile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,7 +29,7 @@ TEST_F(CoreObjectTest, SingletonLifecycle)
     // The core refers to the main window without owning it.
     RecordingGUI gui;
     m_core->m_adminGUI = &gui;
-    m_core->m_upgradeCheckCountdownMs = 1;
+    m_core->Tick().upgradeCheckCountdownMs = 1;
     C_TMain::Destroy();
     EXPECT_EQ(C_TMain::getInstance(), nullptr);
     C_TMain::Destroy();
@@ -34,28 +38,28 @@ TEST_F(CoreObjectTest, SingletonLifecycle)
     C_TMain::Create();
     m_core = C_TMain::getInstance();
     ASSERT_NE(m_core, nullptr);
-    EXPECT_EQ(m_core->m_upgradeCheckCountdownMs, 900000);
+    EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, 900000);
     EXPECT_EQ(m_core->m_adminGUI, nullptr);
 }
 
 TEST_F(CoreObjectTest, InitialValues)
 {
     const C_TMain& c = *m_core;
-    EXPECT_EQ(c.m_upgradeCheckCountdownMs, 900000);
-    EXPECT_EQ(c.m_accountRefreshCountdownMs, 100000);
-    EXPECT_EQ(c.m_contactStatusCountdown, 5);
-    EXPECT_EQ(c.m_showWindowCountdown, 3);
+    EXPECT_EQ(c.Tick().upgradeCheckCountdownMs, 900000);
+    EXPECT_EQ(c.Tick().accountRefreshCountdownMs, 100000);
+    EXPECT_EQ(c.ContactServer().statusCountdown, 5);
+    EXPECT_EQ(c.Tick().showWindowCountdown, 3);
     EXPECT_EQ(c.m_imageMemoryLimit, 536870912ULL);
-    for (bool flag : {c.m_scriptPaused, c.m_firstContactConnect, c.m_saveMeetingEnabled, c.m_quitPopupEnabled,
+    for (bool flag : {c.m_scriptPaused, c.ContactServer().firstConnect, c.m_saveMeetingEnabled, c.m_quitPopupEnabled,
                       c.m_endTableArmed})
         EXPECT_TRUE(flag);
     for (bool flag :
          {c.m_showAtStart, c.m_maximizedAtStart, c.m_uiReady, c.m_restartAsked, c.m_scriptRunning,
           c.m_exportMeetingAllowed, c.m_boxMode, c.m_adminMode, c.m_externalGuest, c.m_online, c.m_upgradeChecked,
-          c.m_tableStarted, c.m_meCreated, c.m_tableCreated, c.m_tableCreatedHandled, c.m_boUnplugged, c.m_loggedOut,
-          c.m_logoutFlag, c.m_stopAsked, c.m_deleteAsked, c.m_componentsDeleted, c.m_pauseEventSent,
-          c.m_resumeEventSent, c.m_contactServerJoined, c.m_contactServerRejoin, c.m_inAMeeting,
-          c.m_endTableInProgress, c.m_tableScriptStarted, c.m_maintenanceMode, c.m_videoStoppedOffline,
+          c.m_tableStarted.load(), c.m_meCreated, c.m_tableCreated, c.m_tableCreatedHandled, c.m_boUnplugged.load(),
+          c.m_loggedOut, c.m_logoutFlag, c.m_stopAsked.load(), c.m_deleteAsked, c.m_componentsDeleted, c.m_pauseEventSent,
+          c.m_resumeEventSent, c.ContactServer().joined, c.ContactServer().rejoin, c.m_inAMeeting.load(),
+          c.m_endTableInProgress.load(), c.m_tableScriptStarted, c.m_maintenanceMode, c.m_videoStoppedOffline,
           c.m_memoryHighMode, c.m_freshStart})
         EXPECT_FALSE(flag);
     for (const void* slot :
@@ -75,19 +79,19 @@ TEST_F(CoreObjectTest, InitialValues)
           static_cast<const void*>(c.m_externalHttp), static_cast<const void*>(c.m_appInterface),
           static_cast<const void*>(c.m_contactManager), static_cast<const void*>(c.m_roomConnector)})
         EXPECT_EQ(slot, nullptr);
-    for (int counter : {c.m_saveToLoadId, c.m_endReason4Count, c.m_frameDeltaMs, c.m_accountRefreshCount,
-                        c.m_maintenanceCountdownMs, c.m_lastJoinProgress, c.m_lastEndTableReason,
-                        c.m_contactJoinDelay, c.m_contactJoinAttempts, c.m_projectToLoad,
+    for (int counter : {c.m_endReason4Count, c.Tick().frameDeltaMs, c.Tick().accountRefreshCount,
+                        c.Tick().maintenanceCountdownMs, c.m_lastJoinProgress, c.m_lastEndTableReason,
+                        c.ContactServer().joinDelay, c.ContactServer().joinAttempts, c.m_projectToLoad,
                         static_cast<int>(c.m_endTableReason)})
         EXPECT_EQ(counter, 0);
-    for (long long time : {c.m_lastSlowStepMs, c.m_lastTickMs, c.m_endTableAskedMs, c.m_lastLinkNoticeMs})
+    for (long long time : {c.Tick().lastSlowStepMs, c.Tick().lastTickMs, c.m_endTableAskedMs, c.m_lastLinkNoticeMs})
         EXPECT_EQ(time, 0);
     EXPECT_FALSE(c.m_userChosenExcelFile.isNull());
     EXPECT_TRUE(c.m_userChosenExcelFile.isEmpty());
     EXPECT_TRUE(c.m_contactRoom.isNull());
     EXPECT_TRUE(c.m_codeToJoin.isNull());
     EXPECT_FALSE(c.m_clock.isValid());
-    EXPECT_TRUE(c.m_contactJoinTime.isNull());
+    EXPECT_TRUE(c.ContactServer().joinTime.isNull());
     EXPECT_TRUE(c.m_uiActions.isEmpty());
     EXPECT_TRUE(c.m_conf.GetKeys().isEmpty());
     EXPECT_TRUE(c.m_conf.GetFileName().isEmpty());
@@ -371,16 +375,31 @@ TEST_F(CoreObjectTest, RemoteLogQueueAndTheLogHook)
     m_core->LogInfo(QStringLiteral("LOAD_TABLE"), QStringLiteral("2"));
     EXPECT_EQ(m_core->m_logInfos.value(QStringLiteral("LOAD_TABLE")), QStringLiteral("2"));
 
-    // Held by the draining tick: dropped without waiting.
-    m_core->m_logInfosMutex.lock();
-    m_core->LogInfo(QStringLiteral("TCP_SWITCH"), QStringLiteral("1"));
-    m_core->m_logInfosMutex.unlock();
-    EXPECT_FALSE(m_core->m_logInfos.contains(QStringLiteral("TCP_SWITCH")));
+    // Entries of threads that meet a held queue lock wait for it: none is lost.
+    {
+        std::vector<std::thread> writers;
+        std::atomic<int> started{0};
+        m_core->m_logInfosMutex.lock();
+        for (int i = 0; i < 4; ++i)
+            writers.emplace_back([this, i, &started] {
+                ++started;
+                for (int n = 0; n < 200; ++n)
+                    m_core->LogInfo(QStringLiteral("T%1_%2").arg(i).arg(n), QString::number(n));
+            });
+        QElapsedTimer bound;
+        bound.start();
+        while (started < 4 && bound.elapsed() < 2000)
+            QThread::yieldCurrentThread();
+        m_core->m_logInfosMutex.unlock();
+        for (std::thread& writer : writers)
+            writer.join();
+    }
+    EXPECT_EQ(m_core->m_logInfos.size(), 1 + 4 * 200);
 
     // A log with the core's hooks hands its first errors to the queue.
     m_core->m_logInfos.clear();
     C_TLogFile log;
-    C_TMain::InstallLogHooks(&log);
+    InstallLogHooks(&log);
     log.Error(QStringLiteral("CoreObjectTest > boom"), QStringLiteral("test#1"));
     EXPECT_TRUE(m_core->m_logInfos.contains(QStringLiteral("ERROR_LOG")));
     EXPECT_TRUE(m_core->m_logInfos.value(QStringLiteral("ERROR_LOG")).contains(QStringLiteral("boom")));

@@ -23,6 +23,9 @@ public:
     {
         ReceiveCoreMessage(id, value, text);
     }
+    void ShowVorlequinUI(bool maximised) override { m_messages << QStringLiteral("show/%1").arg(maximised); }
+    void HideVorlequinUI() override { m_messages << QStringLiteral("hide"); }
+    void Stop() override { m_messages << QStringLiteral("stop"); }
     QStringList m_messages;
 };
 

@@ -84,6 +84,7 @@ TEST_F(CheckerFixture, CycleEndsOnline)
     ASSERT_TRUE(WaitCycles(log, 1)) << log.Text().toStdString();
     EXPECT_TRUE(m_checker->IsNetworkConnected());
     EXPECT_TRUE(log.Contains(QStringLiteral("<NETWORK> 4 - GoOnline()")));
+    QCoreApplication::processEvents();  // core messages of the checker's thread are queued to this one
     EXPECT_EQ(m_gui.WithId(48).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
     EXPECT_EQ(m_gui.WithId(48).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
     EXPECT_EQ(m_events.last(), QStringLiteral("65/1"));

@@ -5,6 +5,7 @@
 #include "global/S_TSoundBuffer.h"
 #include "global/S_TUserInformations.h"
 #include "global/S_TVideoBuffer.h"
+#include "manager/CoreWiring.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "support/C_TLoopbackRoomServer.h"
@@ -71,7 +72,7 @@ class ServerManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        C_TFrame::InstallRecordHooks();
+        InstallRecordFactories();
         C_TProcotolServerManager::S_TManagerHooks hooks;
         hooks.createSequencerClient = [](int, I_TNetworkMessaging* link) -> I_TSequencerClient* {
             return new MinimalClient(link);

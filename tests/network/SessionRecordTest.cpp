@@ -3,6 +3,7 @@
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
 #include "items/C_TItem.h"
+#include "manager/CoreWiring.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/NetworkCoreFixture.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         NetworkCoreFixture::SetUp();
-        C_TFrame::InstallRecordHooks();
+        InstallRecordFactories();
         C_TProcotolServerManager::S_TManagerHooks hooks;
         hooks.createSystemItem = [this](unsigned int id) -> I_TItem* {
             m_items.push_back(std::make_unique<C_TItem>(nullptr, id));

@@ -2,6 +2,7 @@
 
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "manager/CoreWiring.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -14,11 +15,13 @@ C_TMain* CreateTempCore(const TempFolder& user, const TempFolder& machine, QByte
     qputenv("CORVALE_MACHINE_DIR", QFile::encodeName(machine.Path()));
     C_TMain::m_confFolder = user.Path();
     C_TMain::Create();
+    InstallCoreWiring();
     return C_TMain::getInstance();
 }
 
 void DestroyTempCore(const QByteArray& savedMachine)
 {
+    RemoveCoreWiring();
     C_TMain::Destroy();
     C_TPathManager::Destroy();
     C_TMain::m_confFolder.clear();

@@ -7,8 +7,10 @@ class TempFolder;
 
 // The core object over fresh temporary folders: the user data folder and the
 // machine-wide folder (through CORVALE_MACHINE_DIR, whose previous value is
-// kept in savedMachine). Answers the core, or null when a folder is missing.
+// kept in savedMachine), with the program's hooks installed (InstallCoreWiring).
+// Answers the core, or null when a folder is missing.
 C_TMain* CreateTempCore(const TempFolder& user, const TempFolder& machine, QByteArray& savedMachine);
 
-// Destroys the core and its path manager and puts the variable back.
+// Removes the hooks, destroys the core and its path manager and puts the
+// variable back.
 void DestroyTempCore(const QByteArray& savedMachine);

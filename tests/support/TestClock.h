@@ -2,8 +2,9 @@
 
 #include <atomic>
 
-// Replaces the process clock (C_TDatetime::currentTimestamp) while alive, so
-// time rules are reached by Advance() instead of sleeping.
+// Replaces the process clock (C_TDatetime::currentTimestamp, the wall clock)
+// and the core tick's monotonic clock (milliseconds since the clock's start)
+// while alive, so time rules are reached by Advance() instead of sleeping.
 class TestClock
 {
 public:
@@ -19,4 +20,5 @@ public:
 
 private:
     std::atomic<unsigned long long> m_now;
+    const unsigned long long m_start;
 };

@@ -13,6 +13,7 @@
 #include "global/S_TRetRemoveItem.h"
 #include "global/S_TRetUpdateItem.h"
 #include "items/ItemTableFixture.h"
+#include "manager/CoreWiring.h"
 #include "support/C_TFakeLogicalServer.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
@@ -71,7 +72,7 @@ protected:
     void SetUp() override
     {
         ItemTableFixture::SetUp();
-        C_TFrame::InstallRecordHooks();
+        InstallRecordFactories();
         m_logical = std::make_unique<C_TLogicalSequencerClient>(&m_link);
         m_wired = WiredClient::Install(m_logical.get());
         m_client = m_wired;

@@ -10,6 +10,7 @@
 #include "global/S_TAskUpdateItem.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TRetUpdateItem.h"
+#include "manager/CoreWiring.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
 
@@ -36,7 +37,7 @@ QList<unsigned int> ItemIDs(const C_TFrame& frame)
 class C_TFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { C_TFrame::InstallRecordHooks(); }
+    void SetUp() override { InstallRecordFactories(); }
     void TearDown() override
     {
         S_TItemMessage::SetItemFactory({});

@@ -7,6 +7,7 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDisconnect.h"
 #include "global/S_TSocketStatus.h"
+#include "manager/CoreWiring.h"
 #include "manager/I_TMessageEmitter.h"
 #include "manager/I_TMessageReceiver.h"
 #include "synch/C_TFrame.h"
@@ -41,7 +42,7 @@ class LogicalClientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        C_TFrame::InstallRecordHooks();
+        InstallRecordFactories();
         I_TMessageEmitter::Create();
         for (int id : {MSG_EMPTY, MSG_DUMMY, MSG_ASK_DUMMY, MSG_INFO})
             I_TMessageEmitter::getInstance()->RegisterReceiver(&bus, id);

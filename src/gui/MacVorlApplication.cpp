@@ -1,0 +1,192 @@
+#include "gui/MacVorlApplication.h"
+
+#include "manager/C_TMain.h"
+#include "manager/I_TAdminGUI.h"
+#include "utils/SecretMask.h"
+
+#include "utils/C_TConfFile.h"
+#include "utils/FileUtils.h"
+
+#include <QFileOpenEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QUrl>
+
+namespace {
+
+const QString kScheme = QStringLiteral("corvale");
+constexpr int kMaxArgumentLength = 255;
+
+// The URL for the log, its authentication token masked.
+QString MaskedUrl(const QString& url)
+{
+    const QString key = QStringLiteral("auth_token=");
+    const int at = url.indexOf(key);
+    if (at < 0)
+        return url;
+    const int start = at + key.size();
+    const int end = url.indexOf(QLatin1Char('&'), start);
+    const int length = end < 0 ? url.size() - start : end - start;
+    QString masked = url;
+    return masked.replace(start, length, MaskSecret(url.mid(start, length)));
+}
+
+} // namespace
+
+MacVorlApplication::MacVorlApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
+
+MacVorlApplication::~MacVorlApplication() = default;
+
+QString& MacVorlApplication::ArgToLoad()
+{
+    static QString file;
+    return file;
+}
+
+MacVorlApplication::S_TLinkFields& MacVorlApplication::LinkFields()
+{
+    static S_TLinkFields fields;
+    return fields;
+}
+
+I_TAdminGUI*& MacVorlApplication::TheUI()
+{
+    static I_TAdminGUI* ui = nullptr;
+    return ui;
+}
+
+bool MacVorlApplication::IsLink(const QString& text)
+{
+    return text.startsWith(kScheme + QStringLiteral("://?"), Qt::CaseInsensitive)
+           || text.startsWith(kScheme + QStringLiteral(":///?"), Qt::CaseInsensitive);
+}
+
+void MacVorlApplication::ExtractLink(const QString& text, S_TLinkFields& fields)
+{
+    const struct
+    {
+        const char* key;
+        QString S_TLinkFields::*field;
+    } keys[] = {{"auth_token=", &S_TLinkFields::authToken},
+                {"link=", &S_TLinkFields::link},
+                {"code=", &S_TLinkFields::code},
+                {"privatepackage=", &S_TLinkFields::privatePackage}};
+    for (const auto& entry : keys) {
+        const QString key = QString::fromLatin1(entry.key);
+        const int at = text.indexOf(key);
+        if (at <= 0)
+            continue;
+        const int start = at + key.size();
+        const int end = text.indexOf(QLatin1Char('&'), at);
+        fields.*entry.field = text.mid(start, end < 0 ? -1 : end - start);
+    }
+}
+
+MacVorlApplication::S_TLaunch MacVorlApplication::ParseCommandLine(const QStringList& arguments)
+{
+    S_TLaunch launch;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("/restart")) {
+            launch.restart = true;
+            continue;
+        }
+        if (argument == QLatin1String("/hide")) {
+            launch.hide = true;
+            continue;
+        }
+        if (argument == QLatin1String("/maximize")) {
+            launch.maximize = true;
+            continue;
+        }
+        if (i == 0 || !launch.fileToLoad.isEmpty() || argument.size() > kMaxArgumentLength)
+            continue;
+        if (IsLink(argument))
+            ExtractLink(argument, launch.link);
+        else
+            launch.fileToLoad = argument;
+    }
+    return launch;
+}
+
+bool MacVorlApplication::OpenGLUsable(int major, int minor)
+{
+    return major > 3 || (major == 3 && minor >= 3);
+}
+
+bool MacVorlApplication::ProbeOpenGL(QString& message)
+{
+    QSurfaceFormat format;
+    format.setDepthBufferSize(24);
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    bool usable = false;
+    QOpenGLContext context;
+    if (context.create()) {
+        const QSurfaceFormat actual = context.format();
+        message = QStringLiteral("OpenGL context created on format %1.%2").arg(actual.majorVersion()).arg(actual.minorVersion());
+        usable = OpenGLUsable(actual.majorVersion(), actual.minorVersion());
+    } else {
+        message = QStringLiteral("Fail to create OpenGL context.");
+    }
+    if (!usable)
+        QSurfaceFormat::setDefaultFormat(QSurfaceFormat());
+    return usable;
+}
+
+QString MacVorlApplication::CommonConfFolder()
+{
+    const QString folder = GetCommonAppDataPath() + kScheme + QStringLiteral("/");
+    ForceDirectory(folder);
+    const QString file = folder + QStringLiteral("vorl.common.conf");
+    if (!FileExists(file))
+        return QString();
+    C_TConfFile conf;
+    conf.SetFile(file);
+    if (!conf.Load(true))
+        return QString();
+    const QString key = C_TMain::ConfValue(C_TMain::USE_COMMON_CONF);
+    return conf.Exists(key) && conf[key] == QLatin1String("1") ? folder : QString();
+}
+
+bool MacVorlApplication::event(QEvent* e)
+{
+    if (e->type() == QEvent::Close) {
+        e->ignore();
+        if (C_TMain* core = C_TMain::getInstance())
+            core->Exit();
+        return true;
+    }
+    if (e->type() != QEvent::FileOpen)
+        return QCoreApplication::event(e);
+
+    auto* open = static_cast<QFileOpenEvent*>(e);
+    if (open->url().isEmpty())
+        m_fileToOpen = open->file();
+    Open(open->file(), open->url());
+    return false;
+}
+
+void MacVorlApplication::Open(const QString& file, const QUrl& url)
+{
+    C_TMain* core = C_TMain::getInstance();
+    I_TAdminGUI* ui = TheUI();
+    if (url.isEmpty()) {
+        ArgToLoad() = file;
+        if (ui != nullptr)
+            ui->UserOpenASavefile();
+        return;
+    }
+    const QString text = url.toString();
+    if (IsLink(text)) {
+        ExtractLink(text, LinkFields());
+        if (ui != nullptr && core != nullptr && !LinkFields().code.isNull())
+            core->m_codeToJoin = LinkFields().code;
+    }
+    if (ui != nullptr && core != nullptr)
+        core->LogUI(MaskedUrl(text));
+}

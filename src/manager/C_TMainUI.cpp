@@ -1,0 +1,553 @@
+// C_TMain: the main window's side: UI actions, core messages, the backend log queue.
+#include "manager/C_TMain.h"
+
+#include "file/C_TDropfile.h"
+#include "global/S_TSessionAllowUser.h"
+#include "items/C_TItemManager.h"
+#include "manager/C_TDataHolder.h"
+#include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
+#include "manager/CoreWiring.h"
+#include "manager/I_TAdminGUI.h"
+#include "manager/I_TMessageEmitter.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TNetworkState.h"
+#include "network/C_TProxyManager.h"
+#include "network/I_TNetworkServer.h"
+#include "network/I_TServersManager.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "synch/C_TClientSynchItem.h"
+#include "utils/C_TDatetime.h"
+#include "utils/C_TLogFile.h"
+#include "utils/C_Utils.h"
+#include "utils/Crc24.h"
+#include "utils/FileUtils.h"
+#include "utils/InstanceCounters.h"
+#include "utils/LogMacros.h"
+#include "utils/MachineInfo.h"
+#include "utils/SecretMask.h"
+#include "video/C_TVideoManager.h"
+#include "zek/C_TEventManager.h"
+#include "zek/I_TPackageManager.h"
+
+#include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QThread>
+
+#include <cjson/cJSON.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+
+namespace {
+
+const QString kFieldSeparator = QStringLiteral("#|:|~");
+
+// The payload of a UI action, read from position 2 on; a field that runs past
+// the end marks the action short and reads as zero or empty.
+class ActionReader
+{
+public:
+    explicit ActionReader(const C_TByteArray& action) : m_action(action) {}
+
+    bool Ok() const { return m_ok; }
+
+    template <typename T>
+    T Read()
+    {
+        T value{};
+        const unsigned int next = m_action.GetData(m_position, value);
+        if (next == m_position)
+            m_ok = false;
+        m_position = next;
+        return value;
+    }
+
+    QString ReadString() { return QString::fromUtf8(ReadBytes()); }
+
+    QByteArray ReadBytes()
+    {
+        unsigned short length = 0;
+        if (!m_action.Fits(m_position, 2) || !m_action.Fits(m_position + 2, ReadLength(length))) {
+            m_ok = false;
+            return QByteArray();
+        }
+        const QByteArray bytes = m_action.mid(static_cast<int>(m_position) + 2, length);
+        m_position += 2U + length;
+        return bytes;
+    }
+
+private:
+    unsigned int ReadLength(unsigned short& length) const
+    {
+        m_action.GetData(m_position, length);
+        return length;
+    }
+
+    const C_TByteArray& m_action;
+    unsigned int m_position = 2;
+    bool m_ok = true;
+};
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Core-to-GUI and remote log
+
+void C_TMain::CoreCallToGUI(int id, long long value, const QString& text)
+{
+    if (!OnGuiThread()) {
+        // Queued to the GUI thread in the order sent; the window is looked up there.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [id, value, text] {
+                if (C_TMain* core = C_TMain::getInstance())
+                    core->CoreCallToGUI(id, value, text);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_adminGUI != nullptr)
+        m_adminGUI->ReceiveCoreMessage(id, value, text);
+}
+
+int C_TMain::GetStatus() const
+{
+    I_TServersManager* servers = I_TServersManager::getInstance();
+    I_TNetworkServer* logical = servers ? servers->GetServer(SERVER_LOGICAL) : nullptr;
+    return logical ? static_cast<int>(logical->GetStatus()) : static_cast<int>(I_TNetwork::eDisconnected);
+}
+
+void C_TMain::CoreCallToGUIForceAsynch(int id, long long value, const QString& text)
+{
+    if (m_adminGUI != nullptr)
+        m_adminGUI->ReceiveCoreMessageForceAsynch(id, value, text);
+}
+
+void C_TMain::LogInfo(const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_logInfosMutex);
+    m_logInfos.insert(key, value);
+}
+
+void C_TMain::ManageLogInfos()
+{
+    QMap<QString, QString> entries;
+    {
+        // Swapped out under the lock; the backend is called without it, so a
+        // producer (even one the backend call makes) never waits for the backend.
+        QMutexLocker lock(&m_logInfosMutex);
+        entries.swap(m_logInfos);
+    }
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        BackendLog(it.key(), it.value(), true, true, false);
+}
+
+void C_TMain::Notification(int id, const QString& text)
+{
+    CoreCallToGUI(id, 0, text);
+}
+
+void C_TMain::ShowVorlequinUI()
+{
+    if (m_adminGUI != nullptr)
+        m_adminGUI->ShowVorlequinUI(m_maximizedAtStart);
+    HideSplashScreen();
+}
+
+void C_TMain::HideVorlequinUI()
+{
+    if (m_adminGUI != nullptr)
+        m_adminGUI->HideVorlequinUI();
+}
+
+void C_TMain::HideSplashScreen()
+{
+    if (m_splashScreen != nullptr) {
+        m_splashScreen->setVisible(false);
+        m_splashScreen->hide();
+    }
+}
+
+void C_TMain::LogUI(const QString& text)
+{
+    LOG1(QStringLiteral("UI ") + text);
+}
+
+void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart,
+                      bool freshStart)
+{
+    m_adminGUI = gui;
+    m_splashScreen = splash;
+    m_showAtStart = showAtStart;
+    m_maximizedAtStart = maximizedAtStart;
+    m_freshStart = freshStart;
+    m_clock.start();
+    m_uiReady = true;
+    SendInit();
+}
+
+void C_TMain::SendInit()
+{
+    if (m_adminGUI == nullptr)
+        return;
+    const auto text = [this](const char* key) { return GetConf(QString::fromLatin1(key)); };
+    const auto number = [this](int key) { return QString::number(GetConf(key)); };
+    const QStringList fields = {text("Login"),
+                                text("Pseudo"),
+                                text("Phone"),
+                                text("Pswd"),
+                                QString(),
+                                number(REMEMBER_PASSWD),
+                                number(MICRO_VOLUME),
+                                number(SOUND_VOLUME),
+                                number(MICRO_DEVICE),
+                                number(SOUND_DEVICE),
+                                text("Language"),
+                                number(AUTHORIZE_SENDCRASH),
+                                number(PROXY_ENABLE),
+                                number(PROXY_TYPE),
+                                text("ProxyHost"),
+                                number(PROXY_PORT),
+                                text("ProxyUser"),
+                                text("ProxyPswd"),
+                                number(SOUND_ENABLE_START),
+                                number(SOUND_ENABLE_INVITE),
+                                number(SOUND_ENABLE_MESSAGE),
+                                number(SOUND_ENABLE_ENTERLEAVE),
+                                number(MAXIMISED_AT_STARTUP),
+                                number(SERVER_PORT)};
+    QString message;
+    for (const QString& field : fields)
+        message += field + kFieldSeparator;
+    CoreCallToGUI(1, 0, message);
+}
+
+void C_TMain::resetPopups()
+{
+    LOG1(QStringLiteral("Deleting display of popups..."));
+    {
+        QMutexLocker lock(&m_confMutex);
+        m_conf.Load(true);
+        for (const QString& key : m_conf.GetKeys()) {
+            if (key == QLatin1String("followMadiaReminder") || key == QLatin1String("followReminder")
+                || key == QLatin1String("ShowCodeDialog") || key.startsWith(QLatin1String("Show_")))
+                m_conf.Delete(key);
+        }
+    }
+    LOG1(QStringLiteral("Deletion complete !"));
+}
+
+void C_TMain::AddUIAction(const C_TByteArray& action)
+{
+    m_uiActions.append(action);
+}
+
+void C_TMain::ManageUIActions()
+{
+    while (!m_uiActions.isEmpty()) {
+        const C_TByteArray action = m_uiActions.takeFirst();
+        unsigned short id = 0;
+        if (action.GetData(0, id) == 0) {
+            LOG_ERROR(QStringLiteral("C_TMain::ManageUIActions() > action without an id dropped"));
+            continue;
+        }
+        if (!RunUIAction(id, action))
+            LOG_ERROR(QStringLiteral("C_TMain::ManageUIActions() > action %1 shorter than its fields dropped").arg(id));
+    }
+}
+
+bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
+{
+    ActionReader in(action);
+    // Reads every field of the action first: a short action changes nothing.
+    const auto strings = [&in](int count) {
+        QStringList values;
+        for (int i = 0; i < count; ++i)
+            values << in.ReadString();
+        return values;
+    };
+    switch (id) {
+    case 0:
+        Exit();
+        return true;
+    case 1:
+        SendInit();
+        return true;
+    case 5: {
+        const QStringList login = strings(2);
+        const bool remember = in.Read<bool>();
+        if (!in.Ok())
+            return false;
+        SetConf(REMEMBER_PASSWD, remember ? 1 : 0, true);
+        if (m_hooks.requestLogin)
+            m_hooks.requestLogin(login.at(0), login.at(1));
+        return true;
+    }
+    case 6: {
+        const QStringList fields = strings(8);
+        if (!in.Ok())
+            return false;
+        if (m_hooks.requestCreateAccount)
+            m_hooks.requestCreateAccount(fields);
+        return true;
+    }
+    case 10:
+        if (m_hooks.runMainLua)
+            m_hooks.runMainLua();
+        return true;
+    case 13: {
+        const QStringList join = strings(2);
+        if (!in.Ok())
+            return false;
+        if (m_hooks.joinAMeeting)
+            m_hooks.joinAMeeting(join.at(0), join.at(1));
+        return true;
+    }
+    case 19: {
+        const unsigned long long user = in.Read<unsigned long long>();
+        const bool answer = in.Read<bool>();
+        if (!in.Ok())
+            return false;
+        if (I_TServersManager* servers = I_TServersManager::getInstance()) {
+            S_TSessionAllowUser allow;
+            allow.session_id = servers->GetSessionIDValue();
+            allow.user_id = user;
+            allow.answer = answer ? 1 : 0;
+            servers->TSendMessage(&allow);
+        }
+        return true;
+    }
+    case 22: {
+        const QString text = in.ReadString();
+        if (!in.Ok())
+            return false;
+        if (m_hooks.sendLog)
+            m_hooks.sendLog(text, false);
+        return true;
+    }
+    case 24: {
+        const unsigned short micro = in.Read<unsigned short>();
+        const unsigned short sound = in.Read<unsigned short>();
+        bool flags[7] = {};
+        for (bool& flag : flags)
+            flag = in.Read<bool>();
+        in.ReadString();
+        if (!in.Ok())
+            return false;
+        SetConf(MICRO_VOLUME, micro, false);
+        SetConf(SOUND_VOLUME, sound, false);
+        SetConf(AUTHORIZE_SENDCRASH, flags[1] ? 1 : 0, false);
+        SetConf(REMEMBER_PASSWD, flags[0] ? 1 : 0, false);
+        SetConf(SOUND_ENABLE_START, flags[2] ? 1 : 0, false);
+        SetConf(SOUND_ENABLE_INVITE, flags[3] ? 1 : 0, false);
+        SetConf(SOUND_ENABLE_MESSAGE, flags[4] ? 1 : 0, false);
+        SetConf(SOUND_ENABLE_ENTERLEAVE, flags[5] ? 1 : 0, false);
+        SetConf(MAXIMISED_AT_STARTUP, flags[6] ? 1 : 0, true);
+        if (flags[0])
+            SetConf(QStringLiteral("Pswd"), m_hooks.lastLoginPassword ? m_hooks.lastLoginPassword() : QString(), true);
+        return true;
+    }
+    case 25: {
+        C_TProxyManager::S_TProxy proxy;
+        proxy.host = in.ReadString();
+        proxy.port = in.Read<unsigned short>();
+        proxy.user = in.ReadString();
+        proxy.password = in.ReadString();
+        proxy.type = in.Read<unsigned char>();
+        const bool enabled = in.Read<bool>();
+        const unsigned short serverPort = in.Read<unsigned short>();
+        if (!in.Ok())
+            return false;
+        if (m_proxyManager != nullptr)
+            m_proxyManager->ManageUserProxy(enabled, proxy);
+        SetConf(PROXY_ENABLE, enabled ? 1 : 0, false);
+        SetConf(PROXY_TYPE, proxy.type, false);
+        SetConf(QStringLiteral("ProxyHost"), proxy.host, false);
+        SetConf(PROXY_PORT, proxy.port, false);
+        SetConf(QStringLiteral("ProxyUser"), proxy.user, false);
+        SetConf(QStringLiteral("ProxyPswd"), proxy.password, false);
+        CoreCallToGUI(58, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
+        if (m_hooks.setForcedServerPort)
+            m_hooks.setForcedServerPort(serverPort);
+        SetConf(SERVER_PORT, serverPort, true);
+        return true;
+    }
+    case 26: {
+        const unsigned short rating = in.Read<unsigned short>();
+        const QString suggestion = in.ReadString();
+        if (!in.Ok())
+            return false;
+        BackendLog(QStringLiteral("FEEDBACK_GLOBAL"), QString::number(rating), true, true, false);
+        if (!suggestion.isEmpty())
+            BackendLog(QStringLiteral("FEEDBACK_SUGGEST"), suggestion, true, true, false);
+        return true;
+    }
+    case 27: {
+        const QString email = in.ReadString();
+        if (!in.Ok())
+            return false;
+        if (m_hooks.resetPassword)
+            m_hooks.resetPassword(email);
+        return true;
+    }
+    case 28:
+        if (m_hooks.resendConfirm)
+            m_hooks.resendConfirm();
+        return true;
+    case 29:
+    case 30: {
+        const QString text = in.ReadString();
+        if (!in.Ok())
+            return false;
+        const auto& call = id == 29 ? m_hooks.contactAdd : m_hooks.contactConfirm;
+        if (!text.isEmpty() && call)
+            call(text);
+        return true;
+    }
+    case 33: {
+        const QStringList names = strings(2);
+        if (!in.Ok())
+            return false;
+        const QString& nick = names.at(0);
+        const QString& contact = names.at(1);
+        if (m_hooks.contactSetNick)
+            m_hooks.contactSetNick(contact, nick);
+        CoreCallToGUI(33, 0, contact + kFieldSeparator + nick);
+        SetConf(QStringLiteral("CONTACT_PSEUDO_") + contact, nick, true);
+        return true;
+    }
+    case 35: {
+        const QStringList fields = strings(5);
+        if (!in.Ok())
+            return false;
+        CoreCallToGUI(35, m_hooks.updateAccount ? m_hooks.updateAccount(fields) : 0, QString());
+        return true;
+    }
+    case 36: {
+        const QString contact = in.ReadString();
+        if (!in.Ok())
+            return false;
+        if (contact.isEmpty())
+            return true;
+        if (m_hooks.contactDelete)
+            m_hooks.contactDelete(contact);
+        CoreCallToGUI(36, 0, contact);
+        return true;
+    }
+    case 39: {
+        const QStringList invite = strings(2);
+        if (!in.Ok())
+            return false;
+        if (invite.at(0).isEmpty())
+            return true;
+        if (m_hooks.contactInvite)
+            m_hooks.contactInvite(invite.at(0), invite.at(1));
+        BackendLog(QStringLiteral("SEND_INVITE"), invite.at(0), true, true, false);
+        return true;
+    }
+    case 51:
+        if (m_networkManager != nullptr)
+            m_networkManager->ResetOK();
+        return true;
+    case 53:
+        if (m_hooks.screenShotValidate)
+            m_hooks.screenShotValidate();
+        return true;
+    case 56: {
+        const unsigned short width = in.Read<unsigned short>();
+        const unsigned short height = in.Read<unsigned short>();
+        const bool on = in.Read<bool>();
+        if (!in.Ok())
+            return false;
+        // The platform's scale factor of the projector's screen is 100 %.
+        if (m_hooks.projectorUpdate)
+            m_hooks.projectorUpdate(width, height, on);
+        return true;
+    }
+    case 61: {
+        const bool send = in.Read<bool>();
+        if (!in.Ok())
+            return false;
+        if (m_hooks.testCrash)
+            m_hooks.testCrash(send, !send);
+        return true;
+    }
+    case 64:
+        if (m_hooks.reInitAudio)
+            m_hooks.reInitAudio(true);
+        return true;
+    case 65:
+        if (m_hooks.stopAudioTest)
+            m_hooks.stopAudioTest();
+        return true;
+    case 72: {
+        const bool present = in.Read<bool>();
+        const unsigned long long user = present ? in.Read<unsigned long long>() : 0;
+        if (!in.Ok())
+            return false;
+        CoreCallToGUI(72, present ? 1 : 0, present ? QString::number(user, 16) : QString());
+        return true;
+    }
+    case 76: {
+        const QString text = in.ReadString();
+        if (!in.Ok())
+            return false;
+        if (m_hooks.editTextChanged)
+            m_hooks.editTextChanged(text);
+        return true;
+    }
+    case 78:
+        if (m_hooks.endVirtualKeyboard)
+            m_hooks.endVirtualKeyboard();
+        return true;
+    case 79: {
+        const bool save = in.Read<bool>();
+        const bool exportMeeting = in.Read<bool>();
+        if (!in.Ok())
+            return false;
+        if (m_hooks.startSaveAndExport)
+            m_hooks.startSaveAndExport(save, exportMeeting);
+        return true;
+    }
+    case 90: {
+        const QByteArray password = in.ReadBytes();
+        if (!in.Ok())
+            return false;
+        if (I_TServersManager* servers = I_TServersManager::getInstance()) {
+            S_TSessionAllowUser allow;
+            allow.session_id = servers->GetSessionIDValue();
+            allow.user_id = 0;
+            allow.answer = 0;
+            allow.extra_data = C_TByteArray(password.constData(), password.size());
+            servers->TSendMessage(&allow);
+        }
+        return true;
+    }
+    default:
+        // Not an action of the main window: dropped.
+        return true;
+    }
+}

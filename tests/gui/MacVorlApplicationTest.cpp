@@ -1,0 +1,80 @@
+#include "gui/MacVorlApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Launch = MacVorlApplication::S_TLaunch;
+
+Launch Parse(const QStringList& arguments)
+{
+    return MacVorlApplication::ParseCommandLine(QStringList{QStringLiteral("corvale")} + arguments);
+}
+
+TEST(LaunchArguments, SwitchesFileAndLinks)
+{
+    const QString long255(255, QLatin1Char('f'));
+    const QString long256(256, QLatin1Char('f'));
+    const struct
+    {
+        QStringList arguments;
+        bool restart, hide, maximize;
+        QString file, link, code;
+    } rows[] = {
+        {{QStringLiteral("/maximize"), QStringLiteral("/hide")}, false, true, true, QString(), QString(), QString()},
+        {{QStringLiteral("/restart")}, true, false, false, QString(), QString(), QString()},
+        {{QStringLiteral("a.vrso"), QStringLiteral("b.vrso")}, false, false, false, QStringLiteral("a.vrso"), QString(),
+         QString()},
+        {{QStringLiteral("corvale://?link=abc&code=42"), QStringLiteral("a.vrso")}, false, false, false,
+         QStringLiteral("a.vrso"), QStringLiteral("abc"), QStringLiteral("42")},
+        {{QStringLiteral("a.vrso"), QStringLiteral("corvale://?link=abc")}, false, false, false,
+         QStringLiteral("a.vrso"), QString(), QString()},
+        {{QStringLiteral("CORVALE:///?code=7")}, false, false, false, QString(), QString(), QStringLiteral("7")},
+        {{QStringLiteral("corvale://?promocode=5")}, false, false, false, QString(), QString(), QStringLiteral("5")},
+        {{long256}, false, false, false, QString(), QString(), QString()},
+        {{long255}, false, false, false, long255, QString(), QString()},
+        // A misspelt switch is a file to open.
+        {{QStringLiteral("/Restart")}, false, false, false, QStringLiteral("/Restart"), QString(), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).left(40).toStdString());
+        const Launch launch = Parse(row.arguments);
+        EXPECT_EQ(launch.restart, row.restart);
+        EXPECT_EQ(launch.hide, row.hide);
+        EXPECT_EQ(launch.maximize, row.maximize);
+        EXPECT_EQ(launch.fileToLoad, row.file);
+        EXPECT_EQ(launch.link.link, row.link);
+        EXPECT_EQ(launch.link.code, row.code);
+    }
+    // The program's own name is never the file.
+    EXPECT_TRUE(MacVorlApplication::ParseCommandLine({QStringLiteral("a.vrso")}).fileToLoad.isEmpty());
+}
+
+TEST(LaunchArguments, LinkKeysKeepWhatALinkDoesNotCarry)
+{
+    MacVorlApplication::S_TLinkFields fields;
+    MacVorlApplication::ExtractLink(QStringLiteral("corvale://?auth_token=t1&privatepackage=p&code=9"), fields);
+    EXPECT_EQ(fields.authToken, QStringLiteral("t1"));
+    EXPECT_EQ(fields.privatePackage, QStringLiteral("p"));
+    EXPECT_EQ(fields.code, QStringLiteral("9"));
+    EXPECT_TRUE(fields.link.isNull());
+
+    // Repeated keys: the first occurrence counts; a missing key keeps its value.
+    MacVorlApplication::ExtractLink(QStringLiteral("corvale://?code=1&code=2"), fields);
+    EXPECT_EQ(fields.code, QStringLiteral("1"));
+    EXPECT_EQ(fields.authToken, QStringLiteral("t1"));
+
+    EXPECT_TRUE(MacVorlApplication::IsLink(QStringLiteral("Corvale://?x")));
+    EXPECT_FALSE(MacVorlApplication::IsLink(QStringLiteral("corvale:/?x")));
+    EXPECT_FALSE(MacVorlApplication::IsLink(QStringLiteral("https://?code=1")));
+}
+
+TEST(OpenGLProbe, NeedsVersion33)
+{
+    EXPECT_FALSE(MacVorlApplication::OpenGLUsable(3, 2));
+    EXPECT_TRUE(MacVorlApplication::OpenGLUsable(3, 3));
+    EXPECT_TRUE(MacVorlApplication::OpenGLUsable(4, 1));
+    EXPECT_FALSE(MacVorlApplication::OpenGLUsable(2, 9));
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+#include "manager/C_TMain.h"
+#include "manager/CoreFixture.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+#include "utils/C_TDatetime.h"
+#include "utils/MachineInfo.h"
+
+#include <QCoreApplication>
+
+#include <thread>
+
+namespace {
+
+// Builds a UI action: the u16 id, then the fields in the codec's widths.
+class ActionBuilder
+{
+public:
+    explicit ActionBuilder(unsigned short id) { U16(id); }
+    ActionBuilder& U8(unsigned char value) { return Fixed(value); }
+    ActionBuilder& Bool(bool value) { return Fixed<unsigned char>(value ? 1 : 0); }
+    ActionBuilder& U16(unsigned short value) { return Fixed(value); }
+    ActionBuilder& U64(unsigned long long value) { return Fixed(value); }
+    ActionBuilder& Text(const QString& text) { return Bytes(text.toUtf8()); }
+    ActionBuilder& Bytes(const QByteArray& bytes)
+    {
+        U16(static_cast<unsigned short>(bytes.size()));
+        m_bytes.append(bytes);
+        return *this;
+    }
+    C_TByteArray Build() const { return C_TByteArray(m_bytes.constData(), m_bytes.size()); }
+    // The action without its last bytes.
+    C_TByteArray Cut(int count) const { return C_TByteArray(m_bytes.constData(), m_bytes.size() - count); }
+
+private:
+    template <typename T>
+    ActionBuilder& Fixed(T value)
+    {
+        for (unsigned int i = 0; i < sizeof(T); ++i)
+            m_bytes.append(static_cast<char>((static_cast<unsigned long long>(value) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    QByteArray m_bytes;
+};
+
+// Records the calls the core makes into its neighbours and the process.
+class LifecycleTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        C_TMain::S_TComponentHooks hooks;
+        hooks.backendLogInfo = [this](const QString& key, const QString& value, bool f1, bool f2, bool f3) {
+            m_calls << QStringLiteral("log:%1=%2:%3%4%5").arg(key, value).arg(f1).arg(f2).arg(f3);
+        };
+        hooks.startLogin = [this] { m_calls << QStringLiteral("login"); };
+        hooks.tryToQuit = [this](int reason) {
+            m_calls << QStringLiteral("tryToQuit:%1").arg(reason);
+            return true;
+        };
+        hooks.requestLogin = [this](const QString& login, const QString& password) {
+            m_calls << QStringLiteral("requestLogin:%1:%2").arg(login, password);
+        };
+        hooks.contactAdd = [this](const QString& contact) { m_calls << QStringLiteral("contactAdd:") + contact; };
+        hooks.contactSetNick = [this](const QString& contact, const QString& nick) {
+            m_calls << QStringLiteral("nick:%1:%2").arg(contact, nick);
+        };
+        hooks.updateAccount = [this](const QStringList& fields) {
+            m_calls << QStringLiteral("updateAccount:") + fields.join(QLatin1Char(','));
+            return 7;
+        };
+        hooks.startSaveAndExport = [this](bool save, bool exportMeeting) {
+            m_calls << QStringLiteral("save:%1%2").arg(save).arg(exportMeeting);
+        };
+        m_core->SetComponentHooks(hooks);
+
+        C_TMain::S_TProcessControl control;
+        control.exit = [this](int code) { m_calls << QStringLiteral("exit:%1").arg(code); };
+        control.kill = [this] { m_calls << QStringLiteral("kill"); };
+        control.startDetached = [this](const QStringList& arguments) {
+            m_calls << QStringLiteral("start:") + arguments.join(QLatin1Char(' '));
+            return true;
+        };
+        C_TMain::SetProcessControl(control);
+        m_core->m_adminGUI = &m_gui;
+    }
+
+    void TearDown() override
+    {
+        C_TMain::SetProcessControl(C_TMain::DefaultProcessControl());
+        CoreFixture::TearDown();
+    }
+
+    void Run(const C_TByteArray& action)
+    {
+        m_core->AddUIAction(action);
+        m_core->ManageUIActions();
+    }
+
+    RecordingGUI m_gui;
+    QStringList m_calls;
+};
+
+TEST_F(LifecycleTest, UIActionsReachTheirTargets)
+{
+    const struct
+    {
+        C_TByteArray action;
+        QStringList calls;
+        QStringList messages;
+    } rows[] = {
+        {ActionBuilder(5).Text(QStringLiteral("a@b.c")).Text(QStringLiteral("pw")).Bool(true).Build(),
+         {QStringLiteral("requestLogin:a@b.c:pw")},
+         {}},
+        {ActionBuilder(26).U16(4).Text(QString()).Build(), {QStringLiteral("log:FEEDBACK_GLOBAL=4:110")}, {}},
+        {ActionBuilder(26).U16(5).Text(QStringLiteral("more")).Build(),
+         {QStringLiteral("log:FEEDBACK_GLOBAL=5:110"), QStringLiteral("log:FEEDBACK_SUGGEST=more:110")},
+         {}},
+        {ActionBuilder(29).Text(QString()).Build(), {}, {}},
+        {ActionBuilder(29).Text(QStringLiteral("x@y.z")).Build(), {QStringLiteral("contactAdd:x@y.z")}, {}},
+        {ActionBuilder(33).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1")).Build(),
+         {QStringLiteral("nick:c1:Bob")},
+         {QStringLiteral("33/0/c1#|:|~Bob")}},
+        {ActionBuilder(35)
+             .Text(QStringLiteral("n"))
+             .Text(QStringLiteral("f"))
+             .Text(QStringLiteral("l"))
+             .Text(QStringLiteral("c"))
+             .Text(QStringLiteral("p"))
+             .Build(),
+         {QStringLiteral("updateAccount:n,f,l,c,p")},
+         {QStringLiteral("35/7/")}},
+        {ActionBuilder(36).Text(QString()).Build(), {}, {}},
+        {ActionBuilder(72).Bool(false).U64(0).Build(), {}, {QStringLiteral("72/0/")}},
+        {ActionBuilder(72).Bool(true).U64(255).Build(), {}, {QStringLiteral("72/1/ff")}},
+        {ActionBuilder(79).Bool(true).Bool(false).Build(), {QStringLiteral("save:10")}, {}},
+        // Not actions of the main window: dropped.
+        {ActionBuilder(2).Build(), {}, {}},
+        {ActionBuilder(89).Build(), {}, {}},
+        {ActionBuilder(91).Build(), {}, {}},
+    };
+    for (const auto& row : rows) {
+        unsigned short id = 0;
+        row.action.GetData(0, id);
+        SCOPED_TRACE(id);
+        m_calls.clear();
+        m_gui.m_messages.clear();
+        Run(row.action);
+        EXPECT_EQ(m_calls, row.calls);
+        EXPECT_EQ(m_gui.m_messages, row.messages);
+    }
+    EXPECT_EQ(m_core->GetConf(C_TMain::REMEMBER_PASSWD), 1) << "action 5 stores its remember flag";
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("CONTACT_PSEUDO_c1")), QStringLiteral("Bob"));
+}
+
+TEST_F(LifecycleTest, ShortActionIsDroppedWithAnErrorAndTheNextStillRuns)
+{
+    LogCapture log;
+    const ActionBuilder nick = ActionBuilder(33).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1"));
+    m_core->AddUIAction(nick.Cut(1));
+    m_core->AddUIAction(ActionBuilder(72).Bool(true).U64(16).Build());
+    m_core->ManageUIActions();
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("72/1/10")});
+    EXPECT_TRUE(log.Contains(QStringLiteral("action 33 shorter than its fields")));
+    EXPECT_FALSE(m_core->ConfExists(QStringLiteral("CONTACT_PSEUDO_c1")));
+    EXPECT_TRUE(m_core->m_uiActions.isEmpty());
+}
+
+TEST_F(LifecycleTest, SettingsActionStoresEveryField)
+{
+    m_core->DefaultConf();
+    Run(ActionBuilder(24)
+            .U16(40)
+            .U16(60)
+            .Bool(false)
+            .Bool(true)
+            .Bool(false)
+            .Bool(true)
+            .Bool(false)
+            .Bool(true)
+            .Bool(true)
+            .Text(QString())
+            .Build());
+    const QList<QPair<int, int>> expected = {{2, 40}, {4, 60}, {8, 0},  {21, 1}, {23, 0},
+                                             {24, 1}, {25, 0}, {33, 1}, {26, 1}};
+    for (const auto& entry : expected)
+        EXPECT_EQ(m_core->GetConf(entry.first), entry.second) << entry.first;
+    EXPECT_EQ(ReadConf(UserConfPath())[C_TMain::ConfValue(26)], QStringLiteral("1")) << "saved";
+}
+
+TEST_F(LifecycleTest, SendInitOnAnEmptyStore)
+{
+    m_core->SendInit();
+    ASSERT_EQ(m_gui.m_messages.size(), 1);
+    const QString message = m_gui.m_messages.first();
+    ASSERT_TRUE(message.startsWith(QStringLiteral("1/0/")));
+    const QString text = message.mid(4);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("#|:|~")));
+    const QStringList fields = text.split(QStringLiteral("#|:|~"));
+    ASSERT_EQ(fields.size(), 25);
+    EXPECT_TRUE(fields.at(4).isEmpty());
+    for (const int integer : {5, 6, 7, 8, 9, 11, 12, 13, 15, 18, 19, 20, 21, 22, 23})
+        EXPECT_EQ(fields.at(integer), QStringLiteral("0")) << integer;
+    for (const int string : {0, 1, 2, 3, 10, 14, 16, 17})
+        EXPECT_TRUE(fields.at(string).isEmpty()) << string;
+}
+
+TEST_F(LifecycleTest, ResetPopupsForgetsOnlyThePopupChoices)
+{
+    m_core->DefaultConf();
+    for (const char* key : {"Show_help", "show_keep", "ShowCodeDialog", "ShowCodeDialogMore", "followReminder"})
+        m_core->SetConf(QString::fromLatin1(key), QStringLiteral("1"), false);
+    m_core->SaveConf();
+    m_core->resetPopups();
+    EXPECT_FALSE(m_core->ConfExists(QStringLiteral("Show_help")));
+    EXPECT_FALSE(m_core->ConfExists(QStringLiteral("ShowCodeDialog")));
+    EXPECT_FALSE(m_core->ConfExists(QStringLiteral("followReminder")));
+    EXPECT_TRUE(m_core->ConfExists(QStringLiteral("show_keep")));
+    EXPECT_TRUE(m_core->ConfExists(QStringLiteral("ShowCodeDialogMore")));
+}
+
+TEST_F(LifecycleTest, OnlineStartReportsTheClientInOrder)
+{
+    m_core->m_freshStart = false;
+    m_core->OnlineStart();
+    const QStringList expected = {QStringLiteral("log:VERSION=corvale1.6.8.5680:010"),
+                                  QStringLiteral("log:OS=") + GetDeviceOSVersionString() + QStringLiteral(":110"),
+                                  QStringLiteral("log:DEALER=Orbanique:110"),
+                                  QStringLiteral("log:RENDERER=Soft:110"),
+                                  QStringLiteral("log:USER=Not admin not box:110"),
+                                  QStringLiteral("login"),
+                                  QStringLiteral("log:DEVICEID=:010")};
+    EXPECT_EQ(m_calls, expected);
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("2/1/")});
+    EXPECT_FALSE(m_core->m_online) << "no network";
+
+    m_calls.clear();
+    m_core->SetConf(QStringLiteral("Touch_Enabled"), QString(), false);
+    m_core->OnlineStart();
+    EXPECT_EQ(m_calls.last(), QStringLiteral("log:TOUCH_ENABLED=:110"));
+}
+
+TEST_F(LifecycleTest, ExitSavesTheCleanEndBeforeAskingTheWindow)
+{
+    m_core->DefaultConf();
+    m_gui.m_messages.clear();
+    m_core->Exit();
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("0/0/")});
+    EXPECT_EQ(ReadConf(UserConfPath())[C_TMain::ConfValue(9)], QStringLiteral("1"));
+
+    // In a table: the script decides, or the window in developer mode.
+    m_gui.m_messages.clear();
+    m_core->m_tableStarted = true;
+    m_core->Exit();
+    EXPECT_EQ(m_calls, QStringList{QStringLiteral("tryToQuit:1")});
+    EXPECT_TRUE(m_gui.m_messages.isEmpty());
+    m_core->SetConf(C_TMain::DEV_MODE, 1, false);
+    m_core->Exit();
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("20/0/")});
+}
+
+TEST_F(LifecycleTest, StopReportsTheUptimeOnlyWithANetwork)
+{
+    EXPECT_EQ(C_TMain::UptimeText((3600 + 2 * 60 + 5) * 1000ULL), QStringLiteral("01h02m05s"));
+    EXPECT_EQ(C_TMain::UptimeText(0), QStringLiteral("00h00m00s"));
+    // 64-bit uptime: 50 days do not wrap at 2^32 ms.
+    EXPECT_EQ(C_TMain::UptimeText(50ULL * 24 * 3600000), QStringLiteral("1200h00m00s"));
+
+    m_core->Stop();
+    EXPECT_TRUE(m_calls.filter(QStringLiteral("STOP")).isEmpty()) << "no network";
+    EXPECT_TRUE(m_core->m_deleteAsked);
+    EXPECT_FALSE(m_core->m_scriptRunning);
+}
+
+TEST_F(LifecycleTest, ShutRelaunchesOnceThenTheFallbackTicksEndTheProcess)
+{
+    m_core->m_restartAsked = true;
+    m_core->Shut();
+    EXPECT_EQ(m_calls, (QStringList{QStringLiteral("start:/restart"), QStringLiteral("kill")}));
+    EXPECT_TRUE(m_core->m_stopAsked);
+
+    // The process survived the kill: Stop, DeleteComponents, then the exit.
+    m_calls.clear();
+    m_core->Update();
+    EXPECT_TRUE(m_core->m_deleteAsked);
+    m_core->Update();
+    EXPECT_TRUE(m_core->m_componentsDeleted);
+    EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("stop")));
+    m_core->Update();
+    EXPECT_EQ(m_calls.filter(QStringLiteral("start:")).size(), 0) << "one relaunch per process";
+    EXPECT_EQ(m_calls.last(), QStringLiteral("exit:0"));
+}
+
+TEST_F(LifecycleTest, StartDoesNothingAfterShut)
+{
+    m_core->Shut();
+    m_calls.clear();
+    m_core->Start();
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_TRUE(m_gui.m_messages.isEmpty());
+}
+
+TEST_F(LifecycleTest, CoreMessagesFromOtherThreadsArriveInOrderOnTheGuiThread)
+{
+    std::thread sender([this] {
+        for (int i = 0; i < 20; ++i)
+            m_core->CoreCallToGUI(44, i, QString());
+    });
+    sender.join();
+    EXPECT_TRUE(m_gui.m_messages.isEmpty()) << "queued, not called on the sender's thread";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_gui.m_messages.size(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(m_gui.m_messages.at(i), QStringLiteral("44/%1/").arg(i));
+}
+
+TEST(ImageMemory, AFourthAndTwentiethOfTheMachinesMemory)
+{
+    EXPECT_EQ(ImageMemoryLimit(17179869184ULL), 715827882ULL);
+    EXPECT_EQ(ImageMemoryLimit(0), 536870912ULL) << "unknown memory keeps the default";
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "manager/C_TMain.h"
+#include "manager/C_TDataHolder.h"
+#include "manager/CoreFixture.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+
+namespace {
+
+// A core with a recording window whose tick runs on the test clock. The
+// backend's records and the package's state are observed through the hooks.
+class CoreTickTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        C_TMain::S_TComponentHooks hooks;
+        hooks.backendLogInfo = [this](const QString& key, const QString& value, bool, bool, bool) {
+            m_backend << key + QStringLiteral("=") + value;
+        };
+        hooks.packageLoaded = [this] { return m_packageLoaded; };
+        hooks.inMainLua = [this] { return m_inMainLua; };
+        hooks.isLogged = [this] { return m_logged; };
+        hooks.daysLeftToConfirm = [this] { return m_daysLeft; };
+        hooks.readAccount = [this] {
+            ++m_accountReads;
+            return 0;
+        };
+        m_core->SetComponentHooks(hooks);
+        m_clock.Advance(30);  // the first tick comes a frame after SetupUI
+        m_core->SetupUI(&m_gui, nullptr, true, false, true);
+        m_gui.m_messages.clear();
+    }
+
+    // Online without a network: the backend is marked unplugged.
+    void GoOnline()
+    {
+        m_core->SetBOUnplugged(true);
+        m_core->m_online = true;
+    }
+
+    void TickAfter(int ms)
+    {
+        m_clock.Advance(static_cast<unsigned long long>(ms));
+        m_core->Update();
+    }
+
+    TestClock m_clock;
+    RecordingGUI m_gui;
+    QStringList m_backend;
+    bool m_packageLoaded = false;
+    bool m_inMainLua = false;
+    bool m_logged = false;
+    int m_daysLeft = 0;
+    int m_accountReads = 0;
+};
+
+TEST_F(CoreTickTest, WriteTicksAreMoreThan40MsApart)
+{
+    m_core->Update();
+    EXPECT_EQ(m_core->Tick().frameDeltaMs, 0) << "the first tick measures no frame";
+    EXPECT_EQ(m_core->Tick().lastSlowStepMs, 30) << "the first tick writes";
+
+    QList<bool> writes;
+    for (int i = 0; i < 6; ++i) {
+        const long long before = m_core->Tick().lastSlowStepMs;
+        TickAfter(30);
+        writes << (m_core->Tick().lastSlowStepMs != before);
+        EXPECT_EQ(m_core->Tick().frameDeltaMs, 30);
+    }
+    EXPECT_EQ(writes, (QList<bool>{false, true, false, true, false, true}));
+}
+
+TEST_F(CoreTickTest, DelayedDisconnectBecomesAnEndOfTableAfter2000Ms)
+{
+    m_core->Update();
+    m_core->m_tableScriptStarted = true;
+    m_core->m_endTableAskedMs = m_core->Tick().lastSlowStepMs;
+    TickAfter(2000);
+    EXPECT_EQ(m_core->m_endTableReason, C_TMain::ENDTABLE_NONE) << "2000 ms is not yet due";
+    TickAfter(1);
+    EXPECT_EQ(m_core->m_endTableReason, C_TMain::ENDTABLE_NONE) << "measured at write ticks";
+    TickAfter(40);
+    EXPECT_EQ(static_cast<int>(m_core->m_endTableReason), 4);
+    EXPECT_EQ(m_core->m_endTableAskedMs, 0);
+}
+
+TEST_F(CoreTickTest, OfflineTicksRecheckTheNetworkOnlyAfterAnHour)
+{
+    m_core->Update();
+    const long long since = m_core->Tick().offlineSinceMs;
+    ASSERT_NE(since, 0);
+    TickAfter(3600000);
+    EXPECT_EQ(m_core->Tick().offlineSinceMs, since) << "3600000 ms exactly is not yet due";
+    TickAfter(1);
+    EXPECT_EQ(m_core->Tick().offlineSinceMs, since + 3600001);
+}
+
+TEST_F(CoreTickTest, AccountRefreshPeriodsGrowEveryThreeRefreshes)
+{
+    GoOnline();
+    m_daysLeft = 3;
+    m_core->Update();
+    QList<long long> readAt;
+    long long elapsed = 0;
+    while (readAt.size() < 7 && elapsed < 2000000) {
+        const int before = m_accountReads;
+        TickAfter(1000);
+        elapsed += 1000;
+        if (m_accountReads != before)
+            readAt << elapsed;
+    }
+    // The countdown fires once it is below zero: one tick after each period.
+    EXPECT_EQ(readAt, (QList<long long>{101000, 202000, 303000, 504000, 705000, 906000, 1207000}));
+
+    // A confirmed account is never read by this step.
+    m_daysLeft = 0;
+    const int reads = m_accountReads;
+    for (int i = 0; i < 400; ++i)
+        TickAfter(1000);
+    EXPECT_EQ(m_accountReads, reads);
+}
+
+TEST_F(CoreTickTest, UpdateCheckEvery900000MsOutsideMeetings)
+{
+    GoOnline();
+    m_logged = true;
+    m_core->Tick().accountRefreshCountdownMs = 1 << 30;  // keeps the account step quiet
+    m_core->Update();
+    TickAfter(900000);
+    EXPECT_EQ(m_accountReads, 0) << "not below zero yet";
+    TickAfter(1);
+    EXPECT_EQ(m_accountReads, 1);
+
+    m_core->m_inAMeeting = true;
+    TickAfter(900001);
+    EXPECT_EQ(m_accountReads, 1) << "skipped in a meeting";
+    EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, 900000);
+}
+
+TEST_F(CoreTickTest, AliveIsReportedOnceADayHasPassed)
+{
+    m_core->Tick().lastAliveMs = static_cast<long long>(m_clock.Now());
+    m_clock.Advance(86400000);
+    m_core->Update();
+    EXPECT_FALSE(m_backend.join(' ').contains(QStringLiteral("ALIVE")));
+    m_clock.Advance(1);
+    m_core->Update();
+    ASSERT_EQ(m_backend.filter(QStringLiteral("ALIVE")).size(), 1);
+    EXPECT_TRUE(m_backend.filter(QStringLiteral("ALIVE")).first().endsWith(QStringLiteral(" hours")));
+}
+
+TEST_F(CoreTickTest, WindowShowsOnTheFirstOfflineTick)
+{
+    m_core->Update();
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("show/0")});
+    TickAfter(30);
+    EXPECT_EQ(m_gui.m_messages.size(), 1) << "shown once";
+}
+
+TEST_F(CoreTickTest, WindowShowsOnTheThirdHomeScriptTick)
+{
+    GoOnline();
+    m_packageLoaded = true;
+    m_core->Update();
+    EXPECT_TRUE(m_gui.m_messages.isEmpty()) << "the home script does not run yet";
+    m_inMainLua = true;
+    TickAfter(30);
+    TickAfter(30);
+    EXPECT_TRUE(m_gui.m_messages.isEmpty());
+    TickAfter(30);
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("show/0")});
+    TickAfter(30);
+    EXPECT_EQ(m_gui.m_messages.size(), 1);
+}
+
+TEST_F(CoreTickTest, BusyMainMutexSkipsTheRestOfTheTick)
+{
+    ASSERT_TRUE(m_core->MutexLock());
+    EXPECT_FALSE(m_core->MutexLock()) << "never waits, never nests";
+    LogCapture log;
+    m_core->Update();
+    EXPECT_TRUE(log.Contains(QStringLiteral("MAIN MUTEX LOCKED !!")));
+    m_core->MutexUnlock();
+    log.Clear();
+    TickAfter(30);
+    EXPECT_FALSE(log.Contains(QStringLiteral("MAIN MUTEX LOCKED !!")));
+}
+
+TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
+{
+    GoOnline();
+    m_core->Update();
+    // A UI action that runs a tick inside itself, as a pumped event loop would.
+    C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
+    int nestedActions = 0;
+    hooks.runMainLua = [&] {
+        m_core->AddUIAction(C_TByteArray(2, '\0'));  // action 0 would quit: left for the outer drain
+        const int countdown = m_core->Tick().upgradeCheckCountdownMs;
+        TickAfter(30);
+        nestedActions = m_core->m_uiActions.size();
+        EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, countdown) << "timers wait for the outer tick";
+    };
+    m_core->SetComponentHooks(hooks);
+    C_TByteArray homeScript(2, '\0');
+    homeScript.SetData(0, static_cast<unsigned short>(10));
+    m_core->AddUIAction(homeScript);
+    TickAfter(30);
+    EXPECT_EQ(nestedActions, 1) << "the nested tick did not drain the queue";
+}
+
+TEST(FrameCounter, RateOverAWindowOfJustOverOneSecond)
+{
+    TestClock clock;
+    C_TDataHolder::Create();
+    C_TDataHolder* frames = C_TDataHolder::getInstance();
+    ASSERT_NE(frames, nullptr);
+    C_TDataHolder::Create();
+    EXPECT_EQ(C_TDataHolder::getInstance(), frames) << "one instance";
+    for (int i = 0; i < 50; ++i) {
+        clock.Advance(20);
+        frames->Update();
+    }
+    EXPECT_DOUBLE_EQ(frames->m_framesPerSecond, 50.0);
+    clock.Advance(1);
+    frames->Update();
+    EXPECT_EQ(frames->m_frameCount, 0u) << "1001 ms restart the window";
+    clock.Advance(10);
+    frames->Update();
+    EXPECT_DOUBLE_EQ(frames->m_framesPerSecond, 100.0);
+    C_TDataHolder::Destroy();
+    EXPECT_EQ(C_TDataHolder::getInstance(), nullptr);
+}
+
+} // namespace

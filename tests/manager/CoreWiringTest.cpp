@@ -1,0 +1,142 @@
+#include "file/C_TDropfile.h"
+#include "items/C_TItemManager.h"
+#include "manager/C_TDataHolder.h"
+#include "manager/C_TMain.h"
+#include "manager/CoreFixture.h"
+#include "manager/CoreWiring.h"
+#include "manager/C_TRoom.h"
+#include "manager/I_TMessageEmitter.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TNetworkState.h"
+#include "network/C_TProcotolServerManager.h"
+#include "network/C_TProxyManager.h"
+#include "network/I_TNetwork.h"
+#include "network/I_TServersManager.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "support/LogCapture.h"
+#include "synch/C_TClientSynchItem.h"
+#include "video/C_TVideoManager.h"
+#include "zek/C_TEventManager.h"
+
+#include <memory>
+
+namespace {
+
+// Records the script events queued through the core.
+class RecordingEvents : public C_TEventManager
+{
+public:
+    void AddEvent(const S_TEvent& event) override
+    {
+        m_events << QStringLiteral("%1/%2/%3").arg(static_cast<int>(event.m_type)).arg(event.m_ID32).arg(event.m_iValue);
+    }
+    QStringList m_events;
+};
+
+using CoreWiringTest = CoreFixture;
+
+// The fixture ran the program's wiring: the hooks reach the core's parts.
+TEST_F(CoreWiringTest, ComponentHooksReachTheirTargets)
+{
+    RecordingEvents events;
+    m_core->m_eventManager = &events;
+    m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("1"), false);
+    EXPECT_EQ(events.m_events, QStringList{QStringLiteral("57/3/0")});
+    m_core->m_eventManager = nullptr;
+    m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("0"), false);  // no event manager: skipped
+}
+
+TEST_F(CoreWiringTest, ServerManagerGetsTheMediaAndFileClientsOnly)
+{
+    const auto create = C_TProcotolServerManager::GetManagerHooks().createSequencerClient;
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create(SERVER_APPLICATION, nullptr), nullptr);
+    EXPECT_EQ(create(SERVER_CONTACT, nullptr), nullptr);
+}
+
+TEST_F(CoreWiringTest, RemoveClearsEveryHook)
+{
+    RemoveCoreWiring();
+    EXPECT_FALSE(C_TProcotolServerManager::GetManagerHooks().createSequencerClient);
+    EXPECT_FALSE(m_core->GetComponentHooks().addEvent);
+    InstallCoreWiring();
+    EXPECT_TRUE(C_TProcotolServerManager::GetManagerHooks().createSequencerClient);
+    EXPECT_TRUE(m_core->GetComponentHooks().addEvent);
+}
+
+// Init creates the components in their order and wires them; the test then
+// takes them down itself (the core's teardown also ends the process log).
+TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
+{
+    LogCapture log;
+    m_core->Init();
+
+    const QStringList created = {
+        QStringLiteral("> I_TMessageEmitter::Create()"),   QStringLiteral("> C_TBandwitdthManager::Create()"),
+        QStringLiteral("> C_TDataHolder::Create()"),       QStringLiteral("> I_TServersManager::Create()"),
+        QStringLiteral("> new C_TDropfile()"),             QStringLiteral(">I_TItemManager::Create()"),
+        QStringLiteral("> C_TRendererView2DM::Create()"),  QStringLiteral("> C_TClientSynchItem::Create()"),
+        QStringLiteral("> new C_TNetworkManager()"),       QStringLiteral("> new C_TNetworkState()"),
+        QStringLiteral("> new C_TProxyManager()"),         QStringLiteral("> new C_TEventManager()"),
+        QStringLiteral("> new C_TVideoManager()")};
+    int last = -1;
+    for (const QString& step : created) {
+        int at = -1;
+        for (int i = 0; i < log.Lines().size() && at < 0; ++i)
+            if (log.Lines().at(i).contains(QStringLiteral("C_TMain::Init() ") + step))
+                at = i;
+        EXPECT_GT(at, last) << step.toStdString();
+        last = at;
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("New launch")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::InitConf() > OK")));
+    int end = -1;
+    for (int i = 0; i < log.Lines().size() && end < 0; ++i)
+        if (log.Lines().at(i).contains(QStringLiteral("C_TMain::Init() > end")))
+            end = i;
+    EXPECT_GT(end, last);
+
+    EXPECT_NE(I_TMessageEmitter::getInstance(), nullptr);
+    EXPECT_NE(C_TDataHolder::getInstance(), nullptr);
+    EXPECT_NE(I_TServersManager::getInstance(), nullptr);
+    EXPECT_NE(C_TClientSynchItem::getInstance(), nullptr);
+    EXPECT_NE(C_TRendererView2DM::getInstance(), nullptr);
+    for (const void* slot : {static_cast<const void*>(m_core->m_networkManager),
+                             static_cast<const void*>(m_core->m_networkState),
+                             static_cast<const void*>(m_core->m_proxyManager),
+                             static_cast<const void*>(m_core->m_itemManager),
+                             static_cast<const void*>(m_core->m_dropManager),
+                             static_cast<const void*>(m_core->m_eventManager),
+                             static_cast<const void*>(m_core->m_room)})
+        EXPECT_NE(slot, nullptr);
+    EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
+    EXPECT_NE(m_core->Tick().lastAliveMs, 0);
+    EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
+
+    RemoveCoreWiring();
+    delete m_core->m_videoManager;
+    delete m_core->m_eventManager;
+    delete m_core->m_room;
+    delete m_core->m_proxyManager;
+    delete m_core->m_networkState;
+    delete m_core->m_networkManager;
+    delete m_core->m_itemManager;
+    delete m_core->m_dropManager;
+    m_core->m_videoManager = nullptr;
+    m_core->m_eventManager = nullptr;
+    m_core->m_room = nullptr;
+    m_core->m_proxyManager = nullptr;
+    m_core->m_networkState = nullptr;
+    m_core->m_networkManager = nullptr;
+    m_core->m_itemManager = nullptr;
+    m_core->m_dropManager = nullptr;
+    C_TRendererView2DM::Destroy();
+    I_TServersManager::Destroy();
+    C_TClientSynchItem::Destroy();
+    I_TMessageEmitter::Destroy();
+    C_TBandwitdthManager::Destroy();
+    C_TDataHolder::Destroy();
+}
+
+} // namespace
