@@ -121,14 +121,24 @@ function(corvale_add_xvfb_test_folder folder)
   if(CORVALE_XVFB_RUN)
     # Test discovery and every test command go through the launcher (one
     # program: a list would be split by the discovery step's command line).
+    # Mesa's driver is unloaded before the sanitizer's leak check runs, so its
+    # own allocations show as leaks of an unknown module that no suppression
+    # can name: the launcher turns the check off (the same classes are
+    # leak-checked by their offscreen tests).
+    set(sanitizer_options "")
+    if(CORVALE_SANITIZE)
+      set(sanitizer_options "export ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0\"\n")
+    endif()
     set(launcher "${CMAKE_BINARY_DIR}/xvfb-launcher.sh")
-    file(WRITE "${launcher}" "#!/bin/sh\nexec \"${CORVALE_XVFB_RUN}\" -a \"$@\"\n")
+    file(WRITE "${launcher}" "#!/bin/sh\n${sanitizer_options}exec \"${CORVALE_XVFB_RUN}\" -a \"$@\"\n")
     file(CHMOD "${launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
          WORLD_READ WORLD_EXECUTE)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     set(platform "xcb")
   endif()
+  # One variable only: gtest_discover_tests would split a list of them into
+  # separate properties.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=corvale.log.debug=false" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 120)
 endfunction()
