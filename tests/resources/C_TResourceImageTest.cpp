@@ -1,3 +1,4 @@
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
 #include "resources/C_TBitMask.h"
@@ -42,6 +43,14 @@ class RecordingSaves : public C_TSaveManager
 public:
     void AddFileHashToCurrentSave(const QString& path) override { m_files << path; }
     QStringList m_files;
+};
+
+class FolderThemes : public C_TCustoResMgr
+{
+public:
+    explicit FolderThemes(const QString& folder) : m_folder(folder) {}
+    QString GetResPath(const QString& name) const override { return m_folder + name; }
+    QString m_folder;
 };
 
 class ResourceImageTest : public ::testing::Test
@@ -231,6 +240,27 @@ TEST_F(ResourceImageTest, PathsStayInsideTheirFolder)
         EXPECT_TRUE(image->HasLoadFailed()) << c.path;
         EXPECT_TRUE(log.Contains(QStringLiteral("refused path outside its folder"))) << c.path;
     }
+}
+
+TEST_F(ResourceImageTest, ThemeImagesAreFoundByFileNameAlone)
+{
+    QDir(m_folder.Path()).mkpath(QStringLiteral("theme"));
+    ASSERT_TRUE(WriteImage(m_folder.File("theme/button.png"), 6, 3, QImage::Format_RGB32, Qt::red));
+    FolderThemes themes(m_folder.File("theme/"));
+    C_TMain::Create();
+    C_TMain::getInstance()->m_custoManager = &themes;
+
+    C_TResourceImage* image = Image(70, I_TResource::TThemes, QStringLiteral("any/folder/button.png"));
+    EXPECT_EQ(image->GetPath(), m_folder.File("theme/button.png"));
+    EXPECT_NE(image->GetImage(), nullptr);
+    LogCapture log;
+    C_TResourceImage* parent = Image(71, I_TResource::TThemes, QStringLiteral("theme/.."));
+    EXPECT_EQ(parent->GetImage(), nullptr);
+    EXPECT_TRUE(parent->HasLoadFailed());
+    EXPECT_TRUE(log.Contains(QStringLiteral("refused theme file name")));
+
+    C_TMain::getInstance()->m_custoManager = nullptr;
+    C_TMain::Destroy();
 }
 
 TEST_F(ResourceImageTest, UnloadFreesOnlyAnUnsharedTexture)
