@@ -101,3 +101,49 @@ function(corvale_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
 endfunction()
+
+# corvale_add_xvfb_test_folder(<folder> LIBS <libs...>): as
+# corvale_add_test_folder, for tests that need a real X display (OpenGL on
+# Mesa, real windows): each test runs under "xvfb-run -a" on the xcb platform.
+# Without xvfb-run the tests run offscreen, where they skip what needs a display.
+function(corvale_add_xvfb_test_folder folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  set(target tests_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvale_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    CORVALE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  corvale_set_options(${target})
+  corvale_precompile_qt(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  find_program(CORVALE_XVFB_RUN xvfb-run)
+  set(platform "offscreen")
+  if(CORVALE_XVFB_RUN)
+    # Test discovery and every test command go through the launcher (one
+    # program: a list would be split by the discovery step's command line).
+    # Mesa's driver is unloaded before the sanitizer's leak check runs, so its
+    # own allocations show as leaks of an unknown module that no suppression
+    # can name: the launcher turns the check off (the same classes are
+    # leak-checked by their offscreen tests).
+    set(sanitizer_options "")
+    if(CORVALE_SANITIZE)
+      set(sanitizer_options "export ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0\"\n")
+    endif()
+    set(launcher "${CMAKE_BINARY_DIR}/xvfb-launcher.sh")
+    file(WRITE "${launcher}" "#!/bin/sh\n${sanitizer_options}exec \"${CORVALE_XVFB_RUN}\" -a \"$@\"\n")
+    file(CHMOD "${launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+         WORLD_READ WORLD_EXECUTE)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    set(platform "xcb")
+  endif()
+  # One variable only: gtest_discover_tests would split a list of them into
+  # separate properties.
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 120)
+endfunction()

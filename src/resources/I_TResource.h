@@ -1,10 +1,14 @@
 #pragma once
 
-#include <QColor>
+class C_TSynchResource;
+class C_ZEKResource;
+class I_TResourceManager;
+class QString;
 
 // A resource (image, stream, file, font) shared through the resource table.
 // Both enumerations keep every value below 256: the resource item stores each
-// in one byte.
+// in one byte. The operations keep the order in which the family declares
+// them (C_TResource and its subclasses).
 class I_TResource
 {
 public:
@@ -30,18 +34,34 @@ public:
 
     virtual ~I_TResource() = default;
 
-    // Identity and the tint a coloured resource carries (invalid unless set).
-    virtual unsigned int GetID() const { return 0; }
-    virtual eResourceType GetType() const { return TFile; }
-    virtual QColor GetColor() const { return QColor(); }
-
-    // Content state of images and streams; neutral for the other kinds.
-    // NeedUpdate: shown at low resolution, full content still awaited.
-    // IsUpdated: true once after new content arrived. NeedUpload: the content
-    // still has to reach the file server; IsUploaded: true once when it did.
-    virtual bool NeedUpdate() const { return false; }
-    virtual void CheckUpdate() {}
-    virtual bool IsUpdated() { return false; }
-    virtual bool NeedUpload() const { return false; }
-    virtual bool IsUploaded() { return false; }
+    virtual unsigned int GetID() const = 0;
+    virtual void SetID(unsigned int id) = 0;
+    virtual eResourceType GetType() const = 0;
+    virtual eResourceLocation GetLocation() const = 0;
+    virtual void SetLocation(eResourceLocation location) = 0;
+    virtual bool IsLocalFile() const = 0;
+    // Content state. NeedUpdate: the content held is not the final one (a
+    // low-resolution image awaiting its full resolution, a stream). IsUpdated:
+    // new content arrived since the last look. NeedUpload/IsUploaded follow
+    // the upload of the content to the file server.
+    virtual bool NeedUpdate() const = 0;
+    virtual void SetNeedUpdate(bool need) = 0;
+    virtual bool IsUpdated() = 0;
+    virtual bool NeedUpload() const = 0;
+    virtual bool IsUploaded() = 0;
+    virtual bool toUpload(bool upload) = 0;
+    // The item that carries the resource to the other participants; the
+    // caller owns it.
+    virtual C_TSynchResource* ToSynchItem(unsigned long long owner) = 0;
+    virtual bool FromSynchItem(C_TSynchResource* item) = 0;
+    // Appends " type=… location=…" and the fields of the class, no line break.
+    virtual void Dump(QString& text) = 0;
+    virtual void SetScriptObject(C_ZEKResource* object) = 0;
+    virtual C_ZEKResource* GetScriptObject() = 0;
+    // A copy with the same id for the given table; images share their
+    // texture and mask with it.
+    virtual I_TResource* Clone(I_TResourceManager* resources) = 0;
+    virtual void SetUpdatedOnce() = 0;
+    virtual void CheckUpdate() = 0;
+    virtual void CopyChildrenInfo(I_TResource* copy) = 0;
 };

@@ -2,11 +2,18 @@
 
 #include <QString>
 
-class I_TResource;
+#include "resources/I_TResource.h"
 
-// The resource table as the board items see it: resources by id or by name
-// (fonts), and the removal of a resource whose item goes away. The answers
-// of this base are neutral (nothing found, nothing removed).
+class C_TBitMask;
+class C_TResourceImage;
+class C_TTexture;
+class I_ResourceContentProvider;
+
+// The resource table as its users see it: the board items (resources by id or
+// by name, removal) and the resources themselves (their folders, the
+// full-resolution requests of images, the deferred deletion of textures and
+// masks). The answers here are neutral (nothing found, nothing removed, no
+// folder); C_TResourceManager is the table.
 class I_TResourceManager
 {
 public:
@@ -19,4 +26,20 @@ public:
     // A user-global id whose resource is an image of a local file.
     virtual bool IsAGlobalLocalImage(unsigned int /*id*/) { return false; }
     virtual void DeleteResource(unsigned int /*id*/) {}
+
+    // Base folders of the package and library locations (ending with "/").
+    virtual QString GetPackagePath() const { return QString(); }
+    virtual QString GetLuaLibrariesPath() const { return QString(); }
+    // Whether the full-resolution (full true) or low-resolution bytes of the
+    // image are at hand.
+    virtual bool HasTexture(C_TResourceImage* /*image*/, bool /*full*/) { return false; }
+    virtual void LoadFullResTexture(unsigned int /*id*/) {}
+    virtual void AskFullResTexture(unsigned int /*id*/) {}
+    virtual I_ResourceContentProvider* GetResourceContentProvider(I_TResource::eResourceType /*type*/)
+    {
+        return nullptr;
+    }
+    // A holder gives back its use of a texture and a mask (either may be null).
+    // Without a table's deferred deletion the last use deletes at once.
+    virtual void TextureToDelete(C_TTexture* texture, C_TBitMask* mask);
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The save manager: the saves of tables and the current one. What the
+// resources ask of it: register a file just written into the save folder
+// with the current save's hash list.
+class C_TSaveManager
+{
+public:
+    virtual ~C_TSaveManager() = default;
+
+    virtual void AddFileHashToCurrentSave(const QString& path);
+};
