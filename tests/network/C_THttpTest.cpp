@@ -210,6 +210,13 @@ TEST_F(HttpTest, HostileAnswersBecomeResultCodes)
         EXPECT_TRUE(log.Contains(QStringLiteral("C_THttp::ExecRequest()"))) << row.api;
         m_checker->ResetOK();
     }
+    // An empty host entry makes a URL without host.
+    ASSERT_TRUE(C_TBESwitch::InitHosts({QString()}, {QString()}));
+    LogCapture emptyHostLog;
+    C_TRestRequest noHost(C_TRestRequest::Post, QStringLiteral("logs"), QByteArray("{}"), true);
+    EXPECT_EQ(Exec(noHost)->GetResultCode(), 1);
+    EXPECT_TRUE(emptyHostLog.Contains(QStringLiteral("https:///api/logs")));
+    m_checker->ResetOK();
     // Refused connection: nobody listens on the port.
     auto refused = std::make_unique<C_TRestRequest>(C_TRestRequest::Post, QStringLiteral("x"), QByteArray("{}"), true);
     refused->SetHost(QStringLiteral("127.0.0.1:%1").arg(FreeLoopbackPort()));
