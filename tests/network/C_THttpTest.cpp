@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cjson/cJSON.h>
@@ -14,6 +15,17 @@
 #include <memory>
 #include <thread>
 #include <tuple>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ASAN 1
+#endif
+#endif
+#ifndef CORVALE_ASAN
+#define CORVALE_ASAN 0
+#endif
 
 namespace {
 
@@ -330,10 +342,16 @@ TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)
     if (before < 0)
         GTEST_SKIP() << "no /proc/self/status";
     long long peak = before;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, ResidentKiB()); });
-    sampler.start(10);
     const QString target = m_files.File("package.dat");
+    // Written to disk while it arrives: the partial file grows before the end.
+    bool partialSeen = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        peak = std::max(peak, ResidentKiB());
+        const qint64 partial = QFileInfo(target + QStringLiteral(".part")).size();
+        partialSeen = partialSeen || (partial > 0 && partial < size);
+    });
+    sampler.start(10);
     const int result = m_http->DownloadFile(Url(*m_first, "/files/package.dat"), target, true, 0, false);
     sampler.stop();
     ASSERT_EQ(result, 0);
@@ -346,7 +364,11 @@ TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)
         file.getChar(&byte);
         EXPECT_EQ(byte, C_TLoopbackBackend::GeneratedByte(offset)) << offset;
     }
+    EXPECT_TRUE(partialSeen);
+#if !CORVALE_ASAN
+    // AddressSanitizer keeps freed memory in quarantine, so only plain builds measure it.
     EXPECT_LT(peak - before, size / 1024 / 2) << "resident memory grew by " << (peak - before) << " KiB";
+#endif
     // Progress reached the GUI as core message 43.
     EXPECT_FALSE(m_gui.WithId(43).isEmpty());
 }
