@@ -757,3 +757,23 @@ unsigned long long ImageMemoryLimit(unsigned long long physicalMemory)
 {
     return physicalMemory > 0 ? physicalMemory / 24ULL : 536870912ULL;
 }
+
+// ---------------------------------------------------------------------------
+// Backend client's reports
+
+void C_TMain::SetMaintenanceMode(bool on)
+{
+    m_maintenanceMode = on;
+    m_maintenanceCountdownMs = DrawRandom() % 900000;
+    CoreCallToGUI(49, on ? 1 : 0, QString());
+}
+
+void C_TMain::UpgradeProgress(bool active, float fraction, int count)
+{
+    CoreCallToGUI(43, active ? 1 : 0, QString::number(count) + QStringLiteral("#|:|~") + QString::number(fraction));
+}
+
+void C_TMain::UpLoadProgress(bool active, float fraction)
+{
+    CoreCallToGUI(45, active ? 1 : 0, QString::number(fraction));
+}

@@ -470,6 +470,16 @@ private:
     // Guards m_conf and m_commonConf: the GUI thread writes them, other
     // threads may read settings. Never held across a side effect.
     mutable QMutex m_confMutex;
+
+    // --- Backend client's reports --------------------------------------
+public:
+    // Stores the maintenance flag, draws a new retry delay below 900 s into
+    // m_maintenanceCountdownMs and sends core message 49 with the flag.
+    void SetMaintenanceMode(bool on);
+    // Core message 43: the flag, text count + "#|:|~" + fraction.
+    void UpgradeProgress(bool active, float fraction, int count);
+    // Core message 45: the flag, the fraction as text.
+    void UpLoadProgress(bool active, float fraction);
 };
 
 // The byte budget of decoded images: a 24th of the machine's memory; the

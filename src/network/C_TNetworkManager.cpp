@@ -114,6 +114,12 @@ void C_TNetworkManager::SetSslConfiguration(const QSslConfiguration& configurati
     g_sslSet = true;
 }
 
+QSslConfiguration C_TNetworkManager::GetSslConfiguration()
+{
+    QMutexLocker lock(&g_staticMutex);
+    return g_ssl;
+}
+
 void C_TNetworkManager::SetDownloadTimeout(int ms)
 {
     QMutexLocker lock(&g_staticMutex);

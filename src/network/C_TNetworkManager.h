@@ -59,6 +59,9 @@ public:
     static void SetBackendHooks(const S_TBackendHooks& hooks);
     // The TLS configuration of the HTTPS probes (the system's by default).
     static void SetSslConfiguration(const QSslConfiguration& configuration);
+    // The one TLS configuration of every backend request (probes, REST calls,
+    // downloads, uploads); tests add their own authority here and nowhere else.
+    static QSslConfiguration GetSslConfiguration();
     // Test hooks for the time rules and the loopback peers.
     static void SetDownloadTimeout(int ms);
     static void SetTcpPingPort(unsigned short port);

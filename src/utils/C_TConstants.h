@@ -59,4 +59,17 @@ constexpr int kAesIvLength = 16;
 // content from casual reading only; it protects no secret.
 constexpr std::uint64_t kContainerKey = 0xC0A1E5D27F3B9864ull;
 
+// ---- Backend web API ---------------------------------------------------
+// Defaults of the process settings of the backend client (deployment values
+// agreed with the backend's operator): the API hosts (the last one is the log
+// host, which takes part in the choice like the others) and the one account
+// of the basic authentication every installation sends, "name:password".
+// C_TBESwitch::InitHosts and C_THttp::SetBasicAccount replace them.
+constexpr const char* kBackendHosts[] = {
+    "api1.corvale.app", "api2.corvale.app", "api3.corvale.app",
+    "api4.corvale.app", "api5.corvale.app", "log.corvale.app",
+};
+constexpr int kBackendHostCount = 6;
+constexpr const char kBackendBasicAccount[] = "cvclient:Rq7mX2p";
+
 } // namespace C_TConstants

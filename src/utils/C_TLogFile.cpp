@@ -505,6 +505,12 @@ void C_TLogFile::SetHooks(const S_TLogHooks& hooks)
     m_hooks = hooks;
 }
 
+S_TLogHooks C_TLogFile::GetHooks() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hooks;
+}
+
 void C_TLogFile::SetLogSessionId(int id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

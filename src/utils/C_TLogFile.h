@@ -85,6 +85,8 @@ public:
     void SetPath(const QString& folder);
     QString GetPath() const;
     void SetHooks(const S_TLogHooks& hooks);
+    // The installed hooks, so that one installer can change its own and keep the others.
+    S_TLogHooks GetHooks() const;
     // The number printed as "[n] " in front of every line written to the
     // file; the core sets it at start-up, the dump raises it.
     void SetLogSessionId(int id);

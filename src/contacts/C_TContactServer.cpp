@@ -1,0 +1,1 @@
+#include "contacts/C_TContactServer.h"

@@ -1,0 +1,512 @@
+#include "network/C_THttp.h"
+
+#include "contacts/C_TContactServer.h"
+#include "manager/C_TMain.h"
+#include "network/C_TBESwitch.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
+#include "utils/C_TConstants.h"
+#include "utils/C_TDatetime.h"
+#include "utils/C_Utils.h"
+#include "utils/LogMacros.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+std::atomic<bool> C_THttp::m_firstRequest{true};
+
+namespace {
+
+constexpr int PassMs = 25;
+
+QMutex g_accountMutex;
+QString g_basicAccount = QString::fromLatin1(C_TConstants::kBackendBasicAccount);
+
+QByteArray UserAgent()
+{
+    return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
+}
+
+unsigned long long Now()
+{
+    return C_TDatetime::currentTimestamp();
+}
+
+unsigned int Since(unsigned long long start)
+{
+    const unsigned long long now = Now();
+    return now > start ? static_cast<unsigned int>(now - start) : 0u;
+}
+
+void Sent(unsigned int bytes, unsigned int elapsedMs)
+{
+    if (C_TBandwitdthManager* bw = C_TBandwitdthManager::getInstance())
+        bw->PacketSend(C_TBandwitdthManager::Http, C_TBandwitdthManager::GetTCPSize(bytes), 1, elapsedMs);
+}
+
+void Received(unsigned int bytes, unsigned int elapsedMs)
+{
+    if (C_TBandwitdthManager* bw = C_TBandwitdthManager::getInstance())
+        bw->PacketReceive(C_TBandwitdthManager::Http, C_TBandwitdthManager::GetTCPSize(bytes), 1, elapsedMs);
+}
+
+bool Unplugged()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->IsBOUnplugged();
+}
+
+// A failure of the connection itself (refused, closed, cut mid-answer, TLS):
+// whatever status line came first, there is no whole answer.
+bool TransportFailed(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
+}
+
+unsigned int Size(qint64 bytes)
+{
+    return bytes > 0 ? static_cast<unsigned int>(std::min<qint64>(bytes, 0xFFFFFFFFLL)) : 0u;
+}
+
+} // namespace
+
+// Counts a running call; the last one to end performs a pending release.
+class C_THttp::C_TBusy
+{
+public:
+    explicit C_TBusy(C_THttp* http) : m_http(http)
+    {
+        QMutexLocker lock(&m_http->m_busyMutex);
+        ++m_http->m_busy;
+    }
+    ~C_TBusy()
+    {
+        QMutexLocker lock(&m_http->m_busyMutex);
+        if (--m_http->m_busy == 0 && m_http->m_releaseWhenIdle) {
+            m_http->m_releaseWhenIdle = false;
+            m_http->deleteLater();
+        }
+    }
+    C_TBusy(const C_TBusy&) = delete;
+    C_TBusy& operator=(const C_TBusy&) = delete;
+
+private:
+    C_THttp* m_http;
+};
+
+C_THttp::C_THttp()
+{
+    QString account;
+    {
+        QMutexLocker lock(&g_accountMutex);
+        account = g_basicAccount;
+    }
+    m_genericHeaders.insert("Authorization", "Basic " + base64_encode(account.toUtf8()));
+    m_genericHeaders.insert("User-Agent", UserAgent());
+    m_genericHeaders.insert("Accept", "application/json");
+    m_genericHeaders.insert("Content-Type", "application/json");
+    m_genericHeaders.insert("X-Forwarded-For", "5.5.5.5");
+}
+
+C_THttp::~C_THttp() = default;
+
+void C_THttp::SetBasicAccount(const QString& account)
+{
+    QMutexLocker lock(&g_accountMutex);
+    g_basicAccount = account;
+}
+
+void C_THttp::SetGenericHeaders(const QByteArray& name, const QByteArray& value)
+{
+    m_genericHeaders.insert(name, value);
+}
+
+void C_THttp::SetGenericRequestHeader(C_TRestRequest& request)
+{
+    for (auto it = m_genericHeaders.constBegin(); it != m_genericHeaders.constEnd(); ++it)
+        request.setRawHeader(it.key(), it.value());
+}
+
+unsigned int C_THttp::GetRequestSize(const C_TRestRequest& request)
+{
+    unsigned int size = 0;
+    for (const QByteArray& name : request.rawHeaderList())
+        size += static_cast<unsigned int>(name.size());
+    return size;
+}
+
+unsigned int C_THttp::GetReplyHeaderSize(const QNetworkReply* reply)
+{
+    unsigned int size = 0;
+    for (const QByteArray& name : reply->rawHeaderList())
+        size += static_cast<unsigned int>(name.size());
+    return size;
+}
+
+void C_THttp::CheckFirstRequestForUnplugged()
+{
+    if (m_firstRequest.exchange(false))
+        C_TBESwitch::LastCallFail();
+}
+
+void C_THttp::ApplyTls(QNetworkRequest& request)
+{
+    request.setSslConfiguration(C_TNetworkManager::GetSslConfiguration());
+}
+
+void C_THttp::Release(QNetworkReply* reply)
+{
+    reply->disconnect();
+    reply->abort();
+    reply->deleteLater();
+}
+
+void C_THttp::ReleaseWhenIdle()
+{
+    QMutexLocker lock(&m_busyMutex);
+    if (m_busy == 0)
+        deleteLater();
+    else
+        m_releaseWhenIdle = true;
+}
+
+bool C_THttp::IsBusy() const
+{
+    QMutexLocker lock(&m_busyMutex);
+    return m_busy > 0;
+}
+
+void C_THttp::deleteReply()
+{
+    if (auto* reply = qobject_cast<QNetworkReply*>(sender()))
+        Release(reply);
+}
+
+C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts)
+{
+    for (;;) {
+        if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
+            return eWait::Finished;
+        if (m_abort)
+            return eWait::Aborted;
+        // One pass: this thread's events run until the reply ends or 25 ms pass.
+        QEventLoop pass;
+        QTimer tick;
+        tick.setSingleShot(true);
+        connect(&tick, &QTimer::timeout, &pass, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &pass, &QEventLoop::quit);
+        tick.start(PassMs);
+        pass.exec();
+        if (pumpContacts) {
+            C_TContactServer::UpdateReadAll();
+            C_TContactServer::UpdateSendAll();
+        }
+        if (m_abort)
+            return eWait::Aborted;
+        if (deadlineMs != 0 && Now() > deadlineMs)
+            return eWait::TimedOut;
+    }
+}
+
+C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
+                                    bool uploadProgress, bool downloadProgress)
+{
+    C_TMain* core = C_TMain::getInstance();
+    const C_TNetworkManager* checker = core != nullptr ? core->m_networkManager : nullptr;
+    if (checker != nullptr && !checker->IsNetworkConnected())
+        return new C_TRestResult(2, nullptr);
+    if (m_abort)
+        return new C_TRestResult(666, nullptr);
+    if (Unplugged())
+        return new C_TRestResult(200, nullptr);
+
+    C_TBusy busy(this);
+    const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
+    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri +
+         (asynchronous ? QStringLiteral(" start asynchronous") : QStringLiteral(" start synchronous")));
+    SetGenericRequestHeader(request);
+    ApplyTls(request);
+    const unsigned long long t0 = Now();
+    const QByteArray body = request.GetBody();
+
+    QNetworkReply* reply = nullptr;
+    switch (request.GetMethod()) {
+    case C_TRestRequest::Post:
+        reply = post(request, body);
+        break;
+    case C_TRestRequest::Get:
+        reply = get(request);
+        break;
+    case C_TRestRequest::Put:
+        reply = put(request, body);
+        break;
+    case C_TRestRequest::Delete:
+        reply = deleteResource(request);
+        break;
+    }
+    if (reply == nullptr) {
+        LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
+        return new C_TRestResult(666, nullptr);
+    }
+
+    // Progress of a REST call: the bookkeeping lives with the reply.
+    if (uploadProgress) {
+        auto last = std::make_shared<std::pair<unsigned long long, qint64>>(Now(), 0);
+        connect(reply, &QNetworkReply::uploadProgress, reply, [this, last](qint64 sent, qint64 total) {
+            if (!m_abort && total > 0)
+                if (C_TMain* main = C_TMain::getInstance())
+                    main->UpLoadProgress(true, static_cast<float>(sent) / static_cast<float>(total));
+            Sent(Size(sent - last->second), Since(last->first));
+            *last = {Now(), sent};
+        });
+    }
+    if (downloadProgress) {
+        auto last = std::make_shared<std::pair<unsigned long long, qint64>>(Now(), 0);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [this, last](qint64 received, qint64 total) {
+            if (!m_abort && total > 10000)
+                if (C_TMain* main = C_TMain::getInstance())
+                    main->UpgradeProgress(true, static_cast<float>(received) / static_cast<float>(total), 0);
+            Received(Size(received - last->second), Since(last->first));
+            *last = {Now(), received};
+        });
+    }
+    Sent(GetRequestSize(request), Since(t0));
+
+    if (asynchronous) {
+        connect(reply, &QNetworkReply::finished, this, &C_THttp::deleteReply);
+        return new C_TRestResult(200, nullptr);
+    }
+
+    const unsigned long long t1 = Now();
+    const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false);
+    if (waited == eWait::TimedOut) {
+        Release(reply);
+        LOG1(QStringLiteral("<ERROR> C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http timeout(") +
+             QString::number(timeoutMs) + QLatin1Char(')'));
+        CheckFirstRequestForUnplugged();
+        return new C_TRestResult(2, nullptr);
+    }
+    if (waited == eWait::Aborted || m_abort) {
+        Release(reply);
+        return new C_TRestResult(666, nullptr);
+    }
+
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError) {
+        LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" Error ") +
+             C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
+        if (TransportFailed(error))
+            status = 0;
+    }
+    if (status == 0) {
+        Release(reply);
+        CheckFirstRequestForUnplugged();
+        return new C_TRestResult(1, nullptr);
+    }
+
+    const QByteArray answer = reply->readAll();
+    Sent(Size(body.size()), Since(t1));
+    Received(GetReplyHeaderSize(reply) + Size(answer.size()), Since(t1));
+    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ") +
+         C_TRestResult::HttpResCodetoString(status));
+    Release(reply);
+    m_firstRequest = false;
+    // The text ends at its first NUL byte.
+    return binaryResult ? new C_TRestResult(status, answer) : new C_TRestResult(status, answer.constData());
+}
+
+int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs,
+                          bool evenIfUnplugged)
+{
+    const QString shown = C_TRestRequest::MaskTokens(url);
+    LOG1(QStringLiteral("C_THttp::DownloadFile > ") + shown);
+    if (m_abort)
+        return 666;
+    if (Unplugged() && !evenIfUnplugged)
+        return 0;
+
+    QMutexLocker downloadLock(&m_downloadMutex);
+    C_TBusy busy(this);
+    // The target is replaced only by a whole answer.
+    QFile file(filePath + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cannot open file"));
+        return 3;
+    }
+    const auto discard = [&file] {
+        file.close();
+        file.remove();
+    };
+
+    C_TRestRequest request;
+    request.setUrl(QUrl(url));
+    request.setRawHeader("Accept-Encoding", "not");
+    request.setRawHeader("User-Agent", m_genericHeaders.value("User-Agent"));
+    ApplyTls(request);
+
+    const unsigned long long t0 = Now();
+    const unsigned long long deadline = timeoutMs < 1 ? 0 : t0 + static_cast<unsigned long long>(timeoutMs);
+    QNetworkReply* headReply = head(request);
+    if (headReply == nullptr) {
+        discard();
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown +
+                  QStringLiteral(" Critical Error : QNetworkReply header is NULL"));
+        return 666;
+    }
+    eWait waited = Wait(headReply, deadline, false);
+    if (waited != eWait::Finished) {
+        Release(headReply);
+        discard();
+        if (waited == eWait::TimedOut) {
+            C_TBESwitch::LastCallFail();
+            LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" timeout error"));
+            return 2;
+        }
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cancel"));
+        return 666;
+    }
+    Sent(GetRequestSize(request), Since(t0));
+    Received(GetReplyHeaderSize(headReply), Since(t0));
+    unsigned long long lastTime = Now();
+    qint64 lastBytes = 0;
+    const qint64 contentLength = headReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    Release(headReply);
+
+    QNetworkReply* reply = get(request);
+    if (reply == nullptr) {
+        discard();
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown +
+                  QStringLiteral(" Critical Error : QNetworkReply content is NULL"));
+        return 666;
+    }
+    // Streamed to the file as it arrives: memory stays flat whatever the size.
+    bool writeFailed = false;
+    const auto drain = [&file, &writeFailed, reply] {
+        const QByteArray chunk = reply->readAll();
+        if (!chunk.isEmpty() && file.write(chunk) != chunk.size())
+            writeFailed = true;
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, drain);
+    if (progress) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->UpgradeProgress(true, 0, 0);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [&, this](qint64 received, qint64 total) {
+            if (total <= 0)
+                total = contentLength;
+            if (total > 10000 && !m_abort)
+                if (C_TMain* core = C_TMain::getInstance())
+                    core->UpgradeProgress(true, static_cast<float>(received) / static_cast<float>(total), 0);
+            Received(Size(received - lastBytes), Since(lastTime));
+            lastTime = Now();
+            lastBytes = received;
+        });
+    }
+    waited = Wait(reply, deadline, true);
+    if (waited != eWait::Finished) {
+        Release(reply);
+        discard();
+        if (waited == eWait::TimedOut) {
+            C_TBESwitch::LastCallFail();
+            LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral("HTTP_ERROR_TIMEOUT"));
+            return 2;
+        }
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cancel"));
+        return 666;
+    }
+    drain();
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" Error ") +
+             C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
+        // An HTTP status is reported as an error too; it keeps its value (404).
+        if (status == 0 || TransportFailed(reply->error()))
+            status = 1;
+    }
+    if (!progress)
+        Received(Size(file.size()), Since(lastTime));
+    LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" > http result : ") +
+         QString::number(status));
+    Release(reply);
+
+    if (status == 200) {
+        const bool flushed = file.flush() && !writeFailed;
+        file.close();
+        // rename(2) replaces the target in one step.
+        if (flushed && std::rename(QFile::encodeName(file.fileName()).constData(),
+                                   QFile::encodeName(filePath).constData()) == 0)
+            return 0;
+        file.remove();
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cannot write file"));
+        return 3;
+    }
+    discard();
+    C_TBESwitch::LastCallFail();
+    return status == 404 ? 404 : 1;
+}
+
+int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
+{
+    auto* file = new QFile(filePath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        LOG_ERROR(QStringLiteral("C_THttp::UploadFile() > cannot open ") + filePath);
+        delete file;
+        return 3;
+    }
+    if (m_abort) {
+        delete file;
+        return 666;
+    }
+    C_TBusy busy(this);
+    QNetworkRequest request(url);
+    ApplyTls(request);
+    QNetworkReply* reply = put(request, file);
+    if (reply == nullptr) {
+        delete file;
+        return 666;
+    }
+    // The reply reads the file until it is gone.
+    file->setParent(reply);
+    const unsigned long long t0 = Now();
+    unsigned long long lastTime = t0;
+    qint64 lastBytes = 0;
+    if (progress)
+        connect(reply, &QNetworkReply::uploadProgress, reply, [&, this](qint64 sent, qint64 total) {
+            if (!m_abort && total > 0)
+                if (C_TMain* core = C_TMain::getInstance())
+                    core->UpLoadProgress(true, static_cast<float>(sent) / static_cast<float>(total));
+            Sent(Size(sent - lastBytes), Since(lastTime));
+            lastTime = Now();
+            lastBytes = sent;
+        });
+
+    const eWait waited = Wait(reply, t0 + static_cast<unsigned long long>(UploadTimeoutMs), false);
+    int result = 0;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (waited == eWait::TimedOut) {
+        LOG_ERROR(QStringLiteral("C_THttp::UploadFile()  TIME OUT : HTTP_DEFAULT_TIMEOUT*200 exceeded"));
+        result = 2;
+    } else if (waited == eWait::Aborted || m_abort) {
+        result = 666;
+    } else if (status >= 200 && status < 300 && !TransportFailed(error)) {
+        LOG1(QStringLiteral("C_THttp::UploadFile() >  HTTP_SUCCESS"));
+        result = 0;
+    } else {
+        LOG_ERROR(QStringLiteral("C_THttp::UploadFile() > ") + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
+        result = status != 0 && !TransportFailed(error) ? status : 666;
+    }
+    Release(reply);
+    return result;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+
+class C_TRestRequest;
+class C_TRestResult;
+class QNetworkReply;
+
+// The HTTP transport of the backend client: runs one REST request with the
+// generic headers (basic authentication of the client account, user agent,
+// JSON types), downloads a URL into a file and uploads a file, and counts
+// every byte with the bandwidth manager (source Http).
+//
+// Synchronous calls keep their thread's events flowing: they wait in passes
+// of at most 25 ms, checking the time-out and the stop flag after each, so a
+// call returns at most one pass after its reply finished, its time-out
+// passed or it was stopped. Timers, UI actions and other backend calls may
+// therefore run inside a call. Every outcome is a result code, never an
+// exception. TLS verification is on, with the configuration shared with the
+// connectivity checker (C_TNetworkManager::GetSslConfiguration).
+//
+// Threads: one instance serves the thread that created it. Abort() (the stop
+// flag) may be set from any thread: once set, nothing new is sent and every
+// waiting call ends with 666 at its next pass. ReleaseWhenIdle() may also be
+// called from any thread: the object is deleted only once no call runs in it.
+class C_THttp : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    static constexpr int HTTP_DEFAULT_TIMEOUT = 35000;
+    // An upload waits at most this long.
+    static constexpr long long UploadTimeoutMs = HTTP_DEFAULT_TIMEOUT * 200LL;
+
+    C_THttp();
+    ~C_THttp() override;
+
+    // The basic-authentication account "name:password" of transports made
+    // from now on; defaults to the deployment's built-in value. Never logged.
+    static void SetBasicAccount(const QString& account);
+
+    void SetGenericHeaders(const QByteArray& name, const QByteArray& value);
+    void SetGenericRequestHeader(C_TRestRequest& request);
+    QHash<QByteArray, QByteArray> GetGenericHeaders() const { return m_genericHeaders; }
+
+    // Sends the request; never null, the caller deletes the result. An
+    // asynchronous call answers 0 at once and drops the answer; timeoutMs
+    // applies to synchronous calls.
+    C_TRestResult* ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult = false,
+                               bool uploadProgress = false, bool downloadProgress = false);
+    static unsigned int GetRequestSize(const C_TRestRequest& request);
+    static unsigned int GetReplyHeaderSize(const QNetworkReply* reply);
+    // The first request of the process has not ended yet: it ends now and the
+    // current API host is marked failed.
+    static void CheckFirstRequestForUnplugged();
+
+    // HEAD then GET within one budget (none below 1 ms), into "<filePath>.part",
+    // renamed over filePath only on 200 (removed otherwise): 0, 404, 1 (other
+    // status or network error), 2 (time-out), 3 (file not writable), 666.
+    int DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs,
+                     bool evenIfUnplugged);
+    // PUT of the file's content, without the generic headers: 0 on 2xx, the
+    // status otherwise, 2 time-out, 3 file unreadable, 666 network error or stop.
+    int UploadFile(const QUrl& url, const QString& filePath, bool progress);
+
+    void Abort() { m_abort = true; }
+    bool IsAborted() const { return m_abort; }
+    // Deletes the object (deferred) now, or when its last running call ends.
+    void ReleaseWhenIdle();
+    bool IsBusy() const;
+
+    // Tests: the process's first request starts again.
+    static void ResetFirstRequest() { m_firstRequest = true; }
+
+public slots:
+    // Releases the reply of an asynchronous request that sent the signal.
+    void deleteReply();
+
+private:
+    enum class eWait
+    {
+        Finished,
+        TimedOut,
+        Aborted,
+    };
+    class C_TBusy;
+
+    // Waits in passes of at most 25 ms until the reply finished or failed,
+    // the stop flag is set or now passes deadlineMs (0: no deadline).
+    eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts);
+    static void Release(QNetworkReply* reply);
+    static void ApplyTls(QNetworkRequest& request);
+
+    QHash<QByteArray, QByteArray> m_genericHeaders;
+    // Two downloads from different threads run one after the other; a
+    // download started inside another one's wait on the same thread runs.
+    QRecursiveMutex m_downloadMutex;
+    std::atomic<bool> m_abort{false};
+    mutable QMutex m_busyMutex;  // guards the two below
+    int m_busy = 0;
+    bool m_releaseWhenIdle = false;
+
+    static std::atomic<bool> m_firstRequest;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct cJSON;
+
+// The outcome of one backend call, made by the transport and deleted by the
+// caller: the result code normalised so that 0 is success (HTTP 200 or 201),
+// 1 no answer, 2 time-out or no network, 666 refused or aborted, else the
+// HTTP status; the answer as a JSON tree owned by the record, or as bytes.
+// Codes 1 and 2 and HTTP 501 mark the current API host failed and ask the
+// connectivity checker for a re-check, but only while the network is up, so a
+// lost network never pushes the host table into failover.
+//
+// Also the system's three code-to-text tables (HTTP stack errors, backend
+// statuses, room-server information codes).
+class C_TRestResult
+{
+public:
+    // text: NUL-terminated, parsed as JSON; null gives no tree.
+    C_TRestResult(int code, const char* text);
+    C_TRestResult(int code, const QByteArray& bytes);
+    ~C_TRestResult();
+    C_TRestResult(const C_TRestResult&) = delete;
+    C_TRestResult& operator=(const C_TRestResult&) = delete;
+
+    int GetResultCode() const { return m_resultCode; }
+    // Owned by the record; null when no text or not JSON.
+    cJSON* GetJSONResult() const { return m_jsonResult; }
+    const QByteArray& GetBinaryResult() const { return m_binaryResult; }
+
+    static QString NetworkCodeToString(int code);
+    static QString HttpResCodetoString(int code);
+    static QString ServerRTResCodetoString(int code);
+
+private:
+    static int Normalise(int code);
+
+    int m_resultCode = 0;
+    cJSON* m_jsonResult = nullptr;
+    QByteArray m_binaryResult;
+};

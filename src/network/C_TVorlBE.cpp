@@ -1,0 +1,416 @@
+#include "network/C_TVorlBE.h"
+
+#include "manager/C_TMain.h"
+#include "network/C_TBESwitch.h"
+#include "network/C_THttp.h"
+#include "network/C_TLoginManager.h"
+#include "network/C_TNetworkManager.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
+#include "synch/C_TSequencerClientConnect.h"
+#include "utils/C_TDatetime.h"
+#include "utils/C_TLogFile.h"
+#include "utils/C_TStringHash.h"
+#include "utils/C_Utils.h"
+#include "utils/LogMacros.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QObject>
+#include <QThread>
+
+#include <cjson/cJSON.h>
+
+C_TVorlBE* C_TVorlBE::_instance = nullptr;
+
+namespace {
+
+// The first 255 characters, never splitting a surrogate pair.
+QString CutValue(const QString& value)
+{
+    if (value.size() <= C_TVorlBE::LogValueMaxLength)
+        return value;
+    int length = C_TVorlBE::LogValueMaxLength;
+    if (value.at(length - 1).isHighSurrogate())
+        --length;
+    return value.left(length);
+}
+
+// Runs one request on the transport and answers its stored result code;
+// the flattened answer goes to answer when it is wanted.
+int Exec(C_THttp& http, C_TRestRequest& request, bool asynchronous, int timeoutMs,
+         C_TStringHash<QString>* answer = nullptr)
+{
+    const std::unique_ptr<C_TRestResult> result(http.ExecRequest(request, asynchronous, timeoutMs));
+    const int code = result->GetResultCode();
+    if (code == 0 && answer != nullptr && result->GetJSONResult() != nullptr)
+        *answer = JsonToMap(result->GetJSONResult());
+    return code;
+}
+
+// The refusals of a join, by HTTP status; anything else is 208.
+int JoinCode(int code)
+{
+    switch (code) {
+    case 404: return 202;
+    case 405: return 103;
+    case 406: return 216;
+    case 407: return 209;
+    case 410: return 206;
+    case 504: return 203;
+    case 505: return 204;
+    case 506: return 205;
+    default: return 208;
+    }
+}
+
+QString StringSetting(const QString& name)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetConf(name) : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Singleton and wiring
+
+void C_TVorlBE::Create()
+{
+    if (_instance == nullptr)
+        _instance = new C_TVorlBE();
+}
+
+void C_TVorlBE::Destroy()
+{
+    C_TVorlBE* client = _instance;
+    _instance = nullptr;
+    delete client;
+}
+
+void C_TVorlBE::InstallHooks()
+{
+    C_TNetworkManager::S_TBackendHooks backend;
+    backend.pingUrl = [] { return C_TBESwitch::GetPingUrl(); };
+    backend.pingFailed = [] { C_TBESwitch::LastCallFail(); };
+    backend.tcpPingHost = [] { return C_TBESwitch::GetTCPPingUrl(); };
+    backend.tcpPingFailed = [] { C_TBESwitch::LastTCPPingFail(); };
+    backend.renewHttp = [] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->RenewHttp();
+    };
+    C_TNetworkManager::SetBackendHooks(backend);
+
+    if (C_TMain* core = C_TMain::getInstance()) {
+        C_TMain::S_TComponentHooks hooks = core->GetComponentHooks();
+        hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
+            return C_TBESwitch::InitHosts(api, em);
+        };
+        core->SetComponentHooks(hooks);
+    }
+
+    C_TSequencerClientConnect::S_TSessionHooks session = C_TSequencerClientConnect::GetSessionHooks();
+    session.resultCodeText = [](int code) { return C_TRestResult::ServerRTResCodetoString(code); };
+    C_TSequencerClientConnect::SetSessionHooks(session);
+
+    if (auto* log = dynamic_cast<C_TLogFile*>(GetLogInterface())) {
+        S_TLogHooks hooks = log->GetHooks();
+        hooks.backendLogInfo = [](const QString& key, const QString& value) {
+            if (C_TVorlBE* client = C_TVorlBE::getInstance())
+                client->LogInfo(key, value, true, true, false);
+        };
+        log->SetHooks(hooks);
+    }
+}
+
+C_TVorlBE::C_TVorlBE() : m_context(std::make_unique<QObject>())
+{
+}
+
+C_TVorlBE::~C_TVorlBE()
+{
+    QMutexLocker lock(&m_httpMutex);
+    while (!m_retiredHttp.isEmpty())
+        delete m_retiredHttp.takeFirst();
+    delete m_http;
+    m_http = nullptr;
+}
+
+void C_TVorlBE::Reset()
+{
+    m_sessionToken.clear();
+    m_currentMeetingCode.clear();
+    m_meetingPackageKey.clear();
+    m_sessionGuests = 0;
+}
+
+bool C_TVorlBE::OnOwnThread(std::function<void()> work) const
+{
+    if (QThread::currentThread() == m_context->thread())
+        return true;
+    QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Transport
+
+C_THttp* C_TVorlBE::GetHttp()
+{
+    QMutexLocker lock(&m_httpMutex);
+    if (m_quitting)
+        return nullptr;
+    if (m_http == nullptr)
+        m_http = new C_THttp();
+    return m_http;
+}
+
+void C_TVorlBE::RenewHttp()
+{
+    QMutexLocker lock(&m_httpMutex);
+    if (m_http != nullptr) {
+        m_http->Abort();
+        m_retiredHttp.append(m_http);
+        m_http = nullptr;
+    }
+    // A call may still wait inside the oldest: it goes once that call ended.
+    while (m_retiredHttp.size() > MaxRetiredHttp)
+        m_retiredHttp.takeFirst()->ReleaseWhenIdle();
+}
+
+void C_TVorlBE::PrepareToQuit()
+{
+    m_quitting = true;
+    QMutexLocker lock(&m_httpMutex);
+    if (m_http != nullptr) {
+        m_http->Abort();
+        m_retiredHttp.append(m_http);
+        m_http = nullptr;
+    }
+}
+
+int C_TVorlBE::RetiredHttpCount() const
+{
+    QMutexLocker lock(&m_httpMutex);
+    return m_retiredHttp.size();
+}
+
+// ---------------------------------------------------------------------------
+// Result codes
+
+int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->IsBOUnplugged())
+        return 0;
+    if (code == 401 && kind == ReqLogin)
+        return 100;
+    if (code == 0 || code == 200 || code == 201)
+        return 0;
+    if (code == 403)
+        return 403;
+    if (code == 502 || code == 503) {
+        if (core != nullptr)
+            core->SetMaintenanceMode(true);
+        return 503;
+    }
+    if (code == 401) {
+        if (C_TLoginManager* login = C_TLoginManager::getInstance())
+            login->ConnectSomewhereElse();
+        return 106;
+    }
+    if (code == 402) {
+        if (kind == ReqLogin)
+            return 100;
+        // The renewal is a login itself: its own 401 or 402 ends in 100, never in a second renewal.
+        return RenewLogin() == 0 ? 6 : 100;
+    }
+    switch (kind) {
+    case ReqStats:
+    case ReqList:
+    case ReqSendLog:
+        return code;
+    case ReqLogin:
+    case ReqResendConfirm:
+        return 100;
+    case ReqCreateAccount:
+        return 105;
+    case ReqMeeting:
+        return 200;
+    case ReqPackageVersion:
+        return code == 204 ? 0 : 404;
+    case ReqMeetingInfo:
+    case ReqRoomInfo:
+    case ReqContact:
+    case ReqRemoveContact:
+        return code == 404 ? 202 : 666;
+    case ReqRoomLink:
+        return code == 422 ? 108 : code;
+    case ReqJoinByLink:
+    case ReqJoin:
+        return JoinCode(code);
+    case ReqResetPassword:
+    case ReqUpdateAccount:
+    case ReqReadAccount:
+    case ReqCatalog:
+    case ReqWatchDog:
+    case ReqLog:
+    case ReqSendEmail:
+        return 666;
+    }
+    return code;
+}
+
+// ---------------------------------------------------------------------------
+// Backend configuration
+
+void C_TVorlBE::ApplyBEConf(const QString& text, bool room)
+{
+    LOG1(QStringLiteral("C_TVorlBE::ApplyBEConf() > Conf ") + (room ? QStringLiteral("room > ") : QStringLiteral("user > ")) +
+         text);
+    cJSON* document = cJSON_Parse(text.toUtf8().constData());
+    if (document == nullptr)
+        return;
+    if (room)
+        m_roomConf = m_userConf;
+    (room ? m_roomConf : m_userConf).Apply(JsonToMap(document));
+    cJSON_Delete(document);
+}
+
+s_TBackendConf C_TVorlBE::GetConf() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_inAMeeting ? m_roomConf : m_userConf;
+}
+
+// ---------------------------------------------------------------------------
+// Account
+
+int C_TVorlBE::RenewLogin()
+{
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return 666;
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("user"), QStringLiteral("{}"));
+    body.insert(QStringLiteral("_user_email"), m_login);
+    body.insert(QStringLiteral("_user_password"), m_password);
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("users/login"), MapToJson(body), true);
+    C_TStringHash<QString> answer;
+    int code = Exec(*http, request, false, C_THttp::HTTP_DEFAULT_TIMEOUT, &answer);
+    if (code == 0) {
+        m_authToken = answer.value(QStringLiteral("_user_auth_token"));
+        if (m_authToken.isEmpty())
+            code = 422;
+        else if (C_TMain* core = C_TMain::getInstance())
+            core->SetMaintenanceMode(false);
+    }
+    return TranslateErrorCode(code, ReqLogin);
+}
+
+void C_TVorlBE::Logout()
+{
+    m_authToken.clear();
+}
+
+void C_TVorlBE::GenerateDeviceID()
+{
+    if (!m_deviceUid.isEmpty())
+        return;
+    m_deviceUid = StringSetting(QStringLiteral("DeviceUID"));
+    if (!m_deviceUid.isEmpty())
+        return;
+    m_deviceUid = GetAnUniqueID();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetConf(QStringLiteral("DeviceUID"), m_deviceUid, false);
+}
+
+// ---------------------------------------------------------------------------
+// Remote log
+
+int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
+                       bool thirdFlag)
+{
+    const auto queued = [=] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, asynchronous, writeLocalLog, thirdFlag);
+    };
+    if (!OnOwnThread(queued))
+        return 0;
+    if (asynchronous && (!m_userConf.m_logInfo || !m_roomConf.m_logInfo))
+        return 0;
+
+    // The window start of -1 makes the first window open with the process.
+    const unsigned int elapsed = C_TDatetime::elapsedSinceStart();
+    if (elapsed - static_cast<unsigned int>(m_logWindowStart) >= LogWindowMs) {
+        m_logWindowStart = elapsed;
+        m_logCount = 0;
+    }
+    int n = m_logCount;
+    bool admitted = false;
+    if (n == LogLinesPerWindow && !m_logLimitReached) {
+        m_logLimitReached = true;
+        LogInfo(QStringLiteral("LOG_LIMIT"), QStringLiteral("reached, stop logging"), true, true, false);
+        n = m_logCount;
+    } else if (n == LogLinesPerWindow) {
+        // The notice itself.
+        m_logCount = LogLinesPerWindow + 1;
+        admitted = true;
+    } else if (n == 0) {
+        if (!m_logLimitReached) {
+            m_logCount = 1;
+            admitted = true;
+        } else {
+            m_logLimitReached = false;
+            LogInfo(QStringLiteral("LOG_LIMIT"), QStringLiteral("reset, start logging"), true, true, false);
+            n = m_logCount;
+        }
+    }
+    if (!admitted) {
+        m_logCount = n + 1;
+        if (n >= LogLinesPerWindow + 1)
+            return 0;
+    }
+
+    GenerateDeviceID();
+    if (m_logId.isEmpty())
+        m_logId = GetAnUniqueID();
+    if (writeLocalLog)
+        LOG1(QStringLiteral("C_TVorlBE::LogInfo() > DEVICE_ID : ") + m_deviceUid + QStringLiteral(" > ") + key +
+             QStringLiteral(" = ") + C_TRestRequest::MaskTokens(value));
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return 666;
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("did"), m_deviceUid);
+    body.insert(QStringLiteral("uid"), StringSetting(QStringLiteral("uid")));
+    body.insert(QStringLiteral("log"), QStringLiteral("{}"));
+    body.insert(QStringLiteral("_log_log_id"), m_logId);
+    body.insert(QStringLiteral("_log_key"), key);
+    body.insert(QStringLiteral("_log_value"), CutValue(value));
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("logs"), MapToJson(body), true);
+    return TranslateErrorCode(Exec(*http, request, asynchronous, LogTimeoutMs), ReqLog);
+}
+
+int C_TVorlBE::LogDisconnect(const QString& value)
+{
+    const auto queued = [value] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogDisconnect(value);
+    };
+    if (!OnOwnThread(queued))
+        return 0;
+    if (!m_userConf.m_logInfo || !m_roomConf.m_logInfo)
+        return 0;
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return 666;
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("uid"), StringSetting(QStringLiteral("uid")));
+    body.insert(QStringLiteral("emitter"), QStringLiteral("corvale"));
+    body.insert(QStringLiteral("emitted"),
+                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    body.insert(QStringLiteral("value"), CutValue(value));
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("logs/disconnectlog"), MapToJson(body), true);
+    return TranslateErrorCode(Exec(*http, request, true, LogTimeoutMs), ReqLog);
+}

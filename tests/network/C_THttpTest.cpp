@@ -1,0 +1,394 @@
+#include "network/BackendFixture.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+#include "utils/C_TConstants.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cjson/cJSON.h>
+
+#include <memory>
+#include <thread>
+#include <tuple>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ASAN 1
+#endif
+#endif
+#ifndef CORVALE_ASAN
+#define CORVALE_ASAN 0
+#endif
+
+namespace {
+
+using Mode = C_TLoopbackBackend::eMode;
+
+long long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class HttpTest : public BackendPeersFixture
+{
+protected:
+    void SetUp() override
+    {
+        BackendPeersFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_http = std::make_unique<C_THttp>();
+    }
+    void TearDown() override
+    {
+        m_http.reset();
+        BackendPeersFixture::TearDown();
+    }
+
+    std::unique_ptr<C_TRestResult> Exec(C_TRestRequest& request, bool asynchronous = false, int timeoutMs = 5000,
+                                        bool binary = false)
+    {
+        return std::unique_ptr<C_TRestResult>(m_http->ExecRequest(request, asynchronous, timeoutMs, binary));
+    }
+    // A POST to the first peer.
+    std::unique_ptr<C_TRestRequest> Post(const QString& api, const QByteArray& body = "{\"k\":\"v\"}")
+    {
+        auto request = std::make_unique<C_TRestRequest>(C_TRestRequest::Post, api, body, true);
+        request->SetHost(m_first->Host());
+        return request;
+    }
+    QString Url(const C_TLoopbackBackend& peer, const QString& path) const
+    {
+        return QStringLiteral("https://") + peer.Host() + path;
+    }
+
+    std::unique_ptr<C_THttp> m_http;
+    TempFolder m_files;
+};
+
+TEST_F(HttpTest, RestRequestsCarryExactlyTheFiveGenericHeaders)
+{
+    m_first->Script("POST", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
+    auto request = Post(QStringLiteral("rooms/get"));
+    const auto result = Exec(*request);
+    EXPECT_EQ(result->GetResultCode(), 0);
+    ASSERT_NE(result->GetJSONResult(), nullptr);
+    ASSERT_EQ(m_first->RequestCount(), 1);
+    const C_TLoopbackBackend::S_TRequest seen = m_first->Requests().first();
+    EXPECT_EQ(seen.method, QByteArray("POST"));
+    EXPECT_EQ(seen.body, QByteArray("{\"k\":\"v\"}"));
+    EXPECT_EQ(seen.headers.value("authorization"),
+              "Basic " + QByteArray(C_TConstants::kBackendBasicAccount).toBase64());
+    EXPECT_EQ(seen.headers.value("user-agent"), QByteArray("ORBANIQUE__5.2"));
+    EXPECT_EQ(seen.headers.value("accept"), QByteArray("application/json"));
+    EXPECT_EQ(seen.headers.value("content-type"), QByteArray("application/json"));
+    EXPECT_EQ(seen.headers.value("x-forwarded-for"), QByteArray("5.5.5.5"));
+
+    // The account is a setting: transports made afterwards send the new one.
+    C_THttp::SetBasicAccount(QStringLiteral("other:secret-pw1"));
+    C_THttp renewed;
+    C_THttp::SetBasicAccount(QString::fromLatin1(C_TConstants::kBackendBasicAccount));
+    EXPECT_EQ(renewed.GetGenericHeaders().value("Authorization"), "Basic " + QByteArray("other:secret-pw1").toBase64());
+}
+
+TEST_F(HttpTest, NoNetworkOrUnpluggedAnswersAtOnceWithoutSending)
+{
+    LogCapture log;
+    m_checker->ErrorHappen_DoReCheck();
+    auto request = Post(QStringLiteral("logs"));
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 2);
+    m_core->SetBOUnplugged(true);
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 2);  // no network comes first
+    m_checker->ResetOK();
+    const auto unplugged = Exec(*request);
+    EXPECT_EQ(unplugged->GetResultCode(), 0);
+    EXPECT_EQ(unplugged->GetJSONResult(), nullptr);
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/f"), m_files.File("f"), false, 1000, false), 0);
+    EXPECT_FALSE(QFile::exists(m_files.File("f")));
+    m_core->SetBOUnplugged(false);
+    EXPECT_FALSE(log.Contains(QStringLiteral("C_THttp::ExecRequest()")));
+    // A request that is sent afterwards is the first the peer sees.
+    m_first->Script("POST", "/api/logs", Answer(200, "{}"));
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 0);
+    EXPECT_EQ(m_first->RequestCount(), 1);
+}
+
+TEST_F(HttpTest, AnAsynchronousCallSucceedsAtOnceWhateverTheServerSays)
+{
+    m_first->Script("POST", "/api/logs", Answer(500, "{\"error\":1}", Mode::Answer, 400));
+    auto request = Post(QStringLiteral("logs"));
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = Exec(*request, true);
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_EQ(result->GetResultCode(), 0);
+    EXPECT_EQ(result->GetJSONResult(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return m_first->RequestCount() == 1; }));
+}
+
+// The time-out is read on the process clock: the call is still waiting at
+// exactly the time-out and returns within one pass after it.
+TEST_F(HttpTest, ASilentServerTimesOutAfterTheTimeOutAndNotBefore)
+{
+    LogCapture log;
+    m_first->Script("POST", "/api/slow", Answer(200, "{}", Mode::Silent));
+    TestClock clock;
+    bool returned = false;
+    bool waitingAtTimeOut = false;
+    QElapsedTimer sinceExpiry;
+    QTimer::singleShot(150, [&] {
+        clock.Advance(1000);
+        waitingAtTimeOut = !returned;
+        QTimer::singleShot(150, [&] {
+            clock.Advance(1);
+            sinceExpiry.start();
+        });
+    });
+    auto request = Post(QStringLiteral("slow"));
+    const auto result = Exec(*request, false, 1000);
+    returned = true;
+    EXPECT_EQ(result->GetResultCode(), 2);
+    EXPECT_TRUE(waitingAtTimeOut);
+    ASSERT_TRUE(sinceExpiry.isValid());
+    EXPECT_LT(sinceExpiry.elapsed(), 25 + 75);  // one pass, with room for a loaded machine
+    EXPECT_TRUE(log.Contains(QStringLiteral(" > http timeout(1000)"))) << log.Text().toStdString();
+}
+
+TEST_F(HttpTest, ErrorStatusesKeepTheirBodies)
+{
+    LogCapture log;
+    m_first->Script("POST", "/api/a", Answer(401, "{\"error\":\"token\"}"));
+    m_first->Script("POST", "/api/b", Answer(404, "{\"error\":\"room\"}"));
+    for (const auto& [api, status, text] : {std::tuple{"a", 401, "token"}, std::tuple{"b", 404, "room"}}) {
+        auto request = Post(QString::fromLatin1(api));
+        const auto result = Exec(*request);
+        EXPECT_EQ(result->GetResultCode(), status);
+        ASSERT_NE(result->GetJSONResult(), nullptr);
+        EXPECT_STREQ(cJSON_GetObjectItem(result->GetJSONResult(), "error")->valuestring, text);
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral(" Error AuthenticationRequiredError")));
+    EXPECT_TRUE(log.Contains(QStringLiteral(" > http result : HTTP_NOT_FOUND code(404)")));
+}
+
+// Hostile answers end as a code and a log line: no answer at all is 1 (also
+// for an answer cut mid-body, whose status line came first); a body holding
+// a NUL byte is read up to it; a body that is no JSON gives no tree.
+TEST_F(HttpTest, HostileAnswersBecomeResultCodes)
+{
+    m_first->Script("POST", "/api/garbage", Answer(200, "", Mode::Garbage));
+    m_first->Script("POST", "/api/cut", Answer(200, "{\"rooms\":[1,2,3,4,5,6,7,8,9,10]}", Mode::CloseMidAnswer));
+    m_first->Script("POST", "/api/nul", Answer(200, QByteArray("{\"a\":1}\0{\"b\":", 14)));
+    m_first->Script("POST", "/api/html", Answer(200, "<html>busy</html>"));
+    struct Row
+    {
+        const char* api;
+        int code;
+        bool tree;
+    };
+    for (const Row& row : {Row{"garbage", 1, false}, Row{"cut", 1, false}, Row{"nul", 0, true}, Row{"html", 0, false}}) {
+        LogCapture log;
+        // A fresh transport: a connection the last peer closed is not reused.
+        m_http = std::make_unique<C_THttp>();
+        auto request = Post(QString::fromLatin1(row.api));
+        const auto result = Exec(*request);
+        EXPECT_EQ(result->GetResultCode(), row.code) << row.api;
+        EXPECT_EQ(result->GetJSONResult() != nullptr, row.tree) << row.api;
+        EXPECT_TRUE(log.Contains(QStringLiteral("C_THttp::ExecRequest()"))) << row.api;
+        m_checker->ResetOK();
+    }
+    // An empty host entry makes a URL without host.
+    ASSERT_TRUE(C_TBESwitch::InitHosts({QString()}, {QString()}));
+    LogCapture emptyHostLog;
+    C_TRestRequest noHost(C_TRestRequest::Post, QStringLiteral("logs"), QByteArray("{}"), true);
+    EXPECT_EQ(Exec(noHost)->GetResultCode(), 1);
+    EXPECT_TRUE(emptyHostLog.Contains(QStringLiteral("https:///api/logs")));
+    m_checker->ResetOK();
+    // Refused connection: nobody listens on the port.
+    auto refused = std::make_unique<C_TRestRequest>(C_TRestRequest::Post, QStringLiteral("x"), QByteArray("{}"), true);
+    refused->SetHost(QStringLiteral("127.0.0.1:%1").arg(FreeLoopbackPort()));
+    EXPECT_EQ(Exec(*refused)->GetResultCode(), 1);
+}
+
+TEST_F(HttpTest, AnUntrustedCertificateIsNoAnswer)
+{
+    TempFolder otherFolder;
+    C_TTestCertificates other;
+    QString reason;
+    ASSERT_TRUE(other.Make(otherFolder.Path(), &reason)) << reason.toStdString();
+    C_TLoopbackBackend impostor(other);
+    ASSERT_TRUE(impostor.Start());
+    impostor.Script("POST", "/api/logs", Answer(200, "{}"));
+    LogCapture log;
+    auto request = std::make_unique<C_TRestRequest>(C_TRestRequest::Post, QStringLiteral("logs"), QByteArray("{}"), true);
+    request->SetHost(impostor.Host());
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 1);
+    EXPECT_EQ(impostor.CountPath("/api/logs"), 0);
+    EXPECT_TRUE(log.Contains(QStringLiteral("SslHandshakeFailedError"))) << log.Text().toStdString();
+}
+
+TEST_F(HttpTest, AStopFromAnotherThreadEndsTheWaitWith666)
+{
+    m_first->Script("POST", "/api/slow", Answer(200, "{}", Mode::Silent));
+    std::thread stopper([this] {
+        // Bounded: the peer sees the request long before.
+        for (int i = 0; i < 400 && m_first->RequestCount() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_http->Abort();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    auto request = Post(QStringLiteral("slow"));
+    const auto result = Exec(*request, false, 20000);
+    stopper.join();
+    EXPECT_EQ(result->GetResultCode(), 666);
+    EXPECT_LT(clock.elapsed(), 10000);
+    // A stopped transport sends nothing any more.
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 666);
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/f"), m_files.File("f"), false, 1000, false), 666);
+}
+
+TEST_F(HttpTest, ADownloadSendsHeadThenGetAndReplacesTheTargetOnlyOn200)
+{
+    const QString target = m_files.File("news.png");
+    WriteFile(target, "old");
+    m_first->Script("GET", "/files/news.png", Answer(200, "new picture"));
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/files/news.png"), target, false, 5000, false), 0);
+    EXPECT_EQ(ReadFile(target), QByteArray("new picture"));
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    const auto requests = m_first->Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(0).method, QByteArray("HEAD"));
+    EXPECT_EQ(requests.at(1).method, QByteArray("GET"));
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.headers.value("accept-encoding"), QByteArray("not"));
+        EXPECT_EQ(request.headers.value("user-agent"), QByteArray("ORBANIQUE__5.2"));
+        EXPECT_FALSE(request.headers.contains("authorization"));
+        EXPECT_FALSE(request.headers.contains("x-forwarded-for"));
+    }
+}
+
+// A failed download leaves the target as it was and no partial file, and
+// marks the current API host failed.
+TEST_F(HttpTest, AFailedDownloadLeavesTheTargetUntouched)
+{
+    m_first->Script("GET", "/files/missing", Answer(404, "not here"));
+    m_first->Script("GET", "/files/broken", Answer(500, "oops"));
+    m_first->Script("GET", "/files/cut", Answer(200, QByteArray(4000, 'x'), Mode::CloseMidAnswer));
+    struct Row
+    {
+        const char* path;
+        int result;
+    };
+    for (const Row& row : {Row{"/files/missing", 404}, Row{"/files/broken", 1}, Row{"/files/cut", 1}}) {
+        C_TBESwitch::InitHosts({m_first->Host(), m_second->Host()}, {m_first->Host(), m_second->Host()});
+        C_TBESwitch::GetAPIHost();
+        const QString target = m_files.File("doc.pdf");
+        WriteFile(target, "previous");
+        EXPECT_EQ(m_http->DownloadFile(Url(*m_first, QString::fromLatin1(row.path)), target, false, 5000, false), row.result)
+            << row.path;
+        EXPECT_EQ(ReadFile(target), QByteArray("previous")) << row.path;
+        EXPECT_FALSE(QFile::exists(target + ".part")) << row.path;
+        EXPECT_FALSE(C_TBESwitch::IsValidServer()) << row.path;
+    }
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/files/x"), m_files.File("no/such/folder/x"), false, 5000, false), 3);
+}
+
+TEST_F(HttpTest, HeadAndGetShareOneTimeBudget)
+{
+    m_first->Script("HEAD", "/files/slow", Answer(200, "abc", Mode::Answer, 300));
+    m_first->Script("GET", "/files/slow", Answer(200, "abc", Mode::Answer, 300));
+    const QString target = m_files.File("slow");
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/files/slow"), target, false, 500, false), 2);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    // Without a budget the same download completes.
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/files/slow"), target, false, 0, false), 0);
+    EXPECT_EQ(ReadFile(target), QByteArray("abc"));
+}
+
+TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)
+{
+    constexpr qint64 size = 48LL * 1024 * 1024;
+    C_TLoopbackBackend::S_TAnswer big;
+    big.generatedSize = size;
+    m_first->Script("GET", "/files/package.dat", big);
+    const long long before = ResidentKiB();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/status";
+    long long peak = before;
+    const QString target = m_files.File("package.dat");
+    // Written to disk while it arrives: the partial file grows before the end.
+    bool partialSeen = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        peak = std::max(peak, ResidentKiB());
+        const qint64 partial = QFileInfo(target + QStringLiteral(".part")).size();
+        partialSeen = partialSeen || (partial > 0 && partial < size);
+    });
+    sampler.start(10);
+    const int result = m_http->DownloadFile(Url(*m_first, "/files/package.dat"), target, true, 0, false);
+    sampler.stop();
+    ASSERT_EQ(result, 0);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), size);
+    for (const qint64 offset : {0LL, 1234567LL, size - 1}) {
+        file.seek(offset);
+        char byte = 0;
+        file.getChar(&byte);
+        EXPECT_EQ(byte, C_TLoopbackBackend::GeneratedByte(offset)) << offset;
+    }
+    EXPECT_TRUE(partialSeen);
+#if !CORVALE_ASAN
+    // AddressSanitizer keeps freed memory in quarantine, so only plain builds measure it.
+    EXPECT_LT(peak - before, size / 1024 / 2) << "resident memory grew by " << (peak - before) << " KiB";
+#endif
+    // Progress reached the GUI as core message 43.
+    EXPECT_FALSE(m_gui.WithId(43).isEmpty());
+}
+
+TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
+{
+    const QString source = m_files.File("log.tla");
+    WriteFile(source, QByteArray(20000, 'L'));
+    m_first->Script("PUT", "/upload/ok", Answer(201, ""));
+    m_first->Script("PUT", "/upload/refused", Answer(403, "{}"));
+    m_first->Script("PUT", "/upload/cut", Answer(200, "", Mode::Garbage));
+    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/ok")), source, true), 0);
+    const auto seen = m_first->Requests().first();
+    EXPECT_EQ(seen.body, QByteArray(20000, 'L'));
+    EXPECT_FALSE(seen.headers.contains("authorization"));
+    EXPECT_FALSE(seen.headers.contains("x-forwarded-for"));
+    EXPECT_FALSE(m_gui.WithId(45).isEmpty());
+    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/refused")), source, false), 403);
+    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/cut")), source, false), 666);
+    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/ok")), m_files.File("absent"), false), 3);
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "support/C_TLoopbackBackend.h"
+
+#include "support/C_TPingServers.h"
+
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class TlsListener : public QTcpServer
+{
+public:
+    std::function<void(qintptr)> onDescriptor;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { onDescriptor(descriptor); }
+};
+
+QByteArray Reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+// One connection's reading state: the bytes of the request being read.
+struct S_TConnection
+{
+    QByteArray buffer;
+};
+
+// Parses one whole request from the front of buffer; false while incomplete.
+bool TakeRequest(QByteArray& buffer, C_TLoopbackBackend::S_TRequest& request)
+{
+    const int end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request = {};
+    request.method = first.value(0);
+    const QByteArray target = first.value(1);
+    const int question = target.indexOf('?');
+    request.path = question < 0 ? target : target.left(question);
+    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines.at(i).indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+    }
+    const int length = request.headers.value("content-length").toInt();
+    if (buffer.size() < end + 4 + length)
+        return false;
+    request.body = buffer.mid(end + 4, length);
+    buffer.remove(0, end + 4 + length);
+    return true;
+}
+
+} // namespace
+
+C_TLoopbackBackend::C_TLoopbackBackend(const C_TTestCertificates& certificates) : m_certificates(certificates)
+{
+    m_default.status = 404;
+    m_default.body = "{\"error\":\"unknown path\"}";
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+C_TLoopbackBackend::~C_TLoopbackBackend()
+{
+    RunOnServer([this] { delete m_context; });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void C_TLoopbackBackend::RunOnServer(const std::function<void()>& work)
+{
+    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+bool C_TLoopbackBackend::Start()
+{
+    bool ok = false;
+    RunOnServer([this, &ok] {
+        auto* server = new TlsListener;
+        server->setParent(m_context);
+        server->onDescriptor = [this](qintptr descriptor) { OnConnection(descriptor); };
+        ok = server->listen(QHostAddress::LocalHost, 0);
+        m_port = server->serverPort();
+    });
+    return ok;
+}
+
+QString C_TLoopbackBackend::Host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+void C_TLoopbackBackend::Script(const QByteArray& method, const QByteArray& path, const S_TAnswer& answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripts.insert(method + ' ' + path, answer);
+}
+
+void C_TLoopbackBackend::ScriptDefault(const S_TAnswer& answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_default = answer;
+}
+
+QList<C_TLoopbackBackend::S_TRequest> C_TLoopbackBackend::Requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+int C_TLoopbackBackend::CountPath(const QByteArray& path) const
+{
+    QMutexLocker lock(&m_mutex);
+    int count = 0;
+    for (const S_TRequest& request : m_requests)
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+void C_TLoopbackBackend::ClearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+    m_requestCount = 0;
+}
+
+C_TLoopbackBackend::S_TAnswer C_TLoopbackBackend::AnswerFor(const S_TRequest& request) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_scripts.constFind(request.method + ' ' + request.path);
+    if (it != m_scripts.constEnd())
+        return it.value();
+    // A HEAD answers what the GET of the same path would.
+    if (request.method == "HEAD") {
+        const auto get = m_scripts.constFind("GET " + request.path);
+        if (get != m_scripts.constEnd())
+            return get.value();
+    }
+    if (request.path == "/assets/ping.txt") {
+        S_TAnswer pong;
+        pong.body = "pong\n";
+        return pong;
+    }
+    return m_default;
+}
+
+void C_TLoopbackBackend::OnConnection(qintptr descriptor)
+{
+    auto* socket = new QSslSocket(m_context);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(m_certificates.m_certificate);
+    socket->setPrivateKey(m_certificates.m_key);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    auto connection = std::make_shared<S_TConnection>();
+    connect(socket, &QSslSocket::readyRead, socket, [this, socket, connection] {
+        connection->buffer.append(socket->readAll());
+        S_TRequest request;
+        while (TakeRequest(connection->buffer, request)) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_requests.append(request);
+            }
+            ++m_requestCount;
+            Handle(socket, request);
+        }
+    });
+    socket->startServerEncryption();
+}
+
+void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
+{
+    const S_TAnswer answer = AnswerFor(request);
+    const bool head = request.method == "HEAD";
+    const auto reply = [socket, answer, head] {
+        switch (answer.mode) {
+        case eMode::Silent:
+            return;
+        case eMode::Garbage: {
+            static const char garbage[] = "\x00\x01\x02 no http here \xff\xfe\r\n\r\n";
+            socket->write(garbage, sizeof(garbage) - 1);
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        case eMode::Answer:
+        case eMode::CloseMidAnswer:
+            break;
+        }
+        const qint64 size = answer.generatedSize > 0 ? answer.generatedSize : answer.body.size();
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size) +
+                      "\r\nConnection: close\r\n\r\n");
+        if (head) {
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        if (answer.mode == eMode::CloseMidAnswer) {
+            socket->write(answer.body.left(answer.body.size() / 2));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        if (answer.generatedSize <= 0) {
+            socket->write(answer.body);
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        // Generated: topped up to 256 KiB in flight as the client reads.
+        auto written = std::make_shared<qint64>(0);
+        const auto topUp = [socket, written, size] {
+            while (*written < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
+                const qint64 chunk = std::min<qint64>(64 * 1024, size - *written);
+                QByteArray bytes(static_cast<int>(chunk), Qt::Uninitialized);
+                for (qint64 i = 0; i < chunk; ++i)
+                    bytes[static_cast<int>(i)] = GeneratedByte(*written + i);
+                socket->write(bytes);
+                *written += chunk;
+            }
+            if (*written >= size && socket->bytesToWrite() + socket->encryptedBytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+        topUp();
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, socket, reply);
+    else
+        reply();
+}
