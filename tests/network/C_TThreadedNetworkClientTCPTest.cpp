@@ -496,9 +496,12 @@ TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
     EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 0) << log.Text().toStdString();
     clock.Advance(60000);
     server.SendDatagram("spoofed", true);
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 102; }));
-    EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped 101 datagram(s) not from")), 1)
+    // The count goes up before the line is written: wait for the line.
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] { return log.Count(QStringLiteral("::readUdpData() > dropped 101 datagram(s) not from")) == 1; }))
         << log.Text().toStdString();
+    EXPECT_EQ(link->DroppedDatagrams(), 102);
+    EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 1);
     EXPECT_TRUE(log.Contains(QStringLiteral("(102 in all)")));
 }
 
