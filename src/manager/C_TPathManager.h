@@ -48,9 +48,10 @@ public:
     QString GetThemesPath() const;
     QString GetLuaLibrariesPath() const;
     QString GetLuaMainPath() const;
-    // Package folders. A name holding "/", "\" or "..", or ".", is refused with an
-    // empty answer (and an error line): no write or delete built on the answer
-    // may leave the packages' folders.
+    // Package folders. A name holding "/", "\" or "..", or ".", is refused with a
+    // null answer (and an error line), never "": appended to, "" would name a
+    // path in the working folder. A caller that writes or removes under the
+    // answer tests isNull() first.
     QString GetLuaPackagePath(const QString& name) const;
     QString GetResPackagePath(const QString& name) const;
     QString GetResMainPath() const { return GetLuaMainPath(); }

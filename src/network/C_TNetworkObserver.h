@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/I_TNetworkObserver.h"
+#include "utils/C_TList.h"
 
 #include <QList>
 #include <QMutex>
@@ -22,7 +23,7 @@ public:
         unsigned int duration = 0;    // milliseconds the record covers
         unsigned long long time = 0;  // when it was recorded
     };
-    using PacketList = QList<s_packetInfo>;
+    using PacketList = C_TList<s_packetInfo>;
 
     static constexpr unsigned long long UpdatePeriodMs = 500;
     static constexpr unsigned int WindowMs = 15000;

@@ -128,7 +128,7 @@ void C_TProcotolServerManager::ReceiveMessage(S_TMessage* message)
 // --- Configuration and connection ----------------------------------------------
 
 void C_TProcotolServerManager::SetServerConfiguration(e_serverType kind, const QString& host,
-                                                      const QList<unsigned short>& ports)
+                                                      const C_TList<unsigned short>& ports)
 {
     if (!ValidKind(kind))
         return;
@@ -507,11 +507,11 @@ unsigned short C_TProcotolServerManager::GetServerPort() const
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetServerPort() : 0;
 }
-void C_TProcotolServerManager::SetServerPorts(const QList<unsigned short>& ports) { LOGICAL_SET(SetServerPorts(ports)); }
-QList<unsigned short> C_TProcotolServerManager::GetServerPorts() const
+void C_TProcotolServerManager::SetServerPorts(const C_TList<unsigned short>& ports) { LOGICAL_SET(SetServerPorts(ports)); }
+C_TList<unsigned short> C_TProcotolServerManager::GetServerPorts() const
 {
     const auto* link = Link(SERVER_LOGICAL);
-    return link != nullptr ? link->GetServerPorts() : QList<unsigned short>();
+    return link != nullptr ? link->GetServerPorts() : C_TList<unsigned short>();
 }
 void C_TProcotolServerManager::SetStatusValue(int status) { LOGICAL_SET(SetStatusValue(status)); }
 int C_TProcotolServerManager::GetStatusValue() const

@@ -42,7 +42,6 @@ class C_TProcotolServerManager : public I_TServersManager
 {
 public:
     static constexpr int KindCount = 5;
-    static constexpr int SlotCount = 120;
     static constexpr unsigned long long SendPeriodMs = 41;
     static constexpr unsigned int SessionItemId = 20;
     static constexpr unsigned int FirstSlotItemId = 100;
@@ -145,7 +144,7 @@ public:
     bool LogAllToServer(const QString& token) override;
     void Start() override;
     bool DestroySession() override;
-    void SetServerConfiguration(e_serverType kind, const QString& host, const QList<unsigned short>& ports) override;
+    void SetServerConfiguration(e_serverType kind, const QString& host, const C_TList<unsigned short>& ports) override;
     I_TNetworkServer* GetServer(e_serverType kind) override;
     I_TSequencerClient* GetSequencerClient(e_serverType kind) override;
     bool SendThroughSequencer(e_serverType kind, S_TMessage* message) override;
@@ -167,8 +166,8 @@ public:
     unsigned int GetServerIP() const override;
     void SetServerPort(unsigned short port) override;
     unsigned short GetServerPort() const override;
-    void SetServerPorts(const QList<unsigned short>& ports) override;
-    QList<unsigned short> GetServerPorts() const override;
+    void SetServerPorts(const C_TList<unsigned short>& ports) override;
+    C_TList<unsigned short> GetServerPorts() const override;
     void SetStatusValue(int status) override;
     int GetStatusValue() const override;
     void SetLogin(const QString& token) override;
@@ -202,7 +201,7 @@ private:
 
     std::array<C_TThreadedNetworkClientTCP*, KindCount> m_network{};
     std::array<unsigned int, KindCount> m_serverIP{};
-    std::array<QList<unsigned short>, KindCount> m_serverPorts;
+    std::array<C_TList<unsigned short>, KindCount> m_serverPorts;
     std::array<I_TSequencerClient*, KindCount> m_clients{};
 
     int m_connectionState = 1;

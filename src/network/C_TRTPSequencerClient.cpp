@@ -39,6 +39,8 @@ constexpr unsigned int VideoBufferId = MSG_VIDEO_BUFFER;
 // How long the destructor waits for the link's thread to finish a read it
 // may have started before the client detached.
 constexpr int LinkDrainWaitMs = 1000;
+// How long the destructor waits for an update under way.
+constexpr int BusyWaitMs = 1000;
 
 QMutex g_hooksMutex;
 C_TRTPSequencerClient::S_TMediaHooks g_hooks;
@@ -46,18 +48,6 @@ C_TRTPSequencerClient::S_TMediaHooks g_hooks;
 unsigned long long Now()
 {
     return C_TDatetime::currentTimestamp();
-}
-
-unsigned long long OwnUserId()
-{
-    const I_TServersManager* manager = I_TServersManager::getInstance();
-    return manager != nullptr ? manager->GetUserID() : 0;
-}
-
-// Rejections come in bursts from a bad peer: the first and every 100th are logged.
-bool LogThisOne(int count)
-{
-    return count == 1 || count % 100 == 0;
 }
 
 } // namespace
@@ -156,8 +146,18 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
             QThread::msleep(1);
         }
     }
-    while (m_busy)
-        QCoreApplication::processEvents();
+    // Another thread's update ends before the lock above is ours, so the flag
+    // can only be held here by an update further up this thread's stack: it
+    // never clears while we wait, hence the bound.
+    QElapsedTimer busyClock;
+    busyClock.start();
+    while (m_busy && busyClock.elapsed() < BusyWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    if (m_busy)
+        LOG_ERROR(QStringLiteral("C_TRTPSequencerClient::~C_TRTPSequencerClient() ") + Name() +
+                  QStringLiteral(" destroyed while its update runs"));
     m_rtcpStat.reset();
 }
 
@@ -177,9 +177,16 @@ bool C_TRTPSequencerClient::UpdateFrame(bool byLink)
         return false;
     m_busy = true;
     link->ReadMessageTCP(m_tcpBuffer);
-    link->ReadMessageUDP(m_udpBuffer);
     ProcessMessages(m_tcpBuffer, false);
-    ProcessMessages(m_udpBuffer, true);
+    // Datagram by datagram: what a bad one leaves behind is dropped with it.
+    // Those that arrive meanwhile wait for the next update.
+    for (int taken = 0; taken < MaxDatagramsPerUpdate && (link = GetLink()) != nullptr; ++taken) {
+        m_udpBuffer.clear();
+        if (!link->ReadMessageUDP(m_udpBuffer))
+            break;
+        ProcessMessages(m_udpBuffer, true);
+    }
+    m_udpBuffer.clear();
     if (m_rtcpStat)
         m_rtcpStat->ComputeRtcpStats();
     m_busy = false;
@@ -204,15 +211,17 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
         if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error) {
             if (!datagrams || buffer.isEmpty())
                 break;
-            // Every datagram holds whole records: what a bad one left never
-            // completes, and would swallow the datagrams behind it.
+            // A datagram holds whole records: the rest of a bad one never completes.
             if (result == S_TMessage::eReadResult::Error)
                 continue;
-            const int dropped = (m_droppedUdpBytes += buffer.size());
-            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient::ProcessMessages() ") + Name() +
-                        QStringLiteral(" dropped an incomplete datagram record of %1 bytes (%2 in all)")
-                            .arg(buffer.size())
-                            .arg(dropped));
+            m_droppedUdpBytes += buffer.size();
+            int unlogged = 0;
+            if (m_incompleteDatagrams.Count(unlogged))
+                LOG_WARNING(QStringLiteral("C_TRTPSequencerClient::ProcessMessages() ") + Name() +
+                            QStringLiteral(" dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
+                                .arg(unlogged)
+                                .arg(buffer.size())
+                                .arg(m_droppedUdpBytes.load()));
             buffer.clear();
             break;
         }
@@ -316,25 +325,8 @@ void C_TRTPSequencerClient::UdpKeepAliveAck(S_TUdpAck* /*ack*/)
 
 void C_TRTPSequencerClient::ReceiveLimit(S_TMessage* message)
 {
-    // Only the server speaks for a medium: the sender field names the medium
-    // (1 audio, anything else video). A record that names the other medium, or
-    // carries the own user's id, was not written by this link's server.
-    const unsigned long long sender = message->m_sender;
-    const unsigned long long own = OwnUserId();
-    const bool audioLimit = sender == 1;
-    const bool ownMedium = m_source == C_TBandwitdthManager::Audio   ? audioLimit
-                           : m_source == C_TBandwitdthManager::Video ? !audioLimit
-                                                                     : false;
-    if (!ownMedium || (own != 0 && sender == own)) {
-        const int refused = ++m_refusedLimits;
-        if (LogThisOne(refused))
-            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient::ProcessMessages() ") + Name() +
-                        QStringLiteral(" limit record not from the %1 server refused (sender 0x%2, %3 in all)")
-                            .arg(Name())
-                            .arg(sender, 0, 16)
-                            .arg(refused));
-        return;
-    }
+    // The sender field names the medium (1 audio, anything else video),
+    // whichever media link brought the record.
     if (C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance())
         regulator->ReceiveServerLimitRate(static_cast<S_TLimitBPEmiter*>(message));
 }

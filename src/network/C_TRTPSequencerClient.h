@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TWarningLimiter.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "utils/C_TByteArray.h"
 
@@ -52,6 +53,8 @@ public:
     static constexpr unsigned long long SpeakingResetMs = 1000;
     // The largest payload an IPv4 UDP datagram can carry.
     static constexpr int MaxDatagramBytes = 65507;
+    // Datagrams parsed per update; the rest wait for the next one.
+    static constexpr int MaxDatagramsPerUpdate = 256;
 
     // Where received media and speaking go, installed at start-up by the core
     // (RTP receiver and its sinks, room participants). Called on the link's
@@ -104,8 +107,7 @@ public:
     unsigned int GetUdpFailures() const { return m_udpFailures; }
     unsigned int GetMediaCounter() const { return m_mediaCounter; }
     unsigned int GetReportTolerance() const { return m_reportTolerance; }
-    // Limit records and datagram leftovers refused since construction.
-    int RefusedLimits() const { return m_refusedLimits; }
+    // Bytes of incomplete datagram records dropped since construction.
     int DroppedUdpBytes() const { return m_droppedUdpBytes; }
     bool IsBusy() const { return m_busy; }
 
@@ -173,6 +175,6 @@ private:
     int m_stopDuration = 500;
     int m_resetPeriod = 5000;
     int m_udpMaxLossUp = 15;
-    std::atomic<int> m_refusedLimits{0};
     std::atomic<int> m_droppedUdpBytes{0};
+    C_TWarningLimiter m_incompleteDatagrams;
 };

@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkProxy>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -163,7 +164,7 @@ void C_TThreadedNetworkClientTCP::ReportHost(bool connected)
 
 // --- Configuration and start --------------------------------------------------
 
-void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const QList<unsigned short>& ports, e_serverType type)
+void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const C_TList<unsigned short>& ports, e_serverType type)
 {
     m_serverType = type;
     {
@@ -184,8 +185,7 @@ void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const QList<unsigne
     if (abort && GetStatus() != eDisconnected && (ip != m_serverIP || ports != GetServerPorts())) {
         LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Configure() Current ") + AddressText() +
              QStringLiteral(" attemp to reconfigure a connected socket new IPv4=") + IPV4IntToString(ip));
-        // The socket belongs to the link's thread: the abort runs there.
-        QMetaObject::invokeMethod(this, [this] { AbortTcp(); }, Qt::QueuedConnection);
+        AbortTcpAndWait();
     }
     m_serverIP = ip;
     {
@@ -193,7 +193,7 @@ void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const QList<unsigne
         m_ports = ports;
     }
     GetStringID();
-    const QList<unsigned short> failing = C_TNetworkManager::GetNetworkBadPorts();
+    const C_TList<unsigned short> failing = C_TNetworkManager::GetNetworkBadPorts();
     QMutexLocker lock(&m_stateMutex);
     m_failedPorts = failing;
 }
@@ -203,6 +203,29 @@ void C_TThreadedNetworkClientTCP::AbortTcp()
     QMutexLocker tcp(&m_tcpMutex);
     if (m_tcpSocket != nullptr)
         m_tcpSocket->abort();
+}
+
+void C_TThreadedNetworkClientTCP::AbortTcpAndWait()
+{
+    if (QThread::currentThread() == thread() || !m_thread.isRunning()) {
+        AbortTcp();
+        return;
+    }
+    // The socket belongs to the link's thread: the abort runs there, behind
+    // the status actions already queued, and the caller (ConnectAll) must see
+    // its effect (the socket closed, the status disconnected) before it
+    // decides whether to connect.
+    auto done = std::make_shared<QSemaphore>(0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, done] {
+            AbortTcp();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    if (!done->tryAcquire(1, m_connectTimeoutMs))
+        LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() +
+                  QStringLiteral("::Configure() > the link's thread did not abort within %1 ms").arg(m_connectTimeoutMs));
 }
 
 void C_TThreadedNetworkClientTCP::Start()
@@ -289,7 +312,7 @@ bool C_TThreadedNetworkClientTCP::ChooseAPort()
             m_currentPort = m_ports.first();
             return false;
         }
-        QList<unsigned short> candidates;
+        C_TList<unsigned short> candidates;
         for (unsigned short port : m_ports) {
             if (!m_failedPorts.contains(port))
                 candidates.append(port);
@@ -350,19 +373,19 @@ void C_TThreadedNetworkClientTCP::SetPortError()
         LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() All ports failed."));
 }
 
-QList<unsigned short> C_TThreadedNetworkClientTCP::GetFailedPorts() const
+C_TList<unsigned short> C_TThreadedNetworkClientTCP::GetFailedPorts() const
 {
     QMutexLocker lock(&m_stateMutex);
     return m_failedPorts;
 }
 
-void C_TThreadedNetworkClientTCP::SetServerPorts(const QList<unsigned short>& ports)
+void C_TThreadedNetworkClientTCP::SetServerPorts(const C_TList<unsigned short>& ports)
 {
     QMutexLocker lock(&m_stateMutex);
     m_ports = ports;
 }
 
-QList<unsigned short> C_TThreadedNetworkClientTCP::GetServerPorts() const
+C_TList<unsigned short> C_TThreadedNetworkClientTCP::GetServerPorts() const
 {
     QMutexLocker lock(&m_stateMutex);
     return m_ports;
@@ -893,16 +916,19 @@ void C_TThreadedNetworkClientTCP::readUdpData()
                 break;
             bool ipv4 = false;
             if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
-                const int dropped = ++m_droppedDatagrams;
-                if (dropped == 1 || dropped % 100 == 0)
+                int unlogged = 0;
+                if (m_strangerDatagrams.Count(unlogged))
                     LOG_WARNING(Prefix() + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ")
-                                               .arg(dropped) +
+                                               .arg(unlogged) +
                                 AddressText() + QStringLiteral(", last from ") + sender.toString() +
-                                QLatin1Char(':') + QString::number(senderPort));
+                                QLatin1Char(':') + QString::number(senderPort) +
+                                QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
                 continue;
             }
+            if (read == 0)
+                continue;
             datagram.truncate(static_cast<int>(read));
-            m_udpReceive.append(datagram);
+            m_udpReceive.append(C_TByteArray(std::move(datagram)));
             m_lastReceive = Now();
             received = true;
         }
@@ -936,10 +962,8 @@ bool C_TThreadedNetworkClientTCP::ReadMessageUDP(C_TByteArray& out)
     if (!m_udpMutex.tryLock())
         return false;
     const bool any = !m_udpReceive.isEmpty();
-    if (any) {
-        out.append(m_udpReceive);
-        m_udpReceive.clear();
-    }
+    if (any)
+        out.append(m_udpReceive.takeFirst());
     m_udpMutex.unlock();
     return any;
 }

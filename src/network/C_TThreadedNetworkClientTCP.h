@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/C_TWarningLimiter.h"
 #include "network/I_TNetworkServer.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TCryptoAES.h"
@@ -81,8 +82,9 @@ public:
     ~C_TThreadedNetworkClientTCP() override;
 
     // Before Start. Reconfiguring a connected link to another address or
-    // other ports aborts its TCP connection.
-    void Configure(unsigned int ip, const QList<unsigned short>& ports, e_serverType type);
+    // other ports aborts its TCP connection on the link's thread and waits
+    // (bounded by the connect timeout) until that is done.
+    void Configure(unsigned int ip, const C_TList<unsigned short>& ports, e_serverType type);
     // Creates the sockets, the idle timer and the thread.
     void Start();
 
@@ -128,7 +130,7 @@ public:
     // socket (its source port stays the same); -1 without a UDP socket.
     qint64 WriteDatagram(const QByteArray& bytes);
     // Datagrams dropped because they came from another address or port.
-    int DroppedDatagrams() const { return m_droppedDatagrams; }
+    int DroppedDatagrams() const { return m_strangerDatagrams.Total(); }
 
     // --- Ports ---------------------------------------------------------------
     // Picks the first configured port that has not failed; false when only one
@@ -137,7 +139,7 @@ public:
     bool ChooseAPort();
     void SetPortError();
     bool HasPortError() const { return m_portError; }
-    QList<unsigned short> GetFailedPorts() const;
+    C_TList<unsigned short> GetFailedPorts() const;
 
     // Arms the idle check: the link closes after more than limitMs without receiving.
     void StartCheckingIdle(int limitMs);
@@ -168,8 +170,8 @@ public:
     unsigned int GetServerIP() const override { return m_serverIP; }
     void SetServerPort(unsigned short port) override { m_currentPort = port; }
     unsigned short GetServerPort() const override { return m_currentPort; }
-    void SetServerPorts(const QList<unsigned short>& ports) override;
-    QList<unsigned short> GetServerPorts() const override;
+    void SetServerPorts(const C_TList<unsigned short>& ports) override;
+    C_TList<unsigned short> GetServerPorts() const override;
     void SetStatusValue(int status) override { m_status = status; }
     int GetStatusValue() const override { return m_status; }
     void SetLogin(const QString& token) override;
@@ -221,6 +223,7 @@ private:
     static S_TCoreQueries CoreQueries();
     static void SetZoneByte(std::atomic<unsigned int>& zones, int zone, unsigned char value);
     void AbortTcp();
+    void AbortTcpAndWait();
 
     QMutex m_sendMutex;
     QMutex m_tcpMutex;
@@ -243,8 +246,8 @@ private:
     QString m_password;
     std::atomic<unsigned int> m_serverIP{0};
     std::atomic<unsigned short> m_currentPort{0};
-    QList<unsigned short> m_ports;
-    QList<unsigned short> m_failedPorts;
+    C_TList<unsigned short> m_ports;
+    C_TList<unsigned short> m_failedPorts;
     std::atomic<int> m_status{eDisconnected};
 
     QTcpSocket* m_tcpSocket = nullptr;
@@ -264,7 +267,8 @@ private:
     std::atomic<bool> m_sendPending{false};
     std::atomic<bool> m_sendComplete{false};
     C_TByteArray m_tcpReceive;
-    C_TByteArray m_udpReceive;
+    // Received datagrams, oldest first, each kept whole.
+    QList<C_TByteArray> m_udpReceive;
 
     QTimer m_idleTimer;
     std::atomic<bool> m_badStatusStarted{false};
@@ -275,7 +279,7 @@ private:
     std::atomic<unsigned long long> m_lastReceive{0};
     std::atomic<unsigned long long> m_lastSend{0};
     std::atomic<int> m_idleLimit{0};
-    std::atomic<int> m_droppedDatagrams{0};
+    C_TWarningLimiter m_strangerDatagrams;
 
     C_TCryptoAES m_aes;
     std::unique_ptr<C_TRtt> m_rtt;

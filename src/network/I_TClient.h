@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/C_TList.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,8 +27,8 @@ public:
     virtual unsigned int GetServerIP() const { return 0; }
     virtual void SetServerPort(unsigned short /*port*/) {}
     virtual unsigned short GetServerPort() const { return 0; }
-    virtual void SetServerPorts(const QList<unsigned short>& /*ports*/) {}
-    virtual QList<unsigned short> GetServerPorts() const { return {}; }
+    virtual void SetServerPorts(const C_TList<unsigned short>& /*ports*/) {}
+    virtual C_TList<unsigned short> GetServerPorts() const { return {}; }
     // The status member alone, without the effects of SetStatus/GetStatus.
     virtual void SetStatusValue(int /*status*/) {}
     virtual int GetStatusValue() const { return 2; }

@@ -22,6 +22,9 @@ class S_TUserRights;
 class I_TSessionManager : public I_TMessageSender
 {
 public:
+    // A room's user slots: 0 to SlotCount - 1.
+    static constexpr int SlotCount = 120;
+
     ~I_TSessionManager() override = default;
 
     virtual bool IsSessionOpen() const { return false; }
@@ -136,7 +139,7 @@ public:
     virtual void Start() {}
     virtual bool DestroySession() { return true; }
     virtual void SetServerConfiguration(e_serverType /*kind*/, const QString& /*host*/,
-                                        const QList<unsigned short>& /*ports*/)
+                                        const C_TList<unsigned short>& /*ports*/)
     {
     }
     // The link or sequencer client of a kind; null for a kind above 4. The

@@ -308,6 +308,15 @@ void C_TSequencerClientConnect::SessionConnect(S_TSessionConnect* message)
         EndTable(CANNOT_CONNECT);
         return;
     }
+    // The slot decides the user's id block: one outside the room would hand
+    // out ids of the system items or of another user.
+    const int slot = static_cast<signed char>(message->slot_id);
+    if (slot < 0 || slot >= I_TSessionManager::SlotCount) {
+        LOG_ERROR(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(slot) +
+                  QStringLiteral(" outside the room"));
+        EndTable(CANNOT_CONNECT);
+        return;
+    }
     link->SetSessionID(message->session_id);
     link->SetSlotID(static_cast<signed char>(message->slot_id));
     link->SetStatus(I_TNetwork::eTabbled);

@@ -45,7 +45,8 @@ unsigned long long Mask(unsigned int r)
 }
 
 // The byte beside data byte i. It looks random (it depends on the per-file
-// key) but lets the reader notice damage; readers of the format ignore it.
+// key) and lets the reader notice damage to a file this writer made. Other
+// writers put random filler there, so a mismatch is only worth a warning.
 unsigned char CheckByte(unsigned long long fileKey, unsigned long long index, unsigned char data)
 {
     unsigned long long x = fileKey ^ (index * 0x9E3779B97F4A7C15ull) ^ (static_cast<unsigned long long>(data) << 40);
@@ -66,7 +67,7 @@ bool IsGeneratedKey(unsigned long long fileKey)
 }
 
 // Version 2 only, after the body pass: the closing 0 and every check byte.
-bool IsIntact(const char* body, unsigned long long fileKey, int bodyLength)
+bool HasCheckBytes(const char* body, unsigned long long fileKey, int bodyLength)
 {
     if (bodyLength == 0)
         return true;
@@ -160,10 +161,9 @@ bool C_TCrypto::Decrypt(char* buffer, int length, QByteArray* output)
     } else {
         result = C_TCryptoXOR32(fileKey).DecryptV(body, static_cast<unsigned long long>(bodyLength),
                                                   static_cast<unsigned char>(fileKey & 0xFu));
-        if (result && !IsIntact(body, fileKey, bodyLength)) {
-            LOG_WARNING(QStringLiteral("C_TCrypto::Decrypt > damaged container"));
-            result = false;
-        }
+        // Random filler or a damaged body: the data bytes are read as they stand.
+        if (result && !HasCheckBytes(body, fileKey, bodyLength))
+            LOG_WARNING(QStringLiteral("C_TCrypto::Decrypt > container without check bytes or damaged"));
     }
     if (output && bodyLength > 0) {
         QByteArray decoded((bodyLength + 1) / 2, Qt::Uninitialized);

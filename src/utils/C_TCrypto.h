@@ -13,8 +13,10 @@
 // users. File: the version byte 2, then 2n + 13 bytes for n data bytes (a
 // 12-byte header with a masked per-file key, the data interleaved with check
 // bytes, a closing 0), scrambled with the per-file key and then with the
-// container key. Version 1 is still read. Reading checks the header's key
-// form, the check bytes and the closing 0, so damage is reported as false.
+// container key. Version 1 is still read. Reading refuses a header whose key
+// no writer could have made; a body whose filler is not this writer's check
+// bytes (random filler from another writer, or damage) is read as it stands,
+// with a warning.
 class C_TCrypto
 {
 public:
@@ -24,7 +26,7 @@ public:
     // Reads a whole container file (version byte included), unscrambling
     // buffer in place, and appends the decoded bytes (for version 2 the data
     // and its closing 0) to output — also when the answer is false, which
-    // means the buffer is too small, of unknown version or damaged.
+    // means the buffer is too small, of unknown version or has a damaged header.
     static bool Decrypt(char* buffer, int length, QByteArray* output);
     // Writes the byte 2 and the container of data (atomically).
     static bool CryptToFile(const QByteArray& data, const QString& fileName);

@@ -2,10 +2,12 @@
 
 #include "utils/LogMacros.h"
 
+#include <QStringList>
 #include <QVector>
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -85,29 +87,62 @@ void Flatten(const cJSON* node, FlattenState& state, const QString& context, int
     }
 }
 
+// Rebuilding visits the keys in sorted order, so the entries of one prefix
+// form one run found by binary search, and builds each prefix's object once.
+// Keys name only their immediate parent, so one object may be named by many
+// parents (a = {}, b = {}, _a_x = {}, _b_x = {}): every further parent gets a
+// copy of the object built first, as long as the copies stay within a budget
+// proportional to the map's size. Past it (maps whose names converge level
+// after level would otherwise unfold into exponentially many copies) a
+// parent gets an empty object, with one Warning.
 struct RebuildState
 {
     const C_TStringHash<QString>& map;
-    QVector<QString> branch; // the prefixes being rebuilt, outermost first
+    QStringList keys{};               // sorted
+    QHash<QString, cJSON*> built{};   // prefix -> its object in the result (not owned)
+    QHash<QString, int> builtNodes{}; // prefix -> members in that object's tree
+    QVector<QString> branch{};        // the prefixes being rebuilt, outermost first
+    long long nodes = 0;
+    long long budget = 0;
     bool warned = false;
+
+    void Warn(const QString& text)
+    {
+        if (!warned)
+            LOG_WARNING("MapToJson > " + text);
+        warned = true;
+    }
 };
 
-cJSON* Rebuild(RebuildState& state, const QString& prefix)
+constexpr long long kCopiesPerEntry = 16;
+constexpr long long kMinBudget = 4096;
+
+cJSON* Rebuild(RebuildState& state, const QString& prefix, int& members)
 {
+    members = 0;
+    if (const auto done = state.built.constFind(prefix); done != state.built.constEnd()) {
+        const int copied = state.builtNodes.value(prefix);
+        if (state.nodes + copied > state.budget) {
+            state.Warn("the objects under the prefix " + prefix + " repeat too often; left empty");
+            return cJSON_CreateObject();
+        }
+        state.nodes += copied;
+        members = copied;
+        return cJSON_Duplicate(done.value(), 1);
+    }
     cJSON* object = cJSON_CreateObject();
     if (!object)
         return nullptr;
     if (state.branch.contains(prefix) || state.branch.size() >= kMaxDepth) {
         // An object that names itself (a = {} beside _a_a = {}) would recur
         // without end: it stays empty here and the other members still come.
-        if (!state.warned)
-            LOG_WARNING("MapToJson > the prefix " + prefix + " recurs or nests too deep; left empty");
-        state.warned = true;
+        state.Warn("the prefix " + prefix + " recurs or nests too deep; left empty");
         return object;
     }
     state.branch.append(prefix);
-    for (auto it = state.map.constBegin(); it != state.map.constEnd(); ++it) {
-        const QString& key = it.key();
+    auto it = std::lower_bound(state.keys.constBegin(), state.keys.constEnd(), prefix);
+    for (; it != state.keys.constEnd(); ++it) {
+        const QString& key = *it;
         QString name;
         if (prefix.isEmpty()) {
             if (key.startsWith('_'))
@@ -115,15 +150,22 @@ cJSON* Rebuild(RebuildState& state, const QString& prefix)
             name = key;
         } else {
             if (!key.startsWith(prefix))
-                continue;
+                break;
             name = key.mid(prefix.size());
         }
-        cJSON* value = it.value() == QLatin1String("{}") ? Rebuild(state, "_" + name + "_")
-                                                          : cJSON_CreateString(it.value().toUtf8().constData());
-        if (value)
-            cJSON_AddItemToObject(object, name.toUtf8().constData(), value);
+        const QString text = state.map.value(key);
+        int below = 0;
+        cJSON* value = text == QLatin1String("{}") ? Rebuild(state, "_" + name + "_", below)
+                                                  : cJSON_CreateString(text.toUtf8().constData());
+        if (!value)
+            continue;
+        cJSON_AddItemToObject(object, name.toUtf8().constData(), value);
+        ++state.nodes;
+        members += 1 + below;
     }
     state.branch.removeLast();
+    state.built.insert(prefix, object);
+    state.builtNodes.insert(prefix, members);
     return object;
 }
 
@@ -144,6 +186,10 @@ C_TStringHash<QString> JsonToMap(const cJSON* node)
 
 cJSON* MapToJson(const C_TStringHash<QString>& map, const QString& prefix)
 {
-    RebuildState state{map, {}};
-    return Rebuild(state, prefix);
+    RebuildState state{map};
+    state.keys = map.keys();
+    std::sort(state.keys.begin(), state.keys.end());
+    state.budget = std::max(kMinBudget, kCopiesPerEntry * map.size());
+    int members = 0;
+    return Rebuild(state, prefix, members);
 }

@@ -25,6 +25,9 @@ C_TStringHash<QString> JsonToMap(const cJSON* node);
 
 // Rebuilds the object of the level named by prefix (callers pass ""); every
 // value becomes a string except "{}", which becomes a nested object. A prefix
-// that recurs along one branch, or nesting past 1,000 levels, gives an empty
-// object there (one Warning). The caller owns the result (cJSON_Delete).
+// that recurs along one branch, nesting past 1,000 levels, or copies of
+// objects named by many parents beyond 16 members per entry of the map (at
+// least 4,096), give an empty object there (one Warning), so the time and
+// the result stay proportional to the map's size. The caller owns the result
+// (cJSON_Delete).
 cJSON* MapToJson(const C_TStringHash<QString>& map, const QString& prefix = QString());

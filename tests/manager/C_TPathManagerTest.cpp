@@ -119,8 +119,11 @@ TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)
     C_TPathManager* paths = C_TPathManager::getInstance();
     for (const char* name : {"../x", "..", ".", "a/b", "a\\b", "/etc", "x/../../y", "..\\..\\y", "ok.."}) {
         LogCapture log;
-        EXPECT_EQ(paths->GetLuaPackagePath(QString::fromLatin1(name)), QString()) << name;
-        EXPECT_EQ(paths->GetResPackagePath(QString::fromLatin1(name)), QString()) << name;
+        // Null, not "" (which a caller appending a file name would turn into
+        // a path inside the working folder): callers that write or remove
+        // test isNull() first.
+        EXPECT_TRUE(paths->GetLuaPackagePath(QString::fromLatin1(name)).isNull()) << name;
+        EXPECT_TRUE(paths->GetResPackagePath(QString::fromLatin1(name)).isNull()) << name;
         EXPECT_EQ(log.Count(QStringLiteral("refused package name")), 2) << name;
     }
     EXPECT_EQ(paths->GetLuaPackagePath(QStringLiteral("v1.2")), m_user.Path() + "cache/ELFolder/Packages/v1.2/");

@@ -262,6 +262,39 @@ TEST_F(ServerManagerTest, ReconnectAllEndsTheTableOnce)
     EXPECT_EQ(endReasons, QList<int>{4});
 }
 
+TEST_F(ServerManagerTest, ReconfiguredLinkIsReconnectedToItsNewPort)
+{
+    StartServers(1);
+    ASSERT_TRUE(manager->ConnectAll(false));
+    auto* link = static_cast<C_TThreadedNetworkClientTCP*>(manager->GetServer(SERVER_LOGICAL));
+    ASSERT_TRUE(Wait([&] { return link->GetStatus() == I_TNetwork::eConnected; }));
+
+    auto moved = std::make_unique<C_TLoopbackRoomServer>();
+    ASSERT_TRUE(moved->Start());
+    // The link's thread is busy when the core reconfigures: what the core
+    // queues there (the abort of the old connection) runs late.
+    QMetaObject::invokeMethod(link, [] { QThread::msleep(200); }, Qt::QueuedConnection);
+    manager->SetServerConfiguration(SERVER_LOGICAL, Localhost(), {moved->Port()});
+    ASSERT_TRUE(manager->ConnectAll(false));
+    EXPECT_EQ(manager->GetServer(SERVER_LOGICAL), link) << "the link is kept";
+    EXPECT_EQ(link->GetServerPort(), moved->Port());
+    EXPECT_TRUE(Wait([&] { return moved->AcceptedCount() == 1; }));
+
+    // Once everything queued on the link's thread has run, the link is
+    // still connected, to the new server.
+    std::atomic<bool> drained{false};
+    QMetaObject::invokeMethod(link, [&drained] { drained = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(Wait([&] { return drained.load(); }));
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected);
+    S_TEmpty record;
+    manager->TSendMessage(&record);
+    manager->UpdateSend(false);
+    EXPECT_TRUE(Wait([&] { return moved->Count(MSG_EMPTY) == 1; }));
+    EXPECT_EQ(servers[0]->Count(MSG_EMPTY), 0);
+    I_TServersManager::Destroy();
+    manager = nullptr;
+}
+
 TEST_F(ServerManagerTest, JoinerHandshakeAgainstTheLogicalPeer)
 {
     StartServers(1);
@@ -299,7 +332,13 @@ TEST_F(ServerManagerTest, CreatorHandshakeDoesNotAskForTheTable)
     EXPECT_TRUE(client->IsSessionCreator());
     EXPECT_FALSE(client->MustCreateTable()) << "consumed by the description";
     manager->UpdateSend(false);
-    QThread::msleep(50);
+    // A marker sent behind whatever that queued: once the server has it, a
+    // table request would be there too.
+    auto* link = static_cast<C_TThreadedNetworkClientTCP*>(manager->GetServer(SERVER_LOGICAL));
+    S_TEmpty marker;
+    ASSERT_TRUE(link->AddMessage(&marker));
+    ASSERT_TRUE(link->SendAll());
+    ASSERT_TRUE(Wait([&] { return servers[0]->Count(MSG_EMPTY) == 1; }));
     EXPECT_EQ(servers[0]->Count(MSG_ASK_INIT_TABLE), 0);
 }
 
@@ -328,18 +367,21 @@ TEST_F(ServerManagerTest, MediaSendsWhileTeardownRuns)
     StartServers(3);
     ASSERT_TRUE(manager->ConnectAll(false));
     std::atomic<bool> stop{false};
+    std::atomic<int> sends{0};
     std::thread sender([&] {
         S_TSoundBuffer sound;
         sound.m_rtpHeader = C_TByteArray(QByteArray(16, '\0'));
         while (!stop) {
             manager->SendThroughSequencer(SERVER_AUDIO, &sound);
             manager->TSendMessage(&sound);
+            ++sends;
         }
     });
-    QThread::msleep(20);
+    EXPECT_TRUE(Wait([&] { return sends >= 20; }));
     manager->DisconnectAll();
     manager->Reset();
-    QThread::msleep(10);
+    const int afterReset = sends;
+    EXPECT_TRUE(Wait([&] { return sends >= afterReset + 20; }));
     stop = true;
     sender.join();
     EXPECT_EQ(manager->GetServer(SERVER_AUDIO), nullptr);

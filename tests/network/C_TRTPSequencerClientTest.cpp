@@ -24,6 +24,7 @@
 #include <QAbstractSocket>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
@@ -295,8 +296,10 @@ TEST_F(MediaClientTest, MediaGoesByTcpUntilTheFirstUdpAckThenByUdp)
     auto alone = Sound();
     EXPECT_TRUE(client->TSendMessage(alone.get()));
     EXPECT_EQ(client->GetMediaCounter(), 2u);
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
+    // A keep-alive from the same socket behind it: once the server has that,
+    // a sound record sent before it would be there too.
+    client->sendUdpKeepAlive();
+    ASSERT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_UDP_KEEP_ALIVE) == 3; }));
     EXPECT_EQ(m_server.UdpCount(MSG_SOUND_BUFFER), 2);
 }
 
@@ -380,8 +383,11 @@ TEST_F(MediaClientTest, SwitchesToTcpForGoodAfterUdpFails)
         // No keep-alive in TCP mode.
         const int keepAlives = m_server.UdpCount(MSG_UDP_KEEP_ALIVE);
         client->sendUdpKeepAlive();
-        QThread::msleep(30);
-        QCoreApplication::processEvents();
+        // A marker datagram from the link's socket behind it.
+        S_TDummy marker;
+        const int markers = m_server.UdpCount(MSG_DUMMY);
+        ASSERT_GT(m_link->WriteDatagram(m_server.Frame(&marker)), 0);
+        ASSERT_TRUE(Server::WaitUntil([&] { return m_server.UdpCount(MSG_DUMMY) == markers + 1; }));
         EXPECT_EQ(m_server.UdpCount(MSG_UDP_KEEP_ALIVE), keepAlives);
         EXPECT_EQ(m_server.UdpCount(MSG_SOUND_BUFFER), udpBefore + 2);
     }
@@ -431,8 +437,13 @@ TEST_F(MediaClientTest, TcpMediaIsThinnedOutWhenTheRoundTripGrows)
         Flush();
         EXPECT_TRUE(Server::WaitUntil(
             [&] { return m_server.TcpCount(MSG_SOUND_BUFFER) == before + row.records - row.dropped; }));
-        QThread::msleep(30);
-        QCoreApplication::processEvents();
+        // A marker record behind them on the connection: none of the dropped
+        // records is still on its way once the server has it.
+        S_TDummy marker;
+        const int markers = m_server.TcpCount(MSG_DUMMY);
+        m_link->AddMessage(&marker);
+        Flush();
+        ASSERT_TRUE(Server::WaitUntil([&] { return m_server.TcpCount(MSG_DUMMY) == markers + 1; }));
         EXPECT_EQ(m_server.TcpCount(MSG_SOUND_BUFFER), before + row.records - row.dropped);
         EXPECT_EQ(log.Count(QStringLiteral("TCP Mode, high latency, stop sending 500 ms packets")),
                   row.rtt >= 3500 ? 1 : 0);
@@ -504,7 +515,7 @@ TEST_F(MediaClientTest, ReceivedRecordsAreDispatchedByKind)
     I_TMessageEmitter::Destroy();
 }
 
-TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
+TEST_F(MediaClientTest, HostileDatagramsAreRefusedAndServerLimitsApplied)
 {
     m_bw->setBypassRegulationFlag(false);
     Client* client = Connect();
@@ -527,8 +538,6 @@ TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
     int expected = 0;
     for (const QByteArray& datagram : bad) {
         m_server.SendRawDatagram(datagram);
-        QThread::msleep(20);
-        QCoreApplication::processEvents();
         m_server.SendUdp(&dummy);
         ++expected;
         EXPECT_TRUE(Server::WaitUntil([&] { return fakeCount(log) == expected; })) << datagram.size();
@@ -539,17 +548,14 @@ TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
     m_server.SendUdp(large.get());
     EXPECT_TRUE(Server::WaitUntil([&] { return m_media.Rtp().contains(MSG_VIDEO_BUFFER); }));
 
-    // Limits naming the other medium or sent as the own user are not the server's.
-    for (unsigned long long sender : {3ULL, OwnUser}) {
-        auto foreign = Limit(sender, -1.0);
-        m_server.SendTcp(foreign.get());
-    }
-    ASSERT_TRUE(Server::WaitUntil([&] { return client->RefusedLimits() == 2; }));
-    EXPECT_FALSE(log.Contains(QStringLiteral("Exclude by server for receiving")));
-    auto genuine = Limit(1, -1.0);
-    m_server.SendUdp(genuine.get());
+    // The server's limit records reach the regulator whichever medium they
+    // name: the sender field says which (1 audio, anything else video).
+    auto video = Limit(3, -1.0);
+    m_server.SendTcp(video.get());
+    EXPECT_TRUE(Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving video")); }));
+    auto audio = Limit(1, -1.0);
+    m_server.SendUdp(audio.get());
     EXPECT_TRUE(Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving audio")); }));
-    EXPECT_EQ(client->RefusedLimits(), 2);
 
     // A record too large for one datagram fails at once, as a 15 % loss sample.
     auto huge = Sound(65535);
@@ -557,6 +563,53 @@ TEST_F(MediaClientTest, HostileDatagramsAndForeignLimitsAreRefused)
     EXPECT_TRUE(log.Contains(QStringLiteral("audio UDP Socket send fails (1 try). Error 6")));
     EXPECT_GT(m_bw->GetLossUp(C_TBandwitdthManager::Audio), 0.0f);
     EXPECT_FALSE(client->IsTcpMode());
+}
+
+TEST_F(MediaClientTest, BadDatagramInABatchCostsOnlyItself)
+{
+    TestClock clock;
+    Client* client = Connect();
+    Acknowledge();
+    const C_TByteArray sound = m_server.Frame(Sound(40).get());
+    struct Row
+    {
+        const char* name;
+        QByteArray bad;
+    };
+    const Row rows[] = {
+        {"a record cut short", sound.left(sound.size() - 5)},
+        {"garbage", QByteArray(40, '\x5a')},
+        {"a header announcing more than the datagram", sound.left(20)},
+    };
+    int delivered = 0;
+    int warnings = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        // The datagrams wait in the socket while the link's thread is busy,
+        // so the link reads them in one go.
+        const auto busy = std::make_shared<QSemaphore>();
+        const auto entered = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            m_link.get(),
+            [busy, entered] {
+                entered->release();
+                busy->tryAcquire(1, 5000);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(entered->tryAcquire(1, 3000));
+        m_server.SendRawDatagram(row.bad);
+        m_server.SendRawDatagram(sound);
+        m_server.SendRawDatagram(sound);
+        busy->release();
+        delivered += 2;
+        EXPECT_TRUE(Server::WaitUntil([&] { return m_media.Rtp().size() == delivered; }));
+        warnings += log.Count(QStringLiteral("incomplete datagram record"));
+    }
+    // One line for the first incomplete record; the rest are counted until
+    // the next line, a minute later.
+    EXPECT_EQ(warnings, 1);
+    EXPECT_GT(client->DroppedUdpBytes(), 0);
 }
 
 TEST_F(MediaClientTest, DestructionAfterStopWaitsForALinkReadUnderWay)
@@ -627,7 +680,9 @@ TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
         if (cycle == 2)
             manager->GetServer(SERVER_AUDIO)->Disconnect();
         manager->Reset();
-        Server::WaitUntil([&] { return false; }, 60);
+        // The media thread goes on sending into the torn-down manager for a while.
+        const int afterReset = sends;
+        EXPECT_TRUE(Server::WaitUntil([&] { return sends >= afterReset + 3; }, 1000));
         running = false;
         media.join();
         peer.join();

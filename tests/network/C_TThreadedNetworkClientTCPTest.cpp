@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QTcpSocket>
 
@@ -468,6 +469,7 @@ TEST_F(LinkFixture, HostilePeersAndConfigurations)
 
 TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
 {
+    TestClock clock;
     C_TLoopbackRoomServer server;
     ASSERT_TRUE(server.Start());
     auto link = MakeLink({server.Port()}, SERVER_AUDIO);
@@ -485,6 +487,62 @@ TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
     }));
     EXPECT_EQ(received, QByteArray("genuine"));
     EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 1; }));
+
+    // A flood of strangers costs at most one line per minute, which counts them.
+    LogCapture log;
+    for (int i = 0; i < 100; ++i)
+        server.SendDatagram("spoofed", true);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 101; }));
+    EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 0) << log.Text().toStdString();
+    clock.Advance(60000);
+    server.SendDatagram("spoofed", true);
+    // The count goes up before the line is written: wait for the line.
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] { return log.Count(QStringLiteral("::readUdpData() > dropped 101 datagram(s) not from")) == 1; }))
+        << log.Text().toStdString();
+    EXPECT_EQ(link->DroppedDatagrams(), 102);
+    EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 1);
+    EXPECT_TRUE(log.Contains(QStringLiteral("(102 in all)")));
+}
+
+TEST_F(LinkFixture, DatagramsAreTakenOneByOne)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_GT(link->WriteDatagram(QByteArray("hello")), 0);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedDatagrams().size() == 1; }));
+
+    // Queued while the link's thread is busy, read by it in one go: each
+    // still comes out on its own, in order.
+    const auto busy = std::make_shared<QSemaphore>();
+    const auto entered = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        link.get(),
+        [busy, entered] {
+            entered->release();
+            busy->tryAcquire(1, 5000);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(entered->tryAcquire(1, 3000));
+    const QList<QByteArray> sent = {"first", "second datagram", "3"};
+    for (const QByteArray& datagram : sent)
+        server.SendDatagram(datagram);
+    busy->release();
+    QList<QByteArray> taken;
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+        C_TByteArray datagram;
+        while (link->ReadMessageUDP(datagram)) {
+            taken << datagram;
+            datagram.clear();
+        }
+        return taken.size() >= sent.size();
+    }));
+    EXPECT_EQ(taken, sent);
+    C_TByteArray none;
+    EXPECT_FALSE(link->ReadMessageUDP(none));
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST_F(LinkFixture, HundredConnectDisconnectDeleteCycles)

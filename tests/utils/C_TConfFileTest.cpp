@@ -210,8 +210,18 @@ TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
     QByteArray flipped = temp.Read("good.conf");
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
 
+    {
+        // A damaged body reads as it stands (mostly garbage, so usually no
+        // entry), with the container's warning.
+        temp.Write("flipped.conf", flipped);
+        C_TConfFile conf;
+        conf.SetFile(temp.File("flipped.conf"));
+        LogCapture log;
+        conf.Load(true);
+        EXPECT_TRUE(log.Contains("C_TCrypto::Decrypt > container without check bytes or damaged"));
+    }
+
     const QByteArray damaged[] = {
-        flipped,
         QByteArray("server:=plain text where a container belongs\n"),
         QByteArray(1, 2) + QByteArray(40, '\xAA'),
         QByteArray(1, 2) + QByteArray(5, '\0'),
@@ -237,6 +247,23 @@ TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
     LogCapture log;
     EXPECT_FALSE(plain.Load(false));
     EXPECT_TRUE(log.Contains("holds no entry"));
+}
+
+TEST(ConfFile, ContainerWithRandomFillerLoads)
+{
+    // Written as the container format describes it, filler and all: the
+    // entries load, so the next save keeps them.
+    TempFolder temp;
+    QFile fixture(QStringLiteral(CORVALE_TEST_DATA "/utils/container_v2_random_filler.bin"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    temp.Write("vorl.client.conf", fixture.readAll());
+    C_TConfFile conf;
+    conf.SetFile(temp.File("vorl.client.conf"));
+    conf["volume"] = "20";
+    LogCapture log;
+    ASSERT_TRUE(conf.Load(true));
+    EXPECT_EQ(Entries(conf), QStringList({"volume=80", "user=alice"}));
+    EXPECT_FALSE(log.Contains("C_TConfFile::Load > "));
 }
 
 TEST(ConfFile, UnwritableFolderKeepsThePreviousFile)

@@ -117,29 +117,44 @@ TEST(Container, StoredFilesStillRead)
     output.clear();
     EXPECT_TRUE(Open(Fixture("container_v2.bin"), output));
     EXPECT_EQ(output, kFixtureText + QByteArray(1, '\0'));
+    // Version 2 as the format describes it, with random filler beside each
+    // data byte (another writer's file): read, with one warning.
+    output.clear();
+    LogCapture log;
+    EXPECT_TRUE(Open(Fixture("container_v2_random_filler.bin"), output));
+    EXPECT_EQ(output, kFixtureText + QByteArray(1, '\0'));
+    EXPECT_EQ(log.Count("C_TCrypto::Decrypt > container without check bytes or damaged"), 1);
 }
 
-TEST(Container, EveryFlippedByteIsDetected)
+TEST(Container, FlippedBytesAreRefusedOrReadWithAWarning)
 {
+    // A damaged header is refused; a damaged body reads as it stands, with a
+    // warning. No flip goes unnoticed.
     const QByteArray file = Seal("server:=room.example\nport:=5000\nname:=Zoë\n");
-    int missed = 0;
+    int unnoticed = 0;
+    int refused = 0;
     for (int position = 0; position < file.size(); ++position) {
         for (const char flip : {'\x01', '\x80', '\xFF'}) {
             QByteArray damaged = file;
             damaged[position] = static_cast<char>(damaged[position] ^ flip);
             QByteArray output;
             LogCapture log;
-            if (Open(damaged, output))
-                ++missed;
+            const bool read = Open(damaged, output);
+            if (!read)
+                ++refused;
+            else if (!log.Contains("C_TCrypto::Decrypt > container without check bytes or damaged"))
+                ++unnoticed;
         }
     }
-    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(unnoticed, 0);
+    EXPECT_GT(refused, 0);
     QByteArray output;
     LogCapture log;
     QByteArray damaged = Fixture("container_v2.bin");
     damaged[30] = static_cast<char>(damaged[30] ^ 0x10);
-    EXPECT_FALSE(Open(damaged, output));
-    EXPECT_TRUE(log.Contains("C_TCrypto::Decrypt > damaged container"));
+    EXPECT_TRUE(Open(damaged, output));
+    EXPECT_EQ(output.size(), kFixtureText.size() + 1);
+    EXPECT_TRUE(log.Contains("C_TCrypto::Decrypt > container without check bytes or damaged"));
 }
 
 TEST(Container, KeyIsAProcessSetting)

@@ -8,6 +8,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -144,6 +145,70 @@ TEST(JsonMap, SelfNamingObjectStopsAndKeepsTheRest)
     EXPECT_TRUE(cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(a, "a")));
     EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(json.get(), "b")->valuestring, "2");
     EXPECT_EQ(log.Count("MapToJson >"), 1);
+}
+
+namespace
+{
+
+// Two objects per level, each naming both objects of the next level: keys
+// carry only the parent's name, so a tree unfolding every parent would hold
+// 2^levels copies of the bottom object.
+C_TStringHash<QString> ConvergingMap(int levels)
+{
+    C_TStringHash<QString> map;
+    map["a0"] = "{}";
+    map["b0"] = "{}";
+    for (int i = 0; i < levels; ++i) {
+        for (const char* parent : {"a", "b"})
+            for (const char* child : {"a", "b"})
+                map[QStringLiteral("_%1%2_%3%4").arg(parent).arg(i).arg(child).arg(i + 1)] = "{}";
+    }
+    map[QStringLiteral("_a%1_v").arg(levels)] = "1";
+    map[QStringLiteral("_b%1_v").arg(levels)] = "2";
+    return map;
+}
+
+int CountNodes(const cJSON* node)
+{
+    int count = 0;
+    for (const cJSON* child = node->child; child; child = child->next)
+        count += 1 + CountNodes(child);
+    return count;
+}
+
+} // namespace
+
+TEST(JsonMap, RebuildCostFollowsTheMapSize)
+{
+    // Small maps whose names converge still rebuild whole.
+    {
+        const C_TStringHash<QString> map = ConvergingMap(3);
+        LogCapture log;
+        const Json json(MapToJson(map), &cJSON_Delete);
+        EXPECT_EQ(CountNodes(json.get()), 2 + 4 + 8 + 16 + 16);
+        EXPECT_FALSE(log.Contains("MapToJson >"));
+        const cJSON* bottom = cJSON_GetObjectItemCaseSensitive(
+            cJSON_GetObjectItemCaseSensitive(
+                cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(json.get(), "b0"), "a1"), "b2"),
+            "a3");
+        ASSERT_TRUE(cJSON_IsObject(bottom));
+        EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(bottom, "v")->valuestring, "1");
+    }
+    // 60 and 120 levels: 2^60 copies unfolded; here the result (and so the
+    // time) grows with the map, and the cut is said once.
+    int previous = 0;
+    for (const int levels : {60, 120}) {
+        const C_TStringHash<QString> map = ConvergingMap(levels);
+        LogCapture log;
+        const Json json(MapToJson(map), &cJSON_Delete);
+        ASSERT_TRUE(json);
+        const int nodes = CountNodes(json.get());
+        EXPECT_LE(nodes, std::max(4096, 16 * map.size()) + map.size()) << levels;
+        EXPECT_GT(nodes, previous) << levels;
+        previous = nodes;
+        EXPECT_EQ(log.Count("MapToJson >"), 1) << levels;
+        EXPECT_TRUE(cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(json.get(), "a0")));
+    }
 }
 
 TEST(JsonMap, DeepDocuments)
