@@ -46,6 +46,12 @@ TEST_F(ZEKHybrid, ScriptMethodsOnTheClassAndOnSubclasses)
     EXPECT_TRUE(Contains(L.Run("ZEK.Widget[1] = print"), "class[ (number) ] = (function) )"));
     EXPECT_TRUE(Contains(L.Run("Button.x = 1"),
                          "Only functions can be added to hybrid classes (invalid x of type number)"));
+
+    // An object made through a subclass is not the script's: native code deletes it.
+    lua_getglobal(L, "b");
+    delete static_cast<Widget*>(ZEK::Manager::defaultManager()->getClass("Widget")->get_ptr(L, -1));
+    lua_pop(L, 1);
+    EXPECT_TRUE(Contains(L.Run("b:Native()"), "Invalid object for this method"));
 }
 
 TEST_F(ZEKHybrid, FieldsPersistAcrossNewUserdata)

@@ -31,6 +31,7 @@ TEST_F(ZEKInstance, OwnershipFollowsKindAndPolicy)
         EXPECT_EQ(Handle::destroyedHandle, 1);
         EXPECT_EQ(Pinned::destroyedPinned, 0);
         EXPECT_EQ(Pinned::made, 1);
+        delete Pinned::last;  // the native side's to delete
 
         // A copy of a Default object is owned; the original keeps its owner.
         Vec native(4, 5);
@@ -47,11 +48,11 @@ TEST_F(ZEKInstance, OwnershipFollowsKindAndPolicy)
         // Pointer results never own.
         ASSERT_EQ(L.Run("local p = ZEK.Test.MakePinned(); assert(p:Value() == 9)"), "");
         L.Collect();
-        EXPECT_EQ(Pinned::destroyedPinned, 0);
+        EXPECT_EQ(Pinned::destroyedPinned, 1);
         delete Pinned::last;
     }
     EXPECT_EQ(Vec::destroyedVec, 3);  // the native one
-    EXPECT_EQ(Pinned::destroyedPinned, 1);
+    EXPECT_EQ(Pinned::destroyedPinned, 2);
 }
 
 TEST_F(ZEKInstance, CopiesOfNoCopyClassesHoldNoObject)

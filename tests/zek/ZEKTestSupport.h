@@ -76,7 +76,11 @@ public:
 class Pinned
 {
 public:
-    Pinned() { ++made; }
+    Pinned()
+    {
+        ++made;
+        last = this;
+    }
     Pinned(const Pinned&) = delete;
     ~Pinned() { ++destroyedPinned; }
     int Value() const { return 9; }
