@@ -105,7 +105,8 @@ struct InstanceBox
     static constexpr std::uint64_t kMark = 0x5A454B2D494E5354ull;  // "ZEK-INST"
     std::uint64_t mark;
     InstanceBase* record;  // null once collected
-    alignas(std::max_align_t) unsigned char storage[kRecordStorage];
+    // Lua aligns userdata for pointers and doubles only.
+    alignas(void*) unsigned char storage[kRecordStorage];
 };
 
 // Makes the records of one class into the storage of a new box.
@@ -174,6 +175,7 @@ class InstanceFactoryAdapter : public InstanceFactory
 {
     using Record = typename Policy::template Implementation<T>;
     static_assert(sizeof(Record) <= kRecordStorage, "record does not fit its box");
+    static_assert(alignof(Record) <= alignof(InstanceBox), "record needs more alignment than its box");
 
 public:
     InstanceBase* makeReference(ClassInfo* classInfo, void* object, void* storage) override

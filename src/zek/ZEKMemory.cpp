@@ -1,6 +1,7 @@
 #include "zek/ZEKMemory.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "utils/LogMacros.h"
 
@@ -17,9 +18,11 @@ void SetMemoryManagement(MallocFunction allocate, FreeFunction release)
     g_free = release;
 }
 
+// Without hooks the C++ allocator serves, so an object that a script
+// constructed may be deleted with plain delete by the native side that takes it.
 void* Malloc(std::size_t size)
 {
-    return g_malloc != nullptr ? g_malloc(size) : std::malloc(size);
+    return g_malloc != nullptr ? g_malloc(size) : ::operator new(size, std::nothrow);
 }
 
 void Free(void* block)
@@ -27,7 +30,7 @@ void Free(void* block)
     if (g_free != nullptr)
         g_free(block);
     else
-        std::free(block);
+        ::operator delete(block);
 }
 
 namespace Private {
