@@ -156,12 +156,11 @@ void Table::fillMetatable(lua_State*) {}
 
 int Table::indexProxy(lua_State* L)
 {
-    lua_settop(L, 2);
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
     if (!lua_isnil(L, -1))
         return 1;
-    lua_pop(L, 1);
+    lua_settop(L, 2);
     auto* table = static_cast<Table*>(lua_touserdata(L, lua_upvalueindex(2)));
     return table->__index(L);
 }

@@ -51,12 +51,19 @@ public:
 
     int invoke(lua_State* L) override
     {
-        ClassInfo* classInfo = ClassArg<C>::require(L);
         C* object = nullptr;
-        if constexpr (isConst)
-            object = static_cast<C*>(const_cast<void*>(classInfo->get_const_ptr(L, 1)));
-        else
-            object = static_cast<C*>(classInfo->get_ptr(L, 1));
+        // An instance pushed as C itself needs no lookup of the class.
+        InstanceBase* record = ClassInfo::instanceAt(L, 1);
+        if (record != nullptr && record->classInfo() != nullptr
+            && record->classInfo()->typeId().id == TypeID<C>::Hash()) {
+            object = static_cast<C*>(isConst ? record->constObjectPtr() : record->objectPtr());
+        } else {
+            ClassInfo* classInfo = ClassArg<C>::require(L);
+            if constexpr (isConst)
+                object = static_cast<C*>(const_cast<void*>(classInfo->get_const_ptr(L, 1)));
+            else
+                object = static_cast<C*>(classInfo->get_ptr(L, 1));
+        }
         if (object == nullptr)
             luaL_error(L, "Invalid object for this method");
         CheckCount(L, lua_gettop(L) - 1, static_cast<int>(sizeof...(A)));

@@ -63,6 +63,9 @@ TEST_F(ZEKHybrid, FieldsPersistAcrossNewUserdata)
               "");
     EXPECT_TRUE(widget->Create());
     EXPECT_EQ(L.Eval("result = w[{}]"), "nil");
+    // Attached again to its own state: a new, empty field table.
+    widget->attach(L);
+    EXPECT_EQ(L.Eval("result = w.score"), "nil");
     EXPECT_EQ(L.Eval("result = w.Native ~= nil and w:Native()"), "5");
     delete widget;
 }

@@ -219,3 +219,60 @@ TEST_F(ZEKInstance, ForeignTablesWithAClassMetatableAreNoInstances)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs f(L) in a protected call; the error text or empty.
+std::string Protected(lua_State* L, lua_CFunction f)
+{
+    lua_pushcfunction(L, f);
+    const int status = lua_pcall(L, 0, 0, 0);
+    std::string error = status != LUA_OK ? lua_tostring(L, -1) : "";
+    if (status != LUA_OK)
+        lua_pop(L, 1);
+    return error;
+}
+
+TEST_F(ZEKInstance, MissingClassesAndFactories)
+{
+    // A state whose manager knows none of the test classes.
+    ZEK::Manager other;
+    other.set("XOf", new ZEK::Private::FC_Function<double, const Vec&>(+[](const Vec& v) { return v.GetX(); }));
+    other.set("NewVec", new ZEK::Private::FC_DefaultClassConstructor<Vec, double, double>());
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    other.registerZEK(L);
+    auto run = [L](const char* code) {
+        std::string error;
+        if (luaL_dostring(L, code) != LUA_OK) {
+            error = lua_tostring(L, -1);
+            lua_pop(L, 1);
+        }
+        return error;
+    };
+    EXPECT_TRUE(Contains(run("ZEK.XOf(nil)"),
+                         "Unknown class static const char *ZEK::TypeID<ZekTest::Vec>::Name() [T = ZekTest::Vec]"));
+    EXPECT_TRUE(Contains(run("ZEK.NewVec(1, 2)"),
+                         "Class static const char *ZEK::TypeID<ZekTest::Vec>::Name() [T = ZekTest::Vec] is not "
+                         "avaliable! "));
+    lua_close(L);
+
+    LuaState state;
+    EXPECT_EQ(Protected(state, [](lua_State* L) {
+                  ZEK::Manager::defaultManager()->getClass(ZEK::TypeID<ZEK::HybridBase>::Info())->push_ptr(L, L);
+                  return 0;
+              }),
+              std::string("Can not push a ptr of class ") + ZEK::TypeID<ZEK::HybridBase>::Name());
+    EXPECT_EQ(Protected(state, [](lua_State* L) {
+                  ZEK::Manager::defaultManager()->getClass("Vec")->push_ref(L, nullptr);
+                  return 0;
+              }),
+              "Can not push a NULL reference of class Vec");
+    EXPECT_EQ(Protected(state, [](lua_State* L) {
+                  ZEK::Manager::defaultManager()->getClass("Vec")->push_copy(L, nullptr);
+                  return 0;
+              }),
+              "Can not push copy from NULL of class Vec");
+}
+
+}  // namespace
