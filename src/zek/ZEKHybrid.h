@@ -54,21 +54,26 @@ struct LuaCall
             return false;
         ClassInfo* classInfo = nullptr;
         if (object != nullptr) {
-            classInfo = Private::ClassArg<T>::find(L);
-            // Raising here would leave native code without a protected call.
-            if (classInfo == nullptr || classInfo->instanceFactory() == nullptr) {
-                Private::LogUnknownClass(TypeID<T>::Name());
-                return false;
+            classInfo = static_cast<ClassInfo*>(function->cachedClass(TypeID<T>::Hash()));
+            if (classInfo == nullptr) {
+                classInfo = Private::ClassArg<T>::find(L);
+                // Raising here would leave native code without a protected call.
+                if (classInfo == nullptr || classInfo->instanceFactory() == nullptr) {
+                    Private::LogUnknownClass(TypeID<T>::Name());
+                    return false;
+                }
+                function->setCachedClass(TypeID<T>::Hash(), classInfo);
             }
         }
         const int top = lua_gettop(L);
+        LuaCallBase::pushMessageHandler(L);
         function->pushFunction();
         if (object != nullptr)
             classInfo->push_ptr(L, object);
         else
             lua_pushnil(L);
         (Private::PushArgument(L, arguments), ...);
-        const int status = function->execute(static_cast<int>(sizeof...(A)) + 1, 1);
+        const int status = function->executeWithHandler(top + 1, static_cast<int>(sizeof...(A)) + 1, 1);
         const bool answer = status == LUA_OK && lua_toboolean(L, -1) != 0;
         lua_settop(L, top);
         return answer;

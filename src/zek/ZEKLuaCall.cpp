@@ -57,13 +57,24 @@ int ExecuteMessageHandler(lua_State* L)
 
 }  // namespace
 
+void LuaCallBase::pushMessageHandler(lua_State* L)
+{
+    lua_pushcfunction(L, &ExecuteMessageHandler);
+}
+
 int LuaCallBase::execute(int arguments, int results)
 {
     const int functionIndex = lua_gettop(m_L) - arguments;
-    lua_pushcfunction(m_L, &ExecuteMessageHandler);
+    pushMessageHandler(m_L);
     lua_insert(m_L, functionIndex);
-    const int status = lua_pcall(m_L, arguments, results, functionIndex);
+    const int status = executeWithHandler(functionIndex, arguments, results);
     lua_remove(m_L, functionIndex);
+    return status;
+}
+
+int LuaCallBase::executeWithHandler(int handlerIndex, int arguments, int results)
+{
+    const int status = lua_pcall(m_L, arguments, results, handlerIndex);
     if (status != LUA_OK) {
         std::size_t length = 0;
         const char* error = lua_type(m_L, -1) == LUA_TSTRING ? lua_tolstring(m_L, -1, &length) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <lua.hpp>
 
 #include <QString>
@@ -40,6 +42,18 @@ public:
     // Protected call of the function below the arguments on top; on failure
     // logs the report and leaves it on the stack. Answers Lua's status.
     int execute(int arguments, int results);
+    // The same with the message handler already pushed (pushMessageHandler)
+    // at handlerIndex, below the function; it stays there.
+    int executeWithHandler(int handlerIndex, int arguments, int results);
+    static void pushMessageHandler(lua_State* L);
+
+    // The class a typed call last pushed its object as, by type id.
+    void* cachedClass(std::uint64_t typeId) const { return typeId == m_classType ? m_class : nullptr; }
+    void setCachedClass(std::uint64_t typeId, void* classInfo)
+    {
+        m_classType = typeId;
+        m_class = classInfo;
+    }
 
 protected:
     void getFunc(int index);
@@ -48,6 +62,8 @@ private:
     lua_State* m_L;
     int m_ref = LUA_NOREF;
     int m_count = 1;
+    std::uint64_t m_classType = 0;
+    void* m_class = nullptr;
 };
 
 namespace Private {
