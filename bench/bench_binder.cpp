@@ -1,0 +1,181 @@
+// The script binder's three hot paths against the plain Lua calls they are
+// built on:
+//  - a bound method called from a Lua loop (p:GetX()) against a raw userdata
+//    whose metatable holds a lua_CFunction doing luaL_checkudata, the count
+//    check and lua_pushnumber;
+//  - push_ptr + get_ptr of an instance, collected, against lua_newuserdata +
+//    luaL_setmetatable + luaL_checkudata;
+//  - a native call of a cached script handler (callMethod) against
+//    lua_getfield, the same pushes and lua_pcall with a message handler.
+// Run pinned to one core: taskset -c 2 build/release/bench/bench_binder
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include "zek/ZEK.h"
+
+namespace {
+
+class Point
+{
+public:
+    double GetX() const { return m_x; }
+
+private:
+    double m_x = 1.5;
+};
+
+class Handler : public ZEK::Hybrid<Handler>
+{
+public:
+    bool Click(int button, float x, float y) { return callMethod("OnClick", button, x, y); }
+};
+
+constexpr const char* kRawMeta = "BenchRawPoint";
+constexpr int kLoop = 1000;
+
+int RawGetX(lua_State* L)
+{
+    auto* point = static_cast<Point**>(luaL_checkudata(L, 1, kRawMeta));
+    if (lua_gettop(L) != 1)
+        return luaL_error(L, "Error number of arguments (given %d -> expected %d)", lua_gettop(L) - 1, 0);
+    lua_pushnumber(L, (*point)->GetX());
+    return 1;
+}
+
+int MessageHandler(lua_State*)
+{
+    return 1;
+}
+
+struct State
+{
+    State()
+    {
+        static bool registered = false;
+        if (!registered) {
+            ZEK::Class<Point, ZEK::Instance::NoCopyNoDestroy>("Point").set("GetX", &Point::GetX);
+            ZEK::Class<Handler, ZEK::Instance::NoCopy>("Handler").constructor<Handler()>().hybrid();
+            registered = true;
+        }
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        ZEK::Manager::defaultManager()->registerZEK(L);
+        pointClass = ZEK::Manager::defaultManager()->getClass("Point");
+        handlerClass = ZEK::Manager::defaultManager()->getClass("Handler");
+
+        luaL_newmetatable(L, kRawMeta);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, &RawGetX);
+        lua_setfield(L, -2, "GetX");
+        lua_pop(L, 1);
+    }
+    ~State() { lua_close(L); }
+
+    // Compiles a loop over the global p into the function left on the stack.
+    void loadLoop()
+    {
+        const char* code = "local p = p; for i = 1, 1000 do p:GetX() end";
+        luaL_loadstring(L, code);
+    }
+
+    lua_State* L;
+    ZEK::ClassInfo* pointClass;
+    ZEK::ClassInfo* handlerClass;
+    Point point;
+};
+
+void BM_BoundMethodCall(benchmark::State& bench)
+{
+    State s;
+    s.pointClass->push_ptr(s.L, &s.point);
+    lua_setglobal(s.L, "p");
+    s.loadLoop();
+    for (auto _ : bench) {
+        lua_pushvalue(s.L, -1);
+        lua_call(s.L, 0, 0);
+    }
+    bench.SetItemsProcessed(bench.iterations() * kLoop);
+}
+BENCHMARK(BM_BoundMethodCall);
+
+void BM_RawMethodCall(benchmark::State& bench)
+{
+    State s;
+    auto* box = static_cast<Point**>(lua_newuserdata(s.L, sizeof(Point*)));
+    *box = &s.point;
+    luaL_setmetatable(s.L, kRawMeta);
+    lua_setglobal(s.L, "p");
+    s.loadLoop();
+    for (auto _ : bench) {
+        lua_pushvalue(s.L, -1);
+        lua_call(s.L, 0, 0);
+    }
+    bench.SetItemsProcessed(bench.iterations() * kLoop);
+}
+BENCHMARK(BM_RawMethodCall);
+
+void BM_BinderPushGet(benchmark::State& bench)
+{
+    State s;
+    for (auto _ : bench) {
+        s.pointClass->push_ptr(s.L, &s.point);
+        benchmark::DoNotOptimize(s.pointClass->get_ptr(s.L, -1));
+        lua_pop(s.L, 1);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_BinderPushGet);
+
+void BM_RawPushGet(benchmark::State& bench)
+{
+    State s;
+    for (auto _ : bench) {
+        auto* box = static_cast<Point**>(lua_newuserdata(s.L, sizeof(Point*)));
+        *box = &s.point;
+        luaL_setmetatable(s.L, kRawMeta);
+        benchmark::DoNotOptimize(*static_cast<Point**>(luaL_checkudata(s.L, -1, kRawMeta)));
+        lua_pop(s.L, 1);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_RawPushGet);
+
+void BM_CallMethodCached(benchmark::State& bench)
+{
+    State s;
+    luaL_dostring(s.L, "function ZEK.Handler:OnClick(button, x, y) return true end");
+    Handler handler;
+    handler.attach(s.L);
+    handler.Click(1, 2.0f, 3.0f);  // caches the handler
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(handler.Click(1, 2.0f, 3.0f));
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_CallMethodCached);
+
+void BM_RawHandlerCall(benchmark::State& bench)
+{
+    State s;
+    luaL_dostring(s.L, "handlers = {OnClick = function(self, button, x, y) return true end}");
+    Handler handler;
+    lua_getglobal(s.L, "handlers");
+    const int table = lua_gettop(s.L);
+    for (auto _ : bench) {
+        const int top = lua_gettop(s.L);
+        lua_pushcfunction(s.L, &MessageHandler);
+        lua_getfield(s.L, table, "OnClick");
+        s.handlerClass->push_ptr(s.L, &handler);
+        lua_pushinteger(s.L, 1);
+        lua_pushnumber(s.L, 2.0f);
+        lua_pushnumber(s.L, 3.0f);
+        const int status = lua_pcall(s.L, 4, 1, top + 1);
+        benchmark::DoNotOptimize(status == LUA_OK && lua_toboolean(s.L, -1));
+        lua_settop(s.L, top);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_RawHandlerCall);
+
+}  // namespace

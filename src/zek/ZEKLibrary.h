@@ -1,0 +1,12 @@
+#pragma once
+
+#include <lua.hpp>
+
+// The script library of the global table "ZEK": "type", "copy", "using",
+// "rawptr", "isA" and "allTypes".
+namespace ZEK {
+
+// Pushes a new table holding the library functions.
+void OpenLibrary(lua_State* L);
+
+}  // namespace ZEK

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <tuple>
+#include <utility>
+
+#include "zek/ZEKArgs.h"
+#include "zek/ZEKFuncCall.h"
+
+// The wrappers of member functions, free functions and constructors. Each
+// checks, in this order, the class, the object (argument 1 of a method), the
+// number of arguments, then converts every argument before the function runs.
+namespace ZEK::Private {
+
+// Converts the arguments from position first, calls f with them and pushes
+// its result; answers the number of results.
+template<class R, class... A, class F, std::size_t... I>
+int CallWithArguments(lua_State* L, [[maybe_unused]] int first, F&& f, std::index_sequence<I...>)
+{
+    [[maybe_unused]] ClassInfo* resultClass = nullptr;
+    if constexpr (!std::is_void_v<R>)
+        resultClass = Result<R>::prepare(L);
+    std::tuple<typename Param<A>::Raw...> raws{Param<A>::fetch(L, first + static_cast<int>(I))...};
+    std::tuple<typename Param<A>::Holder...> holders{Param<A>::make(std::get<I>(raws))...};
+    if constexpr (std::is_void_v<R>) {
+        f(Param<A>::pass(std::get<I>(holders))...);
+        return 0;
+    } else {
+        Result<R>::push(L, resultClass, f(Param<A>::pass(std::get<I>(holders))...));
+        return 1;
+    }
+}
+
+inline void CheckCount(lua_State* L, int given, int expected)
+{
+    if (given != expected)
+        luaL_error(L, "Error number of arguments (given %d -> expected %d)", given, expected);
+}
+
+// A member function of C (the class that declares it), const or not.
+template<class C, bool isConst, class R, class... A>
+class FC_MethodBase : public FuncCall
+{
+public:
+    using Pointer = std::conditional_t<isConst, R (C::*)(A...) const, R (C::*)(A...)>;
+
+    explicit FC_MethodBase(Pointer method) : m_method(method)
+    {
+        setResult(TypeID<R>::Info());
+        addParameters<A...>();
+    }
+
+    int invoke(lua_State* L) override
+    {
+        C* object = nullptr;
+        // An instance pushed as C itself needs no lookup of the class.
+        InstanceBase* record = ClassInfo::instanceAt(L, 1);
+        if (record != nullptr && record->classInfo() != nullptr
+            && record->classInfo()->typeId().id == TypeID<C>::Hash()) {
+            object = static_cast<C*>(isConst ? record->constObjectPtr() : record->objectPtr());
+        } else {
+            ClassInfo* classInfo = ClassArg<C>::require(L);
+            if constexpr (isConst)
+                object = static_cast<C*>(const_cast<void*>(classInfo->get_const_ptr(L, 1)));
+            else
+                object = static_cast<C*>(classInfo->get_ptr(L, 1));
+        }
+        if (object == nullptr)
+            luaL_error(L, "Invalid object for this method");
+        CheckCount(L, lua_gettop(L) - 1, static_cast<int>(sizeof...(A)));
+        const Pointer method = m_method;
+        return CallWithArguments<R, A...>(
+            L, 2, [object, method](auto&&... arguments) -> R {
+                return (object->*method)(std::forward<decltype(arguments)>(arguments)...);
+            },
+            std::index_sequence_for<A...>{});
+    }
+
+private:
+    Pointer m_method;
+};
+
+template<class C, class R, class... A>
+using FC_Method = FC_MethodBase<C, false, R, A...>;
+template<class C, class R, class... A>
+using FC_ConstMethod = FC_MethodBase<C, true, R, A...>;
+
+// A free or static function.
+template<class R, class... A>
+class FC_Function : public FuncCall
+{
+public:
+    using Pointer = R (*)(A...);
+
+    explicit FC_Function(Pointer function) : m_function(function)
+    {
+        setResult(TypeID<R>::Info());
+        addParameters<A...>();
+    }
+
+    int invoke(lua_State* L) override
+    {
+        CheckCount(L, lua_gettop(L), static_cast<int>(sizeof...(A)));
+        const Pointer function = m_function;
+        return CallWithArguments<R, A...>(
+            L, 1, [function](auto&&... arguments) -> R {
+                return function(std::forward<decltype(arguments)>(arguments)...);
+            },
+            std::index_sequence_for<A...>{});
+    }
+
+private:
+    Pointer m_function;
+};
+
+// Construction of T from the given parameter types; the object is made in a
+// ZEK::Malloc block and pushed as a pointer, which the class call then owns.
+template<class T, class... A>
+class FC_DefaultClassConstructor : public FuncCall
+{
+public:
+    FC_DefaultClassConstructor()
+    {
+        setResult(TypeID<T*>::Info());
+        addParameters<A...>();
+    }
+
+    bool constructsNew() const override { return true; }
+
+    int invoke(lua_State* L) override
+    {
+        ClassInfo* classInfo = ClassArg<T>::find(L);
+        if (classInfo == nullptr)
+            luaL_error(L, "Class %s is not avaliable! ", TypeID<T>::Name());
+        if constexpr (sizeof...(A) > 0)
+            CheckCount(L, lua_gettop(L), static_cast<int>(sizeof...(A)));
+        return CallWithArguments<T*, A...>(
+            L, 1, [](auto&&... arguments) -> T* { return New<T>(std::forward<decltype(arguments)>(arguments)...); },
+            std::index_sequence_for<A...>{});
+    }
+};
+
+}  // namespace ZEK::Private
