@@ -10,9 +10,11 @@
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -284,6 +286,10 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > C_TRendererView2DM::Create()"));
     C_TClientSynchItem::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TClientSynchItem::Create()"));
+    C_TVorlBE::Create();
+    LOG2(QStringLiteral("C_TMain::Init() > C_TVorlBE::Create()"));
+    C_TLoginManager::Create();
+    LOG2(QStringLiteral("C_TMain::Init() > C_TLoginManager::Create()"));
     m_networkManager = new C_TNetworkManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkManager()"));
     m_networkState = new C_TNetworkState;
@@ -731,6 +737,11 @@ void C_TMain::DeleteComponents()
     I_TServersManager::Destroy();
     C_TClientSynchItem::Destroy();
     I_TMessageEmitter::Destroy();
+    // A backend call still waiting ends with 666 before its client goes.
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->PrepareToQuit();
+    C_TLoginManager::Destroy();
+    C_TVorlBE::Destroy();
     C_TBandwitdthManager::Destroy();
     C_TDataHolder::Destroy();
     FreeC_TUtils();

@@ -6,11 +6,14 @@
 #include "global/S_TMessage.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TRTPSequencerClient.h"
+#include "network/C_TRestResult.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
+#include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
@@ -115,6 +118,32 @@ C_TMain::S_TComponentHooks ComponentHooks()
 {
     C_TMain::S_TComponentHooks hooks;
     hooks.addEvent = [](int type, unsigned int id32) { AddCoreEvent(type, id32, 0); };
+    hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
+        return C_TBESwitch::InitHosts(api, em);
+    };
+    return hooks;
+}
+
+// The connectivity checker probes the backend hosts and renews the backend
+// client's transport after a network change.
+C_TNetworkManager::S_TBackendHooks BackendHooks()
+{
+    C_TNetworkManager::S_TBackendHooks hooks;
+    hooks.pingUrl = [] { return C_TBESwitch::GetPingUrl(); };
+    hooks.pingFailed = [] { C_TBESwitch::LastCallFail(); };
+    hooks.tcpPingHost = [] { return C_TBESwitch::GetTCPPingUrl(); };
+    hooks.tcpPingFailed = [] { C_TBESwitch::LastTCPPingFail(); };
+    hooks.renewHttp = [] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->RenewHttp();
+    };
+    return hooks;
+}
+
+C_TSequencerClientConnect::S_TSessionHooks SessionHooks()
+{
+    C_TSequencerClientConnect::S_TSessionHooks hooks = C_TSequencerClientConnect::GetSessionHooks();
+    hooks.resultCodeText = [](int code) { return C_TRestResult::ServerRTResCodetoString(code); };
     return hooks;
 }
 
@@ -143,6 +172,10 @@ void InstallLogHooks(C_TLogFile* log)
         return;
     S_TLogHooks hooks;
     hooks.coreLogInfo = CoreLogInfo;
+    hooks.backendLogInfo = [](const QString& key, const QString& value) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, true, true, false);
+    };
     // The log dump takes its session number from setting 51 and stores the next one.
     hooks.storedLogSessionId = [] {
         const C_TMain* core = C_TMain::getInstance();
@@ -164,8 +197,8 @@ void InstallCoreWiring()
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
     C_TProcotolServerManager::SetManagerHooks(ManagerHooks());
 
-    // Backend client: its hooks into the connectivity checker
-    // (C_TNetworkManager::SetBackendHooks) and the log go here.
+    C_TNetworkManager::SetBackendHooks(BackendHooks());
+    C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());

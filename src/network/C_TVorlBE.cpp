@@ -7,7 +7,6 @@
 #include "network/C_TNetworkManager.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
-#include "synch/C_TSequencerClientConnect.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/C_TStringHash.h"
@@ -86,41 +85,6 @@ void C_TVorlBE::Destroy()
     C_TVorlBE* client = _instance;
     _instance = nullptr;
     delete client;
-}
-
-void C_TVorlBE::InstallHooks()
-{
-    C_TNetworkManager::S_TBackendHooks backend;
-    backend.pingUrl = [] { return C_TBESwitch::GetPingUrl(); };
-    backend.pingFailed = [] { C_TBESwitch::LastCallFail(); };
-    backend.tcpPingHost = [] { return C_TBESwitch::GetTCPPingUrl(); };
-    backend.tcpPingFailed = [] { C_TBESwitch::LastTCPPingFail(); };
-    backend.renewHttp = [] {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->RenewHttp();
-    };
-    C_TNetworkManager::SetBackendHooks(backend);
-
-    if (C_TMain* core = C_TMain::getInstance()) {
-        C_TMain::S_TComponentHooks hooks = core->GetComponentHooks();
-        hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
-            return C_TBESwitch::InitHosts(api, em);
-        };
-        core->SetComponentHooks(hooks);
-    }
-
-    C_TSequencerClientConnect::S_TSessionHooks session = C_TSequencerClientConnect::GetSessionHooks();
-    session.resultCodeText = [](int code) { return C_TRestResult::ServerRTResCodetoString(code); };
-    C_TSequencerClientConnect::SetSessionHooks(session);
-
-    if (auto* log = dynamic_cast<C_TLogFile*>(GetLogInterface())) {
-        S_TLogHooks hooks = log->GetHooks();
-        hooks.backendLogInfo = [](const QString& key, const QString& value) {
-            if (C_TVorlBE* client = C_TVorlBE::getInstance())
-                client->LogInfo(key, value, true, true, false);
-        };
-        log->SetHooks(hooks);
-    }
 }
 
 C_TVorlBE::C_TVorlBE() : m_context(std::make_unique<QObject>())

@@ -67,11 +67,6 @@ public:
     static void Create();
     static C_TVorlBE* getInstance() { return _instance; }
     static void Destroy();
-    // Installs the calls other layers make into the backend client: the
-    // connectivity checker's ping URLs, failure marks and transport renewal,
-    // the core's host list, the room-server code texts and the log's backend
-    // lines. The program's start-up and the test fixtures call it once.
-    static void InstallHooks();
 
     virtual ~C_TVorlBE();
     // Forgets the join state when the core leaves a room; the tokens, the

@@ -2,6 +2,7 @@
 #include "network/C_TLoginManager.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
+#include "manager/CoreWiring.h"
 #include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -484,7 +485,7 @@ TEST_F(VorlBETest, TheLogHoldsNoTokenAndNoAuthorization)
 
 TEST_F(VorlBETest, InstalledHooksReachTheClient)
 {
-    C_TVorlBE::InstallHooks();
+    InstallCoreWiring();
     const auto session = C_TSequencerClientConnect::GetSessionHooks();
     ASSERT_TRUE(session.resultCodeText);
     EXPECT_EQ(session.resultCodeText(15), QStringLiteral("INFO_SERVER_SHUTDOWN code(15)"));
