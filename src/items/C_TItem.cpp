@@ -526,6 +526,15 @@ I_TItem* C_TItem::Clone(I_TItemManager* table)
 
 // ---------------------------------------------------------------------------
 // Ownership and locks
+//
+// The board item and the plain synchronised item keep different rules on
+// purpose. A board item is acquired and locked through the logical server,
+// which alone decides (owner, lockers, zone) and answers with the outcome; the
+// item applies that answer, so it grants every acquire and lock here, and a
+// forced acquire reaches it as the server's answer (SetForceAcquirePending)
+// rather than through ForceAcquire. The plain item (C_TSynchItem: zone table,
+// resource items, members read from records) waits for no such answer and
+// checks the rules itself.
 
 bool C_TItem::CanAcquire(unsigned long long /*user*/, unsigned char /*zone*/)
 {

@@ -896,37 +896,49 @@ void C_TItemManager::UpdateAllItem()
     // destroyed meanwhile is blanked out of this list, and one changed before
     // its turn is not listed twice.
     for (S_TQueued& entry : m_passList) {
-        if (Holds(entry))
-            continue;
-        if (entry.tracked)
-            entry.item->SetQueuedForUpdate(false);
-        entry.synch = nullptr;
-        entry.item = nullptr;
+        if (entry.tracked && entry.item)
+            entry.id = entry.item->GetID();
     }
-    std::sort(m_passList.begin(), m_passList.end(), [](const S_TQueued& a, const S_TQueued& b) {
-        return a.owned != b.owned ? a.owned : a.id < b.id;
-    });
-    // By index: the list never changes length during the pass.
-    for (std::size_t i = 0; i < m_passList.size(); ++i) {
-        S_TQueued entry = m_passList[i];
-        if (!Holds(entry)) {
-            if (entry.tracked && entry.item)
-                entry.item->SetQueuedForUpdate(false);
-            continue;
+    std::sort(m_passList.begin(), m_passList.end(),
+              [](const S_TQueued& a, const S_TQueued& b) { return a.id < b.id; });
+    // Owned items first, then referenced ones, each in ascending id. By index:
+    // the list never changes length during the pass.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < m_passList.size(); ++i) {
+            S_TQueued& entry = m_passList[i];
+            if (!entry.item || (round == 1 && entry.owned))
+                continue;
+            if (!Holds(entry)) {
+                if (entry.tracked)
+                    entry.item->SetQueuedForUpdate(false);
+                entry.synch = nullptr;
+                entry.item = nullptr;
+                continue;
+            }
+            if (round == 0 && !entry.owned)
+                continue;
+            Visit(i);
+            m_passList[i].owned = true;
         }
-        UpdateOneItem(entry.item);
-        if (!m_passList[i].item)
-            continue; // destroyed during its visit
-        const bool again = !m_removal.contains(entry.id) && !(IsSystem(entry.id) && !IsLocal(entry.id))
-                           && Holds(entry) && entry.item->NeedsUpdatePass();
-        if (again)
-            m_updateList.push_back(entry);
-        else if (entry.tracked)
-            entry.item->SetQueuedForUpdate(false);
     }
     m_passList.clear();
     for (unsigned int id : m_removal)
         RemoveItem(id);
+}
+
+void C_TItemManager::Visit(std::size_t index)
+{
+    const S_TQueued entry = m_passList[index];
+    UpdateOneItem(entry.item);
+    if (!m_passList[index].item)
+        return; // destroyed during its visit
+    // An item removed from the table meanwhile is dropped by the next pass.
+    const bool again = !m_removal.contains(entry.id) && !(IsSystem(entry.id) && !IsLocal(entry.id))
+                       && entry.item->NeedsUpdatePass();
+    if (again)
+        m_updateList.push_back(entry);
+    else if (entry.tracked)
+        entry.item->SetQueuedForUpdate(false);
 }
 
 void C_TItemManager::UpdateOneItem(I_TItem* item)

@@ -160,6 +160,9 @@ private:
     bool Holds(S_TQueued& entry) const;
     // An item entering the table is visited at the next pass.
     void QueueEntering(I_TItem* item);
+    // The pass's visit of one listed item, which then stays listed while it
+    // has work left.
+    void Visit(std::size_t index);
 
     // The property SetItemPropertyValue writes, or null with its warning line.
     I_TProperty* PropertyToSet(unsigned int itemID, unsigned short propID);

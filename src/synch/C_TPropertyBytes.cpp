@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <QtEndian>
 
@@ -59,7 +60,7 @@ void C_TPropertyBytes::Set(unsigned short id, const char* data, unsigned int len
         Compact();
 }
 
-bool C_TPropertyBytes::Adopt(const char* data, const S_TItemRecord& record)
+bool C_TPropertyBytes::Adopt(const char* data, S_TItemRecord& record)
 {
     if (!m_slots.empty())
         return false;
@@ -70,7 +71,7 @@ bool C_TPropertyBytes::Adopt(const char* data, const S_TItemRecord& record)
     }
     const unsigned int begin = record.propertiesBegin;
     m_bytes = C_TByteArray(data + begin, static_cast<int>(record.propertiesEnd - begin));
-    m_slots = given;
+    m_slots = std::move(record.propertySlots);
     m_liveBytes = 0;
     for (S_TSlot& slot : m_slots) {
         slot.offset -= begin;

@@ -23,9 +23,9 @@ public:
     // Sets or replaces a value (the caller checked its length).
     void Set(unsigned short id, const char* data, unsigned int length);
     // Takes the values of a record parsed with value slots from the bytes at
-    // data; false (nothing taken) unless the ids ascend strictly and nothing
-    // is held yet.
-    bool Adopt(const char* data, const S_TItemRecord& record);
+    // data (the record's slots move here); false (nothing taken) unless the
+    // ids ascend strictly and nothing is held yet.
+    bool Adopt(const char* data, S_TItemRecord& record);
     void Clear();
 
     // The property list as item bytes write it: (u16 id, u16 length, value)

@@ -1,5 +1,7 @@
 #include "synch/C_TSynchCommonManager.h"
 
+#include <algorithm>
+
 #include <QtEndian>
 
 #include "network/I_TServersManager.h"
@@ -68,25 +70,47 @@ unsigned int C_TSynchCommonManager::SerializeSize() const
 
 C_TByteArray C_TSynchCommonManager::Serialize() const
 {
-    const auto records = TableRecords(true);
-    if (records.size() > kMaxRecords) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(records.size())
+    // One walk over the items: each record goes behind the previous one in a
+    // buffer sized like the last snapshot, grown when the table grew.
+    C_TByteArray out(QByteArray(static_cast<int>(std::max(m_snapshotSize, 3U)), Qt::Uninitialized));
+    unsigned int pos = 3;
+    unsigned int count = 0;
+    for (const auto& entry : m_items) {
+        if (!entry.second || !IsUserGlobal(entry.first))
+            continue;
+        const I_TSynchItem& item = *entry.second;
+        const unsigned int size = item.SerializeSize();
+        if (size > kMaxRecordSize) {
+            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+                      + QString::number(size) + " bytes left out: too large");
+            continue;
+        }
+        const unsigned long long end = pos + 2ULL + size;
+        if (end > static_cast<unsigned long long>(out.size())) {
+            if (end > 0x7FFFFFFFULL)
+                return C_TByteArray();
+            out.resize(static_cast<int>(std::min(std::max(end, 2ULL * static_cast<unsigned long long>(out.size())),
+                                                 0x7FFFFFFFULL)));
+        }
+        const unsigned int written = C_TSynchItem::WriteRecord(out, pos, item, size);
+        if (written != end) {
+            // Its bytes did not match its announced size: left out whole.
+            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " wrote "
+                      + QString::number(written - pos) + " of " + QString::number(2 + size) + " bytes");
+            continue;
+        }
+        pos = written;
+        ++count;
+    }
+    if (count > kMaxRecords) {
+        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(count)
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
-    unsigned long long size = 3;
-    for (const auto& record : records)
-        size += 2ULL + record.second;
-    C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
-    unsigned int pos = out.SetData(0U, static_cast<unsigned char>(3));
-    pos = out.SetData(pos, static_cast<unsigned short>(records.size()));
-    for (const auto& record : records)
-        pos = C_TSynchItem::WriteRecord(out, pos, *record.first, record.second);
-    if (pos != size) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > wrote " + QString::number(pos) + " of " + QString::number(size)
-                  + " bytes");
-        out.resize(static_cast<int>(pos));
-    }
+    out.SetData(0U, static_cast<unsigned char>(3));
+    out.SetData(1U, static_cast<unsigned short>(count));
+    out.resize(static_cast<int>(pos));
+    m_snapshotSize = pos;
     return out;
 }
 

@@ -45,6 +45,9 @@ C_TSynchItem::~C_TSynchItem()
 }
 
 // ---- ownership and locks ----
+// The checks the room applies: a free item goes to its sole locker (or to
+// anyone when unlocked) inside the caller's zone (255: every zone). The board
+// item (C_TItem) leaves these decisions to the room's answers.
 
 bool C_TSynchItem::CanAcquire(unsigned long long user, unsigned char zone)
 {
@@ -604,7 +607,7 @@ bool C_TSynchItem::IsWellFormed(const C_TByteArray& bytes)
     return S_TItemRecord::Check(bytes.constData(), static_cast<unsigned int>(bytes.size()), S_TItemRecord::S_TRules());
 }
 
-bool C_TSynchItem::Apply(const S_TItemRecord& record, const char* data)
+bool C_TSynchItem::Apply(S_TItemRecord& record, const char* data)
 {
     Touched();
     if (m_id == 0) {

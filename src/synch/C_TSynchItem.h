@@ -126,7 +126,7 @@ protected:
     // Whether the parsed record could be taken whole (members included).
     bool Accepts(const S_TItemRecord& record, bool log) const;
     // data: the bytes the record was parsed from (its value slots point there).
-    bool Apply(const S_TItemRecord& record, const char* data);
+    bool Apply(S_TItemRecord& record, const char* data);
     // The encoded bytes no longer match the item.
     void Touched() { m_encodedValid = false; }
     void LogHeaderRefusal(const S_TItemRecord& record) const;
