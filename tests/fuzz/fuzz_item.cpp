@@ -19,15 +19,20 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-// The item's bytes have the announced size, and a fresh item of the same
-// table reads them back to the same bytes.
-void CheckRoundTrip(C_TItemManager& table, const C_TItem& item)
+// The item's bytes have the announced size, and a fresh item of another
+// table (the item's members already hold their ids in its own) reads them
+// back to the same bytes.
+void CheckRoundTrip(I_TResourceManager& resources, const C_TItem& item)
 {
     const C_TByteArray bytes = item.Serialize();
     Check(static_cast<unsigned int>(bytes.size()) == item.SerializeSize());
-    C_TItem copy(&table, 0);
-    Check(copy.Deserialize(bytes));
-    Check(copy.Serialize() == bytes);
+    C_TItemManager other(&resources, nullptr);
+    {
+        C_TItem copy(&other, 0);
+        Check(copy.Deserialize(bytes));
+        Check(copy.Serialize() == bytes);
+    }
+    other.Shut();
 }
 
 } // namespace
@@ -43,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: {
         C_TItem item(&table, 0);
         if (item.Deserialize(bytes))
-            CheckRoundTrip(table, item);
+            CheckRoundTrip(resources, item);
         break;
     }
     case 1: {
