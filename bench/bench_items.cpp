@@ -1,12 +1,15 @@
 // The item table's per-tick update pass: UpdateAllItem over 10,000 board items
-// with 1 % and with 100 % of them changed, against building the same change
-// records alone (SerializeChanges of the changed items). The pass runs inside
-// the 30 ms core tick, so its cost over the records is what the table adds.
-// Requests are handed to a client whose link only counts the bytes.
+// with 1 % (argument 100: every 100th item) and with 100 % of them changed,
+// against building the same change records alone (SerializeChanges of the
+// changed items). The pass runs inside the 30 ms core tick, so its cost over
+// the records is what the table adds; goal: within 1.5x at 1 %. Requests are
+// handed to a client whose link only counts the bytes.
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "RatioReporter.h"
 
 #include "global/S_TAskUpdateItem.h"
 #include "items/C_TItem.h"
@@ -131,4 +134,10 @@ void BM_ChangeRecordsOnly(benchmark::State& state)
 
 BENCHMARK(BM_UpdateAllItem)->Arg(100)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeRecordsOnly)->Arg(100)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv,
+                         {{"BM_UpdateAllItem/100", "BM_ChangeRecordsOnly/100"},
+                          {"BM_UpdateAllItem/1", "BM_ChangeRecordsOnly/1"}});
+}

@@ -1,13 +1,21 @@
 // Item bytes of a whole table: Serialize and Deserialize of a 10,000-item table
-// with the properties of a typical board item (position, colour, one text),
-// against memcpy of the same bytes. A room entry decodes such a snapshot inside
-// one 30 ms core tick.
-#include <chrono>
+// with the properties of a typical board item (position, colour, one text).
+// Goals: Serialize within 5x a memcpy of the same bytes; Deserialize no slower
+// than protobuf-lite parsing the same items (same fields, one message each,
+// each kept, as the table keeps its items). A room entry decodes such a
+// snapshot inside one 30 ms core tick. What is freed after a pass is freed
+// outside the timing. All figures are CPU time (the self-timed ones measure
+// their thread's CPU time).
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+#include "bench_table.pb.h"
 #include "synch/C_TProperty.h"
 #include "synch/C_TSynchCommonManager.h"
 #include "synch/C_TSynchItem.h"
@@ -15,6 +23,15 @@
 namespace {
 
 constexpr int kItems = 10000;
+
+// CPU time of this thread: the self-timed benchmarks compare CPU time too,
+// whatever else runs on the core.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class BenchTable : public C_TSynchCommonManager
 {
@@ -28,6 +45,8 @@ public:
     bool OnNewItem(I_TSynchItem*) override { return true; }
     void OnDeleteItem(I_TSynchItem*) override {}
 };
+
+const unsigned short kProperties[] = {PROPERTY_COLOR, PROPERTY_POSITION_VALUE, PROPERTY_RESSOURCE_VALUE};
 
 std::unique_ptr<BenchTable> MakeTable()
 {
@@ -53,6 +72,32 @@ std::unique_ptr<BenchTable> MakeTable()
     return table;
 }
 
+// The same items as protobuf-lite messages, one encoded message each.
+std::vector<std::string> MakeMessages(BenchTable& table)
+{
+    std::vector<std::string> messages;
+    for (unsigned int id : table.GetItemIDList()) {
+        const I_TSynchItem* item = table.GetItem(id);
+        corvale::bench::BenchItem message;
+        message.set_version(3);
+        message.set_id(item->GetID());
+        message.set_type(item->GetType());
+        message.set_class_name(item->GetClass().toStdString());
+        message.set_name(item->GetName().toStdString());
+        message.set_owner(item->GetOwner());
+        message.set_zone(item->GetZone());
+        message.set_parent(item->GetParentID());
+        for (unsigned short property : kProperties) {
+            const C_TByteArray value = item->GetProperty(property);
+            auto* entry = message.add_properties();
+            entry->set_id(property);
+            entry->set_value(value.constData(), static_cast<std::size_t>(value.size()));
+        }
+        messages.push_back(message.SerializeAsString());
+    }
+    return messages;
+}
+
 void BM_TableSerialize(benchmark::State& state)
 {
     const auto table = MakeTable();
@@ -70,24 +115,67 @@ BENCHMARK(BM_TableSerialize)->Unit(benchmark::kMillisecond);
 void BM_TableDeserialize(benchmark::State& state)
 {
     const C_TByteArray bytes = MakeTable()->Serialize();
-    double decodeMs = 0;
     for (auto _ : state) {
-        BenchTable table;
-        const auto start = std::chrono::steady_clock::now();
-        if (!table.Deserialize(bytes))
+        auto table = std::make_unique<BenchTable>();
+        const double start = ThreadSeconds();
+        const bool read = table->Deserialize(bytes);
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (!read)
             state.SkipWithError("snapshot refused");
-        decodeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(table.GetItem(C_TSynchCommonManager::kUserGlobalBlock));
-        state.PauseTiming();
-        table.Shut();
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
+        table.reset();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    const double average = decodeMs / static_cast<double>(state.iterations());
-    state.counters["decode_ms"] = average;
-    state.counters["fits_30ms_tick"] = average < 30.0 ? 1 : 0;
 }
-BENCHMARK(BM_TableDeserialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableDeserialize)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufLiteParse(benchmark::State& state)
+{
+    const auto table = MakeTable();
+    const std::vector<std::string> messages = MakeMessages(*table);
+    std::size_t total = 0;
+    for (const std::string& message : messages)
+        total += message.size();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<corvale::bench::BenchItem>> items;
+        const double start = ThreadSeconds();
+        items.reserve(messages.size());
+        for (const std::string& message : messages) {
+            auto item = std::make_unique<corvale::bench::BenchItem>();
+            if (!item->ParseFromArray(message.data(), static_cast<int>(message.size())))
+                state.SkipWithError("message refused");
+            items.push_back(std::move(item));
+        }
+        state.SetIterationTime(ThreadSeconds() - start);
+        benchmark::DoNotOptimize(items.back().get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_ProtobufLiteParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor of a snapshot made of copies: the same records copied from 10,000
+// buffers of their own (as items keep them) into one, with their lengths.
+void BM_CopyScatteredRecords(benchmark::State& state)
+{
+    const auto table = MakeTable();
+    std::vector<QByteArray> records;
+    for (unsigned int id : table->GetItemIDList())
+        records.push_back(QByteArray(table->GetItem(id)->Serialize().constData(), table->GetItem(id)->SerializeSize()));
+    const int total = table->Serialize().size();
+    for (auto _ : state) {
+        QByteArray out(total, Qt::Uninitialized);
+        char* cursor = out.data() + 3;
+        for (const QByteArray& record : records) {
+            const auto size = static_cast<quint16>(record.size());
+            std::memcpy(cursor, &size, 2);
+            std::memcpy(cursor + 2, record.constData(), static_cast<std::size_t>(record.size()));
+            cursor += 2 + record.size();
+        }
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_CopyScatteredRecords)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpySameBytes(benchmark::State& state)
 {
@@ -103,3 +191,12 @@ void BM_MemcpySameBytes(benchmark::State& state)
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv,
+                         {{"BM_TableSerialize", "BM_MemcpySameBytes"},
+                          {"BM_CopyScatteredRecords", "BM_MemcpySameBytes"},
+                          {"BM_TableDeserialize", "BM_ProtobufLiteParse"},
+                          {"BM_TableDeserialize", "BM_MemcpySameBytes"}});
+}

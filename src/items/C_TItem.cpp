@@ -115,7 +115,8 @@ C_TItem::~C_TItem()
     const auto* board = dynamic_cast<const C_TItemManager*>(m_itemManager);
     const bool holdsId = m_itemManager && !(board && board->IsCopy())
                          && !(m_itemManager->ItemExists(m_id) && m_itemManager->GetItem(m_id) != this);
-    if (holdsId && (m_type == 1 || m_type == 7) && !m_migrated && GetIProperty(PROPERTY_RESSOURCE_VALUE)) {
+    if (holdsId && (m_type == ITEM_TYPE_SPRITE || m_type == ITEM_TYPE_IMAGE_STREAM) && !m_migrated
+        && GetIProperty(PROPERTY_RESSOURCE_VALUE)) {
         I_TResourceManager* resources = ResourceManager();
         I_TResource* resource = resources ? GetResource() : nullptr;
         if (resource
@@ -124,6 +125,9 @@ C_TItem::~C_TItem()
     }
     if (holdsId && m_itemManager->GetDropfile())
         m_itemManager->GetDropfile()->DeleteDocument(m_id);
+    // The table's update lists hold the item until it says goodbye.
+    if (m_queuedForUpdate && m_itemManager)
+        m_itemManager->ForgetQueued(this);
     CountDelete(kClassName);
     m_properties.clear();
     m_localProperties.clear();
@@ -147,6 +151,7 @@ bool C_TItem::SetType(unsigned char type)
 {
     if (m_type == 0 || m_type == type) {
         m_type = type;
+        QueueForUpdate();
         return true;
     }
     LOG_ERROR(LogItem() + " type already set - cannot set it to " + QString::number(type));
@@ -188,17 +193,17 @@ bool C_TItem::SetName(const QString& name) { return SetOnce(*this, m_name, name,
 QString C_TItem::TypeToCppClass(unsigned char type)
 {
     switch (type) {
-    case 1: return QStringLiteral("Sprite");
-    case 2: return QStringLiteral("Audio");
-    case 4: return QStringLiteral("Video");
-    case 5:
-    case 7: return QStringLiteral("SpriteStream");
-    case 6: return QStringLiteral("File");
-    case 9: return QStringLiteral("Text");
-    case 10: return QStringLiteral("Layer");
-    case 11: return QStringLiteral("Spline");
-    case 12: return QStringLiteral("Stabiline");
-    case 13: return QStringLiteral("Linkline");
+    case ITEM_TYPE_SPRITE: return QStringLiteral("Sprite");
+    case ITEM_TYPE_AUDIO: return QStringLiteral("Audio");
+    case ITEM_TYPE_VIDEO: return QStringLiteral("Video");
+    case ITEM_TYPE_VIDEO_STREAM:
+    case ITEM_TYPE_IMAGE_STREAM: return QStringLiteral("SpriteStream");
+    case ITEM_TYPE_FILE: return QStringLiteral("File");
+    case ITEM_TYPE_TEXT: return QStringLiteral("Text");
+    case ITEM_TYPE_LAYER: return QStringLiteral("Layer");
+    case ITEM_TYPE_SPLINE: return QStringLiteral("Spline");
+    case ITEM_TYPE_STABILINE: return QStringLiteral("Stabiline");
+    case ITEM_TYPE_LINK_LINE: return QStringLiteral("Linkline");
     default: return QStringLiteral("SynchObject");
     }
 }
@@ -206,17 +211,17 @@ QString C_TItem::TypeToCppClass(unsigned char type)
 unsigned char C_TItem::CppClasstoType(const QString& name)
 {
     if (name == QLatin1String("Sprite"))
-        return 1;
+        return ITEM_TYPE_SPRITE;
     if (name == QLatin1String("Text"))
-        return 9;
+        return ITEM_TYPE_TEXT;
     if (name == QLatin1String("Layer"))
-        return 10;
+        return ITEM_TYPE_LAYER;
     if (name == QLatin1String("Spline"))
-        return 11;
+        return ITEM_TYPE_SPLINE;
     if (name == QLatin1String("Stabiline"))
-        return 12;
+        return ITEM_TYPE_STABILINE;
     if (name == QLatin1String("Linkline"))
-        return 13;
+        return ITEM_TYPE_LINK_LINE;
     return 0;
 }
 
@@ -245,7 +250,7 @@ bool C_TItem::CanChangeItem() const
 
 void C_TItem::SetItemChange(unsigned short id)
 {
-    m_changed = true;
+    MarkChanged();
     if (!m_changedProperties.contains(id))
         m_changedProperties.append(id);
 }
@@ -253,6 +258,8 @@ void C_TItem::SetItemChange(unsigned short id)
 void C_TItem::SetItemChanged(bool changed)
 {
     m_changed = changed;
+    if (changed)
+        QueueForUpdate();
     if (!changed) {
         m_membersChanged = false;
         m_flagsChanged = false;
@@ -262,6 +269,39 @@ void C_TItem::SetItemChanged(bool changed)
 bool C_TItem::ItemChanged() const
 {
     return m_changed && !C_TSynchCommonManager::IsLocal(m_id);
+}
+
+void C_TItem::MarkChanged()
+{
+    m_changed = true;
+    QueueForUpdate();
+}
+
+void C_TItem::QueueForUpdate()
+{
+    if (!m_queuedForUpdate && m_itemManager)
+        m_itemManager->QueueForUpdate(this);
+}
+
+bool C_TItem::NeedsUpdatePass() const
+{
+    const bool local = C_TSynchCommonManager::IsLocal(m_id);
+    return (m_type != 0 && !m_sceneObject) || (m_sceneObject && m_sceneNeedsUpdate) || (!local && m_changed)
+           || (!local && m_resNeedUpload);
+}
+
+void C_TItem::SetSceneNeedsUpdate(bool needed)
+{
+    m_sceneNeedsUpdate = needed;
+    if (needed)
+        QueueForUpdate();
+}
+
+void C_TItem::SetResNeedUpload(bool needed)
+{
+    m_resNeedUpload = needed;
+    if (needed)
+        QueueForUpdate();
 }
 
 // ---------------------------------------------------------------------------
@@ -486,6 +526,15 @@ I_TItem* C_TItem::Clone(I_TItemManager* table)
 
 // ---------------------------------------------------------------------------
 // Ownership and locks
+//
+// The board item and the plain synchronised item keep different rules on
+// purpose. A board item is acquired and locked through the logical server,
+// which alone decides (owner, lockers, zone) and answers with the outcome; the
+// item applies that answer, so it grants every acquire and lock here, and a
+// forced acquire reaches it as the server's answer (SetForceAcquirePending)
+// rather than through ForceAcquire. The plain item (C_TSynchItem: zone table,
+// resource items, members read from records) waits for no such answer and
+// checks the rules itself.
 
 bool C_TItem::CanAcquire(unsigned long long /*user*/, unsigned char /*zone*/)
 {
@@ -532,7 +581,7 @@ bool C_TItem::Acquire(unsigned long long user)
             event.m_ID64 = user;
             event.m_itemID = m_id;
             PostEvent(event);
-            if (m_sceneObject && GetFlag(10))
+            if (m_sceneObject && GetFlag(FLAG_PRIVATE_ZONE))
                 ForceLinkChildren();
         }
     }
@@ -566,7 +615,7 @@ void C_TItem::Release()
         member.second->Release();
     if (!m_sceneObject)
         return;
-    if (m_type == 11) {
+    if (m_type == ITEM_TYPE_SPLINE) {
         if (auto* annotation = dynamic_cast<C_TSceneObjectAnnotation*>(m_sceneObject))
             annotation->EndDraw();
     }
@@ -574,7 +623,7 @@ void C_TItem::Release()
         m_sceneObject->SetPrivateOwner(0);
         m_sceneObject->SetPrivate(false);
     }
-    if (GetFlag(10))
+    if (GetFlag(FLAG_PRIVATE_ZONE))
         ForceLinkChildren();
 }
 
@@ -646,16 +695,16 @@ bool C_TItem::AddMember(I_TSynchItem* member)
             LOG_WARNING("C_TItem::AddMember() > " + LogItem() + " already has a member name " + name);
         m_memberNames.insert(name, memberId);
     }
-    if (GetFlag(11))
-        member->SetFlag(11, true);
-    m_changed = true;
+    if (GetFlag(FLAG_KEEP_OWNERSHIP))
+        member->SetFlag(FLAG_KEEP_OWNERSHIP, true);
+    MarkChanged();
     m_membersChanged = true;
     return true;
 }
 
 bool C_TItem::RemoveMember(I_TSynchItem* member)
 {
-    m_changed = true;
+    MarkChanged();
     m_membersChanged = true;
     if (!member)
         return false;
@@ -763,10 +812,10 @@ bool C_TItem::SetParentID(unsigned int id)
     const unsigned int previous = m_parentId;
     m_parentId = id;
     if (previous != id) {
-        m_changed = true;
+        MarkChanged();
         OnParentChanged(previous, false);
     } else if (m_sceneObject && !m_sceneObject->getLinkedTo()) {
-        m_changed = true;
+        MarkChanged();
         OnParentChanged(id, false);
     }
     return true;
@@ -780,7 +829,7 @@ bool C_TItem::SetZone(unsigned char zone)
         return false;
     if (m_zone == zone)
         return true;
-    m_changed = true;
+    MarkChanged();
     m_zone = zone;
     for (auto& member : m_members)
         member.second->SetZone(zone);
@@ -832,7 +881,7 @@ bool C_TItem::SetFlag(unsigned short flag, bool on)
     if (GetFlag(flag) == on)
         return true;
     m_flagsChanged = true;
-    m_changed = true;
+    MarkChanged();
     const int word = flag / 64;
     while (m_flags.size() <= word)
         m_flags.append(0);
@@ -843,7 +892,7 @@ bool C_TItem::SetFlag(unsigned short flag, bool on)
         m_flags[word] &= ~bit;
     if (flag == 11) {
         for (auto& member : m_members)
-            member.second->SetFlag(11, on);
+            member.second->SetFlag(FLAG_KEEP_OWNERSHIP, on);
     }
     OnFlagChanged();
     return true;
@@ -853,19 +902,19 @@ void C_TItem::OnFlagChanged()
 {
     if (!m_sceneObject)
         return;
-    m_sceneObject->setFocusable(GetFlag(0));
-    m_sceneObject->setMovable(GetFlag(1));
-    m_sceneObject->setContainer(GetFlag(3));
-    m_sceneObject->setLinkable(GetFlag(7));
-    m_sceneObject->setReleaseOnTop(GetFlag(6));
-    m_sceneObject->setKeepOwnership(GetFlag(11));
-    m_sceneObject->setNoScaleRender(GetFlag(9));
-    m_sceneObject->setNoRotationRender(GetFlag(16));
-    m_sceneObject->setVisible(!GetFlag(4) && m_parentId != kTrash);
-    m_sceneObject->SetPrivateZone(GetFlag(10));
-    m_sceneObject->SetHidingZone(GetFlag(17));
-    m_sceneObject->SetShadow(GetFlag(12));
-    m_sceneObject->setResizeChildren(!GetFlag(19));
+    m_sceneObject->setFocusable(GetFlag(FLAG_FOCUS));
+    m_sceneObject->setMovable(GetFlag(FLAG_MOVE));
+    m_sceneObject->setContainer(GetFlag(FLAG_CONTAINER));
+    m_sceneObject->setLinkable(GetFlag(FLAG_LINKABLE));
+    m_sceneObject->setReleaseOnTop(GetFlag(FLAG_RELEASE_ON_TOP));
+    m_sceneObject->setKeepOwnership(GetFlag(FLAG_KEEP_OWNERSHIP));
+    m_sceneObject->setNoScaleRender(GetFlag(FLAG_NO_SCALE_RENDER));
+    m_sceneObject->setNoRotationRender(GetFlag(FLAG_NO_ROTATE_RENDER));
+    m_sceneObject->setVisible(!GetFlag(FLAG_HIDE) && m_parentId != kTrash);
+    m_sceneObject->SetPrivateZone(GetFlag(FLAG_PRIVATE_ZONE));
+    m_sceneObject->SetHidingZone(GetFlag(FLAG_HIDING_ZONE));
+    m_sceneObject->SetShadow(GetFlag(FLAG_SHADOW));
+    m_sceneObject->setResizeChildren(!GetFlag(FLAG_NO_SCALE_ANNOTATION));
 }
 
 void C_TItem::OnParentChanged(unsigned int previousParent, bool linkFlag)
@@ -889,7 +938,7 @@ void C_TItem::OnParentChanged(unsigned int previousParent, bool linkFlag)
     if (m_parentId == kTrash)
         m_sceneObject->setVisible(false);
     else if (previousParent == kTrash)
-        m_sceneObject->setVisible(!GetFlag(4));
+        m_sceneObject->setVisible(!GetFlag(FLAG_HIDE));
 }
 
 void C_TItem::OnZoneChanged(unsigned char zone)
@@ -954,9 +1003,9 @@ bool C_TItem::OnClick()
 
 bool C_TItem::MustBeSaved()
 {
-    if (GetFlag(15) || IsTrashed() || m_memberOf)
+    if (GetFlag(FLAG_NOT_SAVEABLE) || IsTrashed() || m_memberOf)
         return false;
-    if (m_class.isEmpty() && !GetIProperty(PROPERTY_TYPE) && m_type != 11 && m_type != 12)
+    if (m_class.isEmpty() && !GetIProperty(PROPERTY_TYPE) && m_type != ITEM_TYPE_SPLINE && m_type != ITEM_TYPE_STABILINE)
         return false;
     if (m_migrated)
         return false;
@@ -1166,6 +1215,7 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record)
         m_type = record.type;
         m_class = FitUtf8(record.className);
         m_name = FitUtf8(record.name);
+        QueueForUpdate();
     } else if (!SetType(record.type) || !SetClass(record.className) || !SetName(record.name)) {
         return false;
     }
@@ -1428,7 +1478,7 @@ void C_TItem::ImageRefresh(C_TResourceImage* image)
     auto* object = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
     if (!object)
         return;
-    m_sceneNeedsUpdate = image->NeedUpdate();
+    SetSceneNeedsUpdate(image->NeedUpdate());
     object->SetImage(image->GetImage(), image->GetAlpha(), image->width(), image->height());
     if (image->isPortion())
         object->SetSrcRect(image->x(), image->y(), image->width(), image->height());
@@ -1462,7 +1512,7 @@ bool C_TItem::StreamRefresh(const QString& warning, bool setMarker)
     }
     stream->CheckUpdate();
     if (setMarker)
-        m_sceneNeedsUpdate = stream->NeedUpdate();
+        SetSceneNeedsUpdate(stream->NeedUpdate());
     if (!object)
         return true;
     object->SetImage(stream->GetImage(), nullptr, stream->width(), stream->height());
@@ -1494,7 +1544,7 @@ bool C_TItem::RefreshResource(const QString& bitmapWarning, const QString& strea
         ImageRefresh(image);
         return true;
     }
-    if (m_type == 5 || m_type == 7)
+    if (m_type == ITEM_TYPE_VIDEO_STREAM || m_type == ITEM_TYPE_IMAGE_STREAM)
         return StreamRefresh(streamWarning, setMarker);
     return true;
 }
@@ -1734,16 +1784,17 @@ void C_TItem::OnPropertyChanged(unsigned short id)
         if (!ReadValue(*this, id, 0, kind))
             return;
         switch (kind) {
-        case 1: m_type = 1; break;
-        case 2: m_type = 9; break;
-        case 3: m_type = 7; break;
-        case 6: m_type = 5; break;
-        case 8: m_type = 10; break;
-        case 9: m_type = 11; break;
-        case 10: m_type = 12; break;
-        case 11: m_type = 13; break;
+        case 1: m_type = ITEM_TYPE_SPRITE; break;
+        case 2: m_type = ITEM_TYPE_TEXT; break;
+        case 3: m_type = ITEM_TYPE_IMAGE_STREAM; break;
+        case 6: m_type = ITEM_TYPE_VIDEO_STREAM; break;
+        case 8: m_type = ITEM_TYPE_LAYER; break;
+        case 9: m_type = ITEM_TYPE_SPLINE; break;
+        case 10: m_type = ITEM_TYPE_STABILINE; break;
+        case 11: m_type = ITEM_TYPE_LINK_LINE; break;
         default: break;
         }
+        QueueForUpdate();
     }
     if (!m_sceneObject)
         return;
@@ -1816,21 +1867,21 @@ int C_TItem::SceneOf(unsigned int id)
 C_TSceneObject* C_TItem::MakeSceneObject(C_TScene* scene)
 {
     switch (m_type) {
-    case 1: return new C_TSceneObjectImage(scene, this);
-    case 5:
-    case 7: return new C_TSceneObjectStreamImage(scene, this);
-    case 9: return new C_TSceneObjectText(scene, this);
-    case 10: return new C_TSceneObject(scene, this);
-    case 11: return new C_TSceneObjectAnnotation(scene, this);
-    case 12: return new C_TSceneObjectStabiline(scene, this);
-    case 13: return new C_TSceneObjectLinkLine(scene, this);
+    case ITEM_TYPE_SPRITE: return new C_TSceneObjectImage(scene, this);
+    case ITEM_TYPE_VIDEO_STREAM:
+    case ITEM_TYPE_IMAGE_STREAM: return new C_TSceneObjectStreamImage(scene, this);
+    case ITEM_TYPE_TEXT: return new C_TSceneObjectText(scene, this);
+    case ITEM_TYPE_LAYER: return new C_TSceneObject(scene, this);
+    case ITEM_TYPE_SPLINE: return new C_TSceneObjectAnnotation(scene, this);
+    case ITEM_TYPE_STABILINE: return new C_TSceneObjectStabiline(scene, this);
+    case ITEM_TYPE_LINK_LINE: return new C_TSceneObjectLinkLine(scene, this);
     default: return nullptr;
     }
 }
 
 bool C_TItem::CreateSceneObject(bool createParents, bool force)
 {
-    if (GetFlag(4) && !force)
+    if (GetFlag(FLAG_HIDE) && !force)
         return true;
     if (m_type == 0)
         return false;
@@ -1897,7 +1948,7 @@ bool C_TItem::NewSceneObject(bool createParents, bool force)
                 scene = SceneAt(index);
                 break;
             }
-            if (current->GetFlag(4) && !force)
+            if (current->GetFlag(FLAG_HIDE) && !force)
                 return true;
             const unsigned int up = current->GetParentID();
             current = m_itemManager->ItemExists(up) ? m_itemManager->GetClientItem(up) : nullptr;
@@ -1914,9 +1965,9 @@ bool C_TItem::NewSceneObject(bool createParents, bool force)
     m_sceneObject = object;
     float width = 0, height = 0;
     switch (m_type) {
-    case 10: object->CreateDummySprite(0, 0); break;
-    case 11:
-    case 12:
+    case ITEM_TYPE_LAYER: object->CreateDummySprite(0, 0); break;
+    case ITEM_TYPE_SPLINE:
+    case ITEM_TYPE_STABILINE:
         if (!ReadValue(*this, PROPERTY_ORIGIN_SIZE, 0, width) || !ReadValue(*this, PROPERTY_ORIGIN_SIZE, 1, height)) {
             width = 0;
             height = 0;
@@ -1926,7 +1977,7 @@ bool C_TItem::NewSceneObject(bool createParents, bool force)
         else if (auto* line = dynamic_cast<C_TSceneObjectStabiline*>(object))
             line->Init(width, height, false, false);
         break;
-    case 13:
+    case ITEM_TYPE_LINK_LINE:
         if (auto* link = dynamic_cast<C_TSceneObjectLinkLine*>(object))
             link->Init(false, false);
         break;
@@ -1967,7 +2018,7 @@ bool C_TItem::ResSceneObject()
     float width = 0, height = 0;
     const bool sized = GetSize(width, height);
     switch (m_type) {
-    case 1: {
+    case ITEM_TYPE_SPRITE: {
         auto* object = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
         bool adjust = false;
         if (object && ReadValue(*this, PROPERTY_SPRITE_ADJUST_TO_BITMAP, 0, adjust))
@@ -1979,8 +2030,8 @@ bool C_TItem::ResSceneObject()
                         + QString::number(m_id));
             return false;
         }
-        m_sceneNeedsUpdate = image->NeedUpdate();
-        m_resNeedUpload = image->NeedUpload();
+        SetSceneNeedsUpdate(image->NeedUpdate());
+        SetResNeedUpload(image->NeedUpload());
         int originWidth = 0, originHeight = 0;
         if (!ReadValue(*this, PROPERTY_ORIGIN_SIZE, 0, originWidth)
             || !ReadValue(*this, PROPERTY_ORIGIN_SIZE, 1, originHeight)) {
@@ -2007,7 +2058,7 @@ bool C_TItem::ResSceneObject()
         C_TColor tint = colour.isValid() ? C_TColor(colour) : C_TColor();
         tint.setAlpha(static_cast<unsigned char>(GetAlpha()));
         object->setColour(tint);
-        if (!GetFlag(4))
+        if (!GetFlag(FLAG_HIDE))
             image->See();
         object->SetTiling(image->isTiling());
         object->SetSize(width, height);
@@ -2040,22 +2091,22 @@ bool C_TItem::ResSceneObject()
             return false;
         return true;
     }
-    case 5:
-    case 7: {
+    case ITEM_TYPE_VIDEO_STREAM:
+    case ITEM_TYPE_IMAGE_STREAM: {
         I_TResource* resource = GetResource();
         if (!resource)
             return true;
-        m_sceneNeedsUpdate = resource->NeedUpdate();
-        m_resNeedUpload = resource->NeedUpload();
+        SetSceneNeedsUpdate(resource->NeedUpdate());
+        SetResNeedUpload(resource->NeedUpload());
         if (sized)
             m_sceneObject->SetSize(width, height);
         return true;
     }
-    case 10:
+    case ITEM_TYPE_LAYER:
         if (sized)
             m_sceneObject->SetSize(width, height);
         return true;
-    case 9: {
+    case ITEM_TYPE_TEXT: {
         auto* text = dynamic_cast<C_TSceneObjectText*>(m_sceneObject);
         const QString content = GetText();
         QFont* font = nullptr;
@@ -2108,14 +2159,14 @@ bool C_TItem::PropSceneObject()
     if (ReadColor(PROPERTY_TEXT_HIGHLIGHT_COLOR, r, g, b, a))
         m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
             (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
-    if (m_type == 1 || m_type == 5 || m_type == 7) {
+    if (m_type == ITEM_TYPE_SPRITE || m_type == ITEM_TYPE_VIDEO_STREAM || m_type == ITEM_TYPE_IMAGE_STREAM) {
         auto* image = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
         int x = 0, y = 0;
         if (image && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 0, x) && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 1, y))
             image->SetOrigin(x, y);
         auto* sprite = dynamic_cast<C_TItemBitmapSprite*>(m_sceneObject->getSprite());
         I_TProperty* values = GetIProperty(PROPERTY_RESSOURCE_VALUE);
-        if (GetFlag(14) && sprite && values) {
+        if (GetFlag(FLAG_3D_ISO) && sprite && values) {
             I_TResourceManager* resources = ResourceManager();
             for (int i = 0; i < values->GetSize(); ++i) {
                 int id = 0;
@@ -2137,8 +2188,8 @@ bool C_TItem::PropSceneObject()
             }
         }
     }
-    m_sceneObject->SetSortX(GetFlag(21));
-    m_sceneObject->Set3DIso(GetFlag(14));
+    m_sceneObject->SetSortX(GetFlag(FLAG_SORT_X));
+    m_sceneObject->Set3DIso(GetFlag(FLAG_3D_ISO));
     float weight = 0;
     if (auto* annotation = dynamic_cast<C_TSceneObjectAnnotation*>(m_sceneObject)) {
         if (ReadValue(*this, PROPERTY_PEN_WIDTH, 0, weight))
@@ -2177,6 +2228,7 @@ void C_TItem::RemoveSceneObject()
 {
     C_TSceneObject* object = m_sceneObject;
     m_sceneObject = nullptr;
+    QueueForUpdate();
     if (object) {
         object->setItem(nullptr);
         object->RemoveFromScene();
@@ -2186,6 +2238,7 @@ void C_TItem::RemoveSceneObject()
 void C_TItem::SceneObjectDeleted()
 {
     m_sceneObject = nullptr;
+    QueueForUpdate();
 }
 
 bool C_TItem::SceneObjectNeedUpdate() const
@@ -2197,7 +2250,7 @@ bool C_TItem::UpdateSceneObject()
 {
     if (!m_sceneObject)
         return false;
-    if (m_type == 1) {
+    if (m_type == ITEM_TYPE_SPRITE) {
         I_TResource* resource = ResourceOrIdle();
         if (!resource)
             return false;
@@ -2208,7 +2261,7 @@ bool C_TItem::UpdateSceneObject()
             return false;
         }
         image->CheckUpdate();
-        m_sceneNeedsUpdate = image->NeedUpdate();
+        SetSceneNeedsUpdate(image->NeedUpdate());
         if (!image->IsUpdated())
             return false;
         ImageRefresh(image);
@@ -2217,7 +2270,7 @@ bool C_TItem::UpdateSceneObject()
             m_sceneObject->SetSize(image->width(), image->height());
         return true;
     }
-    if (m_type == 5 || m_type == 7) {
+    if (m_type == ITEM_TYPE_VIDEO_STREAM || m_type == ITEM_TYPE_IMAGE_STREAM) {
         I_TResource* resource = ResourceOrIdle();
         if (!resource)
             return false;
@@ -2227,7 +2280,7 @@ bool C_TItem::UpdateSceneObject()
             return false;
         }
         resource->CheckUpdate();
-        m_sceneNeedsUpdate = resource->NeedUpdate();
+        SetSceneNeedsUpdate(resource->NeedUpdate());
         if (!resource->IsUpdated())
             return false;
         return StreamRefresh(QStringLiteral("C_TItem::UpdateSceneObject()  > invalid resource type (!stream) for item ID = "),
@@ -2238,13 +2291,13 @@ bool C_TItem::UpdateSceneObject()
 
 void C_TItem::UpdateResUploading()
 {
-    if (m_type != 1)
+    if (m_type != ITEM_TYPE_SPRITE)
         return;
     I_TResource* resource = ResourceOrIdle();
     if (!resource)
         return;
     resource->IsUploaded();
-    m_resNeedUpload = resource->NeedUpload();
+    SetResNeedUpload(resource->NeedUpload());
 }
 
 // ---------------------------------------------------------------------------

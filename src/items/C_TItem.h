@@ -157,6 +157,9 @@ public:
     void SetClickCallback(const QString& name) override { m_clickCallback = name; }
     bool OnClick() override;
     void OnZoneChanged(unsigned char zone) override;
+    bool NeedsUpdatePass() const override;
+    bool QueuedForUpdate() const override { return m_queuedForUpdate; }
+    void SetQueuedForUpdate(bool queued) override { m_queuedForUpdate = queued; }
 
     // Not virtual.
     static QString TypeToCppClass(unsigned char type);
@@ -206,6 +209,12 @@ protected:
     virtual C_TSceneObject* MakeSceneObject(C_TScene* scene);
 
 private:
+    // A change to send: the item goes on its table's update list.
+    void MarkChanged();
+    // Puts the item on its table's update list (once).
+    void QueueForUpdate();
+    void SetSceneNeedsUpdate(bool needed);
+    void SetResNeedUpload(bool needed);
     bool AcceptsHeader(const S_TItemRecord& record, bool log) const;
     bool AcceptsRecord(const S_TItemRecord& record, int depth) const;
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
@@ -266,4 +275,6 @@ private:
     bool m_migrated = false;
     // Guards CreateSceneObject against re-entry through a parent or anchor cycle.
     bool m_buildingScene = false;
+    // On the table's update list (see C_TItemManager::UpdateAllItem).
+    bool m_queuedForUpdate = false;
 };

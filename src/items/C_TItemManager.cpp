@@ -25,6 +25,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -557,6 +558,8 @@ bool C_TItemManager::Shut()
     m_history.reset();
     m_announce.clear();
     m_removal.clear();
+    m_updateList.clear();
+    m_passList.clear();
     m_userGlobalCounter = 0;
     m_localCounter = 0;
     return true;
@@ -637,6 +640,15 @@ I_TSynchItem* C_TItemManager::GetItem(unsigned int id)
     UpdateCounterIfNeed(id);
     LOG_WARNING("C_TItemManager::GetItem() > item doesn't exists, itemID=" + QString::number(id));
     return nullptr;
+}
+
+bool C_TItemManager::AddRefItem(I_TSynchItem* item)
+{
+    if (!C_TSynchCommonManager::AddRefItem(item))
+        return false;
+    if (auto* board = dynamic_cast<I_TItem*>(item))
+        QueueEntering(board);
+    return true;
 }
 
 I_TItem* C_TItemManager::GetClientItem(unsigned int id)
@@ -780,6 +792,7 @@ bool C_TItemManager::OnNewItem(I_TSynchItem* item)
     auto* board = dynamic_cast<I_TItem*>(item);
     if (!board)
         return true;
+    QueueEntering(board);
     board->CreateSceneObject(true, false);
     if (!board->GetClass().isEmpty())
         board->GetZEKObject(true);
@@ -823,31 +836,109 @@ void C_TItemManager::Update(bool send)
     C_TSynchCommonManager::Update(send);
 }
 
+void C_TItemManager::QueueForUpdate(I_TItem* item)
+{
+    if (!item || item->QueuedForUpdate())
+        return;
+    item->SetQueuedForUpdate(true);
+    m_updateList.push_back({item->GetID(), item, item, item->QueuedForUpdate(), false});
+}
+
+void C_TItemManager::QueueEntering(I_TItem* item)
+{
+    // Only an item bound to this table says goodbye to it when destroyed; any
+    // other is listed by id and pointer alone, never dereferenced unchecked.
+    const auto* board = dynamic_cast<const C_TItem*>(item);
+    if (board && board->GetItemManager() == this) {
+        QueueForUpdate(item);
+        return;
+    }
+    if (!item->QueuedForUpdate())
+        m_updateList.push_back({item->GetID(), item, item, false, false});
+}
+
+void C_TItemManager::ForgetQueued(I_TItem* item)
+{
+    const I_TSynchItem* synch = item;
+    m_updateList.erase(std::remove_if(m_updateList.begin(), m_updateList.end(),
+                                      [synch](const S_TQueued& entry) { return entry.synch == synch; }),
+                       m_updateList.end());
+    for (S_TQueued& entry : m_passList) {
+        if (entry.synch == synch) {
+            entry.synch = nullptr;
+            entry.item = nullptr;
+        }
+    }
+}
+
+bool C_TItemManager::Holds(S_TQueued& entry) const
+{
+    if (!entry.synch)
+        return false;
+    if (entry.tracked)
+        entry.id = entry.item->GetID();
+    const auto owned = m_items.find(entry.id);
+    if (owned != m_items.end() && owned->second.get() == entry.synch) {
+        entry.owned = true;
+        return true;
+    }
+    const auto referenced = m_refItems.find(entry.id);
+    entry.owned = false;
+    return referenced != m_refItems.end() && referenced->second == entry.synch;
+}
+
 void C_TItemManager::UpdateAllItem()
 {
     m_removal.clear();
-    // Visited through a copy of the ids: scripts reached from here (events)
-    // may create or remove items.
-    std::vector<unsigned int> ids;
-    ids.reserve(m_items.size());
-    for (const auto& entry : m_items)
-        ids.push_back(entry.first);
-    for (unsigned int id : ids) {
-        const auto found = m_items.find(id);
-        if (found != m_items.end())
-            UpdateOneItem(dynamic_cast<I_TItem*>(found->second.get()));
+    m_passList.clear();
+    m_passList.swap(m_updateList);
+    // A listed item keeps its queued flag until its visit ends, so one
+    // destroyed meanwhile is blanked out of this list, and one changed before
+    // its turn is not listed twice.
+    for (S_TQueued& entry : m_passList) {
+        if (entry.tracked && entry.item)
+            entry.id = entry.item->GetID();
     }
-    std::vector<unsigned int> refIds;
-    refIds.reserve(m_refItems.size());
-    for (const auto& entry : m_refItems)
-        refIds.push_back(entry.first);
-    for (unsigned int id : refIds) {
-        const auto found = m_refItems.find(id);
-        if (found != m_refItems.end())
-            UpdateOneItem(dynamic_cast<I_TItem*>(found->second));
+    std::sort(m_passList.begin(), m_passList.end(),
+              [](const S_TQueued& a, const S_TQueued& b) { return a.id < b.id; });
+    // Owned items first, then referenced ones, each in ascending id. By index:
+    // the list never changes length during the pass.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < m_passList.size(); ++i) {
+            S_TQueued& entry = m_passList[i];
+            if (!entry.item || (round == 1 && entry.owned))
+                continue;
+            if (!Holds(entry)) {
+                if (entry.tracked)
+                    entry.item->SetQueuedForUpdate(false);
+                entry.synch = nullptr;
+                entry.item = nullptr;
+                continue;
+            }
+            if (round == 0 && !entry.owned)
+                continue;
+            Visit(i);
+            m_passList[i].owned = true;
+        }
     }
+    m_passList.clear();
     for (unsigned int id : m_removal)
         RemoveItem(id);
+}
+
+void C_TItemManager::Visit(std::size_t index)
+{
+    const S_TQueued entry = m_passList[index];
+    UpdateOneItem(entry.item);
+    if (!m_passList[index].item)
+        return; // destroyed during its visit
+    // An item removed from the table meanwhile is dropped by the next pass.
+    const bool again = !m_removal.contains(entry.id) && !(IsSystem(entry.id) && !IsLocal(entry.id))
+                       && entry.item->NeedsUpdatePass();
+    if (again)
+        m_updateList.push_back(entry);
+    else if (entry.tracked)
+        entry.item->SetQueuedForUpdate(false);
 }
 
 void C_TItemManager::UpdateOneItem(I_TItem* item)

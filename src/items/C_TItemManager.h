@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -35,8 +37,8 @@ public:
     static constexpr unsigned int kLastScene = 65;
     static constexpr unsigned int kTrash = 99;
     static constexpr unsigned int kReferencer = 1024;
-    static constexpr unsigned short FLAG_PRIVATE_ZONE = 10;
-    static constexpr unsigned short FLAG_KEEP_OWNERSHIP = 11;
+    static constexpr unsigned short FLAG_PRIVATE_ZONE = ::FLAG_PRIVATE_ZONE;
+    static constexpr unsigned short FLAG_KEEP_OWNERSHIP = ::FLAG_KEEP_OWNERSHIP;
 
     C_TItemManager(I_TResourceManager* resources, C_TDropfile* dropfile);
     // Destroys every item it still holds and the history.
@@ -72,6 +74,7 @@ public:
     bool OnNewItem(I_TSynchItem* item) override;
     void OnDeleteItem(I_TSynchItem* item) override;
     I_TSynchItem* GetItem(unsigned int id) override;
+    bool AddRefItem(I_TSynchItem* item) override;
     bool RemoveItem(unsigned int id) override;
     void RemoveItemOwnership(unsigned int id) override;
     // Announces pending items, sends the changes (when send is set), retires
@@ -83,6 +86,8 @@ public:
     I_TItem* GetClientItem(unsigned int id) override;
     bool IsExporting() override { return m_exporting; }
     C_TDropfile* GetDropfile() override { return m_dropfile; }
+    void QueueForUpdate(I_TItem* item) override;
+    void ForgetQueued(I_TItem* item) override;
 
     // The history and the system items; true even when the system items
     // could not be made (the package then misses item 23).
@@ -97,7 +102,11 @@ public:
     virtual bool AddItem(unsigned int id);
     using C_TSynchCommonManager::AddItem;
     virtual void AddAllItem();
-    // One update request per changed user-global item.
+    // Visits the items on the update list, owned items then referenced ones,
+    // each in ascending id: one update request per changed user-global item,
+    // scene objects made or refreshed, resources uploaded. The list is taken
+    // whole first, so scripts reached from here may create, change or remove
+    // items; those queue for the next pass.
     virtual void UpdateAllItem();
     virtual void UpdateOneItem(I_TItem* item);
     // Removes the item, its descendants (cursors excepted) and, in a table
@@ -127,12 +136,34 @@ public:
     const QList<unsigned int>& PendingAnnouncements() const { return m_announce; }
     // Ids found invalid by the current update pass.
     const QList<unsigned int>& RemovalList() const { return m_removal; }
+    // How many items wait for the next update pass.
+    std::size_t QueuedForUpdateCount() const { return m_updateList.size(); }
 
 protected:
     // The status of the room links (8: in a table session).
     virtual int NetworkStatus() const;
 
 private:
+    // An item on the update list. The pointers were given by the item itself,
+    // so the pass needs no cast; an entry counts only while the table still
+    // holds that very object under its id. A tracked item keeps its own
+    // queued flag and leaves the lists when it is destroyed.
+    struct S_TQueued
+    {
+        unsigned int id;
+        const I_TSynchItem* synch;
+        I_TItem* item;
+        bool tracked;
+        bool owned;
+    };
+    // Whether the table holds the entry's object (owned or referenced).
+    bool Holds(S_TQueued& entry) const;
+    // An item entering the table is visited at the next pass.
+    void QueueEntering(I_TItem* item);
+    // The pass's visit of one listed item, which then stays listed while it
+    // has work left.
+    void Visit(std::size_t index);
+
     // The property SetItemPropertyValue writes, or null with its warning line.
     I_TProperty* PropertyToSet(unsigned int itemID, unsigned short propID);
     template <typename T>
@@ -165,4 +196,7 @@ private:
     I_TResourceManager* m_resourceManager;
     C_TDropfile* m_dropfile;
     bool m_copy = false;
+    std::vector<S_TQueued> m_updateList;
+    // The list the running pass took.
+    std::vector<S_TQueued> m_passList;
 };

@@ -85,4 +85,13 @@ public:
     virtual void SetClickCallback(const QString& name) = 0;
     virtual bool OnClick() = 0;
     virtual void OnZoneChanged(unsigned char zone) = 0;
+
+    // The per-tick update pass visits only the items on its list. An item
+    // stays on it while this answers true (changes to send, a scene object to
+    // make or refresh, a resource to upload); an item that cannot tell its
+    // table when it changes keeps the default and is visited every tick.
+    virtual bool NeedsUpdatePass() const { return true; }
+    // Kept by the table: whether the item is on its update list.
+    virtual bool QueuedForUpdate() const { return false; }
+    virtual void SetQueuedForUpdate(bool /*queued*/) {}
 };

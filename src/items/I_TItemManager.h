@@ -21,4 +21,9 @@ public:
     virtual bool IsExporting() = 0;
     // The drop handler the table was built with; may be null.
     virtual C_TDropfile* GetDropfile() = 0;
+    // An item with work for the next update pass (a change to send, a scene
+    // object to make or refresh, a resource to upload); each item is listed once.
+    virtual void QueueForUpdate(I_TItem* /*item*/) {}
+    // An item being destroyed leaves the update lists.
+    virtual void ForgetQueued(I_TItem* /*item*/) {}
 };

@@ -1,9 +1,12 @@
 #include "synch/C_TSynchCommonManager.h"
 
+#include <algorithm>
+
 #include <QtEndian>
 
 #include "network/I_TServersManager.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/S_TItemRecord.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -67,25 +70,47 @@ unsigned int C_TSynchCommonManager::SerializeSize() const
 
 C_TByteArray C_TSynchCommonManager::Serialize() const
 {
-    const auto records = TableRecords(true);
-    if (records.size() > kMaxRecords) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(records.size())
+    // One walk over the items: each record goes behind the previous one in a
+    // buffer sized like the last snapshot, grown when the table grew.
+    C_TByteArray out(QByteArray(static_cast<int>(std::max(m_snapshotSize, 3U)), Qt::Uninitialized));
+    unsigned int pos = 3;
+    unsigned int count = 0;
+    for (const auto& entry : m_items) {
+        if (!entry.second || !IsUserGlobal(entry.first))
+            continue;
+        const I_TSynchItem& item = *entry.second;
+        const unsigned int size = item.SerializeSize();
+        if (size > kMaxRecordSize) {
+            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+                      + QString::number(size) + " bytes left out: too large");
+            continue;
+        }
+        const unsigned long long end = pos + 2ULL + size;
+        if (end > static_cast<unsigned long long>(out.size())) {
+            if (end > 0x7FFFFFFFULL)
+                return C_TByteArray();
+            out.resize(static_cast<int>(std::min(std::max(end, 2ULL * static_cast<unsigned long long>(out.size())),
+                                                 0x7FFFFFFFULL)));
+        }
+        const unsigned int written = C_TSynchItem::WriteRecord(out, pos, item, size);
+        if (written != end) {
+            // Its bytes did not match its announced size: left out whole.
+            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " wrote "
+                      + QString::number(written - pos) + " of " + QString::number(2 + size) + " bytes");
+            continue;
+        }
+        pos = written;
+        ++count;
+    }
+    if (count > kMaxRecords) {
+        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(count)
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
-    unsigned long long size = 3;
-    for (const auto& record : records)
-        size += 2ULL + record.second;
-    C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
-    unsigned int pos = out.SetData(0U, static_cast<unsigned char>(3));
-    pos = out.SetData(pos, static_cast<unsigned short>(records.size()));
-    for (const auto& record : records)
-        pos = C_TSynchItem::WriteRecord(out, pos, *record.first, record.second);
-    if (pos != size) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > wrote " + QString::number(pos) + " of " + QString::number(size)
-                  + " bytes");
-        out.resize(static_cast<int>(pos));
-    }
+    out.SetData(0U, static_cast<unsigned char>(3));
+    out.SetData(1U, static_cast<unsigned short>(count));
+    out.resize(static_cast<int>(pos));
+    m_snapshotSize = pos;
     return out;
 }
 
@@ -94,9 +119,17 @@ bool C_TSynchCommonManager::Deserialize(const C_TByteArray& bytes)
     if (bytes.size() < 3)
         return false;
     const unsigned int count = qFromLittleEndian<quint16>(bytes.constData() + 1);
-    // First every record is framed and checked; only then is anything applied.
-    std::vector<std::pair<unsigned int, C_TByteArray>> records;
+    // First every record is framed and checked (lengths only, nothing
+    // decoded); only then is anything applied, each record read once.
+    struct S_TRecord
+    {
+        unsigned int id;
+        unsigned int offset;
+        unsigned int length;
+    };
+    std::vector<S_TRecord> records;
     records.reserve(count);
+    const S_TItemRecord::S_TRules rules;
     unsigned int pos = 3;
     for (unsigned int i = 0; i < count; ++i) {
         if (!bytes.Fits(pos, 2))
@@ -105,25 +138,25 @@ bool C_TSynchCommonManager::Deserialize(const C_TByteArray& bytes)
         pos += 2;
         if (!bytes.Fits(pos, length) || length < 5)
             return false;
-        // A view into the given bytes, which outlive this reading.
-        C_TByteArray record(QByteArray::fromRawData(bytes.constData() + pos, static_cast<int>(length)));
-        pos += length;
-        if (!C_TSynchItem::IsWellFormed(record))
+        if (!S_TItemRecord::Check(bytes.constData() + pos, length, rules))
             return false;
-        const unsigned int id = qFromLittleEndian<quint32>(record.constData() + 1);
-        records.emplace_back(id, std::move(record));
+        records.push_back({qFromLittleEndian<quint32>(bytes.constData() + pos + 1), pos, length});
+        pos += length;
     }
     const I_TServersManager* manager = I_TServersManager::getInstance();
     const unsigned long long localUser = manager ? manager->GetUserID() : 0;
-    for (const auto& record : records) {
-        const auto found = m_items.find(record.first);
+    for (const S_TRecord& record : records) {
+        const char* data = bytes.constData() + record.offset;
+        // Ids usually arrive in ascending order, past every id held.
+        const bool beyond = m_items.empty() || m_items.rbegin()->first < record.id;
+        const auto found = beyond ? m_items.end() : m_items.find(record.id);
         if (found != m_items.end() && found->second) {
             if (found->second->GetOwner() != localUser)
-                C_TSynchItem::DeserializeView(*found->second, record.second);
+                found->second->DeserializeView(data, record.length);
             continue;
         }
         std::unique_ptr<I_TSynchItem> fresh(FactoryItemNew());
-        if (fresh && C_TSynchItem::DeserializeView(*fresh, record.second))
+        if (fresh && fresh->DeserializeView(data, record.length))
             AddItem(fresh.release());
     }
     return true;
@@ -134,12 +167,16 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     if (!item)
         return false;
     const unsigned int id = item->GetID();
-    if (m_items.count(id) != 0 || m_refItems.count(id) != 0) {
+    // One walk: past the last id the end is the place, else the lower bound.
+    auto place = m_items.end();
+    if (!m_items.empty() && m_items.rbegin()->first >= id)
+        place = m_items.lower_bound(id);
+    if ((place != m_items.end() && place->first == id) || (!m_refItems.empty() && m_refItems.count(id) != 0)) {
         LOG_ERROR("C_TSynchCommonManager::AddItem() Item " + QString::number(id) + " already exists");
         delete item;
         return false;
     }
-    m_items[id].reset(item);
+    m_items.emplace_hint(place, id, std::unique_ptr<I_TSynchItem>(item));
     UpdateCounterIfNeed(id);
     OnNewItem(item);
     return true;

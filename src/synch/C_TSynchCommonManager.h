@@ -76,4 +76,8 @@ protected:
     std::vector<std::unique_ptr<I_TSynchItem>> m_deletedItems;
     unsigned int m_userGlobalCounter = 0;
     unsigned int m_localCounter = 0;
+
+private:
+    // The size of the last table bytes written: the next snapshot's buffer.
+    mutable unsigned int m_snapshotSize = 0;
 };

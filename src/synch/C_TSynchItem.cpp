@@ -1,5 +1,6 @@
 #include "synch/C_TSynchItem.h"
 
+#include <cstring>
 #include <vector>
 
 #include <QtEndian>
@@ -36,7 +37,7 @@ C_TSynchItem::C_TSynchItem(unsigned int id, unsigned char type, const QString& c
 C_TSynchItem::~C_TSynchItem()
 {
     m_memberOf = nullptr;
-    m_properties.clear();
+    m_properties.Clear();
     // Members first leave the map, so that nothing reaches a half-destroyed map.
     std::map<unsigned int, std::unique_ptr<I_TSynchItem>> members;
     members.swap(m_members);
@@ -44,6 +45,9 @@ C_TSynchItem::~C_TSynchItem()
 }
 
 // ---- ownership and locks ----
+// The checks the room applies: a free item goes to its sole locker (or to
+// anyone when unlocked) inside the caller's zone (255: every zone). The board
+// item (C_TItem) leaves these decisions to the room's answers.
 
 bool C_TSynchItem::CanAcquire(unsigned long long user, unsigned char zone)
 {
@@ -65,6 +69,7 @@ bool C_TSynchItem::Acquire(unsigned long long user)
     if (m_lockers.size() == 1 && m_lockers.first() != user)
         return false;
     m_owner = user;
+    Touched();
     bool all = true;
     for (auto& member : m_members) {
         if (member.second && !member.second->Acquire(user))
@@ -78,6 +83,7 @@ bool C_TSynchItem::AcquireNoCallBack(unsigned long long user) { return Acquire(u
 void C_TSynchItem::Release()
 {
     m_owner = 0;
+    Touched();
     for (auto& member : m_members) {
         if (member.second)
             member.second->Release();
@@ -96,13 +102,22 @@ bool C_TSynchItem::Lock(unsigned long long user)
         if (static_cast<unsigned int>(m_lockers.size()) >= kMaxCount)
             return false;
         m_lockers.append(user);
+        Touched();
     }
     return true;
 }
 
-bool C_TSynchItem::Unlock(unsigned long long user) { return m_lockers.removeAll(user) > 0; }
+bool C_TSynchItem::Unlock(unsigned long long user)
+{
+    Touched();
+    return m_lockers.removeAll(user) > 0;
+}
 
-void C_TSynchItem::UnlockAll() { m_lockers.clear(); }
+void C_TSynchItem::UnlockAll()
+{
+    Touched();
+    m_lockers.clear();
+}
 
 QList<unsigned long long> C_TSynchItem::GetLockers() const { return m_lockers; }
 
@@ -110,6 +125,7 @@ void C_TSynchItem::ForceAcquire(unsigned long long user)
 {
     m_lockers.clear();
     m_owner = user;
+    Touched();
     for (auto& member : m_members) {
         if (member.second)
             member.second->ForceAcquire(user);
@@ -123,6 +139,7 @@ bool C_TSynchItem::SetLockers(const QList<unsigned long long>& lockers)
         return false;
     }
     m_lockers = lockers;
+    Touched();
     return true;
 }
 
@@ -138,6 +155,8 @@ C_TSynchItem* C_TSynchItem::Clone() const
     copy->m_properties = m_properties;
     copy->m_flags = m_flags;
     copy->m_lockers = m_lockers;
+    copy->m_encoded = m_encoded;
+    copy->m_encodedValid = m_encodedValid;
     for (const auto& member : m_members) {
         if (!member.second)
             continue;
@@ -201,6 +220,7 @@ bool C_TSynchItem::SetType(unsigned char type)
         return false;
     }
     m_type = type;
+    Touched();
     return true;
 }
 
@@ -211,15 +231,21 @@ bool C_TSynchItem::SetID(unsigned int id)
         return false;
     }
     m_id = id;
+    Touched();
     return true;
 }
 
 bool C_TSynchItem::SetClass(const QString& className)
 {
+    Touched();
     return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
 
-bool C_TSynchItem::SetName(const QString& name) { return SetOnce(*this, m_name, name, QStringLiteral("name")); }
+bool C_TSynchItem::SetName(const QString& name)
+{
+    Touched();
+    return SetOnce(*this, m_name, name, QStringLiteral("name"));
+}
 
 // ---- owner-guarded structure ----
 
@@ -228,6 +254,7 @@ bool C_TSynchItem::SetZone(unsigned char zone)
     if (m_owner == 0)
         return false;
     m_zone = zone;
+    Touched();
     for (auto& member : m_members) {
         if (member.second)
             member.second->SetZone(zone);
@@ -240,6 +267,7 @@ bool C_TSynchItem::SetParentID(unsigned int id)
     if (m_owner == 0)
         return false;
     m_parentId = id;
+    Touched();
     return true;
 }
 
@@ -269,6 +297,7 @@ bool C_TSynchItem::AddMember(I_TSynchItem* member)
     if (!member->SetMemberOf(this))
         return false;
     m_members[member->GetID()].reset(member);
+    Touched();
     return true;
 }
 
@@ -282,6 +311,7 @@ bool C_TSynchItem::RemoveMember(I_TSynchItem* member)
         return false;
     found->second.release();
     m_members.erase(found);
+    Touched();
     return true;
 }
 
@@ -291,6 +321,7 @@ bool C_TSynchItem::SetFlag(unsigned short flag, bool value)
         return false;
     if (GetFlag(flag) == value)
         return true;
+    Touched();
     const int word = flag / 64;
     while (m_flags.size() <= word)
         m_flags.append(0);
@@ -310,10 +341,11 @@ bool C_TSynchItem::SetFlags(const QList<unsigned long long>& flags)
         return false;
     }
     m_flags = flags;
+    Touched();
     return true;
 }
 
-unsigned short C_TSynchItem::PropertyCount() const { return static_cast<unsigned short>(m_properties.size()); }
+unsigned short C_TSynchItem::PropertyCount() const { return static_cast<unsigned short>(m_properties.Count()); }
 
 bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
 {
@@ -324,15 +356,16 @@ bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
                   + QString::number(bytes.size()) + " bytes cannot be written");
         return false;
     }
-    if (!m_properties.contains(id) && static_cast<unsigned int>(m_properties.size()) >= kMaxCount) {
+    if (!m_properties.Contains(id) && m_properties.Count() >= kMaxCount) {
         LOG_ERROR("C_TSynchItem::SetProperty > " + LogItem() + " too many properties");
         return false;
     }
-    m_properties.insert(id, bytes);
+    m_properties.Set(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+    Touched();
     return true;
 }
 
-C_TByteArray C_TSynchItem::GetProperty(unsigned short id) const { return m_properties.value(id); }
+C_TByteArray C_TSynchItem::GetProperty(unsigned short id) const { return m_properties.Value(id); }
 
 bool C_TSynchItem::CanChangeItem() const { return m_owner == 0; }
 bool C_TSynchItem::ItemChanged() const { return true; }
@@ -344,10 +377,16 @@ C_TByteArray C_TSynchItem::SerializeChanges() { return Serialize(); }
 
 unsigned int C_TSynchItem::SerializeSize() const
 {
+    if (KeepsEncoding())
+        return static_cast<unsigned int>(Encoded().size());
+    return EncodedSize();
+}
+
+unsigned int C_TSynchItem::EncodedSize() const
+{
     unsigned long long size = kFixedSize + Utf8Size(m_class) + Utf8Size(m_name);
     size += 8ULL * (static_cast<unsigned long long>(m_lockers.size()) + m_flags.size());
-    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it)
-        size += 4ULL + it.value().size();
+    size += m_properties.EncodedSize();
     for (const auto& member : m_members) {
         if (!member.second)
             continue;
@@ -397,20 +436,36 @@ unsigned int WriteText(C_TByteArray& out, unsigned int pos, const QString& text,
 
 unsigned int C_TSynchItem::WriteRecord(C_TByteArray& out, unsigned int pos, const I_TSynchItem& item, unsigned int size)
 {
-    if (const auto* plain = dynamic_cast<const C_TSynchItem*>(&item)) {
-        if (!out.Fits(pos, 2ULL + size))
-            return pos;
-        pos = out.SetData(pos, static_cast<unsigned short>(size));
-        return plain->SerializeInto(out, pos);
+    if (!out.Fits(pos, 2ULL + size))
+        return pos;
+    pos = out.SetData(pos, static_cast<unsigned short>(size));
+    return item.SerializeInto(out, pos);
+}
+
+const C_TByteArray& C_TSynchItem::Encoded() const
+{
+    if (m_encodedValid)
+        return m_encoded;
+    const unsigned int size = EncodedSize();
+    C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
+    const unsigned int end = Encode(out, 0);
+    if (end != size) {
+        LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
+                  + QString::number(size) + " bytes");
+        out.resize(static_cast<int>(end));
     }
-    return out.SetData(pos, item.Serialize());
+    m_encoded = out;
+    m_encodedValid = true;
+    return m_encoded;
 }
 
 C_TByteArray C_TSynchItem::Serialize() const
 {
-    const unsigned int size = SerializeSize();
+    if (KeepsEncoding())
+        return Encoded();
+    const unsigned int size = EncodedSize();
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
-    const unsigned int end = SerializeInto(out, 0);
+    const unsigned int end = Encode(out, 0);
     if (end != size) {
         LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
                   + QString::number(size) + " bytes");
@@ -420,6 +475,18 @@ C_TByteArray C_TSynchItem::Serialize() const
 }
 
 unsigned int C_TSynchItem::SerializeInto(C_TByteArray& out, unsigned int pos) const
+{
+    if (!KeepsEncoding())
+        return Encode(out, pos);
+    const C_TByteArray& bytes = Encoded();
+    const unsigned int size = static_cast<unsigned int>(bytes.size());
+    if (!out.Fits(pos, size))
+        return pos;
+    std::memcpy(out.data() + pos, bytes.constData(), size);
+    return pos + size;
+}
+
+unsigned int C_TSynchItem::Encode(C_TByteArray& out, unsigned int pos) const
 {
     const unsigned int classBytes = static_cast<unsigned int>(Utf8Size(m_class));
     const unsigned int nameBytes = static_cast<unsigned int>(Utf8Size(m_name));
@@ -439,11 +506,10 @@ unsigned int C_TSynchItem::SerializeInto(C_TByteArray& out, unsigned int pos) co
         pos = out.SetData(pos, word);
     pos = out.SetData(pos, m_zone);
     pos = out.SetData(pos, m_parentId);
-    pos = out.SetData(pos, static_cast<unsigned short>(m_properties.size()));
-    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
-        pos = out.SetData(pos, it.key());
-        pos = out.SetData(pos, it.value());
-    }
+    pos = out.SetData(pos, static_cast<unsigned short>(m_properties.Count()));
+    if (!out.Fits(pos, m_properties.EncodedSize()))
+        return pos;
+    pos = static_cast<unsigned int>(m_properties.Write(out.data() + pos) - out.constData());
     std::vector<std::pair<const I_TSynchItem*, unsigned int>> members;
     members.reserve(m_members.size());
     for (const auto& member : m_members) {
@@ -490,11 +556,11 @@ bool C_TSynchItem::Accepts(const S_TItemRecord& record, bool log) const
         }
     }
     unsigned int newProperties = 0;
-    for (const auto& property : record.properties) {
-        if (!m_properties.contains(property.first))
+    for (const auto& slot : record.propertySlots) {
+        if (!m_properties.Contains(slot.id))
             ++newProperties;
     }
-    if (static_cast<unsigned long long>(m_properties.size()) + newProperties > kMaxCount)
+    if (static_cast<unsigned long long>(m_properties.Count()) + newProperties > kMaxCount)
         return false;
     unsigned int newMembers = 0;
     for (const auto& member : record.members) {
@@ -513,29 +579,37 @@ bool C_TSynchItem::Accepts(const S_TItemRecord& record, bool log) const
     return m_members.size() + newMembers <= kMaxCount;
 }
 
+namespace {
+
+// Plain items keep property values flat: the record names them by place.
+S_TItemRecord::S_TRules PlainRules()
+{
+    S_TItemRecord::S_TRules rules;
+    rules.valueSlots = true;
+    return rules;
+}
+
+} // namespace
+
 bool C_TSynchItem::CanTake(const C_TByteArray& bytes) const
 {
     S_TItemRecord record;
-    return S_TItemRecord::Parse(bytes, record, S_TItemRecord::S_TRules()) && Accepts(record, false);
+    return S_TItemRecord::Parse(bytes, record, PlainRules()) && Accepts(record, false);
 }
 
 bool C_TSynchItem::DeserializeView(I_TSynchItem& item, const C_TByteArray& view)
 {
-    if (dynamic_cast<C_TSynchItem*>(&item))
-        return item.Deserialize(view);
-    return item.Deserialize(C_TByteArray(view.constData(), view.size()));
+    return item.DeserializeView(view.constData(), static_cast<unsigned int>(view.size()));
 }
 
 bool C_TSynchItem::IsWellFormed(const C_TByteArray& bytes)
 {
-    S_TItemRecord::S_TRules check;
-    check.keepValues = false;
-    S_TItemRecord record;
-    return S_TItemRecord::Parse(bytes, record, check);
+    return S_TItemRecord::Check(bytes.constData(), static_cast<unsigned int>(bytes.size()), S_TItemRecord::S_TRules());
 }
 
-bool C_TSynchItem::Apply(const S_TItemRecord& record)
+bool C_TSynchItem::Apply(S_TItemRecord& record, const char* data)
 {
+    Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_owner = record.owner;
@@ -555,8 +629,10 @@ bool C_TSynchItem::Apply(const S_TItemRecord& record)
     if (record.setsZone)
         m_zone = record.zone;
     m_parentId = record.parentId;
-    for (const auto& property : record.properties)
-        m_properties.insert(property.first, property.second);
+    if (!m_properties.Adopt(data, record)) {
+        for (const auto& slot : record.propertySlots)
+            m_properties.Set(slot.id, data + slot.offset, slot.length);
+    }
     for (const auto& member : record.members) {
         if (!DeserializeMember(member.bytes))
             return false;
@@ -566,10 +642,15 @@ bool C_TSynchItem::Apply(const S_TItemRecord& record)
 
 bool C_TSynchItem::Deserialize(const C_TByteArray& bytes)
 {
+    return DeserializeView(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+bool C_TSynchItem::DeserializeView(const char* data, unsigned int size)
+{
     S_TItemRecord record;
-    if (!S_TItemRecord::Parse(bytes, record, S_TItemRecord::S_TRules()) || !Accepts(record, true))
+    if (!S_TItemRecord::Parse(data, size, record, PlainRules()) || !Accepts(record, true))
         return false;
-    return Apply(record);
+    return Apply(record, data);
 }
 
 bool C_TSynchItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
@@ -597,5 +678,6 @@ bool C_TSynchItem::DeserializeMember(const C_TByteArray& bytes)
     fresh->m_memberOf = this;
     const unsigned int freshId = fresh->m_id;
     m_members[freshId] = std::move(fresh);
+    Touched();
     return true;
 }

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
+#include "synch/C_TPropertyBytes.h"
 #include "synch/I_TSynchItem.h"
 #include "synch/S_TItemRecord.h"
 
@@ -29,6 +29,11 @@
 //
 // Deserialize() parses and validates the whole record (members included) before
 // it changes anything: a refused record leaves the item as it was.
+//
+// A table snapshot writes every item's bytes at each room entry, so an item
+// without members keeps its encoded bytes until it changes: a snapshot is then
+// a series of copies. Every operation that changes the item calls Touched(); a
+// derived class writing a field directly calls it too.
 class C_TSynchItem : public virtual I_TSynchItem
 {
 public:
@@ -94,9 +99,8 @@ public:
     bool Deserialize(const C_TByteArray& bytes) override;
     virtual QList<I_TSynchItem*> GetMembers() const;
     virtual bool SetFlags(const QList<unsigned long long>& flags);
-    // Writes the item bytes at pos in a buffer already sized for them (tables
-    // write every record in place this way); returns the position behind them.
-    virtual unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const;
+    unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const override;
+    bool DeserializeView(const char* data, unsigned int size) override;
 
     // Writes any item's bytes at pos as a byte array (u16 length first), in
     // place for plain items; size is the item's SerializeSize().
@@ -115,14 +119,16 @@ public:
     // item would accept).
     static bool IsWellFormed(const C_TByteArray& bytes);
     // Reads bytes that may be a view into a larger buffer (QByteArray::
-    // fromRawData): plain items copy what they keep, any other item gets its
-    // own copy of the bytes, so no view outlives the buffer.
+    // fromRawData): see I_TSynchItem::DeserializeView.
     static bool DeserializeView(I_TSynchItem& item, const C_TByteArray& view);
 
 protected:
     // Whether the parsed record could be taken whole (members included).
     bool Accepts(const S_TItemRecord& record, bool log) const;
-    bool Apply(const S_TItemRecord& record);
+    // data: the bytes the record was parsed from (its value slots point there).
+    bool Apply(S_TItemRecord& record, const char* data);
+    // The encoded bytes no longer match the item.
+    void Touched() { m_encodedValid = false; }
     void LogHeaderRefusal(const S_TItemRecord& record) const;
 
     unsigned int m_id;
@@ -135,6 +141,18 @@ protected:
     I_TSynchItem* m_memberOf = nullptr;
     std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_members;
     QList<unsigned long long> m_flags;
-    QMap<unsigned short, C_TByteArray> m_properties;
+    C_TPropertyBytes m_properties;
     QList<unsigned long long> m_lockers;
+
+private:
+    // Whether the encoded bytes may be kept: a member changes without telling
+    // its container, so an item with members always encodes afresh.
+    bool KeepsEncoding() const { return m_members.empty(); }
+    const C_TByteArray& Encoded() const;
+    unsigned int EncodedSize() const;
+    // The item bytes written field by field at pos.
+    unsigned int Encode(C_TByteArray& out, unsigned int pos) const;
+
+    mutable C_TByteArray m_encoded;
+    mutable bool m_encodedValid = false;
 };

@@ -27,9 +27,9 @@ void C_TSynchResource::SetResType(I_TResource::eResourceType type, I_TResource::
 I_TResource::eResourceType C_TSynchResource::GetResType() const { return m_resType; }
 I_TResource::eResourceLocation C_TSynchResource::GetResLocation() const { return m_resLocation; }
 
-bool C_TSynchResource::Deserialize(const C_TByteArray& bytes)
+bool C_TSynchResource::DeserializeView(const char* data, unsigned int size)
 {
-    const bool read = C_TSynchItem::Deserialize(bytes);
+    const bool read = C_TSynchItem::DeserializeView(data, size);
     const C_TByteArray property = GetProperty(0);
     if (property.size() >= 1)
         m_resType = static_cast<I_TResource::eResourceType>(static_cast<unsigned char>(property.at(0)));
@@ -47,5 +47,6 @@ C_TSynchResource* C_TSynchResource::Clone() const
     copy->m_resType = m_resType;
     copy->m_resLocation = m_resLocation;
     copy->m_properties = m_properties;
+    copy->Touched();
     return copy;
 }

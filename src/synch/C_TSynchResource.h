@@ -19,7 +19,7 @@ public:
     C_TSynchResource* Clone() const override;
     // Reads the item bytes, then type and location from property 0 (a byte
     // that property 0 lacks leaves the field as it was).
-    bool Deserialize(const C_TByteArray& bytes) override;
+    bool DeserializeView(const char* data, unsigned int size) override;
 
     virtual void SetResType(I_TResource::eResourceType type, I_TResource::eResourceLocation location);
     virtual I_TResource::eResourceType GetResType() const;

@@ -113,3 +113,48 @@ enum e_TPropertyID : unsigned short {
     PROPERTY_LINK_ARROW_LENGTH = 95,
     PROPERTY_SPLINE = 100
 };
+
+// Item types: the kind of board item, chosen by its content kind
+// (PROPERTY_RESSOURCE_TYPE), which also selects its scene object; the other
+// types have none.
+enum e_TItemType : unsigned char {
+    ITEM_TYPE_NONE = 0,
+    ITEM_TYPE_SPRITE = 1,
+    ITEM_TYPE_AUDIO = 2,
+    ITEM_TYPE_VIDEO = 4,
+    ITEM_TYPE_VIDEO_STREAM = 5,
+    ITEM_TYPE_FILE = 6,
+    ITEM_TYPE_IMAGE_STREAM = 7,
+    ITEM_TYPE_TEXT = 9,
+    ITEM_TYPE_LAYER = 10,
+    ITEM_TYPE_SPLINE = 11,
+    ITEM_TYPE_STABILINE = 12,
+    ITEM_TYPE_LINK_LINE = 13
+};
+
+// Item flag bits, as the scripts number them: flag n lives in flag word n / 64,
+// bit n mod 64.
+enum e_TItemFlag : unsigned short {
+    FLAG_FOCUS = 0,
+    FLAG_MOVE = 1,
+    FLAG_ROTATE = 2,
+    FLAG_CONTAINER = 3,
+    FLAG_HIDE = 4,
+    FLAG_DISABLE = 5,
+    FLAG_RELEASE_ON_TOP = 6,
+    FLAG_LINKABLE = 7,
+    FLAG_HAND = 8,
+    FLAG_NO_SCALE_RENDER = 9,
+    FLAG_PRIVATE_ZONE = 10,
+    FLAG_KEEP_OWNERSHIP = 11,
+    FLAG_SHADOW = 12,
+    FLAG_3D_ISO = 14,
+    FLAG_NOT_SAVEABLE = 15,
+    FLAG_NO_ROTATE_RENDER = 16,
+    FLAG_HIDING_ZONE = 17,
+    FLAG_LINK_TARGET = 18,
+    FLAG_NO_SCALE_ANNOTATION = 19,
+    FLAG_PINNED = 20,
+    FLAG_SORT_X = 21,
+    FLAG_CUSTOM = 32
+};

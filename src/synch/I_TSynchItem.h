@@ -55,4 +55,19 @@ public:
     virtual void SetItemChanged(bool changed) = 0;
     virtual unsigned int SerializeChangesSize() = 0;
     virtual C_TByteArray SerializeChanges() = 0;
+
+    // Writes the item bytes at pos in a buffer already sized for them (tables
+    // write every record in place this way); returns the position behind them.
+    virtual unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const
+    {
+        const C_TByteArray bytes = Serialize();
+        return out.SetData(pos, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+    }
+    // Reads item bytes that lie inside a larger buffer (a table's bytes):
+    // this default takes its own copy; an item that copies what it keeps
+    // reads them in place.
+    virtual bool DeserializeView(const char* data, unsigned int size)
+    {
+        return Deserialize(C_TByteArray(data, static_cast<int>(size)));
+    }
 };

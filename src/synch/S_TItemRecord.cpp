@@ -15,12 +15,12 @@ namespace {
 class T_Reader
 {
 public:
-    T_Reader(const C_TByteArray& bytes, unsigned int position)
-        : m_data(bytes.constData()), m_size(static_cast<unsigned int>(bytes.size())), m_pos(position)
+    T_Reader(const char* data, unsigned int size, unsigned int position) : m_data(data), m_size(size), m_pos(position)
     {
     }
 
     bool Ok() const { return m_ok; }
+    unsigned int Position() const { return m_pos; }
     bool Has(unsigned long long count) const { return m_ok && m_pos + count <= m_size; }
     const char* Data() const { return m_data; }
 
@@ -50,12 +50,13 @@ public:
     }
 
     // A text stops at its first NUL byte, as the codec reads it; a text that
-    // would outgrow its length field once re-encoded is cut.
-    QString ReadText()
+    // would outgrow its length field once re-encoded is cut. Without decode
+    // only its length is followed.
+    QString ReadText(bool decode)
     {
         unsigned int start = 0;
         unsigned int length = 0;
-        if (!ReadBlock(start, length) || length == 0)
+        if (!ReadBlock(start, length) || length == 0 || !decode)
             return QString();
         const char* text = m_data + start;
         const void* nul = std::memchr(text, 0, length);
@@ -64,11 +65,39 @@ public:
         return Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
     }
 
-    QList<unsigned long long> ReadWords(unsigned int count)
+    // A class name: a table holds thousands of items of a few classes, so the
+    // last names decoded on this thread are handed out again, shared.
+    QString ReadClassName(bool decode)
+    {
+        if (!decode || !Has(2))
+            return ReadText(decode);
+        const unsigned int length = qFromLittleEndian<quint16>(m_data + m_pos);
+        if (length == 0 || length > kSharedNameBytes || !Has(2ULL + length))
+            return ReadText(decode);
+        const char* text = m_data + m_pos + 2;
+        for (S_TSharedName& shared : t_sharedNames) {
+            if (shared.length == length && std::memcmp(shared.bytes, text, length) == 0) {
+                m_pos += 2 + length;
+                return shared.text;
+            }
+        }
+        const QString decoded = ReadText(decode);
+        S_TSharedName& slot = t_sharedNames[t_nextShared++ % kSharedNames];
+        slot.length = length;
+        std::memcpy(slot.bytes, text, length);
+        slot.text = decoded;
+        return decoded;
+    }
+
+    QList<unsigned long long> ReadWords(unsigned int count, bool keep)
     {
         QList<unsigned long long> words;
         if (!Has(8ULL * count)) {
             m_ok = false;
+            return words;
+        }
+        if (!keep) {
+            m_pos += 8 * count;
             return words;
         }
         words.reserve(static_cast<int>(count));
@@ -78,11 +107,25 @@ public:
     }
 
 private:
+    static constexpr unsigned int kSharedNameBytes = 48;
+    static constexpr unsigned int kSharedNames = 8;
+    struct S_TSharedName
+    {
+        unsigned int length = 0;
+        char bytes[kSharedNameBytes] = {};
+        QString text;
+    };
+    static thread_local S_TSharedName t_sharedNames[kSharedNames];
+    static thread_local unsigned int t_nextShared;
+
     const char* m_data;
     unsigned int m_size;
     unsigned int m_pos;
     bool m_ok = true;
 };
+
+thread_local T_Reader::S_TSharedName T_Reader::t_sharedNames[T_Reader::kSharedNames];
+thread_local unsigned int T_Reader::t_nextShared = 0;
 
 // The property list of every version; in the old layouts property 0 may hold
 // flag words instead of a value.
@@ -91,7 +134,12 @@ bool ReadProperties(T_Reader& reader, S_TItemRecord& record, const S_TItemRecord
     const unsigned int count = reader.Read<quint16>();
     if (!reader.Ok())
         return false;
-    if (rules.keepValues)
+    const bool keepSlots = rules.keepValues && rules.valueSlots;
+    const bool copies = rules.keepValues && !rules.valueSlots;
+    record.propertiesBegin = reader.Position();
+    if (keepSlots)
+        record.propertySlots.reserve(count);
+    else if (copies)
         record.properties.reserve(count);
     for (unsigned int i = 0; i < count; ++i) {
         if (!reader.Has(4))
@@ -116,9 +164,12 @@ bool ReadProperties(T_Reader& reader, S_TItemRecord& record, const S_TItemRecord
         unsigned int length = 0;
         if (!reader.ReadBlock(start, length))
             return false;
-        if (rules.keepValues)
+        if (keepSlots)
+            record.propertySlots.push_back({id, static_cast<unsigned short>(length), start});
+        else if (copies)
             record.properties.emplace_back(id, C_TByteArray(reader.Data() + start, static_cast<int>(length)));
     }
+    record.propertiesEnd = reader.Position();
     return true;
 }
 
@@ -126,38 +177,53 @@ bool ReadProperties(T_Reader& reader, S_TItemRecord& record, const S_TItemRecord
 
 bool S_TItemRecord::Parse(const C_TByteArray& bytes, S_TItemRecord& record, const S_TRules& rules, int depth)
 {
-    if (bytes.size() < kMinSize)
+    return Parse(bytes.constData(), static_cast<unsigned int>(bytes.size()), record, rules, depth);
+}
+
+bool S_TItemRecord::Check(const char* data, unsigned int size, const S_TRules& rules)
+{
+    S_TRules check = rules;
+    check.keepValues = false;
+    S_TItemRecord record;
+    return Parse(data, size, record, check);
+}
+
+bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules,
+                          int depth)
+{
+    if (size < static_cast<unsigned int>(kMinSize))
         return false;
-    const unsigned char version = static_cast<unsigned char>(bytes.at(0));
+    const bool keep = rules.keepValues;
+    const unsigned char version = static_cast<unsigned char>(data[0]);
     record.version = version;
     if (version <= 1) {
-        if (version == 1 && static_cast<unsigned int>(bytes.size()) < kFixedSize)
+        if (version == 1 && size < kFixedSize)
             return false;
-        T_Reader reader(bytes, version == 1 ? 1 : 0);
+        T_Reader reader(data, size, version == 1 ? 1 : 0);
         record.id = reader.Read<quint32>();
         record.owner = reader.Read<quint64>();
         if (version == 1) {
             record.replaceLockers = true;
-            record.lockers = reader.ReadWords(reader.Read<quint16>());
+            record.lockers = reader.ReadWords(reader.Read<quint16>(), keep);
         }
         record.parentId = reader.Read<quint32>();
         return reader.Ok() && ReadProperties(reader, record, rules, true);
     }
-    if (static_cast<unsigned int>(bytes.size()) < kFixedSize)
+    if (size < kFixedSize)
         return false;
-    T_Reader reader(bytes, 1);
+    T_Reader reader(data, size, 1);
     record.id = reader.Read<quint32>();
     record.hasHeader = true;
     record.type = reader.Read<quint8>();
-    record.className = reader.ReadText();
-    record.name = reader.ReadText();
+    record.className = reader.ReadClassName(keep);
+    record.name = reader.ReadText(keep);
     record.owner = reader.Read<quint64>();
     const unsigned int lockers = reader.Read<quint16>();
     record.replaceLockers = lockers != 0;
-    record.lockers = reader.ReadWords(lockers);
+    record.lockers = reader.ReadWords(lockers, keep);
     const unsigned int flags = reader.Read<quint16>();
     record.replaceFlags = flags != 0;
-    record.flags = reader.ReadWords(flags);
+    record.flags = reader.ReadWords(flags, keep);
     record.setsZone = true;
     record.zone = version == 3 ? reader.Read<quint8>() : 1;
     record.parentId = reader.Read<quint32>();
@@ -168,8 +234,9 @@ bool S_TItemRecord::Parse(const C_TByteArray& bytes, S_TItemRecord& record, cons
         return false;
     if (members > 0 && depth >= kMaxDepth)
         return false;
+    // Member ids are only collected when there are two to compare.
     std::set<unsigned int> seen;
-    if (rules.keepValues)
+    if (keep)
         record.members.reserve(members);
     for (unsigned int i = 0; i < members; ++i) {
         unsigned int start = 0;
@@ -178,18 +245,27 @@ bool S_TItemRecord::Parse(const C_TByteArray& bytes, S_TItemRecord& record, cons
             return false;
         if (length < 5)
             return false;
+        const unsigned int memberId = qFromLittleEndian<quint32>(data + start + 1);
+        if (!keep) {
+            S_TItemRecord member;
+            if (!Parse(data + start, length, member, rules, depth + 1) || member.id == 0)
+                return false;
+            if (rules.strictMemberIds
+                && (member.id != memberId || (members > 1 && !seen.insert(memberId).second)))
+                return false;
+            continue;
+        }
         S_TMember member;
-        member.bytes = C_TByteArray(QByteArray::fromRawData(reader.Data() + start, static_cast<int>(length)));
-        member.id = qFromLittleEndian<quint32>(reader.Data() + start + 1);
+        member.bytes = C_TByteArray(QByteArray::fromRawData(data + start, static_cast<int>(length)));
+        member.id = memberId;
         member.record = std::make_unique<S_TItemRecord>();
-        if (!Parse(member.bytes, *member.record, rules, depth + 1) || member.record->id == 0)
+        if (!Parse(data + start, length, *member.record, rules, depth + 1) || member.record->id == 0)
             return false;
         // Strictly, a member is found under the id behind its version byte: the
         // record itself must carry that same id, and name it once.
         if (rules.strictMemberIds && (member.record->id != member.id || !seen.insert(member.id).second))
             return false;
-        if (rules.keepValues)
-            record.members.push_back(std::move(member));
+        record.members.push_back(std::move(member));
     }
     return true;
 }

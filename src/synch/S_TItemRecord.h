@@ -34,7 +34,8 @@ struct S_TItemRecord
     // Where the two readers of item bytes differ.
     struct S_TRules
     {
-        // Without it the record is only checked: values and members are not kept.
+        // Without it the record is only checked: lengths are followed, nothing
+        // is decoded or kept (no texts, lists, values or members).
         bool keepValues = true;
         // Old layouts (versions 0 and 1): property 0 carries flag words (a u16
         // byte count, rounded up to whole words) rather than a plain value.
@@ -42,6 +43,17 @@ struct S_TItemRecord
         // A member must carry the id behind its version byte as its own id, and
         // only once per container. Without it a member's id need only be non-zero.
         bool strictMemberIds = true;
+        // Property values are not copied: each is named by its place in the
+        // parsed bytes (propertySlots), and properties stays empty.
+        bool valueSlots = false;
+    };
+
+    // A property value inside the parsed bytes.
+    struct S_TPropertySlot
+    {
+        unsigned short id;
+        unsigned short length;
+        unsigned int offset;
     };
 
     struct S_TMember
@@ -71,9 +83,20 @@ struct S_TItemRecord
     unsigned char zone = 1;
     unsigned int parentId = 0;
     std::vector<std::pair<unsigned short, C_TByteArray>> properties;
+    // With valueSlots: the values in reading order, and where the property list
+    // lies in the bytes (behind its count).
+    std::vector<S_TPropertySlot> propertySlots;
+    unsigned int propertiesBegin = 0;
+    unsigned int propertiesEnd = 0;
     std::vector<S_TMember> members;
 
     // Parses bytes (members included, depth levels below the outer record) into
     // record; false for anything malformed.
     static bool Parse(const C_TByteArray& bytes, S_TItemRecord& record, const S_TRules& rules, int depth = 0);
+    // The same over size bytes at data, which stay valid while the record is used.
+    static bool Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules,
+                      int depth = 0);
+    // Whether bytes are a complete, well-formed record, without decoding or
+    // keeping anything of it.
+    static bool Check(const char* data, unsigned int size, const S_TRules& rules);
 };

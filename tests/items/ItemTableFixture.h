@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -172,6 +173,18 @@ public:
     explicit TestItemTable(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
     ~TestItemTable() override { Shut(); }
     int status = I_TNetwork::eDisconnected;
+    // Runs before the update pass visits each item (a script's stand-in).
+    std::function<void(I_TItem*)> beforeVisit;
+    QList<unsigned int> visited;
+
+    void UpdateOneItem(I_TItem* item) override
+    {
+        if (item)
+            visited.append(item->GetID());
+        if (beforeVisit)
+            beforeVisit(item);
+        C_TItemManager::UpdateOneItem(item);
+    }
 
 protected:
     int NetworkStatus() const override { return status; }
