@@ -9,7 +9,7 @@ packages=(
   liblua5.2-dev lua-socket
   libcrypto++-dev libcjson-dev zlib1g-dev
   libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libprotobuf-dev protobuf-compiler
   clang libclang-rt-14-dev
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri
