@@ -133,8 +133,13 @@ void StartPasses(unsigned long long key, const signed char* order, int count, Pa
 // shift-XOR steps; unscrambling is the word XOR its own shift (no chain
 // inside the word, so it vectorises).
 template <int Count, bool Scramble>
-void Walk(unsigned char* bytes, unsigned long long length, PassState* passes)
+void Walk(unsigned char* bytes, unsigned long long length, const PassState* start)
 {
+    // Local copies: the byte stores cannot alias them, so they stay in
+    // registers across the walk.
+    PassState passes[Count];
+    for (int p = 0; p < Count; ++p)
+        passes[p] = start[p];
     unsigned long long i = 0;
     for (; i + 8 <= length; i += 8) {
         unsigned long long word = Load64(bytes + i);
@@ -142,12 +147,15 @@ void Walk(unsigned char* bytes, unsigned long long length, PassState* passes)
             PassState& pass = passes[p];
             const unsigned long long pad = pass.keyWord ^ Load64(pass.term + pass.at);
             if (Scramble) {
+                // The word's own prefix XOR does not wait for the chain; the
+                // chain value then costs one XOR per word.
                 word ^= pad;
                 word ^= word << 8;
                 word ^= word << 16;
                 word ^= word << 32;
-                word ^= pass.carry * 0x0101010101010101ull;
-                pass.carry = word >> 56;
+                const unsigned long long carry = pass.carry;
+                pass.carry = carry ^ (word >> 56);
+                word ^= carry * 0x0101010101010101ull;
             } else {
                 const unsigned long long scrambled = word;
                 word = scrambled ^ ((scrambled << 8) | pass.carry) ^ pad;
