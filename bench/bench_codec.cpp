@@ -1,10 +1,15 @@
 // The positional codec against plain memcpy on the same bytes: a typical
 // record (u8/u16/u32/u64/float fields and a short name) written into and read
 // from a pre-sized buffer. The "Fixed" pair leaves the name out, isolating the
-// per-call cost of the codec from the UTF-8 conversion of the text.
+// per-call cost of the codec from the UTF-8 conversion of the text. The
+// cursor (what the records' writer and reader use) checks bounds and detaches
+// once per record instead of per field.
 #include "utils/C_TByteArray.h"
+#include "utils/C_TByteArrayCursor.h"
 
 #include <benchmark/benchmark.h>
+
+#include "BenchRatios.h"
 
 #include <QString>
 
@@ -99,6 +104,20 @@ const char* ReadFixedMemcpy(const char* in, Record& r)
     in = Take(in, r.scale);
     in = Take(in, r.color);
     return in;
+}
+
+unsigned int WriteFixedCursor(C_TByteArray& buffer, const Record& r)
+{
+    C_TByteArrayCursor cursor(buffer, 0);
+    cursor.Put(r.kind).Put(r.flags).Put(r.id).Put(r.owner).Put(r.stamp).Put(r.x).Put(r.y).Put(r.scale).Put(r.color);
+    return cursor.Ok() ? cursor.Position() : 0;
+}
+
+unsigned int ReadFixedCursor(const C_TByteArray& buffer, Record& r)
+{
+    C_TByteArrayCursor cursor(buffer, 0);
+    cursor.Get(r.kind).Get(r.flags).Get(r.id).Get(r.owner).Get(r.stamp).Get(r.x).Get(r.y).Get(r.scale).Get(r.color);
+    return cursor.Ok() ? cursor.Position() : 0;
 }
 
 void BM_WriteFixed_Codec(benchmark::State& state)
@@ -215,4 +234,54 @@ void BM_ReadRecord_Memcpy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadRecord_Memcpy);
+// The codec row: one record of nine fixed fields written then read back.
+void BM_WriteReadFixed_Codec(benchmark::State& state)
+{
+    Record record;
+    Record back;
+    C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(WriteFixedCodec(buffer, record));
+        benchmark::DoNotOptimize(ReadFixedCodec(buffer, back));
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WriteReadFixed_Codec);
+
+void BM_WriteReadFixed_Cursor(benchmark::State& state)
+{
+    Record record;
+    Record back;
+    C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(WriteFixedCursor(buffer, record));
+        benchmark::DoNotOptimize(ReadFixedCursor(buffer, back));
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WriteReadFixed_Cursor);
+
+void BM_WriteReadFixed_Memcpy(benchmark::State& state)
+{
+    Record record;
+    Record back;
+    char buffer[kFixedSize];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record);
+        benchmark::DoNotOptimize(WriteFixedMemcpy(buffer, record));
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(ReadFixedMemcpy(buffer, back));
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WriteReadFixed_Memcpy);
 } // namespace
+
+CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_WriteFixed_Codec", "BM_WriteFixed_Memcpy"},
+                                   {"BM_ReadFixed_Codec", "BM_ReadFixed_Memcpy"},
+                                   {"BM_WriteRecord_Codec", "BM_WriteRecord_Memcpy"},
+                                   {"BM_ReadRecord_Codec", "BM_ReadRecord_Memcpy"},
+                                   {"BM_WriteReadFixed_Codec", "BM_WriteReadFixed_Memcpy"},
+                                   {"BM_WriteReadFixed_Cursor", "BM_WriteReadFixed_Memcpy"})

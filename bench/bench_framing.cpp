@@ -2,7 +2,12 @@
 // (ReadFromByte) of typical records, keyless (scrambled only) and with an AES
 // session key, against memcpy of the same bytes and against Crypto++ AES-CBC
 // alone. Polling an incomplete record must cost the same whatever its length.
+// The record key decides the scrambler's variant (one to four passes): every
+// benchmark cycles through all fifteen. Draining many small records from one
+// receive buffer must cost the same per record at every buffer size.
 #include <benchmark/benchmark.h>
+
+#include "BenchRatios.h"
 
 #include <cstring>
 #include <memory>
@@ -11,6 +16,7 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/modes.h>
 
+#include "global/C_TRecordDrain.h"
 #include "global/S_TBuffMessage.h"
 #include "global/S_TMessage.h"
 #include "utils/C_TCryptoAES.h"
@@ -35,6 +41,14 @@ std::unique_ptr<S_TBuffMessage> MakeRecord(int payload)
     return record;
 }
 
+// The record key of the next variant: keys 0 to 14 give variants 0 to 14.
+unsigned short NextKey(unsigned short& variant)
+{
+    const unsigned short key = static_cast<unsigned short>(0x5A30 | variant);
+    variant = static_cast<unsigned short>((variant + 1) % 15);
+    return key;
+}
+
 void WriteAndRead(benchmark::State& state, C_TCryptoAES* aes)
 {
     auto record = MakeRecord(static_cast<int>(state.range(0)));
@@ -43,7 +57,9 @@ void WriteAndRead(benchmark::State& state, C_TCryptoAES* aes)
         return;
     }
     record->SetAesCrypto(aes);
+    unsigned short variant = 0;
     for (auto _ : state) {
+        record->m_key = NextKey(variant);
         C_TByteArray buffer = record->ToByte();
         S_TMessage* read = nullptr;
         if (S_TMessage::ReadFromByte(buffer, read, aes) != S_TMessage::eReadResult::Done) {
@@ -74,9 +90,10 @@ BENCHMARK(BM_FramingAes256)->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}});
 void BM_ScramblerAlone(benchmark::State& state)
 {
     QByteArray bytes(static_cast<int>(state.range(0)) + 26, 'r');
-    unsigned short seed = 0x2345;
-    C_TCryptoXOR32 scrambler(C_TCryptoXOR32::Generate64KeyFrom16(seed, 255));
+    unsigned short variant = 0;
     for (auto _ : state) {
+        unsigned short seed = NextKey(variant);
+        C_TCryptoXOR32 scrambler(C_TCryptoXOR32::Generate64KeyFrom16(seed, 255));
         scrambler.Encrypt(bytes.data() + 6, static_cast<unsigned long long>(bytes.size()) - 6);
         scrambler.Decrypt(bytes.data() + 6, static_cast<unsigned long long>(bytes.size()) - 6);
         benchmark::DoNotOptimize(bytes.data());
@@ -149,4 +166,90 @@ void BM_PollIncomplete(benchmark::State& state)
 }
 BENCHMARK(BM_PollIncomplete)->Arg(100)->Arg(1 << 20);
 
+// Draining: one receive buffer holding `count` pings (22 bytes each), read
+// off record by record. The drain cuts what it read once; the reference copies
+// the same bytes once. A constant ratio across the two sizes is a linear drain.
+C_TByteArray Pings(int count)
+{
+    C_TByteArray stream;
+    stream.reserve(count * 22);
+    std::unique_ptr<S_TMessage> ping(S_TMessage::CreateMessageFromId(MSG_PING));
+    unsigned short variant = 0;
+    for (int i = 0; i < count; ++i) {
+        ping->m_key = NextKey(variant);
+        stream.append(ping->ToByte());
+    }
+    return stream;
+}
+
+void BM_DrainPings(benchmark::State& state)
+{
+    const C_TByteArray stream = Pings(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        C_TByteArray buffer(stream);
+        buffer.detach();
+        state.ResumeTiming();
+        int read = 0;
+        C_TRecordDrain drain(buffer);
+        for (;;) {
+            S_TMessage* record = nullptr;
+            const S_TMessage::eReadResult result = drain.Next(record, nullptr);
+            delete record;
+            if (result != S_TMessage::eReadResult::Done && result != S_TMessage::eReadResult::DoneMore)
+                break;
+            ++read;
+            if (result == S_TMessage::eReadResult::Done)
+                break;
+        }
+        if (read != state.range(0)) {
+            state.SkipWithError("not every ping was read");
+            break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DrainPings)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The same pings read with the one-record call, which cuts the buffer after
+// each record: what draining cost before the read offset.
+void BM_DrainPingsCutEach(benchmark::State& state)
+{
+    const C_TByteArray stream = Pings(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        C_TByteArray buffer(stream);
+        buffer.detach();
+        state.ResumeTiming();
+        for (;;) {
+            S_TMessage* record = nullptr;
+            const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, record, nullptr);
+            delete record;
+            if (result != S_TMessage::eReadResult::DoneMore)
+                break;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DrainPingsCutEach)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_DrainMemcpyReference(benchmark::State& state)
+{
+    const C_TByteArray stream = Pings(static_cast<int>(state.range(0)));
+    std::unique_ptr<char[]> copy(new char[static_cast<size_t>(stream.size())]);
+    for (auto _ : state) {
+        std::memcpy(copy.get(), stream.constData(), static_cast<size_t>(stream.size()));
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_DrainMemcpyReference)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_FramingKeyless", "BM_MemcpyReference"},
+                                   {"BM_FramingAes256", "BM_CryptoppCbcReference"},
+                                   {"BM_ScramblerAlone", "BM_MemcpyReference"},
+                                   {"BM_DrainPings", "BM_DrainMemcpyReference"},
+                                   {"BM_DrainPingsCutEach", "BM_DrainMemcpyReference"})

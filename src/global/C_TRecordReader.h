@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/C_TByteArray.h"
+#include "utils/C_TByteArrayCursor.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,7 @@ public:
         static_assert(std::is_arithmetic<T>::value, "fixed-width values only");
         if (!Take(sizeof(T)))
             return *this;
-        m_buffer.GetData(m_position, value);
+        C_TByteArrayCursor::Load(m_buffer.constData() + m_position, value);
         m_position += sizeof(T);
         return *this;
     }
@@ -71,6 +72,20 @@ public:
             list.append(value);
         }
         return *this;
+    }
+
+    // The field-list vocabulary (see S_TRecord): a value or a text, a byte
+    // array, a u16-counted list.
+    template <typename T>
+    C_TRecordReader& Field(T& value)
+    {
+        return Read(value);
+    }
+    C_TRecordReader& Bytes(C_TByteArray& bytes, bool bigBuff = false) { return ReadBytes(bytes, bigBuff); }
+    template <typename T>
+    C_TRecordReader& List(QList<T>& list)
+    {
+        return ReadList(list);
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "global/S_TAskAcquire.h"
 
 S_TAskAcquire::S_TAskAcquire()
-    : S_TAcquireRequest(MSG_ASK_ACQUIRE, "S_TAskAcquire::ChildToByte")
+    : S_TAcquireRequest(MSG_ASK_ACQUIRE)
 {
 }

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A dummy probe; parsed only.
-class S_TAskDummy : public S_TMessage
+class S_TAskDummy : public S_TRecord<S_TAskDummy>
 {
 public:
     S_TAskDummy();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_dummy);
+    }
 
     unsigned int m_dummy;
 };

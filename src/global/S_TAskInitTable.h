@@ -1,15 +1,18 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Asks a server for its item table. No payload.
-class S_TAskInitTable : public S_TMessage
+class S_TAskInitTable : public S_TRecord<S_TAskInitTable>
 {
 public:
     S_TAskInitTable();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // No payload.
+    template <class V>
+    void Fields(V&)
+    {
+    }
 };

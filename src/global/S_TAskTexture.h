@@ -1,18 +1,22 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Asks for a resource's image at the given resolution.
-class S_TAskTexture : public S_TMessage
+class S_TAskTexture : public S_TRecord<S_TAskTexture>
 {
 public:
     S_TAskTexture();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_resID);
+        v.Field(m_fullRes);
+    }
 
     unsigned int m_resID;
     bool m_fullRes;

@@ -1,18 +1,23 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The file server asks the owner to (re)send m_nbPacket packets from m_offset.
-class S_TAskUploadResourceData : public S_TMessage
+class S_TAskUploadResourceData : public S_TRecord<S_TAskUploadResourceData>
 {
 public:
     S_TAskUploadResourceData();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_resID);
+        v.Field(m_offset);
+        v.Field(m_nbPacket);
+    }
 
     unsigned int m_resID;
     unsigned int m_offset;

@@ -1,32 +1,26 @@
 #pragma once
 
-#include "global/S_TMessage.h"
-
-class C_TRecordReader;
-class C_TRecordWriter;
+#include "global/S_TRecord.h"
 
 // A record whose payload is one byte array that its user fills and reads.
 // m_bigBuff (set by each record class for its id, never on the wire) picks a
 // u32 length prefix instead of a u16 one; a short-form record refuses to send
 // 65,536 bytes or more instead of wrapping its length.
-// Records with fields behind the array build on ReadBuff/WriteBuff/BuffSize.
-class S_TBuffMessage : public S_TMessage
+// Records with fields behind the array start their field list with this one's.
+class S_TBuffMessage : public S_TRecord<S_TBuffMessage>
 {
 public:
     S_TBuffMessage(unsigned int id);
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Bytes(m_buff, m_bigBuff);
+    }
 
     C_TByteArray m_buff;
     bool m_bigBuff;
-
-protected:
-    // The array with its length prefix, in the record's form.
-    unsigned int BuffSize() const;
-    void ReadBuff(C_TRecordReader& reader);
-    void WriteBuff(C_TRecordWriter& writer) const;
 };

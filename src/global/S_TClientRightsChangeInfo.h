@@ -1,17 +1,28 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The master reports another user's rights; the header's sender is that user.
-class S_TClientRightsChangeInfo : public S_TMessage
+class S_TClientRightsChangeInfo : public S_TRecord<S_TClientRightsChangeInfo>
 {
 public:
     S_TClientRightsChangeInfo();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_master);
+        v.Field(m_allowMic);
+        v.Field(m_allowSpeaker);
+        v.Field(m_allowCam);
+        v.Field(m_allowChat);
+        v.Field(m_allowHand);
+        v.Field(m_allowAvatar);
+        v.Field(m_allowExtra);
+    }
 
     bool m_master;
     bool m_allowMic;

@@ -1,18 +1,29 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The local user reports its own zones, webcam and hand; the header's sender
 // is the local user.
-class S_TClientSelfChangeInfo : public S_TMessage
+class S_TClientSelfChangeInfo : public S_TRecord<S_TClientSelfChangeInfo>
 {
 public:
     S_TClientSelfChangeInfo();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(talkZone);
+        v.Field(listenZone);
+        v.Field(m_user_videoShowZone);
+        v.Field(m_user_videoReceiveZone);
+        v.Field(actionZone);
+        v.Field(webcamID);
+        v.Field(m_user_handUp);
+        v.Field(m_user_animator);
+    }
 
     unsigned int webcamID;
     unsigned int talkZone;

@@ -1,18 +1,22 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A user's presence status (3 in a room, 1 outside any room).
-class S_TContactStatus : public S_TMessage
+class S_TContactStatus : public S_TRecord<S_TContactStatus>
 {
 public:
     S_TContactStatus();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_uid);
+        v.Field(m_status);
+    }
 
     unsigned long long m_uid;
     unsigned char m_status;

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The answer to a dummy probe; parsed only.
-class S_TDummy : public S_TMessage
+class S_TDummy : public S_TRecord<S_TDummy>
 {
 public:
     S_TDummy();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(dummy);
+    }
 
     unsigned int dummy;
 };

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // An empty record. No payload.
-class S_TEmpty : public S_TMessage
+class S_TEmpty : public S_TRecord<S_TEmpty>
 {
 public:
     S_TEmpty();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // No payload.
+    template <class V>
+    void Fields(V&)
+    {
+    }
 };

@@ -1,6 +1,6 @@
 #include "global/S_TForceAcquire.h"
 
 S_TForceAcquire::S_TForceAcquire()
-    : S_TAcquireRequest(MSG_FORCE_ACQUIRE, "S_TForceAcquire::ChildToByte")
+    : S_TAcquireRequest(MSG_FORCE_ACQUIRE)
 {
 }

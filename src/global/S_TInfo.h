@@ -1,20 +1,24 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QString>
 
 // Server information; parsed and logged only.
-class S_TInfo : public S_TMessage
+class S_TInfo : public S_TRecord<S_TInfo>
 {
 public:
     S_TInfo();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_intInfo);
+        v.Field(m_stringInfo);
+    }
 
     unsigned long long m_intInfo;
     QString m_stringInfo;

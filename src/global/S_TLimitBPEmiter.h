@@ -1,18 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The bit rate the server allows the client to send; -1 until set.
-class S_TLimitBPEmiter : public S_TMessage
+class S_TLimitBPEmiter : public S_TRecord<S_TLimitBPEmiter>
 {
 public:
     S_TLimitBPEmiter();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_targetBP);
+    }
 
     double m_targetBP;
 };

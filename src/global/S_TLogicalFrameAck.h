@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Acknowledges one logical frame by its id.
-class S_TLogicalFrameAck : public S_TMessage
+class S_TLogicalFrameAck : public S_TRecord<S_TLogicalFrameAck>
 {
 public:
     S_TLogicalFrameAck();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(logical_frame_id);
+    }
 
     unsigned int logical_frame_id;
 };

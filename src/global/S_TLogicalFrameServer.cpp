@@ -16,6 +16,9 @@ std::function<I_TLogicalFrame*()>& FrameFactory()
 }
 
 std::atomic<bool> g_missingFactoryLogged{false};
+std::atomic<bool> g_nestedCarrierLogged{false};
+// Set on this thread while a carrier's frame rebuilds its records.
+thread_local bool g_readingFrame = false;
 } // namespace
 
 S_TLogicalFrameServer::S_TLogicalFrameServer()
@@ -50,6 +53,14 @@ QString S_TLogicalFrameServer::ToString()
 
 int S_TLogicalFrameServer::ChildFromByte(const C_TByteArray& data, int position)
 {
+    // A frame never carries a frame: the logical server sends one carrier per
+    // frame. Refusing the nested carrier before reading it keeps a hostile
+    // record from recursing once per level down the reader's stack.
+    if (g_readingFrame) {
+        if (!g_nestedCarrierLogged.exchange(true))
+            LOG_WARNING(QStringLiteral("S_TLogicalFrameServer::ChildFromByte > frame carrier inside a frame refused"));
+        return -1;
+    }
     C_TRecordReader reader(data, static_cast<unsigned int>(position), static_cast<unsigned int>(data.size()));
     C_TByteArray bytes;
     reader.ReadBytes(bytes, true);
@@ -67,7 +78,10 @@ int S_TLogicalFrameServer::ChildFromByte(const C_TByteArray& data, int position)
         delete m_frame;
     m_frame = factory();
     m_mustDelete = true;
-    if (!m_frame || !m_frame->Deserialize(bytes)) {
+    g_readingFrame = true;
+    const bool rebuilt = m_frame && m_frame->Deserialize(bytes);
+    g_readingFrame = false;
+    if (!rebuilt) {
         delete m_frame;
         m_frame = nullptr;
         return -1;

@@ -11,7 +11,7 @@ class I_TLogicalFrame;
 // frame it rebuilt; frames are created through a factory that the core
 // installs at start-up (this layer cannot know the frame class). A frame that
 // does not rebuild makes the whole record bad: a partial frame is never
-// dispatched.
+// dispatched. A carrier inside a frame is refused, so reading never nests.
 class S_TLogicalFrameServer : public S_TMessage
 {
 public:

@@ -5,11 +5,13 @@
 #include "utils/C_TCryptoAES.h"
 #include "utils/LogMacros.h"
 
-S_TMediaBuffer::S_TMediaBuffer(unsigned short id, unsigned int rtpHeaderSize)
+S_TMediaBuffer::S_TMediaBuffer(unsigned short id, unsigned int rtpHeaderSize, const char* name, const char* sizeLabel)
     : S_TMessage(id)
     , m_sessionId(0)
     , m_counter(0)
     , m_rtpHeaderSize(rtpHeaderSize)
+    , m_name(name)
+    , m_sizeLabel(sizeLabel)
     , m_plain(nullptr)
     , m_plainSize(0)
     , m_cryptedBy(nullptr)
@@ -17,6 +19,13 @@ S_TMediaBuffer::S_TMediaBuffer(unsigned short id, unsigned int rtpHeaderSize)
 }
 
 S_TMediaBuffer::~S_TMediaBuffer() = default;
+
+QString S_TMediaBuffer::ToString()
+{
+    return QLatin1String(m_name) + QStringLiteral(" m_sessionId(") + QString::number(m_sessionId) +
+           QStringLiteral(") m_counter(") + QString::number(m_counter) + QStringLiteral(") ") +
+           QLatin1String(m_sizeLabel) + QLatin1Char('(') + QString::number(m_plainSize) + QStringLiteral(") ");
+}
 
 void S_TMediaBuffer::AttachPlain(unsigned char* bytes, unsigned short size)
 {
@@ -67,10 +76,11 @@ unsigned short S_TMediaBuffer::PlainSize()
 
 unsigned int S_TMediaBuffer::GetMessageSize()
 {
-    const bool stale = m_cryptedBy != m_aes;
-    if (m_cryptedData.isEmpty() || stale) {
+    // Enciphered once per cipher: an empty chunk (no media bytes, or a keyless
+    // link's empty plain) is a valid result, not a reason to encipher again.
+    if (m_cryptedBy != m_aes) {
         // Received bytes forwarded under another key are deciphered first.
-        if (!m_plain && stale && !m_cryptedData.isEmpty())
+        if (!m_plain && !m_cryptedData.isEmpty())
             Plain();
         if (m_plain)
             Encipher();
@@ -97,7 +107,7 @@ unsigned int S_TMediaBuffer::ChildToByte(C_TByteArray& data)
                   QStringLiteral(", record not sent"));
         return 0;
     }
-    if (m_plain && m_cryptedData.isEmpty()) {
+    if (m_plain && !m_cryptedBy) {
         LOG_ERROR(QStringLiteral("S_TMediaBuffer::ChildToByte > media could not be enciphered, record not sent"));
         return 0;
     }

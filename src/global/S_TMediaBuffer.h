@@ -14,6 +14,9 @@ class S_TMediaBuffer : public S_TMessage
 public:
     ~S_TMediaBuffer() override;
 
+    // NAME m_sessionId(..) m_counter(..) <size label>(..), the plain size as
+    // known without deciphering.
+    QString ToString() override;
     unsigned int GetMessageSize() override;
     int ChildFromByte(const C_TByteArray& data, int position) override;
     unsigned int ChildToByte(C_TByteArray& data) override;
@@ -25,7 +28,8 @@ public:
     C_TByteArray m_cryptedData;
 
 protected:
-    S_TMediaBuffer(unsigned short id, unsigned int rtpHeaderSize);
+    // `name` and `sizeLabel`: literals for the log text.
+    S_TMediaBuffer(unsigned short id, unsigned int rtpHeaderSize, const char* name, const char* sizeLabel);
 
     // Attaches plain bytes the caller keeps (not copied, not owned).
     void AttachPlain(unsigned char* bytes, unsigned short size);
@@ -33,14 +37,14 @@ protected:
     // none or deciphering failed, in which case the next call tries again.
     unsigned char* Plain();
     unsigned short PlainSize();
-    // The plain length known without deciphering, for the log text.
-    unsigned short KnownPlainSize() const { return m_plainSize; }
 
 private:
     void Encipher();
     bool Decipher();
 
     const unsigned int m_rtpHeaderSize;
+    const char* const m_name;
+    const char* const m_sizeLabel;
     unsigned char* m_plain;
     unsigned short m_plainSize;
     // Deciphered or copied plain bytes this record owns (m_plain points in).

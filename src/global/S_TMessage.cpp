@@ -9,13 +9,24 @@
 #include "utils/C_TConstants.h"
 #include "utils/C_TCryptoAES.h"
 #include "utils/C_TCryptoXOR32.h"
-#include "utils/InstanceCounters.h"
+#include "utils/C_TInstanceCounter.h"
 #include "utils/LogMacros.h"
 
 namespace
 {
 
 std::atomic<unsigned int> g_maxRecordSize{C_TConstants::kDefaultMaxRecordSize};
+
+// Bytes left unread inside received records, and which ids were logged.
+std::atomic<unsigned long long> g_ignoredTrailingBytes{0};
+std::atomic<unsigned long long> g_trailingLogged[65536 / 64];
+
+// True for the first record of the id that carried bytes behind its payload.
+bool FirstTrailingBytesOf(unsigned short id)
+{
+    const unsigned long long bit = 1ull << (id % 64);
+    return (g_trailingLogged[id / 64].fetch_or(bit, std::memory_order_relaxed) & bit) == 0;
+}
 
 constexpr unsigned int kMinRecordSize = S_TMessage::HeaderSize + S_TMessage::TrailerSize;
 // Sender and trailer: the least a deciphered body holds.
@@ -45,6 +56,13 @@ C_TCryptoXOR32 ScramblerFor(unsigned short messageKey)
     return C_TCryptoXOR32(C_TCryptoXOR32::Generate64KeyFrom16(messageKey, 255));
 }
 
+// Counted under the base's name whatever the record's class.
+C_TInstanceCounter& RecordCounter()
+{
+    static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("S_TMessage"));
+    return counter;
+}
+
 // Each thread draws record keys from its own sequence.
 unsigned short DrawMessageKey()
 {
@@ -65,13 +83,12 @@ S_TMessage::S_TMessage(unsigned short id)
       m_builtSize(HeaderSize),
       m_readFromWire(false)
 {
-    // Counted under the base's name whatever the record's class.
-    CountNew(QStringLiteral("S_TMessage"));
+    RecordCounter().New();
 }
 
 S_TMessage::~S_TMessage()
 {
-    CountDelete(QStringLiteral("S_TMessage"));
+    RecordCounter().Delete();
 }
 
 unsigned int S_TMessage::GetMessageSize()
@@ -167,13 +184,28 @@ C_TByteArray S_TMessage::ToByte()
 bool S_TMessage::ReadPayload(const C_TByteArray& payload, int position)
 {
     const int end = ChildFromByte(payload, position);
-    if (end != payload.size()) {
+    if (end < position || end > payload.size()) {
         LOG_ERROR(QStringLiteral("S_TMessage::FromByte payload invalid ID : ") + QString::number(m_id) +
                   QStringLiteral(" expected end ") + QString::number(payload.size()) + QStringLiteral(" read ") +
                   QString::number(end));
         return false;
     }
+    if (end < payload.size()) {
+        // A newer peer may append fields this reader does not know: the record
+        // still holds everything it does know.
+        const unsigned int ignored = static_cast<unsigned int>(payload.size() - end);
+        g_ignoredTrailingBytes.fetch_add(ignored, std::memory_order_relaxed);
+        if (FirstTrailingBytesOf(m_id))
+            LOG_WARNING(QStringLiteral("S_TMessage::FromByte ignored ") + QString::number(ignored) +
+                        QStringLiteral(" bytes behind the payload of ID : ") + QString::number(m_id) +
+                        QStringLiteral(" (logged once per id)"));
+    }
     return true;
+}
+
+unsigned long long S_TMessage::IgnoredTrailingBytes()
+{
+    return g_ignoredTrailingBytes.load(std::memory_order_relaxed);
 }
 
 bool S_TMessage::FromByte(const C_TByteArray& data, int position)
@@ -233,75 +265,105 @@ bool S_TMessage::FromByte(const C_TByteArray& data, int position)
     return ReadPayload(payload, static_cast<int>(HeaderSize));
 }
 
-S_TMessage::eReadResult S_TMessage::CheckProtocol(C_TByteArray& buffer)
+S_TMessage::eReadResult S_TMessage::CheckAt(C_TByteArray& buffer, int& offset, bool unscramble)
 {
-    if (buffer.size() < static_cast<int>(HeaderSize))
+    const int available = buffer.size() - offset;
+    if (available < static_cast<int>(HeaderSize))
         return eReadResult::NeedMore;
-    // Only a copy of the header is unscrambled, so polling an incomplete record
-    // costs the same whatever its length.
-    char header[HeaderSize];
-    std::memcpy(header, buffer.constData(), HeaderSize);
-    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(header + 4));
-    if (!scrambler.Decrypt(header + 6, HeaderSize - 6)) {
+    char* record = buffer.data() + offset;
+    const unsigned int total = ReadU32(record);
+    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(record + 4));
+    // A complete record is unscrambled where it lies, once: the reader goes on
+    // from there. Otherwise only a copy of the header is, so polling an
+    // incomplete record costs the same whatever its length.
+    const bool whole = unscramble && total >= kMinRecordSize && total <= MaxRecordSize() &&
+                       total <= static_cast<unsigned int>(available);
+    char copy[HeaderSize];
+    char* header = record;
+    if (!whole) {
+        std::memcpy(copy, record, HeaderSize);
+        header = copy;
+    }
+    if (!scrambler.Decrypt(header + 6, (whole ? total : HeaderSize) - 6)) {
         LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Decrypt failed"));
         buffer.clear();
+        offset = 0;
         return eReadResult::Error;
     }
     if (ReadU32(header + 8) != C_TConstants::kProtocolMarker) {
         LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Header Invalid"));
         buffer.clear();
+        offset = 0;
         return eReadResult::Error;
     }
-    const unsigned int total = ReadU32(header);
     if (total < kMinRecordSize || total > MaxRecordSize()) {
         LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Invalid length : ") + QString::number(total));
-        if (total < kMinRecordSize)
-            buffer.remove(0, static_cast<int>(HeaderSize)); // all there is of such a record
-        else if (total <= static_cast<unsigned int>(buffer.size()))
-            buffer.remove(0, static_cast<int>(total));
-        else
+        if (total < kMinRecordSize) {
+            offset += static_cast<int>(HeaderSize); // all there is of such a record
+        } else if (total <= static_cast<unsigned int>(available)) {
+            offset += static_cast<int>(total);
+        } else {
             buffer.clear(); // never buffer what a peer announces beyond the limit
+            offset = 0;
+        }
         return eReadResult::Error;
     }
-    if (total > static_cast<unsigned int>(buffer.size()))
+    if (total > static_cast<unsigned int>(available))
         return eReadResult::NeedMore;
     return eReadResult::Done;
 }
 
+S_TMessage::eReadResult S_TMessage::CheckProtocol(C_TByteArray& buffer)
+{
+    int offset = 0;
+    const eReadResult result = CheckAt(buffer, offset, false);
+    if (offset > 0)
+        buffer.remove(0, offset);
+    return result;
+}
+
 S_TMessage::eReadResult S_TMessage::ReadFromByte(C_TByteArray& buffer, S_TMessage*& message, C_TCryptoAES* aes)
 {
+    int offset = 0;
+    const eReadResult result = ReadFromByte(buffer, offset, message, aes);
+    if (offset > 0)
+        buffer.remove(0, offset);
+    return result;
+}
+
+S_TMessage::eReadResult S_TMessage::ReadFromByte(C_TByteArray& buffer, int& offset, S_TMessage*& message,
+                                                 C_TCryptoAES* aes)
+{
     message = nullptr;
-    const eReadResult check = CheckProtocol(buffer);
+    if (offset < 0 || offset > buffer.size())
+        offset = buffer.size();
+    const eReadResult check = CheckAt(buffer, offset, true);
     if (check != eReadResult::Done)
         return check;
 
-    const unsigned int total = ReadU32(buffer.constData());
-    LOG3(QStringLiteral(" S_TMessage::ReadFromByte() data.size = ") + QString::number(buffer.size()) +
+    // The record at offset is complete and already unscrambled.
+    const char* bytes = buffer.constData() + offset;
+    const unsigned int total = ReadU32(bytes);
+    LOG3(QStringLiteral(" S_TMessage::ReadFromByte() data.size = ") + QString::number(buffer.size() - offset) +
          QStringLiteral(" read size of message : ") + QString::number(total));
 
-    C_TCryptoXOR32 scrambler = ScramblerFor(ReadU16(buffer.constData() + 4));
-    if (!scrambler.Decrypt(buffer.data() + 6, total - 6)) {
-        LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Decrypt failed"));
-        buffer.remove(0, static_cast<int>(total));
-        return eReadResult::Error;
-    }
-    const unsigned short id = ReadU16(buffer.constData() + 6);
+    const unsigned short id = ReadU16(bytes + 6);
     std::unique_ptr<S_TMessage> record(CreateMessageFromId(id));
     if (!record) {
         LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Unknown ID : ") + QString::number(id));
-        buffer.remove(0, static_cast<int>(total));
+        offset += static_cast<int>(total);
         return eReadResult::Error;
     }
     record->SetAesCrypto(aes);
-    if (!record->FromByte(buffer, 0)) {
+    const bool read = record->FromByte(buffer, offset);
+    offset += static_cast<int>(total);
+    if (!read) {
         LOG_ERROR(QStringLiteral("S_TMessage::ReadFromByte() Data error ID : ") + QString::number(id));
-        buffer.remove(0, static_cast<int>(total));
         return eReadResult::Error;
     }
-    buffer.remove(0, static_cast<int>(total));
     LOG3(QStringLiteral("S_TMessage::ReadFromByte() message created ID : ") + QString::number(id));
     message = record.release();
-    return buffer.isEmpty() ? eReadResult::Done : eReadResult::DoneMore;
+    return offset >= buffer.size() ? eReadResult::Done : eReadResult::DoneMore;
 }
 
 S_TMessage* S_TMessage::CreateMessageFromByte(C_TByteArray& buffer, int position)

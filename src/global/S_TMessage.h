@@ -2,101 +2,18 @@
 
 #include <QString>
 
+#include "global/RecordIds.h"
 #include "utils/C_TByteArray.h"
 
 class C_TCryptoAES;
 
-// Every message id of the room protocol; any other value is unknown to the
-// factory (S_TMessage::CreateMessageFromId answers null).
+// Every message id of the room protocol (global/RecordIds.h); any other value
+// is unknown to the factory (S_TMessage::CreateMessageFromId answers null).
 enum eMessageID : unsigned short
 {
-    MSG_EMPTY = 0,
-    MSG_PING = 1,
-    MSG_PONG = 2,
-    MSG_INFO = 3,
-    MSG_CONTACT_LIST = 10,
-    MSG_ADD_CONTACT = 11,
-    MSG_REMOVE_CONTACT = 12,
-    MSG_CONTACT_STATUS = 13,
-    MSG_CHAT_MESSAGE = 14,
-    MSG_SERVER_REMOVE_SESSION = 38,
-    MSG_SERVER_ASK_NEW_SESSION = 39,
-    MSG_SERVER_RET_NEW_SESSION = 40,
-    MSG_SERVER_ASK_SERVER_CONNECT = 41,
-    MSG_SERVER_ASK_CONNECT = 42,
-    MSG_SERVER_CONNECT = 43,
-    MSG_SESSION_CONNECT = 44,
-    MSG_SESSION_UPDATE = 57,
-    MSG_SESSION_ASK_DESCRIPTION = 59,
-    MSG_SESSION_DESCRIPTION = 60,
-    MSG_SESSION_CREATE = 62,
-    MSG_SESSION_ASK_DISCONNECT = 63,
-    MSG_SESSION_DISCONNECT = 64,
-    MSG_SESSION_ASK_DESTROY = 65,
-    MSG_SESSION_DESTROY = 66,
-    MSG_NEW_USER_DESCRIPTION = 67,
-    MSG_USER_SELF_INFOS = 68,
-    MSG_USER_RIGHTS = 69,
-    MSG_ALLOW_USER_ENTER = 70,
-    MSG_SOCKET_STATUS = 71,
-    MSG_ASK_DUMMY = 76,
-    MSG_DUMMY = 77,
-    MSG_CLIENT_SELF_CHANGE_INFO = 79,
-    MSG_CLIENT_RIGHTS_CHANGE_INFO = 80,
-    MSG_SESSION_UPDATE_BY_MASTER = 81,
-    MSG_SESSION_KICK_BY_MASTER = 82,
-    MSG_LOGICAL_FRAME_SERVER = 87,
-    MSG_LOGICAL_FRAME_ACK = 88,
-    MSG_DISPATCH_MESSAGE = 100,
-    MSG_FORCE_ACQUIRE = 102,
-    MSG_ASK_ACQUIRE = 103,
-    MSG_RET_ACQUIRE = 104,
-    MSG_ASK_RELEASE = 105,
-    MSG_RET_RELEASE = 106,
-    MSG_ASK_LOCK = 107,
-    MSG_ASK_UNLOCK = 108,
-    MSG_RET_LOCK = 109,
-    MSG_ASK_ADD_ITEM = 110,
-    MSG_RET_ADD_ITEM = 111,
-    MSG_ASK_UPDATE_ITEM = 112,
-    MSG_RET_UPDATE_ITEM = 113,
-    MSG_ASK_REMOVE_ITEM = 114,
-    MSG_RET_REMOVE_ITEM = 115,
-    MSG_ASK_INIT_TABLE = 116,
-    MSG_ALL_TABLE = 117,
-    MSG_ACK_ALL_TABLE = 118,
-    MSG_END_INIT_TABLE = 119,
-    MSG_ALL_ZONE = 120,
-    MSG_ALL_CHAT = 121,
-    MSG_ASK_TRY_CHANGE_ITEM = 122,
-    MSG_RET_TRY_CHANGE_ITEM = 123,
-    MSG_RTT = 130,
-    MSG_RTCP_STAT = 131,
-    MSG_LIMIT_BPEMITER = 132,
-    MSG_SEND_MY_BW_STATUS = 133,
-    MSG_ALL_BW_STATUS = 134,
-    MSG_NACK_REQUEST = 135,
-    MSG_ASK_ADD_RES = 140,
-    MSG_RET_ADD_RES = 141,
-    MSG_ASK_REMOVE_RES = 142,
-    MSG_RET_REMOVE_RES = 143,
-    MSG_TEXTURE_BUFFER = 154,
-    MSG_ASK_TEXTURE = 155,
-    MSG_RECEIVE_TEXTURE = 156,
-    MSG_SPLITTED_TEXTURE_BUFFER = 157,
-    MSG_NEW_RESOURCE_DATA = 160,
-    MSG_ASK_RESOURCE_DATA = 161,
-    MSG_DELETE_RESOURCE_DATA = 162,
-    MSG_RESOURCE_DATA = 163,
-    MSG_ASK_UPLOAD_RESOURCE_DATA_PART = 164,
-    MSG_UPDATE_TRANSFERT_RESOURCE_STATUS = 165,
-    MSG_SOUND_BUFFER = 170,
-    MSG_SOUND_VAD = 171,
-    MSG_VIDEO_BUFFER = 180,
-    MSG_VIDEO_RECEIVE = 182,
-    MSG_VIDEO_STREAM = 183,
-    MSG_UDP_KEEP_ALIVE = 200,
-    MSG_UDP_ACK = 201,
+#define CORVALE_RECORD_ID_ENUM(name, value, record) name = value,
+    CORVALE_RECORD_IDS(CORVALE_RECORD_ID_ENUM)
+#undef CORVALE_RECORD_ID_ENUM
 };
 
 // The base of every room-protocol record: the header fields, the framing that
@@ -147,8 +64,9 @@ public:
     // payload are refused by the codec; it may be a view on the receive
     // buffer: copy what you keep (the codec's reads do). Returns the position
     // behind the last byte read, or a negative value when the payload is
-    // malformed; the record is accepted only when the answer equals
-    // data.size(), so a short or overlong payload is a data error.
+    // malformed; the record is accepted when the answer lies between position
+    // and data.size(): a payload that runs past the record's end is a data
+    // error, bytes left over behind it are ignored (IgnoredTrailingBytes).
     virtual int ChildFromByte(const C_TByteArray& data, int position) = 0;
     // Writes the payload at offset HeaderSize into a buffer sized from
     // GetMessageSize() (+ trailer); returns the position behind the payload,
@@ -173,6 +91,11 @@ public:
     // owns it) only for Done and DoneMore, else null. `aes`: the connection's
     // cipher, or null for the record's default.
     static eReadResult ReadFromByte(C_TByteArray& buffer, S_TMessage*& message, C_TCryptoAES* aes);
+    // The same on the stream that starts at `offset`: a record read (or a bad
+    // one skipped) advances the offset instead of cutting the buffer, so a
+    // reader draining many records compacts once, at its end (C_TRecordDrain).
+    // A bad header still empties the whole buffer (offset 0).
+    static eReadResult ReadFromByte(C_TByteArray& buffer, int& offset, S_TMessage*& message, C_TCryptoAES* aes);
     // Reads the record embedded at position (inside a frame), unscrambling its
     // bytes in place; the buffer keeps its length. Null when the bytes there do
     // not hold a whole valid record. The caller advances by the answer's m_size.
@@ -182,6 +105,9 @@ public:
 
     // Whether records of this id are AES-enciphered on a link with a session key.
     static bool IsCrypted(unsigned short id);
+    // Bytes received inside records behind the payload their reader knows,
+    // summed over the process (the first such record of each id logs a warning).
+    static unsigned long long IgnoredTrailingBytes();
     // The largest total length a reader accepts (default 64 MiB).
     static void SetMaxRecordSize(unsigned int bytes);
     static unsigned int MaxRecordSize();
@@ -214,6 +140,9 @@ protected:
     C_TCryptoAES* m_aes;
 
 private:
+    // The header check at offset; with `unscramble`, a complete record is
+    // unscrambled in place, so the key is worked out and applied once.
+    static eReadResult CheckAt(C_TByteArray& buffer, int& offset, bool unscramble);
     bool ReadPayload(const C_TByteArray& payload, int position);
 
     // m_size as the constructor left it, kept once FromByte stores the wire

@@ -1,21 +1,32 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QString>
 
 // The server announces a participant: ids, display name, contact identifier,
 // slot and the rights byte (kept unchanged with the participant).
-class S_TNewUserDescription : public S_TMessage
+class S_TNewUserDescription : public S_TRecord<S_TNewUserDescription>
 {
 public:
     S_TNewUserDescription();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+        v.Field(m_user_ids);
+        v.Field(name);
+        v.Field(contact);
+        v.Field(slot);
+        v.Field(m_user_rights);
+        v.Field(m_user_bot);
+        v.Field(m_user_is_device);
+        v.Field(m_user_guest);
+    }
 
     unsigned long long session_id;
     unsigned long long m_user_ids;

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Probe of the connectivity checker; its sender field carries the ping's id. No payload.
-class S_TPing : public S_TMessage
+class S_TPing : public S_TRecord<S_TPing>
 {
 public:
     S_TPing();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // No payload.
+    template <class V>
+    void Fields(V&)
+    {
+    }
 };

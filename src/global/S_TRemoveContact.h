@@ -1,18 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Removes a contact.
-class S_TRemoveContact : public S_TMessage
+class S_TRemoveContact : public S_TRecord<S_TRemoveContact>
 {
 public:
     S_TRemoveContact();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_uid);
+    }
 
     unsigned long long m_uid;
 };

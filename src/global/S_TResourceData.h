@@ -1,18 +1,24 @@
 #pragma once
 
 #include "global/S_TBuffMessage.h"
+#include "global/S_TRecord.h"
 
 // One packet of a resource's data: its bytes belong at m_packetIndex x 1400.
-class S_TResourceData : public S_TBuffMessage
+class S_TResourceData : public S_TRecord<S_TResourceData, S_TBuffMessage>
 {
 public:
     S_TResourceData();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        S_TBuffMessage::Fields(v);
+        v.Field(m_resID);
+        v.Field(m_packetIndex);
+    }
 
     unsigned int m_resID;
     unsigned int m_packetIndex;

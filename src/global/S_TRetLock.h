@@ -1,20 +1,24 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QList>
 
 // The answer to a lock or unlock: every user holding a lock on the item now.
-class S_TRetLock : public S_TMessage
+class S_TRetLock : public S_TRecord<S_TRetLock>
 {
 public:
     S_TRetLock();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_itemID);
+        v.List(m_lockers);
+    }
 
     unsigned int m_itemID;
     QList<unsigned long long> m_lockers;

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A round-trip probe; the receiver sends back a copy with m_ack set.
-class S_TRtt : public S_TMessage
+class S_TRtt : public S_TRecord<S_TRtt>
 {
 public:
     S_TRtt();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_sendTime);
+        v.Field(m_timeBetweenTwoMessage);
+        v.Field(m_packet_size);
+        v.Field(m_packetCount);
+        v.Field(counter);
+        v.Field(m_ack);
+    }
 
     unsigned int m_sendTime;
     unsigned int m_timeBetweenTwoMessage;

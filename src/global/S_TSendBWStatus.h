@@ -1,12 +1,12 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <array>
 
 // One bandwidth report: the full-TCP flag, then five slots of two u8 and two
 // float values (slot k is entry k of each of the four arrays).
-class S_TSendBWStatus : public S_TMessage
+class S_TSendBWStatus : public S_TRecord<S_TSendBWStatus>
 {
 public:
     static constexpr int SlotCount = 5;
@@ -15,11 +15,16 @@ public:
 
     S_TSendBWStatus();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order: the flag, then slot by slot.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_fullTcp);
+        for (int k = 0; k < SlotCount; ++k)
+            v.Field(m_value1[k]).Field(m_value2[k]).Field(m_value3[k]).Field(m_value4[k]);
+    }
 
     bool m_fullTcp;
     std::array<unsigned char, SlotCount> m_value1;

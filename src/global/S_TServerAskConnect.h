@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QString>
 
@@ -8,16 +8,23 @@
 // The same record reaches the master when a user asks to enter (m_tokenBO then
 // holds that user's contact identifier). Token, authorization and room
 // password are secrets: the text shows them masked.
-class S_TServerAskConnect : public S_TMessage
+class S_TServerAskConnect : public S_TRecord<S_TServerAskConnect>
 {
 public:
     S_TServerAskConnect();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_tokenBO);
+        v.Field(m_authorization);
+        v.Field(m_roomOpen);
+        v.Field(m_roomPwdLock);
+        v.Bytes(m_roomPwd);
+    }
 
     QString m_tokenBO;
     QString m_authorization;

@@ -1,18 +1,23 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Between room servers; parsed only.
-class S_TServerAskNewSession : public S_TMessage
+class S_TServerAskNewSession : public S_TRecord<S_TServerAskNewSession>
 {
 public:
     S_TServerAskNewSession();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_room_ID);
+        v.Field(m_session_ID);
+        v.Bytes(session_data);
+    }
 
     C_TByteArray session_data;
     unsigned long long m_room_ID;

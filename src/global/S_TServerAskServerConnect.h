@@ -1,20 +1,25 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QString>
 
 // Between room servers; parsed only. Always plain; the token shows masked.
-class S_TServerAskServerConnect : public S_TMessage
+class S_TServerAskServerConnect : public S_TRecord<S_TServerAskServerConnect>
 {
 public:
     S_TServerAskServerConnect();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_tokenBO);
+        v.Field(m_ip);
+        v.Field(m_port);
+    }
 
     QString m_tokenBO;
     QString m_ip;

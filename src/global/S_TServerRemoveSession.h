@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Between room servers; parsed only.
-class S_TServerRemoveSession : public S_TMessage
+class S_TServerRemoveSession : public S_TRecord<S_TServerRemoveSession>
 {
 public:
     S_TServerRemoveSession();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_session_ID);
+    }
 
     unsigned long long m_session_ID;
 };

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Asks the server for the description of a session.
-class S_TSessionAskDescription : public S_TMessage
+class S_TSessionAskDescription : public S_TRecord<S_TSessionAskDescription>
 {
 public:
     S_TSessionAskDescription();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+    }
 
     unsigned long long session_id;
 };

@@ -1,17 +1,22 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A connection's request to leave its session (info 0).
-class S_TSessionAskDisconnect : public S_TMessage
+class S_TSessionAskDisconnect : public S_TRecord<S_TSessionAskDisconnect>
 {
 public:
     S_TSessionAskDisconnect();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+        v.Field(info);
+    }
 
     unsigned long long session_id;
     unsigned int info;

@@ -1,18 +1,24 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The server's answer to the session login: error_id 0 accepts it and slot_id
 // is then the local user's slot; any other code (or session 0) refuses it.
-class S_TSessionConnect : public S_TMessage
+class S_TSessionConnect : public S_TRecord<S_TSessionConnect>
 {
 public:
     S_TSessionConnect();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+        v.Field(error_id);
+        v.Field(slot_id);
+    }
 
     unsigned long long session_id;
     unsigned char error_id;

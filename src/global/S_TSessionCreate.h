@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Tells a participant that it created the session, so it builds the table itself.
-class S_TSessionCreate : public S_TMessage
+class S_TSessionCreate : public S_TRecord<S_TSessionCreate>
 {
 public:
     S_TSessionCreate();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+    }
 
     unsigned long long session_id;
 };

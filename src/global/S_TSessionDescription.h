@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QList>
 #include <QString>
@@ -8,16 +8,37 @@
 // The description of the session that the server sends after login and after
 // each change: its ids, name, user counts, follow settings, door and secrecy
 // flags and the slot lists (one u8 slot number, 0 to 119, per entry).
-class S_TSessionDescription : public S_TMessage
+class S_TSessionDescription : public S_TRecord<S_TSessionDescription>
 {
 public:
     S_TSessionDescription();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+        v.Field(room_id);
+        v.Field(owner_id);
+        v.Field(name);
+        v.Field(max_user);
+        v.Field(nb_user);
+        v.Field(m_uidToViewFollow);
+        v.Field(m_uidToMediaFollow);
+        v.Field(m_uidMediaFollowGiven);
+        v.Field(created_time);
+        v.Field(duration);
+        v.Field(open);
+        v.Field(m_roomPwdLock);
+        v.Field(m_roomConfidential);
+        v.Field(m_roomSecrecy);
+        v.Field(aux_flag);
+        v.Field(m_permanent);
+        v.List(reserved_slots);
+        v.List(taken_slots);
+    }
 
     unsigned long long room_id;
     unsigned long long session_id;

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Notice that a session was destroyed.
-class S_TSessionDestroy : public S_TMessage
+class S_TSessionDestroy : public S_TRecord<S_TSessionDestroy>
 {
 public:
     S_TSessionDestroy();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+    }
 
     unsigned long long session_id;
 };

@@ -1,17 +1,22 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The server closed the session; info is the reason (4 banned, 16 shut down, ...).
-class S_TSessionDisconnect : public S_TMessage
+class S_TSessionDisconnect : public S_TRecord<S_TSessionDisconnect>
 {
 public:
     S_TSessionDisconnect();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(session_id);
+        v.Field(info);
+    }
 
     unsigned long long session_id;
     unsigned int info;

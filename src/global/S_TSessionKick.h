@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The master's order to put a user out of the room.
-class S_TSessionKick : public S_TMessage
+class S_TSessionKick : public S_TRecord<S_TSessionKick>
 {
 public:
     S_TSessionKick();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_uidToKick);
+    }
 
     unsigned long long m_uidToKick;
 };

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QString>
 
 // The login again of a connection already in a table: the session token alone.
-class S_TSessionUpdateFromToken : public S_TMessage
+class S_TSessionUpdateFromToken : public S_TRecord<S_TSessionUpdateFromToken>
 {
 public:
     S_TSessionUpdateFromToken();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(client_token);
+    }
 
     QString client_token;
 };

@@ -1,19 +1,26 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // State of a server-side socket; on status 2 the logical session client drops
 // its connection. socket_ipv4 is an address as a 32-bit number; socket_data
 // is carried and not used.
-class S_TSocketStatus : public S_TMessage
+class S_TSocketStatus : public S_TRecord<S_TSocketStatus>
 {
 public:
     S_TSocketStatus();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(socket_status);
+        v.Field(socket_ipv4);
+        v.Field(socket_port);
+        v.Field(socket_data);
+    }
 
     unsigned int socket_status;
     unsigned int socket_ipv4;

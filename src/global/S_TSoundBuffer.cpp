@@ -1,15 +1,8 @@
 #include "global/S_TSoundBuffer.h"
 
 S_TSoundBuffer::S_TSoundBuffer()
-    : S_TMediaBuffer(MSG_SOUND_BUFFER, RtpHeaderSize)
+    : S_TMediaBuffer(MSG_SOUND_BUFFER, RtpHeaderSize, "SOUND_BUFFER", "m_samplesSize")
 {
-}
-
-QString S_TSoundBuffer::ToString()
-{
-    return QStringLiteral("SOUND_BUFFER m_sessionId(") + QString::number(m_sessionId) + QStringLiteral(") m_counter(") +
-           QString::number(m_counter) + QStringLiteral(") m_samplesSize(") + QString::number(KnownPlainSize()) +
-           QStringLiteral(") ");
 }
 
 void S_TSoundBuffer::SetSamples(unsigned char* samples, unsigned short size)

@@ -10,8 +10,6 @@ public:
 
     S_TSoundBuffer();
 
-    QString ToString() override;
-
     // Attaches plain samples the caller keeps alive until the record is sent.
     void SetSamples(unsigned char* samples, unsigned short size);
     unsigned char* GetSamples();

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 #include <QList>
 
 // Voice-activity flags, one byte each.
-class S_TSoundVAD : public S_TMessage
+class S_TSoundVAD : public S_TRecord<S_TSoundVAD>
 {
 public:
     S_TSoundVAD();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.List(m_vad);
+    }
 
     QList<unsigned char> m_vad;
 };

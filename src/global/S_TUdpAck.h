@@ -1,17 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // The server's acknowledgement of a UDP keep-alive. Always plain.
-class S_TUdpAck : public S_TMessage
+class S_TUdpAck : public S_TRecord<S_TUdpAck>
 {
 public:
     S_TUdpAck();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(ack_flag);
+    }
 
     unsigned char ack_flag;
 };

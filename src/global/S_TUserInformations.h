@@ -1,18 +1,30 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A participant's zones, webcam and hand, addressed by slot. The zone sets hold
 // four zone numbers, one per byte, the first in the least significant byte.
-class S_TUserInformations : public S_TMessage
+class S_TUserInformations : public S_TRecord<S_TUserInformations>
 {
 public:
     S_TUserInformations();
 
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(slot);
+        v.Field(talkZone);
+        v.Field(listenZone);
+        v.Field(m_user_videoShowZone);
+        v.Field(m_user_videoReceiveZone);
+        v.Field(m_user_actionZone);
+        v.Field(m_user_webcamId);
+        v.Field(m_user_handUp);
+        v.Field(m_user_animator);
+    }
 
     unsigned char slot;
     unsigned int listenZone;

@@ -11,8 +11,6 @@ public:
 
     explicit S_TVideoBuffer(unsigned short id = MSG_VIDEO_BUFFER);
 
-    QString ToString() override;
-
     // Attaches plain video bytes the caller keeps alive until the record is sent.
     void SetVideo(unsigned char* video, unsigned short size);
     unsigned char* GetVideo();

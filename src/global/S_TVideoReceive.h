@@ -1,18 +1,21 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // Whether the client wants to receive video.
-class S_TVideoReceive : public S_TMessage
+class S_TVideoReceive : public S_TRecord<S_TVideoReceive>
 {
 public:
     S_TVideoReceive();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(m_receive);
+    }
 
     bool m_receive;
 };

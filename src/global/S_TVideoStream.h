@@ -1,18 +1,25 @@
 #pragma once
 
-#include "global/S_TMessage.h"
+#include "global/S_TRecord.h"
 
 // A video stream starts or stops.
-class S_TVideoStream : public S_TMessage
+class S_TVideoStream : public S_TRecord<S_TVideoStream>
 {
 public:
     S_TVideoStream();
 
-    unsigned int GetMessageSize() override;
     QString ToString() override;
-    int ChildFromByte(const C_TByteArray& data, int position) override;
-    unsigned int ChildToByte(C_TByteArray& data) override;
-    void ChildClone(S_TMessage* target) override;
+
+    // The payload, in wire order.
+    template <class V>
+    void Fields(V& v)
+    {
+        v.Field(resID);
+        v.Field(width);
+        v.Field(height);
+        v.Field(codec);
+        v.Field(start);
+    }
 
     unsigned int resID;
     unsigned int width;

@@ -134,7 +134,10 @@ bool C_TFrame::Deserialize(const C_TByteArray& bytes)
     bool complete = true;
     for (unsigned int i = 0; i < count; ++i) {
         S_TMessage* message = S_TMessage::CreateMessageFromByte(records, static_cast<int>(position));
-        if (!message) {
+        if (!message || message->m_id == MSG_LOGICAL_FRAME_SERVER) {
+            // A frame never carries a frame; the carrier refuses to read one
+            // while its own frame is read, so nesting stops here too.
+            delete message;
             complete = false;
             break;
         }

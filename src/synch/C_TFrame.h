@@ -17,7 +17,8 @@ class S_TMessage;
 //
 // Deserialize() reads every announced record before it changes the frame: a
 // count larger than the records present, or a record that does not parse,
-// leaves the frame as it was and answers false.
+// leaves the frame as it was and answers false. So does a frame carrier
+// (record 87) among the records: frames do not nest.
 class C_TFrame : public I_TLogicalFrame
 {
 public:

@@ -1,5 +1,6 @@
 #include "synch/C_TSequencerClientConnect.h"
 
+#include "global/C_TRecordDrain.h"
 #include "global/S_TAskInitTable.h"
 #include "global/S_TMessage.h"
 #include "global/S_TRtt.h"
@@ -128,13 +129,15 @@ bool C_TSequencerClientConnect::SendOnLink(S_TMessage* message)
 
 bool C_TSequencerClientConnect::ReadRecords(C_TByteArray& buffer, const std::function<void(S_TMessage*)>& dispatch)
 {
+    // Cuts what was read once, at the end: linear in the records drained.
+    C_TRecordDrain drain(buffer);
     for (;;) {
         // A record's handler may detach the link (socket status 2).
         I_TNetworkMessaging* link = GetLink();
         if (link == nullptr)
             return true;
         S_TMessage* raw = nullptr;
-        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, raw, link->GetCrypto());
+        const S_TMessage::eReadResult result = drain.Next(raw, link->GetCrypto());
         std::unique_ptr<S_TMessage> record(raw);
         if (result == S_TMessage::eReadResult::NeedMore)
             return true;

@@ -102,15 +102,122 @@ bool C_TCryptoXOR32::Decrypt(char* bytes, unsigned long long length)
     return DecryptV(bytes, length, static_cast<unsigned char>(m_key & 0xFu));
 }
 
+namespace
+{
+
+// One base pass as the walk sees it: its key word, its term table and where
+// the walk stands in it, and its chain value.
+struct PassState
+{
+    unsigned long long keyWord;
+    const unsigned char* term;
+    unsigned int period;
+    unsigned int at;
+    unsigned long long carry;
+};
+
+void StartPasses(unsigned long long key, const signed char* order, int count, PassState* passes)
+{
+    const TermTables& terms = Terms();
+    for (int p = 0; p < count; ++p) {
+        const int base = order[p];
+        passes[p] = {KeyPattern(key, C_TConstants::kXor32BaseVariants[base]), terms.bytes[base], terms.period[base], 0,
+                     C_TConstants::kXor32BaseVariants[base].startByte};
+    }
+}
+
+// All passes of a variant in one walk over the bytes: each 8-byte word goes
+// through every pass in turn while it is in a register, so the range is read
+// and written once whatever the number of passes. Each pass is a prefix XOR
+// of the bytes with a pad K[k(i)] ^ t(i), which within a word is three
+// shift-XOR steps; unscrambling is the word XOR its own shift (no chain
+// inside the word, so it vectorises).
+template <int Count, bool Scramble>
+void Walk(unsigned char* bytes, unsigned long long length, const PassState* start)
+{
+    // Local copies: the byte stores cannot alias them, so they stay in
+    // registers across the walk.
+    PassState passes[Count];
+    for (int p = 0; p < Count; ++p)
+        passes[p] = start[p];
+    unsigned long long i = 0;
+    for (; i + 8 <= length; i += 8) {
+        unsigned long long word = Load64(bytes + i);
+        for (int p = 0; p < Count; ++p) {
+            PassState& pass = passes[p];
+            const unsigned long long pad = pass.keyWord ^ Load64(pass.term + pass.at);
+            if (Scramble) {
+                // The word's own prefix XOR does not wait for the chain; the
+                // chain value then costs one XOR per word.
+                word ^= pad;
+                word ^= word << 8;
+                word ^= word << 16;
+                word ^= word << 32;
+                const unsigned long long carry = pass.carry;
+                pass.carry = carry ^ (word >> 56);
+                word ^= carry * 0x0101010101010101ull;
+            } else {
+                const unsigned long long scrambled = word;
+                word = scrambled ^ ((scrambled << 8) | pass.carry) ^ pad;
+                pass.carry = scrambled >> 56;
+            }
+            pass.at += 8;
+            if (pass.at >= pass.period)
+                pass.at -= pass.period;
+        }
+        Store64(bytes + i, word);
+    }
+    for (; i < length; ++i) {
+        unsigned char byte = bytes[i];
+        for (int p = 0; p < Count; ++p) {
+            PassState& pass = passes[p];
+            const unsigned char pad =
+                static_cast<unsigned char>(pass.keyWord >> (8 * (i & 7))) ^ pass.term[pass.at];
+            if (Scramble) {
+                pass.carry ^= byte ^ pad;
+                byte = static_cast<unsigned char>(pass.carry);
+            } else {
+                const unsigned char scrambled = byte;
+                byte = static_cast<unsigned char>(scrambled ^ pass.carry ^ pad);
+                pass.carry = scrambled;
+            }
+            ++pass.at;
+        }
+        bytes[i] = byte;
+    }
+}
+
+template <bool Scramble>
+void WalkAll(unsigned char* bytes, unsigned long long length, unsigned long long key, const signed char* order,
+             int count)
+{
+    PassState passes[4];
+    StartPasses(key, order, count, passes);
+    switch (count) {
+    case 1: Walk<1, Scramble>(bytes, length, passes); break;
+    case 2: Walk<2, Scramble>(bytes, length, passes); break;
+    case 3: Walk<3, Scramble>(bytes, length, passes); break;
+    default: Walk<4, Scramble>(bytes, length, passes); break;
+    }
+}
+
+int PassCount(unsigned char variant)
+{
+    int count = 0;
+    while (count < 4 && kPasses[variant][count] >= 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 bool C_TCryptoXOR32::EncryptV(char* bytes, unsigned long long length, unsigned char variant)
 {
     if (variant >= kVariantCount) {
         LOG_ERROR(QStringLiteral("C_TCryptoXOR32::Encrypt() unknow version ") + QString::number(variant));
         return false;
     }
-    unsigned char* data = reinterpret_cast<unsigned char*>(bytes);
-    for (int pass = 0; pass < 4 && kPasses[variant][pass] >= 0; ++pass)
-        ScrambleBase(data, length, kPasses[variant][pass]);
+    WalkAll<true>(reinterpret_cast<unsigned char*>(bytes), length, m_key, kPasses[variant], PassCount(variant));
     return true;
 }
 
@@ -120,65 +227,11 @@ bool C_TCryptoXOR32::DecryptV(char* bytes, unsigned long long length, unsigned c
         LOG_ERROR(QStringLiteral("C_TCryptoXOR32::Decrypt() unknow version ") + QString::number(variant));
         return false;
     }
-    unsigned char* data = reinterpret_cast<unsigned char*>(bytes);
-    int last = 3;
-    while (kPasses[variant][last] < 0)
-        --last;
-    for (int pass = last; pass >= 0; --pass)
-        UnscrambleBase(data, length, kPasses[variant][pass]);
+    // The inverse passes in reverse order.
+    const int count = PassCount(variant);
+    signed char reversed[4];
+    for (int p = 0; p < count; ++p)
+        reversed[p] = kPasses[variant][count - 1 - p];
+    WalkAll<false>(reinterpret_cast<unsigned char*>(bytes), length, m_key, reversed, count);
     return true;
-}
-
-void C_TCryptoXOR32::ScrambleBase(unsigned char* bytes, unsigned long long length, int base) const
-{
-    const TermTables& terms = Terms();
-    const unsigned char* term = terms.bytes[base];
-    const unsigned int period = terms.period[base];
-    const unsigned long long keyWord = KeyPattern(m_key, C_TConstants::kXor32BaseVariants[base]);
-    unsigned long long carry = C_TConstants::kXor32BaseVariants[base].startByte;
-    unsigned long long i = 0;
-    unsigned int at = 0;
-    for (; i + 8 <= length; i += 8) {
-        unsigned long long word = Load64(bytes + i) ^ keyWord ^ Load64(term + at);
-        word ^= word << 8;
-        word ^= word << 16;
-        word ^= word << 32;
-        word ^= carry * 0x0101010101010101ull;
-        Store64(bytes + i, word);
-        carry = word >> 56;
-        at += 8;
-        if (at >= period)
-            at -= period;
-    }
-    for (; i < length; ++i) {
-        carry ^= bytes[i] ^ static_cast<unsigned char>(keyWord >> (8 * (i & 7))) ^ term[at];
-        bytes[i] = static_cast<unsigned char>(carry);
-        ++at;
-    }
-}
-
-void C_TCryptoXOR32::UnscrambleBase(unsigned char* bytes, unsigned long long length, int base) const
-{
-    const TermTables& terms = Terms();
-    const unsigned char* term = terms.bytes[base];
-    const unsigned int period = terms.period[base];
-    const unsigned long long keyWord = KeyPattern(m_key, C_TConstants::kXor32BaseVariants[base]);
-    unsigned long long carry = C_TConstants::kXor32BaseVariants[base].startByte;
-    unsigned long long i = 0;
-    unsigned int at = 0;
-    for (; i + 8 <= length; i += 8) {
-        const unsigned long long scrambled = Load64(bytes + i);
-        Store64(bytes + i, scrambled ^ ((scrambled << 8) | carry) ^ keyWord ^ Load64(term + at));
-        carry = scrambled >> 56;
-        at += 8;
-        if (at >= period)
-            at -= period;
-    }
-    for (; i < length; ++i) {
-        const unsigned char scrambled = bytes[i];
-        bytes[i] = static_cast<unsigned char>(scrambled ^ carry ^ static_cast<unsigned char>(keyWord >> (8 * (i & 7))) ^
-                                              term[at]);
-        carry = scrambled;
-        ++at;
-    }
 }

@@ -6,7 +6,7 @@
 // from casual reading; it is not a cipher and checks nothing by itself.
 //
 // Create one where needed and assign m_key directly; it owns nothing. Runs in
-// place, one pass per base variant, no allocation.
+// place, all passes of a variant in one walk over the bytes, no allocation.
 class C_TCryptoXOR32
 {
 public:
@@ -31,8 +31,4 @@ public:
     unsigned long long m_key = 0;
     // The variant the last Encrypt used.
     unsigned char m_variant = 0;
-
-private:
-    void ScrambleBase(unsigned char* bytes, unsigned long long length, int base) const;
-    void UnscrambleBase(unsigned char* bytes, unsigned long long length, int base) const;
 };

@@ -1,52 +1,36 @@
 #include "utils/InstanceCounters.h"
 
+#include "utils/C_TInstanceCounter.h"
 #include "utils/LogMacros.h"
-
-#include <mutex>
-
-namespace {
-struct S_TInstanceCounters
-{
-    std::mutex mutex;
-    QHash<QString, int> newCpt;
-    QHash<QString, int> deleteCpt;
-};
-
-// Built on first use and never destroyed: constructors running before main and
-// destructors running after it still find the counters alive.
-S_TInstanceCounters& Counters()
-{
-    static S_TInstanceCounters* const counters = new S_TInstanceCounters();
-    return *counters;
-}
-}
 
 void CountNew(const QString& className)
 {
-    S_TInstanceCounters& counters = Counters();
-    std::lock_guard<std::mutex> lock(counters.mutex);
-    ++counters.newCpt[className];
+    C_TInstanceCounter::For(className).New();
 }
 
 void CountDelete(const QString& className)
 {
-    S_TInstanceCounters& counters = Counters();
-    std::lock_guard<std::mutex> lock(counters.mutex);
-    ++counters.deleteCpt[className];
+    C_TInstanceCounter::For(className).Delete();
 }
 
 QHash<QString, int> NewCounts()
 {
-    S_TInstanceCounters& counters = Counters();
-    std::lock_guard<std::mutex> lock(counters.mutex);
-    return counters.newCpt;
+    QHash<QString, int> counts;
+    C_TInstanceCounter::ForEach([&counts](const C_TInstanceCounter& counter) {
+        if (const int created = counter.Created())
+            counts.insert(counter.Name(), created);
+    });
+    return counts;
 }
 
 QHash<QString, int> DeleteCounts()
 {
-    S_TInstanceCounters& counters = Counters();
-    std::lock_guard<std::mutex> lock(counters.mutex);
-    return counters.deleteCpt;
+    QHash<QString, int> counts;
+    C_TInstanceCounter::ForEach([&counts](const C_TInstanceCounter& counter) {
+        if (const int destroyed = counter.Destroyed())
+            counts.insert(counter.Name(), destroyed);
+    });
+    return counts;
 }
 
 void DumpNewCount()
@@ -68,8 +52,5 @@ void DumpNewCount()
 
 void FreeNewCount()
 {
-    S_TInstanceCounters& counters = Counters();
-    std::lock_guard<std::mutex> lock(counters.mutex);
-    counters.newCpt.clear();
-    counters.deleteCpt.clear();
+    C_TInstanceCounter::ForEach([](C_TInstanceCounter& counter) { counter.Reset(); });
 }

@@ -5,7 +5,8 @@
 
 // Per-class-name counts of created and destroyed objects (g_newCpt and
 // g_deleteCpt), so that leaks show in the log of every session. Any thread may
-// count; one mutex keeps the counts exact. The counters live for the whole
+// count; each name has its own atomic counts (C_TInstanceCounter), which a hot
+// class keeps a reference to instead of looking its name up per object. The counters live for the whole
 // process, so objects destroyed during static destruction may still count.
 
 // One more object of the class was created.

@@ -38,6 +38,27 @@ const QList<QPair<unsigned short, QString>> kIds = {
 
 } // namespace
 
+// The id list the enum and the factory are made from is the table above:
+// every listed id makes a record of its own id, and every row is listed.
+TEST(S_TMessageFactoryTest, TheIdListIsTheTable)
+{
+    const QList<unsigned short> listed = {
+#define CORVALE_RECORD_ID_VALUE(name, value, record) value,
+        CORVALE_RECORD_IDS(CORVALE_RECORD_ID_VALUE)
+#undef CORVALE_RECORD_ID_VALUE
+    };
+    QSet<unsigned short> rows;
+    for (const auto& row : kIds)
+        rows.insert(row.first);
+    EXPECT_EQ(QSet<unsigned short>(listed.begin(), listed.end()), rows);
+    EXPECT_EQ(listed.size(), kIds.size());
+    for (unsigned short id : listed) {
+        std::unique_ptr<S_TMessage> record(S_TMessage::CreateMessageFromId(id));
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_EQ(record->m_id, id);
+    }
+}
+
 TEST(S_TMessageFactoryTest, UnknownIdsYieldNothing)
 {
     QSet<unsigned short> known;

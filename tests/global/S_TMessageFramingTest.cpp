@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include "global/C_TRecordDrain.h"
+#include "global/C_TRecordReader.h"
 #include "global/FramingTestSupport.h"
 #include "global/S_TBuffMessage.h"
 #include "global/S_TMessage.h"
@@ -385,7 +387,10 @@ TEST_F(S_TMessageFramingTest, ManyRecordsInRandomChunksComeOutInOrder)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(S_TMessageFramingTest, PayloadMustFillItsRecordExactly)
+// A payload that runs past its record is a data error; bytes left behind a
+// payload the reader knows (a newer peer's extra field) are counted and
+// ignored, with one warning per id.
+TEST_F(S_TMessageFramingTest, PayloadMayNotRunPastItsRecord)
 {
     // A record with two fixed fields, read straight through FromByte.
     class Fixed : public S_TMessage
@@ -394,26 +399,86 @@ TEST_F(S_TMessageFramingTest, PayloadMustFillItsRecordExactly)
         Fixed() : S_TMessage(3) { m_size += 12; }
         int ChildFromByte(const C_TByteArray& data, int position) override
         {
-            unsigned int next = data.GetData(static_cast<unsigned int>(position), a);
-            return static_cast<int>(data.GetData(next, b));
+            C_TRecordReader reader(data, static_cast<unsigned int>(position), static_cast<unsigned int>(data.size()));
+            reader.Read(a).Read(b);
+            return reader.Result();
         }
         unsigned int ChildToByte(C_TByteArray& data) override { return data.SetData(data.SetData(HeaderSize, a), b); }
         void ChildClone(S_TMessage*) override {}
         unsigned int a = 0;
         unsigned long long b = 0;
     };
-    for (int payload : {6, 12, 14}) {
+    const unsigned long long ignoredBefore = S_TMessage::IgnoredTrailingBytes();
+    for (int payload : {6, 12, 14, 15}) {
         LogCapture log;
         RawRecord raw(3, QByteArray(payload, '\x01'));
         QByteArray bytes = raw.ToByte();
         Unscramble(bytes);
         Fixed fixed;
-        EXPECT_EQ(fixed.FromByte(C_TByteArray(bytes), 0), payload == 12) << payload;
-        if (payload != 12)
+        EXPECT_EQ(fixed.FromByte(C_TByteArray(bytes), 0), payload >= 12) << payload;
+        if (payload < 12) {
             EXPECT_TRUE(log.Contains("S_TMessage::FromByte payload invalid ID : 3"));
-        else
-            EXPECT_EQ(fixed.b, 0x0101010101010101ull);
+            continue;
+        }
+        EXPECT_EQ(fixed.b, 0x0101010101010101ull);
+        // Logged for the first record of the id only.
+        EXPECT_EQ(log.Contains("bytes behind the payload of ID : 3"), payload == 14) << payload;
     }
+    EXPECT_EQ(S_TMessage::IgnoredTrailingBytes() - ignoredBefore, 2u + 3u);
+
+    // Through the stream reader, a record with an appended field still comes
+    // out, and the record behind it too.
+    RawRecord extended(MSG_ASK_LOCK, QByteArray::fromHex("01000000" "0203"));
+    RawRecord plain(MSG_ASK_LOCK, QByteArray::fromHex("02000000"));
+    C_TByteArray stream(extended.ToByte() + plain.ToByte());
+    for (const QString& expected : {QStringLiteral("S_TAskLock m_itemID(1)"), QStringLiteral("S_TAskLock m_itemID(2)")}) {
+        S_TMessage* read = nullptr;
+        EXPECT_NE(S_TMessage::ReadFromByte(stream, read, nullptr), S_TMessage::eReadResult::Error);
+        std::unique_ptr<S_TMessage> owned(read);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->ToString().startsWith(expected)) << read->ToString().toStdString();
+    }
+    EXPECT_TRUE(stream.isEmpty());
+}
+
+// A drain reads the same records as the one-record call but leaves the
+// buffer whole while it reads, cutting what it read once at its end: a bad
+// record costs only itself, an incomplete one stays for the next bytes, and a
+// bad header still drops everything.
+TEST_F(S_TMessageFramingTest, DrainCutsOnceAtItsEnd)
+{
+    RawRecord unknown(4, "x");
+    const QByteArray first = Wire(BuffRecord("one", 1).get());
+    const QByteArray second = Wire(BuffRecord("two", 2).get());
+    const QByteArray partial = Wire(BuffRecord("three", 3).get()).left(25);
+    C_TByteArray buffer(first + Wire(&unknown) + second + partial);
+    const int size = buffer.size();
+    {
+        C_TRecordDrain drain(buffer);
+        QStringList events;
+        for (int round = 0; round < 8; ++round) {
+            S_TMessage* record = nullptr;
+            const S_TMessage::eReadResult result = drain.Next(record, nullptr);
+            std::unique_ptr<S_TMessage> owned(record);
+            if (result == S_TMessage::eReadResult::NeedMore)
+                break;
+            events << (record ? QString::fromLatin1(static_cast<S_TBuffMessage*>(record)->m_buff) : "error");
+            EXPECT_EQ(buffer.size(), size) << "nothing is cut while the drain reads";
+        }
+        EXPECT_EQ(events, QStringList({"one", "error", "two"}));
+        EXPECT_EQ(drain.Remaining(), 25);
+    }
+    EXPECT_EQ(QByteArray(buffer), partial);
+
+    C_TByteArray garbage(first + QByteArray(30, '\x01'));
+    C_TRecordDrain drain(garbage);
+    S_TMessage* record = nullptr;
+    EXPECT_EQ(drain.Next(record, nullptr), S_TMessage::eReadResult::DoneMore);
+    delete record;
+    EXPECT_EQ(drain.Next(record, nullptr), S_TMessage::eReadResult::Error);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_TRUE(garbage.isEmpty());
+    EXPECT_EQ(drain.Remaining(), 0);
 }
 
 TEST_F(S_TMessageFramingTest, RecordsInsideAFrame)

@@ -107,7 +107,6 @@ TEST_F(S_TRecordEdgesTest, HostilePayloadsAreRefused)
         {MSG_INFO, QByteArray(8, '\0') + QByteArray::fromHex("0900" "41")},
         {MSG_DISPATCH_MESSAGE, QByteArray::fromHex("00000000" "01")},
         {MSG_SOUND_BUFFER, QByteArray(12, '\0') + QByteArray::fromHex("0300" "616263" "0000")},
-        {MSG_ASK_LOCK, QByteArray::fromHex("01000000" "0203")}, // trailing bytes
         {MSG_LOGICAL_FRAME_SERVER, QByteArray::fromHex("02000000" "abcd")}, // the frame refuses it
         {MSG_ASK_ADD_ITEM, QByteArray::fromHex("0200" "ffaa")},             // the item refuses it
     };
@@ -311,6 +310,52 @@ TEST_F(S_TRecordEdgesTest, MediaIsEncipheredOnceWithTheConnectionsKey)
     frame.m_rtpHeader = QByteArray(16, 'v');
     EXPECT_TRUE(frame.ToByte().isEmpty());
     EXPECT_TRUE(log.Contains("RTP header of 16 bytes")) << log.Text().toStdString();
+}
+
+// Without a session key the enciphered media equal the media bytes, so an
+// empty chunk is a valid record: 52 bytes for sound, 56 for video, written and
+// read whether the plain bytes are attached empty or absent.
+TEST_F(S_TRecordEdgesTest, EmptyMediaChunksOnAKeylessLink)
+{
+    unsigned char none[1] = {0};
+    for (bool attached : {false, true}) {
+        SCOPED_TRACE(attached ? "empty bytes attached" : "no bytes attached");
+        S_TSoundBuffer sound;
+        sound.m_sessionId = 5;
+        sound.m_rtpHeader = QByteArray(16, 'h');
+        S_TVideoBuffer video;
+        video.m_counter = 6;
+        video.m_rtpHeader = QByteArray(20, 'v');
+        if (attached) {
+            sound.SetSamples(none, 0);
+            video.SetVideo(none, 0);
+        }
+        for (S_TMessage* record : {static_cast<S_TMessage*>(&sound), static_cast<S_TMessage*>(&video)}) {
+            const unsigned int expected = record->m_id == MSG_SOUND_BUFFER ? 52u : 56u;
+            EXPECT_EQ(record->GetMessageSize(), expected);
+            C_TByteArray stream(record->ToByte());
+            ASSERT_EQ(stream.size(), static_cast<int>(expected + 2)) << record->m_id;
+            S_TMessage* read = nullptr;
+            ASSERT_EQ(S_TMessage::ReadFromByte(stream, read, nullptr), S_TMessage::eReadResult::Done);
+            std::unique_ptr<S_TMessage> owned(read);
+            auto* media = dynamic_cast<S_TMediaBuffer*>(read);
+            ASSERT_NE(media, nullptr);
+            EXPECT_TRUE(media->m_cryptedData.isEmpty());
+            EXPECT_EQ(media->ToByte().size(), static_cast<int>(expected + 2));
+        }
+        auto received = [](S_TMessage& record) {
+            C_TByteArray stream(record.ToByte());
+            S_TMessage* read = nullptr;
+            S_TMessage::ReadFromByte(stream, read, nullptr);
+            return std::unique_ptr<S_TMessage>(read);
+        };
+        auto soundRead = received(sound);
+        EXPECT_EQ(static_cast<S_TSoundBuffer*>(soundRead.get())->GetSampleSize(), 0);
+        EXPECT_EQ(static_cast<S_TSoundBuffer*>(soundRead.get())->m_sessionId, 5u);
+        auto videoRead = received(video);
+        EXPECT_EQ(static_cast<S_TVideoBuffer*>(videoRead.get())->GetVideoSize(), 0);
+        EXPECT_EQ(static_cast<S_TVideoBuffer*>(videoRead.get())->m_counter, 6u);
+    }
 }
 
 // Payloads, texts and lists that do not fit their u16 length are refused

@@ -212,3 +212,76 @@ TEST_F(C_TFrameTest, LargeFrameTravelsInItsCarrier)
     EXPECT_EQ(itemRead->GetClass(), QString("C_TText"));
     EXPECT_EQ(received->ToString(), QString("LOGICAL_FRAME_SERVER frameID 0x4d"));
 }
+
+namespace
+{
+// A frame given as ready bytes, to build carriers nested deeper than any
+// writer would.
+class RawFrame : public I_TLogicalFrame
+{
+public:
+    explicit RawFrame(const C_TByteArray& bytes) : m_bytes(bytes) {}
+    C_TByteArray Serialize() const override { return m_bytes; }
+    unsigned int SerializeSize() const override { return static_cast<unsigned int>(m_bytes.size()); }
+    bool Deserialize(const C_TByteArray&) override { return false; }
+    RawFrame* Clone() const override { return new RawFrame(m_bytes); }
+    unsigned int GetID() const override { return 0; }
+
+    C_TByteArray m_bytes;
+};
+
+// The bytes of a frame holding one record given in its wire form.
+C_TByteArray FrameAround(const C_TByteArray& record)
+{
+    C_TByteArray frame(16 + record.size(), '\0');
+    unsigned int position = frame.SetData(0u, 5u);
+    position = frame.SetData(position, 0ull);
+    position = frame.SetData(position, 1u);
+    frame.SetData(position, record.constData(), static_cast<unsigned int>(record.size()));
+    return frame;
+}
+
+// A carrier around `frame`, in its wire form.
+C_TByteArray CarrierBytes(const C_TByteArray& frame)
+{
+    RawFrame raw(frame);
+    S_TLogicalFrameServer carrier;
+    carrier.m_frame = &raw;
+    return carrier.ToByte();
+}
+} // namespace
+
+// The logical server sends one carrier per frame: a carrier inside a frame is
+// refused before it is read, however deep the nesting, so a hostile record
+// neither recurses down the reader's stack nor copies its rest per level. The
+// record behind the refused one still reads.
+TEST_F(C_TFrameTest, CarriersDoNotNest)
+{
+    C_TFrame inner(1);
+    inner.AddMessage(Record(7, 0, 11));
+    const C_TByteArray once = CarrierBytes(inner.Serialize());
+
+    C_TByteArray nested = once;
+    for (int level = 0; level < 2000; ++level)
+        nested = CarrierBytes(FrameAround(nested));
+    ASSERT_GT(nested.size(), 2000 * 40);
+
+    for (const C_TByteArray& hostile : {CarrierBytes(FrameAround(once)), nested}) {
+        C_TByteArray stream = hostile;
+        stream.append(once);
+        S_TMessage* read = nullptr;
+        EXPECT_EQ(S_TMessage::ReadFromByte(stream, read, nullptr), S_TMessage::eReadResult::Error);
+        EXPECT_EQ(read, nullptr);
+        delete read;
+        ASSERT_EQ(S_TMessage::ReadFromByte(stream, read, nullptr), S_TMessage::eReadResult::Done);
+        std::unique_ptr<S_TMessage> owned(read);
+        auto* carrier = dynamic_cast<S_TLogicalFrameServer*>(read);
+        ASSERT_NE(carrier, nullptr);
+        ASSERT_NE(carrier->m_frame, nullptr);
+        EXPECT_EQ(static_cast<C_TFrame*>(carrier->m_frame)->Count(), 1);
+    }
+
+    // Read straight as frame bytes, the nested carrier is refused as well.
+    C_TFrame frame(0);
+    EXPECT_FALSE(frame.Deserialize(FrameAround(once)));
+}

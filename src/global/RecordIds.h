@@ -1,0 +1,94 @@
+#pragma once
+
+// The one list of the room protocol's record ids: X(enum name, value, record
+// class). The id enum, the record factory and the tests' id table are made
+// from it; an id not listed is unknown to the factory. A class listed under
+// several ids takes the id in its constructor.
+#define CORVALE_RECORD_IDS(X) \
+    X(MSG_EMPTY, 0, S_TEmpty) \
+    X(MSG_PING, 1, S_TPing) \
+    X(MSG_PONG, 2, S_TPong) \
+    X(MSG_INFO, 3, S_TInfo) \
+    X(MSG_CONTACT_LIST, 10, S_TContactList) \
+    X(MSG_ADD_CONTACT, 11, S_TAddContact) \
+    X(MSG_REMOVE_CONTACT, 12, S_TRemoveContact) \
+    X(MSG_CONTACT_STATUS, 13, S_TContactStatus) \
+    X(MSG_CHAT_MESSAGE, 14, S_TContactMessage) \
+    X(MSG_SERVER_REMOVE_SESSION, 38, S_TServerRemoveSession) \
+    X(MSG_SERVER_ASK_NEW_SESSION, 39, S_TServerAskNewSession) \
+    X(MSG_SERVER_RET_NEW_SESSION, 40, S_TServerRetNewSession) \
+    X(MSG_SERVER_ASK_SERVER_CONNECT, 41, S_TServerAskServerConnect) \
+    X(MSG_SERVER_ASK_CONNECT, 42, S_TServerAskConnect) \
+    X(MSG_SERVER_CONNECT, 43, S_TServerConnect) \
+    X(MSG_SESSION_CONNECT, 44, S_TSessionConnect) \
+    X(MSG_SESSION_UPDATE, 57, S_TSessionUpdateFromToken) \
+    X(MSG_SESSION_ASK_DESCRIPTION, 59, S_TSessionAskDescription) \
+    X(MSG_SESSION_DESCRIPTION, 60, S_TSessionDescription) \
+    X(MSG_SESSION_CREATE, 62, S_TSessionCreate) \
+    X(MSG_SESSION_ASK_DISCONNECT, 63, S_TSessionAskDisconnect) \
+    X(MSG_SESSION_DISCONNECT, 64, S_TSessionDisconnect) \
+    X(MSG_SESSION_ASK_DESTROY, 65, S_TSessionAskDestroy) \
+    X(MSG_SESSION_DESTROY, 66, S_TSessionDestroy) \
+    X(MSG_NEW_USER_DESCRIPTION, 67, S_TNewUserDescription) \
+    X(MSG_USER_SELF_INFOS, 68, S_TUserInformations) \
+    X(MSG_USER_RIGHTS, 69, S_TUserRights) \
+    X(MSG_ALLOW_USER_ENTER, 70, S_TSessionAllowUser) \
+    X(MSG_SOCKET_STATUS, 71, S_TSocketStatus) \
+    X(MSG_ASK_DUMMY, 76, S_TAskDummy) \
+    X(MSG_DUMMY, 77, S_TDummy) \
+    X(MSG_CLIENT_SELF_CHANGE_INFO, 79, S_TClientSelfChangeInfo) \
+    X(MSG_CLIENT_RIGHTS_CHANGE_INFO, 80, S_TClientRightsChangeInfo) \
+    X(MSG_SESSION_UPDATE_BY_MASTER, 81, S_TSessionUpdateByMaster) \
+    X(MSG_SESSION_KICK_BY_MASTER, 82, S_TSessionKick) \
+    X(MSG_LOGICAL_FRAME_SERVER, 87, S_TLogicalFrameServer) \
+    X(MSG_LOGICAL_FRAME_ACK, 88, S_TLogicalFrameAck) \
+    X(MSG_DISPATCH_MESSAGE, 100, S_TDispatchMessage) \
+    X(MSG_FORCE_ACQUIRE, 102, S_TForceAcquire) \
+    X(MSG_ASK_ACQUIRE, 103, S_TAskAcquire) \
+    X(MSG_RET_ACQUIRE, 104, S_TRetAcquire) \
+    X(MSG_ASK_RELEASE, 105, S_TAskRelease) \
+    X(MSG_RET_RELEASE, 106, S_TRetRelease) \
+    X(MSG_ASK_LOCK, 107, S_TAskLock) \
+    X(MSG_ASK_UNLOCK, 108, S_TAskUnlock) \
+    X(MSG_RET_LOCK, 109, S_TRetLock) \
+    X(MSG_ASK_ADD_ITEM, 110, S_TAskAddItem) \
+    X(MSG_RET_ADD_ITEM, 111, S_TRetAddItem) \
+    X(MSG_ASK_UPDATE_ITEM, 112, S_TAskUpdateItem) \
+    X(MSG_RET_UPDATE_ITEM, 113, S_TRetUpdateItem) \
+    X(MSG_ASK_REMOVE_ITEM, 114, S_TAskRemoveItem) \
+    X(MSG_RET_REMOVE_ITEM, 115, S_TRetRemoveItem) \
+    X(MSG_ASK_INIT_TABLE, 116, S_TAskInitTable) \
+    X(MSG_ALL_TABLE, 117, S_TAllTable) \
+    X(MSG_ACK_ALL_TABLE, 118, S_TAckAllTable) \
+    X(MSG_END_INIT_TABLE, 119, S_TEndInitTable) \
+    X(MSG_ALL_ZONE, 120, S_TAllZone) \
+    X(MSG_ALL_CHAT, 121, S_TAllChat) \
+    X(MSG_ASK_TRY_CHANGE_ITEM, 122, S_TAskTryChangeItem) \
+    X(MSG_RET_TRY_CHANGE_ITEM, 123, S_TRetTryChangeItem) \
+    X(MSG_RTT, 130, S_TRtt) \
+    X(MSG_RTCP_STAT, 131, S_TRtcpStat) \
+    X(MSG_LIMIT_BPEMITER, 132, S_TLimitBPEmiter) \
+    X(MSG_SEND_MY_BW_STATUS, 133, S_TSendBWStatus) \
+    X(MSG_ALL_BW_STATUS, 134, S_TAllBWStatus) \
+    X(MSG_NACK_REQUEST, 135, S_TNackRequest) \
+    X(MSG_ASK_ADD_RES, 140, S_TAskAddItem) \
+    X(MSG_RET_ADD_RES, 141, S_TRetAddItem) \
+    X(MSG_ASK_REMOVE_RES, 142, S_TAskRemoveItem) \
+    X(MSG_RET_REMOVE_RES, 143, S_TRetRemoveItem) \
+    X(MSG_TEXTURE_BUFFER, 154, S_TTextureBuffer) \
+    X(MSG_ASK_TEXTURE, 155, S_TAskTexture) \
+    X(MSG_RECEIVE_TEXTURE, 156, S_TReceiveTexture) \
+    X(MSG_SPLITTED_TEXTURE_BUFFER, 157, S_TSplittedTextureBuffer) \
+    X(MSG_NEW_RESOURCE_DATA, 160, S_TNewResourceData) \
+    X(MSG_ASK_RESOURCE_DATA, 161, S_TAskResourceData) \
+    X(MSG_DELETE_RESOURCE_DATA, 162, S_TDeleteResourceData) \
+    X(MSG_RESOURCE_DATA, 163, S_TResourceData) \
+    X(MSG_ASK_UPLOAD_RESOURCE_DATA_PART, 164, S_TAskUploadResourceData) \
+    X(MSG_UPDATE_TRANSFERT_RESOURCE_STATUS, 165, S_TUpdateTransfertResourceStatus) \
+    X(MSG_SOUND_BUFFER, 170, S_TSoundBuffer) \
+    X(MSG_SOUND_VAD, 171, S_TSoundVAD) \
+    X(MSG_VIDEO_BUFFER, 180, S_TVideoBuffer) \
+    X(MSG_VIDEO_RECEIVE, 182, S_TVideoReceive) \
+    X(MSG_VIDEO_STREAM, 183, S_TVideoStream) \
+    X(MSG_UDP_KEEP_ALIVE, 200, S_TUdpKeepAlive) \
+    X(MSG_UDP_ACK, 201, S_TUdpAck)
