@@ -775,7 +775,7 @@ unsigned long long ImageMemoryLimit(unsigned long long physicalMemory)
 void C_TMain::SetMaintenanceMode(bool on)
 {
     m_maintenanceMode = on;
-    m_maintenanceCountdownMs = DrawRandom() % 900000;
+    m_tick.maintenanceCountdownMs = DrawRandom() % 900000;
     CoreCallToGUI(49, on ? 1 : 0, QString());
 }
 

@@ -474,7 +474,7 @@ private:
     // --- Backend client's reports --------------------------------------
 public:
     // Stores the maintenance flag, draws a new retry delay below 900 s into
-    // m_maintenanceCountdownMs and sends core message 49 with the flag.
+    // the tick's maintenance countdown and sends core message 49 with the flag.
     void SetMaintenanceMode(bool on);
     // Core message 43: the flag, text count + "#|:|~" + fraction.
     void UpgradeProgress(bool active, float fraction, int count);

@@ -240,8 +240,8 @@ TEST_F(VorlBETest, MaintenanceAndSignOutAreSideEffectsOfTheTranslation)
     EXPECT_EQ(m_client->TranslateErrorCode(502, Kind::ReqList), 503);
     EXPECT_EQ(m_client->TranslateErrorCode(503, Kind::ReqLogin), 503);
     EXPECT_TRUE(m_core->m_maintenanceMode);
-    EXPECT_GE(m_core->m_maintenanceCountdownMs, 0);
-    EXPECT_LT(m_core->m_maintenanceCountdownMs, 900000);
+    EXPECT_GE(m_core->Tick().maintenanceCountdownMs, 0);
+    EXPECT_LT(m_core->Tick().maintenanceCountdownMs, 900000);
     EXPECT_EQ(m_gui.WithId(49).size(), 2);
 
     // Unplugged: success for everything, with no side effect.

@@ -4,6 +4,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "support/TempCore.h"
 #include "support/TempFolder.h"
@@ -62,6 +63,10 @@ protected:
     {
         m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
         ASSERT_NE(m_core, nullptr);
+        // The program's wiring points the connectivity checker at the
+        // deployment's backend hosts; tests reach only loopback peers, so a
+        // test that needs a probe installs its own ping URL.
+        C_TNetworkManager::SetBackendHooks({});
         m_core->m_networkState = new C_TNetworkState;
         m_core->m_adminGUI = &m_gui;
         C_TBandwitdthManager::Create();
