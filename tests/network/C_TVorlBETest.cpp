@@ -16,6 +16,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -385,10 +386,25 @@ TEST_F(VorlBETest, TheRemoteLogLimiterAdmits99LinesPerWindow)
         EXPECT_EQ(m_client->LogInfo(QStringLiteral("LINE"), QString::number(i), false, false, false), 0);
     // The notice is asynchronous.
     ASSERT_TRUE(WaitUntil([&] { return SentLogLines().size() == 100; }));
+    // Each line is a request of its own: they may arrive in any order.
     QList<S_TLogLine> lines = SentLogLines();
-    EXPECT_EQ(lines.at(98).value, QStringLiteral("99"));
-    EXPECT_EQ(lines.at(99).key, QStringLiteral("LOG_LIMIT"));
-    EXPECT_EQ(lines.at(99).value, QStringLiteral("reached, stop logging"));
+    QStringList values;
+    int notices = 0;
+    for (const S_TLogLine& line : lines) {
+        if (line.key == QStringLiteral("LOG_LIMIT")) {
+            ++notices;
+            EXPECT_EQ(line.value, QStringLiteral("reached, stop logging"));
+        } else {
+            values << line.value;
+        }
+    }
+    EXPECT_EQ(notices, 1);
+    QStringList expected;
+    for (int i = 1; i <= 99; ++i)
+        expected << QString::number(i);
+    std::sort(values.begin(), values.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(values, expected);
 
     // The window opened with the process: 86,400,001 ms later a new one starts.
     clock.Advance(86399999);
@@ -398,8 +414,11 @@ TEST_F(VorlBETest, TheRemoteLogLimiterAdmits99LinesPerWindow)
     m_client->LogInfo(QStringLiteral("LINE"), QStringLiteral("next day"), false, false, false);
     ASSERT_TRUE(WaitUntil([&] { return SentLogLines().size() == 102; }));
     lines = SentLogLines();
-    EXPECT_EQ(lines.at(100).value, QStringLiteral("reset, start logging"));
-    EXPECT_EQ(lines.at(101).value, QStringLiteral("next day"));
+    // The notice and the line travel as two requests, which may arrive in
+    // either order.
+    const QStringList lastTwo{lines.at(100).value, lines.at(101).value};
+    EXPECT_TRUE(lastTwo.contains(QStringLiteral("reset, start logging"))) << lastTwo.join(u'|').toStdString();
+    EXPECT_TRUE(lastTwo.contains(QStringLiteral("next day"))) << lastTwo.join(u'|').toStdString();
     EXPECT_EQ(m_client->m_logCount, 2);
     // One log id and one device id for the process.
     EXPECT_FALSE(lines.first().logId.isEmpty());
