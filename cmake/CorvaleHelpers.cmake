@@ -59,11 +59,12 @@ function(corvale_add_library target)
   corvale_precompile_qt(${target})
 endfunction()
 
-# corvale_add_test_folder(<folder> LIBS <libs...>): one test executable per
-# tests/<folder>, registered with CTest test by test. GUI-capable tests run on
-# the offscreen platform.
-function(corvale_add_test_folder folder)
+# corvale_test_executable(<folder> <out-var> LIBS <libs...>): the test
+# executable of tests/<folder>, linked with the test support; <out-var> is its
+# target, or empty when the folder holds no source.
+function(corvale_test_executable folder out_var)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(${out_var} "" PARENT_SCOPE)
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
   if(NOT sources)
@@ -77,6 +78,18 @@ function(corvale_add_test_folder folder)
   corvale_set_options(${target})
   corvale_precompile_qt(${target})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  set(${out_var} ${target} PARENT_SCOPE)
+endfunction()
+
+# corvale_add_test_folder(<folder> LIBS <libs...>): one test executable per
+# tests/<folder>, registered with CTest test by test. GUI-capable tests run on
+# the offscreen platform.
+function(corvale_add_test_folder folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  corvale_test_executable(${folder} target LIBS ${ARG_LIBS})
+  if(NOT target)
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false" TIMEOUT 120)
@@ -108,19 +121,10 @@ endfunction()
 # Without xvfb-run the tests run offscreen, where they skip what needs a display.
 function(corvale_add_xvfb_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/tests/${folder}/*.h")
-  if(NOT sources)
+  corvale_test_executable(${folder} target LIBS ${ARG_LIBS})
+  if(NOT target)
     return()
   endif()
-  set(target tests_${folder})
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvale_test_support GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    CORVALE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  corvale_set_options(${target})
-  corvale_precompile_qt(${target})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   find_program(CORVALE_XVFB_RUN xvfb-run)
   set(platform "offscreen")
   if(CORVALE_XVFB_RUN)
