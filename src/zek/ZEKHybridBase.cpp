@@ -96,6 +96,21 @@ bool HybridBase::getMethod(const char* name) const
     return pushMethod(m_L, name);
 }
 
+// With a table on top of the stack: leaves its field `name` alone above
+// `top` and answers true, or answers false with the stack for the caller to
+// reset (no table, or no such field).
+static bool TakeField(lua_State* L, int top, const char* name)
+{
+    if (!lua_istable(L, -1))
+        return false;
+    lua_getfield(L, -1, name);
+    if (lua_isnil(L, -1))
+        return false;
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+    return true;
+}
+
 bool HybridBase::pushMethod(lua_State* L, const char* name) const
 {
     const int top = lua_gettop(L);
@@ -104,14 +119,8 @@ bool HybridBase::pushMethod(lua_State* L, const char* name) const
         m_subclass->push(L);
         if (lua_getmetatable(L, -1)) {
             lua_getfield(L, -1, "__indexCache");
-            if (lua_istable(L, -1)) {
-                lua_getfield(L, -1, name);
-                if (!lua_isnil(L, -1)) {
-                    lua_replace(L, top + 1);
-                    lua_settop(L, top + 1);
-                    return true;
-                }
-            }
+            if (TakeField(L, top, name))
+                return true;
         }
         lua_settop(L, top);
     }
@@ -120,14 +129,8 @@ bool HybridBase::pushMethod(lua_State* L, const char* name) const
     if (ClassInfo* classInfo = classDescription()) {
         classInfo->pushMetatable(L);
         lua_getfield(L, -1, "__hybrid");
-        if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, name);
-            if (!lua_isnil(L, -1)) {
-                lua_replace(L, top + 1);
-                lua_settop(L, top + 1);
-                return true;
-            }
-        }
+        if (TakeField(L, top, name))
+            return true;
     }
     lua_settop(L, top);
     return false;
