@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 // The camera of one scene: where the scene is seen from, at which scale and
 // angle, and which navigation the user may do. Today it
 // stores what it is given and never refuses.
@@ -30,6 +32,10 @@ public:
         m_followScale = scale;
         return true;
     }
+    double getScale() const { return m_scale; }
+    QPointF getPosition() const { return {m_x, m_y}; }
+    bool isFollowing() const { return false; }
+    void manualForceUpdate() {}
     // The four navigation switches.
     virtual void setAllowScrollX(bool on) { m_scrollX = on; }
     virtual void setAllowScrollY(bool on) { m_scrollY = on; }

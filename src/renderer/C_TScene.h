@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include <QPointF>
 #include <vector>
 
 #include "renderer/C_TCamera.h"
@@ -29,6 +31,9 @@ public:
     // May be null. The scene owns the camera it is given.
     virtual C_TCamera* getCamera() { return m_camera.get(); }
     void setCamera(C_TCamera* camera) { m_camera.reset(camera); }
+
+    // The scene point under a board pixel.
+    virtual QPointF ScreenToScene(int x, int y) const { return QPointF(x, y); }
 
     // Scene objects register themselves at construction; RemoveObject
     // destroys one.
