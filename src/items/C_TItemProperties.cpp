@@ -175,7 +175,7 @@ void C_TItem::ImageRefresh(C_TResourceImage* image)
     if (image->isPortion())
         object->SetSrcRect(image->x(), image->y(), image->width(), image->height());
     const QColor colour = image->GetColor();
-    C_TColor tint = colour.isValid() ? C_TColor(colour) : C_TColor();
+    QColor tint = colour.isValid() ? colour : QColor(255, 255, 255);
     tint.setAlpha(static_cast<unsigned char>(GetAlpha()));
     object->setColour(tint);
 }
@@ -353,15 +353,13 @@ bool C_TItem::ChangeProperty(unsigned short id, int /*index*/, bool value, bool 
         if (C_TScene* scene = SceneAt(static_cast<int>(m_id) - 50)) {
             if (id == PROPERTY_SCENE_VISIBLE) {
                 scene->setVisible(value);
-                scene->setInteractive(value);
+                scene->setActive(value);
             } else if (id == PROPERTY_SCENE_INTERACTIVE) {
-                scene->setInteractive(value);
+                scene->setActive(value);
             } else if (id == PROPERTY_SCENE_FIXE) {
                 if (C_TCamera* camera = scene->getCamera()) {
                     camera->setAllowScrollX(!value);
                     camera->setAllowScrollY(!value);
-                    camera->setAllowZoom(!value);
-                    camera->setAllowRotate(!value);
                 }
             }
         }
@@ -392,7 +390,7 @@ bool C_TItem::ChangeProperty(unsigned short id, int index, float value, bool loc
         if (id == PROPERTY_SIZE_VALUE) {
             float width = 0, height = 0;
             if (scene && GetSize(width, height))
-                scene->setSize(static_cast<int>(width), static_cast<int>(height));
+                scene->setCanvasBounds(static_cast<int>(width), static_cast<int>(height));
             return true;
         }
         C_TCamera* camera = scene ? scene->getCamera() : nullptr;

@@ -227,7 +227,7 @@ bool C_TItem::ResSceneObject()
         if (!initialised)
             return false;
         const QColor colour = image->GetColor();
-        C_TColor tint = colour.isValid() ? C_TColor(colour) : C_TColor();
+        QColor tint = colour.isValid() ? colour : QColor(255, 255, 255);
         tint.setAlpha(static_cast<unsigned char>(GetAlpha()));
         object->setColour(tint);
         if (!GetFlag(FLAG_HIDE))

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPinchGesture>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
 #include "support/TestClock.h"
 
 namespace {
@@ -366,6 +370,57 @@ TEST_F(C_TInputTest, TouchSlotsTakeNewIdsAndFreeOnes)
     EXPECT_EQ(m_input->getTouchCount(), 8);
     EXPECT_EQ(m_input->getTouch(9), nullptr);
     EXPECT_EQ(m_input->getTouch(-1), nullptr);
+}
+
+// The render view's scenes 0 and 2 with their cameras, for the pinch.
+class PinchView : public C_TRendererView2DM
+{
+public:
+    static PinchView* Install()
+    {
+        auto* view = new PinchView();
+        SetInstance(view);
+        return view;
+    }
+    C_TScene* GetScene(int index) override { return index == 0 || index == 2 ? &m_scenes[index / 2] : nullptr; }
+    C_TScene m_scenes[2];
+};
+
+TEST_F(C_TInputTest, APinchKeepsThePointUnderThePointerInPlace)
+{
+    C_TScene::S_THooks sceneHooks;
+    sceneHooks.boardSize = [] { return QSize(1280, 800); };
+    C_TScene::SetHooks(sceneHooks);
+    PinchView* view = PinchView::Install();
+    for (C_TScene& scene : view->m_scenes) {
+        scene.Init();
+        scene.setCamera(new C_TCamera(&scene));
+        scene.getCamera()->SetZoomRange(0.025, 4);
+        scene.setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
+        ASSERT_TRUE(scene.getCamera()->setScale(0.5));
+    }
+    C_TScene& table = view->m_scenes[0];
+    Mouse(QEvent::MouseMove, {900, 500}, Qt::NoButton, Qt::NoButton);
+    const QPointF before = table.ScreenToScene(900, 500);
+
+    QPinchGesture pinch;
+    pinch.setScaleFactor(2);
+    pinch.setChangeFlags(QPinchGesture::ScaleFactorChanged);
+    QGestureEvent event({&pinch});
+    EXPECT_TRUE(m_input->GesturesEvent(&event));
+
+    table.UpdateTransform();
+    EXPECT_DOUBLE_EQ(table.getCamera()->getScale(), 1.0);
+    const QPointF after = table.ScreenToScene(900, 500);
+    EXPECT_NEAR(after.x(), before.x(), 1e-9);
+    EXPECT_NEAR(after.y(), before.y(), 1e-9);
+    C_TCamera* second = view->m_scenes[1].getCamera();
+    EXPECT_DOUBLE_EQ(second->getScale(), 1.0);
+    EXPECT_EQ(second->getPosition(), table.getCamera()->getPosition());
+    EXPECT_EQ(m_system.back(), QEvent::Gesture);
+
+    C_TRendererView2DM::Destroy();
+    C_TScene::SetHooks({});
 }
 
 } // namespace
