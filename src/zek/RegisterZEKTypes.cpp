@@ -1,6 +1,16 @@
 #include "zek/RegisterZEKTypes.h"
 
-#include <iterator>
+#include "zek/C_ZEKBitmap.h"
+#include "zek/C_ZEKFont.h"
+#include "zek/C_ZEKPackage.h"
+#include "zek/C_ZEKPackageList.h"
+#include "zek/C_ZEKSharedFile.h"
+#include "zek/C_ZEKStringList.h"
+#include "zek/C_ZEKSynchObject.h"
+#include "zek/C_ZEKSynchObjectHybridList.h"
+#include "zek/C_ZEKSys.h"
+#include "zek/C_ZEKULong32List.h"
+#include "zek/ZEKGeometry.h"
 
 namespace {
 
@@ -16,7 +26,21 @@ void RegisterRoom()
 // appears here once its owner exists.
 using RegistrationRow = void (*)();
 constexpr RegistrationRow kRegistrations[] = {
-    &RegisterRoom,
+    &C_ZEKStringList::RegisterZEKClass,             // "StringList"
+    &C_ZEKULong32List::RegisterZEKClass,            // "ULong32List"
+    &C_ZEKPackageList::RegisterZEKClass,            // "PackageList"
+    &C_ZEKSynchObjectHybridList::RegisterZEKClass,  // "SynchObjectList"
+    &RegisterZEKPointF,
+    &RegisterZEKPoint,
+    &RegisterZEKRect,
+    &RegisterZEKRectF,
+    &ZEKSys::RegisterZEKFunctions,  // the 21 functions of "Sys"
+    &C_ZEKSynchObject::RegisterZEKClass,  // "SynchObject"
+    &RegisterZEKBitmap,
+    &RegisterZEKFont,
+    &RegisterZEKSharedfile,
+    &RegisterRoom,                        // "Room"
+    &C_ZEKPackage::RegisterZEKClass,      // "Package"
 };
 
 }  // namespace
