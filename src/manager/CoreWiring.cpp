@@ -4,8 +4,12 @@
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "items/C_TItemManager.h"
+#include "items/I_TItem.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
@@ -16,18 +20,22 @@
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
-#include "items/C_TItemManager.h"
-#include "items/I_TItem.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TScene.h"
-#include "synch/I_TProperty.h"
+#include "resources/C_TResource.h"
+#include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_ZEKResource.h"
+#include "zek/C_ZEKSynchObject.h"
+#include "zek/C_ZEKSys.h"
+#include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
 
 #include <QWidget>
@@ -281,6 +289,44 @@ C_TCamera::S_THooks CameraHooks()
     return hooks;
 }
 
+// The script classes and "Sys" functions whose services sit above the binder.
+void InstallScriptHooks()
+{
+    S_TZEKRegistrationHooks registrations;
+    registrations.room = &C_TRoom::RegisterZEKClass;
+    SetZEKRegistrationHooks(registrations);
+
+    ZEKSys::S_THooks sys;
+    sys.resourceFolder = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_resourceManager != nullptr ? core->m_resourceManager->GetPackagePath()
+                                                                      : QString();
+    };
+    sys.callGUI = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    sys.deleteItem = [](C_ZEKSynchObject* object) {
+        C_TMain* core = C_TMain::getInstance();
+        I_TItem* item = object->GetItem();
+        if (core != nullptr && core->m_itemManager != nullptr && item != nullptr)
+            core->m_itemManager->DeleteItem(item->GetID());
+    };
+    ZEKSys::SetHooks(sys);
+
+    C_ZEKResource::S_TServices resources;
+    resources.resourceManager = []() -> I_TResourceManager* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    resources.exportFolder = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetExportDocumentPath() : QString();
+    };
+    C_ZEKResource::SetServices(resources);
+    C_TResource::SetScriptObjectDeleter(&C_ZEKResource::ResourceUnlinked);
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -315,6 +361,7 @@ void InstallCoreWiring()
 {
     InstallRecordFactories();
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
+    InstallScriptHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -334,6 +381,10 @@ void InstallCoreWiring()
 
 void RemoveCoreWiring()
 {
+    C_TResource::SetScriptObjectDeleter({});
+    C_ZEKResource::SetServices({});
+    ZEKSys::SetHooks({});
+    SetZEKRegistrationHooks({});
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())

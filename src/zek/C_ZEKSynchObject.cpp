@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "utils/InstanceCounters.h"
+#include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/ZEK.h"
 
 C_ZEKSynchObject::C_ZEKSynchObject(I_TItem* item) : m_item(item)
 {
@@ -17,4 +19,11 @@ C_ZEKSynchObject::~C_ZEKSynchObject()
 C_ZEKSynchObject* C_ZEKSynchObject::CreateSynchObject(I_TItem* /*item*/)
 {
     return nullptr;
+}
+
+void C_ZEKSynchObject::RegisterZEKClass()
+{
+    ZEK::Class<C_ZEKSynchObjectHybrid, ZEK::Instance::NoCopyNoDestroy>("SynchObject")
+        .inherits<C_ZEKSynchObject>()
+        .hybrid();
 }

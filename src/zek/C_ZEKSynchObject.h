@@ -18,6 +18,9 @@ public:
 
     I_TItem* GetItem() const { return m_item; }
 
+    // Binds the scripted objects: "SynchObject" (C_ZEKSynchObjectHybrid).
+    static void RegisterZEKClass();
+
 private:
     I_TItem* m_item;
 };

@@ -1,0 +1,57 @@
+#include "zek/RegisterZEKTypes.h"
+
+#include "zek/C_ZEKBitmap.h"
+#include "zek/C_ZEKFont.h"
+#include "zek/C_ZEKPackage.h"
+#include "zek/C_ZEKPackageList.h"
+#include "zek/C_ZEKSharedFile.h"
+#include "zek/C_ZEKStringList.h"
+#include "zek/C_ZEKSynchObject.h"
+#include "zek/C_ZEKSynchObjectHybridList.h"
+#include "zek/C_ZEKSys.h"
+#include "zek/C_ZEKULong32List.h"
+#include "zek/ZEKGeometry.h"
+
+namespace {
+
+S_TZEKRegistrationHooks _hooks;
+
+void RegisterRoom()
+{
+    if (_hooks.room)
+        _hooks.room();
+}
+
+// One row per registration, in the order scripts and tests rely on; a class
+// appears here once its owner exists.
+using RegistrationRow = void (*)();
+constexpr RegistrationRow kRegistrations[] = {
+    &C_ZEKStringList::RegisterZEKClass,             // "StringList"
+    &C_ZEKULong32List::RegisterZEKClass,            // "ULong32List"
+    &C_ZEKPackageList::RegisterZEKClass,            // "PackageList"
+    &C_ZEKSynchObjectHybridList::RegisterZEKClass,  // "SynchObjectList"
+    &RegisterZEKPointF,
+    &RegisterZEKPoint,
+    &RegisterZEKRect,
+    &RegisterZEKRectF,
+    &ZEKSys::RegisterZEKFunctions,  // the 21 functions of "Sys"
+    &C_ZEKSynchObject::RegisterZEKClass,  // "SynchObject"
+    &RegisterZEKBitmap,
+    &RegisterZEKFont,
+    &RegisterZEKSharedfile,
+    &RegisterRoom,                        // "Room"
+    &C_ZEKPackage::RegisterZEKClass,      // "Package"
+};
+
+}  // namespace
+
+void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks)
+{
+    _hooks = hooks;
+}
+
+void RegisterZEKTypes()
+{
+    for (const RegistrationRow row : kRegistrations)
+        row();
+}
