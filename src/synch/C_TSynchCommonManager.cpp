@@ -182,16 +182,9 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     return true;
 }
 
-I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id)
-{
-    const auto owned = m_items.find(id);
-    if (owned != m_items.end())
-        return owned->second.get();
-    const auto referenced = m_refItems.find(id);
-    return referenced != m_refItems.end() ? referenced->second : nullptr;
-}
+I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id) { return FindItem(id); }
 
-bool C_TSynchCommonManager::ItemExists(unsigned int id) { return m_items.count(id) != 0 || m_refItems.count(id) != 0; }
+bool C_TSynchCommonManager::ItemExists(unsigned int id) { return HoldsItem(id); }
 
 QList<unsigned int> C_TSynchCommonManager::GetItemIDList()
 {
@@ -218,23 +211,14 @@ bool C_TSynchCommonManager::RemoveItem(unsigned int id)
 
 void C_TSynchCommonManager::RemoveItemOwnership(unsigned int id)
 {
-    const auto found = m_items.find(id);
-    if (found == m_items.end())
-        return;
-    std::unique_ptr<I_TSynchItem> item = std::move(found->second);
-    m_items.erase(found);
-    if (m_refItems.count(id) != 0) {
+    if (GiveUpOwnership(id) == E_Ownership::Duplicate)
         LOG_WARNING("C_TSynchCommonManager::RemoveItemOwnership() Duplicate item " + QString::number(id) + " delete one");
-        return; // the owned copy is destroyed here
-    }
-    m_refItems[id] = item.release();
 }
 
 bool C_TSynchCommonManager::AddRefItem(I_TSynchItem* item)
 {
-    if (!item || m_refItems.count(item->GetID()) != 0)
+    if (!ReferTo(item))
         return false;
-    m_refItems[item->GetID()] = item;
     UpdateCounterIfNeed(item->GetID());
     return true;
 }
@@ -263,14 +247,7 @@ void C_TSynchCommonManager::CleanDeletedItems()
 void C_TSynchCommonManager::DeleteAllItems()
 {
     CleanDeletedItems();
-    // Taken out of the map one by one so that an item being destroyed never
-    // finds itself (or a destroyed neighbour) in the table.
-    while (!m_items.empty()) {
-        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
-        m_items.erase(m_items.begin());
-        item.reset();
-    }
-    m_refItems.clear();
+    DestroyItems();
 }
 
 bool C_TSynchCommonManager::Shut()

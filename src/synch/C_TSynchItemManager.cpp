@@ -22,10 +22,7 @@ C_TSynchItemManager::~C_TSynchItemManager()
     LOG3(QStringLiteral("C_TSynchItemManager::~C_TSynchItemManager()"));
     Update(false);
     m_refItems.clear();
-    while (!m_items.empty()) {
-        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
-        m_items.erase(m_items.begin());
-    }
+    DestroyItems();
 }
 
 I_TSynchItem* C_TSynchItemManager::FactoryItemNew() { return new C_TSynchItem(0, 0, QString()); }
@@ -57,14 +54,7 @@ void C_TSynchItemManager::UpdateItemRefs(I_TSynchItem* item)
     }
 }
 
-I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id)
-{
-    const auto owned = m_items.find(id);
-    if (owned != m_items.end())
-        return owned->second.get();
-    const auto referenced = m_refItems.find(id);
-    return referenced != m_refItems.end() ? referenced->second : nullptr;
-}
+I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id) { return FindItem(id); }
 
 bool C_TSynchItemManager::RemoveItem(unsigned int id)
 {
@@ -84,25 +74,11 @@ bool C_TSynchItemManager::RemoveItem(unsigned int id)
 
 void C_TSynchItemManager::RemoveItemOwnership(unsigned int id)
 {
-    const auto found = m_items.find(id);
-    if (found == m_items.end())
-        return;
-    std::unique_ptr<I_TSynchItem> item = std::move(found->second);
-    m_items.erase(found);
-    if (m_refItems.count(id) != 0) {
+    if (GiveUpOwnership(id) == E_Ownership::Duplicate)
         LOG_WARNING("C_TSynchItemManager::RemoveItemOwnership Duplicate item " + QString::number(id) + " delete one");
-        return;
-    }
-    m_refItems[id] = item.release();
 }
 
-bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item)
-{
-    if (!item || m_refItems.count(item->GetID()) != 0)
-        return false;
-    m_refItems[item->GetID()] = item;
-    return true;
-}
+bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item) { return ReferTo(item); }
 
 void C_TSynchItemManager::Update(bool)
 {
