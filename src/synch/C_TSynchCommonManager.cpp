@@ -7,6 +7,7 @@
 #include "network/I_TServersManager.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TItemRecord.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager:
         const unsigned int size = entry.second->SerializeSize();
         if (size > kMaxRecordSize) {
             if (log)
-                LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+                LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
                           + QString::number(size) + " bytes left out: too large");
             continue;
         }
@@ -81,7 +82,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         const I_TSynchItem& item = *entry.second;
         const unsigned int size = item.SerializeSize();
         if (size > kMaxRecordSize) {
-            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
                       + QString::number(size) + " bytes left out: too large");
             continue;
         }
@@ -95,7 +96,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         const unsigned int written = C_TSynchItem::WriteRecord(out, pos, item, size);
         if (written != end) {
             // Its bytes did not match its announced size: left out whole.
-            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " wrote "
+            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " wrote "
                       + QString::number(written - pos) + " of " + QString::number(2 + size) + " bytes");
             continue;
         }
@@ -103,7 +104,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         ++count;
     }
     if (count > kMaxRecords) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(count)
+        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(count)
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
@@ -172,7 +173,7 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     if (!m_items.empty() && m_items.rbegin()->first >= id)
         place = m_items.lower_bound(id);
     if ((place != m_items.end() && place->first == id) || (!m_refItems.empty() && m_refItems.count(id) != 0)) {
-        LOG_ERROR("C_TSynchCommonManager::AddItem() Item " + QString::number(id) + " already exists");
+        LOG_ERROR(CORVALE_FUNC + " Item " + QString::number(id) + " already exists");
         delete item;
         return false;
     }
@@ -212,7 +213,7 @@ bool C_TSynchCommonManager::RemoveItem(unsigned int id)
 void C_TSynchCommonManager::RemoveItemOwnership(unsigned int id)
 {
     if (GiveUpOwnership(id) == E_Ownership::Duplicate)
-        LOG_WARNING("C_TSynchCommonManager::RemoveItemOwnership() Duplicate item " + QString::number(id) + " delete one");
+        LOG_WARNING(CORVALE_FUNC + " Duplicate item " + QString::number(id) + " delete one");
 }
 
 bool C_TSynchCommonManager::AddRefItem(I_TSynchItem* item)

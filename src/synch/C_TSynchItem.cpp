@@ -8,6 +8,7 @@
 #include "synch/C_TItemBytesWriter.h"
 #include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -115,7 +116,7 @@ void C_TSynchItem::ForceAcquire(unsigned long long user)
 bool C_TSynchItem::SetLockers(const QList<unsigned long long>& lockers)
 {
     if (static_cast<unsigned int>(lockers.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetLockers > " + LogItem() + " too many lockers: " + QString::number(lockers.size()));
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many lockers: " + QString::number(lockers.size()));
         return false;
     }
     m_lockers = lockers;
@@ -317,7 +318,7 @@ bool C_TSynchItem::SetFlags(const QList<unsigned long long>& flags)
     if (m_owner == 0)
         return false;
     if (static_cast<unsigned int>(flags.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetFlags > " + LogItem() + " too many flag words: " + QString::number(flags.size()));
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many flag words: " + QString::number(flags.size()));
         return false;
     }
     m_flags = flags;
@@ -332,12 +333,12 @@ bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
     if (m_owner == 0)
         return false;
     if (static_cast<unsigned int>(bytes.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetProperty > " + LogItem() + " property " + QString::number(id) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " property " + QString::number(id) + " of "
                   + QString::number(bytes.size()) + " bytes cannot be written");
         return false;
     }
     if (!m_properties.Contains(id) && m_properties.Count() >= kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetProperty > " + LogItem() + " too many properties");
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many properties");
         return false;
     }
     m_properties.Set(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
@@ -387,7 +388,7 @@ const C_TByteArray& C_TSynchItem::Encoded() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
                   + QString::number(size) + " bytes");
         out.resize(static_cast<int>(end));
     }
@@ -404,7 +405,7 @@ C_TByteArray C_TSynchItem::Serialize() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
                   + QString::number(size) + " bytes");
         out.resize(static_cast<int>(end));
     }

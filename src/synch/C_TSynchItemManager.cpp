@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "synch/C_TSynchItem.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool InZone(const I_TSynchItem* item, unsigned char zone) { return zone == 255 |
 
 C_TSynchItemManager::~C_TSynchItemManager()
 {
-    LOG3(QStringLiteral("C_TSynchItemManager::~C_TSynchItemManager()"));
+    LOG3(CORVALE_FUNC);
     Update(false);
     m_refItems.clear();
     DestroyItems();
@@ -190,7 +191,7 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
     LOG1("C_TSynchItemManager::Serializing zone " + QString::number(zone));
     const std::vector<I_TSynchItem*> order = WritingOrder(zone, true);
     if (order.size() > kMaxRecords) {
-        LOG_ERROR("C_TSynchItemManager::Serialize() > " + QString::number(order.size())
+        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(order.size())
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
@@ -207,7 +208,7 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
     for (std::size_t i = 0; i < order.size(); ++i)
         pos = C_TSynchItem::WriteRecord(out, pos, *order[i], sizes[i]);
     if (pos != size) {
-        LOG_ERROR("C_TSynchItemManager::Serialize() > wrote " + QString::number(pos) + " of " + QString::number(size)
+        LOG_ERROR(CORVALE_FUNC + " > wrote " + QString::number(pos) + " of " + QString::number(size)
                   + " bytes");
         out.resize(static_cast<int>(pos));
     }
