@@ -19,6 +19,7 @@
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TProperty.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
 #include "utils/InstanceCounters.h"
 #include "utils/LogMacros.h"
@@ -117,7 +118,7 @@ QString C_TItem::LogItem() const
 
 bool C_TItem::SetType(unsigned char type)
 {
-    if (m_type == 0 || m_type == type) {
+    if (TypeFits(m_type, type)) {
         m_type = type;
         QueueForUpdate();
         return true;
@@ -134,17 +135,11 @@ bool C_TItem::SetID(unsigned int id)
 
 namespace {
 
-// Class and name are set once: an empty text changes nothing, another text is
-// refused with an Error line.
+// Class and name are set once (SetTextOnce); a refusal is an Error line.
 bool SetOnce(const C_TItem& item, QString& field, const QString& text, const QString& what)
 {
-    if (text.isEmpty())
+    if (SetTextOnce(field, text))
         return true;
-    const QString fitted = FitUtf8(text);
-    if (field.isEmpty() || field == fitted) {
-        field = fitted;
-        return true;
-    }
     LOG_ERROR(item.LogItem() + " " + what + " already set - cannot set it to " + text);
     return false;
 }
@@ -502,7 +497,7 @@ I_TItem* C_TItem::Clone(I_TItemManager* table)
 // forced acquire reaches it as the server's answer (SetForceAcquirePending)
 // rather than through ForceAcquire. The plain item (C_TSynchItem: zone table,
 // resource items, members read from records) waits for no such answer and
-// checks the rules itself.
+// checks the rules itself (S_TLockRules). Both keep their lockers alike.
 
 bool C_TItem::CanAcquire(unsigned long long /*user*/, unsigned char /*zone*/)
 {
@@ -597,8 +592,7 @@ void C_TItem::Release()
 
 bool C_TItem::Lock(unsigned long long user)
 {
-    if (!m_lockers.contains(user))
-        m_lockers.append(user);
+    S_TLockRules::AddLocker(m_lockers, user);
     if (GetZEKObject(true)) {
         S_TEvent event(S_TEvent::OnLock);
         event.m_ID64 = user;
@@ -610,7 +604,7 @@ bool C_TItem::Lock(unsigned long long user)
 
 bool C_TItem::Unlock(unsigned long long user)
 {
-    return m_lockers.removeAll(user) > 0;
+    return S_TLockRules::RemoveLocker(m_lockers, user);
 }
 
 void C_TItem::UnlockAll()

@@ -12,6 +12,7 @@
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TItemRecord.h"
 
+class C_TItemBytesWriter;
 class C_TResourceImage;
 class C_TScene;
 class C_TSynchItem;
@@ -220,10 +221,7 @@ private:
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
                                std::vector<unsigned int>& containers);
     bool ApplyRecord(const S_TItemRecord& record);
-    // Version, id, type, class, name and owner: how both kinds of item bytes begin.
-    unsigned int WriteHead(C_TByteArray& out) const;
-    // Member bytes, sizes and the members written (user-global only, or all).
-    unsigned int MemberRecordSize(const I_TSynchItem& member) const;
+    C_TByteArray Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const;
     I_TResourceManager* ResourceManager() const;
     bool ReadColor(unsigned short id, int& r, int& g, int& b, int& a) const;
     bool ReadBoolish(unsigned short id, bool& value) const;

@@ -8,93 +8,71 @@
 #include <QtEndian>
 
 #include "items/I_TItemManager.h"
+#include "synch/C_TItemBytesWriter.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/SynchText.h"
 #include "utils/LogMacros.h"
 
 namespace {
 
-constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
 // The board item reads flag words from property 0 of the old layouts. Member
 // ids are checked while parsing, so a bad nested member refuses the whole
 // record before anything of it is applied.
 const S_TItemRecord::S_TRules kReadRules{true, true, true};
-constexpr unsigned int kMaxRecord = 65535;
+
+using E_Members = C_TItemBytesWriter::E_Members;
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Item bytes and change records
 
-unsigned int C_TItem::MemberRecordSize(const I_TSynchItem& member) const
-{
-    return member.SerializeSize();
-}
-
 unsigned int C_TItem::SerializeSize() const
 {
-    unsigned int size = kFixedSize + static_cast<unsigned int>(Utf8Size(m_class) + Utf8Size(m_name));
-    size += 8U * static_cast<unsigned int>(m_lockers.size() + m_flags.size());
+    unsigned long long size = C_TItemBytesWriter::BaseSize(m_class, m_name);
+    size += 8ULL * static_cast<unsigned long long>(m_lockers.size() + m_flags.size());
     for (const auto& entry : m_properties)
         size += 4 + GetPropertySize(entry.first);
-    for (const auto& entry : m_members) {
-        if (!C_TSynchCommonManager::IsUserGlobal(entry.first))
-            continue;
-        const unsigned int memberSize = MemberRecordSize(*entry.second);
-        if (memberSize <= kMaxRecord)
-            size += 2 + memberSize;
-    }
-    return size;
+    size += C_TItemBytesWriter::MembersSize(m_members, E_Members::UserGlobal);
+    return static_cast<unsigned int>(size);
 }
 
-unsigned int C_TItem::WriteHead(C_TByteArray& out) const
+// The bytes as written: cut, with an Error line, where the writer stopped
+// short of the size worked out before.
+C_TByteArray C_TItem::Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const
 {
-    unsigned int pos = out.SetData(0, static_cast<unsigned char>(3));
-    pos = out.SetData(pos, m_id);
-    pos = out.SetData(pos, m_type);
-    pos = out.SetData(pos, m_class);
-    pos = out.SetData(pos, m_name);
-    pos = out.SetData(pos, m_owner);
-    return pos;
+    if (!writer.Ok() || writer.Position() != static_cast<unsigned int>(out.size())) {
+        LOG_ERROR("C_TItem::Serialize > " + LogItem() + " wrote " + QString::number(writer.Position()) + " of "
+                  + QString::number(out.size()) + " bytes");
+        out.resize(static_cast<int>(writer.Position()));
+    }
+    return out;
 }
 
+// The board item writes its zone, parent and property count through its
+// getters and its property values in their typed form; it carries only its
+// user-global members.
 C_TByteArray C_TItem::Serialize() const
 {
-    C_TByteArray out(static_cast<int>(SerializeSize()), '\0');
-    unsigned int pos = WriteHead(out);
-    pos = out.SetData(pos, static_cast<unsigned short>(m_lockers.size()));
-    for (unsigned long long locker : m_lockers)
-        pos = out.SetData(pos, locker);
-    pos = out.SetData(pos, static_cast<unsigned short>(m_flags.size()));
-    for (unsigned long long word : m_flags)
-        pos = out.SetData(pos, word);
-    pos = out.SetData(pos, GetZone());
-    pos = out.SetData(pos, GetParentID());
-    pos = out.SetData(pos, PropertyCount());
-    for (const auto& entry : m_properties) {
-        pos = out.SetData(pos, entry.first);
-        pos = out.SetData(pos, GetProperty(entry.first));
-    }
-    std::vector<const I_TSynchItem*> members;
-    for (const auto& entry : m_members) {
-        if (!C_TSynchCommonManager::IsUserGlobal(entry.first))
-            continue;
-        if (MemberRecordSize(*entry.second) > kMaxRecord) {
-            LOG_ERROR("C_TItem::Serialize > " + LogItem() + " member " + QString::number(entry.first)
-                      + " left out: too large");
-            continue;
-        }
-        members.push_back(entry.second.get());
-    }
-    pos = out.SetData(pos, static_cast<unsigned short>(members.size()));
-    for (const I_TSynchItem* member : members)
-        pos = out.SetData(pos, member->Serialize());
-    return out;
+    C_TByteArray out(QByteArray(static_cast<int>(SerializeSize()), Qt::Uninitialized));
+    C_TItemBytesWriter writer(out, 0);
+    writer.Head(m_id, m_type, m_class, m_name, m_owner);
+    writer.Words(m_lockers);
+    writer.Words(m_flags);
+    writer.Place(GetZone(), GetParentID());
+    writer.Count(PropertyCount());
+    for (const auto& entry : m_properties)
+        writer.Property(entry.first, GetProperty(entry.first));
+    const auto members = C_TItemBytesWriter::SizedMembers(m_members, E_Members::UserGlobal, LogItem());
+    writer.Count(static_cast<unsigned int>(members.size()));
+    for (const auto& member : members)
+        writer.Member(*member.item, member.size);
+    return Finish(out, writer);
 }
 
 unsigned int C_TItem::SerializeChangesSize()
 {
-    unsigned int size = kFixedSize + static_cast<unsigned int>(Utf8Size(m_class) + Utf8Size(m_name));
+    unsigned int size = C_TItemBytesWriter::BaseSize(m_class, m_name);
     if (m_flagsChanged)
         size += 8U * static_cast<unsigned int>(m_flags.size());
     for (auto& entry : m_members) {
@@ -106,39 +84,41 @@ unsigned int C_TItem::SerializeChangesSize()
     return size;
 }
 
+// A change record: no lockers, the flag words only when they changed, the
+// changed properties newest first, and the members that changed (all of them
+// once the member set changed), each as its own change record.
 C_TByteArray C_TItem::SerializeChanges()
 {
-    C_TByteArray out(static_cast<int>(SerializeChangesSize()), '\0');
-    unsigned int pos = WriteHead(out);
-    pos = out.SetData(pos, static_cast<unsigned short>(0));
-    if (m_flagsChanged) {
-        pos = out.SetData(pos, static_cast<unsigned short>(m_flags.size()));
-        for (unsigned long long word : m_flags)
-            pos = out.SetData(pos, word);
-    } else {
-        pos = out.SetData(pos, static_cast<unsigned short>(0));
-    }
-    pos = out.SetData(pos, GetZone());
-    pos = out.SetData(pos, GetParentID());
-    pos = out.SetData(pos, static_cast<unsigned short>(m_changedProperties.size()));
+    C_TByteArray out(QByteArray(static_cast<int>(SerializeChangesSize()), Qt::Uninitialized));
+    C_TItemBytesWriter writer(out, 0);
+    writer.Head(m_id, m_type, m_class, m_name, m_owner);
+    writer.NoWords();
+    if (m_flagsChanged)
+        writer.Words(m_flags);
+    else
+        writer.NoWords();
+    writer.Place(GetZone(), GetParentID());
+    writer.Count(static_cast<unsigned int>(m_changedProperties.size()));
     while (!m_changedProperties.isEmpty()) {
         const unsigned short id = m_changedProperties.takeLast();
-        pos = out.SetData(pos, id);
-        pos = out.SetData(pos, GetProperty(id));
+        writer.Property(id, GetProperty(id));
     }
     std::vector<I_TSynchItem*> included;
     for (auto& entry : m_members) {
         if (m_membersChanged || entry.second->ItemChanged())
             included.push_back(entry.second.get());
     }
-    pos = out.SetData(pos, static_cast<unsigned short>(included.size()));
+    writer.Count(static_cast<unsigned int>(included.size()));
+    auto next = included.begin();
     for (auto& entry : m_members) {
         I_TSynchItem* member = entry.second.get();
-        if (std::find(included.begin(), included.end(), member) != included.end())
-            pos = out.SetData(pos, member->SerializeChanges());
+        if (next != included.end() && *next == member) {
+            writer.Member(member->SerializeChanges());
+            ++next;
+        }
         member->SetItemChanged(false);
     }
-    return out;
+    return Finish(out, writer);
 }
 
 bool C_TItem::AcceptsHeader(const S_TItemRecord& record, bool log) const
@@ -147,26 +127,11 @@ bool C_TItem::AcceptsHeader(const S_TItemRecord& record, bool log) const
         return true;
     if (record.id != m_id)
         return false;
-    if (!record.hasHeader)
+    if (record.HeaderFits(m_type, m_class, m_name))
         return true;
-    if (m_type != 0 && m_type != record.type) {
-        if (log)
-            LOG_ERROR(LogItem() + " type already set - cannot set it to " + QString::number(record.type));
-        return false;
-    }
-    const QString className = FitUtf8(record.className);
-    if (!className.isEmpty() && !m_class.isEmpty() && m_class != className) {
-        if (log)
-            LOG_ERROR(LogItem() + " class already set - cannot set it to " + record.className);
-        return false;
-    }
-    const QString name = FitUtf8(record.name);
-    if (!name.isEmpty() && !m_name.isEmpty() && m_name != name) {
-        if (log)
-            LOG_ERROR(LogItem() + " name already set - cannot set it to " + record.name);
-        return false;
-    }
-    return true;
+    if (log)
+        record.LogHeaderRefusal(LogItem(), m_type, m_class);
+    return false;
 }
 
 // Whether the record, members included, can be applied in full.

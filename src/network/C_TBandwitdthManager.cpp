@@ -6,6 +6,7 @@
 #include "network/I_TServersManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "video/C_TVideoManager.h"
@@ -75,13 +76,13 @@ C_TBandwitdthManager::~C_TBandwitdthManager() = default;
 void C_TBandwitdthManager::ConfigureScreenSharingCompression(int quality)
 {
     m_screenSharingQuality = Clamp(quality, 1, 100);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureScreenSharingCompression() > %1").arg(m_screenSharingQuality));
+    LOG1(CORVALE_FUNC + QStringLiteral(" > %1").arg(m_screenSharingQuality));
 }
 
 void C_TBandwitdthManager::ConfigureImageCompression(int quality)
 {
     m_imageQuality = Clamp(quality, -1, 100);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureImageCompression() > %1").arg(m_imageQuality));
+    LOG1(CORVALE_FUNC + QStringLiteral(" > %1").arg(m_imageQuality));
 }
 
 void C_TBandwitdthManager::ConfigureAudioKbps(int min, int max)
@@ -90,7 +91,7 @@ void C_TBandwitdthManager::ConfigureAudioKbps(int min, int max)
     m_max_audio_kbps = std::max(Clamp(max, 5, 1000), m_min_audio_kbps);
     if (m_min_audio_kbps < m_max_audio_kbps)
         m_bypass_regulation = false;
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureAudioKbps() > m_min_audio_kbps %1 / m_max_audio_kbps %2")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_audio_kbps %1 / m_max_audio_kbps %2")
              .arg(m_min_audio_kbps)
              .arg(m_max_audio_kbps));
 }
@@ -101,7 +102,7 @@ void C_TBandwitdthManager::ConfigureWebcamKbps(int min, int max)
     m_max_video_kbps = std::max(Clamp(max, 5, 10000), m_min_video_kbps);
     if (m_min_video_kbps < m_max_video_kbps)
         m_bypass_regulation = false;
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureWebcamKbps() > m_min_video_kbps %1 / m_max_video_kbps %2")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_video_kbps %1 / m_max_video_kbps %2")
              .arg(m_min_video_kbps)
              .arg(m_max_video_kbps));
 }
@@ -112,7 +113,7 @@ void C_TBandwitdthManager::ConfigureHDVideoKbps(int min, int max)
     m_max_videoHD_kbps = std::max(Clamp(max, 5, 10000), m_min_videoHD_kbps);
     if (m_min_videoHD_kbps < m_max_videoHD_kbps)
         m_bypass_regulation = false;
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureHDVideoKbps() > m_min_videoHD_kbps %1 / m_max_videoHD_kbps %2")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_videoHD_kbps %1 / m_max_videoHD_kbps %2")
              .arg(m_min_videoHD_kbps)
              .arg(m_max_videoHD_kbps));
 }
@@ -127,7 +128,7 @@ void C_TBandwitdthManager::ConfigureWebcamResolution(int width, int height)
 {
     webcamWidth = Clamp(width, 160, 4096);
     webcamHeight = Clamp(height, 120, 4096);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureWebcamResolution() > webcamWidth %1 / webcamHeight %2")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > webcamWidth %1 / webcamHeight %2")
              .arg(webcamWidth)
              .arg(webcamHeight));
 }
@@ -136,7 +137,7 @@ void C_TBandwitdthManager::ConfigureWebcamShutdown(int rtt_stop, int rtt_restart
 {
     m_webcam_rtt_stop = Clamp(rtt_stop, 500, 10000);
     m_webcam_rtt_restart = Clamp(rtt_restart, 25, 1000);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureWebcamShutdown() > rtt_stop %1 / rtt_restart %2")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_stop %1 / rtt_restart %2")
              .arg(m_webcam_rtt_stop)
              .arg(m_webcam_rtt_restart));
 }
@@ -146,7 +147,7 @@ void C_TBandwitdthManager::ConfigureWebcamShutdownCPU(int cpu_stop, int cpu_slow
     m_cpu_stop = Clamp(cpu_stop, 25, 100);
     m_cpu_slow = Clamp(cpu_slow, 17, 100);
     m_cpu_restart = Clamp(cpu_restart, 10, 99);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureWebcamShutdownCPU() > cpu_stop %1 / cpu_slow %2 / cpu_restart %3")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > cpu_stop %1 / cpu_slow %2 / cpu_restart %3")
              .arg(m_cpu_stop)
              .arg(m_cpu_slow)
              .arg(m_cpu_restart));
@@ -157,13 +158,13 @@ void C_TBandwitdthManager::ConfigureDocumentFormat(const QString& format)
     const QString upper = format.toUpper();
     if (upper == QLatin1String("JPG") || upper == QLatin1String("PNG") || upper == QLatin1String("AUTO"))
         m_documentFormat = upper;
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureDocumentFormat() > ") + m_documentFormat);
+    LOG1(CORVALE_FUNC + QStringLiteral(" > ") + m_documentFormat);
 }
 
 void C_TBandwitdthManager::ConfigreUDPMaxLossUp(int loss)
 {
     m_udpMaxLossUp = Clamp(loss, 1, 50);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigreUDPMaxLossUp() > %1").arg(m_udpMaxLossUp));
+    LOG1(CORVALE_FUNC + QStringLiteral(" > %1").arg(m_udpMaxLossUp));
 }
 
 void C_TBandwitdthManager::ConfigureTCPDrop(int rtt_start_drop, int rtt_stop, int stop_duration, int reset_period)
@@ -172,7 +173,7 @@ void C_TBandwitdthManager::ConfigureTCPDrop(int rtt_start_drop, int rtt_stop, in
     m_tcp_rtt_stop = Clamp(rtt_stop, 1500, 15000);
     m_stop_duration = Clamp(stop_duration, 50, 2000);
     m_reset_period = Clamp(reset_period, 1000, 60000);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureTCPDrop() > rtt_start_drop %1 / rtt_stop %2 / stop_duration "
+    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_start_drop %1 / rtt_stop %2 / stop_duration "
                         "%3 / reset_period %4")
              .arg(m_rtt_start_drop)
              .arg(m_tcp_rtt_stop)
@@ -185,7 +186,7 @@ void C_TBandwitdthManager::ConfigureFileRttChanges(int rtt_very_good, int rtt_lo
     m_rtt_very_good = Clamp(rtt_very_good, 20, 10000);
     m_rtt_low = Clamp(rtt_low, 500, 10000);
     m_rtt_max = Clamp(rtt_max, 1500, 15000);
-    LOG1(QStringLiteral("C_TBandwitdthManager::ConfigureFileRttChanges() > rtt_very_good %1 / rtt_low %2 / rtt_max %3")
+    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_very_good %1 / rtt_low %2 / rtt_max %3")
              .arg(m_rtt_very_good)
              .arg(m_rtt_low)
              .arg(m_rtt_max));
@@ -748,8 +749,8 @@ void C_TBandwitdthManager::ReceiveServerLimitRate(S_TLimitBPEmiter* limit)
         return;
     const float ratio = static_cast<float>(target / static_cast<double>(available));
     const float wanted = static_cast<float>(GetBitrate(source)) * ratio;
-    LOG1((audio ? QStringLiteral("C_TBandwitdthManager::ReceiveServerLimitRate() Server limit audio bitrate to ")
-                : QStringLiteral("C_TBandwitdthManager::ReceiveServerLimitRate() Server limit video bitrate to ")) +
+    LOG1((audio ? CORVALE_FUNC + QStringLiteral(" Server limit audio bitrate to ")
+                : CORVALE_FUNC + QStringLiteral(" Server limit video bitrate to ")) +
          G6(wanted) + QStringLiteral(" byte/s"));
     const float ceiling = static_cast<float>(maxKbps) * 1000.0f * 0.125f;
     const float chosen = std::min(ceiling, std::max(static_cast<float>(GetMinBitrate(source)), wanted));

@@ -7,6 +7,7 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TProxyManager.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,7 @@ C_TNetworkManager::~C_TNetworkManager()
 {
     Stop();
     if (isRunning() && !wait(static_cast<unsigned long>(m_destroyWaitMs))) {
-        LOG_ERROR(QStringLiteral("C_TNetworkManager::~C_TNetworkManager() > the checker thread did not end, terminated"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the checker thread did not end, terminated"));
         terminate();
         wait();
     }
@@ -228,7 +229,7 @@ void C_TNetworkManager::run()
 
 void C_TNetworkManager::DoReCheck()
 {
-    LOG1(QStringLiteral("C_TNetworkManager::DoReCheck() - Wake up the thread"));
+    LOG1(CORVALE_FUNC + QStringLiteral(" - Wake up the thread"));
     QMutexLocker lock(&m_mutex);
     m_wakeRequested = true;
     m_wakeUp.wakeAll();
@@ -236,7 +237,7 @@ void C_TNetworkManager::DoReCheck()
 
 void C_TNetworkManager::WaitForRecheck()
 {
-    LOG1(QStringLiteral("C_TNetworkManager::WaitForRecheck() Next check in 5 sec"));
+    LOG1(CORVALE_FUNC + QStringLiteral(" Next check in 5 sec"));
     m_recheckTimer.start();
 }
 
@@ -392,7 +393,7 @@ void C_TNetworkManager::FindNetworkConfiguration()
     if (chosen >= 0)
         UseNetworkConf(confs[chosen]);
     else
-        LOG_WARNING(QStringLiteral("C_TNetworkManager::FindNetworkConfiguration() > No InternetAccessPoint found."));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > No InternetAccessPoint found."));
     m_networkOK = true;
 }
 
@@ -777,7 +778,7 @@ void C_TNetworkManager::ErrorHappen_DoReCheck()
 
 void C_TNetworkManager::ResetOK()
 {
-    LOG1(QStringLiteral("C_TNetworkManager::ResetOK() - stop checking connection"));
+    LOG1(CORVALE_FUNC + QStringLiteral(" - stop checking connection"));
     m_networkOK = true;
     m_httpOK = true;
     m_httpsOK = true;

@@ -14,6 +14,7 @@
 #include "synch/C_TSequencerClientConnect.h"
 #include "utils/C_TDatetime.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QHostAddress>
@@ -148,10 +149,10 @@ bool C_TProcotolServerManager::ConnectAll(bool unplugged)
     const S_TManagerHooks hooks = GetManagerHooks();
     const QByteArray key = hooks.sessionCryptKey ? hooks.sessionCryptKey().toUtf8() : QByteArray();
     if (!key.isEmpty())
-        LOG1(QStringLiteral("C_TProcotolServerManager::ConnectAll() session encrypted in AES ") +
+        LOG1(CORVALE_FUNC + QStringLiteral(" session encrypted in AES ") +
              QString::number(key.size() * 4));
     else
-        LOG1(QStringLiteral("C_TProcotolServerManager::ConnectAll() session Vorl-encrypted"));
+        LOG1(CORVALE_FUNC + QStringLiteral(" session Vorl-encrypted"));
 
     for (int kind = 0; kind < KindCount; ++kind) {
         if (m_serverPorts[kind].isEmpty())
@@ -405,7 +406,7 @@ bool C_TProcotolServerManager::ReconnectAll()
 
 bool C_TProcotolServerManager::DestroySession()
 {
-    LOG_MAJOR(QStringLiteral("C_TProcotolServerManager::DestroySession()"));
+    LOG_MAJOR(CORVALE_FUNC);
     m_resetting = true;
     m_reconnecting = false;
     const C_TMain* core = C_TMain::getInstance();
@@ -418,7 +419,7 @@ bool C_TProcotolServerManager::DestroySession()
         for (C_TThreadedNetworkClientTCP* link : m_network) {
             if (link == nullptr)
                 continue;
-            LOG1(QStringLiteral("C_TProcotolServerManager::DestroySession() Send Destruction Message !"));
+            LOG1(CORVALE_FUNC + QStringLiteral(" Send Destruction Message !"));
             link->TSendMessage(&destroy);
         }
     }
@@ -599,13 +600,13 @@ void C_TProcotolServerManager::SetSessionIDValue(unsigned long long id)
 
 unsigned long long C_TProcotolServerManager::GetSessionConnectedClientID(unsigned int /*index*/)
 {
-    LOG_ERROR(QStringLiteral("C_TProcotolServerManager::GetSessionConnectedClientID() UNUSED"));
+    LOG_ERROR(CORVALE_FUNC + QStringLiteral(" UNUSED"));
     return 0;
 }
 
 unsigned long long C_TProcotolServerManager::GetSessionConnectedUserID(unsigned int /*index*/)
 {
-    LOG_ERROR(QStringLiteral("C_TProcotolServerManager::GetSessionConnectedUserID() UNUSED"));
+    LOG_ERROR(CORVALE_FUNC + QStringLiteral(" UNUSED"));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "manager/C_TMain.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QMutex>
@@ -72,7 +73,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
     if (CoreStopping())
         return false;
     if (proxy.type != 0 && proxy.type != 1) {
-        LOG_ERROR(QStringLiteral("C_TProxyManager::SetAndCheckProxy() invalid proxy type ") +
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" invalid proxy type ") +
                   QString::number(proxy.type));
         return false;
     }
@@ -81,12 +82,12 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
     if (!Check()) {
         ApplyNoProxy();
         RecordProxyUsed(QString());
-        LOG1(QStringLiteral("C_TProxyManager::SetAndCheckProxy() > failed, check network without proxy."));
+        LOG1(CORVALE_FUNC + QStringLiteral(" > failed, check network without proxy."));
         if (Check())
             return false;  // the network works without this proxy
         if (CoreStopping())
             return false;
-        LOG1(QStringLiteral("C_TProxyManager::SetAndCheckProxy() > keep proxy because removing it does not work."));
+        LOG1(CORVALE_FUNC + QStringLiteral(" > keep proxy because removing it does not work."));
         ApplyProxy(proxy);
         RecordProxyUsed(ProxyKey(proxy));
 
@@ -129,7 +130,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
         }
     }
 
-    LOG1(QStringLiteral("C_TProxyManager::SetAndCheckProxy() > ok, use proxy."));
+    LOG1(CORVALE_FUNC + QStringLiteral(" > ok, use proxy."));
     if (CoreStopping())
         return false;
     RecordProxyUsed(ProxyKey(proxy));

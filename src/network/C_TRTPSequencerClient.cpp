@@ -23,6 +23,7 @@
 #include "network/I_TServersManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TMessageLogger.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QAbstractSocket>
@@ -156,7 +157,7 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
         QThread::msleep(1);
     }
     if (m_busy)
-        LOG_ERROR(QStringLiteral("C_TRTPSequencerClient::~C_TRTPSequencerClient() ") + Name() +
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" ") + Name() +
                   QStringLiteral(" destroyed while its update runs"));
     m_rtcpStat.reset();
 }
@@ -165,7 +166,7 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
 
 void C_TRTPSequencerClient::ReceiveMessage(S_TMessage* message)
 {
-    LOG3(QStringLiteral("C_TRTPSequencerClient::ReceiveMessage() ") + Name() + QStringLiteral(" > Receive ") +
+    LOG3(CORVALE_FUNC + QStringLiteral(" ") + Name() + QStringLiteral(" > Receive ") +
          MessageToString(message));
 }
 
@@ -217,7 +218,7 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
             m_droppedUdpBytes += buffer.size();
             int unlogged = 0;
             if (m_incompleteDatagrams.Count(unlogged))
-                LOG_WARNING(QStringLiteral("C_TRTPSequencerClient::ProcessMessages() ") + Name() +
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" ") + Name() +
                             QStringLiteral(" dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
                                 .arg(unlogged)
                                 .arg(buffer.size())

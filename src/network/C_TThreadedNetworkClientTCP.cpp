@@ -14,6 +14,7 @@
 #include "utils/C_Utils.h"
 #include "utils/C_TMessageLogger.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -106,7 +107,7 @@ C_TThreadedNetworkClientTCP::~C_TThreadedNetworkClientTCP()
 {
     Shut();
     if (m_threadStarted && !m_thread.wait(destructorWaitMs))
-        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::~C_TThreadedNetworkClientTCP() > ") + GetStringID() +
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + GetStringID() +
                   QStringLiteral(" thread did not end within %1 ms").arg(destructorWaitMs));
 }
 
@@ -230,7 +231,7 @@ void C_TThreadedNetworkClientTCP::AbortTcpAndWait()
 
 void C_TThreadedNetworkClientTCP::Start()
 {
-    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::Start()"));
+    LOG1(CORVALE_FUNC);
     if (m_threadStarted)
         return;
     m_started = true;
@@ -254,7 +255,7 @@ void C_TThreadedNetworkClientTCP::Init()
         connect(m_udpSocket, &QUdpSocket::readyRead, this, &C_TThreadedNetworkClientTCP::readUdpData);
         connect(this, &C_TThreadedNetworkClientTCP::DataReaded, this, &C_TThreadedNetworkClientTCP::ProcessData);
         if (!m_udpSocket->bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-            LOG_WARNING(QStringLiteral("C_TThreadedNetworkClientTCP::Init() >  UDP SOCKET NOT CREATED"));
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" >  UDP SOCKET NOT CREATED"));
     }
     {
         QMutexLocker tcp(&m_tcpMutex);
@@ -357,7 +358,7 @@ void C_TThreadedNetworkClientTCP::SetPortError()
     if (single)
         return;
     if (added)
-        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() port %1 failed.").arg(port));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" port %1 failed.").arg(port));
     // The checker first probes HTTPS, blocking and running an event loop; we may
     // hold the link's locks here (Error, a synchronous disconnected() in an
     // abort), so the probe runs later on the link's thread, outside them.
@@ -370,7 +371,7 @@ void C_TThreadedNetworkClientTCP::SetPortError()
         },
         Qt::QueuedConnection);
     if (allFailed)
-        LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::SetPortError() All ports failed."));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" All ports failed."));
 }
 
 C_TList<unsigned short> C_TThreadedNetworkClientTCP::GetFailedPorts() const
@@ -489,7 +490,7 @@ void C_TThreadedNetworkClientTCP::DoActionOnStatus()
         }
         // The UDP socket stays bound: its source port is the link's for its whole life.
         if (I_TSequencerClient* sequencer = m_sequencer.load()) {
-            LOG_ERROR(QStringLiteral("C_TThreadedNetworkClientTCP::DoActionOnStatus() disconnecting, sequencer not "
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" disconnecting, sequencer not "
                                      "NULL, stop it"));
             sequencer->Stop();
         }
@@ -989,7 +990,7 @@ void C_TThreadedNetworkClientTCP::Shut()
 
 void C_TThreadedNetworkClientTCP::Stop()
 {
-    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::Stop()"));
+    LOG1(CORVALE_FUNC);
     m_started = false;
     QTcpSocket* tcpSocket = nullptr;
     QUdpSocket* udpSocket = nullptr;

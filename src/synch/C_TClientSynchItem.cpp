@@ -35,6 +35,7 @@
 #include "synch/I_TSequencerClient.h"
 #include "synch/I_TSynchItem.h"
 #include "synch/I_TSynchItemManager.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
@@ -286,7 +287,7 @@ bool C_TClientSynchItem::Release(I_TSynchItem* item)
         }
         S_TAskRelease request;
         request.m_item = item; // pointed to, not owned: its bytes are taken when framed
-        LOG1("C_TClientSynchItem::Release() sending release for item " + QString::number(id) + " own by user "
+        LOG1(CORVALE_FUNC + " sending release for item " + QString::number(id) + " own by user "
              + Hex(item->GetOwner()));
         return Send(&request);
     }
@@ -520,7 +521,7 @@ bool C_TClientSynchItem::Ret_Acquire(S_TRetAcquire* answer)
         if (item->GetOwner() != answer->m_sender) {
             C_TByteArray block;
             if (!ReadBlock(answer->m_buff, pos, block) || !item->Deserialize(block)) {
-                LOG_WARNING("C_TClientSynchItem::Ret_Acquire() > bad bytes for item " + QString::number(item->GetID())
+                LOG_WARNING(CORVALE_FUNC + " > bad bytes for item " + QString::number(item->GetID())
                             + ", left as it was");
                 continue;
             }
@@ -549,7 +550,7 @@ bool C_TClientSynchItem::ApplyAndRelease(unsigned int itemID, const C_TByteArray
 bool C_TClientSynchItem::Ret_Release(S_TRetRelease* answer)
 {
     return answer != nullptr
-           && ApplyAndRelease(answer->m_itemID, answer->m_buff, QStringLiteral("C_TClientSynchItem::Ret_Release()"));
+           && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
 }
 
 bool C_TClientSynchItem::Ret_Lock(S_TRetLock* answer)
@@ -578,7 +579,7 @@ bool C_TClientSynchItem::Ret_AddItem(S_TRetAddItem* answer)
     if (!item)
         return false;
     if (!item->Deserialize(answer->m_buff)) {
-        LOG_WARNING(QStringLiteral("C_TClientSynchItem::Ret_AddItem() > bad item bytes, dropped"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > bad item bytes, dropped"));
         delete item;
         return false;
     }
@@ -599,7 +600,7 @@ bool C_TClientSynchItem::Ret_AddRes(S_TRetAddItem* answer)
         return false;
     auto* resource = new C_TSynchResource(I_TResource::TBitmap, I_TResource::TPackage, 0);
     if (!resource->Deserialize(answer->m_buff)) {
-        LOG_WARNING(QStringLiteral("C_TClientSynchItem::Ret_AddRes() > bad resource bytes, dropped"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > bad resource bytes, dropped"));
         delete resource;
         return false;
     }
@@ -617,13 +618,13 @@ bool C_TClientSynchItem::Ret_UpdateItem(S_TRetUpdateItem* answer)
     // Only the owner may change an item; anything else is a forged or stale
     // change and would overwrite the owner's state.
     if (item->GetOwner() != answer->m_sender) {
-        LOG_WARNING("C_TClientSynchItem::Ret_UpdateItem() > update of item " + QString::number(answer->m_itemID)
+        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID)
                     + " from 0x" + Hex(answer->m_sender) + " who does not own it, dropped");
         return false;
     }
     const bool applied = item->Deserialize(answer->m_buff);
     if (!applied)
-        LOG_WARNING("C_TClientSynchItem::Ret_UpdateItem() > update of item " + QString::number(answer->m_itemID)
+        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID)
                     + " refused");
     PostEvent(kOnUpdate, answer->m_itemID);
     return applied;
@@ -667,14 +668,14 @@ bool C_TClientSynchItem::Ret_RemoveRes(S_TRetRemoveItem* answer)
 bool C_TClientSynchItem::Ret_TryChangeItem(S_TRetUpdateItem* answer)
 {
     return answer != nullptr
-           && ApplyAndRelease(answer->m_itemID, answer->m_buff, QStringLiteral("C_TClientSynchItem::Ret_TryChangeItem()"));
+           && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
 }
 
 bool C_TClientSynchItem::AllTable(S_TAllTable* snapshot)
 {
     if (!snapshot)
         return false;
-    LOG1(QStringLiteral("C_TClientSynchItem::AllTable()"));
+    LOG1(CORVALE_FUNC);
     I_TSynchItemManager* table = Table();
     unsigned int pos = 0;
     C_TByteArray items;
@@ -691,7 +692,7 @@ bool C_TClientSynchItem::AllTable(S_TAllTable* snapshot)
             _hooks.tableStarted();
         return true;
     }
-    LOG_ERROR(QStringLiteral("C_TClientSynchItem::AllTable() No Item Referencer, bad table"));
+    LOG_ERROR(CORVALE_FUNC + QStringLiteral(" No Item Referencer, bad table"));
     C_TSequencerClientConnect::EndTable(C_TSequencerClientConnect::DISCONNECT);
     return false;
 }
@@ -700,12 +701,12 @@ bool C_TClientSynchItem::AllZone(S_TAllZone* snapshot)
 {
     if (!snapshot)
         return false;
-    LOG1(QStringLiteral("C_TClientSynchItem::AllZone()"));
+    LOG1(CORVALE_FUNC);
     I_TSynchItemManager* table = Table();
     unsigned int pos = 0;
     C_TByteArray items;
     if (!ReadBigBlock(snapshot->m_buff, pos, items) || !table || !table->Deserialize(items)) {
-        LOG_WARNING(QStringLiteral("C_TClientSynchItem::AllZone() > bad zone bytes, table left as it was"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > bad zone bytes, table left as it was"));
         return false;
     }
     PostEvent(kAckZoneChanged, 0);
@@ -716,10 +717,10 @@ bool C_TClientSynchItem::AllChat(S_TAllChat* snapshot)
 {
     if (!snapshot)
         return false;
-    LOG1(QStringLiteral("C_TClientSynchItem::AllChat()"));
+    LOG1(CORVALE_FUNC);
     C_TSynchChat chat;
     if (!chat.Deserialize(snapshot->m_buff)) {
-        LOG_WARNING(QStringLiteral("C_TClientSynchItem::AllChat() > bad chat bytes"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > bad chat bytes"));
         return false;
     }
     return _hooks.loadRoomChat ? _hooks.loadRoomChat(chat) : true;

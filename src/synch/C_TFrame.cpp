@@ -4,6 +4,7 @@
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "synch/C_TSynchItem.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace
@@ -107,7 +108,7 @@ C_TByteArray C_TFrame::Serialize() const
         // have the size the frame announced: send no frame rather than a
         // frame its receivers cannot read.
         if (record.size() != static_cast<int>(message->GetMessageSize() + S_TMessage::TrailerSize)) {
-            LOG_ERROR(QStringLiteral("C_TFrame::Serialize > record ") + QString::number(message->m_id) +
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record ") + QString::number(message->m_id) +
                       QStringLiteral(" cannot be carried, frame ") + QString::number(m_id) +
                       QStringLiteral(" not written"));
             return C_TByteArray();

@@ -18,6 +18,7 @@
 #include "network/I_TServersManager.h"
 #include "synch/C_TFrame.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ C_TLogicalSequencerClient::~C_TLogicalSequencerClient() = default;
 
 void C_TLogicalSequencerClient::ReceiveMessage(S_TMessage* message)
 {
-    LOG3(QStringLiteral("C_TLogicalSequencerClient::ReceiveMessage() > Receive ") + MessageToString(message));
+    LOG3(CORVALE_FUNC + QStringLiteral(" > Receive ") + MessageToString(message));
 }
 
 bool C_TLogicalSequencerClient::UpdateFrame(bool /*byLink*/)

@@ -10,6 +10,7 @@
 #include "items/I_TItem.h"
 #include "synch/SynchText.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -300,7 +301,7 @@ bool C_TProperty::GetPropertyValue(int index, QString* out) const
 bool C_TProperty::ResizeProperty(unsigned int size)
 {
     if (size > kMaxSize) {
-        LOG_ERROR("C_TProperty::ResizeProperty > property " + m_name + " on item " + ItemText() + " cannot hold "
+        LOG_ERROR(CORVALE_FUNC + " > property " + m_name + " on item " + ItemText() + " cannot hold "
                   + QString::number(size) + " elements: kept at " + QString::number(kMaxSize));
         size = kMaxSize;
     }

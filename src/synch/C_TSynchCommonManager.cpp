@@ -7,6 +7,7 @@
 #include "network/I_TServersManager.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TItemRecord.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager:
         const unsigned int size = entry.second->SerializeSize();
         if (size > kMaxRecordSize) {
             if (log)
-                LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+                LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
                           + QString::number(size) + " bytes left out: too large");
             continue;
         }
@@ -81,7 +82,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         const I_TSynchItem& item = *entry.second;
         const unsigned int size = item.SerializeSize();
         if (size > kMaxRecordSize) {
-            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " of "
+            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
                       + QString::number(size) + " bytes left out: too large");
             continue;
         }
@@ -95,7 +96,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         const unsigned int written = C_TSynchItem::WriteRecord(out, pos, item, size);
         if (written != end) {
             // Its bytes did not match its announced size: left out whole.
-            LOG_ERROR("C_TSynchCommonManager::Serialize > item " + QString::number(entry.first) + " wrote "
+            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " wrote "
                       + QString::number(written - pos) + " of " + QString::number(2 + size) + " bytes");
             continue;
         }
@@ -103,7 +104,7 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         ++count;
     }
     if (count > kMaxRecords) {
-        LOG_ERROR("C_TSynchCommonManager::Serialize > " + QString::number(count)
+        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(count)
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
@@ -172,7 +173,7 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     if (!m_items.empty() && m_items.rbegin()->first >= id)
         place = m_items.lower_bound(id);
     if ((place != m_items.end() && place->first == id) || (!m_refItems.empty() && m_refItems.count(id) != 0)) {
-        LOG_ERROR("C_TSynchCommonManager::AddItem() Item " + QString::number(id) + " already exists");
+        LOG_ERROR(CORVALE_FUNC + " Item " + QString::number(id) + " already exists");
         delete item;
         return false;
     }
@@ -182,16 +183,9 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     return true;
 }
 
-I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id)
-{
-    const auto owned = m_items.find(id);
-    if (owned != m_items.end())
-        return owned->second.get();
-    const auto referenced = m_refItems.find(id);
-    return referenced != m_refItems.end() ? referenced->second : nullptr;
-}
+I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id) { return FindItem(id); }
 
-bool C_TSynchCommonManager::ItemExists(unsigned int id) { return m_items.count(id) != 0 || m_refItems.count(id) != 0; }
+bool C_TSynchCommonManager::ItemExists(unsigned int id) { return HoldsItem(id); }
 
 QList<unsigned int> C_TSynchCommonManager::GetItemIDList()
 {
@@ -218,23 +212,14 @@ bool C_TSynchCommonManager::RemoveItem(unsigned int id)
 
 void C_TSynchCommonManager::RemoveItemOwnership(unsigned int id)
 {
-    const auto found = m_items.find(id);
-    if (found == m_items.end())
-        return;
-    std::unique_ptr<I_TSynchItem> item = std::move(found->second);
-    m_items.erase(found);
-    if (m_refItems.count(id) != 0) {
-        LOG_WARNING("C_TSynchCommonManager::RemoveItemOwnership() Duplicate item " + QString::number(id) + " delete one");
-        return; // the owned copy is destroyed here
-    }
-    m_refItems[id] = item.release();
+    if (GiveUpOwnership(id) == E_Ownership::Duplicate)
+        LOG_WARNING(CORVALE_FUNC + " Duplicate item " + QString::number(id) + " delete one");
 }
 
 bool C_TSynchCommonManager::AddRefItem(I_TSynchItem* item)
 {
-    if (!item || m_refItems.count(item->GetID()) != 0)
+    if (!ReferTo(item))
         return false;
-    m_refItems[item->GetID()] = item;
     UpdateCounterIfNeed(item->GetID());
     return true;
 }
@@ -263,14 +248,7 @@ void C_TSynchCommonManager::CleanDeletedItems()
 void C_TSynchCommonManager::DeleteAllItems()
 {
     CleanDeletedItems();
-    // Taken out of the map one by one so that an item being destroyed never
-    // finds itself (or a destroyed neighbour) in the table.
-    while (!m_items.empty()) {
-        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
-        m_items.erase(m_items.begin());
-        item.reset();
-    }
-    m_refItems.clear();
+    DestroyItems();
 }
 
 bool C_TSynchCommonManager::Shut()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "synch/C_TSynchItemStore.h"
 #include "synch/I_TSynchItemManager.h"
 
 // The common item table of the live tables (board items, resources): the id
@@ -21,7 +22,7 @@
 // Removed items are destroyed late: RemoveItem() parks them, Update() moves
 // them on (OnDeleteItem() runs at both steps), CleanDeletedItems() destroys
 // them. The table must be emptied (Shut) before its destructor runs.
-class C_TSynchCommonManager : public I_TSynchItemManager
+class C_TSynchCommonManager : public I_TSynchItemManager, protected C_TSynchItemStore
 {
 public:
     static constexpr unsigned int kUserGlobalBlock = 0x333333;
@@ -70,9 +71,7 @@ protected:
     // left out, with an Error line when log is set.
     std::vector<std::pair<const I_TSynchItem*, unsigned int>> TableRecords(bool log) const;
 
-    std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
-    std::map<unsigned int, I_TSynchItem*> m_refItems;
-    std::vector<std::unique_ptr<I_TSynchItem>> m_removedItems;
+    // m_items, m_refItems and m_removedItems: see C_TSynchItemStore.
     std::vector<std::unique_ptr<I_TSynchItem>> m_deletedItems;
     unsigned int m_userGlobalCounter = 0;
     unsigned int m_localCounter = 0;

@@ -5,26 +5,21 @@
 
 #include <QtEndian>
 
+#include "synch/C_TItemBytesWriter.h"
+#include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
 
-constexpr unsigned int kFixedSize = S_TItemRecord::kFixedSize;
-
-// Class and name are set once: an empty text changes nothing, another text is
-// refused with an Error line.
+// Class and name are set once (SetTextOnce); a refusal is an Error line.
 bool SetOnce(const C_TSynchItem& item, QString& field, const QString& text, const QString& what)
 {
-    if (text.isEmpty())
+    if (SetTextOnce(field, text))
         return true;
-    const QString fitted = FitUtf8(text);
-    if (!field.isEmpty() && field != fitted) {
-        LOG_ERROR(item.LogItem() + " " + what + " already set - cannot set it to " + fitted);
-        return false;
-    }
-    field = fitted;
-    return true;
+    LOG_ERROR(item.LogItem() + " " + what + " already set - cannot set it to " + FitUtf8(text));
+    return false;
 }
 
 } // namespace
@@ -45,28 +40,19 @@ C_TSynchItem::~C_TSynchItem()
 }
 
 // ---- ownership and locks ----
-// The checks the room applies: a free item goes to its sole locker (or to
-// anyone when unlocked) inside the caller's zone (255: every zone). The board
-// item (C_TItem) leaves these decisions to the room's answers.
+// The plain item applies the rules itself (S_TLockRules); the board item
+// (C_TItem) leaves these decisions to the room's answers.
 
 bool C_TSynchItem::CanAcquire(unsigned long long user, unsigned char zone)
 {
-    if (m_owner == user)
-        return true;
-    if (m_owner != 0 || m_lockers.size() > 1)
-        return false;
-    if (m_zone != zone && m_zone != 255 && zone != 255)
-        return false;
-    return m_lockers.isEmpty() || m_lockers.first() == user;
+    return S_TLockRules::MayAcquire(m_owner, m_lockers, m_zone, user, zone);
 }
 
 bool C_TSynchItem::Acquire(unsigned long long user)
 {
     if (m_owner == user)
         return true;
-    if (m_owner != 0 || m_lockers.size() > 1)
-        return false;
-    if (m_lockers.size() == 1 && m_lockers.first() != user)
+    if (!S_TLockRules::MayTake(m_owner, m_lockers, user))
         return false;
     m_owner = user;
     Touched();
@@ -92,25 +78,20 @@ void C_TSynchItem::Release()
 
 unsigned long long C_TSynchItem::GetOwner() const { return m_owner; }
 
-bool C_TSynchItem::CanLock(unsigned long long user) { return m_owner == 0 || m_owner == user; }
+bool C_TSynchItem::CanLock(unsigned long long user) { return S_TLockRules::MayLock(m_owner, user); }
 
 bool C_TSynchItem::Lock(unsigned long long user)
 {
     if (!CanLock(user))
         return false;
-    if (!m_lockers.contains(user)) {
-        if (static_cast<unsigned int>(m_lockers.size()) >= kMaxCount)
-            return false;
-        m_lockers.append(user);
-        Touched();
-    }
-    return true;
+    Touched();
+    return S_TLockRules::AddLocker(m_lockers, user);
 }
 
 bool C_TSynchItem::Unlock(unsigned long long user)
 {
     Touched();
-    return m_lockers.removeAll(user) > 0;
+    return S_TLockRules::RemoveLocker(m_lockers, user);
 }
 
 void C_TSynchItem::UnlockAll()
@@ -135,7 +116,7 @@ void C_TSynchItem::ForceAcquire(unsigned long long user)
 bool C_TSynchItem::SetLockers(const QList<unsigned long long>& lockers)
 {
     if (static_cast<unsigned int>(lockers.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetLockers > " + LogItem() + " too many lockers: " + QString::number(lockers.size()));
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many lockers: " + QString::number(lockers.size()));
         return false;
     }
     m_lockers = lockers;
@@ -215,7 +196,7 @@ QString C_TSynchItem::LogItem() const
 
 bool C_TSynchItem::SetType(unsigned char type)
 {
-    if (m_type != 0 && m_type != type) {
+    if (!TypeFits(m_type, type)) {
         LOG_ERROR(LogItem() + " type already set - cannot set it to " + QString::number(type));
         return false;
     }
@@ -337,7 +318,7 @@ bool C_TSynchItem::SetFlags(const QList<unsigned long long>& flags)
     if (m_owner == 0)
         return false;
     if (static_cast<unsigned int>(flags.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetFlags > " + LogItem() + " too many flag words: " + QString::number(flags.size()));
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many flag words: " + QString::number(flags.size()));
         return false;
     }
     m_flags = flags;
@@ -352,12 +333,12 @@ bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
     if (m_owner == 0)
         return false;
     if (static_cast<unsigned int>(bytes.size()) > kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetProperty > " + LogItem() + " property " + QString::number(id) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " property " + QString::number(id) + " of "
                   + QString::number(bytes.size()) + " bytes cannot be written");
         return false;
     }
     if (!m_properties.Contains(id) && m_properties.Count() >= kMaxCount) {
-        LOG_ERROR("C_TSynchItem::SetProperty > " + LogItem() + " too many properties");
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " too many properties");
         return false;
     }
     m_properties.Set(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
@@ -384,55 +365,12 @@ unsigned int C_TSynchItem::SerializeSize() const
 
 unsigned int C_TSynchItem::EncodedSize() const
 {
-    unsigned long long size = kFixedSize + Utf8Size(m_class) + Utf8Size(m_name);
+    unsigned long long size = C_TItemBytesWriter::BaseSize(m_class, m_name);
     size += 8ULL * (static_cast<unsigned long long>(m_lockers.size()) + m_flags.size());
     size += m_properties.EncodedSize();
-    for (const auto& member : m_members) {
-        if (!member.second)
-            continue;
-        const unsigned int memberSize = member.second->SerializeSize();
-        if (memberSize <= kMaxCount)
-            size += 2ULL + memberSize;
-    }
+    size += C_TItemBytesWriter::MembersSize(m_members, C_TItemBytesWriter::E_Members::All);
     return static_cast<unsigned int>(size);
 }
-
-namespace {
-
-// UTF-8 of a text without lone surrogates (every stored text), written in place
-// behind its u16 length; the same bytes QString::toUtf8() gives.
-unsigned int WriteText(C_TByteArray& out, unsigned int pos, const QString& text, unsigned int bytes)
-{
-    pos = out.SetData(pos, static_cast<unsigned short>(bytes));
-    char* data = out.data() + pos;
-    const QChar* chars = text.constData();
-    const int count = text.size();
-    for (int i = 0; i < count; ++i) {
-        unsigned int code = chars[i].unicode();
-        if (code < 0x80) {
-            *data++ = static_cast<char>(code);
-        } else if (code < 0x800) {
-            *data++ = static_cast<char>(0xC0 | (code >> 6));
-            *data++ = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            if (QChar::isHighSurrogate(code) && i + 1 < count && chars[i + 1].isLowSurrogate()) {
-                code = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
-                ++i;
-                *data++ = static_cast<char>(0xF0 | (code >> 18));
-                *data++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            } else {
-                if (QChar::isSurrogate(code))
-                    code = QChar::ReplacementCharacter;
-                *data++ = static_cast<char>(0xE0 | (code >> 12));
-            }
-            *data++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *data++ = static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return pos + bytes;
-}
-
-} // namespace
 
 unsigned int C_TSynchItem::WriteRecord(C_TByteArray& out, unsigned int pos, const I_TSynchItem& item, unsigned int size)
 {
@@ -450,7 +388,7 @@ const C_TByteArray& C_TSynchItem::Encoded() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
                   + QString::number(size) + " bytes");
         out.resize(static_cast<int>(end));
     }
@@ -467,7 +405,7 @@ C_TByteArray C_TSynchItem::Serialize() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " wrote " + QString::number(end) + " of "
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
                   + QString::number(size) + " bytes");
         out.resize(static_cast<int>(end));
     }
@@ -488,55 +426,19 @@ unsigned int C_TSynchItem::SerializeInto(C_TByteArray& out, unsigned int pos) co
 
 unsigned int C_TSynchItem::Encode(C_TByteArray& out, unsigned int pos) const
 {
-    const unsigned int classBytes = static_cast<unsigned int>(Utf8Size(m_class));
-    const unsigned int nameBytes = static_cast<unsigned int>(Utf8Size(m_name));
-    if (!out.Fits(pos, kFixedSize + classBytes + nameBytes))
-        return pos;
-    pos = out.SetData(pos, static_cast<unsigned char>(3));
-    pos = out.SetData(pos, m_id);
-    pos = out.SetData(pos, m_type);
-    pos = WriteText(out, pos, m_class, classBytes);
-    pos = WriteText(out, pos, m_name, nameBytes);
-    pos = out.SetData(pos, static_cast<unsigned long long>(m_owner));
-    pos = out.SetData(pos, static_cast<unsigned short>(m_lockers.size()));
-    for (const unsigned long long locker : m_lockers)
-        pos = out.SetData(pos, locker);
-    pos = out.SetData(pos, static_cast<unsigned short>(m_flags.size()));
-    for (const unsigned long long word : m_flags)
-        pos = out.SetData(pos, word);
-    pos = out.SetData(pos, m_zone);
-    pos = out.SetData(pos, m_parentId);
-    pos = out.SetData(pos, static_cast<unsigned short>(m_properties.Count()));
-    if (!out.Fits(pos, m_properties.EncodedSize()))
-        return pos;
-    pos = static_cast<unsigned int>(m_properties.Write(out.data() + pos) - out.constData());
-    std::vector<std::pair<const I_TSynchItem*, unsigned int>> members;
-    members.reserve(m_members.size());
-    for (const auto& member : m_members) {
-        if (!member.second)
-            continue;
-        const unsigned int size = member.second->SerializeSize();
-        if (size > kMaxCount) {
-            LOG_ERROR("C_TSynchItem::Serialize > " + LogItem() + " member " + QString::number(member.first) + " of "
-                      + QString::number(size) + " bytes left out: too large");
-            continue;
-        }
-        members.emplace_back(member.second.get(), size);
-    }
-    pos = out.SetData(pos, static_cast<unsigned short>(members.size()));
+    C_TItemBytesWriter writer(out, pos);
+    writer.Head(m_id, m_type, m_class, m_name, m_owner);
+    writer.Words(m_lockers);
+    writer.Words(m_flags);
+    writer.Place(m_zone, m_parentId);
+    writer.Count(m_properties.Count());
+    if (char* properties = writer.Claim(m_properties.EncodedSize()))
+        m_properties.Write(properties);
+    const auto members = C_TItemBytesWriter::SizedMembers(m_members, C_TItemBytesWriter::E_Members::All, LogItem());
+    writer.Count(static_cast<unsigned int>(members.size()));
     for (const auto& member : members)
-        pos = WriteRecord(out, pos, *member.first, member.second);
-    return pos;
-}
-
-void C_TSynchItem::LogHeaderRefusal(const S_TItemRecord& record) const
-{
-    if (m_type != 0 && m_type != record.type)
-        LOG_ERROR(LogItem() + " type already set - cannot set it to " + QString::number(record.type));
-    else if (!record.className.isEmpty() && !m_class.isEmpty() && m_class != record.className)
-        LOG_ERROR(LogItem() + " class already set - cannot set it to " + record.className);
-    else
-        LOG_ERROR(LogItem() + " name already set - cannot set it to " + record.name);
+        writer.Member(*member.item, member.size);
+    return writer.Position();
 }
 
 bool C_TSynchItem::Accepts(const S_TItemRecord& record, bool log) const
@@ -544,15 +446,10 @@ bool C_TSynchItem::Accepts(const S_TItemRecord& record, bool log) const
     if (m_id != 0) {
         if (record.id != m_id || m_owner == 0 || m_owner != record.owner)
             return false;
-        if (record.hasHeader) {
-            const bool typeOk = m_type == 0 || m_type == record.type;
-            const bool classOk = record.className.isEmpty() || m_class.isEmpty() || m_class == record.className;
-            const bool nameOk = record.name.isEmpty() || m_name.isEmpty() || m_name == record.name;
-            if (!typeOk || !classOk || !nameOk) {
-                if (log)
-                    LogHeaderRefusal(record);
-                return false;
-            }
+        if (!record.HeaderFits(m_type, m_class, m_name)) {
+            if (log)
+                record.LogHeaderRefusal(LogItem(), m_type, m_class);
+            return false;
         }
     }
     unsigned int newProperties = 0;

@@ -129,7 +129,6 @@ protected:
     bool Apply(S_TItemRecord& record, const char* data);
     // The encoded bytes no longer match the item.
     void Touched() { m_encodedValid = false; }
-    void LogHeaderRefusal(const S_TItemRecord& record) const;
 
     unsigned int m_id;
     unsigned char m_type;

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "synch/C_TSynchItem.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -19,13 +20,10 @@ bool InZone(const I_TSynchItem* item, unsigned char zone) { return zone == 255 |
 
 C_TSynchItemManager::~C_TSynchItemManager()
 {
-    LOG3(QStringLiteral("C_TSynchItemManager::~C_TSynchItemManager()"));
+    LOG3(CORVALE_FUNC);
     Update(false);
     m_refItems.clear();
-    while (!m_items.empty()) {
-        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
-        m_items.erase(m_items.begin());
-    }
+    DestroyItems();
 }
 
 I_TSynchItem* C_TSynchItemManager::FactoryItemNew() { return new C_TSynchItem(0, 0, QString()); }
@@ -57,14 +55,7 @@ void C_TSynchItemManager::UpdateItemRefs(I_TSynchItem* item)
     }
 }
 
-I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id)
-{
-    const auto owned = m_items.find(id);
-    if (owned != m_items.end())
-        return owned->second.get();
-    const auto referenced = m_refItems.find(id);
-    return referenced != m_refItems.end() ? referenced->second : nullptr;
-}
+I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id) { return FindItem(id); }
 
 bool C_TSynchItemManager::RemoveItem(unsigned int id)
 {
@@ -84,25 +75,11 @@ bool C_TSynchItemManager::RemoveItem(unsigned int id)
 
 void C_TSynchItemManager::RemoveItemOwnership(unsigned int id)
 {
-    const auto found = m_items.find(id);
-    if (found == m_items.end())
-        return;
-    std::unique_ptr<I_TSynchItem> item = std::move(found->second);
-    m_items.erase(found);
-    if (m_refItems.count(id) != 0) {
+    if (GiveUpOwnership(id) == E_Ownership::Duplicate)
         LOG_WARNING("C_TSynchItemManager::RemoveItemOwnership Duplicate item " + QString::number(id) + " delete one");
-        return;
-    }
-    m_refItems[id] = item.release();
 }
 
-bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item)
-{
-    if (!item || m_refItems.count(item->GetID()) != 0)
-        return false;
-    m_refItems[item->GetID()] = item;
-    return true;
-}
+bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item) { return ReferTo(item); }
 
 void C_TSynchItemManager::Update(bool)
 {
@@ -214,7 +191,7 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
     LOG1("C_TSynchItemManager::Serializing zone " + QString::number(zone));
     const std::vector<I_TSynchItem*> order = WritingOrder(zone, true);
     if (order.size() > kMaxRecords) {
-        LOG_ERROR("C_TSynchItemManager::Serialize() > " + QString::number(order.size())
+        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(order.size())
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();
     }
@@ -231,7 +208,7 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
     for (std::size_t i = 0; i < order.size(); ++i)
         pos = C_TSynchItem::WriteRecord(out, pos, *order[i], sizes[i]);
     if (pos != size) {
-        LOG_ERROR("C_TSynchItemManager::Serialize() > wrote " + QString::number(pos) + " of " + QString::number(size)
+        LOG_ERROR(CORVALE_FUNC + " > wrote " + QString::number(pos) + " of " + QString::number(size)
                   + " bytes");
         out.resize(static_cast<int>(pos));
     }

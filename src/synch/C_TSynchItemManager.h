@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "synch/C_TSynchItemStore.h"
 #include "synch/I_TSynchItemManager.h"
 
 // The light table of plain items that the whole-table record carries. It
@@ -12,7 +13,7 @@
 // is a member); link lines (type 13) come last. Each item is written once.
 // Members are owned by their containers: the table only refers to them.
 // A parent chain longer than kMaxAncestors (a cycle) is logged and cut.
-class C_TSynchItemManager : public I_TSynchItemManager
+class C_TSynchItemManager : public I_TSynchItemManager, private C_TSynchItemStore
 {
 public:
     static constexpr int kMaxAncestors = 100;
@@ -46,8 +47,4 @@ private:
     // The items of a zone in writing order (each once), oversized ones left out.
     std::vector<I_TSynchItem*> WritingOrder(unsigned char zone, bool log) const;
     I_TSynchItem* ResolveParent(const I_TSynchItem* item, bool log) const;
-
-    std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
-    std::map<unsigned int, I_TSynchItem*> m_refItems;
-    std::vector<std::unique_ptr<I_TSynchItem>> m_removedItems;
 };

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "synch/SynchText.h"
+#include "utils/LogMacros.h"
 
 namespace {
 
@@ -174,6 +175,21 @@ bool ReadProperties(T_Reader& reader, S_TItemRecord& record, const S_TItemRecord
 }
 
 } // namespace
+
+bool S_TItemRecord::HeaderFits(unsigned char setType, const QString& setClass, const QString& setName) const
+{
+    return !hasHeader || (TypeFits(setType, type) && TextFits(setClass, className) && TextFits(setName, name));
+}
+
+void S_TItemRecord::LogHeaderRefusal(const QString& item, unsigned char setType, const QString& setClass) const
+{
+    if (!TypeFits(setType, type))
+        LOG_ERROR(item + " type already set - cannot set it to " + QString::number(type));
+    else if (!TextFits(setClass, className))
+        LOG_ERROR(item + " class already set - cannot set it to " + className);
+    else
+        LOG_ERROR(item + " name already set - cannot set it to " + name);
+}
 
 bool S_TItemRecord::Parse(const C_TByteArray& bytes, S_TItemRecord& record, const S_TRules& rules, int depth)
 {

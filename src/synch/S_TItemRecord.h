@@ -90,6 +90,13 @@ struct S_TItemRecord
     unsigned int propertiesEnd = 0;
     std::vector<S_TMember> members;
 
+    // Whether an item of this kind, class and name may take the record's
+    // (see TypeFits, TextFits); a record without them (old layouts) fits.
+    bool HeaderFits(unsigned char setType, const QString& setClass, const QString& setName) const;
+    // The Error line for a record whose header does not fit: item (its
+    // description) followed by the first field refused.
+    void LogHeaderRefusal(const QString& item, unsigned char setType, const QString& setClass) const;
+
     // Parses bytes (members included, depth levels below the outer record) into
     // record; false for anything malformed.
     static bool Parse(const C_TByteArray& bytes, S_TItemRecord& record, const S_TRules& rules, int depth = 0);

@@ -21,6 +21,17 @@ int Utf8Size(const QString& text)
     return bytes;
 }
 
+bool SetTextOnce(QString& field, const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    const QString fitted = FitUtf8(text);
+    if (!TextFits(field, fitted))
+        return false;
+    field = fitted;
+    return true;
+}
+
 QString FitUtf8(const QString& text, int maxBytes)
 {
     QString result;

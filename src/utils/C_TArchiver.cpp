@@ -1,5 +1,6 @@
 #include "utils/C_TArchiver.h"
 
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QDir>
@@ -10,13 +11,13 @@
 bool C_TArchiver::Archive(QString folder, QString archive)
 {
     if (QFile::exists(archive)) {
-        LOG_WARNING("C_TArchiver::Archive() > Warning : " + archive + " already exists : delete !");
+        LOG_WARNING(CORVALE_FUNC + " > Warning : " + archive + " already exists : delete !");
         QFile::remove(archive);
     }
 
     folder = QDir::cleanPath(folder);
     archive = QDir::cleanPath(archive);
-    LOG1("C_TArchiver::Archive() > Archive " + folder + " to " + archive);
+    LOG1(CORVALE_FUNC + " > Archive " + folder + " to " + archive);
 
     // tar runs inside the parent so that the archive holds the folder's own
     // name only; the archive path is made absolute first so that it still
@@ -40,13 +41,13 @@ bool C_TArchiver::Archive(QString folder, QString archive)
     // Exit code 1 is GNU tar's "a file changed as we read it": the live log
     // file does that, and the archive is complete all the same.
     if (exited && tar.exitCode() == 1)
-        LOG_WARNING("C_TArchiver::Archive() > " + QString::fromLocal8Bit(tar.readAll()).trimmed());
+        LOG_WARNING(CORVALE_FUNC + " > " + QString::fromLocal8Bit(tar.readAll()).trimmed());
     if (exited && (tar.exitCode() == 0 || tar.exitCode() == 1))
         return true;
 
     const QString reason = !started ? QStringLiteral("tar did not start: ") + tar.errorString()
                                     : QString::fromLocal8Bit(tar.readAll()).trimmed();
-    LOG_WARNING("C_TArchiver::Archive() > cannot pack " + folder + " : " + reason);
+    LOG_WARNING(CORVALE_FUNC + " > cannot pack " + folder + " : " + reason);
     QFile::remove(archivePath);
     return false;
 }

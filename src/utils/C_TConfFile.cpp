@@ -2,6 +2,7 @@
 
 #include "utils/C_TCrypto.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ bool C_TConfFile::Load(bool enciphered)
     if (enciphered && !bytes.isEmpty()) {
         QByteArray decoded;
         if (!C_TCrypto::Decrypt(bytes.data(), bytes.size(), &decoded)) {
-            LOG_WARNING("C_TConfFile::Load > " + m_fileName + " is damaged; its entries are ignored");
+            LOG_WARNING(CORVALE_FUNC + " > " + m_fileName + " is damaged; its entries are ignored");
             return false;
         }
         bytes = decoded;
@@ -108,7 +109,7 @@ bool C_TConfFile::Load(bool enciphered)
 
     C_TConfFile read;
     if (read.MergeText(text) == 0 && !text.isEmpty()) {
-        LOG_WARNING("C_TConfFile::Load > " + m_fileName + " holds no entry; it is ignored");
+        LOG_WARNING(CORVALE_FUNC + " > " + m_fileName + " holds no entry; it is ignored");
         return false;
     }
     for (int i = 0; i < read.m_keys.size(); ++i)

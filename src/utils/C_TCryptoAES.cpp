@@ -9,6 +9,7 @@
 #include <cryptopp/modes.h>
 
 #include "utils/C_TConstants.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace
@@ -51,7 +52,7 @@ void C_TCryptoAES::SetAesSessionKey(const QByteArray& hexKey)
     // such a key is refused rather than read past its decoded bytes.
     m_valid = m_keyLength == m_key.size() && IsAesKeyLength(m_keyLength);
     if (m_keyLength != 0 && !m_valid)
-        LOG_ERROR(QStringLiteral("C_TCryptoAES::SetAesSessionKey > refused session key of ") +
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused session key of ") +
                   QString::number(m_keyLength) + QStringLiteral(" bytes"));
 }
 
@@ -156,7 +157,7 @@ bool C_TCryptoAES::AesDecrypt(const C_TByteArray& input, unsigned char*& plain, 
 bool C_TCryptoAES::SetInitialisationVector(const QByteArray& iv)
 {
     if (iv.size() < C_TConstants::kAesIvLength) {
-        LOG_ERROR(QStringLiteral("C_TCryptoAES::SetInitialisationVector > refused vector of ") +
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused vector of ") +
                   QString::number(iv.size()) + QStringLiteral(" bytes"));
         return false;
     }

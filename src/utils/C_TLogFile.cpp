@@ -2,6 +2,7 @@
 
 #include "utils/C_TDatetime.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <zlib.h>
@@ -359,7 +360,7 @@ bool C_TLogFile::Dump(const QString& archivePath, const QString& userInformation
     if (folder.isEmpty()) {
         // Without a folder the rotation would move "Log-n.txt" files of
         // whatever the working folder is.
-        Warning(QStringLiteral("C_TLogFile::Dump > no log folder: nothing to pack"), CORVALE_LOC);
+        Warning(CORVALE_FUNC + QStringLiteral(" > no log folder: nothing to pack"), CORVALE_LOC);
         return false;
     }
     // Read before the log mutex: the configuration store logs under its lock.
@@ -370,7 +371,7 @@ bool C_TLogFile::Dump(const QString& archivePath, const QString& userInformation
         QFile::remove(archivePath);
     gzFile gzip = gzopen(QFile::encodeName(archivePath).constData(), "wb9");
     if (gzip == nullptr) {
-        Warning(QLatin1String("C_TLogFile::Dump > cannot create ") + archivePath, CORVALE_LOC);
+        Warning(CORVALE_FUNC + QLatin1String(" > cannot create ") + archivePath, CORVALE_LOC);
         return false;
     }
 
@@ -394,7 +395,7 @@ bool C_TLogFile::Dump(const QString& archivePath, const QString& userInformation
 
     if (!written) {
         QFile::remove(archivePath);
-        Warning(QLatin1String("C_TLogFile::Dump > cannot write ") + archivePath, CORVALE_LOC);
+        Warning(CORVALE_FUNC + QLatin1String(" > cannot write ") + archivePath, CORVALE_LOC);
         return false;
     }
     if (hooks.storeLogSessionId)

@@ -2,6 +2,7 @@
 
 #include "utils/C_TDatetime.h"
 #include "utils/I_TLog.h"
+#include "utils/LogFunction.h"
 
 #include <QDateTime>
 
@@ -66,7 +67,7 @@ void C_TMessageLogger::LogMessage(const I_TNetworkMessaging* link, const QString
 
     const QString shown = text();
     if (I_TLog* log = GetLogInterface()) {
-        log->Log1(prefix + QStringLiteral("C_TMessageLogger::LogMessage() > ") +
+        log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > ") +
                       (received ? QStringLiteral(" receive ") : QStringLiteral(" send ")) + shown,
                   kLocLogMessage);
     }
@@ -98,18 +99,18 @@ void C_TMessageLogger::LogEndStatus(const I_TNetworkMessaging* link, const QStri
     if (found == m_history.end())
         return;
     if (I_TLog* log = GetLogInterface()) {
-        log->Log1(prefix + QStringLiteral("C_TMessageLogger::LogEndStatus() > ") + LogEndRTTLocked(link), kLocEndRtt);
+        log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > ") + LogEndRTTLocked(link), kLocEndRtt);
         for (const auto& entry : found->second) {
             const S_TIdRecord& record = entry.second;
             const QString tail = QStringLiteral(" message(s) ") + record.name + QStringLiteral(" id(") +
                                  QString::number(entry.first) + QLatin1Char(')');
             if (record.sent > 0) {
-                log->Log1(prefix + QStringLiteral("C_TMessageLogger::LogEndStatus() > messenger sent ") +
+                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger sent ") +
                               QString::number(record.sent) + tail,
                           kLocEndSent);
             }
             if (record.received > 0) {
-                log->Log1(prefix + QStringLiteral("C_TMessageLogger::LogEndStatus() > messenger receive ") +
+                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger receive ") +
                               QString::number(record.received) + tail,
                           kLocEndReceived);
             }

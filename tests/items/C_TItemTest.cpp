@@ -624,3 +624,134 @@ TEST_F(ItemTest, UsedResourcesAreListedOnce)
     root.AddMember(member);
     EXPECT_EQ(root.GetAllUsedResources().size(), 1);
 }
+
+namespace {
+
+C_TByteArray DataFixture(const QString& path)
+{
+    QFile file(QStringLiteral(CORVALE_TEST_DATA "/") + path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QByteArray hex;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith('#'))
+            hex += line.trimmed();
+    }
+    return C_TByteArray(QByteArray::fromHex(hex));
+}
+
+} // namespace
+
+// Both kinds of item write their bytes through one writer: the same bytes read
+// into either kind are written back alike, and version-3 bytes unchanged. Left
+// out on purpose: old bytes whose property 0 carries flag words (only the board
+// item reads them so) and raw property values that are no typed value (the
+// board item keeps typed properties only).
+TEST_F(ItemTest, ItemBytesOfEveryVersionWriteAlikeFromBothItemKinds)
+{
+    struct Case
+    {
+        const char* file;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"synch/item_v0.hex", false}, {"synch/item_v2.hex", false}, {"synch/item_v3.hex", true},
+        {"items/item_v1.hex", false}, {"items/item_v2.hex", false}, {"items/item_v3.hex", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const C_TByteArray bytes = DataFixture(QLatin1String(c.file));
+        C_TSynchItem plain(0, 0, QString());
+        C_TItem board(&m_table, 0);
+        ASSERT_TRUE(plain.Deserialize(bytes));
+        ASSERT_TRUE(board.Deserialize(bytes));
+        const C_TByteArray written = plain.Serialize();
+        EXPECT_EQ(written.toHex(), board.Serialize().toHex());
+        EXPECT_EQ(plain.SerializeSize(), static_cast<unsigned int>(written.size()));
+        EXPECT_EQ(board.SerializeSize(), static_cast<unsigned int>(written.size()));
+        if (c.unchanged) {
+            EXPECT_EQ(written.toHex(), bytes.toHex());
+        }
+        // What one kind wrote, the other reads back to the same bytes.
+        C_TSynchItem plainAgain(0, 0, QString());
+        ASSERT_TRUE(plainAgain.Deserialize(board.Serialize()));
+        EXPECT_EQ(plainAgain.Serialize().toHex(), written.toHex());
+    }
+}
+
+// Who may take or lock an item. The plain item decides from its owner, its
+// lockers and its zone; the board item grants every request, the room having
+// decided before its answer reaches the item. Both keep one entry per locker.
+TEST_F(ItemTest, AcquireAndLockDecisionsOfBothItemKinds)
+{
+    constexpr unsigned long long kMe = 7;
+    constexpr unsigned long long kOther = 8;
+    struct Row
+    {
+        unsigned long long owner;
+        QList<unsigned long long> lockers;
+        unsigned char itemZone;
+        unsigned char zone; // where the caller acts
+        // What the plain item answers; the board item answers true throughout.
+        bool canAcquire;
+        bool acquire;
+        bool canLock;
+    };
+    const Row rows[] = {
+        {0, {}, 1, 1, true, true, true},               // free, same zone
+        {0, {}, 1, 3, false, true, true},              // another zone: only the check looks at zones
+        {0, {}, 255, 3, true, true, true},             // an item in every zone
+        {0, {}, 1, 255, true, true, true},             // a caller in every zone
+        {kMe, {}, 1, 3, true, true, true},             // mine already, whatever the zone
+        {kOther, {}, 1, 1, false, false, false},       // someone else's
+        {0, {kMe}, 1, 1, true, true, true},            // locked by me alone
+        {0, {kOther}, 1, 1, false, false, true},       // locked by another
+        {0, {kMe, kOther}, 1, 1, false, false, true},  // two lockers
+        {kMe, {kOther}, 1, 1, true, true, true},       // mine, though another locked it
+        {kOther, {kMe}, 1, 1, false, false, false},    // another's, though I locked it
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "owner " << row.owner << " lockers " << row.lockers.size() << " zones "
+                                          << int(row.itemZone) << "/" << int(row.zone));
+        const auto plainItem = [&row] {
+            auto item = std::make_unique<C_TSynchItem>(kUserGlobal, 1, QStringLiteral("A"));
+            item->ForceAcquire(1);
+            item->SetZone(row.itemZone);
+            item->Release();
+            if (row.owner != 0)
+                item->ForceAcquire(row.owner);
+            item->SetLockers(row.lockers);
+            return item;
+        };
+        const auto boardItem = [&row, this] {
+            auto item = std::make_unique<C_TItem>(&m_table, kUserGlobal);
+            item->SetZone(row.itemZone);
+            for (const unsigned long long locker : row.lockers)
+                item->Lock(locker);
+            if (row.owner != 0)
+                item->AcquireNoCallBack(row.owner);
+            return item;
+        };
+
+        auto plain = plainItem();
+        EXPECT_EQ(plain->GetZone(), row.itemZone);
+        EXPECT_EQ(plain->CanAcquire(kMe, row.zone), row.canAcquire);
+        EXPECT_EQ(plain->CanLock(kMe), row.canLock);
+        EXPECT_EQ(plain->Acquire(kMe), row.acquire);
+        EXPECT_EQ(plain->GetOwner(), row.acquire ? kMe : row.owner);
+        plain = plainItem();
+        EXPECT_EQ(plain->Lock(kMe), row.canLock);
+        plain->Lock(kMe);
+        EXPECT_EQ(plain->GetLockers().count(kMe), row.canLock || row.lockers.contains(kMe) ? 1 : 0);
+
+        auto board = boardItem();
+        EXPECT_EQ(board->GetLockers(), row.lockers);
+        EXPECT_TRUE(board->CanAcquire(kMe, row.zone));
+        EXPECT_TRUE(board->CanLock(kMe));
+        EXPECT_TRUE(board->Acquire(kMe));
+        EXPECT_EQ(board->GetOwner(), kMe);
+        board = boardItem();
+        EXPECT_TRUE(board->Lock(kMe));
+        board->Lock(kMe);
+        EXPECT_EQ(board->GetLockers().count(kMe), 1);
+    }
+}

@@ -220,7 +220,7 @@ TEST_F(PropertyTest, ResizeClampsInsteadOfWrapping)
     LogCapture log;
     EXPECT_TRUE(points.ResizeProperty(65536));
     EXPECT_EQ(points.GetSize(), 65535);
-    EXPECT_TRUE(log.Contains("C_TProperty::ResizeProperty > "));
+    EXPECT_TRUE(log.Contains("C_TProperty::ResizeProperty() > "));
     EXPECT_EQ(points.Serialize().size(), 4 + 4 * 65535);
 }
 

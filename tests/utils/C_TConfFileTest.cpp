@@ -236,7 +236,7 @@ TEST(ConfFile, DamagedEncipheredFileKeepsTheDefaults)
         conf["port"] = "5000";
         LogCapture log;
         EXPECT_FALSE(conf.Load(true)) << bytes.toHex().toStdString();
-        EXPECT_TRUE(log.Contains("C_TConfFile::Load > ")) << log.Text().toStdString();
+        EXPECT_TRUE(log.Contains("C_TConfFile::Load() > ")) << log.Text().toStdString();
         EXPECT_EQ(Entries(conf), QStringList({"server=default.host", "port=5000"}));
     }
 
@@ -263,7 +263,7 @@ TEST(ConfFile, ContainerWithRandomFillerLoads)
     LogCapture log;
     ASSERT_TRUE(conf.Load(true));
     EXPECT_EQ(Entries(conf), QStringList({"volume=80", "user=alice"}));
-    EXPECT_FALSE(log.Contains("C_TConfFile::Load > "));
+    EXPECT_FALSE(log.Contains("C_TConfFile::Load() > "));
 }
 
 TEST(ConfFile, UnwritableFolderKeepsThePreviousFile)

@@ -88,7 +88,7 @@ TEST_F(C_TCryptoAESTest, InitialisationVectorIsASetting)
 
     LogCapture log;
     EXPECT_FALSE(C_TCryptoAES::SetInitialisationVector("too short"));
-    EXPECT_TRUE(log.Contains("C_TCryptoAES::SetInitialisationVector > "));
+    EXPECT_TRUE(log.Contains("C_TCryptoAES::SetInitialisationVector() > "));
     ASSERT_TRUE(C_TCryptoAES::SetInitialisationVector("0123456789abcdefIGNORED"));
     EXPECT_EQ(C_TCryptoAES::InitialisationVector(), QByteArray("0123456789abcdef"));
     ASSERT_TRUE(aes.AesEncrypt(plain, second));
@@ -141,7 +141,7 @@ TEST_F(C_TCryptoAESTest, RefusedKeysNeverPassBytesThrough)
         C_TCryptoAES aes;
         aes.SetAesSessionKey(keyText);
         EXPECT_TRUE(aes.HasKey());
-        EXPECT_TRUE(log.Contains("C_TCryptoAES::SetAesSessionKey > refused session key")) << keyText.constData();
+        EXPECT_TRUE(log.Contains("C_TCryptoAES::SetAesSessionKey() > refused session key")) << keyText.constData();
         EXPECT_FALSE(log.Contains(QString::fromLatin1(keyText))) << "the key text must not reach the log";
 
         C_TByteArray out = untouched;

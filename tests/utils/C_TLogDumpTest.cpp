@@ -235,7 +235,7 @@ TEST_F(LogDumpTest, DumpThatCannotBeCreatedChangesNothing)
         EXPECT_TRUE(session.stores.isEmpty());
         EXPECT_EQ(log.GetLogSessionId(), 0);
         EXPECT_FALSE(QFile::exists(LogPath(folder, 1)));
-        EXPECT_TRUE(log.TakeLastMessages().join(QString()).contains(QStringLiteral("C_TLogFile::Dump > ")));
+        EXPECT_TRUE(log.TakeLastMessages().join(QString()).contains(QStringLiteral("C_TLogFile::Dump() > ")));
         if (row.setFolder) {
             log.Warning(QStringLiteral("C_TX::Run > after"), QStringLiteral("x#1"));
             const QByteArray file = folder.Read(QStringLiteral("Log-0.txt"));
@@ -276,7 +276,7 @@ TEST_F(LogDumpTest, WriteErrorAnswersFalseAndKeepsTheFile)
     EXPECT_FALSE(QFile::exists(LogPath(m_folder, 2)));
     log.Warning(QStringLiteral("C_TX::Run > after"), QStringLiteral("x#1"));
     const QByteArray file = m_folder.Read(QStringLiteral("Log-0.txt"));
-    EXPECT_TRUE(file.contains("before") && file.contains("C_TLogFile::Dump > cannot write") && file.contains("after"))
+    EXPECT_TRUE(file.contains("before") && file.contains("C_TLogFile::Dump() > cannot write") && file.contains("after"))
         << file.constData();
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "synch/I_TSynchItem.h"
+
+// How the item tables keep their items: the items a table owns and the items
+// it only refers to (members, which their containers own), one object per id,
+// and the removed items waiting to be destroyed. The tables differ in what
+// they do around these steps (id counters, hooks for derived tables, their log
+// lines), not in how the items are kept.
+class C_TSynchItemStore
+{
+public:
+    C_TSynchItemStore(const C_TSynchItemStore&) = delete;
+    C_TSynchItemStore& operator=(const C_TSynchItemStore&) = delete;
+
+protected:
+    enum class E_Ownership
+    {
+        NotOwned,  // the table owns no item of that id: nothing changed
+        Referred,  // the owned item is now only referred to
+        Duplicate, // another item of that id was referred to: the owned one is destroyed
+    };
+
+    C_TSynchItemStore() = default;
+    ~C_TSynchItemStore() = default;
+
+    // The owned item of id or, failing that, the one referred to; null for neither.
+    I_TSynchItem* FindItem(unsigned int id) const;
+    // Whether an item of id is owned or referred to.
+    bool HoldsItem(unsigned int id) const { return m_items.count(id) != 0 || m_refItems.count(id) != 0; }
+    // Refers to item under its id; false (nothing changes) for null or an id
+    // referred to already.
+    bool ReferTo(I_TSynchItem* item);
+    // The owned item of id is handed to its container: the table refers to it
+    // from then on.
+    E_Ownership GiveUpOwnership(unsigned int id);
+    // Destroys the owned items one by one, each taken out of the map first, so
+    // that an item being destroyed never finds itself (or a destroyed
+    // neighbour) in the table; then forgets the items referred to.
+    void DestroyItems();
+
+    std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
+    std::map<unsigned int, I_TSynchItem*> m_refItems;
+    std::vector<std::unique_ptr<I_TSynchItem>> m_removedItems;
+};
