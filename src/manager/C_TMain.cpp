@@ -10,6 +10,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TKessaCache.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
@@ -79,7 +80,7 @@ constexpr long long kDelayedDisconnectMs = 2000;
 constexpr int kUpgradeCheckMs = 900000;
 constexpr int kAccountRefreshMs = 100000;
 constexpr int kMaintenanceRenewMs = 900000;
-constexpr int kEndReasonDisconnect = 4;
+constexpr int kEndReasonDisconnect = C_TMain::ENDTABLE_DISCONNECT;
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
 long long WallClockMs()
@@ -293,6 +294,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > C_TVorlBE::Create()"));
     C_TLoginManager::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TLoginManager::Create()"));
+    C_TKessaCache::Create(paths->GetCachePath() + QStringLiteral("Kessa/"));
+    LOG2(QStringLiteral("C_TMain::Init() > C_TKessaCache::Create()"));
     m_networkManager = new C_TNetworkManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkManager()"));
     m_networkState = new C_TNetworkState;
@@ -752,6 +755,7 @@ void C_TMain::DeleteComponents()
     if (C_TVorlBE* backend = C_TVorlBE::getInstance())
         backend->PrepareToQuit();
     C_TLoginManager::Destroy();
+    C_TKessaCache::Destroy();
     C_TVorlBE::Destroy();
     C_TBandwitdthManager::Destroy();
     C_TDataHolder::Destroy();
@@ -788,6 +792,50 @@ void C_TMain::SetMaintenanceMode(bool on)
     m_maintenanceMode = on;
     m_tick.maintenanceCountdownMs = DrawRandom() % 900000;
     CoreCallToGUI(49, on ? 1 : 0, QString());
+}
+
+void C_TMain::LoginOK()
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return;
+    backend->ReadAccount();
+    m_contactRoom = backend->m_contactRoom;
+    if (GetConf(DEV_MODE) > 0 && backend->m_devMode <= 0) {
+        LOG_WARNING(QStringLiteral("C_TMain::LoginOK() > developer mode not allowed for this account: switched off"));
+        SetConf(DEV_MODE, 0, true);
+    }
+}
+
+void C_TMain::Logout(bool force)
+{
+    if (!force && m_tableStarted) {
+        CoreCallToGUI(20, 0, QString());
+        return;
+    }
+    if (C_TLoginManager* login = C_TLoginManager::getInstance())
+        login->Logout();
+    m_contactRoom.clear();
+    if (force)
+        return;
+    CoreCallToGUI(73, 0, QString());
+    SetConf(QStringLiteral("Login"), QString(), false);
+    SetConf(QStringLiteral("Pswd"), QString(), false);
+    SetConf(REMEMBER_PASSWD, 0, true);
+}
+
+void C_TMain::SetEndTable(e_TEndTableReason reason, bool)
+{
+    m_endTableReason = reason;
+}
+
+void C_TMain::EndTable(bool keepRunningFlag)
+{
+    LOG1(QStringLiteral("C_TMain::EndTable() > reason %1").arg(static_cast<int>(m_endTableReason)));
+    m_lastEndTableReason = m_endTableReason;
+    m_endTableReason = ENDTABLE_NONE;
+    if (!keepRunningFlag)
+        m_tableStarted = false;
 }
 
 void C_TMain::UpgradeProgress(bool active, float fraction, int count)

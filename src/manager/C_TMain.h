@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/s_TPackageInfo.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TConfFile.h"
 #include "utils/C_TStringHash.h"
@@ -57,7 +58,9 @@ public:
     // Reason of an end of table; 0 means none.
     enum e_TEndTableReason : int
     {
-        ENDTABLE_NONE = 0
+        ENDTABLE_NONE = 0,
+        ENDTABLE_KICK_BY_OWNER = 3,
+        ENDTABLE_DISCONNECT = 4,
     };
 
     // Integer settings by key number (the names are those of ConfKeyInString).
@@ -110,6 +113,13 @@ public:
         // (refused, false, past 10 hosts or lists of different lengths).
         std::function<void(const QList<unsigned short>&)> setAllowedPorts;
         std::function<bool(const QStringList&, const QStringList&)> initBackendHosts;
+        // Backend client: room-server addresses replaced by others, both
+        // written address + ":" + ports.
+        std::function<void(const QHash<QString, QString>&)> setAddressRedirections;
+        // Login manager: a script event delivered at once (type, 32-bit id),
+        // and the theme packages checked against the catalogue's list.
+        std::function<void(int, unsigned int)> sendEvent;
+        std::function<void(const QList<s_TPackageInfo>&)> testUpgradePackagesThemes;
         // Application interface offered to module libraries.
         std::function<void(const QString&)> languageChanged;
         // Script events: type and 32-bit id, every other field empty.
@@ -473,6 +483,18 @@ private:
 
     // --- Backend client's reports --------------------------------------
 public:
+    // The core's step after a login: the account read again, its contact
+    // room taken, a developer mode the account does not allow switched off.
+    void LoginOK();
+    // Signs the user out of the core. Not forced: outside a table also
+    // forgets the stored credentials (core message 73); inside one only asks
+    // the main window (core message 20) and signs nobody out.
+    void Logout(bool force);
+    bool IsInAMeeting() const { return m_inAMeeting; }
+    // Records why the current table must end; EndTable ends it for that
+    // reason (false also clears the table-running flag).
+    void SetEndTable(e_TEndTableReason reason, bool);
+    void EndTable(bool keepRunningFlag);
     // Stores the maintenance flag, draws a new retry delay below 900 s into
     // the tick's maintenance countdown and sends core message 49 with the flag.
     void SetMaintenanceMode(bool on);

@@ -501,6 +501,24 @@ void C_TMain::OverwriteConfNetwork()
     if (m_hooks.setAllowedPorts)
         m_hooks.setAllowedPorts(ports);
 
+    // Room-server addresses replaced by others ("src" to "dst"); an element
+    // missing either side changes nothing.
+    QHash<QString, QString> redirections;
+    if (map.value(QStringLiteral("rt_redirection")) == QLatin1String("[]")) {
+        for (int i = 1;; ++i) {
+            const QString element = QStringLiteral("_rt_redirection#%1_").arg(i);
+            const auto found = map.constFind(element);
+            if (found == map.constEnd())
+                break;
+            const QString source = map.value(element + QStringLiteral("src"));
+            const QString destination = map.value(element + QStringLiteral("dst"));
+            if (*found == QLatin1String("{}") && !source.isEmpty() && !destination.isEmpty())
+                redirections.insert(source, destination);
+        }
+    }
+    if (m_hooks.setAddressRedirections)
+        m_hooks.setAddressRedirections(redirections);
+
     // An object is no host name: "{}" never reaches the host list.
     QStringList hosts;
     const QString host = map.value(QStringLiteral("hosts"));

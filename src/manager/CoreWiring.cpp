@@ -13,6 +13,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TRTPSequencerClient.h"
@@ -128,7 +129,103 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
 {
     C_TProcotolServerManager::S_TManagerHooks hooks;
     hooks.createSequencerClient = CreateSequencerClient;
+    hooks.sessionCryptKey = [] {
+        const C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->m_cryptKey : QString();
+    };
     return hooks;
+}
+
+// A script event delivered at once.
+void SendCoreEvent(int type, unsigned int id32)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_eventManager == nullptr)
+        return;
+    S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+    event.m_ID32 = id32;
+    core->m_eventManager->SendEvent(event);
+}
+
+// The core's calls into the login manager and the backend client: sign-in,
+// the account and the room-server port policy.
+void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    hooks.sendEvent = SendCoreEvent;
+    hooks.isLogged = [] {
+        const C_TLoginManager* login = C_TLoginManager::getInstance();
+        return login != nullptr && login->IsLogged();
+    };
+    hooks.startLogin = [] {
+        if (C_TLoginManager* login = C_TLoginManager::getInstance())
+            login->StartConnect(nullptr);
+    };
+    hooks.requestLogin = [](const QString& name, const QString& password) {
+        if (C_TLoginManager* login = C_TLoginManager::getInstance())
+            login->RequestLogin(name, password);
+    };
+    hooks.requestCreateAccount = [](const QStringList& fields) {
+        C_TLoginManager* login = C_TLoginManager::getInstance();
+        if (login != nullptr && fields.size() == 8)
+            login->RequestCreateAccount(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4),
+                                        fields.at(5), fields.at(6), fields.at(7));
+    };
+    hooks.updateAccountLanguage = [](const QString& language) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->UpdateAccount(QString(), QString(), language, QString(), QString(), QString(), QString());
+    };
+    // The profile form: nickname, first name, last name, company, phone.
+    hooks.updateAccount = [](const QStringList& fields) {
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        if (client == nullptr || fields.size() != 5)
+            return 666;
+        return client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4), fields.at(1), fields.at(2),
+                                     fields.at(3));
+    };
+    hooks.readAccount = [] {
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->ReadAccount() : 666;
+    };
+    hooks.daysLeftToConfirm = [] {
+        const C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->m_daysToConfirm : 0;
+    };
+    hooks.accountText = [] {
+        const C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->AccountFields() : QString();
+    };
+    hooks.renewLogin = [] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->RenewLogin();
+    };
+    hooks.lastLoginPassword = [] {
+        const C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->m_password : QString();
+    };
+    hooks.resetPassword = [](const QString& email) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->ResetPassword(email);
+    };
+    hooks.resendConfirm = [] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->ResendConfirm();
+    };
+    hooks.setForcedServerPort = [](unsigned short port) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->m_forcedPort = port;
+    };
+    hooks.setAllowedPorts = [](const QList<unsigned short>& ports) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->m_allowedPorts = ports;
+    };
+    hooks.setAddressRedirections = [](const QHash<QString, QString>& redirections) {
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        if (client == nullptr)
+            return;
+        client->m_addressRedirections.clear();
+        for (auto it = redirections.constBegin(); it != redirections.constEnd(); ++it)
+            client->m_addressRedirections.insert(it.key(), it.value());
+    };
 }
 
 C_TMain::S_TComponentHooks ComponentHooks()
@@ -138,6 +235,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
     hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
         return C_TBESwitch::InitHosts(api, em);
     };
+    InstallLoginHooks(hooks);
     return hooks;
 }
 

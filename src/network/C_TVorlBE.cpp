@@ -35,18 +35,6 @@ QString CutValue(const QString& value)
     return value.left(length);
 }
 
-// Runs one request on the transport and answers its stored result code;
-// the flattened answer goes to answer when it is wanted.
-int Exec(C_THttp& http, C_TRestRequest& request, bool asynchronous, int timeoutMs,
-         C_TStringHash<QString>* answer = nullptr)
-{
-    const std::unique_ptr<C_TRestResult> result(http.ExecRequest(request, asynchronous, timeoutMs));
-    const int code = result->GetResultCode();
-    if (code == 0 && answer != nullptr && result->GetJSONResult() != nullptr)
-        *answer = JsonToMap(result->GetJSONResult());
-    return code;
-}
-
 // The refusals of a join, by HTTP status; anything else is 208.
 int JoinCode(int code)
 {
@@ -61,12 +49,6 @@ int JoinCode(int code)
     case 506: return 205;
     default: return 208;
     }
-}
-
-QString StringSetting(const QString& name)
-{
-    const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr ? core->GetConf(name) : QString();
 }
 
 } // namespace
@@ -106,6 +88,52 @@ void C_TVorlBE::Reset()
     m_currentMeetingCode.clear();
     m_meetingPackageKey.clear();
     m_sessionGuests = 0;
+    m_sessionServers = s_TSessionServers();
+}
+
+std::unique_ptr<C_TRestResult> C_TVorlBE::Send(C_THttp& http, C_TRestRequest& request, bool binaryResult)
+{
+    return std::unique_ptr<C_TRestResult>(
+        http.ExecRequest(request, false, C_THttp::HTTP_DEFAULT_TIMEOUT, binaryResult));
+}
+
+// ---------------------------------------------------------------------------
+// The core's side
+
+QString C_TVorlBE::CoreText(const QString& name)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetConf(name) : QString();
+}
+
+int C_TVorlBE::CoreInt(int key)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetConf(key) : 0;
+}
+
+void C_TVorlBE::CoreStore(const QString& name, const QString& value, bool save)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetConf(name, value, save);
+}
+
+bool C_TVorlBE::CoreUnplugged()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->IsBOUnplugged();
+}
+
+bool C_TVorlBE::CoreInAMeeting()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_inAMeeting;
+}
+
+void C_TVorlBE::CoreLeaveMaintenance()
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetMaintenanceMode(false);
 }
 
 bool C_TVorlBE::OnOwnThread(std::function<void()> work) const
@@ -248,48 +276,6 @@ s_TBackendConf C_TVorlBE::GetConf() const
 }
 
 // ---------------------------------------------------------------------------
-// Account
-
-int C_TVorlBE::RenewLogin()
-{
-    C_THttp* http = GetHttp();
-    if (http == nullptr)
-        return 666;
-    C_TStringHash<QString> body;
-    body.insert(QStringLiteral("user"), QStringLiteral("{}"));
-    body.insert(QStringLiteral("_user_email"), m_login);
-    body.insert(QStringLiteral("_user_password"), m_password);
-    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("users/login"), MapToJson(body), true);
-    C_TStringHash<QString> answer;
-    int code = Exec(*http, request, false, C_THttp::HTTP_DEFAULT_TIMEOUT, &answer);
-    if (code == 0) {
-        m_authToken = answer.value(QStringLiteral("_user_auth_token"));
-        if (m_authToken.isEmpty())
-            code = 422;
-        else if (C_TMain* core = C_TMain::getInstance())
-            core->SetMaintenanceMode(false);
-    }
-    return TranslateErrorCode(code, ReqLogin);
-}
-
-void C_TVorlBE::Logout()
-{
-    m_authToken.clear();
-}
-
-void C_TVorlBE::GenerateDeviceID()
-{
-    if (!m_deviceUid.isEmpty())
-        return;
-    m_deviceUid = StringSetting(QStringLiteral("DeviceUID"));
-    if (!m_deviceUid.isEmpty())
-        return;
-    m_deviceUid = GetAnUniqueID();
-    if (C_TMain* core = C_TMain::getInstance())
-        core->SetConf(QStringLiteral("DeviceUID"), m_deviceUid, false);
-}
-
-// ---------------------------------------------------------------------------
 // Remote log
 
 int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
@@ -347,13 +333,14 @@ int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchrono
         return 666;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("did"), m_deviceUid);
-    body.insert(QStringLiteral("uid"), StringSetting(QStringLiteral("uid")));
+    body.insert(QStringLiteral("uid"), CoreText(QStringLiteral("uid")));
     body.insert(QStringLiteral("log"), QStringLiteral("{}"));
     body.insert(QStringLiteral("_log_log_id"), m_logId);
     body.insert(QStringLiteral("_log_key"), key);
     body.insert(QStringLiteral("_log_value"), CutValue(value));
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("logs"), MapToJson(body), true);
-    return TranslateErrorCode(Exec(*http, request, asynchronous, LogTimeoutMs), ReqLog);
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, asynchronous, LogTimeoutMs));
+    return TranslateErrorCode(result->GetResultCode(), ReqLog);
 }
 
 int C_TVorlBE::LogDisconnect(const QString& value)
@@ -370,11 +357,12 @@ int C_TVorlBE::LogDisconnect(const QString& value)
     if (http == nullptr)
         return 666;
     C_TStringHash<QString> body;
-    body.insert(QStringLiteral("uid"), StringSetting(QStringLiteral("uid")));
+    body.insert(QStringLiteral("uid"), CoreText(QStringLiteral("uid")));
     body.insert(QStringLiteral("emitter"), QStringLiteral("corvale"));
     body.insert(QStringLiteral("emitted"),
                 QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     body.insert(QStringLiteral("value"), CutValue(value));
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("logs/disconnectlog"), MapToJson(body), true);
-    return TranslateErrorCode(Exec(*http, request, true, LogTimeoutMs), ReqLog);
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, true, LogTimeoutMs));
+    return TranslateErrorCode(result->GetResultCode(), ReqLog);
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "network/S_TRooms.h"
 #include "network/s_TBackendConf.h"
+#include "network/s_TPackageInfo.h"
+#include "network/s_TSessionServers.h"
+#include "utils/C_TStringHash.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
 class C_THttp;
+class C_TRestRequest;
+class C_TRestResult;
 class QObject;
+struct cJSON;
 
 // The REST client of the backend: one process-wide object whose endpoint
 // calls share one HTTP transport, one translation of outcomes into result
@@ -96,13 +106,89 @@ public:
     // The room's record while in a meeting, else the user's.
     s_TBackendConf GetConf() const;
 
-    // --- Account (the least the result codes need) -----------------------
+    // --- Account --------------------------------------------------------
+    // Each call answers a result code (0 success); the form checks answer
+    // their own codes (102 nickname, 103 password, 104 confirmation, 107
+    // phone) before anything is sent, and no transport answers 666.
+    // Signs in: fills the account, writes "uid", "Pseudo", "Login", the
+    // names and "Pswd" (kept only when REMEMBER_PASSWD is 1).
+    int Login(const QString& login, const QString& password);
     // Renews the authentication token with the kept login and password.
     int RenewLogin();
+    int ReadAccount();
+    // Creates the account; no setting is written and nobody is signed in.
+    int CreateAccount(const QString& email, const QString& nickname, const QString& firstName,
+                      const QString& lastName, const QString& company, const QString& phone,
+                      const QString& password, const QString& passwordConfirmation);
+    // Sends only the non-empty fields.
+    int UpdateAccount(const QString& email, const QString& nickname, const QString& language, const QString& phone,
+                      const QString& firstName, const QString& lastName, const QString& company);
+    // Sent without waiting: 0 whatever the backend answers.
+    int ResetPassword(const QString& email);
+    // Untranslated: 0 when an account owns the e-mail.
+    int UserExists(const QString& email, QString& nickname, QString& userId);
+    // Untranslated: a temporary token for the account web pages.
+    int GetHalvernToken(QString& token);
+    int ResendConfirm();
+    int SendEmail(const QString& dest, const QString& emailType, const QString& message);
     // Forgets the tokens: nobody is signed in.
     void Logout();
     // The device id: kept, else the "DeviceUID" setting, else a new one stored there.
     void GenerateDeviceID();
+    // The account fields of core message 5, in their order, joined by the
+    // field separator: contact room, login, nickname, first and last name,
+    // company, phone.
+    QString AccountFields() const;
+
+    // --- Room directory ------------------------------------------------------
+    int RoomsList();
+    // Replaces m_roomsList from an answer holding the array "rooms"; anything
+    // else keeps it.
+    void GetRoomList(const cJSON* answer);
+    // Fills the record from one room object; the user and catalogue lists are replaced.
+    void ParseARoom(const cJSON* room, S_TRooms& record);
+    int RoomInfo(const QString& roomId, S_TRooms& record);
+    // Untranslated; an empty picture answers 404.
+    int RoomLogo(const QString& roomId, QByteArray& image);
+    int RoomLogoPDF(const QString& roomId, QByteArray& image);
+    // Brings the cached avatar (and, in a meeting, webcam picture) of a
+    // listed user up to the announced hashes.
+    static void GetUserResources(unsigned long long userId, const QString& roomId, const QString& avatarHash,
+                                 const QString& webcamHash);
+    // No user picture is served to this client: both answer 666 and nothing is cached.
+    int GetUserAvatar(unsigned long long userId, const QString& roomId, QByteArray& image);
+    int GetUserWebcam(unsigned long long userId, QByteArray& image);
+
+    // --- Joins ---------------------------------------------------------------
+    int RoomJoin(const QString& roomId, const QString& password, QString& packageKey, QString& roomName,
+                 int& kind, QString& sessionKey);
+    int RoomJoinByLink(const QString& link, const QString& password, QString& packageKey, QString& roomName,
+                       int& kind, QString& sessionKey);
+    int RoomJoinByCode(const QString& code, const QString& password, QString& packageKey, QString& roomName,
+                       int& kind, QString& sessionKey);
+    // Unplugged: the local servers on 127.0.0.1, nothing sent.
+    int JoinMeeting(const QString& meetingId, const QString& packageVersion, bool crypt, bool rejoin,
+                    bool asMeeting);
+    // begin and end are sent in UTC; beginNow sends "NOW" instead.
+    int RoomCreateLink(const QString& roomId, const QString& comment, const QDateTime& begin, bool beginNow,
+                       const QDateTime& end, QString& link);
+    // The contact server's token, cipher key and address for the own contact link.
+    int JoinContact(bool crypt);
+    void ParseJoinResult(const C_TRestResult& result, QString& packageKey, QString& roomName, int& kind,
+                         QString& sessionKey);
+    // The address and ports text under prefix, redirected when
+    // m_addressRedirections names address + ":" + ports.
+    void GetBEIPPort(const C_TStringHash<QString>& answer, const QString& prefix, QString& address,
+                     QString& ports) const;
+    // Appends the offered ports ("@"-joined) the port policy lets through to target.
+    void ApplyBEPort(QList<unsigned short>& target, const QString& ports);
+
+    // --- Catalogues ----------------------------------------------------------
+    // Rebuilds m_packages from the named catalogues: 0, or 666 when any failed.
+    int ListCatalogs(const QStringList& names);
+    int ListCatalog(const QString& name);
+    // Appends the packages of one catalogue object; false when unusable.
+    bool ListCatalog(const cJSON* catalog);
 
     // --- Remote log ------------------------------------------------------
     // One key/value line to the backend, at most 99 caller lines per window
@@ -112,17 +198,50 @@ public:
     int LogDisconnect(const QString& value);
 
     // --- State written by the endpoint calls ------------------------------
+    // Account.
     QString m_authToken;
     QString m_deviceToken;
     QString m_deviceUid;
+    QString m_userId;
+    QString m_userKeyText;
+    unsigned long long m_userKey = 0;
     QString m_login;
     QString m_password;
+    QString m_nickname;
+    QString m_firstName;
+    QString m_lastName;
+    QString m_company;
+    QString m_phone;
+    QString m_contactRoom;
+    int m_devMode = 0;
+    int m_userRights = 0;
+    bool m_sendLog = false;
+    QByteArray m_publicKey;
+    QString m_deviceOwnerKey;
+    QStringList m_updaterKeys;
     int m_daysToConfirm = -1;
+    // Room directory and catalogues.
+    QList<S_TRooms> m_roomsList;
+    QList<s_TPackageInfo> m_packages;
     // Join state.
     QString m_sessionToken;
+    QString m_cryptKey;
+    QString m_sessionKey;
+    QString m_sessionCode;
     QString m_currentMeetingCode;
     QString m_meetingPackageKey;
     int m_sessionGuests = 0;
+    s_TSessionServers m_sessionServers;
+    QString m_contactToken;
+    QString m_contactCryptKey;
+    // Port policy of the room-server links: the ports the site's network
+    // lets through (empty: all), the user's forced port (0: none), address
+    // redirections ("address:ports" to "address:ports") and every port any
+    // answer offered.
+    QList<unsigned short> m_allowedPorts;
+    unsigned short m_forcedPort = 0;
+    C_TStringHash<QString> m_addressRedirections;
+    QList<unsigned short> m_knownPorts;
     // Backend configuration.
     s_TBackendConf m_userConf;
     s_TBackendConf m_roomConf;
@@ -138,6 +257,30 @@ protected:
 private:
     C_TVorlBE(const C_TVorlBE&) = delete;
     C_TVorlBE& operator=(const C_TVorlBE&) = delete;
+
+    // One synchronous request through the transport; never null.
+    static std::unique_ptr<C_TRestResult> Send(C_THttp& http, C_TRestRequest& request,
+                                               bool binaryResult = false);
+    // The account members every account answer carries.
+    void ReadAccountFields(const C_TStringHash<QString>& answer);
+    void ReadDaysToConfirm(const C_TStringHash<QString>& answer);
+    void ReadUpdaterKeys(const C_TStringHash<QString>& answer);
+    // The request and answer of the three room joins; meetingCode, when
+    // given, becomes the current meeting code on success.
+    int SendRoomJoin(const QString& api, C_TStringHash<QString>& body, e_TAPIRequest request, const QString& logKey,
+                     const QString* meetingCode, QString& packageKey, QString& roomName, int& kind,
+                     QString& sessionKey);
+    // The six server entries of a join answer, in their order.
+    void ReadSessionServers(const C_TStringHash<QString>& answer);
+    int GetPicture(const QString& api, const QString& roomId, QByteArray& image);
+
+    // The core's side, reached from the endpoint calls of every source file.
+    static QString CoreText(const QString& name);
+    static int CoreInt(int key);
+    static void CoreStore(const QString& name, const QString& value, bool save);
+    static bool CoreUnplugged();
+    static bool CoreInAMeeting();
+    static void CoreLeaveMaintenance();
 
     // Whether the calling thread is the client's; else the work is queued there.
     bool OnOwnThread(std::function<void()> work) const;

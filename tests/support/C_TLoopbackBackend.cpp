@@ -113,7 +113,17 @@ QString C_TLoopbackBackend::Host() const
 void C_TLoopbackBackend::Script(const QByteArray& method, const QByteArray& path, const S_TAnswer& answer)
 {
     QMutexLocker lock(&m_mutex);
+    m_sequences.remove(method + ' ' + path);
     m_scripts.insert(method + ' ' + path, answer);
+}
+
+void C_TLoopbackBackend::ScriptSequence(const QByteArray& method, const QByteArray& path,
+                                        const QList<S_TAnswer>& answers)
+{
+    QMutexLocker lock(&m_mutex);
+    const QByteArray key = method + ' ' + path;
+    m_scripts.remove(key);
+    m_sequences.insert(key, answers);
 }
 
 void C_TLoopbackBackend::ScriptDefault(const S_TAnswer& answer)
@@ -144,9 +154,12 @@ void C_TLoopbackBackend::ClearRequests()
     m_requestCount = 0;
 }
 
-C_TLoopbackBackend::S_TAnswer C_TLoopbackBackend::AnswerFor(const S_TRequest& request) const
+C_TLoopbackBackend::S_TAnswer C_TLoopbackBackend::AnswerFor(const S_TRequest& request)
 {
     QMutexLocker lock(&m_mutex);
+    const auto sequence = m_sequences.find(request.method + ' ' + request.path);
+    if (sequence != m_sequences.end() && !sequence->isEmpty())
+        return sequence->size() > 1 ? sequence->takeFirst() : sequence->first();
     const auto it = m_scripts.constFind(request.method + ' ' + request.path);
     if (it != m_scripts.constEnd())
         return it.value();

@@ -60,6 +60,9 @@ public:
 
     // method "GET", "POST", "HEAD", "PUT", "DELETE"; path such as "/api/logs".
     void Script(const QByteArray& method, const QByteArray& path, const S_TAnswer& answer);
+    // Answers given in turn to that method and path; the last one answers
+    // every later request. Replaces a Script of the same path.
+    void ScriptSequence(const QByteArray& method, const QByteArray& path, const QList<S_TAnswer>& answers);
     // The answer to every request that has no script of its own.
     void ScriptDefault(const S_TAnswer& answer);
     QList<S_TRequest> Requests() const;
@@ -74,7 +77,7 @@ public:
 private:
     void OnConnection(qintptr descriptor);
     void Handle(QSslSocket* socket, const S_TRequest& request);
-    S_TAnswer AnswerFor(const S_TRequest& request) const;
+    S_TAnswer AnswerFor(const S_TRequest& request);
     void RunOnServer(const std::function<void()>& work);
 
     const C_TTestCertificates& m_certificates;
@@ -83,6 +86,7 @@ private:
     unsigned short m_port = 0;
     mutable QMutex m_mutex;  // guards the scripts and the recorded requests
     QHash<QByteArray, S_TAnswer> m_scripts;
+    QHash<QByteArray, QList<S_TAnswer>> m_sequences;  // the answers still to give
     S_TAnswer m_default;
     QList<S_TRequest> m_requests;
     std::atomic<int> m_requestCount{0};

@@ -1,0 +1,142 @@
+#include "network/C_TKessaCache.h"
+
+#include "utils/LogMacros.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+
+C_TKessaCache* C_TKessaCache::_instance = nullptr;
+
+namespace {
+
+const QString kImageSuffix = QStringLiteral(".img");
+const QString kHashSuffix = QStringLiteral(".hash");
+
+bool WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+void C_TKessaCache::Create(const QString& folder)
+{
+    if (_instance == nullptr)
+        _instance = new C_TKessaCache(folder);
+}
+
+void C_TKessaCache::Destroy()
+{
+    C_TKessaCache* cache = _instance;
+    _instance = nullptr;
+    delete cache;
+}
+
+C_TKessaCache::C_TKessaCache(const QString& folder)
+    : m_folder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+{
+    QDir().mkpath(m_folder);
+}
+
+QString C_TKessaCache::UserKey(const char* kind, unsigned long long userId)
+{
+    return QLatin1String(kind) + QString::number(userId, 16);
+}
+
+QString C_TKessaCache::BaseName(const QString& key) const
+{
+    return m_folder + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString C_TKessaCache::HashOf(const QString& key) const
+{
+    const QString base = BaseName(key);
+    if (!QFile::exists(base + kImageSuffix))
+        return QString();
+    QFile file(base + kHashSuffix);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString C_TKessaCache::FileOf(const QString& key) const
+{
+    const QString path = BaseName(key) + kImageSuffix;
+    return QFile::exists(path) ? path : QString();
+}
+
+bool C_TKessaCache::Add(const QString& key, const QByteArray& bytes, const QString& hash)
+{
+    if (QImage::fromData(bytes).isNull()) {
+        LOG_WARNING(QStringLiteral("C_TKessaCache::Add() > not an image: ") + key);
+        return false;
+    }
+    const QString base = BaseName(key);
+    // The hash goes last: a picture without its hash is fetched again.
+    QFile::remove(base + kHashSuffix);
+    if (!WriteWhole(base + kImageSuffix, bytes) || !WriteWhole(base + kHashSuffix, hash.toUtf8())) {
+        LOG_WARNING(QStringLiteral("C_TKessaCache::Add() > cannot write ") + key);
+        return false;
+    }
+    return true;
+}
+
+QString C_TKessaCache::GetRoomLogoHash(const QString& roomId) const
+{
+    return HashOf(QStringLiteral("Room#") + roomId);
+}
+
+QString C_TKessaCache::GetRoomLogoPDFHash(const QString& roomId) const
+{
+    return HashOf(QStringLiteral("RoomPDF#") + roomId);
+}
+
+QString C_TKessaCache::GetUserAvatarHash(unsigned long long userId) const
+{
+    return HashOf(UserKey("User#", userId));
+}
+
+QString C_TKessaCache::GetUserWebcamHash(unsigned long long userId) const
+{
+    return HashOf(UserKey("Webcam#", userId));
+}
+
+bool C_TKessaCache::AddRoomLogo(const QString& roomId, const QByteArray& bytes, const QString& hash)
+{
+    return Add(QStringLiteral("Room#") + roomId, bytes, hash);
+}
+
+bool C_TKessaCache::AddRoomLogoPDF(const QString& roomId, const QByteArray& bytes, const QString& hash)
+{
+    return Add(QStringLiteral("RoomPDF#") + roomId, bytes, hash);
+}
+
+bool C_TKessaCache::AddUserAvatar(unsigned long long userId, const QByteArray& bytes, const QString& hash)
+{
+    return Add(UserKey("User#", userId), bytes, hash);
+}
+
+bool C_TKessaCache::AddUserWebcam(unsigned long long userId, const QByteArray& bytes, const QString& hash)
+{
+    return Add(UserKey("Webcam#", userId), bytes, hash);
+}
+
+QString C_TKessaCache::GetRoomLogoFile(const QString& roomId) const
+{
+    return FileOf(QStringLiteral("Room#") + roomId);
+}
+
+QString C_TKessaCache::GetUserAvatarFile(unsigned long long userId) const
+{
+    return FileOf(UserKey("User#", userId));
+}

@@ -1,0 +1,70 @@
+// The catalogue calls of the backend client: the table packages offered to the user.
+#include "network/C_TVorlBE.h"
+
+#include "network/C_THttp.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
+#include "utils/C_TStringHash.h"
+#include "utils/LogMacros.h"
+
+#include <QUrl>
+
+#include <cjson/cJSON.h>
+
+#include <algorithm>
+
+int C_TVorlBE::ListCatalogs(const QStringList& names)
+{
+    m_packages.clear();
+    int outcome = 0;
+    for (const QString& name : names)
+        if (ListCatalog(name) != 0)
+            outcome = 666;
+    return outcome;
+}
+
+int C_TVorlBE::ListCatalog(const QString& name)
+{
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return 666;
+    // The name is one path segment and the token one query value, whatever they hold.
+    const QString api = QStringLiteral("catalogs/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    const QByteArray query = "?auth_token=" + QUrl::toPercentEncoding(m_authToken);
+    C_TRestRequest request(C_TRestRequest::Get, api, query, true);
+    const std::unique_ptr<C_TRestResult> result = Send(*http, request);
+    int code = result->GetResultCode();
+    if (code == 0 && result->GetJSONResult() != nullptr)
+        code = ListCatalog(cJSON_GetObjectItemCaseSensitive(result->GetJSONResult(), "catalog")) ? 0 : 666;
+    return TranslateErrorCode(code, ReqCatalog);
+}
+
+bool C_TVorlBE::ListCatalog(const cJSON* catalog)
+{
+    const cJSON* packages = catalog != nullptr ? cJSON_GetObjectItemCaseSensitive(catalog, "packages") : nullptr;
+    if (packages == nullptr)
+        return false;
+    if (!cJSON_IsArray(packages)) {
+        LOG_ERROR(QStringLiteral("C_TVorlBE::ListCatalog : invalid json array"));
+        return false;
+    }
+    for (const cJSON* element = packages->child; element != nullptr; element = element->next) {
+        const C_TStringHash<QString> map = JsonToMap(element);
+        if (map.value(QStringLiteral("id")).isEmpty()) {
+            LOG_ERROR(QStringLiteral("C_TVorlBE::ListCatalog : invalid package"));
+            continue;
+        }
+        s_TPackageInfo package;
+        package.m_packageKey = map.value(QStringLiteral("package_key"));
+        package.m_name = map.value(QStringLiteral("name"));
+        package.m_description = map.value(QStringLiteral("description"));
+        package.m_descPackageVersion = map.value(QStringLiteral("desc_package_version"));
+        package.m_descResourceUrl = map.value(QStringLiteral("description_resource_url"));
+        const bool known = std::any_of(m_packages.cbegin(), m_packages.cend(), [&package](const s_TPackageInfo& kept) {
+            return kept.m_packageKey == package.m_packageKey;
+        });
+        if (!known)
+            m_packages.append(package);
+    }
+    return true;
+}
