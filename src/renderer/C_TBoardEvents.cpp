@@ -1,7 +1,10 @@
 #include "renderer/C_TBoardEvents.h"
 
+#include "renderer/C_TInput.h"
+
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -61,24 +64,36 @@ bool C_TBoardEvents::Event(QEvent* event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel: event->accept(); return true;
+    case QEvent::Gesture:
+        if (C_TInput* input = C_TInput::getInstance())
+            return input->GesturesEvent(static_cast<QGestureEvent*>(event));
+        return false;
     default: return false;
     }
 }
 
-void C_TBoardEvents::Mouse(QMouseEvent* /*event*/)
+void C_TBoardEvents::Mouse(QMouseEvent* event)
 {
+    if (C_TInput* input = C_TInput::getInstance())
+        input->MouseEvent(event);
 }
 
-void C_TBoardEvents::Wheel(QWheelEvent* /*event*/)
+void C_TBoardEvents::Wheel(QWheelEvent* event)
 {
+    if (C_TInput* input = C_TInput::getInstance())
+        input->WheelEvent(event);
 }
 
-void C_TBoardEvents::Key(QKeyEvent* /*event*/)
+void C_TBoardEvents::Key(QKeyEvent* event)
 {
+    if (C_TInput* input = C_TInput::getInstance())
+        input->KeyEvent(event);
 }
 
-void C_TBoardEvents::InputMethod(QInputMethodEvent* /*event*/)
+void C_TBoardEvents::InputMethod(QInputMethodEvent* event)
 {
+    if (C_TInput* input = C_TInput::getInstance())
+        input->InputEvent(event);
 }
 
 void C_TBoardEvents::DragEnter(QDragEnterEvent* event)

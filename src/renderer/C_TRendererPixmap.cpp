@@ -181,7 +181,10 @@ void C_TRendererPixmap::drawPixmap9(const QTransform& transform, const QColor& c
     if (!IsOpaqueWhite(colour)) {
         const QPixmap cut = texture->copy(source.toRect());
         pixmap = MultiplyPart(*texture, source, colour, colour);
-        pixmap.setMask(cut.createHeuristicMask(true));
+        // As for a single pixmap, only the transparent pixels are masked: a
+        // mask guessed from a corner's colour would also cut away opaque
+        // margins of that colour.
+        pixmap.setMask(cut.createMaskFromColor(QColor(0, 0, 0, 0), Qt::MaskInColor));
         sx = 0;
         sy = 0;
     }

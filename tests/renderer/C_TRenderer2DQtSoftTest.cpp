@@ -1,6 +1,7 @@
 #include "renderer/C_TRenderer2DQtSoft.h"
 #include "manager/C_TMain.h"
 #include "renderer/C_TBoardEvents.h"
+#include "renderer/C_TInput.h"
 #include "renderer/C_TRendererText.h"
 #include "resources/C_TTexture.h"
 #include "support/C_TImageSoftRenderer.h"
@@ -8,9 +9,11 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFont>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 
 #include <memory>
 #include <tuple>
@@ -431,6 +434,40 @@ TEST_F(SoftRendererEventsTest, EventsWithoutReceiversAreDropped)
     EXPECT_TRUE(m_messages.empty());
     EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(m_drops, 0);
+}
+
+TEST_F(SoftRendererEventsTest, TabReachesTheInputStateAndFocusStays)
+{
+    C_TInput::Create();
+    C_TInput* input = C_TInput::getInstance();
+    input->Init();
+    QWidget window;
+    m_renderer->setParent(&window);
+    QLineEdit next(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    m_renderer->show();
+    m_renderer->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), m_renderer);
+
+    QTest::keyPress(m_renderer, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(input->wasKeyPressed(Qt::Key_Tab));
+    EXPECT_EQ(input->getModifiers(), static_cast<int>(Qt::ControlModifier));
+    EXPECT_EQ(QApplication::focusWidget(), m_renderer);
+
+    C_TRenderer2DQtSoft::Destroy();
+    C_TInput::Destroy();
+}
+
+TEST_F(SoftRendererEventsTest, InputEventsWithoutTheInputStateAreDropped)
+{
+    ASSERT_EQ(C_TInput::getInstance(), nullptr);
+    m_renderer->show();
+    QTest::keyClick(m_renderer, Qt::Key_A);
+    QTest::keyClick(m_renderer, Qt::Key_Tab);
+    QTest::mouseClick(m_renderer, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(m_renderer, QPoint(8, 8));
+    SUCCEED();
 }
 
 } // namespace
