@@ -1,6 +1,7 @@
 #include "renderer/C_TRenderer2DQt.h"
 #include "manager/C_TMain.h"
 #include "renderer/C_TBoardEvents.h"
+#include "renderer_gl/S_TGlSprite.h"
 #include "resources/C_TDynamicPBOTexture.h"
 #include "resources/C_TTexture.h"
 #include "support/LogCapture.h"
@@ -88,46 +89,10 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
            && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// A sprite's OpenGL objects as the sprites build them: a vertex array with
-// positions and texture coordinates attached to the texture program (two
-// floats per vertex, no stride), and an optional index buffer.
-struct S_TGlSprite
+// A quad from (x, y) to (x + w, y + h) showing the whole texture.
+void BuildQuad(S_TGlSprite& sprite, C_TRenderer2DQt* renderer, float x, float y, float w, float h)
 {
-    QOpenGLVertexArrayObject vao;
-    QOpenGLBuffer positions{QOpenGLBuffer::VertexBuffer};
-    QOpenGLBuffer coordinates{QOpenGLBuffer::VertexBuffer};
-    QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
-
-    void Build(C_TRenderer2DQt* renderer, const std::vector<float>& xy, const std::vector<float>& uv,
-               const std::vector<unsigned int>& index = {})
-    {
-        QOpenGLShaderProgram* program = renderer->GetTextureProgram();
-        vao.create();
-        vao.bind();
-        positions.create();
-        positions.bind();
-        positions.allocate(xy.data(), static_cast<int>(xy.size() * sizeof(float)));
-        program->enableAttributeArray(renderer->GetPosAttr());
-        program->setAttributeBuffer(renderer->GetPosAttr(), GL_FLOAT, 0, 2, 0);
-        coordinates.create();
-        coordinates.bind();
-        coordinates.allocate(uv.data(), static_cast<int>(uv.size() * sizeof(float)));
-        program->enableAttributeArray(renderer->GetTexCoordAttr());
-        program->setAttributeBuffer(renderer->GetTexCoordAttr(), GL_FLOAT, 0, 2, 0);
-        if (!index.empty()) {
-            indices.create();
-            indices.bind();
-            indices.allocate(index.data(), static_cast<int>(index.size() * sizeof(unsigned int)));
-        }
-        vao.release();
-    }
-};
-
-// A quad from (x, y) to (x + w, y + h), texture coordinates 0 to (u, v).
-void BuildQuad(S_TGlSprite& sprite, C_TRenderer2DQt* renderer, float x, float y, float w, float h, float u = 1,
-               float v = 1)
-{
-    sprite.Build(renderer, {x, y, x, y + h, x + w, y, x + w, y + h}, {0, 0, 0, v, u, 0, u, v});
+    sprite.Quad(renderer, QRectF(x, y, w, h));
 }
 
 class OpenGlRendererTest : public ::testing::Test
@@ -276,23 +241,9 @@ TEST_F(OpenGlRendererTest, NinePatchDrawsItsFiftyFourIndices)
             texture.setPixelColor(x, y, (x >= 4 && x < 8 && y >= 4 && y < 8) ? QColor(Qt::green) : QColor(Qt::blue));
     const float xs[] = {0, 4, 60, 64};
     const float us[] = {0, 4.0f / 12, 8.0f / 12, 1};
-    std::vector<float> xy;
-    std::vector<float> uv;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            xy.insert(xy.end(), {xs[column], xs[row]});
-            uv.insert(uv.end(), {us[column], us[row]});
-        }
-    std::vector<unsigned int> index;
-    for (unsigned int row = 0; row < 3; ++row)
-        for (unsigned int column = 0; column < 3; ++column) {
-            const unsigned int corner = row * 4 + column;
-            index.insert(index.end(), {corner, corner + 4, corner + 1, corner + 1, corner + 4, corner + 5});
-        }
-    ASSERT_EQ(index.size(), 54u);
     const QImage image = Frame(renderer, [&](C_TRenderer2DQt* r) {
         S_TGlSprite& patch = NewSprite();
-        patch.Build(r, xy, uv, index);
+        patch.NinePatch(r, xs, xs, us, us);
         r->drawPixmap9(QTransform(), Qt::white, NewTexture(texture), &patch.vao, &patch.indices);
     });
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue));
@@ -310,12 +261,7 @@ TEST_F(OpenGlRendererTest, ThickLineIsARibbonAroundThePolyline)
     m_scale = 2.0;
     const QImage image = Frame(renderer, [&](C_TRenderer2DQt* r) {
         S_TGlSprite& line = NewSprite();
-        const std::vector<float> points = {0, 32, 8, 32, 56, 32, 64, 32};
-        line.vao.create();
-        line.positions.create();
-        line.positions.bind();
-        line.positions.allocate(points.data(), static_cast<int>(points.size() * sizeof(float)));
-        line.positions.release();
+        line.Points({0, 32, 8, 32, 56, 32, 64, 32});
         r->drawPath(QTransform(), Qt::yellow, &line.vao, &line.positions, 2.0f, false);
     });
     EXPECT_EQ(image.pixelColor(32, 32), QColor(Qt::yellow));
