@@ -1,5 +1,6 @@
 #include "manager/CoreWiring.h"
 
+#include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
@@ -21,6 +22,7 @@
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
+#include "renderer/C_TBoardEvents.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TScene.h"
@@ -273,6 +275,33 @@ C_TBandwitdthManager::S_TRegulationHooks RegulationHooks()
     return hooks;
 }
 
+// The board widgets' calls into the core: its render pass, its messages to
+// the main window, the script events and the drop handler.
+C_TBoardEvents::S_THooks BoardHooks()
+{
+    C_TBoardEvents::S_THooks hooks;
+    hooks.render = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->Render();
+    };
+    hooks.coreCallToGUI = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    hooks.addEvent = AddCoreEvent;
+    hooks.dragEnter = [](QDragEnterEvent* event) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_dropManager != nullptr)
+            core->m_dropManager->dragEnterEvent(event);
+    };
+    hooks.drop = [](QDropEvent* event) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_dropManager != nullptr)
+            core->m_dropManager->dropEvent(event);
+    };
+    return hooks;
+}
+
 // The board widget's size: the widget that holds the renderer.
 QSize BoardWidgetSize()
 {
@@ -467,6 +496,7 @@ void InstallCoreWiring()
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
+    C_TBoardEvents::SetHooks(BoardHooks());
     C_TInput::SetHooks(InputHooks());
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
@@ -488,6 +518,7 @@ void RemoveCoreWiring()
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks({});
 
+    C_TBoardEvents::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});

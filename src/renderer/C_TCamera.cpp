@@ -49,7 +49,10 @@ const C_TCamera::S_THooks& C_TCamera::GetHooks()
 }
 
 C_TCamera::C_TCamera(C_TScene* scene)
-    : m_dampingX(kDamping), m_dampingY(kDamping), m_scene(scene), m_minZoom(kMinZoom)
+    : m_dampingX(kDamping)
+    , m_dampingY(kDamping)
+    , m_scene(scene)
+    , m_minZoom(kMinZoom)
 {
 }
 
@@ -174,19 +177,31 @@ void C_TCamera::TestScrollingArea(double& x, double& y)
     switch (m_scene->getClippingDocking()) {
     case DK_Left:
     case DK_TopLeft:
-    case DK_BottomLeft: minX = 0; maxX = excessX; break;
+    case DK_BottomLeft:
+        minX = 0;
+        maxX = excessX;
+        break;
     case DK_Right:
     case DK_TopRight:
-    case DK_BottomRight: minX = -excessX; maxX = 0; break;
+    case DK_BottomRight:
+        minX = -excessX;
+        maxX = 0;
+        break;
     default: break;
     }
     switch (m_scene->getClippingDocking()) {
     case DK_Top:
     case DK_TopLeft:
-    case DK_TopRight: minY = 0; maxY = excessY; break;
+    case DK_TopRight:
+        minY = 0;
+        maxY = excessY;
+        break;
     case DK_Bottom:
     case DK_BottomLeft:
-    case DK_BottomRight: minY = -excessY; maxY = 0; break;
+    case DK_BottomRight:
+        minY = -excessY;
+        maxY = 0;
+        break;
     default: break;
     }
     if (x < minX || x > maxX) {

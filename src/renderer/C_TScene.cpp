@@ -49,7 +49,10 @@ QSize C_TScene::BoardSize()
     return Hooks().boardSize ? Hooks().boardSize() : QSize(0, 0);
 }
 
-C_TScene::C_TScene(C_TRendererDisplay* display) : m_display(display) {}
+C_TScene::C_TScene(C_TRendererDisplay* display)
+    : m_display(display)
+{
+}
 
 C_TScene::~C_TScene()
 {
@@ -167,7 +170,10 @@ void C_TScene::setVirtualTransform(int virtualWidth, int virtualHeight, float an
     switch (fit) {
     case FIT_WIDTH: sx = sy = fw; break;
     case FIT_HEIGHT: sx = sy = fh; break;
-    case FIT_STRETCH: sx = fw; sy = fh; break;
+    case FIT_STRETCH:
+        sx = fw;
+        sy = fh;
+        break;
     case FIT_INSIDE: sx = sy = std::min(fw, fh); break;
     default: break;
     }
@@ -296,10 +302,22 @@ void C_TScene::UpdateClipDocking()
     case DK_Bottom: top = bottomEdge; break;
     case DK_Left: left = leftEdge; break;
     case DK_Right: left = rightEdge; break;
-    case DK_TopLeft: left = leftEdge; top = topEdge; break;
-    case DK_TopRight: left = rightEdge; top = topEdge; break;
-    case DK_BottomLeft: left = leftEdge; top = bottomEdge; break;
-    case DK_BottomRight: left = rightEdge; top = bottomEdge; break;
+    case DK_TopLeft:
+        left = leftEdge;
+        top = topEdge;
+        break;
+    case DK_TopRight:
+        left = rightEdge;
+        top = topEdge;
+        break;
+    case DK_BottomLeft:
+        left = leftEdge;
+        top = bottomEdge;
+        break;
+    case DK_BottomRight:
+        left = rightEdge;
+        top = bottomEdge;
+        break;
     default: break;
     }
     m_clip = QRect(QPoint(left, top), QPoint(left + w - 1, top + h - 1));
@@ -535,8 +553,8 @@ bool C_TScene::ComputeRenderBox(int* left, int* right, int* top, int* bottom, un
             continue;
         if (zone != 255 && object->GetItemZone() != zone)
             continue;
-        const bool qualifies = (object->getType() == kImageType && object->ItemMustBeSaved()
-                                && object->isOwnVisible() && object->isSpriteVisible())
+        const bool qualifies = (object->getType() == kImageType && object->ItemMustBeSaved() && object->isOwnVisible()
+                                && object->isSpriteVisible())
                                || object->getType() == kImageStreamType;
         if (!qualifies)
             continue;

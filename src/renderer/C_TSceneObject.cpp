@@ -6,7 +6,9 @@
 #include "renderer/C_TScene.h"
 #include "utils/InstanceCounters.h"
 
-C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item) : m_scene(scene), m_item(item)
+C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item)
+    : m_scene(scene)
+    , m_item(item)
 {
     CountNew(QStringLiteral("C_TSceneObject"));
     if (scene)

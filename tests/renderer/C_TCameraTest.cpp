@@ -13,7 +13,7 @@
 
 namespace {
 
-class FakeItem;  // only its address travels through the hooks
+class FakeItem; // only its address travels through the hooks
 
 // A table scene (layer 50) on a 1280 × 800 board with its camera; the hooks
 // record every published value.
@@ -62,7 +62,8 @@ protected:
         return scene;
     }
 
-    struct Published {
+    struct Published
+    {
         unsigned int id;
         int index;
         float value;
@@ -77,7 +78,8 @@ protected:
 
 TEST_F(C_TCameraTest, ZoomRangeIsOrderedAndBounded)
 {
-    struct Case {
+    struct Case
+    {
         double a, b, min, max;
     };
     const Case cases[] = {
@@ -117,7 +119,8 @@ TEST_F(C_TCameraTest, PublishesThreeValuesOnTheSceneItemAndSevenOnTheSynchronise
 
 TEST_F(C_TCameraTest, ScrollingAreaClampsByClipDocking)
 {
-    struct Case {
+    struct Case
+    {
         e_TSceneDocking docking;
         QPointF requested;
         QPointF expected;
@@ -125,11 +128,8 @@ TEST_F(C_TCameraTest, ScrollingAreaClampsByClipDocking)
     // Clip 400 × 300 on the 1280 × 800 board, scrolling area 600 × 400: an
     // excess of 200 by 100.
     const Case cases[] = {
-        {DK_TopLeft, {-50, 500}, {0, 100}},
-        {DK_TopLeft, {150, 50}, {150, 50}},
-        {DK_BottomRight, {50, -500}, {0, -100}},
-        {DK_None, {500, 500}, {100, 50}},
-        {DK_Left, {-10, -60}, {0, -50}},
+        {DK_TopLeft, {-50, 500}, {0, 100}}, {DK_TopLeft, {150, 50}, {150, 50}}, {DK_BottomRight, {50, -500}, {0, -100}},
+        {DK_None, {500, 500}, {100, 50}},   {DK_Left, {-10, -60}, {0, -50}},
     };
     for (const Case& c : cases) {
         m_scene->setScrollingArea(QRect());
@@ -151,7 +151,8 @@ TEST_F(C_TCameraTest, FallbackOrdersAtTheScenesEdge)
     // A 2000 × 1200 world: the view centre may go 360 sideways and 200 up or down.
     m_scene = MakeScene(2000, 1200);
     m_camera = m_scene->getCamera();
-    struct Case {
+    struct Case
+    {
         QPointF requested;
         bool reached;
         QPointF kept;
@@ -196,7 +197,8 @@ TEST_F(C_TCameraTest, LongTicksAdvanceAsA33MillisecondTick)
 
 TEST_F(C_TCameraTest, GlidesEndOnArrival)
 {
-    struct Case {
+    struct Case
+    {
         QPointF destination;
         double destScale;
         bool arrivesAtOnce;
@@ -251,7 +253,8 @@ TEST_F(C_TCameraTest, AMissingFollowedItemIsLoggedOnceAndFollowingEnds)
     m_camera->FollowWithMargin(77, 0, true, 1.0);
     for (int i = 0; i < 5; ++i)
         m_camera->Update(30);
-    EXPECT_EQ(log.Count(QStringLiteral("C_TCamera::Update() Invalid item to follow 77")), 1) << log.Text().toStdString();
+    EXPECT_EQ(log.Count(QStringLiteral("C_TCamera::Update() Invalid item to follow 77")), 1)
+        << log.Text().toStdString();
     EXPECT_FALSE(m_camera->isFollowing());
     EXPECT_EQ(m_camera->getFollowedItem(), 0u);
     EXPECT_FALSE(m_camera->isMoving());

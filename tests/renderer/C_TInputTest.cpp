@@ -86,7 +86,8 @@ protected:
 
 TEST_F(C_TInputTest, MousePositionsRoundHalfUpAndStayOnTheBoard)
 {
-    struct Case {
+    struct Case
+    {
         QPointF local;
         QPoint expected;
     };
@@ -161,7 +162,8 @@ TEST_F(C_TInputTest, SynthesisedAndNullEventsAreIgnored)
 
 TEST_F(C_TInputTest, WheelNotchesReachTheirSlotAndScripts)
 {
-    struct Case {
+    struct Case
+    {
         QPoint delta;
         int slot;
         int transitions;
@@ -191,7 +193,8 @@ TEST_F(C_TInputTest, WheelNotchesReachTheirSlotAndScripts)
 
 TEST_F(C_TInputTest, KeyTextsReachScripts)
 {
-    struct Case {
+    struct Case
+    {
         QEvent::Type type;
         int key;
         QString text;
@@ -271,17 +274,13 @@ TEST_F(C_TInputTest, CommittedInputMethodTextReachesScripts)
 TEST_F(C_TInputTest, InactivityLevelsAreReportedOnceEachAndClearedOnActivity)
 {
     m_input->Start();
-    struct Step {
+    struct Step
+    {
         unsigned long long advance;
         std::vector<int> levels;
     };
     const Step steps[] = {
-        {10000, {}},
-        {1, {1}},
-        {5000, {1}},
-        {10000, {1, 2}},
-        {20000, {1, 2, 3}},
-        {1000, {1, 2, 3}},
+        {10000, {}}, {1, {1}}, {5000, {1}}, {10000, {1, 2}}, {20000, {1, 2, 3}}, {1000, {1, 2, 3}},
     };
     for (const Step& step : steps) {
         m_clock.Advance(step.advance);
@@ -313,7 +312,8 @@ TEST_F(C_TInputTest, WithoutABridgeNoLevelIsMarked)
 
 TEST_F(C_TInputTest, LongInactivityEndsTheTableOnlyInAMeetingWithTheBackend)
 {
-    struct Case {
+    struct Case
+    {
         bool inMeeting;
         bool unplugged;
         bool ends;

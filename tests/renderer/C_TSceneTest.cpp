@@ -20,7 +20,9 @@ class TestObject : public C_TSceneObject
 {
 public:
     TestObject(C_TScene* scene, std::vector<TestObject*>* destroyed, std::vector<TestObject*>* deleted)
-        : C_TSceneObject(scene, nullptr), m_destroyed(destroyed), m_deleted(deleted)
+        : C_TSceneObject(scene, nullptr)
+        , m_destroyed(destroyed)
+        , m_deleted(deleted)
     {
     }
     ~TestObject() override { m_deleted->push_back(this); }
@@ -72,10 +74,7 @@ protected:
         C_TScene::SetHooks({});
     }
 
-    TestObject* Make()
-    {
-        return new TestObject(m_scene.get(), &m_destroyed, &m_deleted);
-    }
+    TestObject* Make() { return new TestObject(m_scene.get(), &m_destroyed, &m_deleted); }
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held)
     {
@@ -103,7 +102,8 @@ TEST_F(C_TSceneTest, ScreenAndSceneMapBothWays)
 {
     EXPECT_EQ(m_scene->ScreenToScene(640, 400), QPointF(0, 0));
     EXPECT_EQ(m_scene->SceneToScreen(0, 0), QPoint(640, 400));
-    struct Case {
+    struct Case
+    {
         float sceneX;
         int screenX;
     };
@@ -116,15 +116,15 @@ TEST_F(C_TSceneTest, ScreenAndSceneMapBothWays)
 
 TEST_F(C_TSceneTest, BoundsTestOfCanvasAndConstraint)
 {
-    struct Case {
+    struct Case
+    {
         bool constraint;
         QPointF point;
         bool inside;
     };
     const Case cases[] = {
-        {false, {32500, 0}, false},   {false, {32499.9, 0}, true}, {false, {0, -32500}, false},
-        {true, {1000, 10}, true},     {true, {1000.5, 10}, false}, {true, {-0.5, 10}, false},
-        {true, {0, 1000}, true},
+        {false, {32500, 0}, false},  {false, {32499.9, 0}, true}, {false, {0, -32500}, false}, {true, {1000, 10}, true},
+        {true, {1000.5, 10}, false}, {true, {-0.5, 10}, false},   {true, {0, 1000}, true},
     };
     m_scene->setContraintAreaRect(0, 0, 1000, 1000);
     for (const Case& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(C_TSceneTest, TopLayersCountUpFromTheFirst)
 
 TEST_F(C_TSceneTest, ClipRectangleDocksToTheScreen)
 {
-    struct Case {
+    struct Case
+    {
         e_TSceneDocking docking;
         QPoint topLeft;
     };
