@@ -5,6 +5,7 @@
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "network/C_TBESwitch.h"
@@ -17,6 +18,8 @@
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
 #include "renderer/C_TBoardEvents.h"
+#include "renderer/C_TItemSprite.h"
+#include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -187,6 +190,23 @@ C_TBoardEvents::S_THooks BoardHooks()
     return hooks;
 }
 
+// The sprites' calls into the core: the renderer in use, the resource table
+// that takes textures back, and the item table's export state.
+C_TItemSprite::S_TSpriteHooks SpriteHooks()
+{
+    C_TItemSprite::S_TSpriteHooks hooks;
+    hooks.openGL = [] { return C_TMain::openGLOK; };
+    hooks.resourceTable = []() -> I_TResourceManager* {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    hooks.exporting = [] {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->IsExporting();
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -229,6 +249,7 @@ void InstallCoreWiring()
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
     C_TBoardEvents::SetHooks(BoardHooks());
+    C_TItemSprite::SetHooks(SpriteHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -244,6 +265,7 @@ void RemoveCoreWiring()
         core->SetComponentHooks({});
 
     C_TBoardEvents::SetHooks({});
+    C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});
