@@ -25,6 +25,7 @@
 #include "renderer/C_TBoardEvents.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
+#include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceManager.h"
@@ -454,6 +455,23 @@ void InstallScriptHooks()
     C_TResource::SetScriptObjectDeleter(&C_ZEKResource::ResourceUnlinked);
 }
 
+// The sprites' calls into the core: the renderer in use, the resource table
+// that takes textures back, and the item table's export state.
+C_TItemSprite::S_TSpriteHooks SpriteHooks()
+{
+    C_TItemSprite::S_TSpriteHooks hooks;
+    hooks.openGL = [] { return C_TMain::openGLOK; };
+    hooks.resourceTable = []() -> I_TResourceManager* {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    hooks.exporting = [] {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->IsExporting();
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -500,6 +518,7 @@ void InstallCoreWiring()
     C_TInput::SetHooks(InputHooks());
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
+    C_TItemSprite::SetHooks(SpriteHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -522,6 +541,7 @@ void RemoveCoreWiring()
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});
+    C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});

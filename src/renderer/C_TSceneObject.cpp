@@ -1,6 +1,7 @@
 #include "renderer/C_TSceneObject.h"
 
 #include "items/I_TItem.h"
+#include "renderer/C_TItemDummySprite.h"
 #include "renderer/C_TItemSprite.h"
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
@@ -59,7 +60,11 @@ void C_TSceneObject::GetGlobalCoord(QPointF& position, double& angle) const
     angle = m_angle;
 }
 
-void C_TSceneObject::CreateDummySprite(int /*width*/, int /*height*/)
+void C_TSceneObject::CreateDummySprite(int width, int height)
 {
-    m_sprite = std::make_unique<C_TItemSprite>();
+    auto sprite = std::make_unique<C_TItemDummySprite>();
+    sprite->Init(4);
+    sprite->setKind(C_TItemSprite::KIND_DUMMY);
+    sprite->setSize(width, height);
+    m_sprite = std::move(sprite);
 }
