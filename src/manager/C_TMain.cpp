@@ -17,6 +17,7 @@
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
+#include "renderer/C_TInput.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "synch/C_TClientSynchItem.h"
 #include "utils/C_TDatetime.h"
@@ -284,6 +285,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() >I_TItemManager::Create()"));
     C_TRendererView2DM::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TRendererView2DM::Create()"));
+    C_TInput::Create();
+    C_TInput::getInstance()->Init();
     C_TClientSynchItem::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TClientSynchItem::Create()"));
     C_TVorlBE::Create();
@@ -327,6 +330,8 @@ void C_TMain::Start()
         m_proxyManager->ChooseAValidProxy();
     if (m_networkManager != nullptr)
         m_networkManager->Start();
+    if (C_TInput* input = C_TInput::getInstance())
+        input->Start();
     if (m_hooks.runMainLua)
         m_hooks.runMainLua();
     OnlineStart();
@@ -428,6 +433,8 @@ void C_TMain::Update()
         ManageUIActions();
     if (!m_uiReady)
         return;
+    if (C_TInput* input = C_TInput::getInstance(); input != nullptr && !nested)
+        input->Update();
     if (!nested) {
         ManageLogInfos();
         if (m_endTableReason != ENDTABLE_NONE) {
@@ -448,6 +455,9 @@ void C_TMain::Update()
     else if (!OnlineTick(writeTick, nested))
         return;
 
+    // The tick's pointer positions become deltas before the board is painted.
+    if (C_TInput* input = C_TInput::getInstance(); input != nullptr && !nested)
+        input->Reset();
     Repaint();
     ReportAlive();
 }
@@ -723,6 +733,7 @@ void C_TMain::DeleteComponents()
     m_videoManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
+    C_TInput::Destroy();
     C_TRendererView2DM::Destroy();
     delete m_itemManager;
     m_itemManager = nullptr;

@@ -10,6 +10,7 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/I_TAdminGUI.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
@@ -19,12 +20,16 @@
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TInput.h"
+#include "renderer/C_TScene.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKResource.h"
@@ -32,6 +37,8 @@
 #include "zek/C_ZEKSys.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -206,6 +213,120 @@ void InstallScriptHooks()
     C_TResource::SetScriptObjectDeleter(&C_ZEKResource::ResourceUnlinked);
 }
 
+// The board widget's size: the widget that holds the renderer.
+QSize BoardWidgetSize()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    QWidget* board = core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+    return board != nullptr ? board->size() : QSize(0, 0);
+}
+
+C_TInput::S_THooks InputHooks()
+{
+    C_TInput::S_THooks hooks;
+    hooks.boardSize = BoardWidgetSize;
+    hooks.addEvent = [](const S_TInputScriptEvent& input) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(static_cast<S_TEvent::eventsType>(input.m_type));
+        event.m_x = input.m_x;
+        event.m_y = input.m_y;
+        event.m_ID32 = input.m_ID32;
+        event.m_text = input.m_text;
+        event.m_bValue = input.m_bValue;
+        event.m_floats = input.m_floats;
+        core->m_eventManager->AddEvent(event);
+    };
+    hooks.inAMeeting = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_inAMeeting;
+    };
+    hooks.unplugged = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->IsBOUnplugged();
+    };
+    hooks.endTable = [](int reason) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->m_endTableReason = static_cast<C_TMain::e_TEndTableReason>(reason);
+    };
+    hooks.coreCallToGUI = [](int id, long long value, const QString& text, bool asynch) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr)
+            return;
+        if (asynch)
+            core->CoreCallToGUIForceAsynch(id, value, text);
+        else
+            core->CoreCallToGUI(id, value, text);
+    };
+    hooks.forceNewRender = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ForceNewrender();
+    };
+    return hooks;
+}
+
+// The board's size for the scenes: the board widget's while it is visible,
+// else the main window's.
+QSize SceneBoardSize()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_adminGUI == nullptr)
+        return QSize(0, 0);
+    if (QWidget* board = core->m_adminGUI->GetParentForRenderer(); board != nullptr && board->isVisible())
+        return board->size();
+    QWidget* window = core->m_adminGUI->GetMainWidget();
+    return window != nullptr ? window->size() : QSize(0, 0);
+}
+
+C_TScene::S_THooks SceneHooks()
+{
+    C_TScene::S_THooks hooks;
+    hooks.boardSize = SceneBoardSize;
+    hooks.forceNewRender = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ForceNewrender();
+    };
+    return hooks;
+}
+
+C_TItemManager* ItemTable()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_itemManager : nullptr;
+}
+
+// The camera's published state goes into the position property (id 1).
+C_TCamera::S_THooks CameraHooks()
+{
+    constexpr unsigned short kPosition = 1;
+    C_TCamera::S_THooks hooks;
+    hooks.setSceneItemValue = [](unsigned int id, int index, float value) {
+        if (C_TItemManager* items = ItemTable())
+            items->SetItemPropertyValue(id, kPosition, index, value, true);
+    };
+    hooks.setSynchItemValue = [](I_TItem* item, int index, float value) {
+        item->SetPropertyValue(kPosition, index, value, true);
+    };
+    hooks.resizeSynchItem = [](I_TItem* item) {
+        if (I_TProperty* property = item->GetIProperty(kPosition))
+            property->ResizeProperty(C_TCamera::kSynchValueCount);
+    };
+    hooks.followedView = [](unsigned int id, C_TCamera::FollowedView& view) {
+        C_TItemManager* items = ItemTable();
+        I_TItem* item = items != nullptr ? items->GetClientItem(id) : nullptr;
+        if (item == nullptr || item->GetSceneObject() == nullptr)
+            return false;
+        for (int i = 0; i < C_TCamera::kSynchValueCount; ++i) {
+            float value = 0;
+            item->GetPropertyValue(kPosition, i, &value);
+            view[static_cast<size_t>(i)] = value;
+        }
+        return true;
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -248,6 +369,9 @@ void InstallCoreWiring()
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
+    C_TInput::SetHooks(InputHooks());
+    C_TScene::SetHooks(SceneHooks());
+    C_TCamera::SetHooks(CameraHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -266,6 +390,9 @@ void RemoveCoreWiring()
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks({});
 
+    C_TCamera::SetHooks({});
+    C_TScene::SetHooks({});
+    C_TInput::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});

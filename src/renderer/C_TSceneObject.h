@@ -3,18 +3,12 @@
 #include <memory>
 
 #include <QColor>
+#include <QPointF>
 
-#include "renderer/C_TColor.h"
+#include "renderer/C_TScene.h"
 
 class C_TItemSprite;
-class C_TScene;
 class I_TItem;
-
-// Side an object is docked to: 0 none, 1 top, 2 bottom, 3 left, 4 right,
-// 5 top-left, 6 top-right, 7 bottom-left, 8 bottom-right, 9 centre.
-enum e_TSceneDocking : unsigned int {
-    SCENE_DOCKING_NONE = 0
-};
 
 // The presence of one board item in one scene. The scene owns the object;
 // the object never owns its item and tells it when it is destroyed
@@ -30,6 +24,26 @@ public:
     virtual ~C_TSceneObject();
 
     C_TScene* getScene() const { return m_scene; }
+    void setScene(C_TScene* scene) { m_scene = scene; }
+    bool isRemoved() const { return m_removed; }
+    void setRemoved(bool on) { m_removed = on; }
+    // Detaches the object before the scene deletes it: the item is told and
+    // forgotten, the link dropped.
+    virtual void OnDestroy();
+    // Per-tick update; false when the object asks to be removed.
+    virtual bool Update(int /*ms*/) { return true; }
+    // The anchor of a link line; other objects have none.
+    virtual C_TSceneObject* getAnchor() const { return nullptr; }
+    bool isSizeChanged() const { return m_sizeChanged; }
+    void clearSizeChanged() { m_sizeChanged = false; }
+    unsigned char GetItemZone() const;
+    bool ItemMustBeSaved() const;
+    bool isOwnVisible() const { return m_visible; }
+    bool isSpriteVisible() const { return false; }
+    double getWidth() const { return m_width; }
+    double getHeight() const { return m_height; }
+    // Position and angle in scene coordinates (through the parents).
+    virtual void GetGlobalCoord(QPointF& position, double& angle) const;
     I_TItem* getItem() const { return m_item; }
     // A null item detaches the object: it will not call back.
     void setItem(I_TItem* item) { m_item = item; }
@@ -58,6 +72,7 @@ public:
     virtual void setLayer(int layer) { m_layer = layer; }
     virtual void SetSize(double width, double height)
     {
+        m_sizeChanged = m_sizeChanged || width != m_width || height != m_height;
         m_width = width;
         m_height = height;
     }
@@ -67,9 +82,10 @@ public:
     virtual void setMagnetStep(int /*x*/, int /*y*/) {}
     virtual void setColour(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
     {
-        m_colour = C_TColor(r, g, b, a);
+        m_colour = QColor(r, g, b, a);
     }
-    virtual void setColour(const C_TColor& colour) { m_colour = colour; }
+    // An invalid colour stands for opaque white.
+    virtual void setColour(const QColor& colour) { m_colour = colour.isValid() ? colour : QColor(255, 255, 255); }
     virtual void setHighLightColor(const QColor& /*colour*/) {}
     virtual void SetSortX(bool /*on*/) {}
     virtual void Set3DIso(bool /*on*/) {}
@@ -91,7 +107,7 @@ public:
     virtual void setResizeChildren(bool /*on*/) {}
     // Ends a touch or drag on the object.
     virtual void OnEndTouch(bool /*cancel*/) {}
-    virtual void UpdateVisual() {}
+    virtual bool UpdateVisual() { return false; }
     virtual void ForceRedraw() {}
     C_TItemSprite* getSprite() const { return m_sprite.get(); }
     // An empty sprite of that size (layers).
@@ -103,7 +119,7 @@ public:
     int m_layer = 0;
     double m_width = 0;
     double m_height = 0;
-    C_TColor m_colour;
+    QColor m_colour{255, 255, 255};
 
 protected:
     std::unique_ptr<C_TItemSprite> m_sprite;
@@ -113,7 +129,9 @@ private:
     I_TItem* m_item;
     C_TSceneObject* m_linkedTo = nullptr;
     int m_type = 0;
-    e_TSceneDocking m_docking = SCENE_DOCKING_NONE;
+    e_TSceneDocking m_docking = DK_None;
     bool m_visible = true;
     bool m_hidingZone = false;
+    bool m_removed = false;
+    bool m_sizeChanged = false;
 };

@@ -74,7 +74,7 @@ public:
     {
         Calls() << "colour " + Num(r) + " " + Num(g) + " " + Num(b) + " " + Num(a);
     }
-    void setColour(const C_TColor&) override { Calls() << QStringLiteral("tint"); }
+    void setColour(const QColor&) override { Calls() << QStringLiteral("tint"); }
     void setHighLightColor(const QColor& colour) override { Calls() << "highlight " + colour.name(QColor::HexArgb); }
     void setVisible(bool on) override
     {
@@ -230,17 +230,6 @@ class RecordingEvents : public C_TEventManager
 public:
     void AddEvent(const S_TEvent& event) override { m_events.append(event); }
     QList<S_TEvent> m_events;
-};
-
-// A camera that can be told to refuse every value.
-class TestCamera : public C_TCamera
-{
-public:
-    bool setPosition(double x, double y) override { return m_accept && C_TCamera::setPosition(x, y); }
-    bool setScale(double scale) override { return m_accept && C_TCamera::setScale(scale); }
-    bool setAngle(double angle) override { return m_accept && C_TCamera::setAngle(angle); }
-    bool SetFollowScale(double scale) override { return m_accept && C_TCamera::SetFollowScale(scale); }
-    bool m_accept = true;
 };
 
 class ItemPropertyChange : public ::testing::Test
@@ -455,52 +444,54 @@ TEST_F(ItemPropertyChange, RefusedLocalChangesKeepTheOldValue)
 
 TEST_F(ItemPropertyChange, SceneItemDrivesItsSceneAndCamera)
 {
-    auto* camera = new TestCamera();
     C_TScene& scene = m_view->m_scenes[0];
-    scene.setCamera(camera);
+    ASSERT_TRUE(scene.setCamera(new C_TCamera(&scene)));
+    const C_TCamera* camera = scene.getCamera();
     I_TItem* sceneItem = m_table.GetClientItem(50);
     sceneItem->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, true);
     sceneItem->CreateProperty(PROPERTY_SIZE_VALUE, I_TProperty::TDouble, 2, true);
     sceneItem->CreateProperty(PROPERTY_SCENE_VISIBLE, I_TProperty::TBool, 1, true);
     sceneItem->CreateProperty(PROPERTY_SCENE_FIXE, I_TProperty::TBool, 1, true);
 
+    // The size is the scene's world: 640 × 480 keeps the view within 320 by 240.
+    sceneItem->SetPropertyValue(PROPERTY_SIZE_VALUE, 0, 640.5F, false);
+    sceneItem->SetPropertyValue(PROPERTY_SIZE_VALUE, 1, 480.0F, false);
+    EXPECT_EQ(scene.getCanvasWidth(), 640);
+    EXPECT_EQ(scene.getCanvasHeight(), 480);
+
+    using Read = double (*)(const C_TCamera*);
     struct Row
     {
         int index;
         float value;
-        double C_TCamera::*field;
+        bool accepted;
+        Read read;
     };
+    const Read x = [](const C_TCamera* c) { return c->getPosition().x(); };
+    const Read y = [](const C_TCamera* c) { return c->getPosition().y(); };
+    const Read scale = [](const C_TCamera* c) { return c->getScale(); };
+    const Read angle = [](const C_TCamera* c) { return c->getAngle(); };
+    const Read followScale = [](const C_TCamera* c) { return c->getFollowScale(); };
     const Row rows[] = {
-        {0, 12, &C_TCamera::m_x},     {1, 7, &C_TCamera::m_y},           {2, 3, &C_TCamera::m_scale},
-        {3, 45, &C_TCamera::m_angle}, {4, 2, &C_TCamera::m_followScale},
+        {0, 400, false, x}, {0, 12, true, x},    {1, 7, true, y},          {2, 3, false, scale},
+        {2, 0.5F, true, scale}, {3, 45, true, angle}, {4, 2, true, followScale},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
-        // Refused: the camera is unchanged and the old value stays.
-        camera->m_accept = false;
-        const double before = camera->*row.field;
+        const double before = row.read(camera);
+        // Refused by the camera: the old value stays; accepted: stored, and the camera follows.
         EXPECT_TRUE(sceneItem->SetPropertyValue(PROPERTY_POSITION_VALUE, row.index, row.value, false));
         float stored = -1;
         sceneItem->GetPropertyValue(PROPERTY_POSITION_VALUE, row.index, &stored);
-        EXPECT_EQ(stored, 0.0F);
-        EXPECT_EQ(camera->*row.field, before);
-        // Accepted: stored, and the camera follows.
-        camera->m_accept = true;
-        EXPECT_TRUE(sceneItem->SetPropertyValue(PROPERTY_POSITION_VALUE, row.index, row.value, false));
-        sceneItem->GetPropertyValue(PROPERTY_POSITION_VALUE, row.index, &stored);
-        EXPECT_EQ(stored, row.value);
-        EXPECT_EQ(camera->*row.field, row.value);
+        EXPECT_EQ(stored, row.accepted ? row.value : 0.0F);
+        EXPECT_DOUBLE_EQ(row.read(camera), row.accepted ? static_cast<double>(row.value) : before);
     }
 
-    sceneItem->SetPropertyValue(PROPERTY_SIZE_VALUE, 0, 640.5F, false);
-    sceneItem->SetPropertyValue(PROPERTY_SIZE_VALUE, 1, 480.0F, false);
-    EXPECT_EQ(scene.m_width, 640);
-    EXPECT_EQ(scene.m_height, 480);
     sceneItem->SetPropertyValue(PROPERTY_SCENE_VISIBLE, 0, true, false);
     EXPECT_TRUE(scene.isVisible());
-    EXPECT_TRUE(scene.isInteractive());
+    EXPECT_TRUE(scene.isActive());
     sceneItem->SetPropertyValue(PROPERTY_SCENE_FIXE, 0, true, false);
-    EXPECT_FALSE(camera->m_scrollX || camera->m_scrollY || camera->m_zoom || camera->m_rotate);
+    EXPECT_FALSE(camera->isScrollXAllowed() || camera->isScrollYAllowed());
 }
 
 TEST_F(ItemPropertyChange, ZoneReachesChildrenAndMembersAndFlagsReachTheSceneObject)

@@ -93,7 +93,7 @@ public:
     {
         m_calls << QStringLiteral("colour %1 %2 %3 %4").arg(r).arg(g).arg(b).arg(a);
     }
-    void setColour(const C_TColor&) override {}
+    void setColour(const QColor&) override {}
     QStringList m_calls;
 };
 
@@ -526,13 +526,9 @@ TEST_F(ItemTest, PropertyChangesReachTheSceneObject)
 
 TEST_F(ItemTest, CameraRefusalRestoresTheOldValue)
 {
-    class RefusingCamera : public C_TCamera
-    {
-    public:
-        bool setScale(double) override { return false; }
-    };
+    // At the default zoom range a scale of 3 is the current 1 again: refused.
     TestView* view = TestView::Install();
-    view->m_scenes[0].setCamera(new RefusingCamera());
+    view->m_scenes[0].setCamera(new C_TCamera(&view->m_scenes[0]));
     auto* scene = Add(new C_TItem(&m_table, 50));
     scene->CreateProperty(1, I_TProperty::TDouble, 5, true);
     scene->SetPropertyValue(1, 2, 1.0f, true);
