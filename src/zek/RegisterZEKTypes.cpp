@@ -1,7 +1,9 @@
 #include "zek/RegisterZEKTypes.h"
 
+#include "zek/C_TColor.h"
 #include "zek/C_ZEKBitmap.h"
 #include "zek/C_ZEKFont.h"
+#include "zek/C_ZEKInput.h"
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKSharedFile.h"
@@ -11,6 +13,7 @@
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKULong32List.h"
 #include "zek/ZEKGeometry.h"
+#include "zek/ZEKScenes.h"
 
 namespace {
 
@@ -34,12 +37,16 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterZEKPoint,
     &RegisterZEKRect,
     &RegisterZEKRectF,
+    &ZEKScenes::RegisterZEKCamera,
+    &ZEKScenes::RegisterZEKScene,
+    &C_TColor::RegisterZEKClass,  // "Color"
     &ZEKSys::RegisterZEKFunctions,  // the 21 functions of "Sys"
     &C_ZEKSynchObject::RegisterZEKClass,  // "SynchObject"
     &RegisterZEKBitmap,
     &RegisterZEKFont,
     &RegisterZEKSharedfile,
     &RegisterRoom,                        // "Room"
+    &RegisterZEKInput,
     &C_ZEKPackage::RegisterZEKClass,      // "Package"
 };
 
