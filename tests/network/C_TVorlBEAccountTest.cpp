@@ -217,3 +217,43 @@ TEST_F(AccountTest, LogoutForgetsTheTokensOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The small account services: which answer their stored code and which translate it.
+TEST_F(AccountTest, AccountServicesAnswerTheirCodes)
+{
+    m_client->m_authToken = QStringLiteral("tok");
+    QString nickname = QStringLiteral("kept");
+    QString userId = QStringLiteral("kept");
+    Script("POST", "users/exists", 404);
+    EXPECT_EQ(m_client->UserExists(QStringLiteral("x@y.z"), nickname, userId), 404);
+    EXPECT_EQ(nickname, QStringLiteral("kept"));
+    Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bo","owner_id":"u-5"}})");
+    EXPECT_EQ(m_client->UserExists(QStringLiteral("x@y.z"), nickname, userId), 0);
+    EXPECT_EQ(nickname, QStringLiteral("Bo"));
+    EXPECT_EQ(userId, QStringLiteral("u-5"));
+    EXPECT_EQ(LastBody("users/exists").value(QStringLiteral("auth_token")), QStringLiteral("tok"));
+
+    QString token;
+    Script("POST", "gettemptoken", 500);
+    EXPECT_EQ(m_client->GetHalvernToken(token), 500);
+    Script("POST", "gettemptoken", 200, R"({"user":{"temp_auth_token":"tmp"}})");
+    EXPECT_EQ(m_client->GetHalvernToken(token), 0);
+    EXPECT_EQ(token, QStringLiteral("tmp"));
+
+    Script("POST", "reconfirm/", 404);
+    EXPECT_EQ(m_client->ResendConfirm(), 100);
+    Script("POST", "sendemail/", 500);
+    EXPECT_EQ(m_client->SendEmail(QStringLiteral("d"), QStringLiteral("t"), QStringLiteral("m")), 666);
+
+    // Sent without waiting: whatever the backend thinks of the address.
+    Script("POST", "users/password", 422);
+    m_core->SetConf(QStringLiteral("Language"), QStringLiteral("fr"), false);
+    EXPECT_EQ(m_client->ResetPassword(QStringLiteral("x@y.z")), 0);
+    ASSERT_TRUE(WaitUntil([this] { return Count("users/password") == 1; }));
+    EXPECT_EQ(LastBody("users/password").value(QStringLiteral("locale")), QStringLiteral("fr"));
+    EXPECT_EQ(LastBody("users/password").value(QStringLiteral("_user_email")), QStringLiteral("x@y.z"));
+}
+
+} // namespace
