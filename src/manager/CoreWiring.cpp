@@ -1,11 +1,14 @@
 #include "manager/CoreWiring.h"
 
+#include "contacts/C_TContactServer.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TSaveManager.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
@@ -15,12 +18,14 @@
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
+#include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchItem.h"
 #include "utils/C_TLogFile.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_ZEKUser.h"
 #include "zek/S_TEvent.h"
 
 namespace {
@@ -158,6 +163,43 @@ C_TBandwitdthManager::S_TRegulationHooks RegulationHooks()
     return hooks;
 }
 
+// The resource table's calls into the core, the save manager, the contact
+// link and the participant records. No logo cache exists yet: avatar and
+// webcam-still names stay empty, so no participant picture is made.
+C_TResourceManager::S_THooks ResourceTableHooks()
+{
+    C_TResourceManager::S_THooks hooks;
+    hooks.coreStatus = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->GetStatus() : 2;
+    };
+    hooks.coreMessage = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    hooks.saveFileWritten = [](const QString& path) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_saveManager != nullptr)
+            core->m_saveManager->AddFileHashToCurrentSave(path);
+    };
+    hooks.pumpContactServer = [] {
+        C_TContactServer::UpdateReadAll();
+        C_TContactServer::UpdateSendAll();
+    };
+    hooks.customResourcePath = [](const QString& name) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+    };
+    hooks.describeUser = [](const C_ZEKUser* user, int& slot, unsigned long long& id) {
+        if (user == nullptr)
+            return false;
+        slot = user->GetSlot();
+        id = user->GetUserId();
+        return true;
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -199,6 +241,7 @@ void InstallCoreWiring()
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
+    C_TResourceManager::SetHooks(ResourceTableHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -214,6 +257,7 @@ void RemoveCoreWiring()
         core->SetComponentHooks({});
 
     C_TNetworkManager::SetBackendHooks({});
+    C_TResourceManager::SetHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});
     C_TSequencerClientConnect::SetSessionHooks({});
