@@ -1,5 +1,6 @@
 #include "manager/CoreWiring.h"
 
+#include "contacts/C_TContactServer.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/S_TItemMessage.h"
@@ -7,10 +8,12 @@
 #include "global/S_TMessage.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
@@ -39,6 +42,7 @@
 #include "zek/C_ZEKResource.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSys.h"
+#include "zek/C_ZEKUser.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
 
@@ -417,6 +421,43 @@ C_TCamera::S_THooks CameraHooks()
     return hooks;
 }
 
+// The resource table's calls into the core, the save manager, the contact
+// link and the participant records. No logo cache exists yet: avatar and
+// webcam-still names stay empty, so no participant picture is made.
+C_TResourceManager::S_THooks ResourceTableHooks()
+{
+    C_TResourceManager::S_THooks hooks;
+    hooks.coreStatus = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->GetStatus() : 2;
+    };
+    hooks.coreMessage = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    hooks.saveFileWritten = [](const QString& path) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_saveManager != nullptr)
+            core->m_saveManager->AddFileHashToCurrentSave(path);
+    };
+    hooks.pumpContactServer = [] {
+        C_TContactServer::UpdateReadAll();
+        C_TContactServer::UpdateSendAll();
+    };
+    hooks.customResourcePath = [](const QString& name) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+    };
+    hooks.describeUser = [](const C_ZEKUser* user, int& slot, unsigned long long& id) {
+        if (user == nullptr)
+            return false;
+        slot = user->GetSlot();
+        id = user->GetUserId();
+        return true;
+    };
+    return hooks;
+}
+
 // The script classes and "Sys" functions whose services sit above the binder.
 void InstallScriptHooks()
 {
@@ -519,6 +560,7 @@ void InstallCoreWiring()
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
+    C_TResourceManager::SetHooks(ResourceTableHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -543,6 +585,7 @@ void RemoveCoreWiring()
     C_TInput::SetHooks({});
     C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
+    C_TResourceManager::SetHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});
     C_TSequencerClientConnect::SetSessionHooks({});
