@@ -29,10 +29,12 @@ void EnsureApplication()
     static char name[] = "bench_sprites";
     static char* argv[] = {name, nullptr};
     // The software renderer is a widget: it needs the widget application.
-    static std::unique_ptr<QApplication> app;
+    // It lives until the process ends: destroyed among the exit handlers it
+    // would outlive the widget library's own statics.
+    static QApplication* app = nullptr;
     if (!app) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
     }
 }
 

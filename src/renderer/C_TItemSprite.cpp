@@ -125,10 +125,12 @@ void C_TItemSprite::Init(int vertexCount)
     m_angle = 0;
     m_localTransform.reset();
     m_color = QColor(255, 255, 255);
+    m_transparent = false;
     m_highlightColor = QColor();
     m_visible = true;
     m_layer = 0;
-    m_vertices.assign(static_cast<size_t>(std::max(0, vertexCount)), QPointF());
+    m_vertices.resize(std::max(0, vertexCount));
+    std::fill(m_vertices.begin(), m_vertices.end(), QPointF());
     m_clipRect = QRect();
     m_sortX = m_3DIso = m_shadow = false;
     m_boundingRect = QRectF();
@@ -157,7 +159,7 @@ void C_TItemSprite::ClearToManager(QRect& rect)
 
 void C_TItemSprite::UpdateVisibilityFromLink(bool propagateTransform)
 {
-    if (m_color.alpha() == 0)
+    if (m_transparent)
         setVisible(false);
     if (!m_linkedTo)
         return;
@@ -238,7 +240,7 @@ void C_TItemSprite::DrawChildrenInPixap(C_TRendererPixmap* pixmap)
 
 void C_TItemSprite::setVisible(bool visible)
 {
-    const bool value = visible && m_color.alpha() != 0;
+    const bool value = visible && !m_transparent;
     if (value == m_visible)
         return;
     m_transformDirty = true;
@@ -255,6 +257,7 @@ void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
     m_color = color;
     if (relativeAlpha && m_linkedTo)
         m_color.setAlpha(color.alpha() * m_linkedTo->getColor().alpha() / 255);
+    m_transparent = m_color.alpha() == 0;
     if (m_color.alpha() == 0 && color.alpha() != 0)
         m_transformDirty = true;
     m_appearanceDirty = true;
@@ -464,7 +467,7 @@ bool C_TItemSprite::isClippedByManager(int n) const
     int beyondTop = 0;
     int beyondBottom = 0;
     for (int i = 0; i < n; ++i) {
-        const QPointF& v = m_vertices[static_cast<size_t>(i)];
+        const QPointF& v = m_vertices[i];
         if (v.x() < left)
             ++beyondLeft;
         else if (v.x() > right)
@@ -540,9 +543,9 @@ void C_TItemSprite::TransformVertices()
     const double w = m_width / 2;
     const double h = m_height / 2;
     const QPointF corners[4] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
-    const size_t count = std::min<size_t>(4, m_vertices.size());
+    const int count = std::min(4, m_vertices.size());
     const QTransform& f = m_finalTransform;
-    for (size_t i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QPointF& p = corners[i];
         m_vertices[i] = QPointF(f.m11() * p.x() + f.m21() * p.y() + f.dx(), f.m12() * p.x() + f.m22() * p.y() + f.dy());
     }
@@ -550,7 +553,7 @@ void C_TItemSprite::TransformVertices()
 
 void C_TItemSprite::RebuildClipRect()
 {
-    const size_t count = std::min<size_t>(4, m_vertices.size());
+    const int count = std::min(4, m_vertices.size());
     if (count == 0) {
         m_screenRect = QRect();
         return;
@@ -559,7 +562,7 @@ void C_TItemSprite::RebuildClipRect()
     double maxX = minX;
     double minY = m_vertices[0].y();
     double maxY = minY;
-    for (size_t i = 1; i < count; ++i) {
+    for (int i = 1; i < count; ++i) {
         minX = std::min(minX, m_vertices[i].x());
         maxX = std::max(maxX, m_vertices[i].x());
         minY = std::min(minY, m_vertices[i].y());
@@ -574,8 +577,8 @@ bool C_TItemSprite::EdgeTest(int x, int y, int tolerance, bool inside) const
     const double t2 = static_cast<double>(tolerance) * tolerance;
     for (int i = 0; i < count; ++i) {
         const int j = i == 0 ? count - 1 : i - 1;
-        const QPointF& a = m_vertices[static_cast<size_t>(j)];
-        const QPointF& b = m_vertices[static_cast<size_t>(i)];
+        const QPointF& a = m_vertices[j];
+        const QPointF& b = m_vertices[i];
         const double ex = b.x() - a.x();
         const double ey = b.y() - a.y();
         const double dx = x - a.x();
@@ -616,9 +619,9 @@ bool C_TItemSprite::TestOverlap(C_TItemSprite* other, int a, int b, int referenc
     auto side = [](const QPointF& p, const QPointF& q, const QPointF& r) {
         return (r.y() - p.y()) * (q.x() - p.x()) - (r.x() - p.x()) * (q.y() - p.y()) >= 0;
     };
-    const QPointF& pa = m_vertices[static_cast<size_t>(a)];
-    const QPointF& pb = m_vertices[static_cast<size_t>(b)];
-    const bool referenceSide = side(pa, pb, m_vertices[static_cast<size_t>(reference)]);
+    const QPointF& pa = m_vertices[a];
+    const QPointF& pb = m_vertices[b];
+    const bool referenceSide = side(pa, pb, m_vertices[reference]);
     for (const QPointF& q : other->m_vertices)
         if (side(pa, pb, q) == referenceSide)
             return false;

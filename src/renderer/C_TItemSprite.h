@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include "renderer/C_TItemSpriteOrder.h"
 
@@ -179,7 +180,7 @@ public:
     const QRect& getPrevScreenRect() const { return m_prevScreenRect; }
     const QRect& getClipRect() const { return m_clipRect; }
     int getVertexCount() const { return static_cast<int>(m_vertices.size()); }
-    QPointF getVertex(int index) const { return m_vertices[static_cast<size_t>(index)]; }
+    QPointF getVertex(int index) const { return m_vertices[index]; }
 
     // Whether (px, py) lies within r of the segment (x1, y1)-(x2, y2), in
     // single precision; a segment shorter than r tests a square of half-side
@@ -220,10 +221,14 @@ protected:
     double m_angle = 0;
     QTransform m_localTransform;
     QColor m_color = QColor(255, 255, 255);
+    // The colour's alpha is 0 (read every tick).
+    bool m_transparent = false;
     QColor m_highlightColor;
     bool m_visible = true;
     int m_layer = 0;
-    std::vector<QPointF> m_vertices;
+    // Inline for the four corners every sprite has: the per-tick clip test
+    // reads them without a trip to the heap.
+    QVarLengthArray<QPointF, 4> m_vertices;
     QRect m_clipRect;
     bool m_sortX = false;
     bool m_3DIso = false;

@@ -119,8 +119,8 @@ void C_TItemTextSprite::TransformVertices()
 {
     BuildFinalTransform();
     const QPointF corners[4] = {{0, 0}, {m_width, 0}, {m_width, m_height}, {0, m_height}};
-    const size_t count = std::min<size_t>(4, m_vertices.size());
-    for (size_t i = 0; i < count; ++i)
+    const int count = std::min(4, m_vertices.size());
+    for (int i = 0; i < count; ++i)
         m_vertices[i] = m_finalTransform.map(corners[i]);
 }
 
