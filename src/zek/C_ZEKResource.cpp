@@ -3,9 +3,20 @@
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
 
+#include <set>
+
 namespace {
 
 C_ZEKResource::S_TServices _services;
+
+// Every live wrapper. Scripts never free one, and one without a resource has
+// no resource to free it: the native side keeps them all until the process
+// ends (never destroyed, so they stay reachable to the end).
+std::set<C_ZEKResource*>& Wrappers()
+{
+    static auto* wrappers = new std::set<C_ZEKResource*>();
+    return *wrappers;
+}
 
 }  // namespace
 
@@ -26,12 +37,14 @@ QString C_ZEKResource::ExportFolder()
 
 C_ZEKResource::C_ZEKResource(I_TResource* resource)
 {
+    Wrappers().insert(this);
     Wrap(resource);
 }
 
 C_ZEKResource::~C_ZEKResource()
 {
     // Deleted by the resource's deleter, the resource is already unlinking us.
+    Wrappers().erase(this);
 }
 
 unsigned int C_ZEKResource::GetID()

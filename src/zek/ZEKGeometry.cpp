@@ -6,6 +6,9 @@
 #include <QRectF>
 
 #include "zek/ZEK.h"
+#include "zek/ZEKLiveMethod.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -43,6 +46,34 @@ void RegisterRect(const char* name)
         .set("GetRight", &Rect::right);
 }
 
+// A "Rect"'s size arithmetic wraps on 32 bits, as scripts rely on; done on
+// unsigned values, since the framework's own inline arithmetic would overflow
+// a signed int there.
+int Wrap(std::uint32_t value)
+{
+    return static_cast<int>(value);
+}
+void SetRectWidth(QRect* rect, int width)
+{
+    rect->setRight(Wrap(static_cast<std::uint32_t>(rect->left()) + static_cast<std::uint32_t>(width) - 1U));
+}
+int GetRectWidth(const QRect* rect)
+{
+    return Wrap(static_cast<std::uint32_t>(rect->right()) - static_cast<std::uint32_t>(rect->left()) + 1U);
+}
+void SetRectHeight(QRect* rect, int height)
+{
+    rect->setBottom(Wrap(static_cast<std::uint32_t>(rect->top()) + static_cast<std::uint32_t>(height) - 1U));
+}
+int GetRectHeight(const QRect* rect)
+{
+    return Wrap(static_cast<std::uint32_t>(rect->bottom()) - static_cast<std::uint32_t>(rect->top()) + 1U);
+}
+bool AnyRect(const QRect*)
+{
+    return true;
+}
+
 }  // namespace
 
 void RegisterZEKPointF()
@@ -58,6 +89,11 @@ void RegisterZEKPoint()
 void RegisterZEKRect()
 {
     RegisterRect<QRect>("Rect");
+    ZEK::Private::LiveBinding<QRect>(ZEK::Manager::defaultManager()->getClass(ZEK::TypeID<QRect>::Hash()), &AnyRect)
+        .set("SetWidth", &SetRectWidth)
+        .set("GetWidth", &GetRectWidth)
+        .set("SetHeight", &SetRectHeight)
+        .set("GetHeight", &GetRectHeight);
 }
 
 void RegisterZEKRectF()

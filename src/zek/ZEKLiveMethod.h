@@ -27,7 +27,7 @@ public:
     {
         C* object = nullptr;
         if constexpr (isConst)
-            object = const_cast<C*>(ClassArg<C>::get_const_ptr(L, 1));
+            object = const_cast<C*>(static_cast<const C*>(ClassArg<C>::get_const_ptr(L, 1)));
         else
             object = ClassArg<C>::get_ptr(L, 1);
         if (object == nullptr || !m_alive(object))
@@ -69,6 +69,12 @@ public:
     LiveBinding& set(const char* name, R (*function)(T*, A...))
     {
         m_class->set(name, new FC_LiveMethod<T, false, decltype(function), R, A...>(function, m_alive));
+        return *this;
+    }
+    template<class R, class... A>
+    LiveBinding& set(const char* name, R (*function)(const T*, A...))
+    {
+        m_class->set(name, new FC_LiveMethod<T, true, decltype(function), R, A...>(function, m_alive));
         return *this;
     }
 
