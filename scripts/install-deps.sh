@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri
+  fonts-dejavu-core
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \
