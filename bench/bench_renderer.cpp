@@ -35,8 +35,10 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "bench_renderer";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
+    // Kept to the process's end: the xcb platform cannot be torn down from
+    // the exit handlers.
+    static QApplication* app = nullptr;
+    if (app == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QSurfaceFormat format;
@@ -44,7 +46,7 @@ void EnsureApplication()
         format.setProfile(QSurfaceFormat::CoreProfile);
         format.setDepthBufferSize(24);
         QSurfaceFormat::setDefaultFormat(format);
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
     }
 }
 
@@ -79,10 +81,11 @@ struct S_TScene
     const C_TTexture* Texture(int i) const { return textures[static_cast<size_t>(i % kTextures)].get(); }
 };
 
+// Kept to the process's end with the application its pixmaps need.
 const S_TScene& Scene()
 {
-    static S_TScene scene;
-    return scene;
+    static const S_TScene* scene = new S_TScene();
+    return *scene;
 }
 
 const QRectF kTarget(-kSide / 2.0, -kSide / 2.0, kSide, kSide);
@@ -113,6 +116,8 @@ void BM_SoftRendererFrame(benchmark::State& state)
     C_TMain::openGLOK = false;
     C_TBenchSoftRenderer* renderer = C_TBenchSoftRenderer::Install();
     for (auto _ : state) {
+        // Every frame repaints the whole board, as the reference does.
+        renderer->RequestRedraw();
         renderer->Begin();
         for (int i = 0; i < kSprites; ++i)
             renderer->drawPixmap(scene.transforms[static_cast<size_t>(i)], Qt::white, kTarget, kSource,
@@ -194,11 +199,14 @@ struct S_TGlQuad
 // also waits until the card has finished it.
 void BM_OpenGlFrame(benchmark::State& state)
 {
+    Scene();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         state.SkipWithError("needs QT_QPA_PLATFORM=xcb under xvfb-run");
         return;
     }
-    const S_TScene& scene = Scene();
+    // Textures of this run's context: each run makes a renderer of its own.
+    auto own = std::make_unique<S_TScene>();
+    const S_TScene& scene = *own;
     C_TMain::openGLOK = true;
     C_TBenchGlRenderer* renderer = C_TBenchGlRenderer::Install();
     auto quad = std::make_unique<S_TGlQuad>();
@@ -221,6 +229,7 @@ void BM_OpenGlFrame(benchmark::State& state)
         benchmark::DoNotOptimize(renderer->grabFramebuffer());
     renderer->makeCurrent();
     quad.reset();
+    own.reset();
     renderer->doneCurrent();
     C_TBoardEvents::SetHooks({});
     C_TRenderer2DQt::Destroy();

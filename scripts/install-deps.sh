@@ -15,6 +15,7 @@ packages=(
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri
   fonts-liberation fonts-roboto
+  fonts-dejavu-core
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

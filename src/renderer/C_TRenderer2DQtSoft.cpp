@@ -189,18 +189,27 @@ void C_TRenderer2DQtSoft::drawPixmap(const QTransform& transform, const QColor& 
 {
     if (!Painting() || texture == nullptr || source.isEmpty() || target.isEmpty())
         return;
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_smoothPixmap);
-    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    SetHint(QPainter::SmoothPixmapTransform, m_smoothPixmap);
+    SetHint(QPainter::Antialiasing, false);
     double factor = 1.0;
     const C_TTexture* chosen = GetMipmap(texture, transform, target.width() / source.width(), factor);
-    const bool tinted = colour != QColor(Qt::white);
-    const QPixmap pixmap = tinted ? ApplyColor(chosen, colour) : QPixmap(*chosen);
     const QRectF part(source.x() * factor, source.y() * factor, std::round(source.width() * factor),
                       std::round(source.height() * factor));
     m_painter->setTransform(transform);
-    m_painter->drawPixmap(target, pixmap, part);
-    if (tinted)
-        m_painter->setOpacity(1.0);
+    if (colour == QColor(Qt::white)) {
+        // The common case draws the texture itself: no copy, no tint.
+        m_painter->drawPixmap(target, *chosen, part);
+        return;
+    }
+    m_painter->drawPixmap(target, ApplyColor(chosen, colour), part);
+    m_painter->setOpacity(1.0);
+}
+
+void C_TRenderer2DQtSoft::SetHint(QPainter::RenderHint hint, bool on)
+{
+    // Setting a hint makes the paint engine recompute its state: only on change.
+    if (m_painter->testRenderHint(hint) != on)
+        m_painter->setRenderHint(hint, on);
 }
 
 void C_TRenderer2DQtSoft::SetPixmapHints()

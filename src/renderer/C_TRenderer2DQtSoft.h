@@ -131,6 +131,7 @@ protected:
 
 private:
     bool Painting() const { return m_painter != nullptr && m_painter->isActive(); }
+    void SetHint(QPainter::RenderHint hint, bool on);
     // Render hints of the tiled and nine-patch drawing.
     void SetPixmapHints();
 
