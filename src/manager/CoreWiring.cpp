@@ -4,6 +4,7 @@
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "manager/C_TCorePackageHost.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "network/C_TBESwitch.h"
@@ -192,6 +193,7 @@ void InstallCoreWiring()
 {
     InstallRecordFactories();
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
+    InstallPackageHost();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -208,6 +210,7 @@ void InstallCoreWiring()
 
 void RemoveCoreWiring()
 {
+    RemovePackageHost();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())
