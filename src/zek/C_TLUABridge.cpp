@@ -182,7 +182,10 @@ bool C_TLUABridge::Update()
     if (m_state == nullptr)
         return false;
     QMutexLocker lock(&m_mutex);
-    PushGlobal("TFrameUpdate", false);
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_frameUpdateName);
+    lua_rawget(m_state, -2);
+    lua_remove(m_state, -2);
     long long result = 0;
     if (!Call({"TFrameUpdate", 1, eResult::Boolean,
                "SYSTEM > LUA error during TFrameUpdate() execution : ", "TFrameUpdate"},

@@ -106,6 +106,9 @@ private:
     bool RunChunk(const QByteArray& bytes, int results);
 
     lua_State* m_state = nullptr;
+    // Registry reference of the text "TFrameUpdate": the per-frame look-up
+    // takes it by number instead of hashing the name every tick.
+    int m_frameUpdateName = -2; // LUA_NOREF until the state exists
     QString m_mainScriptPath;
     I_TPackage* m_package = nullptr;
     bool m_sessionStarted = false;

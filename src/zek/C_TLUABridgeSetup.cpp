@@ -204,6 +204,8 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));
         return false;
     }
+    lua_pushliteral(m_state, "TFrameUpdate");
+    m_frameUpdateName = luaL_ref(m_state, LUA_REGISTRYINDEX);
     ZEK::Manager::defaultManager()->registerZEK(m_state);
 
     const bool developerMode = host->GetConf(kDevMode) >= 1;
