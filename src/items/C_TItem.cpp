@@ -950,11 +950,8 @@ bool C_TItem::OnClick()
 {
     if (m_clickCallback.isEmpty())
         return true;
-    if (!IsValidClickCallback(m_clickCallback)) {
-        LOG_WARNING("C_TItem::OnClick() > refused click callback of item ID=" + QString::number(m_id)
-                    + ": not a function name of the package");
-        return false;
-    }
+    // The text names "module.function(arguments)"; the bridge checks it (a
+    // package function only, never a library or base function) before calling.
     I_TPackageManager* packages = I_TPackageManager::getInstance();
     I_TPackage* package = packages ? packages->GetCurrentPackage() : nullptr;
     I_TScriptBridge* bridge = package ? package->GetScriptBridge() : nullptr;

@@ -46,6 +46,7 @@ class I_TAdminGUI;
 class I_TRenderer;
 class I_TVideoRender;
 class QSplashScreen;
+class QWidget;
 
 // The process-wide core: holds every long-lived component, the two
 // configuration files, the queues from the main window, the tick's clock and
@@ -301,6 +302,41 @@ public:
     // Whether a package is served from the developer's customisation folder.
     bool IsInDevModeForPackage(const QString& name) const;
 
+    // --- Resource packages (C_TMainPackages.cpp) -------------------------------
+    // The start-up checks run before the core exists: each brings a shipped
+    // package of the application folder into the user data folder when the
+    // user has none or an older one (never over a newer one), and records
+    // its version and size in m_packagesInfo. The forms with two folders
+    // name the application and user data folders ("/"-terminated) directly.
+    static void CheckRessources(const QString& relativeName, const QString& versionPath, bool keepMounted);
+    static void CheckRessources(const QString& appFolder, const QString& userFolder, const QString& relativeName,
+                                const QString& versionPath, bool keepMounted);
+    static void CheckPackageRessources();
+    static void CheckPackageRessources(const QString& appFolder, const QString& userFolder);
+    static void CheckThemesRessources();
+    static void CheckThemesRessources(const QString& appFolder, const QString& userFolder);
+    static void CheckLangRessources();
+    static void CheckLangRessources(const QString& userFolder);
+    // The user data folder as the path manager will compute it from m_confFolder.
+    static QString CheckUserFolder();
+    // Unmounts the table packages of the user data folder and, outside
+    // package development, deletes them; descriptions stay.
+    void UnloadPackageRessources();
+    // Mounts file and reads the trimmed text at versionPath; unmounts again
+    // after a read unless keepMounted. False (version unchanged) when unreadable.
+    static bool GetRccVersion(const QString& file, const QString& versionPath, bool keepMounted, QString& version);
+    void SetMainVersion(const QString& version);
+    void SetPackageVersion(const QString& name, const QString& version);
+    QString GetMainVersion() const { return m_mainVersion; }
+    QString GetPackageVersion() const { return m_packageVersion; }
+    // The package chosen for the next start and the text its TInitLocal receives.
+    void PackageChoosen(const QString& name, const QString& parameter);
+    QString GetChosenPackage() const { return m_chosenPackage; }
+    QString GetChosenPackageParameter() const { return m_chosenPackageParameter; }
+    // The board widget that message boxes of the table are shown over; null
+    // while no renderer widget exists.
+    QWidget* GetTableWidget() const { return nullptr; }
+
     // --- Core-to-GUI and remote log --------------------------------------
     void CoreCallToGUI(int id, long long value, const QString& text);
     void CoreCallToGUIForceAsynch(int id, long long value, const QString& text);
@@ -430,6 +466,13 @@ public:
     bool m_restartAsked = false;
     bool m_deleteAsked = false;
     bool m_componentsDeleted = false;
+
+    // --- Package versions and choice ----------------------------------------------
+    QString m_mainVersion;
+    QString m_packageVersion;
+    QString m_loggedMainVersion;
+    QString m_chosenPackage;
+    QString m_chosenPackageParameter;
 
     // --- Script and table features ------------------------------------------------
     bool m_scriptRunning = false;

@@ -8,6 +8,7 @@
 #include "global/S_TMessage.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
+#include "manager/C_TCorePackageHost.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
@@ -548,6 +549,7 @@ void InstallCoreWiring()
     InstallRecordFactories();
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
     InstallScriptHooks();
+    InstallPackageHost();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -574,6 +576,7 @@ void RemoveCoreWiring()
     C_ZEKResource::SetServices({});
     ZEKSys::SetHooks({});
     SetZEKRegistrationHooks({});
+    RemovePackageHost();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())

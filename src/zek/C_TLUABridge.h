@@ -1,15 +1,116 @@
 #pragma once
 
+#include "zek/I_TScriptBridge.h"
+
+#include <QMutex>
 #include <QString>
 
 struct lua_State;
 
-// The bridge between a package and its Lua state.
-class C_TLUABridge
+// The script bridge of one package: owns the package's Lua 5.2 state and is
+// the only way the rest of the system calls into the package's scripts. Each
+// call-out looks a global function up by its fixed name, pushes its
+// arguments, runs it in protected mode and turns its result into a value; a
+// script error is logged (the call-out's line with the debug text, then the
+// return-code line) and never goes further, and the Lua stack is left as it
+// was found. Without a state (a set-up that never ran, or a closed one)
+// every call-out answers its error value and calls nothing. GUI thread only; the mutex is held during TFrameUpdate so a
+// platform callback arriving meanwhile is dropped instead of re-entering.
+class C_TLUABridge : public I_TScriptBridge
 {
 public:
+    explicit C_TLUABridge(I_TPackage* package);
+    ~C_TLUABridge() override;
+    C_TLUABridge(const C_TLUABridge&) = delete;
+    C_TLUABridge& operator=(const C_TLUABridge&) = delete;
+
+    // State set-up (C_TLUABridgeSetup.cpp).
+    bool InitLocal(const QString& mainScriptPath) override;
+
+    bool InitGlobal(bool fromSave) override;
+    bool InitGlobalRes(bool fromSave) override;
+    void SetGlobalPhase() override { m_global = true; }
+    void Start() override;
+    bool Export() override;
+    bool TryToQuit(int reason) override;
+    void CancelQuit() override;
+    bool Shut() override;
+    bool Update() override;
+    void Error(int code) override;
+    void SetPackage(I_TPackage* package) override { m_package = package; }
+    I_TPackage* GetPackage() override { return m_package; }
+    bool CallPropertyEvent(const QString& function, I_TProperty* property, int index, void* oldValue,
+                           void* newValue) override;
+    bool ClicCallBack(const QString& function, unsigned int itemId) override;
+    int CreateATxtDocument(const QString& text1, const QString& text2) override;
+    int DeployADocument(const QString& text, int i1, int i2, int i3, int i4, int i5, int i6, int i7, int i8,
+                        bool b1) override;
+    int CreateADocument(const QString& text, int i1, int i2, int i3, int i4, bool b1, int i5, bool b2) override;
+    bool CheckExcelFile(const QString& path) override;
+    bool AddAPageToDocument(unsigned int document, unsigned int resource) override;
+    void EndDocument(unsigned int document) override;
+    bool PlateformCallBack(const QString& name, const QVariantList& parameters) override;
+    void ProjectorUpdate(int i1, int i2, bool b1) override;
+    bool LoadItem(unsigned int itemId, int type, const QString& version) override;
+    void SetSelectedRoom(int index) override;
+    bool IsTableOpen(unsigned char zone) override;
+    lua_State* GetLuaState() override { return m_state; }
+
+    bool IsSessionStarted() const { return m_sessionStarted; }
+    QString GetMainScriptPath() const { return m_mainScriptPath; }
+
     // The script call stack of state, one line per level above the running
     // native function: "\r\n callstack:" then "\r\n file=<source> line=<n> : <name>"
     // per level; backslashes become "/". Used at the end of script error lines.
     static QString lua_stacktrace(lua_State* state);
+    // "SYSTEM > " + name + the text of a Lua return code, at ErrorScript.
+    static void InitAnalyseLUAReturn(const QString& name, int code);
+
+    // The table's global phase, shared by every bridge: false from a state's
+    // set-up until the session description arrives, true until Shut.
+    static bool m_global;
+
+private:
+    // How one call-out reads its result.
+    enum class eResult
+    {
+        None,
+        Boolean,
+        Integer
+    };
+    struct S_TCallOut
+    {
+        const char* global;         // the script function
+        int results;                // results asked for (0 or 1)
+        eResult read;               // how the top value is read on success
+        const char* errorLine;      // ErrorScript text before the debug text
+        const char* returnCodeName; // name for InitAnalyseLUAReturn; null: no such line
+    };
+    // Pushes the global (read raw: a metatable on _G never runs outside the
+    // protected call); false and nothing pushed when check is set and it is
+    // no function.
+    bool PushGlobal(const char* name, bool check);
+    // Calls the function under its nargs arguments; true on success with the
+    // result read into value (and popped); on a Lua error logs, pops the
+    // message and answers false.
+    bool Call(const S_TCallOut& callOut, int nargs, long long& value);
+    // The lifecycle call-out with a check of the global and a false answer logged.
+    bool CallChecked(const char* global, const QString& missingLine, const QString& falseLine, const char* errorLine,
+                     int nargs, bool& value);
+
+    // Set-up steps (C_TLUABridgeSetup.cpp).
+    void OpenLibraries(bool developerMode);
+    void RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder);
+    // Loads bytes as one text chunk (binary and cut chunks are errors) and
+    // runs it; false with the error value on the stack.
+    bool RunChunk(const QByteArray& bytes, int results);
+
+    lua_State* m_state = nullptr;
+    // Registry reference of the text "TFrameUpdate": the per-frame look-up
+    // takes it by number instead of hashing the name every tick.
+    int m_frameUpdateName = -2; // LUA_NOREF until the state exists
+    QString m_mainScriptPath;
+    I_TPackage* m_package = nullptr;
+    bool m_sessionStarted = false;
+    QMutex m_mutex;
 };

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QString>
+
 class I_TPackage;
 
-// The process-wide package manager: at most one current package. Null until
-// created; the concrete manager (or a test stand-in) installs itself.
+// The process-wide package manager: at most one current package, loaded by
+// name, driven every core tick and shut down. Null until created; Create
+// makes the concrete manager, tests may install a stand-in. GUI thread only.
 class I_TPackageManager
 {
 public:
     virtual ~I_TPackageManager() = default;
 
+    // Creates the manager unless one exists.
+    static void Create();
     static I_TPackageManager* getInstance() { return _instance; }
     static void Destroy()
     {
@@ -16,8 +21,20 @@ public:
         _instance = nullptr;
     }
 
+    virtual int GetNbPackage() { return 1; }
+    virtual QString GetLabel() { return QString(); }
+    virtual void SetLabel(const QString& /*label*/) {}
+    virtual I_TPackage* GetPackage(const QString& /*name*/) { return nullptr; }
+    virtual I_TPackage* GetPackageIdx(unsigned int /*index*/) { return nullptr; }
     // The current package, or null.
     virtual I_TPackage* GetCurrentPackage() { return nullptr; }
+    virtual bool Load(const QString& /*name*/) { return false; }
+    virtual bool Unload(const QString& /*name*/) { return false; }
+    virtual bool Init() { return true; }
+    virtual bool Shut() { return true; }
+    virtual bool Update(bool /*send*/, bool /*scriptPaused*/) { return true; }
+    virtual bool HasUpgradeFailed() { return false; }
+    virtual bool IsPackageLoaded() { return false; }
 
 protected:
     // The installed object is owned by the class and deleted by Destroy().

@@ -1,0 +1,261 @@
+#include "manager/C_TCorePackageHost.h"
+
+#include "items/C_TItemManager.h"
+#include "items/I_TItem.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "network/I_TServersManager.h"
+#include "resources/C_TResourceManager.h"
+#include "synch/C_TClientSynchItem.h"
+#include "synch/I_TProperty.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+C_TItemManager* Items()
+{
+    C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_itemManager : nullptr;
+}
+
+I_TItem* Item(unsigned int id)
+{
+    C_TItemManager* items = Items();
+    return items != nullptr ? items->GetClientItem(id) : nullptr;
+}
+
+I_TProperty* Property(unsigned int id, unsigned short property)
+{
+    I_TItem* item = Item(id);
+    return item != nullptr ? item->GetIProperty(property) : nullptr;
+}
+
+// The developer's notice closes by itself after a minute.
+constexpr int kDevNoticeMs = 60000;
+
+} // namespace
+
+int C_TCorePackageHost::GetConf(int key)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetConf(key) : 0;
+}
+
+bool C_TCorePackageHost::IsInDevModeForPackage(const QString& name)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->IsInDevModeForPackage(name);
+}
+
+void C_TCorePackageHost::CoreCallToGUI(int id, long long value, const QString& text)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->CoreCallToGUI(id, value, text);
+}
+
+void C_TCorePackageHost::ForceNewrender()
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->ForceNewrender();
+}
+
+QString C_TCorePackageHost::GetChosenPackageParameter()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetChosenPackageParameter() : QString();
+}
+
+bool C_TCorePackageHost::GetRccVersion(const QString& file, const QString& versionPath, bool keepMounted,
+                                       QString& version)
+{
+    return C_TMain::GetRccVersion(file, versionPath, keepMounted, version);
+}
+
+void C_TCorePackageHost::SetMainVersion(const QString& version)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetMainVersion(version);
+}
+
+void C_TCorePackageHost::SetPackageVersion(const QString& name, const QString& version)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetPackageVersion(name, version);
+}
+
+void C_TCorePackageHost::ShowDevModeNotice(const QString& name)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QCoreApplication::translate("VorlCore", "Mode édition"),
+        QCoreApplication::translate("VorlCore", "Attention, vous êtes en mode édition du package %1.").arg(name),
+        QMessageBox::Ok, core != nullptr ? core->GetTableWidget() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QTimer::singleShot(kDevNoticeMs, box, &QMessageBox::close);
+    box->show();
+}
+
+bool C_TCorePackageHost::IsUnplugged()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->IsBOUnplugged();
+}
+
+QString C_TCorePackageHost::GetUserPath()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetUserPath() : QString();
+}
+
+QString C_TCorePackageHost::GetExtractLuaPath()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetExtractLuaPath() : QString();
+}
+
+QString C_TCorePackageHost::GetLuaMainPath()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetLuaMainPath() : QString();
+}
+
+QString C_TCorePackageHost::GetLuaLibrariesPath()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetLuaLibrariesPath() : QString();
+}
+
+QString C_TCorePackageHost::GetLuaPackagePath(const QString& name)
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetLuaPackagePath(name) : QString();
+}
+
+QString C_TCorePackageHost::GetResPackagePath(const QString& name)
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetResPackagePath(name) : QString();
+}
+
+void C_TCorePackageHost::SetResourcePackagePath(const QString& path)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_resourceManager != nullptr)
+        core->m_resourceManager->SetPackagePath(path);
+}
+
+void C_TCorePackageHost::ResourcesUpdate(bool send)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_resourceManager != nullptr)
+        core->m_resourceManager->Update(send);
+}
+
+bool C_TCorePackageHost::ItemsInit()
+{
+    C_TItemManager* items = Items();
+    return items != nullptr && items->Init();
+}
+
+void C_TCorePackageHost::ItemsUpdate(bool send)
+{
+    if (C_TItemManager* items = Items())
+        items->Update(send);
+}
+
+void C_TCorePackageHost::ItemsStart()
+{
+    if (C_TItemManager* items = Items())
+        items->Start();
+}
+
+void C_TCorePackageHost::ItemsShut()
+{
+    if (C_TItemManager* items = Items())
+        items->Shut();
+}
+
+I_TSynchItem* C_TCorePackageHost::GetClientItem(unsigned int id)
+{
+    return Item(id);
+}
+
+unsigned int C_TCorePackageHost::CreateItem(unsigned int parentId, bool local, unsigned int id)
+{
+    C_TItemManager* items = Items();
+    I_TItem* item = items != nullptr ? items->CreateItem(parentId, local, id) : nullptr;
+    return item != nullptr ? item->GetID() : 0;
+}
+
+bool C_TCorePackageHost::SetItemFlag(unsigned int id, unsigned short flag, bool value)
+{
+    I_TItem* item = Item(id);
+    return item != nullptr && item->SetFlag(flag, value);
+}
+
+bool C_TCorePackageHost::CreateIntProperty(unsigned int id, unsigned short property, unsigned int count, bool local)
+{
+    I_TItem* item = Item(id);
+    return item != nullptr && item->CreateProperty(property, I_TProperty::TLong, count, local) != nullptr;
+}
+
+int C_TCorePackageHost::GetPropertySize(unsigned int id, unsigned short property)
+{
+    const I_TProperty* found = Property(id, property);
+    return found != nullptr ? found->GetSize() : -1;
+}
+
+bool C_TCorePackageHost::GetIntPropertyValue(unsigned int id, unsigned short property, int index, int& value)
+{
+    const I_TProperty* found = Property(id, property);
+    return found != nullptr && found->GetPropertyValue(index, &value);
+}
+
+unsigned int C_TCorePackageHost::PropertyItemId(I_TProperty* property)
+{
+    I_TItem* item = property != nullptr ? property->GetItem() : nullptr;
+    return item != nullptr ? item->GetID() : 0;
+}
+
+bool C_TCorePackageHost::GetItemOwner(unsigned int id, unsigned long long& owner)
+{
+    C_TItemManager* items = Items();
+    I_TSynchItem* item = items != nullptr ? items->GetItem(id) : nullptr;
+    if (item == nullptr)
+        return false;
+    owner = item->GetOwner();
+    return true;
+}
+
+int C_TCorePackageHost::LocalSlot()
+{
+    const I_TServersManager* servers = I_TServersManager::getInstance();
+    return servers != nullptr ? servers->GetSlotID() : -1;
+}
+
+unsigned long long C_TCorePackageHost::LocalUserId()
+{
+    const I_TServersManager* servers = I_TServersManager::getInstance();
+    return servers != nullptr ? servers->GetUserID() : 0;
+}
+
+void C_TCorePackageHost::Acquire(unsigned int itemId)
+{
+    if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance())
+        client->Acquire(itemId);
+}
+
+void InstallPackageHost()
+{
+    static C_TCorePackageHost host;
+    I_TPackageHost::Install(&host);
+}
+
+void RemovePackageHost()
+{
+    I_TPackageHost::Install(nullptr);
+}

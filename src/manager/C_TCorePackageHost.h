@@ -1,0 +1,56 @@
+#pragma once
+
+#include "zek/I_TPackageHost.h"
+
+// The packages' host in the running program: settings, versions and
+// messages of the core, the path manager, the item and resource tables and
+// the room-server manager, each found when it is called (a missing one
+// gives the neutral answer). Installed by the start-up unit.
+class C_TCorePackageHost : public I_TPackageHost
+{
+public:
+    int GetConf(int key) override;
+    bool IsInDevModeForPackage(const QString& name) override;
+    void CoreCallToGUI(int id, long long value, const QString& text) override;
+    void ForceNewrender() override;
+    QString GetChosenPackageParameter() override;
+    bool GetRccVersion(const QString& file, const QString& versionPath, bool keepMounted, QString& version) override;
+    void SetMainVersion(const QString& version) override;
+    void SetPackageVersion(const QString& name, const QString& version) override;
+    void ShowDevModeNotice(const QString& name) override;
+    bool IsUnplugged() override;
+
+    QString GetUserPath() override;
+    QString GetExtractLuaPath() override;
+    QString GetLuaMainPath() override;
+    QString GetLuaLibrariesPath() override;
+    QString GetLuaPackagePath(const QString& name) override;
+    QString GetResPackagePath(const QString& name) override;
+
+    void SetResourcePackagePath(const QString& path) override;
+    void ResourcesUpdate(bool send) override;
+    void ResourcesStart() override {}
+    void ResourcesShut() override {}
+    void StopImageContentProvider() override {}
+
+    bool ItemsInit() override;
+    void ItemsUpdate(bool send) override;
+    void ItemsStart() override;
+    void ItemsShut() override;
+    I_TSynchItem* GetClientItem(unsigned int id) override;
+    unsigned int CreateItem(unsigned int parentId, bool local, unsigned int id) override;
+    bool SetItemFlag(unsigned int id, unsigned short flag, bool value) override;
+    bool CreateIntProperty(unsigned int id, unsigned short property, unsigned int count, bool local) override;
+    int GetPropertySize(unsigned int id, unsigned short property) override;
+    bool GetIntPropertyValue(unsigned int id, unsigned short property, int index, int& value) override;
+    unsigned int PropertyItemId(I_TProperty* property) override;
+    bool GetItemOwner(unsigned int id, unsigned long long& owner) override;
+
+    int LocalSlot() override;
+    unsigned long long LocalUserId() override;
+    void Acquire(unsigned int itemId) override;
+};
+
+// Installs the core's package host (part of InstallCoreWiring).
+void InstallPackageHost();
+void RemovePackageHost();

@@ -1,0 +1,273 @@
+// The set-up of a package's Lua state: libraries by mode, the script
+// interface, the folders, the library scripts, the main script and TInitLocal.
+
+#include "zek/C_TLUABridge.h"
+
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+#include "zek/I_TPackageHost.h"
+#include "zek/RegisterZEKTypes.h"
+#include "zek/ScriptConstants.h"
+#include "zek/ScriptFunctions.h"
+#include "zek/ScriptHelpers.h"
+#include "zek/ZEKManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <lua.hpp>
+
+// LuaSocket's cores (liblua5.2-socket, liblua5.2-mime). Debian's header
+// luasocket.h includes a "compat.h" that the package does not ship, so the
+// two entry points are declared here.
+extern "C" {
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
+}
+
+namespace {
+
+// Settings number of the developer mode.
+constexpr int kDevMode = 18;
+
+// Folders as scripts see them: canonical and "/"-terminated; "/" for a
+// folder that does not exist.
+QString ScriptFolder(const QString& folder)
+{
+    const QString canonical = QDir(folder).canonicalPath();
+    if (folder.isEmpty() || canonical.isEmpty())
+        return QStringLiteral("/");
+    return canonical.endsWith(QLatin1Char('/')) ? canonical : canonical + QLatin1Char('/');
+}
+
+bool ReadFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return true;
+}
+
+void SetGlobalRaw(lua_State* L, const char* name)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+// load(chunk, chunkname, mode, env) with the mode forced to text.
+int LoadText(lua_State* L)
+{
+    if (lua_gettop(L) < 3)
+        lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// loadfile(filename, mode, env) with the mode forced to text.
+int LoadFileText(lua_State* L)
+{
+    if (lua_gettop(L) < 2)
+        lua_settop(L, 2);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// dofile(filename) of text chunks only.
+int DoFileText(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+// The Lua-file searcher of require, for text chunks only.
+int SearchTextModule(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchpath");
+    lua_pushstring(L, name);
+    lua_getfield(L, -3, "path");
+    lua_call(L, 2, 2);
+    if (lua_isnil(L, -2))
+        return 1; // the searched names, as the standard searcher answers
+    const char* file = lua_tostring(L, -2);
+    if (luaL_loadfilex(L, file, "t") != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file, lua_tostring(L, -1));
+    lua_pushstring(L, file);
+    return 2;
+}
+
+void WrapBaseLoader(lua_State* L, const char* name, lua_CFunction wrapper)
+{
+    lua_getglobal(L, name);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, wrapper, 1);
+    lua_setglobal(L, name);
+}
+
+} // namespace
+
+void C_TLUABridge::OpenLibraries(bool developerMode)
+{
+    luaL_requiref(m_state, "base", luaopen_base, 1);
+    luaL_requiref(m_state, "string", luaopen_string, 1);
+    luaL_requiref(m_state, "math", luaopen_math, 1);
+    luaL_requiref(m_state, "table", luaopen_table, 1);
+    luaL_requiref(m_state, "package", luaopen_package, 1);
+    luaL_requiref(m_state, "coroutine", luaopen_coroutine, 1);
+    int opened = 6;
+    if (developerMode) {
+        luaL_requiref(m_state, "io", luaopen_io, 1);
+        luaL_requiref(m_state, "os", luaopen_os, 1);
+        luaL_requiref(m_state, "debug", luaopen_debug, 1);
+        luaL_requiref(m_state, "bit32", luaopen_bit32, 1);
+        luaL_requiref(m_state, "socket.core", luaopen_socket_core, 1);
+        luaL_requiref(m_state, "mime", luaopen_mime_core, 1);
+        opened += 6;
+    }
+    lua_pop(m_state, opened);
+    lua_checkstack(m_state, 32);
+}
+
+void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder)
+{
+    lua_State* L = m_state;
+    // A package reaches native code only through the script interface:
+    // no native modules, and chunks are source text, never precompiled code.
+    lua_getglobal(L, "package");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushliteral(L, "");
+    lua_setfield(L, -2, "cpath");
+    const QByteArray path =
+        (librariesFolder + QStringLiteral("?.lua;") + packageFolder + QStringLiteral("?.lua")).toUtf8();
+    lua_pushstring(L, path.constData());
+    lua_setfield(L, -2, "path");
+    lua_getfield(L, -1, "searchers");
+    if (lua_istable(L, -1)) {
+        lua_pushcfunction(L, SearchTextModule);
+        lua_rawseti(L, -2, 2);
+        lua_pushnil(L);
+        lua_rawseti(L, -2, 4);
+        lua_pushnil(L);
+        lua_rawseti(L, -2, 3);
+    }
+    lua_pop(L, 2);
+
+    WrapBaseLoader(L, "load", LoadText);
+    WrapBaseLoader(L, "loadstring", LoadText);
+    WrapBaseLoader(L, "loadfile", LoadFileText);
+    lua_pushcfunction(L, DoFileText);
+    lua_setglobal(L, "dofile");
+}
+
+bool C_TLUABridge::RunChunk(const QByteArray& bytes, int results)
+{
+    // The whole file is the chunk (a NUL byte is a syntax error, not an end),
+    // and only source text loads. The chunk is named by its text, as a
+    // string chunk is.
+    if (luaL_loadbufferx(m_state, bytes.constData(), static_cast<size_t>(bytes.size()), bytes.constData(), "t")
+        != LUA_OK)
+        return false;
+    return lua_pcallk(m_state, 0, results, 0, 0, nullptr) == LUA_OK;
+}
+
+bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
+{
+    I_TPackageHost* host = I_TPackageHost::Get();
+    m_global = false;
+    m_mainScriptPath = mainScriptPath;
+    if (m_state != nullptr)
+        lua_close(m_state);
+    m_state = luaL_newstate();
+    if (m_state == nullptr) {
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));
+        return false;
+    }
+    lua_pushliteral(m_state, "TFrameUpdate");
+    m_frameUpdateName = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    ZEK::Manager::defaultManager()->registerZEK(m_state);
+
+    const bool developerMode = host->GetConf(kDevMode) >= 1;
+    OpenLibraries(developerMode);
+    RegisterScriptFunctions(m_state);
+
+    const QString librariesFolder = ScriptFolder(host->GetLuaLibrariesPath());
+    const QString packageFolder = ScriptFolder(ExtractPath(mainScriptPath));
+    if (!developerMode)
+        RestrictToTextChunks(librariesFolder, packageFolder);
+
+    QByteArray bytes;
+    if (ReadFile(librariesFolder + QStringLiteral("utf8_filenames.lua"), bytes) && !RunChunk(bytes, 0)) {
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() fail to load utf8_filenames ") + GetDebugInfo(m_state));
+        lua_pop(m_state, 1);
+    }
+    lua_pushstring(m_state, librariesFolder.toUtf8().constData());
+    SetGlobalRaw(m_state, "LIBRARIES_DIR_UTF8");
+    lua_pushstring(m_state, packageFolder.toUtf8().constData());
+    SetGlobalRaw(m_state, "PACKAGE_DIR_UTF8");
+    static const QByteArray conversion =
+        "if REAL_DEV then \n\t\tCONFIG_DIR = convertFromUtf8(CONFIG_DIR_UTF8)\n\tend\n\t"
+        "LIBRARIES_DIR = convertFromUtf8(LIBRARIES_DIR_UTF8)\n\tPACKAGE_DIR = convertFromUtf8(PACKAGE_DIR_UTF8)\n\t";
+    if (!RunChunk(conversion, 0)) {
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() fail to load utf8_filenames ") + GetDebugInfo(m_state));
+        lua_pop(m_state, 1);
+    }
+
+    DefineScriptConstants(m_state, QApplication::doubleClickInterval(), host->InputTouchSeen());
+    RegisterZEKTypes();
+
+    if (ReadFile(librariesFolder + QStringLiteral("TSystem/ZEK.lua"), bytes)) {
+        const int top = lua_gettop(m_state);
+        RunChunk(bytes, LUA_MULTRET);
+        lua_settop(m_state, top);
+    }
+
+    if (I_TLog* log = GetLogInterface())
+        log->LogScript(QStringLiteral("SYSTEM > Load script ") + mainScriptPath);
+    if (ReadFile(mainScriptPath, bytes) && !RunChunk(bytes, 0)) {
+        host->CoreCallToGUI(95, 0, QString());
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() fail to open LUA script ") + GetDebugInfo(m_state));
+        lua_pop(m_state, 1);
+        return false;
+    }
+
+    if (!PushGlobal("TInitLocal", true)) {
+        host->CoreCallToGUI(95, 0, QString());
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"));
+        return false;
+    }
+    LOG_MAJOR(QStringLiteral("***°°°+++--- InitLocal ---+++°°°***"));
+    lua_pushstring(m_state, host->GetChosenPackageParameter().toLocal8Bit().constData());
+    const int code = lua_pcallk(m_state, 1, 0, 0, 0, nullptr);
+    if (code != LUA_OK) {
+        host->CoreCallToGUI(95, 0, QString());
+        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > LUA error during TInitLocal() execution : ")
+                  + GetDebugInfo(m_state));
+        InitAnalyseLUAReturn(QStringLiteral("TInit"), code);
+        lua_pop(m_state, 1);
+        return false;
+    }
+    host->ForceNewrender();
+    return true;
+}

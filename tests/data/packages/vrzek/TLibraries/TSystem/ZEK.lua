@@ -1,0 +1,1 @@
+ZEK_LIBRARY_LOADED = true
