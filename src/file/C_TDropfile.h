@@ -1,5 +1,8 @@
 #pragma once
 
+class QDragEnterEvent;
+class QDropEvent;
+
 // The drop handler: documents dropped on the board and their conversion.
 // Converts nothing today: no document is taken from a drop.
 class C_TDropfile
@@ -10,4 +13,8 @@ public:
     // Forgets the document shown by that item (pending conversions dropped,
     // a running converter stopped).
     virtual void DeleteDocument(unsigned int /*itemID*/) {}
+
+    // A drag entering the board widget, and a drop on it.
+    virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}
+    virtual void dropEvent(QDropEvent* /*event*/) {}
 };

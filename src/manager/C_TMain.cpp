@@ -631,6 +631,8 @@ void C_TMain::Render()
 {
     if (m_deleteAsked)
         return;
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->Render();
     if (C_TDataHolder* frames = C_TDataHolder::getInstance())
         frames->Update();
 }

@@ -1,5 +1,6 @@
 #include "manager/CoreWiring.h"
 
+#include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
@@ -18,10 +19,15 @@
 #include "network/I_TNetwork.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
+#include "renderer/C_TBoardEvents.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
+#include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
+#include "manager/C_TRoom.h"
 #include "synch/I_TProperty.h"
+#include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -281,6 +287,75 @@ C_TCamera::S_THooks CameraHooks()
     return hooks;
 }
 
+// The board widgets' calls into the core: its render pass, its messages to
+// the main window, the script events and the drop handler.
+C_TBoardEvents::S_THooks BoardHooks()
+{
+    C_TBoardEvents::S_THooks hooks;
+    hooks.render = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->Render();
+    };
+    hooks.coreCallToGUI = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    hooks.addEvent = AddCoreEvent;
+    hooks.dragEnter = [](QDragEnterEvent* event) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_dropManager != nullptr)
+            core->m_dropManager->dragEnterEvent(event);
+    };
+    hooks.drop = [](QDropEvent* event) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_dropManager != nullptr)
+            core->m_dropManager->dropEvent(event);
+    };
+    return hooks;
+}
+
+// The sprites' calls into the core: the renderer in use, the resource table
+// that takes textures back, and the item table's export state.
+C_TItemSprite::S_TSpriteHooks SpriteHooks()
+{
+    C_TItemSprite::S_TSpriteHooks hooks;
+    hooks.openGL = [] { return C_TMain::openGLOK; };
+    hooks.resourceTable = []() -> I_TResourceManager* {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    hooks.exporting = [] {
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->IsExporting();
+    };
+    return hooks;
+}
+
+C_TSceneObject::S_THooks SceneObjectHooks()
+{
+    C_TSceneObject::S_THooks hooks;
+    hooks.findItem = [](unsigned int id) -> I_TItem* {
+        C_TItemManager* items = ItemTable();
+        return items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
+    };
+    hooks.postEvent = [](int type, unsigned int itemId, unsigned int id32, double x, double y, bool queued) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+        event.m_itemID = itemId;
+        event.m_ID32 = id32;
+        event.m_x = x;
+        event.m_y = y;
+        if (queued)
+            core->m_eventManager->AddEvent(event);
+        else
+            core->m_eventManager->SendEvent(event);
+    };
+    hooks.actionZone = [] { return C_TRoom::MyActionZone; };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -325,6 +400,9 @@ void InstallCoreWiring()
     C_TInput::SetHooks(InputHooks());
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
+    C_TSceneObject::SetHooks(SceneObjectHooks());
+    C_TBoardEvents::SetHooks(BoardHooks());
+    C_TItemSprite::SetHooks(SpriteHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -339,9 +417,12 @@ void RemoveCoreWiring()
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks({});
 
+    C_TSceneObject::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});
+    C_TBoardEvents::SetHooks({});
+    C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});

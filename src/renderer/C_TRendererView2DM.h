@@ -30,6 +30,9 @@ public:
         width = 0;
         height = 0;
     }
+    // Draws one frame of the board: opens the renderer's frame, draws the
+    // scenes and closes it (from the board widget's paint handler).
+    virtual void Render() {}
     // Forgets the drawing of an item that leaves the table.
     virtual void OnRemoveItem(I_TItem* /*item*/) {}
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include <QRect>
+#include <QTransform>
+
+#include "renderer/C_TItemSpriteOrder.h"
+
+class C_TItemSprite;
+class C_TRendererPixmap;
+
+// The sprites of one scene in drawing order. Carries the scene's view
+// transform to the sprites, updates them once per core tick, collects the
+// screen rectangles to clear, re-sorts when an ordering key changed and draws
+// in list order, on screen or into an off-screen pixmap. GUI thread only.
+//
+// The list does not own its sprites (their scene objects do): an owner
+// removes its sprite (removeSprite(sprite, false)) before deleting it.
+// Release deletes whatever is still listed.
+class C_TItemSpriteManager
+{
+public:
+    C_TItemSpriteManager();
+    C_TItemSpriteManager(const C_TItemSpriteManager&) = delete;
+    C_TItemSpriteManager& operator=(const C_TItemSpriteManager&) = delete;
+    ~C_TItemSpriteManager();
+
+    void Init();
+    // A scale of 0 (or not finite) is stored as 1; a transform with an entry
+    // that is not finite is refused.
+    void setTransform(const QTransform& transform, double scale);
+    const QTransform& getTransform() const { return m_transform; }
+    double getScale() const { return m_scale; }
+    bool isTransformChanged() const { return m_transformChanged; }
+    void DirtyChildTransforms();
+
+    // Drawing is clipped to the rectangle when its width is positive.
+    void setClipRect(const QRect& rect) { m_clipConstraint = rect; }
+    const QRect& getClipRect() const { return m_clipConstraint; }
+
+    void addSprite(C_TItemSprite* sprite);
+    // Queues the sprite's two screen rectangles for clearing (listed or not),
+    // drops every occurrence of it and deletes it when destroy is set.
+    void removeSprite(C_TItemSprite* sprite, bool destroy);
+    void addClippingToClearRect(const QRect& rect) { m_clearRects.push_back(rect); }
+    const std::vector<QRect>& getClearRects() const { return m_clearRects; }
+
+    // A sprite's layer, sort-by-x or 3-D iso flag changed: the list is
+    // rebuilt at the end of the next Update.
+    void RequestReSort() { m_needsReSort = true; }
+    bool isReSortRequested() const { return m_needsReSort; }
+    // Rebuilds the list by sorted inserts in the former order.
+    void ReSort();
+
+    void Update();
+    void Render();
+    void PaintAllSpritesToPixmap(C_TRendererPixmap* pixmap);
+    // Only the sprites of items that are not local to this client.
+    void PaintGlobalSpritesToPixmap(C_TRendererPixmap* pixmap);
+    // Deletes every listed sprite and empties the list.
+    void Release();
+
+    const std::vector<C_TItemSprite*>& getSprites() const { return m_sprites; }
+    void setComparison(SpriteCompareFunction compare) { m_compare = compare ? compare : compareSprite; }
+
+private:
+    QTransform m_transform;
+    std::vector<C_TItemSprite*> m_sprites;
+    SpriteCompareFunction m_compare = compareSprite;
+    QRect m_clipConstraint;
+    bool m_transformChanged = false;
+    std::vector<QRect> m_clearRects;
+    bool m_needsReSort = false;
+    double m_scale = 1.0;
+};
