@@ -123,4 +123,44 @@ TEST_F(C_TItemSceneTest, AnItemShowsItsLifeInItsObjectAndSprite)
     EXPECT_EQ(table->ObjectCount(), before - 1);
 }
 
+// Script handlers of "OnAttach" run at once; this one deletes the dropped item.
+class DeletingHandlers : public RecordingEvents
+{
+public:
+    void SendEvent(const S_TEvent& event) override
+    {
+        RecordingEvents::SendEvent(event);
+        if (event.m_type == kOnAttach && table != nullptr)
+            table->DeleteItem(event.m_itemID);
+    }
+    static constexpr int kOnAttach = 5;
+    C_TItemManager* table = nullptr;
+};
+
+TEST_F(C_TItemSceneTest, AReleaseWhoseAttachHandlerDeletesTheItemStops)
+{
+    DeletingHandlers handlers;
+    handlers.table = m_table.get();
+    m_core->m_eventManager = &handlers;
+    C_TScene* table = m_view->GetScene(2);
+    I_TItem* item = Layer(10, 20);
+    const unsigned int id = item->GetID();
+    C_TSceneObject* object = item->GetSceneObject();
+    ASSERT_NE(object, nullptr);
+    const int before = table->ObjectCount();
+
+    EXPECT_FALSE(object->OnEndTouch(true));
+    // "OnAttach" first; the deletion's own events follow it.
+    ASSERT_FALSE(handlers.sent.isEmpty());
+    EXPECT_EQ(handlers.sent[0].m_type, DeletingHandlers::kOnAttach);
+    EXPECT_EQ(handlers.sent[0].m_itemID, id);
+    EXPECT_EQ(handlers.sent[0].m_ID32, 0u) << "no container";
+    EXPECT_EQ(object->getItem(), nullptr);
+    // Nothing more reached the deleted item; the object fades out as usual.
+    for (int i = 0; i < 8; ++i)
+        table->Update(30);
+    EXPECT_EQ(table->ObjectCount(), before - 1);
+    m_core->m_eventManager = &m_events;
+}
+
 } // namespace
