@@ -7,7 +7,8 @@
 
 // The scene object of a stream item (a webcam, a shared screen, a video): an
 // image replaced frame by frame, of which only the changed rectangles are
-// redrawn. Its sprite exists from construction; the texture comes later.
+// redrawn. Its sprite exists from construction; the texture arrives through
+// SetImage.
 class C_TSceneObjectStreamImage : public C_TSceneObjectImage
 {
 public:
