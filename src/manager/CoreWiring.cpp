@@ -31,6 +31,7 @@
 #include "renderer/C_TInput.h"
 #include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -514,6 +515,31 @@ C_TItemSprite::S_TSpriteHooks SpriteHooks()
     return hooks;
 }
 
+C_TSceneObject::S_THooks SceneObjectHooks()
+{
+    C_TSceneObject::S_THooks hooks;
+    hooks.findItem = [](unsigned int id) -> I_TItem* {
+        C_TItemManager* items = ItemTable();
+        return items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
+    };
+    hooks.postEvent = [](int type, unsigned int itemId, unsigned int id32, double x, double y, bool queued) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+        event.m_itemID = itemId;
+        event.m_ID32 = id32;
+        event.m_x = x;
+        event.m_y = y;
+        if (queued)
+            core->m_eventManager->AddEvent(event);
+        else
+            core->m_eventManager->SendEvent(event);
+    };
+    hooks.actionZone = [] { return C_TRoom::MyActionZone; };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -557,10 +583,11 @@ void InstallCoreWiring()
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
-    C_TBoardEvents::SetHooks(BoardHooks());
     C_TInput::SetHooks(InputHooks());
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
+    C_TSceneObject::SetHooks(SceneObjectHooks());
+    C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
 
@@ -582,10 +609,11 @@ void RemoveCoreWiring()
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks({});
 
-    C_TBoardEvents::SetHooks({});
+    C_TSceneObject::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});
+    C_TBoardEvents::SetHooks({});
     C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TResourceManager::SetHooks({});

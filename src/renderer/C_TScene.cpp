@@ -5,6 +5,7 @@
 
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
+#include "renderer/C_TItemSpriteManager.h"
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TSceneObject.h"
 #include "utils/LogMacros.h"
@@ -57,7 +58,9 @@ C_TScene::C_TScene(C_TRendererDisplay* display)
 C_TScene::~C_TScene()
 {
     m_camera.reset();
+    // Objects hand their sprites back to the manager: it goes last.
     clearObjects();
+    m_spriteManager.reset();
 }
 
 bool C_TScene::Init()
@@ -65,6 +68,10 @@ bool C_TScene::Init()
     m_maxLayer = kMaxLayer;
     m_topLayer = kFirstTopLayer;
     m_background = QColor(255, 255, 255, 255);
+    if (!m_spriteManager) {
+        m_spriteManager = std::make_unique<C_TItemSpriteManager>();
+        m_spriteManager->Init();
+    }
     return true;
 }
 
@@ -117,7 +124,8 @@ bool C_TScene::ScrollInProgress() const
 
 void C_TScene::Render()
 {
-    // The sprite manager draws the visible scenes' sprites.
+    if (m_visible && m_spriteManager)
+        m_spriteManager->Render();
 }
 
 bool C_TScene::setCanvasBounds(int width, int height)
@@ -194,6 +202,8 @@ void C_TScene::setVirtualTransform(int virtualWidth, int virtualHeight, float an
     } else {
         m_sceneTransform = m_canvasTransform;
         m_inverseTransform = m_sceneTransform.inverted();
+        if (m_spriteManager)
+            m_spriteManager->setTransform(m_sceneTransform, 1.0);
     }
 }
 
@@ -203,6 +213,8 @@ void C_TScene::RebuildSceneTransform()
     m_sceneTransform *= m_canvasTransform;
     m_inverseTransform = m_sceneTransform.inverted();
     m_camera->clearTransformChanged();
+    if (m_spriteManager)
+        m_spriteManager->setTransform(m_sceneTransform, m_camera->getScale());
 }
 
 void C_TScene::UpdateTransform()
@@ -322,10 +334,14 @@ void C_TScene::UpdateClipDocking()
     }
     m_clip = QRect(QPoint(left, top), QPoint(left + w - 1, top + h - 1));
     if (w != 0) {
+        if (m_spriteManager)
+            m_spriteManager->setClipRect(m_clip);
         if (m_camera)
             m_camera->setPosition(0, 0);
         if (Hooks().forceNewRender)
             Hooks().forceNewRender();
+    } else if (m_spriteManager) {
+        m_spriteManager->setClipRect(m_rendererGeometry);
     }
 }
 
@@ -541,6 +557,8 @@ void C_TScene::Update(int ms)
     }
     UpdateObjectResizing();
     m_cameraChanged = false;
+    if (m_spriteManager)
+        m_spriteManager->Update();
     CleanupRemovedObjects();
     ++m_frameCounter;
 }

@@ -77,6 +77,8 @@ public:
     virtual void NotifyOrientationChanged();
 
     C_TRendererDisplay* getDisplay() const { return m_display; }
+    // Null before Init.
+    C_TItemSpriteManager* getSpriteManager() const { return m_spriteManager.get(); }
     void setDisplay(C_TRendererDisplay* display) { m_display = display; }
     int getLayer() const { return m_layer; }
     void setLayer(int layer) { m_layer = layer; }
@@ -168,11 +170,54 @@ public:
     void AutoZoomAllObjects();
     bool isObject(const C_TSceneObject* object) const;
 
+    // --- Searches ----------------------------------------------------------------
+    // Points are board pixels; topmost is decided by compareSprite on the
+    // objects' sprites. A negative maxLayer stands for the scene's maximum.
+    // An excluded object excludes every hit linked to it.
+    static bool areLinked(const C_TSceneObject* a, const C_TSceneObject* b);
+    C_TSceneObject* findObject(int type) const;
+    C_TSceneObject* findClosestObject(int x, int y, int type) const;
+    C_TSceneObject* findFurthestObject(int x, int y, int type) const;
+    C_TSceneObject* FindObject(int x, int y, bool focusable, bool container, C_TSceneObject* exclude,
+                               int maxLayer) const;
+    C_TSceneObject* FindObjectBigger(int x, int y, double width, double height, bool focusable, bool container,
+                                     C_TSceneObject* exclude, int maxLayer) const;
+    I_TItem* FindItem(int x, int y, short flag, C_TSceneObject* exclude, int maxLayer, int z,
+                      bool spriteVisible) const;
+    // The items of the count topmost hits, topmost first.
+    QList<I_TItem*> FindNItem(unsigned int count, int x, int y, short flag, C_TSceneObject* exclude, int maxLayer,
+                              int z, bool spriteVisible) const;
+    // The next object above (Greater) or below (Smaller) reference at a point,
+    // among the children of parent.
+    C_TSceneObject* FindObjectGreater(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                      C_TSceneObject* parent) const;
+    C_TSceneObject* FindObjectSmaller(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                      C_TSceneObject* parent) const;
+    C_TSceneObject* FindObjectOverlap(C_TSceneObject* object, int type, bool focusable, bool container,
+                                      C_TSceneObject* exclude, C_TSceneObject* second, int maxLayer) const;
+    C_TSceneObject* FindObjectOverlapChildren(C_TSceneObject* object, int type, bool focusable, bool container,
+                                              C_TSceneObject* exclude, C_TSceneObject* second, int maxLayer) const;
+    // The first overlapping object in list order (not the topmost).
+    C_TSceneObject* FindFirstObjectOverlap(C_TSceneObject* object, bool focusable, bool container,
+                                           C_TSceneObject* exclude, int maxLayer) const;
+    static void Magnetize(QPointF& point, int stepX, int stepY);
+    // The centre of a free rectangle near (x, y), by two spirals; the start
+    // point when none is free.
+    QPointF FindNotOverlappingArea(float x, float y, double width, double height);
+    // Moves the object on its magnet grid until it overlaps nothing.
+    void FindNotOverlappingAreaMagnetize(C_TSceneObject* object);
+
 private:
+    int LayerLimit(int maxLayer) const;
+    bool BoxOutside(double x, double y, double hw, double hh) const;
+    bool ItemCandidate(const C_TSceneObject* object, short flag, bool spriteVisible) const;
+    bool OverlapCandidate(const C_TSceneObject* candidate, const C_TSceneObject* object, int type, bool focusable,
+                          bool container, const C_TSceneObject* exclude, int limit) const;
     void RemoveOne(C_TSceneObject* object);
     void ScrollByDrag(int ms);
     void RebuildSceneTransform();
 
+    std::unique_ptr<C_TItemSpriteManager> m_spriteManager;
     C_TRendererDisplay* m_display;
     bool m_portrait = false;
     int m_screenWidth = -1;

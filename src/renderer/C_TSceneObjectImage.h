@@ -1,27 +1,52 @@
 #pragma once
 
+#include <memory>
+
 #include "renderer/C_TSceneObject.h"
 
 class C_TBitMask;
+class C_TItemBitmapSprite;
 class C_TTexture;
 
-// The scene object of an image item: a texture rectangle, with optional
-// highlight and private images. It draws nothing today.
+// The scene object of an image item: a texture (whole, a portion or a
+// 9-patch) drawn by a bitmap sprite, with optional highlight and private
+// images. A 3-D iso image always faces the viewer and shows the picture of
+// its direction.
 class C_TSceneObjectImage : public C_TSceneObject
 {
 public:
     C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
 
-    virtual bool Init(C_TTexture*, C_TBitMask*, int, int) { return true; }
-    virtual bool InitPortion(C_TTexture*, C_TBitMask*, int, int, int, int) { return true; }
-    virtual bool Init9Patch(C_TTexture*, C_TBitMask*, int, int, int, int, int, int, int, int) { return true; }
-    virtual void SetImage(C_TTexture*, C_TBitMask*, int, int) {}
-    virtual void SetSrcRect(int, int, int, int) {}
-    virtual void SetHighLightImage(C_TTexture*, C_TBitMask*) {}
-    virtual void SetHighLightSrcRect(int, int, int, int) {}
-    virtual void SetPrivateImage(C_TTexture*, C_TBitMask*) {}
-    virtual void SetPrivateSrcRect(int, int, int, int) {}
-    virtual void SetOrigin(int, int) {}
-    virtual void SetTiling(bool) {}
-    virtual void setAdjustToBitmap(bool) {}
+    // The whole texture at (width, height); false for a null texture or a
+    // second call.
+    virtual bool Init(C_TTexture* texture, C_TBitMask* mask, int width, int height);
+    // The rectangle (x, y, width, height) of the texture. A second call hands
+    // the old sprite back first.
+    virtual bool InitPortion(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height);
+    virtual bool Init9Patch(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height, int cx,
+                            int cy, int cw, int ch);
+    virtual void SetImage(C_TTexture* texture, C_TBitMask* mask, int width, int height);
+    virtual void SetSrcRect(int x, int y, int width, int height);
+    virtual void SetHighLightImage(C_TTexture* texture, C_TBitMask* mask);
+    virtual void SetHighLightSrcRect(int x, int y, int width, int height);
+    virtual void SetPrivateImage(C_TTexture* texture, C_TBitMask* mask);
+    virtual void SetPrivateSrcRect(int x, int y, int width, int height);
+    virtual void SetHighLight(bool on);
+    virtual void SetOrigin(int x, int y);
+    virtual void SetTiling(bool on);
+    virtual void setAdjustToBitmap(bool on) { m_adjustToBitmap = on; }
+    bool isAdjustToBitmap() const { return m_adjustToBitmap; }
+
+    bool UpdateVisual() override;
+    void setVisible(bool on) override;
+    void SetPrivate(bool on) override;
+
+protected:
+    C_TItemBitmapSprite* BitmapSprite() const;
+    // Makes sprite the object's own and shows the texture on it.
+    bool InitWithImage(std::unique_ptr<C_TItemBitmapSprite> sprite, C_TTexture* texture, C_TBitMask* mask,
+                       int width, int height, int originX, int originY);
+
+private:
+    bool m_adjustToBitmap = false;
 };

@@ -7,6 +7,7 @@
 #include "manager/C_TMain.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
+#include "resources/C_TTexture.h"
 #include "renderer/C_TSceneObjectAnnotation.h"
 #include "renderer/C_TSceneObjectImage.h"
 #include "renderer/C_TSceneObjectLinkLine.h"
@@ -179,6 +180,32 @@ public:
     QFont m_font;
 };
 
+// An image resource with a texture to show.
+// A texture with the resource's own use taken.
+C_TTexture* NewTexture(int width, int height)
+{
+    auto* texture = new C_TTexture(width, height);
+    texture->takeUse();
+    return texture;
+}
+
+class TexturedImage : public C_TResourceImage
+{
+public:
+    using C_TResourceImage::C_TResourceImage;
+    // The resource holds a use of its texture, as the resource table does:
+    // sprites give theirs back, and the last one out deletes it.
+    TexturedImage(const TexturedImage&) = delete;
+    TexturedImage& operator=(const TexturedImage&) = delete;
+    ~TexturedImage() override
+    {
+        if (m_texture->dropUse() <= 1)
+            delete m_texture;
+    }
+    C_TTexture* GetImage() override { return m_texture; }
+    C_TTexture* m_texture = NewTexture(16, 16);
+};
+
 class TestResources : public I_TResourceManager
 {
 public:
@@ -206,7 +233,7 @@ public:
         using C_TResourceImageStream::C_TResourceImageStream;
         QList<QRect> GetUpdatedRects() override { return {QRect(0, 0, 8, 8), QRect(8, 0, 8, 8)}; }
     };
-    C_TResourceImage m_bitmap{kBitmap};
+    TexturedImage m_bitmap{kBitmap};
     Streams m_imageStream{kImageStream};
     C_TResourceStream m_videoStream{kVideoStream};
     TestFont m_font{30};

@@ -8,6 +8,7 @@
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
+#include "resources/C_TTexture.h"
 #include "renderer/C_TSceneObjectImage.h"
 #include "renderer/C_TSceneObjectText.h"
 #include "resources/C_TResourceImage.h"
@@ -121,12 +122,31 @@ protected:
     }
 };
 
+// A texture with the resource's own use taken.
+C_TTexture* NewTexture(int width, int height)
+{
+    auto* texture = new C_TTexture(width, height);
+    texture->takeUse();
+    return texture;
+}
+
 class TestImage : public C_TResourceImage
 {
 public:
     using C_TResourceImage::C_TResourceImage;
     unsigned short width() const override { return 40; }
     unsigned short height() const override { return 30; }
+    // The resource holds a use of its texture, as the resource table does:
+    // sprites give theirs back, and the last one out deletes it.
+    TestImage(const TestImage&) = delete;
+    TestImage& operator=(const TestImage&) = delete;
+    ~TestImage() override
+    {
+        if (m_texture->dropUse() <= 1)
+            delete m_texture;
+    }
+    C_TTexture* GetImage() override { return m_texture; }
+    C_TTexture* m_texture = NewTexture(40, 30);
 };
 
 class TestResources : public I_TResourceManager

@@ -1,0 +1,118 @@
+// The board scene's two hot paths against their own floor:
+// - the scene's per-tick Update over 5,000 objects with 1 % of them moving,
+//   against the sprite manager's own Update of the same sprites (goal: within
+//   2x: the scene adds the objects' fade, animation and visual push);
+// - the topmost-object search over 2,000 objects (FindObject, the walk
+//   FindNItem shares without its item filter), against a plain loop asking
+//   each sprite's HitTest at the same point (goal: within 1.5x).
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "RatioReporter.h"
+
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TItemSprite.h"
+#include "renderer/C_TItemSpriteManager.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
+
+namespace {
+
+// An active, visible scene on a 1280 × 800 board with a grid of 40 × 40 boxes.
+struct Board
+{
+    explicit Board(int count)
+    {
+        C_TScene::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(1280, 800); };
+        C_TScene::SetHooks(hooks);
+        scene.Init();
+        scene.setCamera(new C_TCamera(&scene));
+        scene.setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
+        scene.setActive(true);
+        scene.setVisible(true);
+        for (int i = 0; i < count; ++i) {
+            auto* object = new C_TSceneObject(&scene, nullptr);
+            object->CreateDummySprite(40, 40);
+            object->SetSize(40, 40);
+            object->setForcePosition((i % 100) * 12 - 600, (i / 100) * 12 - 380);
+            object->setForceLayer(i);
+            objects.push_back(object);
+        }
+        scene.Update(30);
+    }
+    ~Board() { C_TScene::SetHooks({}); }
+
+    // Every step-th object moves one unit.
+    void Move(int step, double dx)
+    {
+        for (size_t i = 0; i < objects.size(); i += static_cast<size_t>(step))
+            objects[i]->setForcePosition(objects[i]->getPosition().x() + dx, objects[i]->getPosition().y());
+    }
+
+    C_TScene scene;
+    std::vector<C_TSceneObject*> objects;
+};
+
+void BM_SceneUpdate(benchmark::State& state)
+{
+    Board board(5000);
+    double dx = 1;
+    for (auto _ : state) {
+        board.Move(100, dx = -dx);
+        board.scene.Update(30);
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+
+// The sprites alone: the same moves written straight to the sprites.
+void BM_SpriteManagerUpdate(benchmark::State& state)
+{
+    Board board(5000);
+    double dx = 1;
+    for (auto _ : state) {
+        dx = -dx;
+        for (size_t i = 0; i < board.objects.size(); i += 100) {
+            C_TSceneObject* object = board.objects[i];
+            object->setForcePosition(object->getPosition().x() + dx, object->getPosition().y());
+            object->getSprite()->setPosAngle(object->getPosition().x(), object->getPosition().y(), 0);
+        }
+        board.scene.getSpriteManager()->Update();
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+
+void BM_FindObject(benchmark::State& state)
+{
+    Board board(2000);
+    int found = 0;
+    for (auto _ : state)
+        found += static_cast<int>(board.scene.FindObject(640, 400, false, false, nullptr, -1) != nullptr);
+    benchmark::DoNotOptimize(found);
+}
+
+void BM_HitTestLoop(benchmark::State& state)
+{
+    Board board(2000);
+    int found = 0;
+    for (auto _ : state) {
+        for (C_TSceneObject* object : board.objects)
+            found += object->getSprite()->HitTest(640, 400, 0) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+}
+
+} // namespace
+
+BENCHMARK(BM_SceneUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteManagerUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindObject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HitTestLoop)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv,
+                         {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"}, {"BM_FindObject", "BM_HitTestLoop"}});
+}

@@ -1,0 +1,92 @@
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TItemSprite.h"
+#include "renderer/C_TItemSpriteManager.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObjectImage.h"
+#include "renderer/C_TSceneObjectText.h"
+#include "resources/C_TTexture.h"
+
+namespace {
+
+// Image and text objects in an active, visible scene on a 1280 × 800 board.
+class C_TSceneObjectContentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        C_TScene::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(1280, 800); };
+        C_TScene::SetHooks(hooks);
+        m_scene = std::make_unique<C_TScene>(&m_display);
+        m_scene->Init();
+        m_scene->setLayer(52);
+        m_scene->setCamera(new C_TCamera(m_scene.get()));
+        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
+        m_scene->setActive(true);
+        m_scene->setVisible(true);
+        // The test holds a use of the texture, as the resource table does.
+        m_texture = new C_TTexture(64, 32);
+        m_texture->takeUse();
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        if (m_texture->dropUse() <= 1)
+            delete m_texture;
+        C_TScene::SetHooks({});
+    }
+
+    C_TRendererDisplay m_display;
+    std::unique_ptr<C_TScene> m_scene;
+    C_TTexture* m_texture = nullptr;
+};
+
+TEST_F(C_TSceneObjectContentTest, ASecondPortionHandsTheOldSpriteBack)
+{
+    auto* image = new C_TSceneObjectImage(m_scene.get(), nullptr);
+    ASSERT_TRUE(image->InitPortion(m_texture, nullptr, 0, 0, 32, 32));
+    ASSERT_TRUE(image->InitPortion(m_texture, nullptr, 32, 0, 32, 32));
+    EXPECT_EQ(m_scene->getSpriteManager()->getSprites().size(), 1u);
+    EXPECT_FALSE(image->Init(m_texture, nullptr, 64, 32)) << "Init refuses an object that has a sprite";
+    EXPECT_EQ(image->getNaturalWidth(), 32);
+}
+
+TEST_F(C_TSceneObjectContentTest, SetImageKeepsTheSizeUnlessAdjusted)
+{
+    auto* image = new C_TSceneObjectImage(m_scene.get(), nullptr);
+    ASSERT_TRUE(image->Init(m_texture, nullptr, 64, 32));
+    image->SetImage(m_texture, nullptr, 20, 10);
+    EXPECT_EQ(image->getWidth(), 64);
+    EXPECT_EQ(image->getNaturalWidth(), 20);
+    image->setAdjustToBitmap(true);
+    image->SetImage(m_texture, nullptr, 20, 10);
+    EXPECT_EQ(image->getWidth(), 20);
+}
+
+TEST_F(C_TSceneObjectContentTest, SmallTextsDisappearWhenZoomedOut)
+{
+    QFont font;
+    font.setPixelSize(8);
+    auto* text = new C_TSceneObjectText(m_scene.get(), nullptr);
+    ASSERT_TRUE(text->Init(&font, QSizeF(100, 20), QStringLiteral("hello")));
+    C_TCamera* camera = m_scene->getCamera();
+    struct Case {
+        double scale;
+        bool shown;
+    };
+    for (const Case& c : {Case{0.6, false}, Case{0.7, true}, Case{1.0, true}}) {
+        ASSERT_TRUE(camera->setScale(c.scale));
+        EXPECT_TRUE(text->UpdateVisual());
+        EXPECT_EQ(text->getSprite()->isVisible(), c.shown) << c.scale;
+    }
+}
+
+} // namespace
