@@ -263,6 +263,8 @@ private:
                                                bool binaryResult = false);
     // The account members every account answer carries.
     void ReadAccountFields(const C_TStringHash<QString>& answer);
+    // The profile and rights that the sign-in and account answers carry.
+    void ReadUserProfile(const C_TStringHash<QString>& answer);
     void ReadDaysToConfirm(const C_TStringHash<QString>& answer);
     void ReadUpdaterKeys(const C_TStringHash<QString>& answer);
     // The request and answer of the three room joins; meetingCode, when

@@ -64,6 +64,20 @@ void C_TVorlBE::ReadAccountFields(const C_TStringHash<QString>& answer)
         m_userKey = 0;
 }
 
+void C_TVorlBE::ReadUserProfile(const C_TStringHash<QString>& answer)
+{
+    m_nickname = answer.value(QStringLiteral("_user_nickname"));
+    m_firstName = answer.value(QStringLiteral("_user_firstname"));
+    m_lastName = answer.value(QStringLiteral("_user_lastname"));
+    m_company = answer.value(QStringLiteral("_user_society"));
+    m_phone = answer.value(QStringLiteral("_user_phone"));
+    m_contactRoom = answer.value(QStringLiteral("_user_contact_room"));
+    m_sendLog = Decimal(answer.value(QStringLiteral("_user_sendlog"))) != 0;
+    m_devMode = Decimal(answer.value(QStringLiteral("_user_dev_mode")));
+    m_userRights = Decimal(answer.value(QStringLiteral("_user_user_rights")));
+    m_publicKey = answer.value(QStringLiteral("_user_public_key")).toUtf8();
+}
+
 void C_TVorlBE::ReadDaysToConfirm(const C_TStringHash<QString>& answer)
 {
     const QString confirmed = answer.value(QStringLiteral("_user_confirmed_at"));
@@ -113,18 +127,9 @@ int C_TVorlBE::Login(const QString& login, const QString& password)
         m_roomsList.clear();
         const C_TStringHash<QString> answer = Flatten(*result);
         ReadAccountFields(answer);
+        ReadUserProfile(answer);
         m_deviceOwnerKey = answer.value(QStringLiteral("_user_device_owner_key"));
         m_authToken = answer.value(QStringLiteral("_user_auth_token"));
-        m_nickname = answer.value(QStringLiteral("_user_nickname"));
-        m_firstName = answer.value(QStringLiteral("_user_firstname"));
-        m_lastName = answer.value(QStringLiteral("_user_lastname"));
-        m_company = answer.value(QStringLiteral("_user_society"));
-        m_phone = answer.value(QStringLiteral("_user_phone"));
-        m_contactRoom = answer.value(QStringLiteral("_user_contact_room"));
-        m_sendLog = Decimal(answer.value(QStringLiteral("_user_sendlog"))) != 0;
-        m_devMode = Decimal(answer.value(QStringLiteral("_user_dev_mode")));
-        m_userRights = Decimal(answer.value(QStringLiteral("_user_user_rights")));
-        m_publicKey = answer.value(QStringLiteral("_user_public_key")).toUtf8();
         const auto userConf = answer.constFind(QStringLiteral("_user_u_conf"));
         if (userConf != answer.constEnd())
             ApplyBEConf(*userConf, false);
@@ -190,17 +195,8 @@ int C_TVorlBE::ReadAccount()
     if (code == 0) {
         const C_TStringHash<QString> answer = Flatten(*result);
         ReadAccountFields(answer);
+        ReadUserProfile(answer);
         m_login = answer.value(QStringLiteral("_user_email"));
-        m_nickname = answer.value(QStringLiteral("_user_nickname"));
-        m_firstName = answer.value(QStringLiteral("_user_firstname"));
-        m_lastName = answer.value(QStringLiteral("_user_lastname"));
-        m_company = answer.value(QStringLiteral("_user_society"));
-        m_phone = answer.value(QStringLiteral("_user_phone"));
-        m_contactRoom = answer.value(QStringLiteral("_user_contact_room"));
-        m_sendLog = Decimal(answer.value(QStringLiteral("_user_sendlog"))) != 0;
-        m_devMode = Decimal(answer.value(QStringLiteral("_user_dev_mode")));
-        m_userRights = Decimal(answer.value(QStringLiteral("_user_user_rights")));
-        m_publicKey = answer.value(QStringLiteral("_user_public_key")).toUtf8();
         CoreStore(QStringLiteral("Login"), m_login, true);
         ReadDaysToConfirm(answer);
         ReadUpdaterKeys(answer);
