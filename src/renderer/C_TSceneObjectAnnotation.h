@@ -9,6 +9,7 @@ class C_TSceneObjectAnnotation : public C_TSceneObject
 public:
     C_TSceneObjectAnnotation(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
 
+    using C_TSceneObject::Init;
     virtual void Init(float, float, bool, bool) {}
     virtual void SetWeight(float) {}
     virtual void SplinesAdded() {}

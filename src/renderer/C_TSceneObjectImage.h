@@ -19,6 +19,7 @@ public:
 
     // The whole texture at (width, height); false for a null texture or a
     // second call.
+    using C_TSceneObject::Init;
     virtual bool Init(C_TTexture* texture, C_TBitMask* mask, int width, int height);
     // The rectangle (x, y, width, height) of the texture. A second call hands
     // the old sprite back first.

@@ -9,6 +9,7 @@ class C_TSceneObjectLinkLine : public C_TSceneObject
 public:
     C_TSceneObjectLinkLine(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
 
+    using C_TSceneObject::Init;
     virtual void Init(bool, bool) {}
     virtual void SetWeight(float) {}
     virtual void SetStartArrow(bool) {}

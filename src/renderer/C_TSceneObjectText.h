@@ -22,6 +22,7 @@ public:
 
     C_TSceneObjectText(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
 
+    using C_TSceneObject::Init;
     virtual bool Init(QFont* font, QSizeF size, const QString& text);
     bool UpdateVisual() override;
     virtual void setText(const QString& text);
