@@ -229,7 +229,7 @@ bool C_TCryptoXOR32::DecryptV(char* bytes, unsigned long long length, unsigned c
     }
     // The inverse passes in reverse order.
     const int count = PassCount(variant);
-    signed char reversed[4];
+    signed char reversed[4] = {};
     for (int p = 0; p < count; ++p)
         reversed[p] = kPasses[variant][count - 1 - p];
     WalkAll<false>(reinterpret_cast<unsigned char*>(bytes), length, m_key, reversed, count);
