@@ -208,6 +208,8 @@ public:
     void FindNotOverlappingAreaMagnetize(C_TSceneObject* object);
 
 private:
+    C_TSceneObject* FindObjectBeside(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                     C_TSceneObject* parent, bool upward) const;
     int LayerLimit(int maxLayer) const;
     bool BoxOutside(double x, double y, double hw, double hh) const;
     bool ItemCandidate(const C_TSceneObject* object, short flag, bool spriteVisible) const;

@@ -173,41 +173,34 @@ QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag
 C_TSceneObject* C_TScene::FindObjectGreater(int x, int y, bool focusable, bool container,
                                             C_TSceneObject* reference, C_TSceneObject* parent) const
 {
-    if (!reference || !reference->getSprite())
-        return nullptr;
-    C_TSceneObject* best = nullptr;
-    for (C_TSceneObject* object : m_objects) {
-        if (object == reference || !object->getSprite() || !object->isVisible()
-            || (focusable && !object->isFocusable()) || (container && !object->isContainer())
-            || object->getLinkedTo() != parent)
-            continue;
-        if (best && Above(object, best))
-            continue;
-        C_TSceneObject* hit = object->HitTest(x, y, 0);
-        if (!hit || hit == reference || hit->getLayer() > m_maxLayer
-            || compareSprite(hit->getSprite(), reference->getSprite(), true) < 0)
-            continue;
-        best = hit;
-    }
-    return best;
+    return FindObjectBeside(x, y, focusable, container, reference, parent, true);
 }
 
 C_TSceneObject* C_TScene::FindObjectSmaller(int x, int y, bool focusable, bool container,
                                             C_TSceneObject* reference, C_TSceneObject* parent) const
 {
+    return FindObjectBeside(x, y, focusable, container, reference, parent, false);
+}
+
+// The object under (x, y) nearest the reference in drawing order, among those
+// drawn above it (upward) or below it; siblings under parent only.
+C_TSceneObject* C_TScene::FindObjectBeside(int x, int y, bool focusable, bool container,
+                                           C_TSceneObject* reference, C_TSceneObject* parent, bool upward) const
+{
     if (!reference || !reference->getSprite())
         return nullptr;
+    const int direction = upward ? 1 : -1;
     C_TSceneObject* best = nullptr;
     for (C_TSceneObject* object : m_objects) {
         if (object == reference || !object->getSprite() || !object->isVisible()
             || (focusable && !object->isFocusable()) || (container && !object->isContainer())
             || object->getLinkedTo() != parent)
             continue;
-        if (best && !Above(object, best))
+        if (best && Above(object, best) == upward)
             continue;
         C_TSceneObject* hit = object->HitTest(x, y, 0);
         if (!hit || hit == reference || hit->getLayer() > m_maxLayer
-            || compareSprite(hit->getSprite(), reference->getSprite(), true) > 0)
+            || compareSprite(hit->getSprite(), reference->getSprite(), true) * direction < 0)
             continue;
         best = hit;
     }
