@@ -440,13 +440,11 @@ e_TOverrideRead ReadOverrideFile(const QString& fileName, const QString& caller,
     }
     map = JsonToMap(root.get());
 
-    // Sites put proxy passwords in these files: those values are masked.
+    // Sites put proxy passwords, tokens and keys in these files: those values
+    // are masked.
     LOG1(QStringLiteral("C_TMain::") + caller + QStringLiteral("() > "));
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        const bool secret = it.key().endsWith(QLatin1String("password"), Qt::CaseInsensitive)
-                            || it.key().endsWith(QLatin1String("pwd"), Qt::CaseInsensitive);
-        LOG1(it.key() + QStringLiteral(" : ") + (secret ? MaskSecret(it.value()) : it.value()));
-    }
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        LOG1(it.key() + QStringLiteral(" : ") + (NamesSecret(it.key()) ? MaskSecret(it.value()) : it.value()));
     return e_TOverrideRead::Read;
 }
 

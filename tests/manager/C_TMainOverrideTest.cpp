@@ -339,6 +339,25 @@ TEST_F(OverrideTest, SingleProxyObjectAndNoPasswordInTheLog)
     EXPECT_FALSE(log.Contains(QStringLiteral("Sup3rSecretPass")));
 }
 
+TEST_F(OverrideTest, TokenKeyAndSecretValuesAreMaskedInTheLog)
+{
+    WriteOverride(QStringLiteral("application.conf"),
+                  R"({"auth_token": "tok-1234567890-end", "api_key": "key-abcdefghij-end",
+                      "client_secret": "sec-0987654321-end", "Authorization": "Bearer abcdefghijkl",
+                      "master": "true"})");
+    LogCapture log;
+
+    m_core->OverwriteConfApplication();
+
+    EXPECT_TRUE(log.Contains(QStringLiteral("auth_token : tok..end"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("api_key : key..end")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("client_secret : sec..end")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("Authorization : Bea..jkl")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("master : true")));
+    for (const char* secret : {"tok-1234567890-end", "key-abcdefghij-end", "sec-0987654321-end", "abcdefghijkl"})
+        EXPECT_FALSE(log.Contains(QString::fromLatin1(secret))) << secret;
+}
+
 TEST_F(OverrideTest, StartUpSavesTheOverriddenSettings)
 {
     WriteOverride(QStringLiteral("application.conf"), R"({"master": "true", "webcam_fps": 12})");

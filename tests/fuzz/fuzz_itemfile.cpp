@@ -1,0 +1,110 @@
+// Item files from save folders: any bytes written as "item.vorl" are loaded
+// into a fresh table (records, board items, migration of older versions),
+// which is then saved. That save must load into another fresh table whose own
+// save is the same file: what the table writes, it reads back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <QFile>
+
+#include "fuzz/FuzzCore.h"
+#include "items/C_TItemManager.h"
+#include "manager/C_TMain.h"
+#include "network/I_TServersManager.h"
+#include "resources/I_TResourceManager.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+class FuzzPackage : public I_TPackage
+{
+public:
+    bool IsStarted() override { return true; }
+};
+
+class FuzzPackageManager : public I_TPackageManager
+{
+public:
+    I_TPackage* GetCurrentPackage() override { return &m_package; }
+
+private:
+    FuzzPackage m_package;
+};
+
+// The local participant, so that loaded items owned by it are told apart.
+class FuzzServers : public I_TServersManager
+{
+public:
+    unsigned long long GetUserID() const override { return 0xA11CE; }
+    signed char GetSlotID() const override { return 2; }
+};
+
+class FuzzTable : public C_TItemManager
+{
+public:
+    explicit FuzzTable(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
+    ~FuzzTable() override { Shut(); }
+};
+
+struct Environment
+{
+    Environment()
+    {
+        FuzzCore::Get();
+        I_TServersManager::SetInstance(new FuzzServers());
+        I_TPackageManager::SetInstance(new FuzzPackageManager());
+    }
+    TempFolder loaded;
+    TempFolder saved;
+    TempFolder again;
+    I_TResourceManager resources;
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Loads folder into a fresh table installed as the core's, then saves it to
+// target; answers whether the save succeeded.
+bool LoadThenSave(Environment& environment, const QString& folder, const QString& target)
+{
+    C_TMain* core = FuzzCore::Get().Core();
+    auto table = std::make_unique<FuzzTable>(&environment.resources);
+    core->m_itemManager = table.get();
+    table->Init();
+    table->Load(folder);
+    const bool saved = table->Save(target);
+    core->m_itemManager = nullptr;
+    return saved;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Environment environment;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    Check(WriteFile(environment.loaded.File(QStringLiteral("item.vorl")), bytes));
+    if (!LoadThenSave(environment, environment.loaded.Path(), environment.saved.Path()))
+        return 0;
+    Check(LoadThenSave(environment, environment.saved.Path(), environment.again.Path()));
+    Check(ReadFile(environment.saved.File(QStringLiteral("item.vorl")))
+          == ReadFile(environment.again.File(QStringLiteral("item.vorl"))));
+    return 0;
+}
