@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ class FuzzCore
 public:
     static FuzzCore& Get()
     {
+        static const bool inMemory = PreferMemoryFolders();
+        (void)inMemory;
         static FuzzCore core;
         return core;
     }
@@ -27,6 +30,17 @@ public:
     const TempFolder& User() const { return m_user; }
 
 private:
+    // Saves end with a file sync, which on a disk costs more than the rest
+    // of a run: temporary folders go to shared memory where there is one.
+    static bool PreferMemoryFolders()
+    {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        if (!shm.isDir() || !shm.isWritable())
+            return false;
+        qputenv("TMPDIR", QByteArrayLiteral("/dev/shm"));
+        return true;
+    }
+
     FuzzCore()
     {
         static int argc = 1;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "file/C_TFileSequencerClient.h"
 #include "fuzz/FuzzCore.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
@@ -28,7 +29,6 @@
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TLogicalSequencerClient.h"
 #include "synch/C_TSequencerClientConnect.h"
-#include "file/C_TFileSequencerClient.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 
@@ -51,6 +51,7 @@ public:
 class FuzzPackageManager : public I_TPackageManager
 {
 public:
+    static void Install() { SetInstance(new FuzzPackageManager()); }
     I_TPackage* GetCurrentPackage() override { return &m_package; }
 
 private:
@@ -60,6 +61,7 @@ private:
 class FuzzServers : public I_TServersManager
 {
 public:
+    static void Install() { SetInstance(new FuzzServers()); }
     unsigned long long GetUserID() const override { return kUser; }
     signed char GetSlotID() const override { return 2; }
 };
@@ -69,6 +71,12 @@ public:
 class FuzzItemClient : public C_TClientSynchItem
 {
 public:
+    static FuzzItemClient* Install()
+    {
+        auto* client = new FuzzItemClient();
+        SetInstance(client);
+        return client;
+    }
     I_TSequencerClient* logical = nullptr;
 
 protected:
@@ -90,10 +98,9 @@ struct Environment
         InstallRecordFactories();
         if (I_TMessageEmitter::getInstance() == nullptr)
             I_TMessageEmitter::Create();
-        I_TServersManager::SetInstance(new FuzzServers());
-        I_TPackageManager::SetInstance(new FuzzPackageManager());
-        items = new FuzzItemClient();
-        C_TClientSynchItem::SetInstance(items);
+        FuzzServers::Install();
+        FuzzPackageManager::Install();
+        items = FuzzItemClient::Install();
     }
     I_TResourceManager resources;
     FuzzItemClient* items = nullptr;

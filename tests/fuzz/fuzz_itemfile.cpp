@@ -33,6 +33,7 @@ public:
 class FuzzPackageManager : public I_TPackageManager
 {
 public:
+    static void Install() { SetInstance(new FuzzPackageManager()); }
     I_TPackage* GetCurrentPackage() override { return &m_package; }
 
 private:
@@ -43,6 +44,7 @@ private:
 class FuzzServers : public I_TServersManager
 {
 public:
+    static void Install() { SetInstance(new FuzzServers()); }
     unsigned long long GetUserID() const override { return 0xA11CE; }
     signed char GetSlotID() const override { return 2; }
 };
@@ -58,10 +60,11 @@ struct Environment
 {
     Environment()
     {
-        FuzzCore::Get();
-        I_TServersManager::SetInstance(new FuzzServers());
-        I_TPackageManager::SetInstance(new FuzzPackageManager());
+        FuzzServers::Install();
+        FuzzPackageManager::Install();
     }
+    // The core first: it picks where temporary folders go.
+    FuzzCore& core = FuzzCore::Get();
     TempFolder loaded;
     TempFolder saved;
     TempFolder again;

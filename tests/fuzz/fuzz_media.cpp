@@ -16,10 +16,10 @@
 #include <QList>
 
 #include "fuzz/FuzzCore.h"
-#include "manager/CoreWiring.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TVideoStream.h"
+#include "manager/CoreWiring.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TRTPSequencerClient.h"
 #include "network/I_TServersManager.h"
@@ -44,6 +44,7 @@ public:
 class FuzzSession : public I_TServersManager
 {
 public:
+    static void Install() { SetInstance(new FuzzSession()); }
     unsigned long long GetUserID() const override { return 0x77; }
     signed char GetSlotID() const override { return 0; }
     unsigned int GetConnectedUsers() const override { return 2; }
@@ -74,7 +75,7 @@ struct Environment
     {
         FuzzCore::Get();
         InstallRecordFactories();
-        I_TServersManager::SetInstance(new FuzzSession());
+        FuzzSession::Install();
         C_TRTPSequencerClient::S_TMediaHooks hooks;
         // What the receivers read of a record.
         hooks.receiveRtpPacket = [](S_TMediaBuffer* record) { (void)record->ToString(); };

@@ -15,8 +15,8 @@
 #include "manager/C_TPathManager.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TProxyManager.h"
-#include "utils/GuiScale.h"
 #include "utils/FileUtils.h"
+#include "utils/GuiScale.h"
 
 namespace {
 
