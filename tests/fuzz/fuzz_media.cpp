@@ -8,10 +8,10 @@
 // header marks a datagram (else TCP bytes), bit 14 ends the burst (the
 // client updates), bit 13 makes the bytes a record to frame (a u16 id and
 // its payload) rather than raw bytes, the low 12 bits are the length.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <algorithm>
 
 #include <QList>
 
