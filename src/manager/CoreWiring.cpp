@@ -6,6 +6,7 @@
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TCorePackageHost.h"
@@ -30,6 +31,8 @@
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TItemSprite.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "resources/C_TResource.h"
@@ -45,6 +48,7 @@
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKUser.h"
+#include "zek/ZEKScenes.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
 
@@ -540,6 +544,75 @@ C_TSceneObject::S_THooks SceneObjectHooks()
     return hooks;
 }
 
+// The render display's calls into the item table, the owner's rights and the
+// custom resources. The background tile of a table package and the rights of
+// the room's owner and masters are not known to the core yet: without them the
+// images use the custom tile and the kill and unlock modes act for nobody.
+C_TRendererDisplay::S_THooks DisplayHooks()
+{
+    C_TRendererDisplay::S_THooks hooks;
+    hooks.boardSize = SceneBoardSize;
+    hooks.setItemIntValue = [](unsigned int id, unsigned short property, int index, int value) {
+        if (C_TItemManager* items = ItemTable())
+            items->SetItemPropertyValue(id, property, index, value, true);
+    };
+    hooks.sceneObjectOf = [](I_TItem* item) { return item != nullptr ? item->GetSceneObject() : nullptr; };
+    hooks.parentOf = [](unsigned int id) -> unsigned int {
+        C_TItemManager* items = ItemTable();
+        I_TItem* item = items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
+        const auto* board = dynamic_cast<C_TItem*>(item);
+        const I_TSynchItem* parent = board != nullptr ? board->GetMemberOf() : nullptr;
+        return parent != nullptr ? parent->GetID() : 0;
+    };
+    hooks.deleteItem = [](unsigned int id) {
+        if (C_TItemManager* items = ItemTable())
+            items->DeleteItem(id);
+    };
+    hooks.forceAcquire = [](unsigned int id) {
+        if (C_TClientSynchItem* synch = C_TClientSynchItem::getInstance())
+            synch->ForceAcquire(id);
+    };
+    hooks.customResource = [](const QString& name) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+    };
+    return hooks;
+}
+
+C_TRendererView2DM::S_THooks ViewHooks()
+{
+    C_TRendererView2DM::S_THooks hooks;
+    hooks.sceneObjectOf = [](I_TItem* item) { return item != nullptr ? item->GetSceneObject() : nullptr; };
+    hooks.sceneObjectDeleted = [](I_TItem* item) {
+        if (item != nullptr)
+            item->SceneObjectDeleted();
+    };
+    hooks.setBoardGeometry = [](int width, int height) {
+        const C_TMain* core = C_TMain::getInstance();
+        QWidget* board = core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+        if (board != nullptr)
+            board->setGeometry(0, 0, width, height);
+    };
+    hooks.addFileToSave = [](const QString& path) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_saveManager != nullptr)
+            core->m_saveManager->AddFileHashToCurrentSave(path);
+    };
+    return hooks;
+}
+
+// The script scenes are alive while the render view's display lists them.
+ZEKScenes::S_THooks ScriptSceneHooks()
+{
+    ZEKScenes::S_THooks hooks;
+    hooks.liveScenes = []() -> std::vector<C_TScene*> {
+        const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+        const C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
+        return display != nullptr ? display->getScenes() : std::vector<C_TScene*>();
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -590,6 +663,9 @@ void InstallCoreWiring()
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
+    C_TRendererDisplay::SetHooks(DisplayHooks());
+    C_TRendererView2DM::SetHooks(ViewHooks());
+    ZEKScenes::SetHooks(ScriptSceneHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -609,6 +685,9 @@ void RemoveCoreWiring()
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks({});
 
+    ZEKScenes::SetHooks({});
+    C_TRendererView2DM::SetHooks({});
+    C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});

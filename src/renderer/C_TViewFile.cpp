@@ -1,0 +1,89 @@
+#include "renderer/C_TViewFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "utils/C_TByteArray.h"
+#include "utils/C_Utils.h"
+#include "utils/LogMacros.h"
+
+const char C_TViewFile::kVersionLine[] = "5.2\n";
+
+QByteArray C_TViewFile::Encode(const std::vector<S_TViewCamera>& cameras)
+{
+    const int header = static_cast<int>(sizeof(kVersionLine)) - 1;
+    C_TByteArray bytes(header + kRecordSize * static_cast<int>(cameras.size()), '\0');
+    unsigned int position = bytes.SetData(0, kVersionLine, static_cast<unsigned int>(header));
+    for (const S_TViewCamera& camera : cameras) {
+        position = bytes.SetData(position, camera.m_scene);
+        position = bytes.SetData(position, camera.m_x);
+        position = bytes.SetData(position, camera.m_y);
+        position = bytes.SetData(position, camera.m_angle);
+        position = bytes.SetData(position, camera.m_scale);
+    }
+    return std::move(bytes);
+}
+
+std::vector<S_TViewCamera> C_TViewFile::Decode(const QByteArray& bytes)
+{
+    std::vector<S_TViewCamera> cameras;
+    const int lineEnd = bytes.indexOf('\n');
+    if (lineEnd < 0)
+        return cameras;
+    // The version is read for its form only: every version holds the same records.
+    unsigned int major = 0;
+    unsigned int minor = 0;
+    unsigned int patch = 0;
+    GetVersionsValues(bytes.left(lineEnd + 1), major, minor, patch);
+
+    const C_TByteArray data(bytes.mid(lineEnd + 1));
+    const int count = data.size() / kRecordSize;
+    cameras.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        S_TViewCamera camera;
+        unsigned int position = static_cast<unsigned int>(k * kRecordSize);
+        position = data.GetData(position, camera.m_scene);
+        position = data.GetData(position, camera.m_x);
+        position = data.GetData(position, camera.m_y);
+        position = data.GetData(position, camera.m_angle);
+        data.GetData(position, camera.m_scale);
+        if (!std::isfinite(camera.m_x) || !std::isfinite(camera.m_y) || !std::isfinite(camera.m_angle)
+            || !std::isfinite(camera.m_scale)) {
+            LOG_WARNING(QStringLiteral("C_TViewFile::Decode() record %1 holds a non-finite number: skipped").arg(k));
+            continue;
+        }
+        cameras.push_back(camera);
+    }
+    return cameras;
+}
+
+bool C_TViewFile::Write(const QString& path, const std::vector<S_TViewCamera>& cameras)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot create %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = Encode(cameras);
+    if (file.write(bytes) != bytes.size()) {
+        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot write %1: %2").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot replace %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+C_TViewFile::e_TReadResult C_TViewFile::Read(const QString& path, std::vector<S_TViewCamera>& cameras)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return e_TReadResult::Missing;
+    cameras = Decode(file.readAll());
+    return e_TReadResult::Read;
+}
