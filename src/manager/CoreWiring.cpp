@@ -6,6 +6,7 @@
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TCorePackageHost.h"
@@ -32,6 +33,7 @@
 #include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "renderer/C_TSceneObjectAnnotation.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -540,6 +542,22 @@ C_TSceneObject::S_THooks SceneObjectHooks()
     return hooks;
 }
 
+// An eraser stroke's own item goes for good; what it erases can be restored.
+C_TSceneObjectAnnotation::S_THooks AnnotationHooks()
+{
+    C_TSceneObjectAnnotation::S_THooks hooks;
+    hooks.deleteItem = [](unsigned int id) {
+        if (C_TItemManager* items = ItemTable())
+            items->DeleteItem(id);
+    };
+    hooks.eraseItem = [](unsigned int id) {
+        C_TItemManager* items = ItemTable();
+        if (items != nullptr && items->GetHistory() != nullptr && items->ItemExists(id))
+            items->GetHistory()->DeleteItem(items->GetClientItem(id));
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -587,6 +605,7 @@ void InstallCoreWiring()
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
     C_TSceneObject::SetHooks(SceneObjectHooks());
+    C_TSceneObjectAnnotation::SetHooks(AnnotationHooks());
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
@@ -610,6 +629,7 @@ void RemoveCoreWiring()
         core->SetComponentHooks({});
 
     C_TSceneObject::SetHooks({});
+    C_TSceneObjectAnnotation::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});
