@@ -7,6 +7,7 @@
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
+#include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TCorePackageHost.h"
@@ -35,6 +36,7 @@
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "renderer/C_TSceneObjectAnnotation.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -48,9 +50,9 @@
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKUser.h"
-#include "zek/ZEKScenes.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
+#include "zek/ZEKScenes.h"
 
 #include <QWidget>
 
@@ -613,6 +615,22 @@ ZEKScenes::S_THooks ScriptSceneHooks()
     return hooks;
 }
 
+// An eraser stroke's own item goes for good; what it erases can be restored.
+C_TSceneObjectAnnotation::S_THooks AnnotationHooks()
+{
+    C_TSceneObjectAnnotation::S_THooks hooks;
+    hooks.deleteItem = [](unsigned int id) {
+        if (C_TItemManager* items = ItemTable())
+            items->DeleteItem(id);
+    };
+    hooks.eraseItem = [](unsigned int id) {
+        C_TItemManager* items = ItemTable();
+        if (items != nullptr && items->GetHistory() != nullptr && items->ItemExists(id))
+            items->GetHistory()->DeleteItem(items->GetClientItem(id));
+    };
+    return hooks;
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -660,6 +678,7 @@ void InstallCoreWiring()
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
     C_TSceneObject::SetHooks(SceneObjectHooks());
+    C_TSceneObjectAnnotation::SetHooks(AnnotationHooks());
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
@@ -689,6 +708,7 @@ void RemoveCoreWiring()
     C_TRendererView2DM::SetHooks({});
     C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});
+    C_TSceneObjectAnnotation::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});

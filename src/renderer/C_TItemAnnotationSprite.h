@@ -101,6 +101,9 @@ public:
     std::vector<float> VertexData() const;
 
     void UpdateClipping() override;
+    // Settles into its fine curves ticks after the last mark.
+    bool TicksAlways() const override { return true; }
+
     void Render() override;
     void RenderinPixmap(C_TRendererPixmap* pixmap) override;
     void RenderinPixmapWithChildren(C_TRendererPixmap* pixmap) override;

@@ -81,7 +81,7 @@ void C_TItemBitmapSprite::setImage(C_TTexture* texture, C_TBitMask* mask)
     if (texture == m_slots[SLOT_NORMAL].texture)
         return;
     StoreInSlot(SLOT_NORMAL, texture, mask);
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     m_texCoordDirty = true;
 }
 
@@ -117,7 +117,7 @@ void C_TItemBitmapSprite::add3DIsoImage(C_TTexture* texture, C_TBitMask* mask, d
     m_slots[slot].source = QRectF(x, y, width, height);
     m_slots[slot].texRect = Normalised(m_slots[slot].source, texture);
     if (getShownSlot() == slot) {
-        m_appearanceDirty = true;
+        setAppearanceDirty();
         m_texCoordDirty = true;
     }
 }
@@ -126,7 +126,7 @@ void C_TItemBitmapSprite::set3DIsoDirection(int direction)
 {
     if (direction < 0 || direction > 7 || !m_slots[SLOT_ISO_FIRST + direction].texture)
         return;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     if (direction != m_isoDirection)
         m_texCoordDirty = true;
     m_isoDirection = direction;
@@ -148,7 +148,7 @@ void C_TItemBitmapSprite::SetSlotSource(int slot, double x, double y, double wid
     const QRectF source(x, y, width, height);
     s.source = source;
     s.texRect = Normalised(source, shownTexture);
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     m_texCoordDirty = true;
 }
 
@@ -177,7 +177,7 @@ void C_TItemBitmapSprite::setHighLight(bool on)
     m_texCoordDirty = true;
     if (!m_slots[SLOT_HIGHLIGHT].texture)
         return;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     for (C_TItemSprite* child : m_children) {
         if (child->getKind() == KIND_BITMAP) {
             if (auto* bitmap = dynamic_cast<C_TItemBitmapSprite*>(child))
@@ -193,7 +193,7 @@ void C_TItemBitmapSprite::SetPrivate(bool on)
 {
     if (on == m_private)
         return;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     m_texCoordDirty = true;
     m_private = on;
 }

@@ -23,16 +23,16 @@ void C_TItemBitmapSprite9::setCentre(const QRectF& centre)
         || !std::isfinite(centre.height()))
         return;
     m_centre = centre;
-    m_geometryDirty = true;
+    setGeometryDirty();
     m_texCoordDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemBitmapSprite9::setSourceSize(int width, int height)
 {
     m_sourceWidth = width;
     m_sourceHeight = height;
-    m_geometryDirty = true;
+    setGeometryDirty();
     m_texCoordDirty = true;
 }
 

@@ -73,7 +73,7 @@ void C_TItemBitmapStreamSprite::UpdateClipping()
     const double fittedWidth = std::min(m_width, m_height * ratio);
     const double fittedHeight = std::min(m_height, m_width / ratio);
     if (fittedWidth != m_fittedWidth || fittedHeight != m_fittedHeight)
-        m_geometryDirty = true;
+        setGeometryDirty();
     m_fittedWidth = fittedWidth;
     m_fittedHeight = fittedHeight;
     C_TItemSprite::UpdateClipping();

@@ -27,6 +27,9 @@ public:
 
     // Reports the updated rectangles and refits the image.
     void UpdateClipping() override;
+    // New frames arrive without a mark.
+    bool TicksAlways() const override { return true; }
+
     void Render() override;
     void RenderinPixmap(C_TRendererPixmap* pixmap) override;
     void RenderinPixmapWithChildren(C_TRendererPixmap* pixmap) override;

@@ -62,14 +62,14 @@ void C_TItemLinkLineSprite::setScale(double scale)
     if (!std::isfinite(scale) || scale == m_scale)
         return;
     m_scale = scale;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemLinkLineSprite::setAnchor(C_TItemSprite* anchor)
 {
     m_anchor = anchor;
-    m_transformDirty = true;
-    m_appearanceDirty = true;
+    setTransformDirty();
+    setAppearanceDirty();
 }
 
 void C_TItemLinkLineSprite::SetLinkedToBoxInfo(QPointF centre, QPolygonF outline)
@@ -80,7 +80,7 @@ void C_TItemLinkLineSprite::SetLinkedToBoxInfo(QPointF centre, QPolygonF outline
         return;
     m_linkedCentre = centre;
     m_linkedOutline = outline;
-    m_transformDirty = true;
+    setTransformDirty();
     m_boxesChanged = true;
 }
 
@@ -92,7 +92,7 @@ void C_TItemLinkLineSprite::SetAnchorToBoxInfo(QPointF centre, QPolygonF outline
         return;
     m_anchorCentre = centre;
     m_anchorOutline = outline;
-    m_transformDirty = true;
+    setTransformDirty();
     m_boxesChanged = true;
 }
 

@@ -53,6 +53,9 @@ public:
     std::array<float, 10> EndArrowData() const;
 
     bool Update() override;
+    // Follows its anchor, which marks nothing here.
+    bool TicksAlways() const override { return true; }
+
     bool UpdateForPixmap() override;
     void Render() override;
     void RenderinPixmap(C_TRendererPixmap* pixmap) override;

@@ -107,7 +107,7 @@ C_TItemSprite::~C_TItemSprite()
         child->m_parent = nullptr;
         if (child->m_linkedTo == this)
             child->m_linkedTo = nullptr;
-        child->m_transformDirty = true;
+        child->setTransformDirty();
     }
     m_children.clear();
 }
@@ -141,6 +141,12 @@ void C_TItemSprite::Init(int vertexCount)
     m_transformDirty = m_appearanceDirty = m_clipPending = true;
     m_screenRect = m_prevScreenRect = QRect();
     m_tiling = m_moving = m_settled = m_noScale = m_geometryDirty = false;
+    MarkChanged();
+}
+
+void C_TItemSprite::ListInManager()
+{
+    m_manager->ListChanged(this);
 }
 
 double C_TItemSprite::ViewScale() const
@@ -165,10 +171,8 @@ void C_TItemSprite::UpdateVisibilityFromLink(bool propagateTransform)
         return;
     if (!m_linkedTo->isVisible())
         setVisible(false);
-    if (propagateTransform && m_linkedTo->isTransformDirty()) {
-        m_transformDirty = true;
-        m_moving = true;
-    }
+    if (propagateTransform && m_linkedTo->isTransformDirty())
+        forceTransformDirty();
 }
 
 bool C_TItemSprite::Update()
@@ -182,6 +186,7 @@ bool C_TItemSprite::Update()
         if (m_transformDirty) {
             RebuildClipRect();
             m_clipPending = true;
+            MarkChanged();
         } else if (m_appearanceDirty || m_moving) {
             if (m_moving) {
                 m_moving = false;
@@ -189,6 +194,7 @@ bool C_TItemSprite::Update()
             }
             RebuildClipRect();
             m_clipPending = true;
+            MarkChanged();
         }
     } else {
         ClearToManager(m_screenRect);
@@ -214,6 +220,7 @@ bool C_TItemSprite::UpdateForPixmap()
     TransformVertices();
     RebuildClipRect();
     m_clipPending = true;
+    MarkChanged();
     for (C_TItemSprite* child : m_children)
         child->UpdateForPixmap();
     m_noScale = noScale;
@@ -243,11 +250,11 @@ void C_TItemSprite::setVisible(bool visible)
     const bool value = visible && !m_transparent;
     if (value == m_visible)
         return;
-    m_transformDirty = true;
-    m_appearanceDirty = true;
+    setTransformDirty();
+    setAppearanceDirty();
     m_visible = value;
     if (value)
-        m_moving = true;
+        setMoving();
 }
 
 void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
@@ -259,8 +266,8 @@ void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
         m_color.setAlpha(color.alpha() * m_linkedTo->getColor().alpha() / 255);
     m_transparent = m_color.alpha() == 0;
     if (m_color.alpha() == 0 && color.alpha() != 0)
-        m_transformDirty = true;
-    m_appearanceDirty = true;
+        setTransformDirty();
+    setAppearanceDirty();
 }
 
 void C_TItemSprite::setHighLightColor(const QColor& color)
@@ -268,7 +275,7 @@ void C_TItemSprite::setHighLightColor(const QColor& color)
     if (color == m_highlightColor)
         return;
     m_highlightColor = color;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 namespace {
@@ -297,7 +304,7 @@ void C_TItemSprite::setPosition(double x, double y)
         return;
     m_posX = x;
     m_posY = y;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void C_TItemSprite::setPosAngle(double x, double y, double angle)
@@ -311,7 +318,7 @@ void C_TItemSprite::setPosAngle(double x, double y, double angle)
     m_posX = x;
     m_posY = y;
     m_angle = angle;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void C_TItemSprite::setSize(double width, double height)
@@ -324,9 +331,9 @@ void C_TItemSprite::setSize(double width, double height)
         return;
     m_width = width;
     m_height = height;
-    m_transformDirty = true;
-    m_appearanceDirty = true;
-    m_geometryDirty = true;
+    setTransformDirty();
+    setAppearanceDirty();
+    setGeometryDirty();
 }
 
 void C_TItemSprite::setPivot(double x, double y)
@@ -339,7 +346,7 @@ void C_TItemSprite::setPivot(double x, double y)
         return;
     m_pivotX = x;
     m_pivotY = y;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void C_TItemSprite::setNoscaleRender(bool on)
@@ -347,7 +354,7 @@ void C_TItemSprite::setNoscaleRender(bool on)
     if (on == m_noScale)
         return;
     m_noScale = on;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void C_TItemSprite::setLayer(int layer)
@@ -355,7 +362,7 @@ void C_TItemSprite::setLayer(int layer)
     if (layer == m_layer)
         return;
     m_layer = layer;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     if (m_manager)
         m_manager->RequestReSort();
 }
@@ -383,23 +390,23 @@ void C_TItemSprite::setTiling(bool on)
     if (on == m_tiling)
         return;
     m_tiling = on;
-    m_appearanceDirty = true;
-    m_geometryDirty = true;
+    setAppearanceDirty();
+    setGeometryDirty();
 }
 
 void C_TItemSprite::forceTransformDirty()
 {
-    m_transformDirty = true;
-    m_moving = true;
+    setTransformDirty();
+    setMoving();
 }
 
 void C_TItemSprite::setLinkedTo(C_TItemSprite* target)
 {
     if (target == m_linkedTo)
         return;
-    m_transformDirty = true;
-    m_appearanceDirty = true;
-    m_moving = true;
+    setTransformDirty();
+    setAppearanceDirty();
+    setMoving();
     if (m_linkedTo)
         m_linkedTo->removeChild(this, false);
     if (m_parent && m_parent != m_linkedTo)
@@ -421,7 +428,7 @@ void C_TItemSprite::addChild(C_TItemSprite* child)
     SortedInsertSprite(m_children, child, m_compare);
     if (child->m_parent != this) {
         child->m_parent = this;
-        child->m_transformDirty = true;
+        child->setTransformDirty();
     }
 }
 

@@ -141,9 +141,48 @@ public:
     QRectF FindFirstScreenClipRect() const;
     void setClipChanged();
     void setManager(C_TItemSpriteManager* manager) { m_manager = manager; }
-    void setGeometryDirty() { m_geometryDirty = true; }
-    void setTransformDirty() { m_transformDirty = true; }
-    void setAppearanceDirty() { m_appearanceDirty = true; }
+    // Every mark also puts the sprite on its manager's change list.
+    void setGeometryDirty()
+    {
+        m_geometryDirty = true;
+        MarkChanged();
+    }
+    void setTransformDirty()
+    {
+        m_transformDirty = true;
+        MarkChanged();
+    }
+    void setAppearanceDirty()
+    {
+        m_appearanceDirty = true;
+        MarkChanged();
+    }
+    void setMoving()
+    {
+        m_moving = true;
+        MarkChanged();
+    }
+
+    // The manager's change list: a sprite is listed from its first mark until
+    // a Render leaves it with nothing to rebuild or report. Kinds that change
+    // without a mark (a stream's new frame, a line following its anchor)
+    // answer true to TicksAlways and stay listed.
+    void MarkChanged()
+    {
+        if (!m_listed && m_manager)
+            ListInManager();
+    }
+    virtual bool TicksAlways() const { return false; }
+    // A hidden sprite settles at once: it has nothing to report until shown.
+    bool NeedsTick() const
+    {
+        return m_transformDirty || m_appearanceDirty || (m_visible && (m_moving || m_clipPending)) || TicksAlways();
+    }
+    bool isListed() const { return m_listed; }
+    void setListed(bool listed) { m_listed = listed; }
+    // The tick of the manager pass that last updated this sprite's tree.
+    unsigned int getUpdateStamp() const { return m_updateStamp; }
+    void setUpdateStamp(unsigned int stamp) { m_updateStamp = stamp; }
 
     unsigned int getKind() const { return m_kind; }
     unsigned int getItemId() const { return m_itemId; }
@@ -191,11 +230,12 @@ public:
     // keeping screen rectangles far from int overflow.
     static int Trunc(double value);
 
-protected:
     // The renderer in use: whether the rectangle is repainted this frame,
     // and a rectangle to repaint.
     static bool RendererWillBeDraw(const QRect& rect);
     static void RendererAddItemClipping(const QRect& rect);
+
+protected:
     // The manager's view scale (1 without a manager).
     double ViewScale() const;
     // Hands a non-empty rectangle to the manager's clear list and nulls it.
@@ -248,4 +288,10 @@ protected:
     bool m_settled = false;
     bool m_noScale = false;
     bool m_geometryDirty = false;
+
+private:
+    void ListInManager();
+
+    bool m_listed = false;
+    unsigned int m_updateStamp = 0;
 };

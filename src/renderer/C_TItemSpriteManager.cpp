@@ -9,6 +9,26 @@
 #include <cmath>
 
 namespace {
+// Parent chains are built by the sprites and never cycle; the bound only
+// guards the walk against a corrupted one.
+constexpr int kMaxParentDepth = 4096;
+
+// Every manager's passes share one count, so a tree reached from two
+// managers in one tick is updated once.
+unsigned int NextTick()
+{
+    static unsigned int tick = 0;
+    return ++tick;
+}
+
+// Whether the renderer repaints where the sprite is or was.
+bool Repainted(const C_TItemSprite* sprite)
+{
+    const QRect& now = sprite->getScreenRect();
+    const QRect& before = sprite->getPrevScreenRect();
+    return C_TItemSprite::RendererWillBeDraw(now) || (before != now && C_TItemSprite::RendererWillBeDraw(before));
+}
+
 bool FiniteTransform(const QTransform& t)
 {
     const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()};
@@ -61,10 +81,22 @@ void C_TItemSpriteManager::removeSprite(C_TItemSprite* sprite, bool destroy)
         if (rect.width() > 0)
             m_clearRects.push_back(rect);
     m_sprites.erase(std::remove(m_sprites.begin(), m_sprites.end(), sprite), m_sprites.end());
+    if (sprite->isListed() && sprite->getManager() == this) {
+        m_changed.erase(std::remove(m_changed.begin(), m_changed.end(), sprite), m_changed.end());
+        sprite->setListed(false);
+    }
     if (sprite->getManager() == this)
         sprite->setManager(nullptr);
     if (destroy)
         delete sprite;
+}
+
+void C_TItemSpriteManager::ListChanged(C_TItemSprite* sprite)
+{
+    if (!sprite || sprite->isListed())
+        return;
+    sprite->setListed(true);
+    m_changed.push_back(sprite);
 }
 
 void C_TItemSpriteManager::ReSort()
@@ -79,11 +111,21 @@ void C_TItemSpriteManager::ReSort()
 void C_TItemSpriteManager::Update()
 {
     m_transformChanged = false;
-    for (C_TItemSprite* sprite : m_sprites)
-        if (!sprite->getParent())
-            sprite->Update();
-    for (C_TItemSprite* sprite : m_sprites)
-        sprite->UpdateClipping();
+    const unsigned int tick = NextTick();
+    // A sprite updates its children: each listed sprite's tree is updated
+    // once from its root. Updates may list more sprites (followers of a moved
+    // sprite); the index walk takes them in.
+    for (size_t i = 0; i < m_changed.size(); ++i) {
+        C_TItemSprite* root = m_changed[i];
+        for (int depth = 0; root->getParent() && depth < kMaxParentDepth; ++depth)
+            root = root->getParent();
+        if (root->getUpdateStamp() == tick || !root->getManager())
+            continue;
+        root->setUpdateStamp(tick);
+        root->Update();
+    }
+    for (size_t i = 0; i < m_changed.size(); ++i)
+        m_changed[i]->UpdateClipping();
     if (C_TItemSprite::OpenGLInUse()) {
         if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance())
             for (const QRect& rect : m_clearRects)
@@ -106,9 +148,19 @@ void C_TItemSpriteManager::Render()
             renderer->SetClipConstraint(m_clipConstraint);
         }
     }
+    // A sprite off the list has nothing to rebuild: it is drawn only where
+    // the renderer repaints.
     for (C_TItemSprite* sprite : m_sprites)
-        sprite->Render();
+        if (sprite->isListed() || Repainted(sprite))
+            sprite->Render();
     m_clearRects.clear();
+    const auto settled = std::remove_if(m_changed.begin(), m_changed.end(), [this](C_TItemSprite* sprite) {
+        if (sprite->getManager() == this && sprite->NeedsTick())
+            return false;
+        sprite->setListed(false);
+        return true;
+    });
+    m_changed.erase(settled, m_changed.end());
 }
 
 void C_TItemSpriteManager::PaintAllSpritesToPixmap(C_TRendererPixmap* pixmap)
@@ -126,6 +178,9 @@ void C_TItemSpriteManager::PaintGlobalSpritesToPixmap(C_TRendererPixmap* pixmap)
 
 void C_TItemSpriteManager::Release()
 {
+    for (C_TItemSprite* sprite : m_changed)
+        sprite->setListed(false);
+    m_changed.clear();
     std::vector<C_TItemSprite*> sprites;
     sprites.swap(m_sprites);
     // A sprite added twice is deleted once.

@@ -18,6 +18,12 @@ class C_TRendererPixmap;
 // The list does not own its sprites (their scene objects do): an owner
 // removes its sprite (removeSprite(sprite, false)) before deleting it.
 // Release deletes whatever is still listed.
+//
+// A tick touches what changed: sprites put themselves on a change list when
+// marked; Update rebuilds the trees of listed sprites, reports their
+// rectangles and Render draws the listed ones and the others the renderer
+// repaints, in drawing order. A Render drops from the list whatever has
+// nothing left to do.
 class C_TItemSpriteManager
 {
 public:
@@ -62,6 +68,9 @@ public:
     void Release();
 
     const std::vector<C_TItemSprite*>& getSprites() const { return m_sprites; }
+    // Called by a sprite at its first mark.
+    void ListChanged(C_TItemSprite* sprite);
+    const std::vector<C_TItemSprite*>& getChangedSprites() const { return m_changed; }
     void setComparison(SpriteCompareFunction compare) { m_compare = compare ? compare : compareSprite; }
 
 private:
@@ -73,4 +82,5 @@ private:
     std::vector<QRect> m_clearRects;
     bool m_needsReSort = false;
     double m_scale = 1.0;
+    std::vector<C_TItemSprite*> m_changed;
 };

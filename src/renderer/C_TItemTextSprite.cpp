@@ -21,7 +21,7 @@ C_TItemTextSprite::~C_TItemTextSprite() = default;
 void C_TItemTextSprite::setFont(QFont* font)
 {
     m_font = font;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
     m_layoutDirty = true;
     if (font) {
         m_fastFont = std::make_unique<QFont>(*font);
@@ -44,42 +44,42 @@ void C_TItemTextSprite::setText(const QString& text)
 {
     m_text = text;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::setAlign(int alignment)
 {
     m_alignment = alignment;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::setWordWrap(bool on)
 {
     m_wrapFlags = on ? Qt::TextWordWrap : 0;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::setUnderline(bool on)
 {
     m_underline = on;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::setItalic(bool on)
 {
     m_italic = on;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::setBold(bool on)
 {
     m_bold = on;
     m_layoutDirty = true;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 void C_TItemTextSprite::RebuildText()
@@ -93,7 +93,7 @@ void C_TItemTextSprite::setHighLight(bool on)
     if (on == m_highlight)
         return;
     m_highlight = on;
-    m_appearanceDirty = true;
+    setAppearanceDirty();
 }
 
 QRectF C_TItemTextSprite::TextBox() const

@@ -200,6 +200,29 @@ std::vector<C_TSceneObject*> C_TSceneObject::ChildObjects() const
     return objects;
 }
 
+I_TProperty* C_TSceneObject::ItemProperty(unsigned short id) const
+{
+    return m_item != nullptr ? m_item->GetIProperty(id) : nullptr;
+}
+
+I_TProperty* C_TSceneObject::ItemCreateProperty(unsigned short id, int type, unsigned int count) const
+{
+    if (m_item == nullptr)
+        return nullptr;
+    return m_item->CreateProperty(id, static_cast<I_TProperty::ePropertyType>(type), count, false);
+}
+
+void C_TSceneObject::ReleaseItem()
+{
+    if (m_item != nullptr)
+        m_item->Release();
+}
+
+unsigned int C_TSceneObject::ItemIdOf(const I_TItem* item)
+{
+    return item != nullptr ? item->GetID() : 0;
+}
+
 unsigned long long C_TSceneObject::LocalUserId()
 {
     return LocalUser();
@@ -955,7 +978,7 @@ bool C_TSceneObject::PushState(bool showUpFront)
     if (m_secondColour.isValid())
         SpriteSecondColour(m_secondColour);
     SpriteNoScale(m_noScaleRender);
-    SpriteLayer(getLayer());
+    SpriteLayer(DrawLayer());
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 class C_TItemSprite;
 class I_TItem;
+class I_TProperty;
 
 // The presence of one board item in one scene: position (its centre, in the
 // parent's frame when linked), angle, layer, size, colour and fade, docking,
@@ -229,6 +230,15 @@ public:
     virtual void RemoveFromScene();
 
 protected:
+    // The local user as the servers manager reports it; 0 without one.
+    static unsigned long long LocalUserId();
+    // The item's property of that id (null without an item or property), and
+    // a new synchronised one.
+    I_TProperty* ItemProperty(unsigned short id) const;
+    I_TProperty* ItemCreateProperty(unsigned short id, int type, unsigned int count) const;
+    // Gives the item's ownership back to the room.
+    void ReleaseItem();
+    static unsigned int ItemIdOf(const I_TItem* item);
     // Makes sprite the object's own and registers it with the scene's manager.
     void AdoptSprite(std::unique_ptr<C_TItemSprite> sprite);
     // Writes position elements through the item; false when it refuses.
@@ -237,6 +247,8 @@ protected:
     // The base steps of UpdateVisual; showUpFront shows the sprite before
     // placing it. False when the object is hidden (the sprite is hidden too).
     bool PushState(bool showUpFront);
+    // The layer PushState gives the sprite: the object's own with its parents'.
+    virtual int DrawLayer() const { return getLayer(); }
     void setVisibleFlag(bool on) { m_visible = on; }
     void markSizeChanged() { m_sizeChanged = true; }
 
@@ -261,7 +273,6 @@ private:
     void SpriteNoScale(bool on);
     void SpriteLayer(int layer);
 
-    static unsigned long long LocalUserId();
     void LeaveParent();
     void StorePosition(double x, double y);
     void Snap();

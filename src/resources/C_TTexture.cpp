@@ -3,12 +3,17 @@
 #include "manager/C_TMain.h"
 #include "resources/C_TDynamicPBOTexture.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogMacros.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLPixelTransferOptions>
 #include <QOpenGLTexture>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -27,19 +32,72 @@ constexpr S_TMipmapStep kMipmapSteps[] = {
     {0.7501875758171082, 0, 0.5},
 };
 
-}  // namespace
+// The textures holding OpenGL objects of each living context: one watch per
+// context drops them all when it goes. GUI thread only, like every OpenGL call.
+struct S_TContextTextures
+{
+    QMetaObject::Connection connection;
+    std::vector<C_TTexture*> textures;
+};
 
-C_TTexture::C_TTexture(bool full) : m_full(full)
+std::unordered_map<QOpenGLContext*, S_TContextTextures>& Watched()
+{
+    static std::unordered_map<QOpenGLContext*, S_TContextTextures> watched;
+    return watched;
+}
+
+// The context is about to go: its names are destroyed with it current (made
+// current on a surface of its own when it is not), then the context that was
+// current before is restored.
+void DropContextTextures(QOpenGLContext* context)
+{
+    const auto it = Watched().find(context);
+    if (it == Watched().end())
+        return;
+    std::vector<C_TTexture*> textures;
+    textures.swap(it->second.textures);
+    QObject::disconnect(it->second.connection);
+    Watched().erase(it);
+
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    QOffscreenSurface surface;
+    bool current = previous && QOpenGLContext::areSharing(previous, context);
+    if (!current) {
+        surface.setFormat(context->format());
+        surface.create();
+        current = context->makeCurrent(&surface);
+    }
+    if (!current)
+        LOG_WARNING(QStringLiteral("C_TTexture: OpenGL context lost before its textures could be destroyed"));
+    for (C_TTexture* texture : textures)
+        texture->DropOpenGlObjects();
+    if (QOpenGLContext::currentContext() != previous) {
+        if (previous && previousSurface)
+            previous->makeCurrent(previousSurface);
+        else
+            context->doneCurrent();
+    }
+}
+
+} // namespace
+
+C_TTexture::C_TTexture(bool full)
+    : m_full(full)
 {
     CountNew(QStringLiteral("C_TTexture"));
 }
 
-C_TTexture::C_TTexture(int width, int height) : QPixmap(width, height), m_full(true)
+C_TTexture::C_TTexture(int width, int height)
+    : QPixmap(width, height)
+    , m_full(true)
 {
     CountNew(QStringLiteral("C_TTexture"));
 }
 
-C_TTexture::C_TTexture(const QPixmap& pixmap, bool full) : QPixmap(pixmap), m_full(full)
+C_TTexture::C_TTexture(const QPixmap& pixmap, bool full)
+    : QPixmap(pixmap)
+    , m_full(full)
 {
     CountNew(QStringLiteral("C_TTexture"));
 }
@@ -50,6 +108,7 @@ C_TTexture::~C_TTexture()
         m_glTexture->destroy();
     if (m_pbo)
         m_pbo->Destroy();
+    ForgetContext();
     CountDelete(QStringLiteral("C_TTexture"));
 }
 
@@ -62,7 +121,8 @@ void C_TTexture::CreateMipmaps()
         const double divisor = 2.0 * i + 2.0;
         const int w = static_cast<int>(std::lround(width() / divisor));
         const int h = static_cast<int>(std::lround(height() / divisor));
-        m_mipmaps[i] = std::make_unique<C_TTexture>(scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
+        m_mipmaps[i] =
+            std::make_unique<C_TTexture>(scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
     }
 }
 
@@ -116,7 +176,57 @@ QOpenGLTexture* C_TTexture::GetOpenGlTexture()
         texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
     }
     m_glTexture = std::move(texture);
+    WatchCurrentContext();
     return m_glTexture.get();
+}
+
+bool C_TTexture::HasOpenGlObjects() const
+{
+    return m_glTexture != nullptr || (m_pbo && m_pbo->count() > 0);
+}
+
+void C_TTexture::DropOpenGlObjects()
+{
+    if (m_glTexture) {
+        m_glTexture->destroy();
+        m_glTexture.reset();
+    }
+    // The ring stays, empty: the next UpdatePbo fills it again.
+    if (m_pbo)
+        m_pbo->Destroy();
+    ForgetContext();
+}
+
+void C_TTexture::WatchCurrentContext()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context == m_glContext)
+        return;
+    ForgetContext();
+    if (!context)
+        return;
+    S_TContextTextures& entry = Watched()[context];
+    if (!entry.connection)
+        entry.connection =
+            QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context] { DropContextTextures(context); });
+    entry.textures.push_back(this);
+    m_glContext = context;
+}
+
+void C_TTexture::ForgetContext()
+{
+    if (!m_glContext)
+        return;
+    const auto it = Watched().find(m_glContext);
+    m_glContext = nullptr;
+    if (it == Watched().end())
+        return;
+    std::vector<C_TTexture*>& textures = it->second.textures;
+    textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
+    if (textures.empty()) {
+        QObject::disconnect(it->second.connection);
+        Watched().erase(it);
+    }
 }
 
 C_TDynamicPBOTexture* C_TTexture::CreatePbo(int slotCount)
@@ -132,5 +242,6 @@ void C_TTexture::UpdatePbo()
         return;
     if (m_pbo->count() == 0)
         m_pbo->init(m_pboSlots, width(), height());
+    WatchCurrentContext();
     m_pbo->update(toImage());
 }

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 class C_TDynamicPBOTexture;
+class QOpenGLContext;
 class QOpenGLTexture;
 
 // An image in memory and what each renderer needs to draw it: an OpenGL
@@ -53,7 +54,7 @@ public:
     bool IsDirty() const { return m_dirty; }
     // Whether OpenGL objects hang on this texture (their deletion needs the
     // renderer's context current).
-    bool HasOpenGlObjects() const { return m_glTexture != nullptr || m_pbo != nullptr; }
+    bool HasOpenGlObjects() const;
 
     // An empty ring of that many slots; its OpenGL objects are made by the
     // first UpdatePbo, which runs with the renderer's context current.
@@ -67,7 +68,16 @@ public:
     // Drops one use; answers the count before the drop.
     int dropUse() { return m_useCount--; }
 
+    // The context the OpenGL objects were made in (null without any).
+    QOpenGLContext* GetOpenGlContext() const { return m_glContext; }
+    // Destroys the OpenGL objects; the context they were made in is current.
+    void DropOpenGlObjects();
+
 private:
+    // Remembers the current context as the one the OpenGL objects belong to.
+    void WatchCurrentContext();
+    void ForgetContext();
+
     std::atomic<int> m_useCount{0};
     bool m_full;
     bool m_mipmapped = false;
@@ -76,4 +86,5 @@ private:
     std::unique_ptr<QOpenGLTexture> m_glTexture;
     std::unique_ptr<C_TDynamicPBOTexture> m_pbo;
     int m_pboSlots = 2;
+    QOpenGLContext* m_glContext = nullptr;
 };
