@@ -1,6 +1,7 @@
 // A 64 MiB content sent and received as packets: cut by C_TResourcePacketizer,
 // reassembled in memory by C_TResourceUnPacketizer, digest computed on both
-// sides, against the reference: two raw MD5 passes and one memcpy of the bytes.
+// sides, against the reference: two raw MD5 passes and one memcpy of the bytes
+// into a fresh buffer.
 #include "global/S_TResourceData.h"
 #include "resources/C_TResourcePacketizer.h"
 #include "resources/C_TResourceUnPacketizer.h"
@@ -13,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -58,13 +59,14 @@ BENCHMARK(BM_PacketizeReassembleVerify)->Unit(benchmark::kMillisecond);
 void BM_TwoMd5PassesAndMemcpy(benchmark::State& state)
 {
     const QByteArray& content = Content();
-    std::vector<char> copy(kSize);
     for (auto _ : state) {
         benchmark::DoNotOptimize(QCryptographicHash::hash(content, QCryptographicHash::Md5));
-        std::memcpy(copy.data(), content.constData(), kSize);
+        // A received content lands in memory of its own, as the receiver's does.
+        std::unique_ptr<char[]> copy(new char[kSize]);
+        std::memcpy(copy.get(), content.constData(), kSize);
         benchmark::ClobberMemory();
         benchmark::DoNotOptimize(
-            QCryptographicHash::hash(QByteArray::fromRawData(copy.data(), kSize), QCryptographicHash::Md5));
+            QCryptographicHash::hash(QByteArray::fromRawData(copy.get(), kSize), QCryptographicHash::Md5));
     }
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * kSize);
 }

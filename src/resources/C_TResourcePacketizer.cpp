@@ -4,6 +4,9 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <cstring>
+
 C_TResourcePacketizer::C_TResourcePacketizer(unsigned int id, s_TResType type, const QByteArray& content)
     : m_content(content)
 {
@@ -122,12 +125,18 @@ bool C_TResourcePacketizer::takeLastPacket(s_TResPacket& packet)
         }
         packet.m_index = m_next;
         m_file->seek(static_cast<qint64>(m_next) * kPacketSize);
-        packet.m_buff = m_file->read(kPacketSize);
+        // The packet's earlier storage is reused when nobody shares it.
+        packet.m_buff.resize(static_cast<int>(kPacketSize));
+        const qint64 read = m_file->read(packet.m_buff.data(), kPacketSize);
+        packet.m_buff.resize(static_cast<int>(std::max<qint64>(read, 0)));
     } else if (!m_packets.empty()) {
         packet = m_packets[m_next];
     } else if (!m_content.isEmpty()) {
         packet.m_index = m_next;
-        packet.m_buff = m_content.mid(static_cast<int>(m_next * kPacketSize), static_cast<int>(kPacketSize));
+        const int offset = static_cast<int>(m_next * kPacketSize);
+        const int length = std::min(static_cast<int>(kPacketSize), m_content.size() - offset);
+        packet.m_buff.resize(length);
+        std::memcpy(packet.m_buff.data(), m_content.constData() + offset, static_cast<size_t>(length));
     } else {
         return false;
     }
