@@ -786,6 +786,13 @@ unsigned long long ImageMemoryLimit(unsigned long long physicalMemory)
     return physicalMemory > 0 ? physicalMemory / 24ULL : 536870912ULL;
 }
 
+void C_TMain::SetMemoryHighMode(bool on)
+{
+    if (on && !m_memoryHighMode)
+        LOG_MAJOR(QStringLiteral("Entering High Memory mode (too much loaded textures)"));
+    m_memoryHighMode = on;
+}
+
 // ---------------------------------------------------------------------------
 // Backend client's reports
 

@@ -545,6 +545,15 @@ public:
     void UpgradeProgress(bool active, float fraction, int count);
     // Core message 45: the flag, the fraction as text.
     void UpLoadProgress(bool active, float fraction);
+
+    // --- Image memory ----------------------------------------------------------
+public:
+    // While on, full image contents stay in files and nothing is fetched in
+    // the background; the image provider turns it on past the memory limit.
+    void SetMemoryHighMode(bool on);
+    bool IsMemoryHighMode() const { return m_memoryHighMode; }
+    // Bytes of full image content allowed in memory.
+    unsigned long long GetMemoryLimit() const { return m_imageMemoryLimit; }
 };
 
 // The byte budget of decoded images: a 24th of the machine's memory; the

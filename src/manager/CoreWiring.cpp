@@ -18,6 +18,8 @@
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/I_TAdminGUI.h"
+#include "manager/I_TMessageEmitter.h"
+#include "manager/I_TMessageReceiver.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TLoginManager.h"
@@ -38,6 +40,7 @@
 #include "renderer/C_TSceneObject.h"
 #include "renderer/C_TSceneObjectAnnotation.h"
 #include "resources/C_TResource.h"
+#include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
@@ -55,6 +58,9 @@
 #include "zek/ZEKScenes.h"
 
 #include <QWidget>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -466,6 +472,95 @@ C_TResourceManager::S_THooks ResourceTableHooks()
     return hooks;
 }
 
+// Hands a content provider the room messages of the ids it listens to; the
+// providers sit below the message emitter and cannot register themselves.
+class ProviderReceiver : public I_TMessageReceiver
+{
+public:
+    explicit ProviderReceiver(I_ResourceContentProvider* provider) : m_provider(provider) {}
+    void ReceiveMessage(S_TMessage* message) override { m_provider->ReceiveMessage(message); }
+
+private:
+    I_ResourceContentProvider* m_provider;
+};
+
+std::map<I_ResourceContentProvider*, std::unique_ptr<ProviderReceiver>>& ProviderReceivers()
+{
+    static std::map<I_ResourceContentProvider*, std::unique_ptr<ProviderReceiver>> receivers;
+    return receivers;
+}
+
+// The image provider's calls into the core, the bandwidth manager, the
+// message emitter, the script events and the export folder.
+C_TResourceImageProvider::S_THooks ImageProviderHooks()
+{
+    C_TResourceImageProvider::S_THooks hooks;
+    hooks.listen = [](I_ResourceContentProvider* provider, const QList<int>& ids) {
+        I_TMessageEmitter* bus = I_TMessageEmitter::getInstance();
+        if (bus == nullptr)
+            return;
+        auto& receiver = ProviderReceivers()[provider];
+        if (!receiver)
+            receiver = std::make_unique<ProviderReceiver>(provider);
+        for (int id : ids)
+            bus->RegisterReceiver(receiver.get(), id);
+    };
+    hooks.stopListening = [](I_ResourceContentProvider* provider) {
+        const auto it = ProviderReceivers().find(provider);
+        if (it == ProviderReceivers().end())
+            return;
+        if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())
+            bus->RemoveReceiver(it->second.get());
+        ProviderReceivers().erase(it);
+    };
+    hooks.highMemoryMode = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->IsMemoryHighMode();
+    };
+    hooks.setHighMemoryMode = [](bool on) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetMemoryHighMode(on);
+    };
+    hooks.memoryLimit = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->GetMemoryLimit() : 536870912ULL;
+    };
+    hooks.inAMeeting = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->IsInAMeeting();
+    };
+    hooks.fileBitrate = []() -> unsigned long long {
+        C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+        return bandwidth != nullptr ? bandwidth->GetBitrate(C_TBandwitdthManager::File) : 0;
+    };
+    hooks.imageQuality = [] {
+        const C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+        return bandwidth != nullptr ? bandwidth->GetImageQuality() : 80;
+    };
+    hooks.postEvent = [](int type, unsigned int resourceId, unsigned int id32, int value) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+        event.m_resourceID = resourceId;
+        event.m_ID32 = id32;
+        event.m_iValue = value;
+        core->m_eventManager->AddEvent(event);
+    };
+    hooks.exportFolder = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetExportDocumentPath() : QString();
+    };
+    hooks.maxDownloadSize = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        bool ok = false;
+        const unsigned long long bytes =
+            core != nullptr ? core->GetConf(QStringLiteral("MaxDownloadSize")).toULongLong(&ok) : 0;
+        return ok && bytes > 0 ? bytes : C_TResourceImageProvider::kDefaultMaxDownloadSize;
+    };
+    return hooks;
+}
+
 // The script classes and "Sys" functions whose services sit above the binder.
 void InstallScriptHooks()
 {
@@ -596,6 +691,7 @@ C_TRendererView2DM::S_THooks ViewHooks()
             board->setGeometry(0, 0, width, height);
     };
     hooks.addFileToSave = [](const QString& path) {
+    C_TResourceImageProvider::SetHooks(ImageProviderHooks());
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_saveManager != nullptr)
             core->m_saveManager->AddFileHashToCurrentSave(path);
@@ -716,6 +812,13 @@ void RemoveCoreWiring()
     C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TResourceManager::SetHooks({});
+    C_TResourceImageProvider::SetHooks({});
+    // Providers that outlive the wiring must not stay reachable from the emitter.
+    if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance()) {
+        for (const auto& entry : ProviderReceivers())
+            bus->RemoveReceiver(entry.second.get());
+    }
+    ProviderReceivers().clear();
     C_TRTPSequencerClient::SetMediaHooks({});
     C_TClientSynchItem::SetHooks({});
     C_TSequencerClientConnect::SetSessionHooks({});

@@ -141,7 +141,7 @@ C_TResourceManager::~C_TResourceManager()
 
 std::unique_ptr<C_TResourceImageProvider> C_TResourceManager::NewImageProvider()
 {
-    return std::make_unique<C_TResourceImageProvider>();
+    return std::make_unique<C_TResourceImageProvider>(this);
 }
 
 std::unique_ptr<C_TResourceStreamImageProvider> C_TResourceManager::NewImageStreamProvider()

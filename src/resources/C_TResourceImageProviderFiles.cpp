@@ -1,0 +1,364 @@
+#include "global/S_TAskResourceData.h"
+#include "global/S_TAskUploadResourceData.h"
+#include "global/S_TDeleteResourceData.h"
+#include "global/S_TNewResourceData.h"
+#include "global/S_TUpdateTransfertResourceStatus.h"
+#include "resources/C_TResourceImageProvider.h"
+#include "resources/C_TResourceLocalFile.h"
+#include "resources/C_TResourceManager.h"
+#include "resources/C_TResourcePacketizer.h"
+#include "resources/C_TResourceUnPacketizer.h"
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+QString Id(unsigned int id)
+{
+    return QString::number(id);
+}
+
+constexpr unsigned char kCancel = 0;
+constexpr unsigned char kPause = 1;
+constexpr unsigned char kResume = 2;
+constexpr unsigned char kCauseRemoved = 0;
+constexpr unsigned char kCauseChanged = 1;
+
+// What is left of a received name once folder separators and control
+// characters are taken out.
+QString Stripped(const QString& name)
+{
+    QString plain;
+    for (const QChar c : name) {
+        if (c != QLatin1Char('/') && c != QLatin1Char('\\') && c.category() != QChar::Other_Control)
+            plain += c;
+    }
+    return plain.trimmed();
+}
+
+// A received file name as a plain name of the export folder: no leading dot,
+// "download" when nothing is left.
+QString PlainName(const QString& name)
+{
+    QString plain = Stripped(name);
+    while (plain.startsWith(QLatin1Char('.')))
+        plain.remove(0, 1);
+    return plain.isEmpty() ? QStringLiteral("download") : plain;
+}
+
+} // namespace
+
+bool C_TResourceImageProvider::GenerateResourceFromFile(unsigned int id, const QString& path)
+{
+    auto holder = std::make_unique<C_TResourcePacketizer>(id, RT_File, path);
+    if (holder->GetError() != I_TPacketizer::kNoError)
+        return false;
+    const s_TResInfo info = holder->GetInfo();
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it != m_filePackets.end()) {
+            RemoveFromQueue(it->second.get());
+            m_filePackets.erase(it);
+        }
+        m_filePackets[id] = std::move(holder);
+    }
+    Announce(info, RT_File);
+    if (m_history.count(id) == 0)
+        m_history[id] = {path, C_TResourceManager::OwnUserId(), info.m_size};
+    return true;
+}
+
+void C_TResourceImageProvider::Ret_NewFileData(S_TNewResourceData* message)
+{
+    const unsigned int id = message->m_resID;
+    m_history[id].size = message->m_dataSize;
+    const s_TResInfo info{message->m_md5, message->m_dataSize, id, RT_File};
+    bool reset = false;
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it != m_filePackets.end()) {
+            if (it->second->GetKind() == I_TPacketizer::kSenderKind) {
+                LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+                            + QStringLiteral(" is this participant's own: dropped"));
+                return;
+            }
+            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData already have this file ") + Id(id)
+                        + QStringLiteral(" Reset info"));
+            m_filePackets.erase(it);
+            reset = true;
+        }
+        if (AcceptableSize(id, info.m_size))
+            m_filePackets[id] = std::make_unique<C_TResourceUnPacketizer>(info, false);
+    }
+    if (reset)
+        PostEvent(kEventOnReset, id, message->m_dataSize);
+}
+
+bool C_TResourceImageProvider::CheckResFile(unsigned int id, const QString& caller)
+{
+    QMutexLocker lock(&m_fileMutex);
+    const auto it = m_filePackets.find(id);
+    if (it == m_filePackets.end()) {
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral(" unknown shared file ")
+                  + Id(id));
+        return false;
+    }
+    if (it->second->GetKind() == I_TPacketizer::kSenderKind) {
+        LOG_WARNING(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + Id(id)
+                    + QStringLiteral(") user is owner of the file."));
+        return false;
+    }
+    if (it->second->isComplete()) {
+        LOG1(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + Id(id)
+             + QStringLiteral(") file already downloaded."));
+        return false;
+    }
+    return true;
+}
+
+bool C_TResourceImageProvider::DownloadFile(unsigned int id)
+{
+    if (!CheckResFile(id, QStringLiteral("DownloadFile")))
+        return false;
+    bool started = false;
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        started = it != m_filePackets.end() && static_cast<I_TUnPacketizer*>(it->second.get())->hasPacket();
+    }
+    if (started) {
+        LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + Id(id) + QStringLiteral(") resume download."));
+        S_TUpdateTransfertResourceStatus resume;
+        resume.m_resID = id;
+        resume.m_status = kResume;
+        return Send(&resume);
+    }
+    LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + Id(id) + QStringLiteral(") start download."));
+    S_TAskResourceData ask;
+    ask.m_resID = id;
+    return Send(&ask);
+}
+
+bool C_TResourceImageProvider::PauseDownloadFile(unsigned int id)
+{
+    if (!CheckResFile(id, QStringLiteral("PauseDownloadFile")))
+        return false;
+    LOG1(QStringLiteral("C_TResourceImageProvider::PauseDownloadFile(") + Id(id) + QStringLiteral(") pause download."));
+    S_TUpdateTransfertResourceStatus pause;
+    pause.m_resID = id;
+    pause.m_status = kPause;
+    return Send(&pause);
+}
+
+bool C_TResourceImageProvider::CancelDownloadFile(unsigned int id)
+{
+    if (!CheckResFile(id, QStringLiteral("CancelDownloadFile")))
+        return false;
+    LOG1(QStringLiteral("C_TResourceImageProvider::CancelDownloadFile(") + Id(id)
+         + QStringLiteral(") cancel download."));
+    S_TUpdateTransfertResourceStatus cancel;
+    cancel.m_resID = id;
+    cancel.m_status = kCancel;
+    return Send(&cancel);
+}
+
+void C_TResourceImageProvider::Ret_AskFile(S_TAskResourceData* message)
+{
+    const unsigned int id = message->m_resID;
+    QMutexLocker lock(&m_fileMutex);
+    const auto it = m_filePackets.find(id);
+    if (it == m_filePackets.end()) {
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskFile() Don't have resource id ") + Id(id));
+        return;
+    }
+    if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskFile() Don't own resource id ") + Id(id));
+        return;
+    }
+    if (std::find(m_uploadQueue.begin(), m_uploadQueue.end(), it->second.get()) == m_uploadQueue.end())
+        m_uploadQueue.push_back(it->second.get());
+}
+
+void C_TResourceImageProvider::Ret_AskUploadResourceData(S_TAskUploadResourceData* message)
+{
+    const unsigned int id = message->m_resID;
+    if (message->m_sender != 0) {
+        LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() res ") + Id(id)
+                    + QStringLiteral(" asked by ") + QString::number(message->m_sender)
+                    + QStringLiteral(", not the server: dropped"));
+        return;
+    }
+    bool removed = false;
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it == m_filePackets.end()) {
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() Unknown file ") + Id(id));
+            return;
+        }
+        if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
+            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() not owner of file ")
+                        + Id(id));
+            return;
+        }
+        auto* packetizer = static_cast<C_TResourcePacketizer*>(it->second.get());
+        std::unique_ptr<C_TResourcePacketizer> part =
+            packetizer->CreatePacketsFor(message->m_offset, message->m_nbPacket);
+        const int error = packetizer->GetError();
+        if (error == I_TPacketizer::kNoError) {
+            if (part) {
+                m_uploadQueue.push_back(part.get());
+                m_resendPackets.push_back(std::move(part));
+            }
+            return;
+        }
+        RemoveFromQueue(packetizer);
+        SendDelete(id, error == I_TPacketizer::kDataError ? kCauseChanged : kCauseRemoved);
+        if (error == I_TPacketizer::kDataError) {
+            packetizer->Reset();
+            Announce(packetizer->GetInfo(), RT_File);
+        } else {
+            m_filePackets.erase(it);
+            removed = true;
+        }
+    }
+    if (removed)
+        PostEvent(kEventOnRemoved, id);
+}
+
+void C_TResourceImageProvider::Ret_DeleteResourceData(S_TDeleteResourceData* message)
+{
+    const unsigned int id = message->m_resID;
+    if (!FromOwnerOrServer(message, id, "Ret_DeleteResourceData"))
+        return;
+    if (message->m_cause == kCauseRemoved) {
+        PostEvent(kEventOnRemoved, id);
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it != m_filePackets.end()) {
+            RemoveFromQueue(it->second.get());
+            m_filePackets.erase(it);
+        }
+        return;
+    }
+    if (message->m_cause != kCauseChanged)
+        return;
+    unsigned int size = 0;
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it == m_filePackets.end() || it->second->GetKind() != I_TPacketizer::kSenderKind)
+            return;
+        it->second->Reset();
+        size = it->second->GetInfo().m_size;
+        Announce(it->second->GetInfo(), RT_File);
+    }
+    PostEvent(kEventOnReset, id, size);
+}
+
+void C_TResourceImageProvider::RemoveFile(unsigned int id)
+{
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it == m_filePackets.end()) {
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't have resource id ") + Id(id));
+            return;
+        }
+        if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't own resource id ") + Id(id));
+            return;
+        }
+        LOG1(QStringLiteral("C_TResourceImageProvider::RemoveFile() Remove by user ") + Id(id));
+        SendDelete(id, kCauseRemoved);
+        RemoveFromQueue(it->second.get());
+        m_filePackets.erase(it);
+    }
+    PostEvent(kEventOnRemoved, id);
+}
+
+bool C_TResourceImageProvider::HaveFile(unsigned int id)
+{
+    const auto it = m_filePackets.find(id);
+    return it != m_filePackets.end() && it->second->isComplete();
+}
+
+unsigned int C_TResourceImageProvider::GetResourceSize(unsigned int id)
+{
+    QMutexLocker lock(&m_fileMutex);
+    const auto it = m_filePackets.find(id);
+    if (it == m_filePackets.end()) {
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::GetResourceSize() unknown shared file ") + Id(id));
+        return 0;
+    }
+    return it->second->GetInfo().m_size;
+}
+
+void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
+{
+    I_TResource* resource = m_resources ? m_resources->GetResource(id) : nullptr;
+    if (resource == nullptr || !resource->IsLocalFile())
+        return;
+    auto* file = static_cast<C_TResourceLocalFile*>(resource);
+    S_THistoryEntry& entry = m_history[id];
+    entry.path = file->GetRelativePath();
+    entry.owner = file->GetOwner();
+}
+
+void C_TResourceImageProvider::SendDelete(unsigned int id, unsigned char cause)
+{
+    S_TDeleteResourceData removal;
+    removal.m_resID = id;
+    removal.m_cause = cause;
+    Send(&removal);
+}
+
+void C_TResourceImageProvider::RemoveFromQueue(const I_TPacketizer* holder)
+{
+    m_uploadQueue.erase(std::remove(m_uploadQueue.begin(), m_uploadQueue.end(), holder), m_uploadQueue.end());
+}
+
+void C_TResourceImageProvider::StoreDownload(unsigned int id, I_TPacketizer* holder)
+{
+    I_TResource* resource = m_resources ? m_resources->GetResource(id) : nullptr;
+    const QString source = resource && resource->IsLocalFile()
+                               ? static_cast<C_TResourceLocalFile*>(resource)->GetRelativePath()
+                               : QString();
+    const QString folder = Hooks().exportFolder ? Hooks().exportFolder() : QString();
+    if (folder.isEmpty() || !ForceDirectory(folder)) {
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                  + QStringLiteral(" no export folder"));
+        return;
+    }
+    // The owner's path names the file: only its last component is used.
+    const QString base = PlainName(ExtractFileName(source));
+    const QString extension = Stripped(ExtractFileExt(source).mid(1));
+    const QString ext = extension.isEmpty() ? QString() : QStringLiteral(".") + extension;
+    const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
+    QString path = dir + base + ext;
+    auto* receiver = static_cast<C_TResourceUnPacketizer*>(holder);
+    // The copy refuses an existing name: a name taken meanwhile is never overwritten.
+    for (int n = 2;; ++n) {
+        if (!QFile::exists(path)) {
+            if (receiver->SaveToFile(path))
+                break;
+            if (!QFile::exists(path)) {
+                LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                          + QStringLiteral(" cannot be written to ") + path);
+                return;
+            }
+        }
+        path = dir + base + QStringLiteral("_") + QString::number(n) + ext;
+    }
+    LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() > res ") + Id(id) + QStringLiteral(" is now ")
+         + path);
+    PostEvent(kEventDownloadComplete, id);
+}

@@ -1,0 +1,183 @@
+#include "global/S_TResourceData.h"
+#include "resources/C_TResourceImage.h"
+#include "resources/C_TResourceImageProvider.h"
+#include "resources/C_TResourcePacketizer.h"
+#include "resources/I_TResourceManager.h"
+#include "utils/C_TDatetime.h"
+#include "utils/LogMacros.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+QString Id(unsigned int id)
+{
+    return QString::number(id);
+}
+
+} // namespace
+
+void C_TResourceImageProvider::Update()
+{
+    UpdateUpload();
+    UpdateDownload();
+}
+
+unsigned long long C_TResourceImageProvider::UploadPass(std::vector<I_TPacketizer*>& finished,
+                                                        std::vector<I_TPacketizer*>& dropped)
+{
+    unsigned long long sent = 0;
+    // Handlers below may append to the queue: walk a copy.
+    const std::vector<I_TPacketizer*> queue = m_uploadQueue;
+    for (I_TPacketizer* holder : queue) {
+        if (std::find(finished.begin(), finished.end(), holder) != finished.end()
+            || std::find(dropped.begin(), dropped.end(), holder) != dropped.end())
+            continue;
+        auto* packetizer = static_cast<C_TResourcePacketizer*>(holder);
+        const unsigned int id = packetizer->GetInfo().m_resID;
+        s_TResPacket packet;
+        if (packetizer->takeLastPacket(packet)) {
+            S_TResourceData data;
+            data.m_buff = packet.m_buff;
+            data.m_resID = id;
+            data.m_packetIndex = packet.m_index;
+            Send(&data);
+            sent += I_TPacketizer::kPacketSize;
+            continue;
+        }
+        const int error = packetizer->GetError();
+        if (error == I_TPacketizer::kNoError) {
+            LOG1(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + Id(id)
+                 + QStringLiteral(" upload complete."));
+            finished.push_back(holder);
+            packetizer->Reset();
+            continue;
+        }
+        SendDelete(id, error == I_TPacketizer::kDataError ? 1 : 0);
+        bool isFile = false;
+        {
+            QMutexLocker lock(&m_fileMutex);
+            const auto it = m_filePackets.find(id);
+            isFile = it != m_filePackets.end() && it->second.get() == holder;
+            if (isFile && error == I_TPacketizer::kDataError) {
+                packetizer->Reset();
+                Announce(packetizer->GetInfo(), RT_File);
+            } else if (isFile) {
+                dropped.push_back(holder);
+            }
+        }
+        if (!isFile) {
+            // An image or a repeat part whose source failed: it cannot recover by itself.
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + Id(id)
+                      + QStringLiteral(" source failed, upload dropped"));
+            finished.push_back(holder);
+        } else if (error != I_TPacketizer::kDataError) {
+            PostEvent(kEventOnRemoved, id);
+        }
+    }
+    return sent;
+}
+
+void C_TResourceImageProvider::UpdateUpload()
+{
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    if (!m_uploadQueue.empty() && m_lastUploadTime != 0) {
+        const unsigned long long bitrate = Hooks().fileBitrate ? Hooks().fileBitrate() : 0;
+        const unsigned long long elapsed = now > m_lastUploadTime ? now - m_lastUploadTime : 0;
+        const unsigned long long budget = elapsed * bitrate / 1000;
+        unsigned long long sent = 0;
+        while (!m_uploadQueue.empty()) {
+            std::vector<I_TPacketizer*> finished;
+            std::vector<I_TPacketizer*> dropped;
+            const unsigned long long pass = UploadPass(finished, dropped);
+            sent += pass;
+            for (I_TPacketizer* holder : finished) {
+                RemoveFromQueue(holder);
+                const auto part = std::find_if(m_resendPackets.begin(), m_resendPackets.end(),
+                                               [holder](const auto& owned) { return owned.get() == holder; });
+                if (part != m_resendPackets.end())
+                    m_resendPackets.erase(part);
+            }
+            for (I_TPacketizer* holder : dropped) {
+                RemoveFromQueue(holder);
+                QMutexLocker lock(&m_fileMutex);
+                for (auto it = m_filePackets.begin(); it != m_filePackets.end(); ++it) {
+                    if (it->second.get() == holder) {
+                        m_filePackets.erase(it);
+                        break;
+                    }
+                }
+            }
+            // A pass that sent nothing would send nothing again this tick.
+            if (sent >= budget || pass == 0)
+                break;
+        }
+    }
+    m_lastUploadTime = now;
+}
+
+void C_TResourceImageProvider::UpdateDownload()
+{
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    if (now < m_lastTextureTime || now - m_lastTextureTime <= kBackgroundRequestMs)
+        return;
+    m_lastTextureTime = now;
+    if (HighMemoryMode() || m_resources == nullptr)
+        return;
+    unsigned int wanted = 0;
+    {
+        QMutexLocker lock(&m_textureMutex);
+        if (m_lowRes.size() == m_texturePackets.size())
+            return;
+        for (const auto& entry : m_lowRes) {
+            if (m_texturePackets.count(entry.first) == 0) {
+                wanted = entry.first;
+                break;
+            }
+        }
+    }
+    if (wanted != 0)
+        m_resources->AskFullResTexture(wanted);
+}
+
+bool C_TResourceImageProvider::CheckMemory(unsigned int exceptId)
+{
+    const bool inMeeting = Hooks().inAMeeting && Hooks().inAMeeting();
+    const unsigned long long limit = Hooks().memoryLimit ? Hooks().memoryLimit() : 536870912ULL;
+    if (!inMeeting || HighMemoryMode() || m_memoryUsed <= limit)
+        return false;
+    if (Hooks().setHighMemoryMode)
+        Hooks().setHighMemoryMode(true);
+    LOG1(QStringLiteral(
+        "C_TResourceImageProvider::CheckMemory() Too high memory > Remove all not seen texture from memory"));
+
+    const auto ids = [this] {
+        std::vector<unsigned int> copy;
+        QMutexLocker lock(&m_textureMutex);
+        for (const auto& entry : m_texturePackets)
+            copy.push_back(entry.first);
+        return copy;
+    };
+    QString removed;
+    for (unsigned int id : ids()) {
+        if (id == exceptId)
+            continue;
+        C_TResourceImage* image = Image(id);
+        if (image != nullptr && !image->HasBeenSeen() && image->Unload())
+            removed += Id(id) + QStringLiteral(", ");
+    }
+    if (!removed.isEmpty())
+        LOG1(QStringLiteral("C_TResourceImageProvider::CheckMemory() ") + removed + QStringLiteral(" removed."));
+    else
+        LOG1(QStringLiteral("C_TResourceImageProvider::CheckMemory() No resource removed"));
+    LOG1(QStringLiteral("C_TResourceImageProvider::CheckMemory()  Try to unload all hidden texture"));
+    for (unsigned int id : ids()) {
+        if (id == exceptId)
+            continue;
+        if (C_TResourceImage* image = Image(id))
+            image->Unload();
+    }
+    return true;
+}
