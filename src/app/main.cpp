@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     Vorlequin window;
     MacVorlApplication::TheUI() = &window;
     core->SetupUI(&window, splash.get(), !launch.hide, launch.maximize, !launch.restart);
+    core->SetupMainWindow(&window);
     core->m_codeToJoin = MacVorlApplication::LinkFields().code;
 
     return QApplication::exec();

@@ -1,114 +1,474 @@
+// Vorlequin: construction, the core's interface, core messages, start, tick and end.
 #include "gui/Vorlequin.h"
 
+#include "gui/C_TContactPanel.h"
+#include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TEditPanel.h"
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TLoginPanel.h"
+#include "gui/C_TRatingPanel.h"
+#include "gui/C_TRightPanel.h"
+#include "gui/C_TSavePanel.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/C_TStyle_tweaks.h"
+#include "gui/C_TUIAction.h"
+#include "gui/C_TVisioFrame.h"
+#include "gui/T_KeyPressFilter.h"
+#include "gui/T_ResizeHandler.h"
+#include "gui/T_TransparentMouseHandler.h"
+#include "gui/ThemePicture.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "ui_Vorlequin.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TEventManager.h"
 
-#include <QCloseEvent>
-#include <QMetaObject>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QThread>
+#include <QVBoxLayout>
 
-Vorlequin::Vorlequin(QWidget* parent) : QMainWindow(parent)
+int Vorlequin::LANGUAGE_FR = -1;
+int Vorlequin::LANGUAGE_EN = -1;
+int Vorlequin::LANGUAGES_COUNT = -1;
+
+namespace {
+
+const QString kFieldSeparator = QStringLiteral("#|:|~");
+
+// The language code field of the start-up message.
+constexpr int kStartLanguageField = 10;
+
+void Configure(QTimer& timer, int intervalMs, bool singleShot)
 {
+    timer.setInterval(intervalMs);
+    timer.setSingleShot(singleShot);
+}
+
+} // namespace
+
+Vorlequin::Vorlequin(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::VorlequinClass>())
+{
+    // The form's pictures live in this static library: the linker keeps them only when asked.
+    Q_INIT_RESOURCE(Vorlequin);
+    QApplication::setStyle(new C_TStyle_tweaks);
+    setObjectName(QStringLiteral("main"));
+
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const QString user = paths != nullptr ? paths->GetUserPath() : QString();
+    m_qtTranslator.load(user + QStringLiteral("Languages/qt_en.qm"));
+    QCoreApplication::installTranslator(&m_qtTranslator);
+    m_fullTranslator.load(user + QStringLiteral("Languages/full_translation_en.qm"));
+    QCoreApplication::installTranslator(&m_fullTranslator);
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeTouchForUnhandledMouseEvents, false);
+    m_requestedPage = PAGE_LOADING;
+
+    ui->setupUi(this);
+    BuildPanels();
+
+    InstallStyle();
     setWindowTitle(QStringLiteral("corvale"));
-    m_tick.setInterval(TickMs);
-    connect(&m_tick, &QTimer::timeout, this, &Vorlequin::Tick);
+    setWindowIcon(QIcon(ThemeFile(QStringLiteral("icon.png"))));
+
+    ui->stackedWidgetTable->setCurrentIndex(PAGE_EMPTY);
+    for (QWidget* frame : {ui->page_empty_r, static_cast<QWidget*>(ui->m_frameEmpty)}) {
+        frame->setAutoFillBackground(false);
+        frame->setAttribute(Qt::WA_OpaquePaintEvent);
+        frame->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->m_labelUpgrade), static_cast<QWidget*>(ui->m_progressBar),
+                            static_cast<QWidget*>(ui->m_upgradePercent), static_cast<QWidget*>(ui->m_tryLabel),
+                            static_cast<QWidget*>(ui->m_parameter), static_cast<QWidget*>(ui->m_waitNetwork),
+                            static_cast<QWidget*>(ui->m_progressBarLoading)})
+        hidden->hide();
+
+    DefineIcons();
+    for (QComboBox* languages : {m_loginPanel->ui.m_chooseLanguage, m_settingsPanel->ui.m_chooseLanguageOption}) {
+        languages->addItem(QStringLiteral("Français (French)"));
+        languages->addItem(QStringLiteral("English"));
+    }
+    LANGUAGE_FR = 0;
+    LANGUAGE_EN = 1;
+    LANGUAGES_COUNT = 2;
+
+    m_keyFilter = new T_KeyPressFilter(this);
+    m_resizeHandler = new T_ResizeHandler(this);
+    m_transparentMouseHandler = new T_TransparentMouseHandler(this);
+    qApp->installEventFilter(this);
+    m_savePanel->ui.treeHistoric->installEventFilter(m_keyFilter);
+    ui->m_frameMain->installEventFilter(m_resizeHandler);
+    m_rightPanel->Init();
+
+    BuildTray();
+
+    Configure(m_updateTimer, TickMs, false);
+    Configure(m_startTimer, StartDelayMs, true);
+    Configure(m_homeCheckTimer, 1000, true);
+    Configure(m_afterLoginTimer, 2500, true);
+    Configure(m_audioPollTimer, 2000, false);
+    Configure(m_videoPollTimer, 2000, false);
+    ConnectSlots();
+
+    m_settingsPanel->ui.m_startWithWindows->hide();
+    m_settingsPanel->ui.m_startMaximised->hide();
+    setWindowTitle(QStringLiteral("corvale"));
+    const C_TMain* core = C_TMain::getInstance();
+    m_settingsPanel->ui.m_versionInfo->setText(
+        QStringLiteral("corvale v1.6.8.5680 p5.2\n ")
+        + (core != nullptr ? core->GetMainVersion() + QStringLiteral(" - ") + core->GetPackageVersion() : QString()));
+    m_rightPanel->removeTabFocus();
+    m_contactPanel->removeTabFocus(m_contactPanel);
 }
 
 Vorlequin::~Vorlequin()
 {
-    m_tick.stop();
+    disconnect(this, nullptr, nullptr, nullptr);
+    qApp->removeEventFilter(this);
+    delete m_aboutDialog;
+    delete m_trayMenu;
+    delete m_dockMenu;
+    if (m_trayIcon != nullptr) {
+        m_trayIcon->hide();
+        delete m_trayIcon;
+    }
+    QCoreApplication::removeTranslator(&m_fullTranslator);
+    QCoreApplication::removeTranslator(&m_qtTranslator);
     if (C_TMain* core = C_TMain::getInstance()) {
         if (core->m_adminGUI == this)
             core->m_adminGUI = nullptr;
     }
 }
 
+void Vorlequin::BuildPanels()
+{
+    m_loginPanel = new C_TLoginPanel(this, this);
+    m_createAccountPanel = new C_TCreateAccountPanel(this, this);
+    m_contactPanel = new C_TContactPanel(this, this);
+    m_joinPanel = new C_TJoinPanel(this, this);
+    m_editPanel = new C_TEditPanel(this, this);
+    m_savePanel = new C_TSavePanel(this, this);
+    m_rightPanel = new C_TRightPanel(this, this);
+    QWidget* webcams = m_rightPanel->ui.tabWebcams;
+    m_visioFrame = new C_TVisioFrame(webcams, this);
+    webcams->layout()->addWidget(m_visioFrame);
+    m_settingsPanel = new C_TSettingsPanel(this, this);
+    m_settingsPanel->hide();
+    m_ratingPanel = new C_TRatingPanel(this, this);
+
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_contactPanel, m_joinPanel, m_editPanel,
+                                         m_savePanel, m_rightPanel, m_ratingPanel})
+        panel->hide();
+    m_settingsPanel->ui.m_uploadProgress->hide();
+    m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
+    m_savePanel->ui.treeHistoric->setAlternatingRowColors(true);
+    m_savePanel->ui.treeHistoric->setMouseTracking(true);
+}
+
+void Vorlequin::BuildTray()
+{
+    m_trayMenu = new QMenu;
+    m_trayQuitSession = m_trayMenu->addAction(QString());
+    m_trayWebcam = m_trayMenu->addAction(QString());
+    m_traySpeaker = m_trayMenu->addAction(QString());
+    m_trayMic = m_trayMenu->addAction(QString());
+    m_trayMenu->addSeparator();
+    m_trayShow = m_trayMenu->addAction(QString());
+    m_trayReport = m_trayMenu->addAction(QString());
+    m_trayAbout = m_trayMenu->addAction(QString());
+    m_trayQuit = m_trayMenu->addAction(QString());
+    // Without a tray on the desktop an icon would never show: the menu stays,
+    // the icon is not made.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayIcon = new QSystemTrayIcon(QIcon(ThemeFile(QStringLiteral("icon.png"))));
+        m_trayIcon->setContextMenu(m_trayMenu);
+        m_trayIcon->setToolTip(QStringLiteral("corvale"));
+        m_trayIcon->show();
+    }
+    // The dock menu is built as on the desktop that has one; Linux has no dock to install it in.
+    m_dockMenu = new QMenu;
+    m_dockShow = m_dockMenu->addAction(QString());
+    m_dockReport = m_dockMenu->addAction(QString());
+    m_dockAbout = m_dockMenu->addAction(QString());
+    RetranslateMenus();
+
+    m_aboutDialog =
+        new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(m_aboutDialog);
+    layout->addWidget(new QLabel(QStringLiteral("corvale 1.6.8.5680"), m_aboutDialog));
+}
+
+void Vorlequin::RetranslateMenus()
+{
+    m_trayQuitSession->setText(tr("Quitter la session"));
+    m_trayWebcam->setText(tr("Activer la webcam"));
+    m_traySpeaker->setText(tr("Activer le haut parleur"));
+    m_trayMic->setText(tr("Activer le micro"));
+    m_trayShow->setText(tr("Afficher l'application"));
+    m_trayReport->setText(tr("Créer un rapport d'erreur"));
+    m_trayAbout->setText(tr("A propos"));
+    m_trayQuit->setText(tr("Quitter"));
+    m_dockShow->setText(tr("Afficher %1").arg(QStringLiteral("corvale")));
+    m_dockReport->setText(tr("Créer un rapport d'erreur"));
+    m_dockAbout->setText(tr("A propos"));
+}
+
+void Vorlequin::ConnectSlots()
+{
+    connect(m_loginPanel->ui.m_chooseLanguage, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Vorlequin::languageChange);
+    connect(m_settingsPanel->ui.m_chooseLanguageOption, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Vorlequin::languageChange);
+    connect(m_loginPanel->ui.toEnglish, &QPushButton::clicked, this, &Vorlequin::languageEnglish);
+    connect(m_createAccountPanel->ui.toEnglish, &QPushButton::clicked, this, &Vorlequin::languageEnglish);
+    connect(m_settingsPanel->ui.m_closeVorlequin, &QPushButton::clicked, this, &Vorlequin::exitApp);
+    connect(m_trayQuit, &QAction::triggered, this, &Vorlequin::exitApp);
+    connect(m_joinPanel->ui.m_joinBtn, &QPushButton::clicked, this, &Vorlequin::JoinClick);
+    connect(m_joinPanel->ui.m_codeEdit, &QLineEdit::returnPressed, this, &Vorlequin::JoinClick);
+    connect(m_resizeHandler, &T_ResizeHandler::OnResize, this, &Vorlequin::AdjustCenterPanel);
+    connect(&m_updateTimer, &QTimer::timeout, this, &Vorlequin::Update);
+    connect(&m_startTimer, &QTimer::timeout, this, &Vorlequin::Start);
+    connect(&m_saveStateTimer, &QTimer::timeout, this, &Vorlequin::SaveState);
+    m_savePanel->ui.m_stackedWidget->setCurrentWidget(m_savePanel->ui.m_pagePreview);
+    connect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, &Vorlequin::ManageCoreActions,
+            Qt::QueuedConnection);
+    connect(this, &Vorlequin::MessageFromCoreSignal, this, &Vorlequin::ManageCoreActions);
+    connect(this, &Vorlequin::ShowFocusUISignal, this, &Vorlequin::ShowFocusUI);
+    connect(m_trayShow, &QAction::triggered, this, &Vorlequin::ShowFocusUI);
+    connect(m_dockShow, &QAction::triggered, this, &Vorlequin::ShowFocusUI);
+    connect(this, &Vorlequin::HideUISignal, this, &Vorlequin::HideUI);
+    if (m_trayIcon != nullptr) {
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                ShowFocusUI();
+        });
+    }
+    connect(m_trayAbout, &QAction::triggered, this, &Vorlequin::about);
+    connect(m_dockAbout, &QAction::triggered, this, &Vorlequin::about);
+    connect(m_trayQuitSession, &QAction::triggered, m_rightPanel, &C_TRightPanel::onClose);
+}
+
+QList<const QTimer*> Vorlequin::ActiveTimers() const
+{
+    QList<const QTimer*> active;
+    for (const QTimer* timer : {&m_updateTimer, &m_startTimer, &m_saveStateTimer, &m_homeCheckTimer, &m_afterLoginTimer,
+                                &m_audioPollTimer, &m_videoPollTimer})
+        if (timer->isActive())
+            active << timer;
+    return active;
+}
+
+// ---------------------------------------------------------------------------
+// Core messages
+
 void Vorlequin::ReceiveCoreMessage(int id, long long value, const QString& text)
 {
-    if (QThread::currentThread() == thread())
-        HandleCoreMessage(id, value, text);
-    else
-        ReceiveCoreMessageForceAsynch(id, value, text);
+    {
+        QMutexLocker lock(&m_coreTextsMutex);
+        m_coreTexts.insert(id, text);
+    }
+    emit MessageFromCoreSignal(id, value);
 }
 
 void Vorlequin::ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text)
 {
-    QMetaObject::invokeMethod(
-        this, [this, id, value, text] { HandleCoreMessage(id, value, text); }, Qt::QueuedConnection);
+    {
+        QMutexLocker lock(&m_coreTextsMutex);
+        m_coreTexts.insert(id, text);
+    }
+    emit MessageFromCoreForceAsynchSignal(id, value);
 }
 
-void Vorlequin::HandleCoreMessage(int id, long long /*value*/, const QString& /*text*/)
+void Vorlequin::ReceiveCoreMessage(int /*id*/, const QPixmap& /*picture*/)
 {
+}
+
+QString Vorlequin::TakeCoreText(int id)
+{
+    QMutexLocker lock(&m_coreTextsMutex);
+    return m_coreTexts.take(id);
+}
+
+void Vorlequin::ManageCoreActions(int id, qint64 /*value*/)
+{
+    const QString text = TakeCoreText(id);
     switch (id) {
-    case 0:
-        End();
+    case 0: EndApplication(); break;
+    case 1: {
+        // The configured language: a code of the table gives its index.
+        const QString code = text.split(kFieldSeparator).value(kStartLanguageField);
+        if (code == QLatin1String("fr"))
+            m_languageIndex = LANGUAGE_FR;
+        else if (code == QLatin1String("en"))
+            m_languageIndex = LANGUAGE_EN;
+        m_startTimer.start();
+        languageChange(m_languageIndex);
         break;
-    case 1:
-        QTimer::singleShot(StartDelayMs, this, &Vorlequin::StartCore);
+    }
+    case 2:
+        m_pagesEnabled = true;
+        SetPageToGo(m_requestedPage);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void Vorlequin::StartCore()
+// ---------------------------------------------------------------------------
+// Start, tick, stop and end
+
+void Vorlequin::Start()
 {
-    if (C_TMain* core = C_TMain::getInstance())
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr)
         core->Start();
-    m_tick.start();
+    if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr) {
+        ui->page_table->layout()->addWidget(board);
+        board->show();
+    }
+    m_settingsPanel->SetVisible(false);
+    m_updateTimer.start();
 }
 
-void Vorlequin::Tick()
+void Vorlequin::Update()
 {
     if (C_TMain* core = C_TMain::getInstance())
         core->Update();
 }
 
-void Vorlequin::ShowVorlequinUI(bool maximised)
+void Vorlequin::StartFirstHome()
 {
-    if (maximised)
-        showMaximized();
-    else
-        show();
-    raise();
-    activateWindow();
-}
-
-void Vorlequin::HideVorlequinUI()
-{
-    hide();
-}
-
-void Vorlequin::RestartApp()
-{
-    if (C_TMain* core = C_TMain::getInstance())
-        core->m_restartAsked = true;
-    End();
+    QTreeWidget* saves = m_savePanel->ui.treeHistoric;
+    if (QTreeWidgetItem* first = saves->topLevelItem(0)) {
+        saves->setCurrentItem(first);
+        emit saves->itemDoubleClicked(first, 0);
+        return;
+    }
+    m_savePanel->ui.roomPreview->setText(tr("No savefile available"));
+    m_savePanel->ui.m_previewPageMeetingName->clear();
+    m_savePanel->ui.m_previewPageDate->clear();
+    m_savePanel->ui.m_previewPageUserList->clear();
 }
 
 void Vorlequin::Stop()
 {
-    // The tick keeps running: the core's last shut-down step is a tick.
-    hide();
+    m_audioPollTimer.stop();
+    m_videoPollTimer.stop();
+    disconnect(this, &Vorlequin::MessageFromCoreSignal, this, nullptr);
+    disconnect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, nullptr);
+    disconnect(this, &Vorlequin::ShowFocusUISignal, this, nullptr);
+    disconnect(this, &Vorlequin::HideUISignal, this, nullptr);
+    // The tick keeps running (the core's last shut-down steps are ticks), and
+    // so does the state save.
+    m_startTimer.stop();
+    m_homeCheckTimer.stop();
+    m_afterLoginTimer.stop();
 }
 
-void Vorlequin::End()
+void Vorlequin::PauseScript(bool paused)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->m_scriptPaused = paused;
+}
+
+void Vorlequin::HideUI()
+{
+    SaveState();
+    showMinimized();
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && !core->IsInAMeeting())
+        PauseScript(true);
+}
+
+void Vorlequin::EndApplication()
 {
     if (m_ended)
         return;
     m_ended = true;
-    hide();
+    SaveState();
+    showMinimized();
     C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr)
-        return;
-    if (!core->m_inAMeeting)
-        core->m_scriptPaused = true;
-    core->Shut();
+    if (core != nullptr && !core->IsInAMeeting())
+        PauseScript(true);
+    hide();
+    if (m_trayIcon != nullptr)
+        m_trayIcon->hide();
+    if (core != nullptr)
+        core->Shut();
 }
 
-void Vorlequin::closeEvent(QCloseEvent* event)
+void Vorlequin::RestartApp()
 {
-    event->ignore();
+    SaveState();
+    showMinimized();
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && !core->IsInAMeeting())
+        PauseScript(true);
+    hide();
+    if (core != nullptr)
+        core->m_restartAsked = true;
+    EndApplication();
+}
+
+void Vorlequin::exitApp()
+{
+    m_settingsPanel->SetVisible(false);
+    m_audioPollTimer.stop();
+    m_videoPollTimer.stop();
+    realExitApp();
+}
+
+void Vorlequin::realExitApp()
+{
+    m_quitting = true;
+    SendAction(C_TUIAction(0));
+}
+
+void Vorlequin::SLOT_QuitAnswer(int /*id*/, int button)
+{
+    if (button == QMessageBox::Yes)
+        realExitApp();
+    else
+        m_quitting = false;
+}
+
+void Vorlequin::endMessage(int /*id*/, int /*button*/)
+{
+}
+
+void Vorlequin::about()
+{
+    m_aboutDialog->show();
+    m_aboutDialog->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// UI actions
+
+void Vorlequin::SendAction(const C_TUIAction& action)
+{
+    CallAction(action.Bytes());
+}
+
+void Vorlequin::CallAction(const C_TByteArray& action)
+{
     if (C_TMain* core = C_TMain::getInstance())
-        core->Exit();
+        core->AddUIAction(action);
+}
+
+void Vorlequin::PostScriptEvent(int type)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_eventManager != nullptr)
+        core->m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
+}
+
+QWidget* Vorlequin::GetChatZone()
+{
+    return m_contactPanel->ui.m_frameChat;
 }

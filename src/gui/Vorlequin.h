@@ -1,14 +1,51 @@
 #pragma once
 
+#include "gui/TTranslator.h"
 #include "manager/I_TAdminGUI.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
+#include <QMutex>
+#include <QPixmap>
+#include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
-// The main window. It answers the core's start-up message (1) by starting the
-// core 100 ms later and then driving its tick every 30 ms, and the end message
-// (0) by hiding itself and ending the core. Core messages from other threads
-// reach it through the event loop, in order.
+#include <memory>
+#include <optional>
+
+class C_TByteArray;
+class C_TContactPanel;
+class C_TCreateAccountPanel;
+class C_TEditPanel;
+class C_TJoinPanel;
+class C_TLoginPanel;
+class C_TRatingPanel;
+class C_TRightPanel;
+class C_TSavePanel;
+class C_TSettingsPanel;
+class C_TUIAction;
+class C_TVisioFrame;
+class C_TWidgetLua;
+class QAction;
+class QMenu;
+class T_KeyPressFilter;
+class T_ResizeHandler;
+class T_TransparentMouseHandler;
+namespace Ui {
+class VorlequinClass;
+}
+
+// The main window, and the one object through which the core drives the user
+// interface. It turns core messages into pages, turns the user's clicks into
+// UI actions for the core, starts the core 100 ms after the start-up message
+// and then drives its tick every 30 ms, and keeps the window's state, style,
+// pictures and language.
+//
+// Core messages arrive in two halves: the first on the sender's thread (it
+// keeps the message's text), the second, `ManageCoreActions`, on the GUI
+// thread in arrival order.
 class Vorlequin : public QMainWindow, public I_TAdminGUI
 {
     Q_OBJECT
@@ -17,33 +54,247 @@ public:
     explicit Vorlequin(QWidget* parent = nullptr);
     ~Vorlequin() override;
 
-    // --- I_TAdminGUI ------------------------------------------------------------
-    void ReceiveCoreMessage(int id, long long value, const QString& text) override;
-    void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override;
-    void ShowVorlequinUI(bool maximised) override;
-    void HideVorlequinUI() override;
-    QWidget* GetParentForRenderer() override { return this; }
-    QWidget* GetMainWidget() override { return this; }
-    void RestartApp() override;
-    void Stop() override;
+    // Language indices; languages without an index keep -1 and are never chosen.
+    static int LANGUAGE_FR;
+    static int LANGUAGE_EN;
+    static int LANGUAGES_COUNT;
 
-    // The tick timer's period.
+    // --- I_TAdminGUI ------------------------------------------------------------
+    void Stop() override;
+    void CancelQuit() override { m_quitting = false; }
+    void RestartApp() override;
+    QWidget* GetParentForRenderer() override { return this; }
+    void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override;
+    void ReceiveCoreMessage(int id, long long value, const QString& text) override;
+    void ReceiveCoreMessage(int id, const QPixmap& picture) override;
+    QSize GetWindowSize() override { return geometry().size(); }
+    void ShowVorlequinUI(bool maximize) override;
+    void HideVorlequinUI() override;
+    void StartFirstHome() override;
+    bool IsPanelContactVisible() override;
+    bool IsWebcamsVisible() override;
+    void RefreshTable() override;
+    void RefreshStyle() override;
+    QWidget* GetProjectorWidget() override { return nullptr; }
+    QWidget* GetMainWidget() override { return this; }
+    C_TLoginPanel* GetLoginPanel() override { return m_loginPanel; }
+    C_TContactPanel* GetContactPanel() override { return m_contactPanel; }
+    C_TSettingsPanel* GetSettingsPanel() override { return m_settingsPanel; }
+    C_TCreateAccountPanel* GetCreateAccountPanel() override { return m_createAccountPanel; }
+    C_TJoinPanel* GetJoinPanel() override { return m_joinPanel; }
+    C_TEditPanel* GetEditPanel() override { return m_editPanel; }
+    C_TSavePanel* GetSavePanel() override { return m_savePanel; }
+    C_TWebcamPanel* GetWebcamPanel() override { return nullptr; }
+    C_TRightPanel* GetRightPanel() override { return m_rightPanel; }
+    C_THeaderPanel* GetHeaderPanel() override { return nullptr; }
+    C_TRatingPanel* GetRatingPanel() override { return m_ratingPanel; }
+    C_TNotificatorWidget* GetRoomNotificationPanel() override { return nullptr; }
+    C_TNotificatorWidget* GetPrivateNotificationPanel() override { return nullptr; }
+
+    // --- Pages and meetings ---------------------------------------------------------
+    // Shows a page of the centre (indexes of Page), or the offline or
+    // maintenance page in its place; negative pages are ignored.
+    void SetPageToGo(int page);
+    void HideAllForNonTableWidget();
+    // Connected: unplugged from the backend, or the first four network flags up.
+    bool ConnectivityOK() const;
+    bool InternetConnected() const;
+    // Joins a room by code (trimmed, lower-cased); an empty code runs the home script.
+    void Join(const QString& code, const QString& context, const QString& argument);
+    void EnterTheMeeting();
+    void LeaveTheMeeting();
+    bool IsInMeeting(const QString& code) const { return m_inMeeting && m_meetingCode == code; }
+    // A room name as a room code: lower-case ASCII letters, digits, "-" and single dots.
+    static QString FormatRoomName(const QString& name);
+    // Sends the projector's size (12 pixels smaller both ways when both are set).
+    void UpdateProjector(int width, int height, bool flag);
+    // Hands a prepared UI action to the core unchanged.
+    void CallAction(const C_TByteArray& action);
+    void ToggleSettings(bool show);
+    QWidget* GetChatZone();
+    void FixeTheSize() {}
+
+    // --- Window state ----------------------------------------------------------------
+    // Writes geometry, maximised and full-screen state (not during a projection).
+    void SaveState();
+    // Takes the stored state back; false when no geometry is stored.
+    bool RestoreState();
+    void AdjustCenterPanel(int width, int height);
+
+    // --- Style, pictures, languages ------------------------------------------------
+    void InstallStyle();
+    void DefineIcons();
+    // The picture of the participant in a room slot (0..119; others read as 0).
+    QPixmap GetColorIcon(int slot);
+    void UpdateAppIcon();
+    // The style variables of the last installation.
+    const QMap<QString, QString>& StyleVariables() const { return m_styleVariables; }
+
+    // Page indexes of the centre's stack.
+    enum Page
+    {
+        PAGE_EMPTY = 0,
+        PAGE_START = 1,
+        PAGE_CREATE_ROOM = 2,
+        PAGE_OFFLINE = 3,
+        PAGE_MAINTENANCE = 4,
+        PAGE_LOADING = 5,
+        PAGE_TABLE = 6,
+        PAGE_LOADING_EXIT = 7,
+    };
+
+    // The tick timer's period; the delay between core message 1 and the core's start.
     static constexpr int TickMs = 30;
-    // The delay between core message 1 and the core's start.
     static constexpr int StartDelayMs = 100;
-    bool IsTicking() const { return m_tick.isActive(); }
+    static constexpr int SaveStateDelayMs = 250;
+    static constexpr int SlotCount = 120;
+
+    bool IsTicking() const { return m_updateTimer.isActive(); }
+    Ui::VorlequinClass* Form() const { return ui.get(); }
+    int CurrentPage() const { return m_currentPage; }
+    int RequestedPage() const { return m_requestedPage; }
+    int LanguageIndex() const { return m_languageIndex; }
+    QMenu* TrayMenu() const { return m_trayMenu; }
+    QMenu* DockMenu() const { return m_dockMenu; }
+    QSystemTrayIcon* TrayIcon() const { return m_trayIcon; }
+    const QTimer& SaveStateTimer() const { return m_saveStateTimer; }
+    QList<const QTimer*> ActiveTimers() const;
+
+    // Window state flags the core messages set.
+    bool m_pagesEnabled = false;
+    bool m_loggedIn = false;
+    bool m_quitting = false;
+    bool m_inMeeting = false;
+    bool m_projecting = false;
+    bool m_maintenance = false;
+    bool m_reconnecting = false;
+    bool m_showTable = true;
+    bool m_webcamDedocked = false;
+    bool m_visioMode = false;
+    bool m_networkFlags[5] = {true, true, true, true, true};
+    QString m_joinCode;
+    QString m_meetingCode;
+    QString m_joinContext;
+    QString m_joinArgument;
+    QString m_pendingJoinCode;
+    QString m_contactRoom;
+    // The name of the room entered, for the title.
+    QString m_roomName;
+    int m_lastMessageId = -1;
+
+signals:
+    void MessageFromCoreSignal(int id, qint64 value);
+    void MessageFromCoreForceAsynchSignal(int id, qint64 value);
+    void ShowFocusUISignal();
+    void HideUISignal();
+
+public slots:
+    void ManageCoreActions(int id, qint64 value);
+    void ShowFocusUI();
+    void HideUI();
+    void languageChange(int index);
+    void languageEnglish();
+    void exitApp();
+    void realExitApp();
+    void SLOT_QuitAnswer(int id, int button);
+    void JoinClick();
+    void GoInMyRoom();
+    void manualReconnectClick();
+    void continueOffline();
+    void BackMeetingClick() { SetPageToGo(PAGE_TABLE); }
+    void about();
+    void endMessage(int id, int button);
 
 protected:
-    // Closing the window is a quit request: the core decides.
-    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+    // The user id of the participant in a room slot, when there is one.
+    virtual std::optional<unsigned long long> SlotUser(int slot) const;
 
 private:
-    void HandleCoreMessage(int id, long long value, const QString& text);
-    void StartCore();
-    void Tick();
-    // Hides the window, pauses the script outside meetings and ends the core.
-    void End();
+    void BuildPanels();
+    void BuildTray();
+    void ConnectSlots();
+    void Start();
+    void Update();
+    void EndApplication();
+    void PauseScript(bool paused);
+    void PostScriptEvent(int type);
+    void SendAction(const C_TUIAction& action);
+    void FillProxyLinkColour();
+    void RetranslateMenus();
+    void SetTitle();
+    QString TakeCoreText(int id);
 
-    QTimer m_tick;
+    TTranslator m_fullTranslator;
+    TTranslator m_qtTranslator;
+    QTimer m_updateTimer;
+    QTimer m_startTimer;
+    QTimer m_saveStateTimer;
+    QTimer m_homeCheckTimer;
+    QTimer m_afterLoginTimer;
+    QTimer m_audioPollTimer;
+    QTimer m_videoPollTimer;
+    std::unique_ptr<Ui::VorlequinClass> ui;
+
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QMenu* m_dockMenu = nullptr;
+    QAction* m_trayQuitSession = nullptr;
+    QAction* m_trayWebcam = nullptr;
+    QAction* m_traySpeaker = nullptr;
+    QAction* m_trayMic = nullptr;
+    QAction* m_trayShow = nullptr;
+    QAction* m_trayReport = nullptr;
+    QAction* m_trayAbout = nullptr;
+    QAction* m_trayQuit = nullptr;
+    QAction* m_dockShow = nullptr;
+    QAction* m_dockReport = nullptr;
+    QAction* m_dockAbout = nullptr;
+    QDialog* m_aboutDialog = nullptr;
+
+    // Texts of core messages between their two halves, by id.
+    QMutex m_coreTextsMutex;
+    QHash<int, QString> m_coreTexts;
+
+    // Theme pictures.
+    QIcon m_iconOffline;
+    QIcon m_iconOnline;
+    QIcon m_iconBusy;
+    QIcon m_iconUnknown;
+    QIcon m_iconRoom;
+    QIcon m_iconTable;
+    QIcon m_iconPrivateChat;
+    QPixmap m_slotColours[SlotCount];
+    QPixmap m_slotAvatars[SlotCount];
+    QString m_slotAvatarKeys[SlotCount];
+    QMap<QString, QString> m_styleVariables;
+
+    int m_currentPage = 0;
+    int m_requestedPage = PAGE_LOADING;
+    int m_languageIndex = 1;
+    int m_daysToValidate = 0;
+    bool m_firstShow = true;
+    bool m_maximizeOnShow = false;
     bool m_ended = false;
+    qint64 m_projectorStartTime = 0;
+
+    T_KeyPressFilter* m_keyFilter = nullptr;
+    T_ResizeHandler* m_resizeHandler = nullptr;
+    T_TransparentMouseHandler* m_transparentMouseHandler = nullptr;
+
+    C_TLoginPanel* m_loginPanel = nullptr;
+    C_TContactPanel* m_contactPanel = nullptr;
+    C_TSettingsPanel* m_settingsPanel = nullptr;
+    C_TCreateAccountPanel* m_createAccountPanel = nullptr;
+    C_TJoinPanel* m_joinPanel = nullptr;
+    C_TEditPanel* m_editPanel = nullptr;
+    C_TSavePanel* m_savePanel = nullptr;
+    C_TRightPanel* m_rightPanel = nullptr;
+    C_TRatingPanel* m_ratingPanel = nullptr;
+    C_TVisioFrame* m_visioFrame = nullptr;
 };

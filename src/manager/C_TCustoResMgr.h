@@ -12,4 +12,6 @@ public:
     // The full path of that file among the theme's resources (the themes
     // folder of the path manager); empty without a path manager.
     virtual QString GetResPath(const QString& name) const;
+    // The current theme's folder, ending in "/": its "Style/gui.css" and "Fonts/".
+    virtual QString GetThemePath() const;
 };

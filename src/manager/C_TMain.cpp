@@ -1,5 +1,6 @@
 #include "manager/C_TMain.h"
 
+#include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -703,6 +704,8 @@ void C_TMain::Stop()
         BackendLog(QStringLiteral("STOP"), UptimeText(uptime), false, true, false);
     if (m_hooks.prepareToQuit)
         m_hooks.prepareToQuit();
+    if (m_devTools != nullptr)
+        m_devTools->Stop();
     if (m_hooks.startPauseRecorder)
         m_hooks.startPauseRecorder(false);
     if (m_hooks.startPausePlayer)
@@ -730,6 +733,9 @@ void C_TMain::DeleteComponents()
 
     // The hooks go first: nothing reaches a component while it is deleted.
     RemoveCoreWiring();
+    // Without a parent, the developer window goes with the core's parts.
+    delete m_devTools;
+    m_devTools = nullptr;
     delete m_networkState;
     m_networkState = nullptr;
     delete m_dropManager;

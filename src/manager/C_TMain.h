@@ -27,6 +27,7 @@ class C_TChatManager;
 class C_TContactManager;
 class C_TCustoResMgr;
 class C_TDevTools;
+class QMainWindow;
 class C_TDropfile;
 class C_TEventManager;
 class C_TExternalHttp;
@@ -337,6 +338,19 @@ public:
     // while no renderer widget exists.
     QWidget* GetTableWidget() const { return nullptr; }
 
+    // Builds the developer window beside the main window, with its two
+    // application-wide shortcuts (Ctrl+D shows or hides it, F5).
+    void SetupMainWindow(QMainWindow* window);
+    // Computes the interface scale for mode (0, 1, 2) on the screen showing the
+    // main window and writes it for the next start; nothing without a window.
+    void SetGuiScale(int mode);
+
+    // --- The theme's style variables (written by the main window) ----------
+    // Replaces the variables of the installed style sheet; any thread may read
+    // one ("@NAME@"), which is empty when the theme does not define it.
+    void SetCssDefinitions(const QMap<QString, QString>& definitions);
+    QString GetCssDefined(const QString& name) const;
+
     // --- Core-to-GUI and remote log --------------------------------------
     void CoreCallToGUI(int id, long long value, const QString& text);
     void CoreCallToGUIForceAsynch(int id, long long value, const QString& text);
@@ -427,6 +441,9 @@ public:
     bool m_uiReady = false;
     // UI actions posted by the main window, drained by the tick (GUI thread).
     QList<C_TByteArray> m_uiActions;
+    // The style variables of the main window's theme, under their lock.
+    mutable QMutex m_cssMutex;
+    QMap<QString, QString> m_cssDefinitions;
     QElapsedTimer m_clock;
 
     // --- Where the user is ------------------------------------------------------

@@ -1,6 +1,7 @@
 // C_TMain: the main window's side: UI actions, core messages, the backend log queue.
 #include "manager/C_TMain.h"
 
+#include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -23,6 +24,7 @@
 #include "utils/C_Utils.h"
 #include "utils/Crc24.h"
 #include "utils/FileUtils.h"
+#include "utils/GuiScale.h"
 #include "utils/InstanceCounters.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
@@ -38,12 +40,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplashScreen>
 #include <QThread>
+#include <QWidget>
 
 #include <cjson/cJSON.h>
 
@@ -144,6 +149,50 @@ void C_TMain::CoreCallToGUIForceAsynch(int id, long long value, const QString& t
 {
     if (m_adminGUI != nullptr)
         m_adminGUI->ReceiveCoreMessageForceAsynch(id, value, text);
+}
+
+void C_TMain::SetupMainWindow(QMainWindow* window)
+{
+    LOG2(QStringLiteral("C_TMain::SetupMainWindow() > new devtool()"));
+    m_devTools = new C_TDevTools;
+    emit m_devTools->updateparent(window);
+    auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), window);
+    toggle->setContext(Qt::ApplicationShortcut);
+    QObject::connect(toggle, &QShortcut::activated, m_devTools, &C_TDevTools::show_hide);
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), window);
+    refresh->setContext(Qt::ApplicationShortcut);
+    QObject::connect(refresh, &QShortcut::activated, m_devTools, &C_TDevTools::shortcutF5);
+}
+
+void C_TMain::SetGuiScale(int mode)
+{
+    QWidget* window = m_adminGUI != nullptr ? m_adminGUI->GetMainWidget() : nullptr;
+    if (window == nullptr)
+        return;
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    bool ok = false;
+    float factor = qEnvironmentVariable("QT_SCALE_FACTOR").toFloat(&ok);
+    if (!ok)
+        factor = 1.0F;
+    const float scale = WriteScaleValue(mode, QRectF(0, 0, area.width() * factor, area.height() * factor));
+    LOG1(QStringLiteral("C_TMain::SetGuiScale(%1) scaling uing by %2").arg(mode).arg(static_cast<double>(scale), 0, 'g', 6));
+}
+
+void C_TMain::SetCssDefinitions(const QMap<QString, QString>& definitions)
+{
+    QMutexLocker lock(&m_cssMutex);
+    m_cssDefinitions = definitions;
+}
+
+QString C_TMain::GetCssDefined(const QString& name) const
+{
+    QMutexLocker lock(&m_cssMutex);
+    return m_cssDefinitions.value(name);
 }
 
 void C_TMain::LogInfo(const QString& key, const QString& value)

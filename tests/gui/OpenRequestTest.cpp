@@ -14,6 +14,7 @@ namespace {
 class RecordingWindow : public I_TAdminGUI
 {
 public:
+    using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int, long long, const QString&) override {}
     void ReceiveCoreMessageForceAsynch(int, long long, const QString&) override {}
     void UserOpenASavefile() override { ++m_opened; }

@@ -22,6 +22,7 @@ constexpr unsigned short kAnchor = C_TItem::PROPERTY_LINK_ANCHOR;
 class TextGUI : public I_TAdminGUI
 {
 public:
+    using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long, const QString& text) override
     {
         if (id == 74)

@@ -30,6 +30,7 @@ namespace itemtable {
 class RecordingGUI : public I_TAdminGUI
 {
 public:
+    using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long value, const QString&) override
     {
         messages << QStringLiteral("%1/%2").arg(id).arg(value);

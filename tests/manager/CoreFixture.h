@@ -15,6 +15,7 @@
 class RecordingGUI : public I_TAdminGUI
 {
 public:
+    using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long value, const QString& text) override
     {
         m_messages << QStringLiteral("%1/%2/%3").arg(id).arg(value).arg(text);

@@ -21,6 +21,7 @@
 class RecordingAdminGUI : public I_TAdminGUI
 {
 public:
+    using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long value, const QString& text) override
     {
         QMutexLocker lock(&m_mutex);

@@ -1,0 +1,257 @@
+// Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TContactPanel.h"
+#include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TEditPanel.h"
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TLoginPanel.h"
+#include "gui/C_TRatingPanel.h"
+#include "gui/C_TRightPanel.h"
+#include "gui/C_TSavePanel.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/C_TUIAction.h"
+#include "gui/C_TVisioFrame.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "ui_Vorlequin.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Script events the window posts.
+constexpr int kEventHideAll = 79;
+
+const QString kDemoRoom = QStringLiteral("demo_room");
+
+} // namespace
+
+bool Vorlequin::InternetConnected() const
+{
+    return m_networkFlags[0] && m_networkFlags[1] && m_networkFlags[2] && m_networkFlags[3];
+}
+
+bool Vorlequin::ConnectivityOK() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return (core != nullptr && core->IsBOUnplugged()) || InternetConnected();
+}
+
+void Vorlequin::SetPageToGo(int page)
+{
+    if (page < 0)
+        return;
+    const int previousRequest = m_requestedPage;
+    m_requestedPage = page;
+    const int shown = page == PAGE_TABLE && !m_showTable ? PAGE_EMPTY : page;
+    const bool replaced = shown == PAGE_OFFLINE || shown == PAGE_MAINTENANCE;
+
+    if (ConnectivityOK() && !m_maintenance) {
+        m_currentPage = -1;
+        if (m_pagesEnabled) {
+            ui->stackedWidgetTable->setCurrentIndex(shown);
+            if (shown == PAGE_TABLE) {
+                if (C_TMain* core = C_TMain::getInstance())
+                    core->ForceNewrender();
+                RefreshTable();
+            }
+        }
+        if (!replaced)
+            m_currentPage = shown;
+        if (!replaced && !m_pendingJoinCode.isEmpty()) {
+            const C_TMain* core = C_TMain::getInstance();
+            if (core != nullptr && core->IsBOUnplugged())
+                m_pendingJoinCode.clear();
+            else
+                Join(m_pendingJoinCode, m_joinContext, m_joinArgument);
+        }
+    } else {
+        if (!replaced)
+            m_currentPage = shown;
+        ui->stackedWidgetTable->setCurrentIndex(m_maintenance ? PAGE_MAINTENANCE : PAGE_OFFLINE);
+    }
+
+    switch (shown) {
+    case PAGE_OFFLINE:
+    case PAGE_MAINTENANCE:
+    case PAGE_LOADING_EXIT: HideAllForNonTableWidget(); break;
+    case PAGE_LOADING:
+        if (previousRequest != PAGE_LOADING) {
+            ui->m_progressBarLoading->setValue(0);
+            ui->m_frameLoading->setProgress(0);
+            ui->m_loadingPercent->setText(QStringLiteral("0%"));
+        }
+        if (!m_loggedIn)
+            ui->labelLoading->setText(tr("Connexion en cours..."));
+        else if (m_reconnecting)
+            ui->labelLoading->setText(tr("RECONNECTION"));
+        else if (m_joinCode == kDemoRoom)
+            ui->labelLoading->setText(tr("Veuillez patienter, nous vérifions la disponibilité de la salle"));
+        else
+            ui->labelLoading->setText(tr("Connexion en cours..."));
+        HideAllForNonTableWidget();
+        break;
+    default:
+        if (m_maintenance)
+            HideAllForNonTableWidget();
+        else
+            m_rightPanel->SetModeVisible(m_showTable);
+        break;
+    }
+    QCoreApplication::processEvents();
+}
+
+void Vorlequin::HideAllForNonTableWidget()
+{
+    m_rightPanel->SetVisible(false);
+    m_contactPanel->SetVisible(false);
+    m_rightPanel->SetModeVisible(false);
+    m_editPanel->SetVisible(false);
+    m_loginPanel->SetVisible(false);
+    m_joinPanel->SetVisible(false);
+    m_createAccountPanel->SetVisible(false);
+    m_savePanel->hide();
+    m_ratingPanel->hide();
+    PostScriptEvent(kEventHideAll);
+}
+
+void Vorlequin::Join(const QString& code, const QString& context, const QString& argument)
+{
+    if (m_inMeeting)
+        return;
+    m_joinArgument = argument;
+    m_joinCode = code.toLower().trimmed();
+    m_meetingCode = m_joinCode;
+    m_joinContext = context;
+    m_pendingJoinCode.clear();
+
+    SetPageToGo(PAGE_LOADING);
+
+    if (m_joinCode.isEmpty()) {
+        SendAction(C_TUIAction(10));
+        return;
+    }
+    m_savePanel->ui.treeHistoric->setEnabled(false);
+    SendAction(C_TUIAction(13).Add(m_joinCode).Add(m_joinArgument));
+}
+
+void Vorlequin::JoinClick()
+{
+    const QString code = m_joinPanel->ui.m_codeEdit->text();
+    if (code.isEmpty())
+        m_joinPanel->SetError(C_TJoinPanel::ERROR_EMPTY_CODE);
+    else
+        Join(code, QString(), QString());
+}
+
+void Vorlequin::GoInMyRoom()
+{
+    SetPageToGo(PAGE_LOADING);
+    Join(QString(), m_contactRoom, QString());
+}
+
+void Vorlequin::manualReconnectClick()
+{
+    SendAction(C_TUIAction(51));
+}
+
+void Vorlequin::continueOffline()
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetBOUnplugged(true);
+    SetPageToGo(PAGE_TABLE);
+}
+
+void Vorlequin::EnterTheMeeting()
+{
+    emit ShowFocusUISignal();
+    if (m_meetingCode != kDemoRoom)
+        m_joinPanel->ui.m_codeEdit->setText(m_meetingCode);
+    SetPageToGo(PAGE_TABLE);
+    SetTitle();
+    m_rightPanel->EnterMeeting();
+    m_settingsPanel->EnterMeeting();
+    m_visioFrame->retranslate();
+    const C_TMain* core = C_TMain::getInstance();
+    if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
+        board->setFocus(Qt::OtherFocusReason);
+}
+
+void Vorlequin::LeaveTheMeeting()
+{
+    m_showTable = true;
+    m_inMeeting = false;
+    m_meetingCode.clear();
+    m_joinCode.clear();
+    m_savePanel->ui.treeHistoric->setEnabled(true);
+    ui->m_cordroomChat->hide();
+    m_joinPanel->ui.m_codeEdit->selectAll();
+    m_rightPanel->LeaveMeeting();
+    m_settingsPanel->LeaveMeeting();
+    m_visioFrame->hideInfoHelp();
+    SetTitle();
+}
+
+void Vorlequin::SetTitle()
+{
+    if (m_inMeeting && !m_roomName.isEmpty())
+        setWindowTitle(QStringLiteral("corvale - ") + tr("Salle de %1").arg(m_roomName));
+    else
+        setWindowTitle(QStringLiteral("corvale"));
+}
+
+QString Vorlequin::FormatRoomName(const QString& name)
+{
+    static const struct
+    {
+        const char* accented;
+        QChar plain;
+    } kFolds[] = {
+        {"àãâä", QLatin1Char('a')}, {"éèêë", QLatin1Char('e')}, {"ôòö", QLatin1Char('o')}, {"ìî", QLatin1Char('i')},
+        {"ùûü", QLatin1Char('u')},  {"ñ", QLatin1Char('n')},    {"ç", QLatin1Char('c')},
+    };
+    QString code = name.toLower();
+    for (const auto& fold : kFolds)
+        for (const QChar accented : QString::fromUtf8(fold.accented))
+            code.replace(accented, fold.plain);
+    for (QChar& c : code) {
+        const ushort u = c.unicode();
+        const bool kept = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u == '-';
+        if (!kept)
+            c = QLatin1Char('.');
+    }
+    while (code.contains(QLatin1String("..")))
+        code.replace(QLatin1String(".."), QLatin1String("."));
+    return code;
+}
+
+void Vorlequin::UpdateProjector(int width, int height, bool flag)
+{
+    if (width != 0 && height != 0) {
+        width -= 12;
+        height -= 12;
+    }
+    SendAction(
+        C_TUIAction(56).Add(static_cast<unsigned short>(width)).Add(static_cast<unsigned short>(height)).Add(flag));
+}
+
+void Vorlequin::ToggleSettings(bool show)
+{
+    m_settingsPanel->SetVisible(show);
+    if (!show) {
+        m_audioPollTimer.stop();
+        m_videoPollTimer.stop();
+    }
+}
+
+bool Vorlequin::IsPanelContactVisible()
+{
+    return m_contactPanel->ui.m_frameAdmin->isVisible();
+}
+
+bool Vorlequin::IsWebcamsVisible()
+{
+    if (m_rightPanel->GetActiveTab() == 0 && m_rightPanel->isVisible())
+        return true;
+    return m_webcamDedocked || m_visioMode;
+}

@@ -1,0 +1,185 @@
+// Vorlequin: the window's stored state, showing and focusing, events and the centre's layout.
+#include "gui/C_TContactPanel.h"
+#include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TEditPanel.h"
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TLoginPanel.h"
+#include "gui/C_TRatingPanel.h"
+#include "gui/C_TRightPanel.h"
+#include "gui/C_TSavePanel.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/C_TVisioFrame.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "ui_Vorlequin.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("geometry_admin_v2");
+const QString kMaximizedKey = QStringLiteral("geometry_admin_v2_maximize");
+const QString kFullScreenKey = QStringLiteral("mac_fullscreen");
+
+} // namespace
+
+void Vorlequin::SaveState()
+{
+    m_saveStateTimer.stop();
+    if (m_projecting)
+        return;
+    QSettings store(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"));
+    store.setValue(kGeometryKey, saveGeometry());
+    store.setValue(kMaximizedKey, isMaximized());
+    bool fullScreen = windowState().testFlag(Qt::WindowFullScreen);
+    if (const QWidget* active = QApplication::activeWindow())
+        fullScreen = fullScreen || active->isFullScreen();
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        fullScreen = fullScreen || size() == primary->geometry().size();
+    store.setValue(kFullScreenKey, fullScreen);
+}
+
+bool Vorlequin::RestoreState()
+{
+    QSettings store(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"));
+    if (store.value(kFullScreenKey, false).toBool())
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    if (!store.contains(kGeometryKey))
+        return false;
+    if (store.value(kMaximizedKey, false).toBool()) {
+        showMaximized();
+    } else {
+        // A stored geometry that does not read leaves the window where it is.
+        restoreGeometry(store.value(kGeometryKey).toByteArray());
+        showNormal();
+    }
+    return true;
+}
+
+void Vorlequin::ShowVorlequinUI(bool maximize)
+{
+    m_maximizeOnShow = maximize;
+    emit ShowFocusUISignal();
+}
+
+void Vorlequin::HideVorlequinUI()
+{
+    emit HideUISignal();
+}
+
+void Vorlequin::ShowFocusUI()
+{
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setVisible(true);
+    if (m_firstShow) {
+        if (m_maximizeOnShow) {
+            showMaximized();
+            m_maximizeOnShow = false;
+        } else if (!RestoreState()) {
+            showMaximized();
+        }
+        m_firstShow = false;
+    } else if (isMaximized()) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+    if (QSettings(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI")).value(kFullScreenKey, false).toBool()) {
+        show();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else if (isMaximized()) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    raise();
+    PauseScript(false);
+    if (m_loginPanel->isVisible() && !m_maintenance)
+        m_loginPanel->SetVisible(true);
+}
+
+bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationActivate) {
+        PauseScript(false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Vorlequin::event(QEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    if (event->type() == QEvent::Close) {
+        C_TMain* core = C_TMain::getInstance();
+        event->ignore();
+        if (m_inMeeting) {
+            // The table's script decides how the meeting ends.
+            if (core != nullptr)
+                core->TryToquit(1);
+            return true;
+        }
+        // Without a dock to reopen it from, a closed window is a quit request:
+        // the core decides.
+        SaveState();
+        if (core != nullptr)
+            core->Exit();
+        return true;
+    }
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && !core->IsInAMeeting())
+            PauseScript(true);
+    }
+    return QMainWindow::event(event);
+}
+
+void Vorlequin::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        UpdateAppIcon();
+        PauseScript(false);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void Vorlequin::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (event->isAccepted() && isVisible())
+        m_saveStateTimer.start(SaveStateDelayMs);
+}
+
+void Vorlequin::moveEvent(QMoveEvent* event)
+{
+    event->accept();
+    if (isVisible())
+        m_saveStateTimer.start(SaveStateDelayMs);
+}
+
+void Vorlequin::AdjustCenterPanel(int width, int height)
+{
+    ui->frameForStack->resize(width, height);
+    ui->m_parameter->move(width - ui->m_parameter->width() - 10, 10);
+    ui->m_cordAdmin->move(0, height / 2);
+    for (C_TWidgetLua* panel : std::initializer_list<C_TWidgetLua*>{m_loginPanel, m_createAccountPanel, m_contactPanel,
+                                                                    m_joinPanel, m_editPanel, m_savePanel, m_visioFrame,
+                                                                    m_settingsPanel, m_rightPanel, m_ratingPanel})
+        panel->OnResize(width, height);
+}
+
+void Vorlequin::RefreshTable()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
+        board->update();
+    AdjustCenterPanel(ui->frameForStack->width(), ui->frameForStack->height());
+}
