@@ -243,7 +243,7 @@ void C_TItem::MarkChanged()
 void C_TItem::QueueForUpdate()
 {
     if (!m_queuedForUpdate && m_itemManager)
-        m_itemManager->QueueForUpdate(this);
+        m_itemManager->QueueBoardItem(this, this);
 }
 
 bool C_TItem::NeedsUpdatePass() const

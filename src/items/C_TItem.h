@@ -161,6 +161,18 @@ public:
     bool NeedsUpdatePass() const override;
     bool QueuedForUpdate() const override { return m_queuedForUpdate; }
     void SetQueuedForUpdate(bool queued) override { m_queuedForUpdate = queued; }
+    // Where the item's table last found it: at which membership count of the
+    // table, under which id, owned or referenced. Kept by the table
+    // (C_TItemManager::Holds), so its update pass searches again only after
+    // its items changed.
+    struct S_THeld
+    {
+        const void* table = nullptr;
+        unsigned long long version = ~0ULL;
+        unsigned int id = 0;
+        bool owned = false;
+    };
+    S_THeld& Held() { return m_held; }
 
     // Not virtual.
     static QString TypeToCppClass(unsigned char type);
@@ -275,4 +287,5 @@ private:
     bool m_buildingScene = false;
     // On the table's update list (see C_TItemManager::UpdateAllItem).
     bool m_queuedForUpdate = false;
+    S_THeld m_held;
 };

@@ -838,23 +838,33 @@ void C_TItemManager::Update(bool send)
 
 void C_TItemManager::QueueForUpdate(I_TItem* item)
 {
+    QueueBoardItem(nullptr, item);
+}
+
+void C_TItemManager::QueueBoardItem(C_TItem* board, I_TItem* item)
+{
     if (!item || item->QueuedForUpdate())
         return;
     item->SetQueuedForUpdate(true);
-    m_updateList.push_back({item->GetID(), item, item, item->QueuedForUpdate(), false});
+    const bool tracked = item->QueuedForUpdate();
+    // Only a tracked item of this table leaves the lists when destroyed, so
+    // only such an item may be reached through board during a pass.
+    if (!tracked || (board && board->GetItemManager() != this))
+        board = nullptr;
+    m_updateList.push_back({item->GetID(), item, item, tracked, false, board});
 }
 
 void C_TItemManager::QueueEntering(I_TItem* item)
 {
     // Only an item bound to this table says goodbye to it when destroyed; any
     // other is listed by id and pointer alone, never dereferenced unchecked.
-    const auto* board = dynamic_cast<const C_TItem*>(item);
+    auto* board = dynamic_cast<C_TItem*>(item);
     if (board && board->GetItemManager() == this) {
-        QueueForUpdate(item);
+        QueueBoardItem(board, item);
         return;
     }
     if (!item->QueuedForUpdate())
-        m_updateList.push_back({item->GetID(), item, item, false, false});
+        m_updateList.push_back({item->GetID(), item, item, false, false, nullptr});
 }
 
 void C_TItemManager::ForgetQueued(I_TItem* item)
@@ -867,6 +877,7 @@ void C_TItemManager::ForgetQueued(I_TItem* item)
         if (entry.synch == synch) {
             entry.synch = nullptr;
             entry.item = nullptr;
+            entry.board = nullptr;
         }
     }
 }
@@ -877,14 +888,28 @@ bool C_TItemManager::Holds(S_TQueued& entry) const
         return false;
     if (entry.tracked)
         entry.id = entry.item->GetID();
+    // Where a board item was found stays true while the table's membership
+    // stays: no search per listed item per pass.
+    const unsigned long long version = MembershipVersion();
+    if (entry.board) {
+        const C_TItem::S_THeld& held = entry.board->Held();
+        if (held.table == this && held.version == version && held.id == entry.id) {
+            entry.owned = held.owned;
+            return true;
+        }
+    }
     const auto owned = m_items.find(entry.id);
     if (owned != m_items.end() && owned->second.get() == entry.synch) {
         entry.owned = true;
-        return true;
+    } else {
+        const auto referenced = m_refItems.find(entry.id);
+        entry.owned = false;
+        if (referenced == m_refItems.end() || referenced->second != entry.synch)
+            return false;
     }
-    const auto referenced = m_refItems.find(entry.id);
-    entry.owned = false;
-    return referenced != m_refItems.end() && referenced->second == entry.synch;
+    if (entry.board)
+        entry.board->Held() = {this, version, entry.id, entry.owned};
+    return true;
 }
 
 void C_TItemManager::UpdateAllItem()

@@ -87,6 +87,7 @@ public:
     bool IsExporting() override { return m_exporting; }
     C_TDropfile* GetDropfile() override { return m_dropfile; }
     void QueueForUpdate(I_TItem* item) override;
+    void QueueBoardItem(C_TItem* board, I_TItem* item) override;
     void ForgetQueued(I_TItem* item) override;
 
     // The history and the system items; true even when the system items
@@ -155,6 +156,9 @@ private:
         I_TItem* item;
         bool tracked;
         bool owned;
+        // The same item as a board item of this table, when it queued itself:
+        // it remembers where the table found it.
+        C_TItem* board;
     };
     // Whether the table holds the entry's object (owned or referenced).
     bool Holds(S_TQueued& entry) const;

@@ -3,6 +3,7 @@
 #include "synch/C_TSynchCommonManager.h"
 
 class C_TDropfile;
+class C_TItem;
 class I_TItem;
 class I_TResourceManager;
 
@@ -24,6 +25,9 @@ public:
     // An item with work for the next update pass (a change to send, a scene
     // object to make or refresh, a resource to upload); each item is listed once.
     virtual void QueueForUpdate(I_TItem* /*item*/) {}
+    // The same for a board item (board and item are one object), which keeps
+    // where its own table last found it.
+    virtual void QueueBoardItem(C_TItem* /*board*/, I_TItem* item) { QueueForUpdate(item); }
     // An item being destroyed leaves the update lists.
     virtual void ForgetQueued(I_TItem* /*item*/) {}
 };

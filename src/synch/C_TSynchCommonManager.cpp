@@ -41,11 +41,10 @@ C_TSynchCommonManager::~C_TSynchCommonManager()
 
 std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager::TableRecords(bool log) const
 {
+    const auto& order = SnapshotOrder();
     std::vector<std::pair<const I_TSynchItem*, unsigned int>> records;
-    records.reserve(m_items.size());
-    for (const auto& entry : m_items) {
-        if (!entry.second || !IsUserGlobal(entry.first))
-            continue;
+    records.reserve(order.size());
+    for (const auto& entry : order) {
         const unsigned int size = entry.second->SerializeSize();
         if (size > kMaxRecordSize) {
             if (log)
@@ -53,7 +52,7 @@ std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager:
                           + QString::number(size) + " bytes left out: too large");
             continue;
         }
-        records.emplace_back(entry.second.get(), size);
+        records.emplace_back(entry.second, size);
     }
     return records;
 }
@@ -69,6 +68,21 @@ unsigned int C_TSynchCommonManager::SerializeSize() const
     return static_cast<unsigned int>(size);
 }
 
+const std::vector<std::pair<unsigned int, const I_TSynchItem*>>& C_TSynchCommonManager::SnapshotOrder() const
+{
+    const unsigned long long version = MembershipVersion();
+    if (version == m_snapshotVersion)
+        return m_snapshotOrder;
+    m_snapshotOrder.clear();
+    m_snapshotOrder.reserve(m_items.size());
+    for (const auto& entry : m_items) {
+        if (entry.second && IsUserGlobal(entry.first))
+            m_snapshotOrder.emplace_back(entry.first, entry.second.get());
+    }
+    m_snapshotVersion = version;
+    return m_snapshotOrder;
+}
+
 C_TByteArray C_TSynchCommonManager::Serialize() const
 {
     // One walk over the items: each record goes behind the previous one in a
@@ -76,9 +90,14 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
     C_TByteArray out(QByteArray(static_cast<int>(std::max(m_snapshotSize, 3U)), Qt::Uninitialized));
     unsigned int pos = 3;
     unsigned int count = 0;
-    for (const auto& entry : m_items) {
-        if (!entry.second || !IsUserGlobal(entry.first))
-            continue;
+    const auto& order = SnapshotOrder();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // The items lie apart in memory: the next ones are fetched while this
+        // one is copied.
+        if (i + kAhead < order.size())
+            __builtin_prefetch(order[i + kAhead].second);
+        const auto& entry = order[i];
         const I_TSynchItem& item = *entry.second;
         const unsigned int size = item.SerializeSize();
         if (size > kMaxRecordSize) {

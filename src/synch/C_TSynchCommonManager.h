@@ -79,4 +79,10 @@ protected:
 private:
     // The size of the last table bytes written: the next snapshot's buffer.
     mutable unsigned int m_snapshotSize = 0;
+    // The owned user-global items in ascending id, as the last snapshot found
+    // them, and the membership count they were taken at: a snapshot of an
+    // unchanged table walks this list instead of the map.
+    const std::vector<std::pair<unsigned int, const I_TSynchItem*>>& SnapshotOrder() const;
+    mutable std::vector<std::pair<unsigned int, const I_TSynchItem*>> m_snapshotOrder;
+    mutable unsigned long long m_snapshotVersion = ~0ULL;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "synch/C_TCountedMap.h"
 #include "synch/I_TSynchItem.h"
 
 // How the item tables keep their items: the items a table owns and the items
@@ -42,8 +42,12 @@ protected:
     // that an item being destroyed never finds itself (or a destroyed
     // neighbour) in the table; then forgets the items referred to.
     void DestroyItems();
+    // Changes whenever an item may have been added, removed or replaced in
+    // either map (see C_TCountedMap): what was found at one count is still so
+    // while the count stays.
+    unsigned long long MembershipVersion() const { return m_items.Changes() + m_refItems.Changes(); }
 
-    std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
-    std::map<unsigned int, I_TSynchItem*> m_refItems;
+    C_TCountedMap<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
+    C_TCountedMap<unsigned int, I_TSynchItem*> m_refItems;
     std::vector<std::unique_ptr<I_TSynchItem>> m_removedItems;
 };

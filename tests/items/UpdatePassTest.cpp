@@ -99,3 +99,28 @@ TEST_F(UpdatePass, AnItemDestroyedWhileListedLeavesTheList)
     m_table->UpdateAllItem();
     EXPECT_EQ(m_table->visited, (QList<unsigned int>{items[2]->GetID()}));
 }
+
+// Items the table took out between two passes, still alive: one removed and
+// changed again is not visited (nor sent); one handed to a container is
+// visited as a referenced item, after the owned ones.
+TEST_F(UpdatePass, ItemsTakenOutBetweenPassesAreSeenAsTheTableHoldsThem)
+{
+    const QList<I_TItem*> items = Items(3);
+    for (I_TItem* item : items)
+        item->SetPropertyValue(kValue, 0, 1, false);
+    m_table->UpdateAllItem();
+    m_table->visited.clear();
+    m_client->sent.clear();
+
+    const unsigned int removed = items[0]->GetID();
+    const unsigned int handed = items[1]->GetID();
+    m_table->RemoveItem(removed);
+    m_table->RemoveItemOwnership(handed);
+    for (I_TItem* item : items)
+        item->SetPropertyValue(kValue, 0, 2, false);
+    m_table->UpdateAllItem();
+    EXPECT_EQ(m_table->visited, (QList<unsigned int>{items[2]->GetID(), handed}));
+    // Back to the table, which destroys it with the others.
+    m_table->RemoveRefItem(handed);
+    EXPECT_TRUE(m_table->AddItem(static_cast<I_TSynchItem*>(items[1])));
+}

@@ -228,3 +228,26 @@ TEST(SynchTableBytes, TooManyRecordsAreRefused)
     table.RemoveItem(kBlock);
     EXPECT_EQ(static_cast<int>(table.SerializeSize()), table.Serialize().size());
 }
+
+// Consecutive snapshots of one table: each shows the items held at that time,
+// whichever way they came or went.
+TEST(SynchTableBytes, SnapshotsFollowEveryChangeOfTheTable)
+{
+    TestTable table;
+    table.AddItem(MakeItem(kBlock + 2, 3));
+    EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 2}));
+    table.AddItem(MakeItem(kBlock + 1, 3));
+    table.AddItem(MakeItem(kBlock + 3, 3));
+    EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 1, kBlock + 2, kBlock + 3}));
+    table.RemoveItem(kBlock + 2);
+    EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 1, kBlock + 3}));
+    // Handed to a container: referred to, no longer a record of its own.
+    table.RemoveItemOwnership(kBlock + 3);
+    const std::unique_ptr<I_TSynchItem> handed(table.GetItem(kBlock + 3));
+    EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 1}));
+    table.DeleteAllItems();
+    EXPECT_TRUE(RecordIds(table.Serialize()).isEmpty());
+    table.AddItem(MakeItem(kBlock + 4, 3));
+    EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 4}));
+    table.Shut();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+// An ordered map that counts the calls able to add, remove or replace an
+// entry (insertions, erasures, operator[], clear, swap). A reader that keeps
+// something derived from the map (an ordered list of its values, or where it
+// last found a key) compares Changes() with the count it saw instead of
+// searching again. A value replaced in place through an iterator is not
+// counted: code that does so bumps the count itself (Touch()).
+template <class Key, class Value>
+class C_TCountedMap : public std::map<Key, Value>
+{
+    using Base = std::map<Key, Value>;
+
+public:
+    unsigned long long Changes() const { return m_changes; }
+    void Touch() { ++m_changes; }
+
+    template <class... Args>
+    auto erase(Args&&... args)
+    {
+        ++m_changes;
+        return Base::erase(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    auto emplace(Args&&... args)
+    {
+        ++m_changes;
+        return Base::emplace(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    auto emplace_hint(Args&&... args)
+    {
+        ++m_changes;
+        return Base::emplace_hint(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    auto insert(Args&&... args)
+    {
+        ++m_changes;
+        return Base::insert(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    auto try_emplace(Args&&... args)
+    {
+        ++m_changes;
+        return Base::try_emplace(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    auto insert_or_assign(Args&&... args)
+    {
+        ++m_changes;
+        return Base::insert_or_assign(std::forward<Args>(args)...);
+    }
+    Value& operator[](const Key& key)
+    {
+        ++m_changes;
+        return Base::operator[](key);
+    }
+    void clear() noexcept
+    {
+        ++m_changes;
+        Base::clear();
+    }
+    void swap(C_TCountedMap& other) noexcept
+    {
+        ++m_changes;
+        ++other.m_changes;
+        Base::swap(other);
+    }
+    auto extract(const Key& key)
+    {
+        ++m_changes;
+        return Base::extract(key);
+    }
+
+private:
+    unsigned long long m_changes = 0;
+};
