@@ -38,4 +38,7 @@ public:
     virtual void Stop() {}
     // An announced end of the table was cancelled.
     virtual void CancelQuit() {}
+    // A script's value for the developer window's debug view, under a group
+    // and a name; nothing while there is no developer window.
+    virtual void TSetDebug(const QString& /*group*/, const QString& /*name*/, const QString& /*value*/) {}
 };
