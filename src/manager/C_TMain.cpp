@@ -1,5 +1,6 @@
 #include "manager/C_TMain.h"
 
+#include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -310,6 +311,7 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TEventManager()"));
     m_videoManager = new C_TVideoManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TVideoManager()"));
+    m_audioManager = new C_TAudioManager;
 
     InstallCoreWiring();
 
@@ -739,6 +741,8 @@ void C_TMain::DeleteComponents()
     m_dropManager = nullptr;
     delete m_videoManager;
     m_videoManager = nullptr;
+    delete m_audioManager;
+    m_audioManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
     C_TInput::Destroy();

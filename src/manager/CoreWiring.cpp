@@ -1,5 +1,6 @@
 #include "manager/CoreWiring.h"
 
+#include "audio/C_TAudioManager.h"
 #include "contacts/C_TContactServer.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
@@ -41,6 +42,7 @@
 #include "synch/C_TSynchItem.h"
 #include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
+#include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKResource.h"
 #include "zek/C_ZEKSynchObject.h"
@@ -576,6 +578,95 @@ C_TSceneObject::S_THooks SceneObjectHooks()
     return hooks;
 }
 
+// --- The room and its participants ----------------------------------------
+
+C_TRoom* Room()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_room : nullptr;
+}
+
+C_ZEKUser* LocalParticipant()
+{
+    const C_TRoom* room = Room();
+    return room != nullptr ? room->GetMe() : nullptr;
+}
+
+// The participant records' calls into the media managers, the core and the room.
+C_ZEKUser::S_TServices ParticipantServices()
+{
+    C_ZEKUser::S_TServices services;
+    services.allowMic = [](bool allow) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_audioManager != nullptr)
+            core->m_audioManager->SetAllowMic(allow);
+    };
+    services.allowSpeaker = [](bool allow) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_audioManager != nullptr)
+            core->m_audioManager->SetAllowSpeaker(allow);
+    };
+    services.allowCam = [](bool allow) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_videoManager != nullptr)
+            core->m_videoManager->SetAllowCam(allow);
+    };
+    services.resourceManager = []() -> I_TResourceManager* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    services.usageRecord = [](const QString& key, const QString& value) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, true, true, false);
+    };
+    services.postEvent = [](const S_TEvent& event) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_eventManager != nullptr)
+            core->m_eventManager->AddEvent(event);
+    };
+    services.coreCallToGUI = [](int id, long long value, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(id, value, text);
+    };
+    services.mediaFollow = [] {
+        const C_TRoom* room = Room();
+        return room != nullptr ? room->GetUserIDMediaFollow() : 0ULL;
+    };
+    services.mediaFollowGiven = [] {
+        const C_TRoom* room = Room();
+        return room != nullptr ? room->GetUserIDMediaFollowGiven() : 0ULL;
+    };
+    services.me = LocalParticipant;
+    services.forceMediaFollow = [](unsigned long long userId) {
+        if (C_TRoom* room = Room())
+            room->ForceMediaFollow(userId);
+    };
+    services.giveMediaFollow = [](unsigned long long userId) {
+        if (C_TRoom* room = Room())
+            room->GiveMediaFollow(userId);
+    };
+    return services;
+}
+
+void InstallRoomHooks()
+{
+    C_ZEKUser::SetServices(ParticipantServices());
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_audioManager != nullptr) {
+        C_TAudioManager::S_THooks audio;
+        audio.localParticipant = LocalParticipant;
+        core->m_audioManager->SetHooks(audio);
+    }
+}
+
+void RemoveRoomHooks()
+{
+    C_ZEKUser::SetServices({});
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_audioManager != nullptr)
+        core->m_audioManager->SetHooks({});
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -612,6 +703,7 @@ void InstallCoreWiring()
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
     InstallScriptHooks();
     InstallPackageHost();
+    InstallRoomHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -641,6 +733,7 @@ void RemoveCoreWiring()
     ZEKSys::SetHooks({});
     SetZEKRegistrationHooks({});
     RemovePackageHost();
+    RemoveRoomHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())

@@ -5,6 +5,7 @@
 #include "global/S_TAskAddItem.h"
 #include "global/S_TAskRelease.h"
 #include "global/S_TAskUpdateItem.h"
+#include "global/S_TDispatchMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TRetAcquire.h"
@@ -121,6 +122,10 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     // Nothing counts before the log-in, and the sender is the connection's user.
     if (peer->user == 0)
         return;
+    if (record->m_id == MSG_DISPATCH_MESSAGE) {
+        Dispatch(peer, record);
+        return;
+    }
     record->m_sender = peer->user;
     switch (record->m_id) {
     case MSG_ASK_ADD_ITEM:
@@ -280,6 +285,22 @@ void C_TLoopbackLogicalRelay::Snapshot(S_TPeer* peer)
     snapshot.m_buff = BigBlock(table);
     snapshot.m_buff.append(BigBlock(C_TByteArray()));
     Write(peer, &snapshot);
+}
+
+// A system message's header names its addressee, who alone receives it;
+// every other dispatch goes to everybody from its sender.
+void C_TLoopbackLogicalRelay::Dispatch(S_TPeer* peer, S_TMessage* record)
+{
+    constexpr unsigned char kSystemMessage = 2;
+    if (static_cast<S_TDispatchMessage*>(record)->m_messageID != kSystemMessage) {
+        record->m_sender = peer->user;
+        Relay(record);
+        return;
+    }
+    record->m_deliveryFilter = S_TMessage::DeliverSenderOnly;
+    for (const auto& other : m_peers)
+        if (other->user != 0 && other->user == record->m_sender)
+            Relay(record, other.get());
 }
 
 void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)

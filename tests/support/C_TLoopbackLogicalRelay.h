@@ -29,6 +29,8 @@ class S_TMessage;
 //   105 release        -> 106 (owner only)
 //   112 update         -> 113 (owner only)
 //   116 ask table      -> 117 snapshot of the copies, to the asker only
+//   100 dispatch       -> 100 from the sender to everybody; a system
+//                         message (kind 2) to its addressee alone
 // Refused requests get no relay and are counted. Lives on the thread that
 // creates it: its sockets are served while that thread processes events (the
 // tests' bounded waits do), so it needs no lock.
@@ -77,6 +79,7 @@ private:
     void Release(S_TPeer* peer, S_TMessage* record);
     void Update(S_TPeer* peer, S_TMessage* record);
     void Snapshot(S_TPeer* peer);
+    void Dispatch(S_TPeer* peer, S_TMessage* record);
     // The record in the next logical frame, to every logged-in peer or to one.
     void Relay(S_TMessage* record, S_TPeer* only = nullptr);
     void Write(S_TPeer* peer, S_TMessage* record);

@@ -1,0 +1,13 @@
+#pragma once
+
+class C_TChatInstance;
+
+// The chat manager: the conversations of the contacts and of the room.
+class C_TChatManager
+{
+public:
+    virtual ~C_TChatManager() = default;
+
+    // The room's chat; null outside a room.
+    virtual C_TChatInstance* GetCurrentRoomChat() { return nullptr; }
+};

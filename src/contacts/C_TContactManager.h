@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The contact table as the room sees it: names of participants met at the
+// table and the contacts added automatically.
+class C_TContactManager
+{
+public:
+    virtual ~C_TContactManager() = default;
+
+    virtual void SetTableContactNick(unsigned long long /*userId*/, const QString& /*name*/) {}
+    virtual void AutoAdd(const QString& /*contactName*/) {}
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "manager/I_TMessageReceiver.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The chat of the room's table over the room servers: texts to a zone,
+// system messages to one participant, and the clearing of a zone's history,
+// all as dispatch records (100) through the logical server. The history and
+// its display belong to the chat manager's room chat; this class only moves
+// messages between it, the servers and the scripts.
+//
+// Threads: GUI thread (senders are widgets, scripts and the core; the bus
+// delivers during the core tick's read of the room servers).
+class C_TTableChatManager : public I_TMessageReceiver
+{
+public:
+    // Dispatch kinds.
+    static constexpr unsigned char kChatText = 1;
+    static constexpr unsigned char kSystemMessage = 2;
+    static constexpr unsigned char kClearHistory = 4;
+
+    // Registers with the message bus for dispatch records.
+    C_TTableChatManager();
+    ~C_TTableChatManager() override;
+    C_TTableChatManager(const C_TTableChatManager&) = delete;
+    C_TTableChatManager& operator=(const C_TTableChatManager&) = delete;
+
+    void TSendMessage(signed char zone, const QString& text);
+    // Delivered to the addressee alone.
+    void TSendUserSystemMessage(unsigned long long userId, const QString& text);
+    // Clears the zone everywhere; the local history at once.
+    void CleanAllChat(signed char zone);
+
+    void ReceiveMessage(S_TMessage* message) override;
+
+    // Hands the received-message list over (it stays empty: nothing fills it).
+    QList<QPair<unsigned long long, QString>> TakeLastMessages();
+
+private:
+    QList<QPair<unsigned long long, QString>> m_lastMessages;
+};
