@@ -48,6 +48,7 @@
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKUser.h"
+#include "zek/C_ZEKUserScript.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/RegisterZEKTypes.h"
@@ -651,6 +652,20 @@ C_ZEKUser::S_TServices ParticipantServices()
 void InstallRoomHooks()
 {
     C_ZEKUser::SetServices(ParticipantServices());
+    C_ZEKUserScript::S_THooks userScript;
+    userScript.localParticipant = []() -> const C_ZEKUser* { return LocalParticipant(); };
+    userScript.isRoomRecord = [](const C_ZEKUser* user) {
+        const C_TRoom* room = Room();
+        if (room == nullptr)
+            return false;
+        if (room->GetMe() == user)
+            return true;
+        for (int slot = 0; slot < 120; ++slot)
+            if (room->GetUserBySlot(slot) == user)
+                return true;
+        return false;
+    };
+    C_ZEKUserScript::SetHooks(userScript);
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr) {
         C_TAudioManager::S_THooks audio;
@@ -662,6 +677,7 @@ void InstallRoomHooks()
 void RemoveRoomHooks()
 {
     C_ZEKUser::SetServices({});
+    C_ZEKUserScript::SetHooks({});
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr)
         core->m_audioManager->SetHooks({});
