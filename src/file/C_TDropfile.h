@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -13,6 +15,10 @@ public:
     // Forgets the document shown by that item (pending conversions dropped,
     // a running converter stopped).
     virtual void DeleteDocument(unsigned int /*itemID*/) {}
+
+    // A script's document taken in like a dropped file, with four numbers
+    // (position and size) kept with it.
+    virtual void DeployFile(const QString& /*path*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 
     // A drag entering the board widget, and a drop on it.
     virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}

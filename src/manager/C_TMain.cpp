@@ -12,6 +12,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TExternalHttp.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
@@ -304,6 +305,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkState()"));
     m_proxyManager = new C_TProxyManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TProxyManager()"));
+    m_externalHttp = new C_TExternalHttp;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TExternalHttp()"));
     m_room = new C_TRoom;
     m_eventManager = new C_TEventManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TEventManager()"));
@@ -754,6 +757,8 @@ void C_TMain::DeleteComponents()
     m_itemManager = nullptr;
     delete m_room;
     m_room = nullptr;
+    delete m_externalHttp;
+    m_externalHttp = nullptr;
     delete m_proxyManager;
     m_proxyManager = nullptr;
     // Stopped by Stop; deleted here so that nothing outlives the core's parts.

@@ -23,6 +23,7 @@
 #include "manager/I_TMessageReceiver.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TExternalHttp.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
@@ -55,6 +56,9 @@
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKUser.h"
+#include "zek/C_ZEKUserScript.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
 #include "zek/ZEKScenes.h"
@@ -586,7 +590,40 @@ void InstallScriptHooks()
         if (core != nullptr && core->m_itemManager != nullptr && item != nullptr)
             core->m_itemManager->DeleteItem(item->GetID());
     };
+    sys.packageName = [] {
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        I_TPackage* current = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+        return current != nullptr ? current->GetName() : QString();
+    };
+    sys.setDebug = [](const QString& group, const QString& name, const QString& value) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_adminGUI != nullptr)
+            core->m_adminGUI->TSetDebug(group, name, value);
+    };
+    sys.deployFile = [](const QString& path, int x, int y, int width, int height) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_dropManager != nullptr)
+            core->m_dropManager->DeployFile(path, x, y, width, height);
+    };
+    sys.request = [](const QString& url, const QString& verb, const QStringList& names, const QStringList& values,
+                     const QString& body) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_externalHttp == nullptr)
+            return 0;
+        return static_cast<int>(core->m_externalHttp->Request(url, verb, names, values, body));
+    };
     ZEKSys::SetHooks(sys);
+    // The answers of the scripts' requests, for the next tick of the event queue.
+    C_TExternalHttp::SetResultHook([](unsigned int id, int status, const QString& body) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(static_cast<S_TEvent::eventsType>(69));  // RequestResult
+        event.m_ID32 = id;
+        event.m_iValue = status;
+        event.m_text = body;
+        core->m_eventManager->AddEvent(event);
+    });
 
     C_ZEKResource::S_TServices resources;
     resources.resourceManager = []() -> I_TResourceManager* {
@@ -802,6 +839,20 @@ C_ZEKUser::S_TServices ParticipantServices()
 void InstallRoomHooks()
 {
     C_ZEKUser::SetServices(ParticipantServices());
+    C_ZEKUserScript::S_THooks userScript;
+    userScript.localParticipant = []() -> const C_ZEKUser* { return LocalParticipant(); };
+    userScript.isRoomRecord = [](const C_ZEKUser* user) {
+        const C_TRoom* room = Room();
+        if (room == nullptr)
+            return false;
+        if (room->GetMe() == user)
+            return true;
+        for (int slot = 0; slot < 120; ++slot)
+            if (room->GetUserBySlot(slot) == user)
+                return true;
+        return false;
+    };
+    C_ZEKUserScript::SetHooks(userScript);
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr) {
         C_TAudioManager::S_THooks audio;
@@ -813,6 +864,7 @@ void InstallRoomHooks()
 void RemoveRoomHooks()
 {
     C_ZEKUser::SetServices({});
+    C_ZEKUserScript::SetHooks({});
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr)
         core->m_audioManager->SetHooks({});
@@ -884,6 +936,7 @@ void RemoveCoreWiring()
 {
     C_TResource::SetScriptObjectDeleter({});
     C_ZEKResource::SetServices({});
+    C_TExternalHttp::SetResultHook({});
     ZEKSys::SetHooks({});
     SetZEKRegistrationHooks({});
     RemovePackageHost();

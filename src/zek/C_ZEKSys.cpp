@@ -16,6 +16,7 @@
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
 #include "zek/C_ZEKStringList.h"
+#include "zek/ScriptHelpers.h"
 #include "zek/ZEK.h"
 
 namespace ZEKSys {
@@ -91,14 +92,25 @@ void Usage(const QString& key, const QString& value)
     backend->LogInfo(recordKey, value, true, true, false);
 }
 
-QString NewChunk(const QString& className, bool global, const QString& creationArguments)
+QString NewChunk(const QString& className, bool global, const QString& creationArguments, int debugId,
+                 const QString& debugText)
 {
     const QString shortName = className.mid(className.lastIndexOf(QLatin1Char('.')) + 1);
-    return QStringLiteral("local ZEK_TMP_VAR = ZEK.") + className + QStringLiteral("(0,")
-         + (global ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n")
-         + QStringLiteral("ZEK_TMP_VAR:CreateGlobal(") + creationArguments + QStringLiteral(")\n")
-         + QStringLiteral("ZEK_TMP_VAR:SetClass(\"") + shortName + QStringLiteral("\")\n")
-         + QStringLiteral("return ZEK_TMP_VAR");
+    QString chunk = QStringLiteral("local ZEK_TMP_VAR = ZEK.") + className + QStringLiteral("(0,")
+                  + (global ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n")
+                  + QStringLiteral("ZEK_TMP_VAR:CreateGlobal(") + creationArguments + QStringLiteral(")\n")
+                  + QStringLiteral("ZEK_TMP_VAR:SetClass(\"") + shortName + QStringLiteral("\")\n");
+    if (debugId > 0) {
+        // The text sits inside a one-line Lua string.
+        QString escaped = debugText;
+        escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        escaped.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        escaped.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        chunk += QStringLiteral("if ZEK_TMP_VAR.ID == ") + QString::number(debugId) + QStringLiteral(" then\n")
+               + QStringLiteral(" TLog(\"<ERROR> New Item \"..ZEK_TMP_VAR.ID..\"") + escaped
+               + QStringLiteral("\") \nend\n");
+    }
+    return chunk + QStringLiteral("return ZEK_TMP_VAR");
 }
 
 int New(lua_State* L)
@@ -135,14 +147,15 @@ int New(lua_State* L)
         const char* arguments = lua_tolstring(L, 3, &size);
         creationArguments = QString::fromUtf8(arguments, static_cast<int>(size));
     }
-    const QByteArray chunk = NewChunk(className, global, creationArguments).toUtf8();
+    const int debugId = NeedDebug();
+    const QString debugText = debugId > 0 ? GetDebugInfo(L) : QString();
+    const QByteArray chunk = NewChunk(className, global, creationArguments, debugId, debugText).toUtf8();
     const int top = lua_gettop(L);
     if (luaL_loadbuffer(L, chunk.constData(), static_cast<std::size_t>(chunk.size()), "ZEKSys.New") != LUA_OK
         || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
-        const char* message = lua_tostring(L, -1);
+        // The Lua message is the top value, so the debug text shows it.
         LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className + QStringLiteral(" > ")
-                       + QString::fromUtf8(message != nullptr ? message : "")
-                       + C_TLUABridge::lua_stacktrace(L));
+                       + GetDebugInfo(L));
         lua_settop(L, top);
         return 0;
     }

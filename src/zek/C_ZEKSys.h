@@ -64,7 +64,10 @@ int currentMin();
 int nbDayInMonth(int month, int year);
 
 // The chunk New runs: class name, flag and creation arguments as given.
-QString NewChunk(const QString& className, bool global, const QString& creationArguments);
+// A debug item id above 0 adds a check that logs the debug text (quotes
+// escaped, line breaks as blanks) when the new object has that id.
+QString NewChunk(const QString& className, bool global, const QString& creationArguments, int debugId = 0,
+                 const QString& debugText = QString());
 // The full path of a resource-folder file, or empty when the path is refused
 // (".." twice or more, or a canonical form outside the folder).
 QString ResourcePath(const QString& path);

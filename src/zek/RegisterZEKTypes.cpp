@@ -12,6 +12,7 @@
 #include "zek/C_ZEKSynchObjectHybridList.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKULong32List.h"
+#include "zek/C_ZEKUser.h"
 #include "zek/ZEKGeometry.h"
 #include "zek/ZEKScenes.h"
 
@@ -46,6 +47,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterZEKFont,
     &RegisterZEKSharedfile,
     &RegisterRoom,                        // "Room"
+    &C_ZEKUser::RegisterZEKClass,         // "User"
     &RegisterZEKInput,
     &C_ZEKPackage::RegisterZEKClass,      // "Package"
 };

@@ -7,6 +7,7 @@
 #include "manager/C_TRoom.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TExternalHttp.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
@@ -78,8 +79,8 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
         QStringLiteral("> new C_TDropfile()"),             QStringLiteral(">I_TItemManager::Create()"),
         QStringLiteral("> C_TRendererView2DM::Create()"),  QStringLiteral("> C_TClientSynchItem::Create()"),
         QStringLiteral("> new C_TNetworkManager()"),       QStringLiteral("> new C_TNetworkState()"),
-        QStringLiteral("> new C_TProxyManager()"),         QStringLiteral("> new C_TEventManager()"),
-        QStringLiteral("> new C_TVideoManager()")};
+        QStringLiteral("> new C_TProxyManager()"),         QStringLiteral("> new C_TExternalHttp()"),
+        QStringLiteral("> new C_TEventManager()"),         QStringLiteral("> new C_TVideoManager()")};
     int last = -1;
     for (const QString& step : created) {
         int at = -1;
@@ -108,6 +109,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                              static_cast<const void*>(m_core->m_itemManager),
                              static_cast<const void*>(m_core->m_dropManager),
                              static_cast<const void*>(m_core->m_eventManager),
+                             static_cast<const void*>(m_core->m_externalHttp),
                              static_cast<const void*>(m_core->m_room)})
         EXPECT_NE(slot, nullptr);
     EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
@@ -118,6 +120,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_videoManager;
     delete m_core->m_eventManager;
     delete m_core->m_room;
+    delete m_core->m_externalHttp;
     delete m_core->m_proxyManager;
     delete m_core->m_networkState;
     delete m_core->m_networkManager;
@@ -126,6 +129,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     m_core->m_videoManager = nullptr;
     m_core->m_eventManager = nullptr;
     m_core->m_room = nullptr;
+    m_core->m_externalHttp = nullptr;
     m_core->m_proxyManager = nullptr;
     m_core->m_networkState = nullptr;
     m_core->m_networkManager = nullptr;

@@ -184,8 +184,10 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    socket->setLocalCertificate(m_certificates.m_certificate);
-    socket->setPrivateKey(m_certificates.m_key);
+    if (!m_plain) {
+        socket->setLocalCertificate(m_certificates.m_certificate);
+        socket->setPrivateKey(m_certificates.m_key);
+    }
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto connection = std::make_shared<S_TConnection>();
     connect(socket, &QSslSocket::readyRead, socket, [this, socket, connection] {
@@ -200,14 +202,15 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
             Handle(socket, request);
         }
     });
-    socket->startServerEncryption();
+    if (!m_plain)
+        socket->startServerEncryption();
 }
 
 void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
 {
     const S_TAnswer answer = AnswerFor(request);
     const bool head = request.method == "HEAD";
-    const auto reply = [socket, answer, head] {
+    const auto reply = [this, socket, answer, head] {
         switch (answer.mode) {
         case eMode::Silent:
             return;
@@ -257,7 +260,10 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             if (*written >= size && socket->bytesToWrite() + socket->encryptedBytesToWrite() == 0)
                 socket->disconnectFromHost();
         };
-        connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+        if (m_plain)
+            connect(socket, &QSslSocket::bytesWritten, socket, topUp);
+        else
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
         topUp();
     };
     if (answer.delayMs > 0)

@@ -16,8 +16,8 @@ class C_TTestCertificates;
 class QSslSocket;
 class QTcpServer;
 
-// The backend's REST service on 127.0.0.1 over TLS (the test-made authority),
-// HTTP/1.1, on a thread of its own. Answers are scripted per method and path
+// The backend's REST service on 127.0.0.1 over TLS (the test-made authority)
+// or plain HTTP, HTTP/1.1, on a thread of its own. Answers are scripted per method and path
 // (status, body, delay, silence, a cut answer, bytes that are no HTTP, a
 // large streamed body); every request is recorded with its method, path,
 // query, headers and body. "/assets/ping.txt" answers "pong" unless scripted;
@@ -53,6 +53,8 @@ public:
 
     explicit C_TLoopbackBackend(const C_TTestCertificates& certificates);
     ~C_TLoopbackBackend() override;
+    // Plain HTTP instead of TLS, for clients of any web service; before Start.
+    void SetPlainHttp(bool plain) { m_plain = plain; }
     bool Start();
     unsigned short Port() const { return m_port; }
     // "127.0.0.1:<port>", the form C_TBESwitch::InitHosts takes.
@@ -90,4 +92,5 @@ private:
     S_TAnswer m_default;
     QList<S_TRequest> m_requests;
     std::atomic<int> m_requestCount{0};
+    std::atomic<bool> m_plain{false};
 };

@@ -5,6 +5,7 @@
 #include "utils/I_TLog.h"
 #include "zek/C_ZEKSys.h"
 #include "zek/RegisterZEKTypes.h"
+#include "zek/ScriptHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,40 @@ TEST_F(ZEKSysFunctions, NewRunsTheCreationChunk)
         EXPECT_EQ(L.Eval(r.code), "0") << r.code;
         EXPECT_TRUE(capture.Contains(r.line)) << r.code << ": " << capture.Text().toStdString();
     }
+    // A failing chunk's line carries the Lua message with the debug text.
+    LogCapture capture;
+    EXPECT_EQ(L.Eval("result = select('#', ZEK.Sys.New('Missing.Class'))"), "0");
+    EXPECT_TRUE(capture.Contains("SYSTEM > ZEKSys.New > Missing.Class > ")) << capture.Text().toStdString();
+    EXPECT_TRUE(capture.Contains("[string \"ZEKSys.New\"]:1:")) << capture.Text().toStdString();
+}
+
+TEST_F(ZEKSysFunctions, AWatchedItemIdAddsAOneLineLogCall)
+{
+    EXPECT_EQ(ZEKSys::NewChunk("Layer.Token", false, "", 5, "x\"y\r\nz"),
+              "local ZEK_TMP_VAR = ZEK.Layer.Token(0,false)\nZEK_TMP_VAR:CreateGlobal()\n"
+              "ZEK_TMP_VAR:SetClass(\"Token\")\nif ZEK_TMP_VAR.ID == 5 then\n"
+              " TLog(\"<ERROR> New Item \"..ZEK_TMP_VAR.ID..\"x\\\"y  z\") \nend\nreturn ZEK_TMP_VAR");
+
+    LuaState L;
+    ASSERT_EQ(L.Run("function TLog(text) logged = text end "
+                    "ZEK.Watched = function(id, global) return {ID = 12, CreateGlobal = function() end, "
+                    "SetClass = function() end} end"),
+              "");
+    g_debugID = 12;
+    // The stack values (quotes, a backslash) and the call stack's line breaks
+    // go into a Lua string without ending it.
+    const std::string logged = L.Eval("local o = ZEK.Sys.New('Watched', true, '\"a\\\\\"b\"'); result = logged");
+    g_debugID = 0;
+    EXPECT_EQ(logged.rfind("<ERROR> New Item 12", 0), 0u) << logged;
+    EXPECT_TRUE(Contains(logged, "callstack:")) << logged;
+    EXPECT_TRUE(Contains(logged, "Watched, true, \"a/\"b\"")) << logged;
+    EXPECT_FALSE(Contains(logged, "\n")) << logged;
+    EXPECT_FALSE(Contains(logged, "\r")) << logged;
+
+    // Another id: no log call.
+    g_debugID = 13;
+    EXPECT_EQ(L.Eval("logged = nil; ZEK.Sys.New('Watched'); result = tostring(logged)"), "nil");
+    g_debugID = 0;
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "network/C_TExternalHttp.h"
+
+#include "network/C_TRestResult.h"
+#include "utils/LogMacros.h"
+
+#include <QMutexLocker>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+QMutex g_hookMutex;
+C_TExternalHttp::ResultHook g_resultHook;
+
+QByteArray UserAgent()
+{
+    return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
+}
+
+} // namespace
+
+void C_TExternalHttp::SetResultHook(ResultHook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_resultHook = std::move(hook);
+}
+
+C_TExternalHttp::C_TExternalHttp()
+{
+    connect(this, &QNetworkAccessManager::finished, this, &C_TExternalHttp::OnEndRequest);
+    connect(this, &QNetworkAccessManager::sslErrors, this, &C_TExternalHttp::OnSslErrors);
+}
+
+C_TExternalHttp::~C_TExternalHttp()
+{
+    // Requests still pending report nothing.
+    disconnect(this, nullptr, nullptr, nullptr);
+    QMutexLocker lock(&m_requestsMutex);
+    m_pendingRequests.clear();
+}
+
+unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, const QStringList& headerNames,
+                                      const QStringList& headerValues, const QString& body)
+{
+    if (url.isEmpty() || verb.isEmpty() || headerNames.size() != headerValues.size()) {
+        LOG_ERROR(
+            QStringLiteral("C_TExternalHttp::Request() Bad param - url, verb empty or header not equals keys/value"));
+        return 0;
+    }
+    const QString method = verb.toUpper();
+    if (method != QLatin1String("GET") && method != QLatin1String("POST") && method != QLatin1String("PUT")
+        && method != QLatin1String("DELETE")) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Verb should be GET, POST, PUT or DELETE"));
+        return 0;
+    }
+
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setRawHeader("User-Agent", UserAgent());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Content-Type", "application/json");
+    // A script's header of the same name replaces the default.
+    for (int i = 0; i < headerNames.size(); ++i)
+        request.setRawHeader(headerNames.at(i).toLatin1(), headerValues.at(i).toLatin1());
+
+    QNetworkReply* reply = nullptr;
+    if (method == QLatin1String("GET"))
+        reply = get(request);
+    else if (method == QLatin1String("POST"))
+        reply = post(request, body.toLatin1());
+    else if (method == QLatin1String("PUT"))
+        reply = put(request, body.toLatin1());
+    else
+        reply = deleteResource(request);
+
+    QMutexLocker lock(&m_requestsMutex);
+    // 0 means refused: a sent request never gets it, even when the count wraps.
+    if (++m_lastRequestId == 0)
+        ++m_lastRequestId;
+    m_pendingRequests[reply] = m_lastRequestId;
+    return m_lastRequestId;
+}
+
+unsigned int C_TExternalHttp::TakeRequest(QNetworkReply* reply)
+{
+    QMutexLocker lock(&m_requestsMutex);
+    const auto it = m_pendingRequests.find(reply);
+    if (it == m_pendingRequests.end())
+        return 0;
+    const unsigned int id = it->second;
+    m_pendingRequests.erase(it);
+    return id;
+}
+
+void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
+{
+    const unsigned int id = TakeRequest(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+        LOG1(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + reply->url().toString() + QStringLiteral(" Error ")
+             + C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
+    QByteArray bytes = reply->readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    reply->deleteLater();
+    callback(id, status, QString::fromLatin1(bytes));
+}
+
+void C_TExternalHttp::OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    const unsigned int id = TakeRequest(reply);
+    QString text;
+    for (const QSslError& error : errors)
+        text += error.errorString();
+    LOG1(QStringLiteral("C_TExternalHttp::OnSslErrors() ") + reply->url().toString() + QStringLiteral(" SslErrors ")
+         + text);
+    // The errors are not ignored: the handshake fails and the reply ends.
+    callback(id, 0, QString());
+}
+
+void C_TExternalHttp::callback(unsigned int requestId, int status, const QString& body)
+{
+    ResultHook hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_resultHook;
+    }
+    if (hook)
+        hook(requestId, status, body);
+}

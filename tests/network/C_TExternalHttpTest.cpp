@@ -1,0 +1,192 @@
+#include "network/C_TExternalHttp.h"
+#include "support/C_TLoopbackBackend.h"
+#include "support/C_TLoopbackPeer.h"
+#include "support/C_TPingServers.h"
+#include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <algorithm>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Result = std::tuple<unsigned int, int, QString>;
+
+// A script HTTP client whose answers are collected in order, beside a
+// plain-HTTP loopback service.
+class ExternalHttp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        C_TExternalHttp::SetResultHook(
+            [this](unsigned int id, int status, const QString& body) { m_results.emplace_back(id, status, body); });
+        m_service = std::make_unique<C_TLoopbackBackend>(m_certificates);
+        m_service->SetPlainHttp(true);
+        ASSERT_TRUE(m_service->Start());
+        m_client = std::make_unique<C_TExternalHttp>();
+    }
+
+    void TearDown() override
+    {
+        m_client.reset();
+        m_service.reset();
+        C_TExternalHttp::SetResultHook({});
+    }
+
+    QString Url(const QString& path) const { return QStringLiteral("http://%1%2").arg(m_service->Host(), path); }
+
+    bool WaitResults(std::size_t count)
+    {
+        return C_TLoopbackPeer::WaitUntil([&] { return m_results.size() >= count; }, 5000);
+    }
+
+    C_TTestCertificates m_certificates;
+    std::unique_ptr<C_TLoopbackBackend> m_service;
+    std::unique_ptr<C_TExternalHttp> m_client;
+    std::vector<Result> m_results;
+};
+
+TEST_F(ExternalHttp, SendsTheScriptsRequestAndPostsItsAnswer)
+{
+    C_TLoopbackBackend::S_TAnswer answer;
+    answer.status = 201;
+    answer.body = QByteArray("made\0hidden", 11);
+    m_service->Script("POST", "/items", answer);
+
+    const unsigned int id = m_client->Request(Url("/items?x=1"), "post", {"Accept", "X-Token"}, {"text/plain", "t1"},
+                                              QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"));
+    EXPECT_EQ(id, 1u);
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(m_results.at(0), Result(1u, 201, "made"));
+
+    const QList<C_TLoopbackBackend::S_TRequest> requests = m_service->Requests();
+    ASSERT_EQ(requests.size(), 1);
+    const C_TLoopbackBackend::S_TRequest& sent = requests.at(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "/items");
+    EXPECT_EQ(sent.query, "x=1");
+    // Latin-1 as sent: the euro sign has no Latin-1 form.
+    EXPECT_EQ(sent.body, "caf\xe9 ?");
+    EXPECT_EQ(sent.headers.value("accept"), "text/plain");
+    EXPECT_EQ(sent.headers.value("content-type"), "application/json");
+    EXPECT_EQ(sent.headers.value("user-agent"), "ORBANIQUE__5.2");
+    EXPECT_EQ(sent.headers.value("x-token"), "t1");
+    // Only what the script asked for: no credential of the backend.
+    EXPECT_FALSE(sent.headers.contains("authorization"));
+    EXPECT_FALSE(sent.headers.contains("cookie"));
+}
+
+TEST_F(ExternalHttp, EveryVerbGoesOutAsItselfWithConsecutiveNumbers)
+{
+    struct Case
+    {
+        const char* verb;
+        QByteArray method;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"GET", "GET", ""},
+        {"Put", "PUT", "data"},
+        {"delete", "DELETE", ""},
+    };
+    unsigned int expected = 0;
+    for (const Case& c : cases) {
+        C_TLoopbackBackend::S_TAnswer answer;
+        answer.body = c.method;
+        m_service->Script(c.method, "/v", answer);
+        EXPECT_EQ(m_client->Request(Url("/v"), c.verb, {}, {}, "data"), ++expected) << c.verb;
+    }
+    ASSERT_TRUE(WaitResults(3));
+    const QList<C_TLoopbackBackend::S_TRequest> requests = m_service->Requests();
+    ASSERT_EQ(requests.size(), 3);
+    for (const Case& c : cases) {
+        const auto sent = std::find_if(requests.begin(), requests.end(),
+                                       [&](const C_TLoopbackBackend::S_TRequest& r) { return r.method == c.method; });
+        ASSERT_NE(sent, requests.end()) << c.verb;
+        EXPECT_EQ(sent->body, c.body) << c.verb;
+    }
+    // The answers may come in any order, each with its own number.
+    for (const Result& result : m_results) {
+        const unsigned int id = std::get<0>(result);
+        ASSERT_TRUE(id >= 1 && id <= 3);
+        EXPECT_EQ(std::get<2>(result), QString::fromLatin1(cases[id - 1].method));
+    }
+}
+
+TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
+{
+    struct Case
+    {
+        const char* url;
+        const char* verb;
+        QStringList names;
+        QStringList values;
+        const char* line;
+    };
+    const QString url = Url("/v");
+    const Case cases[] = {
+        {"x", "PATCH", {}, {}, "Verb should be GET, POST, PUT or DELETE"},
+        {"x", "HEAD", {}, {}, "Verb should be GET, POST, PUT or DELETE"},
+        {"", "GET", {}, {}, "Bad param - url, verb empty or header not equals keys/value"},
+        {"x", "", {}, {}, "Bad param"},
+        {"x", "GET", {"A", "B"}, {"1"}, "Bad param"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        const QString target = QString::fromLatin1(c.url) == "x" ? url : QString();
+        EXPECT_EQ(m_client->Request(target, c.verb, c.names, c.values, ""), 0u) << c.verb;
+        EXPECT_TRUE(capture.Contains(c.line)) << c.verb << ": " << capture.Text().toStdString();
+    }
+    EXPECT_EQ(m_client->Request(url, "GET", {}, {}, ""), 1u);
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(m_service->RequestCount(), 1);
+    EXPECT_EQ(m_results.size(), 1u);
+}
+
+TEST_F(ExternalHttp, FailuresKeepTheirNumberAndStatus)
+{
+    // An HTTP error is an answer like any other.
+    EXPECT_EQ(m_client->Request(Url("/missing"), "GET", {}, {}, ""), 1u);
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(m_results.at(0), Result(1u, 404, "{\"error\":\"unknown path\"}"));
+
+    // Nobody listens: no status.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    LogCapture capture;
+    EXPECT_EQ(m_client->Request(QStringLiteral("http://127.0.0.1:%1/").arg(port), "GET", {}, {}, ""), 2u);
+    ASSERT_TRUE(WaitResults(2));
+    EXPECT_EQ(m_results.at(1), Result(2u, 0, ""));
+    EXPECT_TRUE(capture.Contains("C_TExternalHttp::OnEndRequest() http://127.0.0.1")) << capture.Text().toStdString();
+}
+
+TEST_F(ExternalHttp, AnUntrustedCertificateIsRefused)
+{
+    TempFolder folder;
+    QString reason;
+    if (!m_certificates.Make(folder.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    C_TLoopbackBackend tls(m_certificates);
+    ASSERT_TRUE(tls.Start());
+    const unsigned int id =
+        m_client->Request(QStringLiteral("https://%1/assets/ping.txt").arg(tls.Host()), "GET", {}, {}, "");
+    ASSERT_EQ(id, 1u);
+    ASSERT_TRUE(WaitResults(2));
+    EXPECT_EQ(m_results.at(0), Result(id, 0, ""));
+    EXPECT_EQ(m_results.at(1), Result(0u, 0, ""));
+    EXPECT_EQ(tls.RequestCount(), 0);
+}
+
+} // namespace
