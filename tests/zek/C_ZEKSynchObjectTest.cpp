@@ -75,9 +75,14 @@ TEST_F(SynchObjects, AScriptMakesItsItemGlobalOrLocal)
     EXPECT_EQ(global->GetZEKObject(false), global->GetZEKObject(true));
 
     LogCapture log;
-    EXPECT_EQ(Eval("result = ZEK.SynchObject(987654, true):GetID()"), "0");
+    EXPECT_EQ(Eval("unbound = ZEK.SynchObject(987654, true); result = unbound:GetID()"), "0");
     EXPECT_EQ(log.Lines().size(), 0) << log.Text().toStdString();
     EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 2);
+    // No item owns an object that found none: this test gives it back.
+    lua_getglobal(m_lua->get(), "unbound");
+    delete ZEK::Private::ClassArg<C_ZEKSynchObject>::get_ptr(m_lua->get(), -1);
+    lua_pop(m_lua->get(), 1);
+    EXPECT_NE(Run("return unbound:GetID()").find("Invalid object for this method"), std::string::npos);
 }
 
 TEST_F(SynchObjects, ExistingItemsGetTheirObjectFromAStatement)
