@@ -1,10 +1,12 @@
 #include "manager/C_TCorePackageHost.h"
 
+#include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "network/I_TServersManager.h"
+#include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/I_TProperty.h"
@@ -247,6 +249,105 @@ void C_TCorePackageHost::Acquire(unsigned int itemId)
 {
     if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance())
         client->Acquire(itemId);
+}
+
+I_TItem* C_TCorePackageHost::FindBoardItem(unsigned int id)
+{
+    // Scripts ask for ids that may be gone: a miss is an answer, not a warning.
+    C_TItemManager* items = Items();
+    return items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
+}
+
+I_TItem* C_TCorePackageHost::NewBoardItem(unsigned int parentId, bool local, unsigned int id)
+{
+    C_TItemManager* items = Items();
+    return items != nullptr ? items->CreateItem(parentId, local, id) : nullptr;
+}
+
+I_TSynchItem* C_TCorePackageHost::SynchItem(I_TItem* item)
+{
+    return item;
+}
+
+I_TItem* C_TCorePackageHost::BoardItem(I_TSynchItem* item)
+{
+    return dynamic_cast<I_TItem*>(item);
+}
+
+I_TProperty* C_TCorePackageHost::ItemProperty(I_TItem* item, unsigned short id)
+{
+    return item != nullptr ? item->GetIProperty(id) : nullptr;
+}
+
+I_TProperty* C_TCorePackageHost::CreateItemProperty(I_TItem* item, unsigned short id, I_TProperty::ePropertyType type,
+                                                    unsigned int count, bool local)
+{
+    return item != nullptr ? item->CreateProperty(id, type, count, local) : nullptr;
+}
+
+void C_TCorePackageHost::DeleteBoardItem(unsigned int id)
+{
+    if (C_TItemManager* items = Items())
+        items->DeleteItem(id);
+}
+
+void C_TCorePackageHost::SetItemScriptObject(I_TItem* item, C_ZEKSynchObject* object)
+{
+    if (item != nullptr)
+        item->SetZEKObject(object);
+}
+
+C_ZEKSynchObject* C_TCorePackageHost::ItemScriptObject(I_TItem* item, bool create)
+{
+    return item != nullptr ? item->GetZEKObject(create) : nullptr;
+}
+
+QString C_TCorePackageHost::ItemCppClass(I_TItem* item)
+{
+    return item != nullptr ? item->GetCppClass() : QString();
+}
+
+QList<unsigned int> C_TCorePackageHost::ItemChildren(I_TItem* item)
+{
+    return item != nullptr ? item->GetChildren() : QList<unsigned int>();
+}
+
+C_TSceneObject* C_TCorePackageHost::ItemSceneObject(I_TItem* item, bool build)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (item->GetSceneObject() == nullptr && build)
+        item->CreateSceneObject(false, false);
+    return item->GetSceneObject();
+}
+
+bool C_TCorePackageHost::ItemReleasePending(I_TItem* item)
+{
+    const auto* board = dynamic_cast<const C_TItem*>(item);
+    return board != nullptr && board->IsReleasePending();
+}
+
+C_TEventManager* C_TCorePackageHost::EventManager()
+{
+    C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_eventManager : nullptr;
+}
+
+C_TScene* C_TCorePackageHost::ViewScene(int index)
+{
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    return view != nullptr ? view->GetScene(index) : nullptr;
+}
+
+QSize C_TCorePackageHost::ViewportSize()
+{
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    if (view == nullptr)
+        return QSize();
+    unsigned int width = 0;
+    unsigned int height = 0;
+    view->GetViewportSize(width, height);
+    return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 void InstallPackageHost()

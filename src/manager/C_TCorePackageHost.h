@@ -49,6 +49,24 @@ public:
     int LocalSlot() override;
     unsigned long long LocalUserId() override;
     void Acquire(unsigned int itemId) override;
+
+    I_TItem* FindBoardItem(unsigned int id) override;
+    I_TItem* NewBoardItem(unsigned int parentId, bool local, unsigned int id) override;
+    I_TSynchItem* SynchItem(I_TItem* item) override;
+    I_TItem* BoardItem(I_TSynchItem* item) override;
+    I_TProperty* ItemProperty(I_TItem* item, unsigned short id) override;
+    I_TProperty* CreateItemProperty(I_TItem* item, unsigned short id, I_TProperty::ePropertyType type,
+                                    unsigned int count, bool local) override;
+    void DeleteBoardItem(unsigned int id) override;
+    void SetItemScriptObject(I_TItem* item, C_ZEKSynchObject* object) override;
+    C_ZEKSynchObject* ItemScriptObject(I_TItem* item, bool create) override;
+    QString ItemCppClass(I_TItem* item) override;
+    QList<unsigned int> ItemChildren(I_TItem* item) override;
+    C_TSceneObject* ItemSceneObject(I_TItem* item, bool build) override;
+    bool ItemReleasePending(I_TItem* item) override;
+    C_TEventManager* EventManager() override;
+    C_TScene* ViewScene(int index) override;
+    QSize ViewportSize() override;
 };
 
 // Installs the core's package host (part of InstallCoreWiring).

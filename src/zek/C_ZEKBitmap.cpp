@@ -2,6 +2,7 @@
 
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceLocalFile.h"
+#include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
 #include "zek/ZEK.h"
 
@@ -56,51 +57,77 @@ int C_ZEKBitmap::LocationCode(const QString& keyword)
     return 0;
 }
 
-void C_ZEKBitmap::CreateFromFile(const QString& /*name*/, const QString& location, const QString& file)
+void C_ZEKBitmap::CreateFromFile(const QString& name, const QString& location, const QString& file, bool mipmap,
+                                 bool tiling, int value1, int value2)
 {
-    if (LocationCode(location) == 0)
+    const int code = LocationCode(location);
+    if (code == 0)
         return;
     if (ParentCount(file) >= 2) {
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() ") + file + QStringLiteral(" forbidden"));
         return;
     }
-    // The table makes no image from a file here: the creation fails as a
-    // table answering 0 would.
-    LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail ") + file);
-}
-
-void C_ZEKBitmap::Initialize(const QString& name, const QString& location, const QString& file, bool /*mipmap*/,
-                             bool /*tiling*/)
-{
-    CreateFromFile(name, location, file);
-}
-
-void C_ZEKBitmap::InitializeRound(const QString& name, const QString& location, const QString& file,
-                                  bool /*mipmap*/, int /*rounding*/)
-{
-    CreateFromFile(name, location, file);
-}
-
-void C_ZEKBitmap::InitSubBitmap(C_ZEKBitmap* parent, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
-                                QString& name)
-{
-    if (parent == nullptr) {
-        LOG_ERROR(QStringLiteral("C_ZEKBitmap::InitSubBitmap() Bitmap NULL"));
+    I_TResourceManager* table = ResourceManager();
+    const unsigned int id =
+        table != nullptr ? table->CreateResource(I_TResource::TBitmap, static_cast<I_TResource::eResourceLocation>(code),
+                                                 file, name, mipmap, tiling, value1, value2)
+                         : 0U;
+    I_TResource* made = id != 0 ? FindResource(id) : nullptr;
+    if (made == nullptr) {
+        LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail ") + file);
         return;
     }
-    // Without a portion made by the table the parent counts as giving none.
-    LOG_ERROR(QStringLiteral("C_ZEKBitmap::InitSubBitmap() parent resource is NULL ") + name);
+    Wrap(made);
 }
 
-void C_ZEKBitmap::InitPatch9Bitmap(C_ZEKBitmap* parent, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
-                                   QString& /*name*/, int /*centreX*/, int /*centreY*/, int /*centreWidth*/,
-                                   int /*centreHeight*/)
+void C_ZEKBitmap::Initialize(const QString& name, const QString& location, const QString& file, bool mipmap,
+                             bool tiling)
 {
+    CreateFromFile(name, location, file, mipmap, tiling, 12, 0);
+}
+
+void C_ZEKBitmap::InitializeRound(const QString& name, const QString& location, const QString& file, bool mipmap,
+                                  int rounding)
+{
+    CreateFromFile(name, location, file, mipmap, false, 1, rounding);
+}
+
+void C_ZEKBitmap::CreatePortion(const char* caller, C_ZEKBitmap* parent, const QRect& portion, const QString& name,
+                                const QRect& centre)
+{
+    const QString where = QStringLiteral("C_ZEKBitmap::") + QLatin1String(caller) + QStringLiteral("() ");
     if (parent == nullptr) {
-        LOG_ERROR(QStringLiteral("C_ZEKBitmap::InitPatch9Bitmap() Bitmap NULL"));
+        LOG_ERROR(where + QStringLiteral("Bitmap NULL"));
         return;
     }
-    LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail"));
+    if (parent->GetResource() == nullptr) {
+        LOG_ERROR(where + QStringLiteral("parent resource is NULL ") + name);
+        return;
+    }
+    I_TResourceManager* table = ResourceManager();
+    const unsigned int id =
+        table != nullptr ? table->CreateSubResource(parent->GetResource(), portion.x(), portion.y(), portion.width(),
+                                                    portion.height(), name, centre.x(), centre.y(), centre.width(),
+                                                    centre.height())
+                         : 0U;
+    I_TResource* made = id != 0 ? FindResource(id) : nullptr;
+    if (made == nullptr) {
+        LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail"));
+        return;
+    }
+    Wrap(made);
+}
+
+void C_ZEKBitmap::InitSubBitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name)
+{
+    CreatePortion("InitSubBitmap", parent, QRect(x, y, width, height), name, QRect(-1, -1, -1, -1));
+}
+
+void C_ZEKBitmap::InitPatch9Bitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name,
+                                   int centreX, int centreY, int centreWidth, int centreHeight)
+{
+    CreatePortion("InitPatch9Bitmap", parent, QRect(x, y, width, height), name,
+                  QRect(centreX, centreY, centreWidth, centreHeight));
 }
 
 C_TResourceImage* C_ZEKBitmap::Image() const

@@ -47,7 +47,11 @@ private:
     C_TResourceImage* Image() const;
     // The location code of a keyword, 0 for any other text.
     static int LocationCode(const QString& keyword);
-    void CreateFromFile(const QString& name, const QString& location, const QString& file);
+    void CreateFromFile(const QString& name, const QString& location, const QString& file, bool mipmap, bool tiling,
+                        int value1, int value2);
+    // A portion of the parent's image, with a 9-patch centre (all -1: none).
+    void CreatePortion(const char* caller, C_ZEKBitmap* parent, const QRect& portion, const QString& name,
+                       const QRect& centre);
     static int LuaGetSubrect(lua_State* L);
     static int LuaGetPatch9(lua_State* L);
 };

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QString>
 
-class I_TProperty;
+#include "synch/I_TProperty.h"
+
+class C_TEventManager;
+class C_TScene;
+class C_TSceneObject;
+class C_ZEKSynchObject;
+class I_TItem;
 class I_TSynchItem;
 
 // What the packages and their script bridges use of the layers above them:
@@ -91,4 +99,38 @@ public:
     // The local user's id; 0 without a server manager.
     virtual unsigned long long LocalUserId() { return 0; }
     virtual void Acquire(unsigned int /*itemId*/) {}
+
+    // --- Board items of scripted objects ----------------------------------------
+    // The board item of that id, or null.
+    virtual I_TItem* FindBoardItem(unsigned int /*id*/) { return nullptr; }
+    // A new board item (id 0: the next local or user-global id), or null.
+    virtual I_TItem* NewBoardItem(unsigned int /*parentId*/, bool /*local*/, unsigned int /*id*/) { return nullptr; }
+    // The same item seen as a synchronised item, and back.
+    virtual I_TSynchItem* SynchItem(I_TItem* /*item*/) { return nullptr; }
+    virtual I_TItem* BoardItem(I_TSynchItem* /*item*/) { return nullptr; }
+    virtual I_TProperty* ItemProperty(I_TItem* /*item*/, unsigned short /*id*/) { return nullptr; }
+    // Null when the item refuses the property.
+    virtual I_TProperty* CreateItemProperty(I_TItem* /*item*/, unsigned short /*id*/,
+                                            I_TProperty::ePropertyType /*type*/, unsigned int /*count*/,
+                                            bool /*local*/)
+    {
+        return nullptr;
+    }
+    // Deletes the item and its children for every participant.
+    virtual void DeleteBoardItem(unsigned int /*id*/) {}
+    virtual void SetItemScriptObject(I_TItem* /*item*/, C_ZEKSynchObject* /*object*/) {}
+    virtual C_ZEKSynchObject* ItemScriptObject(I_TItem* /*item*/, bool /*create*/) { return nullptr; }
+    virtual QString ItemCppClass(I_TItem* /*item*/) { return QString(); }
+    virtual QList<unsigned int> ItemChildren(I_TItem* /*item*/) { return {}; }
+    // The item's scene object; build asks the item to make one when it has none.
+    virtual C_TSceneObject* ItemSceneObject(I_TItem* /*item*/, bool /*build*/) { return nullptr; }
+    // Whether a release of the item was asked and not yet answered.
+    virtual bool ItemReleasePending(I_TItem* /*item*/) { return false; }
+    // The room's own participant; 0 while the room has none.
+    virtual unsigned long long RoomUserId() { return 0; }
+    // The core's script event queue, or null.
+    virtual C_TEventManager* EventManager() { return nullptr; }
+    // Scene index (0 to 15) of the render view, or null; the view's size.
+    virtual C_TScene* ViewScene(int /*index*/) { return nullptr; }
+    virtual QSize ViewportSize() { return QSize(); }
 };

@@ -4,6 +4,8 @@
 #include "zek/C_ZEKBitmap.h"
 #include "zek/C_ZEKFont.h"
 #include "zek/C_ZEKInput.h"
+#include "zek/C_ZEKLayer.h"
+#include "zek/C_ZEKLinkLine.h"
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKSharedFile.h"
@@ -42,7 +44,9 @@ constexpr RegistrationRow kRegistrations[] = {
     &ZEKScenes::RegisterZEKScene,
     &C_TColor::RegisterZEKClass,  // "Color"
     &ZEKSys::RegisterZEKFunctions,  // the 21 functions of "Sys"
-    &C_ZEKSynchObject::RegisterZEKClass,  // "SynchObject"
+    &C_ZEKSynchObject::RegisterZEKClass,  // the nine member maps, "SynchObject"
+    &C_ZEKLayer::RegisterZEKClass,        // "Layer"
+    &C_ZEKLinkLine::RegisterZEKClass,     // "Linkline"
     &RegisterZEKBitmap,
     &RegisterZEKFont,
     &RegisterZEKSharedfile,

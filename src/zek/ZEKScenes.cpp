@@ -7,6 +7,9 @@
 
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
+#include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/I_TPackageHost.h"
 #include "zek/ZEK.h"
 #include "zek/ZEKLiveMethod.h"
 
@@ -70,6 +73,37 @@ void RegisterZEKCamera()
         .set("GetMargin", &C_TCamera::getMargin);
 }
 
+namespace {
+
+// The script object of a found scene object's item; null for none.
+C_ZEKSynchObjectHybrid* ScriptObjectOf(const C_TSceneObject* found)
+{
+    return found != nullptr ? C_ZEKSynchObject::ScriptObjectOf(found->getItem()) : nullptr;
+}
+
+C_ZEKSynchObjectHybrid* FindObject(const C_TScene* scene, int x, int y, bool focusable, bool container,
+                                   C_ZEKSynchObject* exclude, int maxLayer)
+{
+    C_TSceneObject* excluded = exclude != nullptr && exclude->GetItem() != nullptr
+                                   ? I_TPackageHost::Get()->ItemSceneObject(exclude->GetItem(), false)
+                                   : nullptr;
+    return ScriptObjectOf(scene->FindObject(x, y, focusable, container, excluded, maxLayer));
+}
+
+// The searches by distance answer the script object of what they find, so
+// scripts can use it.
+C_ZEKSynchObjectHybrid* FindClosestObject(const C_TScene* scene, int x, int y, int type)
+{
+    return ScriptObjectOf(scene->findClosestObject(x, y, type));
+}
+
+C_ZEKSynchObjectHybrid* FindFurthestObject(const C_TScene* scene, int x, int y, int type)
+{
+    return ScriptObjectOf(scene->findFurthestObject(x, y, type));
+}
+
+}  // namespace
+
 void RegisterZEKScene()
 {
     ZEK::Class<C_TScene, ZEK::Instance::NoCopy> binding("Scene");
@@ -90,6 +124,9 @@ void RegisterZEKScene()
         .set("GetClippingArea", &C_TScene::getClippingArea)
         .set("SetScrollingArea", &C_TScene::setScrollingArea)
         .set("GetScrollingArea", &C_TScene::getScrollingArea)
+        .set("FindObject", &FindObject)
+        .set("FindClosestObject", &FindClosestObject)
+        .set("FindFurthestObject", &FindFurthestObject)
         .set("SetContraintAreaActivatedFlag", &C_TScene::setContraintAreaActivatedFlag)
         .set("GetContraintAreaActivatedFlag", &C_TScene::getContraintAreaActivatedFlag)
         .set("SetContraintAreaRect", &C_TScene::setContraintAreaRect)

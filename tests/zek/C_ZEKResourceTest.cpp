@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -51,6 +52,41 @@ public:
             }
         }
     }
+
+    // Image creations: each call recorded; a new image of the next id unless refuse is set.
+    unsigned int CreateResource(I_TResource::eResourceType type, I_TResource::eResourceLocation location,
+                                const QString& path, const QString& name, bool flag, bool tiling, int value1,
+                                int value2) override
+    {
+        calls << QStringLiteral("create %1 %2 %3 [%4] %5 %6 %7 %8")
+                     .arg(type)
+                     .arg(location)
+                     .arg(path, name)
+                     .arg(flag)
+                     .arg(tiling)
+                     .arg(value1)
+                     .arg(value2);
+        return refuse ? 0U : Add(std::make_unique<C_TResourceImage>(nextId), nextId)->GetID();
+    }
+    unsigned int CreateSubResource(I_TResource* parent, int x, int y, int width, int height, const QString& name,
+                                   int x9, int y9, int w9, int h9) override
+    {
+        calls << QStringLiteral("portion of %1: %2 %3 %4 %5 [%6] %7 %8 %9 %10")
+                     .arg(parent != nullptr ? parent->GetID() : 0U)
+                     .arg(x)
+                     .arg(y)
+                     .arg(width)
+                     .arg(height)
+                     .arg(name)
+                     .arg(x9)
+                     .arg(y9)
+                     .arg(w9)
+                     .arg(h9);
+        return refuse ? 0U : Add(std::make_unique<C_TResourceImage>(nextId), nextId)->GetID();
+    }
+    QStringList calls;
+    unsigned int nextId = 40;
+    bool refuse = false;
 
 private:
     QMap<unsigned int, I_TResource*> m_byId;
@@ -189,6 +225,36 @@ TEST_F(ZEKResources, BindingErrors)
     EXPECT_TRUE(capture.Contains("C_ZEKBitmap::C_ZEKBitmap() a/../../x.png forbidden"));
     // A keyword in other letters does nothing and logs nothing.
     EXPECT_EQ(capture.Count("x.png"), 1) << capture.Text().toStdString();
+}
+
+TEST_F(ZEKResources, BitmapInitialisersMakeTheirImageInTheTable)
+{
+    LuaState L;
+    EXPECT_EQ(L.Eval("b = ZEK.Bitmap(0); b:Initialize('card', 'TPackage', 'cards/ace.png', true, false); "
+                     "result = b:GetID()"),
+              "40");
+    m_resources.nextId = 41;
+    EXPECT_EQ(L.Eval("b:InitializeRound('', 'TCache', 'round.png', false, 6); result = b:GetID()"), "41");
+    m_resources.nextId = 42;
+    EXPECT_EQ(L.Eval("b:InitSubBitmap(ZEK.Bitmap(5), 1, 2, 3, 4, 'part'); result = b:GetID()"), "42");
+    m_resources.nextId = 43;
+    EXPECT_EQ(L.Eval("b:InitPatch9Bitmap(ZEK.Bitmap(5), 0, 0, 8, 8, 'nine', 2, 2, 4, 4); result = b:GetID()"),
+              "43");
+    EXPECT_EQ(m_resources.calls, (QStringList{QStringLiteral("create 1 1 cards/ace.png [card] 1 0 12 0"),
+                                              QStringLiteral("create 1 5 round.png [] 0 0 1 6"),
+                                              QStringLiteral("portion of 5: 1 2 3 4 [part] -1 -1 -1 -1"),
+                                              QStringLiteral("portion of 5: 0 0 8 8 [nine] 2 2 4 4")}));
+
+    // A refused creation keeps the image the bitmap had.
+    m_resources.refuse = true;
+    LogCapture capture;
+    EXPECT_EQ(L.Eval("b:Initialize('', 'TLocal', 'gone.png', false, false); "
+                     "b:InitSubBitmap(ZEK.Bitmap(5), 0, 0, 1, 1, ''); result = b:GetID()"),
+              "43");
+    EXPECT_EQ(capture.Count("Create ressource fail"), 2) << capture.Text().toStdString();
+    // A parent without an image gives none.
+    EXPECT_EQ(L.Eval("b:InitSubBitmap(ZEK.Bitmap(0), 0, 0, 1, 1, 'x'); result = b:GetID()"), "43");
+    EXPECT_TRUE(capture.Contains("C_ZEKBitmap::InitSubBitmap() parent resource is NULL x"));
 }
 
 TEST_F(ZEKResources, WrappersOfDeadOrRelinkedResourcesHoldNoObject)

@@ -36,22 +36,21 @@ const Row kClasses[] = {
     {"Settings", false, true},
     {"MapRendererScene", false, false},
     {"Renderer", false, true},
-    {"SynchObjectMapObject", false, false},
-    {"SynchObjectMapSprite", false, false},
-    {"SynchObjectMapSpriteStream", false, false},
-    {"SynchObjectMapSpline", false, false},
-    {"SynchObjectMapText", false, false},
-    {"SynchObjectMapLong", false, false},
-    {"SynchObjectMapBool", false, false},
-    {"SynchObjectMapFloat", false, false},
-    {"SynchObjectMapString", false, false},
-    // Bound with its hybrid base; its item-making constructor comes with the board objects.
-    {"SynchObject", true, false},
+    {"SynchObjectMapObject", true, false},
+    {"SynchObjectMapSprite", true, false},
+    {"SynchObjectMapSpriteStream", true, false},
+    {"SynchObjectMapSpline", true, false},
+    {"SynchObjectMapText", true, false},
+    {"SynchObjectMapLong", true, false},
+    {"SynchObjectMapBool", true, false},
+    {"SynchObjectMapFloat", true, false},
+    {"SynchObjectMapString", true, false},
+    {"SynchObject", true, true},
     {"Sprite", false, true},
     {"SpriteStream", false, true},
-    {"Layer", false, true},
+    {"Layer", true, true},
     {"Spline", false, true},
-    {"Linkline", false, true},
+    {"Linkline", true, true},
     {"Stabiline", false, true},
     {"Text", false, true},
     {"Bitmap", true, true},
@@ -183,7 +182,7 @@ TEST(RegisterZEKTypes, OnlyHybridsTakeScriptMethods)
         if (classInfo != nullptr && classInfo->isHybrid())
             hybrids.insert(row.name);
     }
-    EXPECT_EQ(hybrids, (std::set<std::string>{"SynchObject", "Sharedfile"}));
+    EXPECT_EQ(hybrids, (std::set<std::string>{"SynchObject", "Layer", "Linkline", "Sharedfile"}));
 }
 
 }  // namespace
