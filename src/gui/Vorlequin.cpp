@@ -269,19 +269,13 @@ QList<const QTimer*> Vorlequin::ActiveTimers() const
 
 void Vorlequin::ReceiveCoreMessage(int id, long long value, const QString& text)
 {
-    {
-        QMutexLocker lock(&m_coreTextsMutex);
-        m_coreTexts.insert(id, text);
-    }
+    KeepCoreText(id, text);
     emit MessageFromCoreSignal(id, value);
 }
 
 void Vorlequin::ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text)
 {
-    {
-        QMutexLocker lock(&m_coreTextsMutex);
-        m_coreTexts.insert(id, text);
-    }
+    KeepCoreText(id, text);
     emit MessageFromCoreForceAsynchSignal(id, value);
 }
 
@@ -289,10 +283,24 @@ void Vorlequin::ReceiveCoreMessage(int /*id*/, const QPixmap& /*picture*/)
 {
 }
 
-QString Vorlequin::TakeCoreText(int id)
+void Vorlequin::KeepCoreText(int id, const QString& text)
 {
     QMutexLocker lock(&m_coreTextsMutex);
-    return m_coreTexts.take(id);
+    m_coreTexts[id].append(text);
+}
+
+QString Vorlequin::TakeCoreText(int id)
+{
+    // Messages of one id are handled in the order they came, so their texts
+    // are taken in that order too.
+    QMutexLocker lock(&m_coreTextsMutex);
+    auto texts = m_coreTexts.find(id);
+    if (texts == m_coreTexts.end() || texts->isEmpty())
+        return QString();
+    const QString text = texts->takeFirst();
+    if (texts->isEmpty())
+        m_coreTexts.erase(texts);
+    return text;
 }
 
 void Vorlequin::ManageCoreActions(int id, qint64 /*value*/)
@@ -363,6 +371,11 @@ void Vorlequin::Stop()
     disconnect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, nullptr);
     disconnect(this, &Vorlequin::ShowFocusUISignal, this, nullptr);
     disconnect(this, &Vorlequin::HideUISignal, this, nullptr);
+    {
+        // No second half runs any more: texts still kept would never be read.
+        QMutexLocker lock(&m_coreTextsMutex);
+        m_coreTexts.clear();
+    }
     // The tick keeps running (the core's last shut-down steps are ticks), and
     // so does the state save.
     m_startTimer.stop();

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -228,6 +229,7 @@ private:
     void FillProxyLinkColour();
     void RetranslateMenus();
     void SetTitle();
+    void KeepCoreText(int id, const QString& text);
     QString TakeCoreText(int id);
 
     TTranslator m_fullTranslator;
@@ -259,7 +261,7 @@ private:
 
     // Texts of core messages between their two halves, by id.
     QMutex m_coreTextsMutex;
-    QHash<int, QString> m_coreTexts;
+    QHash<int, QStringList> m_coreTexts;
 
     // Theme pictures.
     QIcon m_iconOffline;
