@@ -8,6 +8,7 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TTableChatManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
@@ -313,6 +314,7 @@ void C_TMain::Init()
     m_videoManager = new C_TVideoManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TVideoManager()"));
     m_audioManager = new C_TAudioManager;
+    m_tableChatManager = new C_TTableChatManager;
 
     InstallCoreWiring();
 
@@ -600,6 +602,9 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             m_eventManager->Update();
         if (m_hooks.updatePackage)
             m_hooks.updatePackage(writeTick, m_scriptPaused);
+        // The room's changes go out with this tick's write pass.
+        if (m_room != nullptr)
+            m_room->SynchTheRoom();
         if (servers != nullptr)
             servers->UpdateSend(writeTick);
     }
@@ -749,6 +754,8 @@ void C_TMain::DeleteComponents()
     m_videoManager = nullptr;
     delete m_audioManager;
     m_audioManager = nullptr;
+    delete m_tableChatManager;
+    m_tableChatManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
     C_TInput::Destroy();

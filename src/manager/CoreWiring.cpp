@@ -18,6 +18,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
+#include "manager/C_TTableChatManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
 #include "manager/I_TMessageReceiver.h"
@@ -69,6 +70,12 @@
 #include <memory>
 
 namespace {
+
+// The room's hooks into the server manager, the regulator and the core,
+// defined with the room's group below.
+void AddRoomRecordHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
+void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
+void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks);
 
 // A queued script event of a type with its 32-bit id (and an integer after it).
 void AddCoreEvent(int type, unsigned int id32, int value)
@@ -160,6 +167,7 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
         const C_TVorlBE* client = C_TVorlBE::getInstance();
         return client != nullptr ? client->m_cryptKey : QString();
     };
+    AddRoomRecordHooks(hooks);
     return hooks;
 }
 
@@ -263,6 +271,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
         return C_TBESwitch::InitHosts(api, em);
     };
     InstallLoginHooks(hooks);
+    AddRoomComponentHooks(hooks);
     return hooks;
 }
 
@@ -297,6 +306,7 @@ C_TBandwitdthManager::S_TRegulationHooks RegulationHooks()
         const C_TDataHolder* frames = C_TDataHolder::getInstance();
         return frames != nullptr ? frames->m_framesPerSecond : 0.0;
     };
+    AddRoomRegulationHooks(hooks);
     return hooks;
 }
 
@@ -776,7 +786,7 @@ C_TRoom* Room()
 
 C_ZEKUser* LocalParticipant()
 {
-    const C_TRoom* room = Room();
+    C_TRoom* room = Room();
     return room != nullptr ? room->GetMe() : nullptr;
 }
 
@@ -816,6 +826,11 @@ C_ZEKUser::S_TServices ParticipantServices()
         if (C_TMain* core = C_TMain::getInstance())
             core->CoreCallToGUI(id, value, text);
     };
+    services.sendSystemMessage = [](unsigned long long userId, const QString& text) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_tableChatManager != nullptr)
+            core->m_tableChatManager->TSendUserSystemMessage(userId, text);
+    };
     services.mediaFollow = [] {
         const C_TRoom* room = Room();
         return room != nullptr ? room->GetUserIDMediaFollow() : 0ULL;
@@ -836,8 +851,76 @@ C_ZEKUser::S_TServices ParticipantServices()
     return services;
 }
 
+// The room's backend calls.
+C_TRoom::S_THooks RoomBackendHooks()
+{
+    C_TRoom::S_THooks hooks;
+    hooks.backendLog = [](const QString& key, const QString& value) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, true, true, false);
+    };
+    hooks.roomInfo = [](const QString& roomId, S_TRooms& room) {
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->RoomInfo(roomId, room) : 666;
+    };
+    hooks.createLink = [](const QString& roomId, const QString& name, const QDateTime& begin, const QDateTime& end,
+                          QString& link) {
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        return client != nullptr ? client->RoomCreateLink(roomId, name, begin, false, end, link) : 666;
+    };
+    // A deployment setting with no built-in host.
+    hooks.linkHost = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->GetConf(QStringLiteral("WebLinkHost")) : QString();
+    };
+    return hooks;
+}
+
+// The server manager hands the session records to the room.
+void AddRoomRecordHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
+{
+    hooks.roomSessionDescription = [](S_TSessionDescription* record) {
+        if (C_TRoom* room = Room())
+            room->SessionDescription(record);
+    };
+    hooks.roomNewUserDescription = [](S_TNewUserDescription* record) {
+        if (C_TRoom* room = Room())
+            room->NewUserDescription(record);
+    };
+    hooks.roomUserInformations = [](S_TUserInformations* record) {
+        if (C_TRoom* room = Room())
+            room->UserInformations(record);
+    };
+    hooks.roomUserRights = [](S_TUserRights* record) {
+        if (C_TRoom* room = Room())
+            room->UserRights(record);
+    };
+    hooks.roomRemainingSeconds = [](int seconds) {
+        if (C_TRoom* room = Room())
+            room->SetRemainingSec(static_cast<unsigned int>(seconds));
+    };
+}
+
+void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
+{
+    hooks.setVideoReceive = [](bool receive) {
+        if (C_TRoom* room = Room())
+            room->SetVideoReceive(receive);
+    };
+}
+
+void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    // Without a room model no record is of any kind.
+    hooks.currentRoomKind = [] {
+        C_TRoom* room = Room();
+        return room != nullptr ? room->GetRoomInfo().m_room.m_kind : -1;
+    };
+}
+
 void InstallRoomHooks()
 {
+    C_TRoom::SetHooks(RoomBackendHooks());
     C_ZEKUser::SetServices(ParticipantServices());
     C_ZEKUserScript::S_THooks userScript;
     userScript.localParticipant = []() -> const C_ZEKUser* { return LocalParticipant(); };
@@ -863,6 +946,7 @@ void InstallRoomHooks()
 
 void RemoveRoomHooks()
 {
+    C_TRoom::SetHooks({});
     C_ZEKUser::SetServices({});
     C_ZEKUserScript::SetHooks({});
     const C_TMain* core = C_TMain::getInstance();
