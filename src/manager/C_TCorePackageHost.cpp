@@ -4,12 +4,14 @@
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TPathManager.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/I_TProperty.h"
+#include "zek/C_ZEKUser.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -325,6 +327,13 @@ bool C_TCorePackageHost::ItemReleasePending(I_TItem* item)
 {
     const auto* board = dynamic_cast<const C_TItem*>(item);
     return board != nullptr && board->IsReleasePending();
+}
+
+unsigned long long C_TCorePackageHost::RoomUserId()
+{
+    C_TMain* core = C_TMain::getInstance();
+    C_ZEKUser* me = core != nullptr && core->m_room != nullptr ? core->m_room->GetMe() : nullptr;
+    return me != nullptr ? me->GetUserId() : 0;
 }
 
 C_TEventManager* C_TCorePackageHost::EventManager()

@@ -64,6 +64,7 @@ public:
     QList<unsigned int> ItemChildren(I_TItem* item) override;
     C_TSceneObject* ItemSceneObject(I_TItem* item, bool build) override;
     bool ItemReleasePending(I_TItem* item) override;
+    unsigned long long RoomUserId() override;
     C_TEventManager* EventManager() override;
     C_TScene* ViewScene(int index) override;
     QSize ViewportSize() override;

@@ -143,6 +143,9 @@ public:
     bool IsSelfCamRemoveAllowed() const { return m_selfCamRemove; }
     bool GetMagnet() { return m_magnet; }
     bool IsChangedByMaster() const { return m_changedByMaster; }
+    // Whether the local participant owns the room, or is one of its masters.
+    bool IsMeOwner() const;
+    bool IsMeMaster() const;
     C_ZEKRoomItem GetRoomInfo() { return m_roomInfo; }
     void SetRoomInfo(const C_ZEKRoomItem& info) { m_roomInfo = info; }
     QList<unsigned int> GetDocsRefs() const { return m_documents; }
@@ -228,8 +231,6 @@ signals:
 private:
     // The local participant, for the const look-ups.
     C_ZEKUser* Me() const;
-    bool IsMeOwner() const;
-    bool IsMeMaster() const;
     bool IsLocal(const C_ZEKUser* user) const;
     unsigned int LessPermanentSeat(unsigned int count) const { return m_permanent && count > 0 ? count - 1 : count; }
     // The first record in slots 0 to max - 1 with that id.

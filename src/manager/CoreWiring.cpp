@@ -270,6 +270,11 @@ C_TMain::S_TComponentHooks ComponentHooks()
     hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
         return C_TBESwitch::InitHosts(api, em);
     };
+    // A new interface size takes effect through the scale file at the next start.
+    hooks.setGuiScale = [](int mode) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetGuiScale(mode);
+    };
     InstallLoginHooks(hooks);
     AddRoomComponentHooks(hooks);
     return hooks;
@@ -691,13 +696,18 @@ C_TSceneObject::S_THooks SceneObjectHooks()
 }
 
 // The render display's calls into the item table, the owner's rights and the
-// custom resources. The background tile of a table package and the rights of
-// the room's owner and masters are not known to the core yet: without them the
-// images use the custom tile and the kill and unlock modes act for nobody.
+// custom resources. Without a table package's own background tile the images
+// use the custom one; the kill and unlock modes act only for the room's owner
+// and masters.
 C_TRendererDisplay::S_THooks DisplayHooks()
 {
     C_TRendererDisplay::S_THooks hooks;
     hooks.boardSize = SceneBoardSize;
+    hooks.mayForceItems = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        const C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+        return room != nullptr && (room->IsMeOwner() || room->IsMeMaster());
+    };
     hooks.setItemIntValue = [](unsigned int id, unsigned short property, int index, int value) {
         if (C_TItemManager* items = ItemTable())
             items->SetItemPropertyValue(id, property, index, value, true);
@@ -925,7 +935,7 @@ void InstallRoomHooks()
     C_ZEKUserScript::S_THooks userScript;
     userScript.localParticipant = []() -> const C_ZEKUser* { return LocalParticipant(); };
     userScript.isRoomRecord = [](const C_ZEKUser* user) {
-        const C_TRoom* room = Room();
+        C_TRoom* room = Room();
         if (room == nullptr)
             return false;
         if (room->GetMe() == user)
