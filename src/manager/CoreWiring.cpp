@@ -750,7 +750,6 @@ C_TRendererView2DM::S_THooks ViewHooks()
             board->setGeometry(0, 0, width, height);
     };
     hooks.addFileToSave = [](const QString& path) {
-    C_TResourceImageProvider::SetHooks(ImageProviderHooks());
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_saveManager != nullptr)
             core->m_saveManager->AddFileHashToCurrentSave(path);
@@ -1016,6 +1015,7 @@ void InstallCoreWiring()
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
+    C_TResourceImageProvider::SetHooks(ImageProviderHooks());
     C_TRendererDisplay::SetHooks(DisplayHooks());
     C_TRendererView2DM::SetHooks(ViewHooks());
     ZEKScenes::SetHooks(ScriptSceneHooks());
