@@ -17,6 +17,7 @@
 
 #include "file/C_TFileSequencerClient.h"
 #include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzTable.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -34,37 +35,11 @@
 
 namespace {
 
-constexpr unsigned long long kUser = 0xA11CE;
-
 void Check(bool condition)
 {
     if (!condition)
         __builtin_trap();
 }
-
-class FuzzPackage : public I_TPackage
-{
-public:
-    bool IsStarted() override { return true; }
-};
-
-class FuzzPackageManager : public I_TPackageManager
-{
-public:
-    static void Install() { SetInstance(new FuzzPackageManager()); }
-    I_TPackage* GetCurrentPackage() override { return &m_package; }
-
-private:
-    FuzzPackage m_package;
-};
-
-class FuzzServers : public I_TServersManager
-{
-public:
-    static void Install() { SetInstance(new FuzzServers()); }
-    unsigned long long GetUserID() const override { return kUser; }
-    signed char GetSlotID() const override { return 2; }
-};
 
 // Requests the item-protocol client would send go to the logical client's
 // fake link, where they are kept and dropped with it.
@@ -83,13 +58,6 @@ protected:
     I_TSequencerClient* LogicalClient() const override { return logical; }
 };
 
-class FuzzTable : public C_TItemManager
-{
-public:
-    explicit FuzzTable(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
-    ~FuzzTable() override { Shut(); }
-};
-
 struct Environment
 {
     Environment()
@@ -98,8 +66,8 @@ struct Environment
         InstallRecordFactories();
         if (I_TMessageEmitter::getInstance() == nullptr)
             I_TMessageEmitter::Create();
-        FuzzServers::Install();
-        FuzzPackageManager::Install();
+        fuzztable::Servers::Install();
+        fuzztable::PackageManager::Install();
         items = FuzzItemClient::Install();
     }
     I_TResourceManager resources;
@@ -128,15 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     C_TMain* core = FuzzCore::Get().Core();
-    auto table = std::make_unique<FuzzTable>(&environment.resources);
+    auto table = std::make_unique<fuzztable::Table>(&environment.resources);
     core->m_itemManager = table.get();
     table->Init();
-    Board(*table, 0x00A11C01, kUser);
-    Board(*table, 0x00A11C02, kUser);
+    Board(*table, 0x00A11C01, fuzztable::kUser);
+    Board(*table, 0x00A11C02, fuzztable::kUser);
     Board(*table, 0x00000B01, 0xB0B);
     Board(*table, 0x00000B02, 0);
 
-    static const unsigned long long kSenders[] = {0, kUser, 0xB0B};
+    static const unsigned long long kSenders[] = {0, fuzztable::kUser, 0xB0B};
     const unsigned long long sender = size > 1 ? kSenders[data[1] % 3] : 0;
     C_TByteArray stream;
     for (size_t at = 2; at + 4 <= size;) {
@@ -152,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     FakeLink link;
-    link.userId = kUser;
+    link.userId = fuzztable::kUser;
     link.incoming = stream;
     C_TLogicalSequencerClient logical(&link);
     environment.items->logical = &logical;

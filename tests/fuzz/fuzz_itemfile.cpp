@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "fuzz/FuzzCore.h"
+#include "fuzz/FuzzTable.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "network/I_TServersManager.h"
@@ -24,44 +25,12 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-class FuzzPackage : public I_TPackage
-{
-public:
-    bool IsStarted() override { return true; }
-};
-
-class FuzzPackageManager : public I_TPackageManager
-{
-public:
-    static void Install() { SetInstance(new FuzzPackageManager()); }
-    I_TPackage* GetCurrentPackage() override { return &m_package; }
-
-private:
-    FuzzPackage m_package;
-};
-
-// The local participant, so that loaded items owned by it are told apart.
-class FuzzServers : public I_TServersManager
-{
-public:
-    static void Install() { SetInstance(new FuzzServers()); }
-    unsigned long long GetUserID() const override { return 0xA11CE; }
-    signed char GetSlotID() const override { return 2; }
-};
-
-class FuzzTable : public C_TItemManager
-{
-public:
-    explicit FuzzTable(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
-    ~FuzzTable() override { Shut(); }
-};
-
 struct Environment
 {
     Environment()
     {
-        FuzzServers::Install();
-        FuzzPackageManager::Install();
+        fuzztable::Servers::Install();
+        fuzztable::PackageManager::Install();
     }
     // The core first: it picks where temporary folders go.
     FuzzCore& core = FuzzCore::Get();
@@ -88,7 +57,7 @@ QByteArray ReadFile(const QString& path)
 bool LoadThenSave(Environment& environment, const QString& folder, const QString& target)
 {
     C_TMain* core = FuzzCore::Get().Core();
-    auto table = std::make_unique<FuzzTable>(&environment.resources);
+    auto table = std::make_unique<fuzztable::Table>(&environment.resources);
     core->m_itemManager = table.get();
     table->Init();
     table->Load(folder);
