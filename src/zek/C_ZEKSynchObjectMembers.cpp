@@ -328,8 +328,11 @@ void C_ZEKSynchObject::SetSynchMemberObject(const QString& name, C_ZEKSynchObjec
     if (m_synch == nullptr)
         return;
     if (object == nullptr) {
-        if (I_TSynchItem* member = MemberNamed(m_synch, name))
-            m_synch->RemoveMember(member);
+        // A member lives inside its container's bytes: once out of them,
+        // nothing else holds it.
+        I_TSynchItem* member = MemberNamed(m_synch, name);
+        if (member != nullptr && m_synch->RemoveMember(member))
+            delete member;
         return;
     }
     if (object->Synch() == nullptr || !object->SetMemberOf(this)) {

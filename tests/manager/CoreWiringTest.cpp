@@ -1,10 +1,12 @@
+#include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
+#include "manager/C_TTableChatManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/CoreWiring.h"
-#include "manager/C_TRoom.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -117,6 +119,8 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
 
     RemoveCoreWiring();
+    delete m_core->m_tableChatManager;
+    delete m_core->m_audioManager;
     delete m_core->m_videoManager;
     delete m_core->m_eventManager;
     delete m_core->m_room;
@@ -126,6 +130,8 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_networkManager;
     delete m_core->m_itemManager;
     delete m_core->m_dropManager;
+    m_core->m_tableChatManager = nullptr;
+    m_core->m_audioManager = nullptr;
     m_core->m_videoManager = nullptr;
     m_core->m_eventManager = nullptr;
     m_core->m_room = nullptr;
