@@ -116,7 +116,7 @@ void C_TSceneObject::Reset()
     m_fadeSpeed = 0;
     m_fadeBounce = false;
     m_fadeRemoves = false;
-    m_colour = QColor(255, 255, 255, 255);
+    StoreColour(QColor(255, 255, 255, 255));
     m_secondColour = QColor();
     m_baseAlpha = 255;
     m_layer = 0;
@@ -911,7 +911,15 @@ bool C_TSceneObject::ProcessFade(int ms)
 
 void C_TSceneObject::ApplyAlpha()
 {
-    m_colour.setAlpha(static_cast<int>(m_baseAlpha * m_fade) & 0xFF);
+    QColor colour = m_colour;
+    colour.setAlpha(static_cast<int>(m_baseAlpha * m_fade) & 0xFF);
+    StoreColour(colour);
+}
+
+void C_TSceneObject::StoreColour(const QColor& colour)
+{
+    m_colour = colour;
+    m_transparent = m_colour.alpha() == 0;
 }
 
 void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remove)
@@ -998,7 +1006,7 @@ void C_TSceneObject::setVisible(bool on)
 
 bool C_TSceneObject::isVisible() const
 {
-    return m_visible && m_colour.alpha() != 0;
+    return m_visible && !m_transparent;
 }
 
 bool C_TSceneObject::FitInsideScreen(int margin)
@@ -1012,14 +1020,14 @@ bool C_TSceneObject::FitInsideScreen(int margin)
 
 void C_TSceneObject::setColour(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
 {
-    m_colour = QColor(r, g, b, a);
+    StoreColour(QColor(r, g, b, a));
     m_baseAlpha = a;
     SpriteColour(m_colour);
 }
 
 void C_TSceneObject::setColour(const QColor& colour)
 {
-    m_colour = colour.isValid() ? colour : QColor(255, 255, 255, 255);
+    StoreColour(colour.isValid() ? colour : QColor(255, 255, 255, 255));
     m_baseAlpha = m_colour.alpha();
     SpriteColour(m_colour);
 }

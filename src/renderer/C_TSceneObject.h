@@ -277,12 +277,24 @@ private:
     void StorePosition(double x, double y);
     void Snap();
     void ApplyAlpha();
+    // Every change of m_colour goes through here.
+    void StoreColour(const QColor& colour);
     bool AncestorsShown() const;
     void AcquireWithChildren();
     template <typename F>
     void ForEachChildObject(F&& f);
 
+    // The fields every search reads of every object, next to m_sprite so a
+    // walk over the scene touches one cache line per object.
     C_TScene* m_scene = nullptr;
+    QColor m_colour;
+    // The colour's alpha is 0: read by every isVisible, kept by StoreColour.
+    bool m_transparent = false;
+    int m_layer = 0;
+    bool m_active = true;
+    bool m_visible = true;
+    bool m_focusable = false;
+    bool m_container = false;
     int m_type = 0;
     double m_width = -1;
     double m_height = -1;
@@ -295,14 +307,8 @@ private:
     double m_fadeSpeed = 0;
     bool m_fadeBounce = false;
     bool m_fadeRemoves = false;
-    QColor m_colour;
     QColor m_secondColour;
     int m_baseAlpha = 255;
-    int m_layer = 0;
-    bool m_active = true;
-    bool m_visible = true;
-    bool m_focusable = false;
-    bool m_container = false;
     bool m_linkable = false;
     bool m_movable = false;
     bool m_touched = false;
