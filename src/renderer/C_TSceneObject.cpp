@@ -911,9 +911,9 @@ bool C_TSceneObject::ProcessFade(int ms)
 
 void C_TSceneObject::ApplyAlpha()
 {
-    QColor colour = m_colour;
-    colour.setAlpha(static_cast<int>(m_baseAlpha * m_fade) & 0xFF);
-    StoreColour(colour);
+    const int alpha = static_cast<int>(m_baseAlpha * m_fade) & 0xFF;
+    m_colour.setAlpha(alpha);
+    m_transparent = alpha == 0;
 }
 
 void C_TSceneObject::StoreColour(const QColor& colour)

@@ -277,7 +277,7 @@ private:
     void StorePosition(double x, double y);
     void Snap();
     void ApplyAlpha();
-    // Every change of m_colour goes through here.
+    // Every change of m_colour but the fade's alpha (ApplyAlpha) goes through here.
     void StoreColour(const QColor& colour);
     bool AncestorsShown() const;
     void AcquireWithChildren();
