@@ -2,9 +2,10 @@
 // - the scene's per-tick Update over 5,000 objects with 1 % of them moving,
 //   against the sprite manager's own Update of the same sprites (goal: within
 //   2x: the scene adds the objects' fade, animation and visual push);
-// - the topmost-object search over 2,000 objects (FindObject, the walk
-//   FindNItem shares without its item filter), against a plain loop asking
-//   each sprite's HitTest at the same point (goal: within 1.5x).
+// - the searches over 2,000 objects: the five topmost items under a point
+//   among those that may move (FindNItem), and the topmost object
+//   (FindObject), each against a plain loop asking each sprite's HitTest at
+//   the same point (goal: within 1.5x).
 #include <memory>
 #include <vector>
 
@@ -12,18 +13,24 @@
 
 #include "RatioReporter.h"
 
+#include "items/C_TItem.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TItemSprite.h"
 #include "renderer/C_TItemSpriteManager.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "synch/C_TSynchCommonManager.h"
 
 namespace {
+
+// A screen point over the grid's middle, where about a dozen boxes overlap.
+constexpr int kPointX = 640;
+constexpr int kPointY = 100;
 
 // An active, visible scene on a 1280 × 800 board with a grid of 40 × 40 boxes.
 struct Board
 {
-    explicit Board(int count)
+    explicit Board(int count, bool withItems = false)
     {
         C_TScene::S_THooks hooks;
         hooks.boardSize = [] { return QSize(1280, 800); };
@@ -34,11 +41,20 @@ struct Board
         scene.setActive(true);
         scene.setVisible(true);
         for (int i = 0; i < count; ++i) {
+            C_TItem* item = nullptr;
+            if (withItems) {
+                items.push_back(std::make_unique<C_TItem>(nullptr, C_TSynchCommonManager::kLocalBase + static_cast<unsigned int>(i)));
+                item = items.back().get();
+                // Every other item may move: the search's flag filter keeps half.
+                item->SetFlag(kFlagMove, i % 2 == 0);
+            }
             auto* object = new C_TSceneObject(&scene, nullptr);
             object->CreateDummySprite(40, 40);
             object->SetSize(40, 40);
             object->setForcePosition((i % 100) * 12 - 600, (i / 100) * 12 - 380);
             object->setForceLayer(i);
+            if (item)
+                object->setItem(item);
             objects.push_back(object);
         }
         scene.Update(30);
@@ -52,6 +68,10 @@ struct Board
             objects[i]->setForcePosition(objects[i]->getPosition().x() + dx, objects[i]->getPosition().y());
     }
 
+    static constexpr unsigned short kFlagMove = 1;
+
+    // Declared first: the scene's objects go before their items.
+    std::vector<std::unique_ptr<C_TItem>> items;
     C_TScene scene;
     std::vector<C_TSceneObject*> objects;
 };
@@ -89,7 +109,18 @@ void BM_FindObject(benchmark::State& state)
     Board board(2000);
     int found = 0;
     for (auto _ : state)
-        found += static_cast<int>(board.scene.FindObject(640, 400, false, false, nullptr, -1) != nullptr);
+        found += static_cast<int>(board.scene.FindObject(kPointX, kPointY, false, false, nullptr, -1) != nullptr);
+    benchmark::DoNotOptimize(found);
+}
+
+void BM_FindNItem(benchmark::State& state)
+{
+    Board board(2000, true);
+    int found = 0;
+    for (auto _ : state)
+        found += board.scene.FindNItem(5, kPointX, kPointY, Board::kFlagMove, nullptr, -1, 0, false).size();
+    if (found == 0)
+        state.SkipWithError("no movable item under the point");
     benchmark::DoNotOptimize(found);
 }
 
@@ -99,7 +130,7 @@ void BM_HitTestLoop(benchmark::State& state)
     int found = 0;
     for (auto _ : state) {
         for (C_TSceneObject* object : board.objects)
-            found += object->getSprite()->HitTest(640, 400, 0) ? 1 : 0;
+            found += object->getSprite()->HitTest(kPointX, kPointY, 0) ? 1 : 0;
     }
     benchmark::DoNotOptimize(found);
 }
@@ -109,10 +140,12 @@ void BM_HitTestLoop(benchmark::State& state)
 BENCHMARK(BM_SceneUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpriteManagerUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindObject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindNItem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HitTestLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     return RunWithRatios(argc, argv,
-                         {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"}, {"BM_FindObject", "BM_HitTestLoop"}});
+                         {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"}, {"BM_FindObject", "BM_HitTestLoop"},
+                          {"BM_FindNItem", "BM_HitTestLoop"}});
 }

@@ -212,7 +212,10 @@ private:
                                      C_TSceneObject* parent, bool upward) const;
     int LayerLimit(int maxLayer) const;
     bool BoxOutside(double x, double y, double hw, double hh) const;
-    bool ItemCandidate(const C_TSceneObject* object, short flag, bool spriteVisible) const;
+    // An object with an item that may be under a point; whether that item
+    // answers the search's flag and visibility is asked after the hit test.
+    bool ItemCandidate(const C_TSceneObject* object) const;
+    bool ItemQualifies(const C_TSceneObject* object, short flag, bool spriteVisible) const;
     bool OverlapCandidate(const C_TSceneObject* candidate, const C_TSceneObject* object, int type, bool focusable,
                           bool container, const C_TSceneObject* exclude, int limit) const;
     void RemoveOne(C_TSceneObject* object);

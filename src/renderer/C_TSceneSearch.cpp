@@ -9,7 +9,9 @@
 #include "synch/C_TSynchCommonManager.h"
 
 // The scene's searches: which object lies where. Each walks the object list
-// once; a candidate drawn below the best so far is skipped before its hit test.
+// once; a candidate drawn below the best so far is skipped before its hit test,
+// and an item's flags, which live apart from the object, are read only for the
+// few objects under the point.
 
 namespace {
 
@@ -118,10 +120,14 @@ C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double he
     return best;
 }
 
-bool C_TScene::ItemCandidate(const C_TSceneObject* object, short flag, bool spriteVisible) const
+bool C_TScene::ItemCandidate(const C_TSceneObject* object) const
 {
-    return object->getItem() && object->getSprite() && object->isVisible()
-           && (flag == -1 || object->ItemHasFlag(static_cast<unsigned short>(flag)))
+    return object->getItem() && object->getSprite() && object->isVisible();
+}
+
+bool C_TScene::ItemQualifies(const C_TSceneObject* object, short flag, bool spriteVisible) const
+{
+    return (flag == -1 || object->ItemHasFlag(static_cast<unsigned short>(flag)))
            && (!spriteVisible || object->isSpriteVisible());
 }
 
@@ -131,10 +137,11 @@ I_TItem* C_TScene::FindItem(int x, int y, short flag, C_TSceneObject* exclude, i
     const int limit = LayerLimit(maxLayer);
     C_TSceneObject* best = nullptr;
     for (C_TSceneObject* object : m_objects) {
-        if (!ItemCandidate(object, flag, spriteVisible) || (best && !Above(object, best)))
+        if (!ItemCandidate(object) || (best && !Above(object, best)))
             continue;
         C_TSceneObject* hit = object->HitTest(x, y, z);
-        if (!hit || (exclude && areLinked(hit, exclude)) || hit->getLayer() > limit)
+        if (!hit || !ItemQualifies(object, flag, spriteVisible) || (exclude && areLinked(hit, exclude))
+            || hit->getLayer() > limit)
             continue;
         best = hit;
     }
@@ -150,10 +157,11 @@ QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag
     if (count == 0)
         return {};
     for (C_TSceneObject* object : m_objects) {
-        if (!ItemCandidate(object, flag, spriteVisible) || object->getOwnLayer() < floor)
+        if (!ItemCandidate(object) || object->getOwnLayer() < floor)
             continue;
         C_TSceneObject* hit = object->HitTest(x, y, z);
-        if (!hit || !hit->getItem() || (exclude && areLinked(hit, exclude)) || hit->getLayer() > limit)
+        if (!hit || !hit->getItem() || !ItemQualifies(object, flag, spriteVisible)
+            || (exclude && areLinked(hit, exclude)) || hit->getLayer() > limit)
             continue;
         auto place = hits.begin();
         while (place != hits.end() && compareSprite(hit->getSprite(), (*place)->getSprite(), false) <= 0)
