@@ -359,6 +359,35 @@ QSize C_TCorePackageHost::ViewportSize()
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
+I_TProperty* C_TCorePackageHost::AddItemProperty(unsigned int id, unsigned short property,
+                                                 I_TProperty::ePropertyType type, unsigned int count, bool local)
+{
+    C_TItemManager* items = Items();
+    return items != nullptr ? items->AddItemProperty(id, property, type, count, local) : nullptr;
+}
+
+bool C_TCorePackageHost::DeleteItemProperty(I_TItem* item, unsigned short property)
+{
+    return item != nullptr && item->DeleteProperty(property);
+}
+
+I_TSynchItem* C_TCorePackageHost::AddItemCopy(I_TSynchItem* original, unsigned int parentId)
+{
+    C_TItemManager* items = Items();
+    auto* board = dynamic_cast<I_TItem*>(original);
+    if (items == nullptr || board == nullptr)
+        return nullptr;
+    I_TItem* copy = board->Clone(items);
+    const unsigned int id = items->GetNewUserGLobalID();
+    copy->SetID(id);
+    if (parentId != 0)
+        copy->SetParentID(parentId);
+    // A refused copy is freed by the table.
+    if (!items->AddItem(static_cast<I_TSynchItem*>(copy)))
+        return nullptr;
+    return copy;
+}
+
 void InstallPackageHost()
 {
     static C_TCorePackageHost host;

@@ -68,6 +68,11 @@ public:
     C_TEventManager* EventManager() override;
     C_TScene* ViewScene(int index) override;
     QSize ViewportSize() override;
+
+    I_TProperty* AddItemProperty(unsigned int id, unsigned short property, I_TProperty::ePropertyType type,
+                                 unsigned int count, bool local) override;
+    bool DeleteItemProperty(I_TItem* item, unsigned short property) override;
+    I_TSynchItem* AddItemCopy(I_TSynchItem* original, unsigned int parentId) override;
 };
 
 // Installs the core's package host (part of InstallCoreWiring).

@@ -133,4 +133,19 @@ public:
     // Scene index (0 to 15) of the render view, or null; the view's size.
     virtual C_TScene* ViewScene(int /*index*/) { return nullptr; }
     virtual QSize ViewportSize() { return QSize(); }
+
+    // --- Item table for the script functions ----------------------------------
+    // A new property of count default values on the item of that id; null
+    // when the table or the item refuses it (the table logs a missing item).
+    virtual I_TProperty* AddItemProperty(unsigned int /*id*/, unsigned short /*property*/,
+                                         I_TProperty::ePropertyType /*type*/, unsigned int /*count*/, bool /*local*/)
+    {
+        return nullptr;
+    }
+    // Removes the property through the item's change rule; false when refused.
+    virtual bool DeleteItemProperty(I_TItem* /*item*/, unsigned short /*property*/) { return false; }
+    // A copy of the item under a new user-global id (and under parentId when
+    // that is not 0), added to the table; null when the table refuses it, the
+    // copy then being freed.
+    virtual I_TSynchItem* AddItemCopy(I_TSynchItem* /*original*/, unsigned int /*parentId*/) { return nullptr; }
 };

@@ -1,0 +1,61 @@
+#include "zek/ScriptCallFunctions.h"
+
+#include "utils/LogMacros.h"
+#include "zek/ScriptHelpers.h"
+#include "zek/ZEKArgs.h"
+
+#include <lua.hpp>
+
+#include <limits>
+
+namespace ScriptCall {
+
+void Trace(lua_State* L, const char* name)
+{
+    if (!g_debug)
+        return;
+    if (I_TLog* log = GetLogInterface())
+        log->LogScript(QStringLiteral("CALL to ") + QLatin1String(name) + QStringLiteral("() : ") + GetDebugInfo(L));
+}
+
+bool CountAccepted(lua_State* L, const char* name, bool accepted)
+{
+    if (!accepted)
+        Error(L, name, QStringLiteral("bad argument list size"));
+    return accepted;
+}
+
+void Error(lua_State* L, const char* name, const QString& text)
+{
+    if (I_TLog* log = GetLogInterface())
+        log->ErrorScript(QStringLiteral("SYSTEM > ") + QLatin1String(name) + QStringLiteral("() > ") + text
+                         + GetDebugInfo(L));
+}
+
+long long Integer(lua_State* L, int index)
+{
+    return ZEK::Private::ClampedInteger<long long>(lua_tonumberx(L, index, nullptr));
+}
+
+int ClampedInt(lua_State* L, int index)
+{
+    const long long value = Integer(L, index);
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+float Float(lua_State* L, int index)
+{
+    const double value = lua_tonumberx(L, index, nullptr);
+    constexpr double highest = std::numeric_limits<float>::max();
+    if (value > highest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -highest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+}  // namespace ScriptCall
