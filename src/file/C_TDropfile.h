@@ -4,6 +4,7 @@
 
 class QDragEnterEvent;
 class QDropEvent;
+class QImage;
 
 // The drop handler: documents dropped on the board and their conversion.
 // Converts nothing today: no document is taken from a drop.
@@ -19,6 +20,10 @@ public:
     // A script's document taken in like a dropped file, with four numbers
     // (position and size) kept with it.
     virtual void DeployFile(const QString& /*path*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+
+    // A picture placed on the table as a new shared image, as if the user
+    // had dropped it; the flag goes to the script that makes its item.
+    virtual void NewImage(const QImage& /*image*/, bool /*flag*/) {}
 
     // A drag entering the board widget, and a drop on it.
     virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}

@@ -28,6 +28,7 @@ class C_TContactManager;
 class C_TCustoResMgr;
 class C_TDevTools;
 class QMainWindow;
+class QPixmap;
 class C_TDropfile;
 class C_TEventManager;
 class C_TExternalHttp;
@@ -61,6 +62,7 @@ public:
     enum e_TEndTableReason : int
     {
         ENDTABLE_NONE = 0,
+        ENDTABLE_SELF_QUIT = 1,
         ENDTABLE_KICK_BY_OWNER = 3,
         ENDTABLE_DISCONNECT = 4,
     };
@@ -354,6 +356,9 @@ public:
     // --- Core-to-GUI and remote log --------------------------------------
     void CoreCallToGUI(int id, long long value, const QString& text);
     void CoreCallToGUIForceAsynch(int id, long long value, const QString& text);
+    // A picture for the main window (55: saved as an image file of the
+    // export folder); GUI thread only, nothing without a main window.
+    void CoreCallToGUI(int id, const QPixmap& picture);
     // Status of the logical room-server link (I_TNetwork::eStatus; 8: in a
     // table session); 2 (disconnected) when there is none.
     int GetStatus() const;

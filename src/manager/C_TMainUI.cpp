@@ -145,6 +145,12 @@ int C_TMain::GetStatus() const
     return logical ? static_cast<int>(logical->GetStatus()) : static_cast<int>(I_TNetwork::eDisconnected);
 }
 
+void C_TMain::CoreCallToGUI(int id, const QPixmap& picture)
+{
+    if (m_adminGUI != nullptr)
+        m_adminGUI->ReceiveCoreMessage(id, picture);
+}
+
 void C_TMain::CoreCallToGUIForceAsynch(int id, long long value, const QString& text)
 {
     if (m_adminGUI != nullptr)

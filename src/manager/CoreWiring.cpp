@@ -12,6 +12,7 @@
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TCorePackageHost.h"
+#include "manager/C_TCoreScriptServices.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
@@ -999,6 +1000,7 @@ void InstallCoreWiring()
     InstallLogHooks(dynamic_cast<C_TLogFile*>(GetLogInterface()));
     InstallScriptHooks();
     InstallPackageHost();
+    InstallScriptServices();
     InstallRoomHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
@@ -1034,6 +1036,7 @@ void RemoveCoreWiring()
     ZEKSys::SetHooks({});
     SetZEKRegistrationHooks({});
     RemovePackageHost();
+    RemoveScriptServices();
     RemoveRoomHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});

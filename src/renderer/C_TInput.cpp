@@ -312,6 +312,10 @@ void C_TInput::KeyEvent(QKeyEvent* event)
     PostScriptEvent(script);
     if (!m_pressedKeys.contains(key))
         m_pressedKeys.append(key);
+    // What the key types, for the scripts' text entry (control keys type nothing).
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint())
+        m_typedText += typed;
 }
 
 void C_TInput::Paste(QKeyEvent* event)
@@ -339,6 +343,7 @@ void C_TInput::InputEvent(QInputMethodEvent* event)
         script.m_type = S_TInputScriptEvent::KeyPress;
         script.m_text = QStringLiteral("key_col ") + event->commitString();
         PostScriptEvent(script);
+        m_typedText += event->commitString();
     }
     event->accept();
 }

@@ -1,0 +1,179 @@
+#include "manager/C_TCoreScriptServices.h"
+
+#include "file/C_TDropfile.h"
+#include "file/C_TTableExporter.h"
+#include "items/C_TItemManager.h"
+#include "items/I_TItem.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
+#include "network/C_TVorlBE.h"
+#include "network/I_TNetwork.h"
+#include "network/I_TServersManager.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
+#include "synch/I_TSequencerClient.h"
+
+#include <QImage>
+
+namespace {
+
+C_TMain* Core()
+{
+    return C_TMain::getInstance();
+}
+
+I_TItem* BoardItem(I_TSynchItem* item)
+{
+    return dynamic_cast<I_TItem*>(item);
+}
+
+} // namespace
+
+void C_TCoreScriptServices::SetConf(int key, int value)
+{
+    if (C_TMain* core = Core())
+        core->SetConf(key, value, true);
+}
+
+void C_TCoreScriptServices::SetConf(const QString& key, const QString& value)
+{
+    if (C_TMain* core = Core())
+        core->SetConf(key, value, true);
+}
+
+int C_TCoreScriptServices::GetConf(int key)
+{
+    C_TMain* core = Core();
+    return core != nullptr ? core->GetConf(key) : 0;
+}
+
+QString C_TCoreScriptServices::GetConf(const QString& key)
+{
+    C_TMain* core = Core();
+    return core != nullptr ? core->GetConf(key) : QString();
+}
+
+void C_TCoreScriptServices::SetEndTable(int reason, bool force)
+{
+    if (C_TMain* core = Core())
+        core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), force);
+}
+
+void C_TCoreScriptServices::EndTable(bool ask)
+{
+    if (C_TMain* core = Core())
+        core->EndTable(ask);
+}
+
+void C_TCoreScriptServices::Disconnect()
+{
+    if (C_TMain* core = Core())
+        core->Disconnect();
+}
+
+int C_TCoreScriptServices::TickDeltaMs()
+{
+    C_TMain* core = Core();
+    return core != nullptr ? core->Tick().frameDeltaMs : 0;
+}
+
+bool C_TCoreScriptServices::LogicalElapsedMs(long long& ms)
+{
+    I_TServersManager* servers = I_TServersManager::getInstance();
+    I_TSequencerClient* logical = servers != nullptr ? servers->GetSequencerClient(SERVER_LOGICAL) : nullptr;
+    if (logical == nullptr)
+        return false;
+    ms = logical->GetEllapsedMsec();
+    return true;
+}
+
+void C_TCoreScriptServices::CoreCallToGUI(int id, const QPixmap& picture)
+{
+    if (C_TMain* core = Core())
+        core->CoreCallToGUI(id, picture);
+}
+
+void C_TCoreScriptServices::LogInfo(const QString& key, const QString& value)
+{
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->LogInfo(key, value, true, true, false);
+}
+
+QList<I_TSynchItem*> C_TCoreScriptServices::ItemMembers(I_TSynchItem* item)
+{
+    I_TItem* board = BoardItem(item);
+    return board != nullptr ? board->GetMembers() : QList<I_TSynchItem*>();
+}
+
+QString C_TCoreScriptServices::ItemText(I_TSynchItem* item, unsigned short property, int index)
+{
+    QString text;
+    if (I_TItem* board = BoardItem(item))
+        board->GetPropertyValue(property, index, &text);
+    return text;
+}
+
+C_ZEKSynchObject* C_TCoreScriptServices::ItemScriptObject(I_TSynchItem* item)
+{
+    I_TItem* board = BoardItem(item);
+    return board != nullptr ? board->GetZEKObject(true) : nullptr;
+}
+
+bool C_TCoreScriptServices::PaintItem(I_TSynchItem* item, bool updateScene, QPixmap& picture)
+{
+    I_TItem* board = BoardItem(item);
+    C_TSceneObject* object = board != nullptr ? board->GetSceneObject() : nullptr;
+    if (object == nullptr)
+        return false;
+    if (updateScene && object->getScene() != nullptr)
+        object->getScene()->Update(0);
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
+    picture = display != nullptr ? display->PaintObjectToPixmap(object) : QPixmap();
+    return true;
+}
+
+void C_TCoreScriptServices::DumpItems(unsigned int id, unsigned short property, QString& text)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_itemManager != nullptr)
+        core->m_itemManager->Dump(id, property, text);
+}
+
+int C_TCoreScriptServices::RoomSecrecy()
+{
+    C_TMain* core = Core();
+    return core != nullptr && core->m_room != nullptr ? core->m_room->GetSecrecy() : 0;
+}
+
+QString C_TCoreScriptServices::ExportDocumentPath()
+{
+    C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetExportDocumentPath() : QString();
+}
+
+QPixmap C_TCoreScriptServices::WaterMark(const QString& label, const QPixmap& picture)
+{
+    return C_TTableExporter::WaterMark(label, picture);
+}
+
+void C_TCoreScriptServices::DropImage(const QImage& image, bool flag)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_dropManager != nullptr)
+        core->m_dropManager->NewImage(image, flag);
+}
+
+void InstallScriptServices()
+{
+    static C_TCoreScriptServices services;
+    I_TScriptServices::Install(&services);
+}
+
+void RemoveScriptServices()
+{
+    I_TScriptServices::Install(nullptr);
+}

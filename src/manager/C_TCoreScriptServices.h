@@ -1,0 +1,41 @@
+#pragma once
+
+#include "zek/I_TScriptServices.h"
+
+// The script functions' services in the running program: the core's
+// settings, table end, links and tick, the main window, the backend client,
+// the item table and render view, the room, the path manager, the
+// confidentiality label and the drop handler, each found when it is called
+// (a missing one gives the neutral answer). Installed by the start-up unit.
+class C_TCoreScriptServices : public I_TScriptServices
+{
+public:
+    void SetConf(int key, int value) override;
+    void SetConf(const QString& key, const QString& value) override;
+    int GetConf(int key) override;
+    QString GetConf(const QString& key) override;
+
+    void SetEndTable(int reason, bool force) override;
+    void EndTable(bool ask) override;
+    void Disconnect() override;
+    int TickDeltaMs() override;
+    bool LogicalElapsedMs(long long& ms) override;
+
+    void CoreCallToGUI(int id, const QPixmap& picture) override;
+    void LogInfo(const QString& key, const QString& value) override;
+
+    QList<I_TSynchItem*> ItemMembers(I_TSynchItem* item) override;
+    QString ItemText(I_TSynchItem* item, unsigned short property, int index) override;
+    C_ZEKSynchObject* ItemScriptObject(I_TSynchItem* item) override;
+    bool PaintItem(I_TSynchItem* item, bool updateScene, QPixmap& picture) override;
+    void DumpItems(unsigned int id, unsigned short property, QString& text) override;
+
+    int RoomSecrecy() override;
+    QString ExportDocumentPath() override;
+    QPixmap WaterMark(const QString& label, const QPixmap& picture) override;
+    void DropImage(const QImage& image, bool flag) override;
+};
+
+// Installs the core's script services (part of InstallCoreWiring).
+void InstallScriptServices();
+void RemoveScriptServices();

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+class C_ZEKSynchObject;
+class I_TSynchItem;
+class QImage;
+
+// What the script functions on the client's services use of the layers
+// above the script layer: the core's settings, the end of the table, the
+// room links and clocks, the main window's picture messages, the backend's
+// remote log, the board items' members, texts and pictures, the room's
+// secrecy, the export folder, the confidentiality label and the drop
+// handler. The start-up unit installs the core's services; tests install a
+// recording subclass. Without one, the neutral answers below stand. GUI
+// thread only.
+class I_TScriptServices
+{
+public:
+    virtual ~I_TScriptServices() = default;
+
+    // The installed services, or neutral ones; never null.
+    static I_TScriptServices* Get();
+    // Not owned: the installer keeps the services alive while installed.
+    static void Install(I_TScriptServices* services);
+
+    // --- Core settings (written to the user file at once) ---------------------
+    virtual void SetConf(int /*key*/, int /*value*/) {}
+    virtual void SetConf(const QString& /*key*/, const QString& /*value*/) {}
+    // 0, or the empty text, for a setting never stored.
+    virtual int GetConf(int /*key*/) { return 0; }
+    virtual QString GetConf(const QString& /*key*/) { return QString(); }
+
+    // --- Table and room links ----------------------------------------------------
+    // Records why the table ends (1: the user left) and ends it.
+    virtual void SetEndTable(int /*reason*/, bool /*force*/) {}
+    virtual void EndTable(bool /*ask*/) {}
+    // Drops every room-server link of the session; the table is not ended.
+    virtual void Disconnect() {}
+    // Milliseconds between the starts of the two last core ticks (0 before the second).
+    virtual int TickDeltaMs() { return 0; }
+    // The logical session time, the same at every participant; false while
+    // there is no logical room-server client.
+    virtual bool LogicalElapsedMs(long long& /*ms*/) { return false; }
+
+    // --- Main window and backend ---------------------------------------------------
+    // A picture message for the main window (55: saved as an image file).
+    virtual void CoreCallToGUI(int /*id*/, const QPixmap& /*picture*/) {}
+    // One entry of the backend's remote log, also written to the local log.
+    virtual void LogInfo(const QString& /*key*/, const QString& /*value*/) {}
+
+    // --- Board items -------------------------------------------------------------------
+    // The item's direct members, in ascending id.
+    virtual QList<I_TSynchItem*> ItemMembers(I_TSynchItem* /*item*/) { return {}; }
+    // Value index of the item's property as text; empty when absent.
+    virtual QString ItemText(I_TSynchItem* /*item*/, unsigned short /*property*/, int /*index*/) { return QString(); }
+    // The item's script object, made on demand; null when none can be made.
+    virtual C_ZEKSynchObject* ItemScriptObject(I_TSynchItem* /*item*/) { return nullptr; }
+    // The item's scene object drawn alone into picture (its scene updated
+    // first when asked); false when the item has no scene object.
+    virtual bool PaintItem(I_TSynchItem* /*item*/, bool /*updateScene*/, QPixmap& /*picture*/) { return false; }
+    // Appends the item table's description of an item (0: every item) with
+    // one property (0: every property).
+    virtual void DumpItems(unsigned int /*id*/, unsigned short /*property*/, QString& /*text*/) {}
+
+    // --- Exports -----------------------------------------------------------------------
+    // The room's secrecy level: 0 none, 1 to 3 the confidentiality labels.
+    virtual int RoomSecrecy() { return 0; }
+    // The export folder of the day, "/"-terminated; empty when unknown.
+    virtual QString ExportDocumentPath() { return QString(); }
+    // A copy of the picture carrying the label.
+    virtual QPixmap WaterMark(const QString& /*label*/, const QPixmap& picture) { return picture; }
+    // A picture placed on the table as a new shared image, as if dropped.
+    virtual void DropImage(const QImage& /*image*/, bool /*flag*/) {}
+};

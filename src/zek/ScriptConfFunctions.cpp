@@ -1,0 +1,231 @@
+#include "zek/ScriptConfFunctions.h"
+
+#include "renderer/C_TInput.h"
+#include "resources/C_TResourceFont.h"
+#include "resources/I_TResourceManager.h"
+#include "utils/C_TDatetime.h"
+#include "zek/I_TPackageHost.h"
+#include "zek/I_TScriptServices.h"
+#include "zek/ScriptApiCalls.h"
+#include "zek/ScriptHelpers.h"
+
+#include <QFontMetricsF>
+
+#include <cstdlib>
+
+#include <lua.hpp>
+
+namespace {
+
+// Settings a script must not write: developer mode, the customisation
+// folders' switches and the package read from the developer's folder.
+bool IsProtectedSetting(int key)
+{
+    return key == 18 || key == 20 || key == 34;
+}
+
+bool IsProtectedSetting(const QString& key)
+{
+    return key == QLatin1String("#18#") || key == QLatin1String("#20#") || key == QLatin1String("#34#")
+           || key == QLatin1String("CurrentPackagECustom");
+}
+
+// Passwords and credentials of the store: scripts neither read nor write them.
+bool IsSecretSetting(const QString& key)
+{
+    static const QStringList secrets = {QStringLiteral("Pswd"),           QStringLiteral("PswdTmp"),
+                                        QStringLiteral("ProxyPswd"),      QStringLiteral("RoomPswd"),
+                                        QStringLiteral("CrashReportPWD"), QStringLiteral("PackageFtpPWD")};
+    return secrets.contains(key) || key.endsWith(QLatin1String("_ask_proxy_credentials_pwd"));
+}
+
+void RefuseSetting(lua_State* L, const char* name, const QString& key)
+{
+    ScriptError(L, name, QStringLiteral("setting ") + key + QStringLiteral(" refused"));
+}
+
+void InvalidType(lua_State* L, const char* name)
+{
+    ScriptErrorLine(QLatin1String(name) + QStringLiteral(" invalid type - must be int or string - ") + GetDebugInfo(L));
+}
+
+int Integer(lua_State* L, int index)
+{
+    return static_cast<int>(lua_tointegerx(L, index, nullptr));
+}
+
+} // namespace
+
+int TSetConf(lua_State* L)
+{
+    TraceScriptCall(L, "TSetConf()");
+    if (lua_gettop(L) != 2)
+        return RefuseArgumentCount(L, "TSetConf()");
+    I_TScriptServices* services = I_TScriptServices::Get();
+    if (lua_isnumber(L, 1) && lua_isnumber(L, 2)) {
+        const int key = Integer(L, 1);
+        if (IsProtectedSetting(key)) {
+            RefuseSetting(L, "TSetConf()", QString::number(key));
+            return 0;
+        }
+        services->SetConf(key, Integer(L, 2));
+        return 0;
+    }
+    // A number key names an integer setting: a text value that is no number
+    // cannot be stored there.
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2) || lua_type(L, 1) == LUA_TNUMBER) {
+        InvalidType(L, "TSetConf");
+        return 0;
+    }
+    const QString key = lua_getString(L, 1);
+    if (IsProtectedSetting(key) || IsSecretSetting(key)) {
+        RefuseSetting(L, "TSetConf()", key);
+        return 0;
+    }
+    services->SetConf(key, lua_getString(L, 2));
+    return 0;
+}
+
+int TGetConf(lua_State* L)
+{
+    TraceScriptCall(L, "TGetConf()");
+    if (lua_gettop(L) != 1)
+        return RefuseArgumentCount(L, "TGetConf()");
+    I_TScriptServices* services = I_TScriptServices::Get();
+    if (lua_isnumber(L, 1)) {
+        lua_pushinteger(L, services->GetConf(Integer(L, 1)));
+        return 1;
+    }
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        InvalidType(L, "TGetConf");
+        return 0;
+    }
+    const QString key = lua_getString(L, 1);
+    if (IsSecretSetting(key)) {
+        RefuseSetting(L, "TGetConf()", key);
+        return 0;
+    }
+    lua_pushQString(L, services->GetConf(key));
+    return 1;
+}
+
+int TGetFingerStatus(lua_State* L)
+{
+    TraceScriptCall(L, "TGetfingerStatus()");
+    if (lua_gettop(L) != 1)
+        return RefuseArgumentCount(L, "TGetfingerStatus()");
+    const int index = Integer(L, 1);
+    C_TInput* input = C_TInput::getInstance();
+    const s_TTouch* touch =
+        input != nullptr && index >= 0 && index < C_TInput::kSlotCount ? input->getTouch(index) : nullptr;
+    if (touch == nullptr)
+        return 0;
+    lua_pushinteger(L, touch->m_x);
+    lua_pushinteger(L, touch->m_y);
+    lua_pushboolean(L, touch->m_down ? 1 : 0);
+    lua_pushinteger(L, touch->m_transitions);
+    return 4;
+}
+
+int TIsKeyDown(lua_State* L)
+{
+    TraceScriptCall(L, "TIsKeyDown()");
+    if (lua_gettop(L) != 1)
+        return RefuseArgumentCount(L, "TIsKeyDown()");
+    const C_TInput* input = C_TInput::getInstance();
+    lua_pushboolean(L, input != nullptr && input->isKeyDown(Integer(L, 1)) ? 1 : 0);
+    return 1;
+}
+
+int TIsKeyboardVisible(lua_State* L)
+{
+    lua_pushboolean(L, 0);
+    return 1;
+}
+
+int TGetNextChar(lua_State* L)
+{
+    TraceScriptCall(L, "TGetNextChar()");
+    if (lua_gettop(L) != 0)
+        return RefuseArgumentCount(L, "TGetNextChar()");
+    QString text;
+    if (C_TInput* input = C_TInput::getInstance()) {
+        for (QString piece = input->getChar(); !piece.isEmpty(); piece = input->getChar())
+            text += piece;
+    }
+    lua_pushQString(L, text);
+    return 1;
+}
+
+int TWasKeyPressed(lua_State* L)
+{
+    TraceScriptCall(L, "TWasKeyPressed()");
+    if (lua_gettop(L) != 1)
+        return RefuseArgumentCount(L, "TWasKeyPressed()");
+    const int key = Integer(L, 1);
+    const C_TInput* input = C_TInput::getInstance();
+    const bool pressed =
+        input != nullptr && (input->wasKeyPressed(key) || input->isKeyDown(key) || input->wasKeyReleased(key));
+    lua_pushboolean(L, pressed ? 1 : 0);
+    return 1;
+}
+
+int TActiveKeyboard(lua_State* L)
+{
+    TraceScriptCall(L, "TActiveKeyboard()");
+    if (lua_gettop(L) < 1)
+        return RefuseArgumentCount(L, "TActiveKeyboard()");
+    return 0;
+}
+
+int TGetElapsedMillisecond(lua_State* L)
+{
+    long long sessionMs = 0;
+    if (I_TScriptServices::Get()->LogicalElapsedMs(sessionMs) && !I_TPackageHost::Get()->IsUnplugged()) {
+        lua_pushnumber(L, static_cast<lua_Number>(sessionMs));
+        return 1;
+    }
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    if (C_TDatetime::m_startMs == 0)
+        C_TDatetime::m_startMs = now;
+    lua_pushnumber(L, static_cast<lua_Number>(static_cast<unsigned int>(now - C_TDatetime::m_startMs)));
+    return 1;
+}
+
+int TGetDeltaMsecSinceLastFrame(lua_State* L)
+{
+    lua_pushnumber(L, I_TScriptServices::Get()->TickDeltaMs());
+    return 1;
+}
+
+int TGetStringSize(lua_State* L)
+{
+    TraceScriptCall(L, "TGetStringSize()");
+    const int count = lua_gettop(L);
+    if (count < 2)
+        return RefuseArgumentCount(L, "TGetStringSize()");
+    const QString text = lua_getConvertedString(L, 1);
+    I_TResourceManager* resources = ScriptResources();
+    I_TResource* resource = resources != nullptr ? resources->GetResourceByName(lua_getConvertedString(L, 2)) : nullptr;
+    auto* fontResource = resource != nullptr && resource->GetType() == I_TResource::TText
+                             ? dynamic_cast<C_TResourceFont*>(resource)
+                             : nullptr;
+    const QFont* font = fontResource != nullptr ? fontResource->GetFont() : nullptr;
+    QSizeF size(0, 0);
+    if (font != nullptr) {
+        const QFontMetricsF metrics(*font);
+        if (count >= 4) {
+            const qreal left = std::abs(metrics.minLeftBearing());
+            const qreal right = metrics.minRightBearing();
+            const QRectF box(left, 0, Integer(L, 3) + right - left, Integer(L, 4));
+            size =
+                metrics.boundingRect(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextWordWrap, text)
+                    .size();
+        } else {
+            size = metrics.size(Qt::TextSingleLine, text);
+        }
+    }
+    lua_pushnumber(L, size.width());
+    lua_pushnumber(L, size.height());
+    return 2;
+}

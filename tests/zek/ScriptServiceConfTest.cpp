@@ -1,0 +1,214 @@
+// Settings, board input, clocks and text measures as the packages read them.
+
+#include "ScriptServiceFixture.h"
+
+#include "manager/C_TPathManager.h"
+#include "renderer/C_TInput.h"
+#include "resources/C_TResourceFont.h"
+#include "utils/C_TConfFile.h"
+#include "utils/C_TDatetime.h"
+
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace scriptservices {
+namespace {
+
+using ConfFunctions = ScriptServiceFixture;
+
+// The user configuration file as the next start reads it.
+C_TConfFile StoredConf()
+{
+    C_TConfFile file;
+    file.SetFile(C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("vorl.client.conf"));
+    file.Load(true);
+    return file;
+}
+
+TEST_F(ConfFunctions, SettingsRoundTripThroughTheFile)
+{
+    m_core->InitConf();
+    ASSERT_EQ(Run("TSetConf(31, 7)\nTSetConf('33', '1')\nTSetConf('Theme', 'dark')\nTSetConf('Empty', 5)"), "");
+    C_TConfFile stored = StoredConf();
+    EXPECT_EQ(stored["#31#"], "7");
+    EXPECT_EQ(stored["#33#"], "1"); // a digit text key names an integer setting
+    EXPECT_EQ(stored["Theme"], "dark");
+    EXPECT_TRUE(stored.Exists("Empty"));
+    EXPECT_EQ(stored["Empty"], "");
+
+    EXPECT_EQ(Show("TGetConf(31)"), "1:7");
+    EXPECT_EQ(Show("TGetConf('31')"), "1:7");
+    EXPECT_EQ(Show("TGetConf(77)"), "1:0");
+    EXPECT_EQ(Show("TGetConf('Theme')"), "1:dark");
+    EXPECT_EQ(Show("TGetConf('Never')"), "1:");
+}
+
+TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
+{
+    m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("s3cret"), false);
+    struct S_TCase
+    {
+        const char* call;
+        const char* line;
+    };
+    const S_TCase cases[] = {
+        {"TSetConf(31, true)", "TSetConf invalid type - must be int or string - "},
+        {"TSetConf(nil, 1)", "TSetConf invalid type - must be int or string - "},
+        {"TSetConf(31, 'abc')", "TSetConf invalid type - must be int or string - "},
+        {"TSetConf(18, 1)", "SYSTEM > TSetConf() > setting 18 refused"},
+        {"TSetConf('20', '1')", "SYSTEM > TSetConf() > setting 20 refused"},
+        {"TSetConf('#34#', '1')", "SYSTEM > TSetConf() > setting #34# refused"},
+        {"TSetConf('CurrentPackagECustom', 'Sample')", "SYSTEM > TSetConf() > setting CurrentPackagECustom refused"},
+        {"TSetConf('Pswd', 'x')", "SYSTEM > TSetConf() > setting Pswd refused"},
+        {"TSetConf('host:8080_ask_proxy_credentials_pwd', 'x')", "refused"},
+        {"TSetConf(1)", "SYSTEM > TSetConf() > bad argument list size"},
+    };
+    const QStringList keysBefore = m_core->ConfKeys();
+    for (const S_TCase& c : cases) {
+        Quiet();
+        EXPECT_EQ(Show(c.call), "0:") << c.call;
+        EXPECT_EQ(m_log.Count(c.line), 1) << c.call << m_log.Text().toStdString();
+    }
+    EXPECT_EQ(m_core->ConfKeys(), keysBefore);
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Pswd")), "s3cret");
+    EXPECT_EQ(m_core->GetConf(18), 0);
+
+    const std::pair<const char*, const char*> reads[] = {
+        {"TGetConf(true)", "TGetConf invalid type - must be int or string - "},
+        {"TGetConf('Pswd')", "SYSTEM > TGetConf() > setting Pswd refused"},
+        {"TGetConf('PswdTmp')", "SYSTEM > TGetConf() > setting PswdTmp refused"},
+    };
+    for (const auto& c : reads) {
+        Quiet();
+        EXPECT_EQ(Show(c.first), "0:") << c.first;
+        EXPECT_EQ(m_log.Count(c.second), 1) << c.first << m_log.Text().toStdString();
+        EXPECT_FALSE(m_log.Text().contains("s3cret"));
+    }
+}
+
+class InputFunctions : public ScriptServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptServiceFixture::SetUp();
+        C_TInput::Create();
+        m_savedHooks = C_TInput::GetHooks();
+        C_TInput::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(800, 600); };
+        C_TInput::SetHooks(hooks);
+        m_input = C_TInput::getInstance();
+        m_input->Init();
+    }
+    void TearDown() override
+    {
+        C_TInput::SetHooks(m_savedHooks);
+        C_TInput::Destroy();
+        ScriptServiceFixture::TearDown();
+    }
+    void Mouse(QEvent::Type type, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(120, 45), Qt::LeftButton, held, Qt::NoModifier);
+        m_input->MouseEvent(&event);
+    }
+
+    C_TInput* m_input = nullptr;
+    C_TInput::S_THooks m_savedHooks;
+};
+
+TEST_F(InputFunctions, FingersKeysAndTypedText)
+{
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(Show("TGetFingerStatus(0)"), "4:120,45,true,1");
+    Mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(Show("TGetFingerStatus(0)"), "4:120,45,false,4");
+    m_input->Reset();
+    EXPECT_TRUE(Show("TGetFingerStatus(0)").find(",false,0") != std::string::npos);
+
+    for (const char* call : {"TGetFingerStatus(9)", "TGetFingerStatus(-1)"})
+        EXPECT_EQ(Show(call), "0:") << call;
+    EXPECT_TRUE(m_log.Lines().filter("SYSTEM").isEmpty()) << m_log.Text().toStdString();
+    Show("TGetFingerStatus()");
+    EXPECT_EQ(m_log.Count("SYSTEM > TGetfingerStatus() > bad argument list size"), 1);
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    m_input->KeyEvent(&key);
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    m_input->InputEvent(&composed);
+    EXPECT_EQ(Show("TGetNextChar()"), "1:a\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(Show("TGetNextChar()"), "1:");
+    Quiet();
+    EXPECT_EQ(Show("TGetNextChar(1)"), "0:");
+    EXPECT_EQ(m_log.Count("SYSTEM > TGetNextChar() > bad argument list size"), 1);
+
+    const std::pair<std::string, const char*> keys[] = {
+        {"TWasKeyPressed(" + std::to_string(Qt::Key_A) + ")", "1:true"},
+        {"TWasKeyPressed(" + std::to_string(Qt::Key_B) + ")", "1:false"},
+        {"TIsKeyDown(" + std::to_string(Qt::Key_A) + ")", "1:false"},
+        {"TIsKeyboardVisible(1, 2)", "1:false"},
+        {"TActiveKeyboard(true)", "0:"},
+    };
+    for (const auto& c : keys)
+        EXPECT_EQ(Show(c.first), c.second) << c.first;
+}
+
+TEST_F(ConfFunctions, ClocksOfTheSessionAndOfTheCore)
+{
+    // Outside a session: milliseconds since the core's creation.
+    const unsigned long long start = C_TDatetime::m_startMs;
+    ASSERT_NE(start, 0U);
+    m_clock.Set(start + 1234);
+    EXPECT_EQ(Show("TGetElapsedMillisecond()"), "1:1234");
+
+    // In a session: the logical time, the same at every participant...
+    m_services.sessionMs = 60 * 1000 + 17;
+    EXPECT_EQ(Show("TGetElapsedMillisecond()"), "1:60017");
+    // ...until the backend is unreachable: the local clock again.
+    m_core->SetBOUnplugged(true);
+    EXPECT_EQ(Show("TGetElapsedMillisecond()"), "1:1234");
+    m_core->SetBOUnplugged(false);
+
+    m_core->Tick().frameDeltaMs = 31;
+    EXPECT_EQ(Show("TGetDeltaMsecSinceLastFrame(1, 2)"), "1:31");
+}
+
+TEST_F(ConfFunctions, TextSizesInAFontResource)
+{
+    auto font = std::make_unique<C_TResourceFont>(9U);
+    font->SetFontName(QStringLiteral("DejaVu Sans"));
+    font->SetSize(12);
+    QFont* used = font->GetFont();
+    ASSERT_NE(used, nullptr);
+    m_resourceTable.held[9] = std::move(font);
+    m_resourceTable.byName["body"] = 9;
+
+    const QString text = QStringLiteral("Le petit cheval blanc court dans le pr\u00e9");
+    const QFontMetricsF metrics(*used);
+    const QSizeF line = metrics.size(Qt::TextSingleLine, text);
+    const qreal left = std::abs(metrics.minLeftBearing());
+    const QSizeF box =
+        metrics.boundingRect(QRectF(left, 0, 100 + metrics.minRightBearing() - left, 50), 0x1281, text).size();
+    ASSERT_GT(box.height(), line.height()); // the box wraps the text
+
+    auto shown = [](const QSizeF& size) {
+        return "2:" + QString::number(size.width(), 'g', 14).toStdString() + ","
+               + QString::number(size.height(), 'g', 14).toStdString();
+    };
+    const std::string quoted = "'" + text.toStdString() + "'";
+    EXPECT_EQ(Show("TGetStringSize(" + quoted + ", 'body')"), shown(line));
+    EXPECT_EQ(Show("TGetStringSize(" + quoted + ", 'body', 100)"), shown(line));
+    EXPECT_EQ(Show("TGetStringSize(" + quoted + ", 'body', 100, 50)"), shown(box));
+    EXPECT_EQ(Show("TGetStringSize(" + quoted + ", 'missing', 100, 50)"), "2:0,0");
+    EXPECT_EQ(Show("TGetStringSize(12345, 'body')"), shown(metrics.size(Qt::TextSingleLine, "12345")));
+    Quiet();
+    EXPECT_EQ(Show("TGetStringSize('x')"), "0:");
+    EXPECT_EQ(m_log.Count("SYSTEM > TGetStringSize() > bad argument list size"), 1);
+}
+
+} // namespace
+} // namespace scriptservices
