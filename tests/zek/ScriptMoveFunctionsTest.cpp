@@ -271,4 +271,28 @@ TEST_F(ScriptMoveFunctionsTest, PlacesBoxesAndFollowersComeFromTheSceneObjects)
     EXPECT_TRUE(m_log.Contains("SYSTEM > TFollow() > bad argument list size"));
 }
 
+TEST_F(ScriptMoveFunctionsTest, HostileNumbersGiveNothingOrAHeldValueNeverAWrappedOne)
+{
+    I_TItem* item = Box(10, 20);
+    const std::string id = std::to_string(item->GetID());
+    const struct
+    {
+        std::string code;
+        std::string result;
+    } cases[] = {
+        {"result = TGetNItemAt(2^40, 0/0, 1e300, -1, 0, 0/0)", "0"},  // a count cut to 0
+        {"result = select('#', TFindNotOverllapingArea(52, 0/0, 0, 1e300, -1e300))", "0"},
+        {"result = select('#', TFindNotOverllapingArea(52, 0, 0, 1e300, -1e300))", "2"},
+        {"result = select('#', TSetScrollArea(52, 2^40, -2^40, 2^40, 2^40, -2^40, 0/0, 1e300, 1, 1, 2^40, 2^40))", "0"},
+        {"result = select('#', TFollow(" + id + ", " + id + ", 0/0, 1, 2^40, 1, 1))", "0"},
+        {"result = select('#', TBeginMove({" + id + ", 'x', {}}, 0/0, 2^40, -2^40))", "1"},
+        {"TEndMove({" + id + "}) result = select('#', TBeginMove(" + id + ", 1, 1e300, 0/0))", "1"},
+        {"result = select('#', TScreenToScene(2^32 + 50, 0, 0))", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Eval(c.code), c.result) << c.code;
+    EXPECT_EQ(m_scene->getClippingArea().width(), 1 << 24);
+    EXPECT_EQ(item->GetSceneObject()->getFollowed(), nullptr);
+}
+
 }  // namespace
