@@ -108,12 +108,10 @@ QList<I_TSynchItem*> C_TCoreScriptServices::ItemMembers(I_TSynchItem* item)
     return board != nullptr ? board->GetMembers() : QList<I_TSynchItem*>();
 }
 
-QString C_TCoreScriptServices::ItemText(I_TSynchItem* item, unsigned short property, int index)
+bool C_TCoreScriptServices::ItemText(I_TSynchItem* item, unsigned short property, int index, QString& text)
 {
-    QString text;
-    if (I_TItem* board = BoardItem(item))
-        board->GetPropertyValue(property, index, &text);
-    return text;
+    I_TItem* board = BoardItem(item);
+    return board != nullptr && board->GetPropertyValue(property, index, &text);
 }
 
 C_ZEKSynchObject* C_TCoreScriptServices::ItemScriptObject(I_TSynchItem* item)

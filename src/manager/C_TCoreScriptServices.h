@@ -25,7 +25,7 @@ public:
     void LogInfo(const QString& key, const QString& value) override;
 
     QList<I_TSynchItem*> ItemMembers(I_TSynchItem* item) override;
-    QString ItemText(I_TSynchItem* item, unsigned short property, int index) override;
+    bool ItemText(I_TSynchItem* item, unsigned short property, int index, QString& text) override;
     C_ZEKSynchObject* ItemScriptObject(I_TSynchItem* item) override;
     bool PaintItem(I_TSynchItem* item, bool updateScene, QPixmap& picture) override;
     void DumpItems(unsigned int id, unsigned short property, QString& text) override;

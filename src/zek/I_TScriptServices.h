@@ -54,8 +54,12 @@ public:
     // --- Board items -------------------------------------------------------------------
     // The item's direct members, in ascending id.
     virtual QList<I_TSynchItem*> ItemMembers(I_TSynchItem* /*item*/) { return {}; }
-    // Value index of the item's property as text; empty when absent.
-    virtual QString ItemText(I_TSynchItem* /*item*/, unsigned short /*property*/, int /*index*/) { return QString(); }
+    // Value index of the item's property as text into text; false, text
+    // untouched, when the item has no such value.
+    virtual bool ItemText(I_TSynchItem* /*item*/, unsigned short /*property*/, int /*index*/, QString& /*text*/)
+    {
+        return false;
+    }
     // The item's script object, made on demand; null when none can be made.
     virtual C_ZEKSynchObject* ItemScriptObject(I_TSynchItem* /*item*/) { return nullptr; }
     // The item's scene object drawn alone into picture (its scene updated

@@ -105,7 +105,7 @@ void SaveNote(I_TSynchItem* item, const QString& className)
         word = "Note";
         for (I_TSynchItem* member : services->ItemMembers(item)) {
             if (member != nullptr && member->GetType() == kTextItemType)
-                text = services->ItemText(member, kResourceValueProperty, 0);
+                services->ItemText(member, kResourceValueProperty, 0, text);
         }
     }
     text = CleanNoteText(text);

@@ -143,7 +143,8 @@ TEST_F(ResourceFunctions, PortionsAndColouredCopies)
         {"TCreateColoredResource('blue', 7, 'blue', 0)", "colored(7,blue,#0000ff,1)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Show(c.first), "1:" + std::to_string(m_resourceTable.nextId)) << c.first;
+        const std::string expected = "1:" + std::to_string(m_resourceTable.nextId);
+        EXPECT_EQ(Show(c.first), expected) << c.first;
         EXPECT_EQ(LastCall().toStdString(), c.second) << c.first;
     }
 
