@@ -261,4 +261,23 @@ TEST_F(CoreMessageLogin, SignedInElsewhereAndLoggedOut)
     EXPECT_TRUE(window.GetJoinPanel()->CodeEdit()->text().isEmpty());
 }
 
+// The end of a table waits a quarter of a second, as the end dialog does when
+// it is not shown, then ends it; a quit asked meanwhile ends the application.
+TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
+{
+    SeamedWindow& window = Window();
+    m_core->m_tableStarted = true;
+    Send(21, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
+    ASSERT_TRUE(WaitFor([this] { return !m_core->m_tableStarted; }, 2000));
+    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_TRUE(TakeActions().isEmpty());
+
+    window.m_quitting = true;
+    Send(20);
+    ASSERT_TRUE(WaitFor([this] { return !m_core->m_uiActions.isEmpty(); }, 2000));
+    EXPECT_EQ(m_core->m_lastEndTableReason, 1);
+    EXPECT_EQ(TakeActions(), QList<C_TByteArray>({C_TByteArray(QByteArray::fromHex("0000"))}));
+}
+
 } // namespace
