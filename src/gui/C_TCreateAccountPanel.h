@@ -3,7 +3,11 @@
 #include "gui/C_TWidgetLua.h"
 #include "ui_C_TCreateAccountPanel.h"
 
-// The account-creation panel.
+// The form on which a user without an account makes one. The login panel
+// fills in the address (never editable here) and asks for a nickname
+// proposed from it; the main window checks and submits the form and shows
+// the backend's answer. Only the address, the nickname, the two passwords,
+// the terms and the create button are offered.
 class C_TCreateAccountPanel : public C_TWidgetLua
 {
     Q_OBJECT
@@ -11,8 +15,27 @@ class C_TCreateAccountPanel : public C_TWidgetLua
 public:
     C_TCreateAccountPanel(QWidget* parent, I_TAdminGUI* mainWindow);
 
-    // Sets the panel's texts again from the installed translators.
-    void retranslateUi() { ui.retranslateUi(this); }
+    void retranslateUi();
+    void GiveFocus() override;
+    // The four field labels show only on windows taller than 800 pixels.
+    void OnResize(int width, int height) override;
+    void setupIcons(const QPixmap&, const QPixmap&, const QPixmap&, const QPixmap&, const QPixmap&, const QPixmap&) {}
 
-    Ui::C_TCreateAccountPanel ui;
+    // The nickname proposed from the part of the address before "@": its
+    // dot-separated words capitalised and joined by spaces, a word that would
+    // pass 16 letters reduced to its initial; at most 16 characters.
+    static QString ProposeNickname(const QString& address);
+
+    Ui::CreateAccountPanel ui;
+
+public slots:
+    // Proposes the nickname unless one is typed already.
+    void onEmailEntered();
+    // Back to the login panel's e-mail step; this form keeps its contents.
+    void backLoginClick();
+    void ShowPwd(int state);
+
+private:
+    void _TranslateUi();
+    void _SetupTabOrder();
 };

@@ -4,12 +4,37 @@ C_TJoinPanel::C_TJoinPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
 {
     ui.setupUi(this);
+    ui.error_label->hide();
+    _TranslateUi();
+}
+
+void C_TJoinPanel::retranslateUi()
+{
+    ui.retranslateUi(this);
+    _TranslateUi();
+    SetError(m_error);
+}
+
+void C_TJoinPanel::_TranslateUi()
+{
+    CodeEdit()->setPlaceholderText(QCoreApplication::translate("JoinPanel", "Enter the invitation code"));
 }
 
 void C_TJoinPanel::SetError(Error error)
 {
-    switch (error) {
-    case ERROR_EMPTY_CODE: ui.m_errorJoin->setText(tr("Veuillez saisir un code")); break;
-    }
-    ui.m_errorJoin->show();
+    m_error = error;
+    if (error != ERROR_EMPTY_CODE)
+        return;
+    ui.error_label->setText(QCoreApplication::translate("JoinPanel", "Veuillez entrer le code de la salle."));
+    ui.error_label->show();
+}
+
+void C_TJoinPanel::RemoveError()
+{
+    ui.error_label->hide();
+}
+
+void C_TJoinPanel::GiveFocus()
+{
+    CodeEdit()->setFocus(Qt::OtherFocusReason);
 }

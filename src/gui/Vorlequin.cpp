@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 int Vorlequin::LANGUAGE_FR = -1;
@@ -37,11 +38,6 @@ int Vorlequin::LANGUAGE_EN = -1;
 int Vorlequin::LANGUAGES_COUNT = -1;
 
 namespace {
-
-const QString kFieldSeparator = QStringLiteral("#|:|~");
-
-// The language code field of the start-up message.
-constexpr int kStartLanguageField = 10;
 
 void Configure(QTimer& timer, int intervalMs, bool singleShot)
 {
@@ -89,7 +85,8 @@ Vorlequin::Vorlequin(QWidget* parent)
         hidden->hide();
 
     DefineIcons();
-    for (QComboBox* languages : {m_loginPanel->ui.m_chooseLanguage, m_settingsPanel->ui.m_chooseLanguageOption}) {
+    for (QComboBox* languages :
+         {m_loginPanel->ui.m_chooseLanguage->m_widget, m_settingsPanel->ui.m_chooseLanguageOption}) {
         languages->addItem(QStringLiteral("Français (French)"));
         languages->addItem(QStringLiteral("English"));
     }
@@ -221,16 +218,16 @@ void Vorlequin::RetranslateMenus()
 
 void Vorlequin::ConnectSlots()
 {
-    connect(m_loginPanel->ui.m_chooseLanguage, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(m_loginPanel->ui.m_chooseLanguage->m_widget, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Vorlequin::languageChange);
     connect(m_settingsPanel->ui.m_chooseLanguageOption, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Vorlequin::languageChange);
-    connect(m_loginPanel->ui.toEnglish, &QPushButton::clicked, this, &Vorlequin::languageEnglish);
-    connect(m_createAccountPanel->ui.toEnglish, &QPushButton::clicked, this, &Vorlequin::languageEnglish);
+    connect(m_loginPanel->ui.toEnglish, &QToolButton::clicked, this, &Vorlequin::languageEnglish);
+    connect(m_createAccountPanel->ui.toEnglish, &QToolButton::clicked, this, &Vorlequin::languageEnglish);
     connect(m_settingsPanel->ui.m_closeVorlequin, &QPushButton::clicked, this, &Vorlequin::exitApp);
     connect(m_trayQuit, &QAction::triggered, this, &Vorlequin::exitApp);
     connect(m_joinPanel->ui.m_joinBtn, &QPushButton::clicked, this, &Vorlequin::JoinClick);
-    connect(m_joinPanel->ui.m_codeEdit, &QLineEdit::returnPressed, this, &Vorlequin::JoinClick);
+    connect(m_joinPanel->CodeEdit(), &QLineEdit::returnPressed, this, &Vorlequin::JoinClick);
     connect(m_resizeHandler, &T_ResizeHandler::OnResize, this, &Vorlequin::AdjustCenterPanel);
     connect(&m_updateTimer, &QTimer::timeout, this, &Vorlequin::Update);
     connect(&m_startTimer, &QTimer::timeout, this, &Vorlequin::Start);
@@ -252,6 +249,30 @@ void Vorlequin::ConnectSlots()
     connect(m_trayAbout, &QAction::triggered, this, &Vorlequin::about);
     connect(m_dockAbout, &QAction::triggered, this, &Vorlequin::about);
     connect(m_trayQuitSession, &QAction::triggered, m_rightPanel, &C_TRightPanel::onClose);
+
+    // Sign-in, account creation and the account fields.
+    Ui::LoginPanel& login = m_loginPanel->ui;
+    connect(login.m_accountLogin, &QPushButton::clicked, this, &Vorlequin::loginOKClick);
+    connect(login.m_mdp, &QLineEdit::returnPressed, this, &Vorlequin::loginOKClick);
+    connect(login.label_mdp_forgot, &QLabel::linkActivated, this, &Vorlequin::forgotPassword);
+    connect(login.label_stayOffline, &QLabel::linkActivated, this, &Vorlequin::CancelLogin);
+    connect(login.labelCreateAccount, &QLabel::linkActivated, this, &Vorlequin::CreateAccountLinkClicked);
+    Ui::CreateAccountPanel& create = m_createAccountPanel->ui;
+    connect(create.m_accountOK, &QPushButton::clicked, this, &Vorlequin::accountOKClick);
+    connect(create.m_confirm, &QLineEdit::returnPressed, this, &Vorlequin::accountOKClick);
+    connect(create.m_acceptTOS, &QCheckBox::clicked, this, &Vorlequin::acceptTOS);
+    connect(create.label_cgu, &QLabel::linkActivated, this, &Vorlequin::readCGU);
+    connect(create.m_sendCrashDump, &QCheckBox::clicked, this, &Vorlequin::confChangedFromCreateAccount);
+    connect(m_settingsPanel->ui.m_changePwd, &QPushButton::clicked, this, &Vorlequin::forgotPassword);
+    for (QLineEdit* field :
+         {m_settingsPanel->ui.m_pseudoInfo, m_settingsPanel->ui.m_firstname, m_settingsPanel->ui.m_lastname,
+          m_settingsPanel->ui.m_company, m_settingsPanel->ui.m_phone})
+        connect(field, &QLineEdit::editingFinished, this, &Vorlequin::EditPseudoValidate);
+    connect(m_contactPanel->ui.m_infoLabel, &QLabel::linkActivated, this, &Vorlequin::infoLink);
+    connect(ui->m_createRoomOK, &QPushButton::clicked, this, &Vorlequin::createOkClick);
+    connect(ui->m_roomCreateName, &QLineEdit::returnPressed, this, &Vorlequin::createOkClick);
+    connect(ui->m_roomCreateName, &QLineEdit::textChanged, this, &Vorlequin::RoomNameChanged);
+    connect(ui->m_parameter, &QToolButton::clicked, this, &Vorlequin::optionClick);
 }
 
 QList<const QTimer*> Vorlequin::ActiveTimers() const
@@ -269,62 +290,68 @@ QList<const QTimer*> Vorlequin::ActiveTimers() const
 
 void Vorlequin::ReceiveCoreMessage(int id, long long value, const QString& text)
 {
-    KeepCoreText(id, text);
-    emit MessageFromCoreSignal(id, value);
+    if (QThread::currentThread() != thread())
+        HandOver(S_TCoreMessage{id, value, text, false});
+    else
+        Deliver(S_TCoreMessage{id, value, text, false});
 }
 
 void Vorlequin::ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text)
 {
-    KeepCoreText(id, text);
-    emit MessageFromCoreForceAsynchSignal(id, value);
+    if (QThread::currentThread() != thread())
+        HandOver(S_TCoreMessage{id, value, text, true});
+    else
+        Deliver(S_TCoreMessage{id, value, text, true});
+}
+
+void Vorlequin::Deliver(const S_TCoreMessage& message)
+{
+    if (m_stopped)
+        return;
+    _ReceiveCoreMessage(message.id, message.value, message.text);
+    if (message.forced)
+        emit MessageFromCoreForceAsynchSignal(message.id, message.value);
+    else
+        emit MessageFromCoreSignal(message.id, message.value);
+}
+
+void Vorlequin::HandOver(S_TCoreMessage&& message)
+{
+    // One queued call carries every message waiting: the sender posts only
+    // when none is on its way.
+    QMutexLocker lock(&m_handOverMutex);
+    m_handOver.append(std::move(message));
+    if (m_handOverPosted)
+        return;
+    m_handOverPosted = true;
+    lock.unlock();
+    QMetaObject::invokeMethod(this, &Vorlequin::DeliverHandedOver, Qt::QueuedConnection);
+}
+
+void Vorlequin::DeliverHandedOver()
+{
+    // A handler that processes events (message 74 does) may start another
+    // delivery: it leaves the messages to this one, which keeps their order.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    for (;;) {
+        S_TCoreMessage message;
+        {
+            QMutexLocker lock(&m_handOverMutex);
+            if (m_handOver.isEmpty()) {
+                m_handOverPosted = false;
+                break;
+            }
+            message = m_handOver.takeFirst();
+        }
+        Deliver(message);
+    }
+    m_delivering = false;
 }
 
 void Vorlequin::ReceiveCoreMessage(int /*id*/, const QPixmap& /*picture*/)
 {
-}
-
-void Vorlequin::KeepCoreText(int id, const QString& text)
-{
-    QMutexLocker lock(&m_coreTextsMutex);
-    m_coreTexts[id].append(text);
-}
-
-QString Vorlequin::TakeCoreText(int id)
-{
-    // Messages of one id are handled in the order they came, so their texts
-    // are taken in that order too.
-    QMutexLocker lock(&m_coreTextsMutex);
-    auto texts = m_coreTexts.find(id);
-    if (texts == m_coreTexts.end() || texts->isEmpty())
-        return QString();
-    const QString text = texts->takeFirst();
-    if (texts->isEmpty())
-        m_coreTexts.erase(texts);
-    return text;
-}
-
-void Vorlequin::ManageCoreActions(int id, qint64 /*value*/)
-{
-    const QString text = TakeCoreText(id);
-    switch (id) {
-    case 0: EndApplication(); break;
-    case 1: {
-        // The configured language: a code of the table gives its index.
-        const QString code = text.split(kFieldSeparator).value(kStartLanguageField);
-        if (code == QLatin1String("fr"))
-            m_languageIndex = LANGUAGE_FR;
-        else if (code == QLatin1String("en"))
-            m_languageIndex = LANGUAGE_EN;
-        m_startTimer.start();
-        languageChange(m_languageIndex);
-        break;
-    }
-    case 2:
-        m_pagesEnabled = true;
-        SetPageToGo(m_requestedPage);
-        break;
-    default: break;
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -371,11 +398,8 @@ void Vorlequin::Stop()
     disconnect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, nullptr);
     disconnect(this, &Vorlequin::ShowFocusUISignal, this, nullptr);
     disconnect(this, &Vorlequin::HideUISignal, this, nullptr);
-    {
-        // No second half runs any more: texts still kept would never be read.
-        QMutexLocker lock(&m_coreTextsMutex);
-        m_coreTexts.clear();
-    }
+    // Messages still queued from other threads are dropped as they arrive.
+    m_stopped = true;
     // The tick keeps running (the core's last shut-down steps are ticks), and
     // so does the state save.
     m_startTimer.stop();
@@ -450,8 +474,16 @@ void Vorlequin::SLOT_QuitAnswer(int /*id*/, int button)
         m_quitting = false;
 }
 
-void Vorlequin::endMessage(int /*id*/, int /*button*/)
+void Vorlequin::endMessage(int id, int button)
 {
+    // Only admission questions are answered here: a Yes lets the user in,
+    // anything else (No, the time-out's Cancel) keeps them out.
+    const auto question = m_pendingAdmissionQuestions.find(id);
+    if (question == m_pendingAdmissionQuestions.end())
+        return;
+    const qint64 user = question.value();
+    m_pendingAdmissionQuestions.erase(question);
+    SendAction(C_TUIAction(19).Add(static_cast<unsigned long long>(user)).Add(button == QMessageBox::Yes));
 }
 
 void Vorlequin::about()

@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QMutex>
 #include <QPixmap>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +34,7 @@ class C_TVisioFrame;
 class C_TWidgetLua;
 class QAction;
 class QMenu;
+class QUrl;
 class T_KeyPressFilter;
 class T_ResizeHandler;
 class T_TransparentMouseHandler;
@@ -44,9 +48,12 @@ class VorlequinClass;
 // and then drives its tick every 30 ms, and keeps the window's state, style,
 // pictures and language.
 //
-// Core messages arrive in two halves: the first on the sender's thread (it
-// keeps the message's text), the second, `ManageCoreActions`, on the GUI
-// thread in arrival order.
+// Core messages arrive in two halves, both on the GUI thread: the first,
+// `_ReceiveCoreMessage`, keeps what the message's text says in members of the
+// window; the second, `ManageCoreActions`, carries only the id and the value
+// and changes pages, panels and dialogs. A message sent from another thread
+// is handed over whole and both halves run on the GUI thread, in the order
+// that thread sent them.
 class Vorlequin : public QMainWindow, public I_TAdminGUI
 {
     Q_OBJECT
@@ -179,6 +186,63 @@ public:
     QString m_joinArgument;
     QString m_pendingJoinCode;
     QString m_contactRoom;
+
+    // --- What the first halves of the core messages keep ----------------------
+    // The start-up fields (message 1) and the account (message 5).
+    QString m_loginEmail;
+    QString m_nickname;
+    QString m_phone;
+    QString m_password; // never logged
+    QString m_startJoinCode;
+    bool m_rememberPassword = false;
+    int m_microVolume = 0;
+    int m_soundVolume = 0;
+    int m_microDevice = 0;
+    int m_soundDevice = 0;
+    QString m_languageCode;
+    bool m_sendCrashReports = false;
+    bool m_proxyEnabled = false;
+    unsigned char m_proxyType = 0;
+    QString m_proxyHost;
+    int m_proxyPort = 0;
+    QString m_proxyUser;
+    QString m_proxyPassword; // never logged
+    bool m_soundEffectEnabled[5] = {};
+    bool m_startMaximised = false;
+    int m_serverPort = 0;
+    QString m_firstName;
+    QString m_lastName;
+    QString m_company;
+    int m_daysToValidate = 0;
+    // Contacts, chats, invitations and entries.
+    QStringList m_contactList;              // key, name pairs
+    QMap<qint64, QString> m_pendingEntries; // user id -> name of users asking to enter
+    QString m_contactRequest;
+    QString m_newTheme;
+    QString m_contactId;
+    QString m_contactText;
+    QString m_menuUserId;
+    QStringList m_invitationsToSend;
+    QString m_statusContactId;
+    unsigned long long m_chatContactId = 0;
+    // Updates, uploads, saves, the keyboard and the proxy.
+    int m_upgradeTries = 0;
+    float m_upgradeProgress = 0;
+    float m_uploadFraction = 0;
+    QString m_custoVersion;
+    QString m_keyboardText;
+    QString m_proxyAskHost;
+    int m_saveProgressTotals[4] = {};
+
+    // --- Sign-in and connectivity state -----------------------------------------
+    bool m_contactServerUp = false;         // message 9
+    bool m_versionWarningArmed = true;      // the version box of message 9, once a run
+    bool m_serversUnreachableShown = false; // the generic box of message 14, once a run
+    bool m_firstStart = false;              // an account or its room was just made
+    bool m_soundsRegistered = false;
+    // Open admission questions: box id -> user id.
+    QMap<int, qint64> m_pendingAdmissionQuestions;
+
     // The name of the room entered, for the title.
     QString m_roomName;
     int m_lastMessageId = -1;
@@ -206,7 +270,45 @@ public slots:
     void about();
     void endMessage(int id, int button);
 
+    // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
+    void loginOKClick();
+    void forgotPassword();
+    void CancelLogin();
+    void CreateAccountLinkClicked();
+    void accountOKClick();
+    void acceptTOS();
+    void readCGU(const QString& link);
+    void confChangedFromCreateAccount();
+    void infoLink(const QString& link);
+    void EditPseudoValidate();
+    void createOkClick();
+    void RoomNameChanged(const QString& name);
+    void GoToLogin() { SetPageToGo(PAGE_TABLE); }
+    void optionClick() { SetPageToGo(PAGE_TABLE); }
+    void goCGUClick() { SetPageToGo(PAGE_TABLE); }
+    void backCGUClick() { SetPageToGo(PAGE_TABLE); }
+    void FirstStartInitAudioPatch() {}
+
+public:
+    // The e-mail syntax of the sign-in and account forms: the whole trimmed
+    // text, letters of either case.
+    static bool IsValidEmail(const QString& text);
+    // The legal-notice page (string setting "LegalNoticeUrl"; the site's
+    // "mentions-legales/" when unset).
+    static QString LegalNoticeUrl();
+    // The delay after which an unanswered admission question counts as a refusal.
+    static constexpr int AdmissionTimeoutS = 90;
+
 protected:
+    // The first half of a core message (GUI thread).
+    virtual void _ReceiveCoreMessage(int id, qint64 value, const QString& text);
+    // Asks the user for a line of text; false when cancelled.
+    virtual bool AskText(const QString& title, const QString& label, QLineEdit::EchoMode echo, QString& answer);
+    // Opens a web page in the system's browser.
+    virtual void OpenUrl(const QUrl& url);
+    // Hands an invitation link to the core, which joins it on its next tick.
+    virtual void SetLinkToJoin(const QString& link);
+
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -229,8 +331,24 @@ private:
     void FillProxyLinkColour();
     void RetranslateMenus();
     void SetTitle();
-    void KeepCoreText(int id, const QString& text);
-    QString TakeCoreText(int id);
+    void StoreStartFields(const QStringList& fields);
+    void ShowJoinFailure(int id, qint64 code);
+    void EndTableLater(int reason);
+    void ManageStart();
+    void ManageLoginResult(qint64 value);
+    void ManageAccountResult(qint64 value);
+    void ManageContactServerState(qint64 value);
+    void ManageAccountFields(qint64 value);
+    void ManageNetworkState();
+    void ManageMaintenance(qint64 value);
+    void ManageLoggedOut();
+    void ManageSignedInElsewhere();
+    void ManageInvitationLink();
+    void ManageAdmissions();
+    void ManageJoinProgress(qint64 value);
+    void ManageRoomPassword();
+    void ShowLoginError(const QString& text);
+    void ShowCreateError(const QString& text);
 
     TTranslator m_fullTranslator;
     TTranslator m_qtTranslator;
@@ -259,9 +377,23 @@ private:
     QAction* m_dockAbout = nullptr;
     QDialog* m_aboutDialog = nullptr;
 
-    // Texts of core messages between their two halves, by id.
-    QMutex m_coreTextsMutex;
-    QHash<int, QStringList> m_coreTexts;
+    // Set by Stop: core messages no longer reach the window.
+    bool m_stopped = false;
+    // Core messages sent from other threads, waiting for the GUI thread.
+    struct S_TCoreMessage
+    {
+        int id = 0;
+        qint64 value = 0;
+        QString text;
+        bool forced = false;
+    };
+    void HandOver(S_TCoreMessage&& message);
+    void Deliver(const S_TCoreMessage& message);
+    void DeliverHandedOver();
+    QMutex m_handOverMutex;
+    QList<S_TCoreMessage> m_handOver; // guarded by m_handOverMutex
+    bool m_handOverPosted = false;    // guarded by m_handOverMutex
+    bool m_delivering = false;        // GUI thread
 
     // Theme pictures.
     QIcon m_iconOffline;
@@ -279,7 +411,6 @@ private:
     int m_currentPage = 0;
     int m_requestedPage = PAGE_LOADING;
     int m_languageIndex = 1;
-    int m_daysToValidate = 0;
     bool m_firstShow = true;
     bool m_maximizeOnShow = false;
     bool m_ended = false;

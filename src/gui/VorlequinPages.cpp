@@ -137,7 +137,7 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
 
 void Vorlequin::JoinClick()
 {
-    const QString code = m_joinPanel->ui.m_codeEdit->text();
+    const QString code = m_joinPanel->CodeEdit()->text();
     if (code.isEmpty())
         m_joinPanel->SetError(C_TJoinPanel::ERROR_EMPTY_CODE);
     else
@@ -166,7 +166,7 @@ void Vorlequin::EnterTheMeeting()
 {
     emit ShowFocusUISignal();
     if (m_meetingCode != kDemoRoom)
-        m_joinPanel->ui.m_codeEdit->setText(m_meetingCode);
+        m_joinPanel->CodeEdit()->setText(m_meetingCode);
     SetPageToGo(PAGE_TABLE);
     SetTitle();
     m_rightPanel->EnterMeeting();
@@ -185,7 +185,7 @@ void Vorlequin::LeaveTheMeeting()
     m_joinCode.clear();
     m_savePanel->ui.treeHistoric->setEnabled(true);
     ui->m_cordroomChat->hide();
-    m_joinPanel->ui.m_codeEdit->selectAll();
+    m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();

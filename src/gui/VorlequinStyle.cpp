@@ -71,10 +71,10 @@ void LogUI(const QString& text)
 void Vorlequin::InstallStyle()
 {
     auto* delegate = new QStyledItemDelegate(this);
-    for (QComboBox* selector :
-         {m_loginPanel->ui.m_chooseLanguage, m_settingsPanel->ui.ListOutputAudio, m_settingsPanel->ui.ListInputAudio,
-          m_settingsPanel->ui.StartMic, m_settingsPanel->ui.StartWebcam, m_settingsPanel->ui.comboTheme,
-          m_settingsPanel->ui.m_chooseLanguageOption, m_settingsPanel->ui.m_custoPackage})
+    for (QComboBox* selector : {m_loginPanel->ui.m_chooseLanguage->m_widget, m_settingsPanel->ui.ListOutputAudio,
+                                m_settingsPanel->ui.ListInputAudio, m_settingsPanel->ui.StartMic,
+                                m_settingsPanel->ui.StartWebcam, m_settingsPanel->ui.comboTheme,
+                                m_settingsPanel->ui.m_chooseLanguageOption, m_settingsPanel->ui.m_custoPackage})
         selector->setItemDelegate(delegate);
 
     const QString theme = ThemeFolder();
@@ -245,7 +245,7 @@ void Vorlequin::languageChange(int index)
     m_loginPanel->ui.toEnglish->setIcon(toggle);
     m_createAccountPanel->ui.toEnglish->setIcon(toggle);
 
-    QComboBox* selectors[] = {m_loginPanel->ui.m_chooseLanguage, m_settingsPanel->ui.m_chooseLanguageOption};
+    QComboBox* selectors[] = {m_loginPanel->ui.m_chooseLanguage->m_widget, m_settingsPanel->ui.m_chooseLanguageOption};
     for (QComboBox* selector : selectors)
         selector->blockSignals(true);
 

@@ -153,11 +153,11 @@ TEST_F(VorlequinTest, JoinRulesAndTheJoinButton)
     EXPECT_TRUE(window.GetSavePanel()->ui.treeHistoric->isEnabled()) << "an empty code leaves the list alone";
     TakeActions();
 
-    window.GetJoinPanel()->ui.m_codeEdit->clear();
+    window.GetJoinPanel()->CodeEdit()->clear();
     window.JoinClick();
     EXPECT_TRUE(TakeActions().isEmpty());
-    EXPECT_FALSE(window.GetJoinPanel()->ui.m_errorJoin->text().isEmpty());
-    window.GetJoinPanel()->ui.m_codeEdit->setText(QStringLiteral("ABC"));
+    EXPECT_FALSE(window.GetJoinPanel()->ui.error_label->text().isEmpty());
+    window.GetJoinPanel()->CodeEdit()->setText(QStringLiteral("ABC"));
     window.JoinClick();
     const QList<C_TByteArray> actions = TakeActions();
     ASSERT_EQ(actions.size(), 1);

@@ -98,11 +98,11 @@ TEST_F(VorlequinTest, LanguageChanges)
 {
     WriteFile(m_themeFolder.File(QStringLiteral("toFrench.png")), QByteArray());
     Vorlequin& window = MakeWindow();
-    QComboBox* login = window.GetLoginPanel()->ui.m_chooseLanguage;
+    QComboBox* login = window.GetLoginPanel()->ui.m_chooseLanguage->m_widget;
     QComboBox* settings = window.GetSettingsPanel()->ui.m_chooseLanguageOption;
     QSignalSpy loginSpy(login, qOverload<int>(&QComboBox::currentIndexChanged));
     QSignalSpy settingsSpy(settings, qOverload<int>(&QComboBox::currentIndexChanged));
-    QPushButton* toggle = window.GetLoginPanel()->ui.toEnglish;
+    QToolButton* toggle = window.GetLoginPanel()->ui.toEnglish;
 
     m_events.m_types.clear();
     window.languageChange(2);

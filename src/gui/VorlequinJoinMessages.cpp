@@ -1,0 +1,135 @@
+// Vorlequin: the second halves of the join messages (12, 13, 14, 19, 44, 90):
+// join failures, the invitation link, entry requests, progress and the room
+// password.
+#include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TMessageBox.h"
+#include "gui/C_TTimedMessageBox.h"
+#include "gui/C_TUIAction.h"
+#include "gui/TTranslator.h"
+#include "gui/Vorlequin.h"
+#include "ui_Vorlequin.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+
+namespace {
+
+QString Translated(const char* text)
+{
+    return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
+}
+
+// The text of a join error code; null for code 5 (no box) and for codes
+// without a text of their own (the generic box).
+const char* JoinErrorText(qint64 code)
+{
+    switch (code) {
+    case 1: return "Erreur durant la connexion .\nVeuillez réessayer plus tard.";
+    case 103: return "Le mot de passe pour cette salle est incorrect.";
+    case 201: return "Seulement les lettres, chiffres, . et - sont authorisés.";
+    case 202:
+    case 206:
+    case 208:
+    case 215: return "La salle n'est pas encore ouverte.";
+    case 203: return "Aucun server n'est actuellement disponible. Veuillez réesayer plus tard.";
+    case 204:
+    case 205: return "Vous n'avez pas la même version que les participants.";
+    case 207: return "Le propriétaire de la salle a refusé.";
+    case 209: return "Impossible de rejoindre cette session : plus de place disponible.";
+    case 210: return "Le propriétaire de la salle est occupé.";
+    case 211:
+    case 214: return "La mise à jour de la salle a échouée. Veuillez réesayer plus tard.";
+    case 213: return "Vous n'êtes pas authorisé à rentrer dans cette salle.";
+    case 216: return "Vous êtes bannis de cette sale.";
+    case 503: return "vorlequin est actuellement en mainteannce.\nVeuillez réessayer plus tard.";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void Vorlequin::ShowJoinFailure(int id, qint64 code)
+{
+    if (code == 0)
+        return;
+    constexpr qint64 kNoBox = 5;
+    QString text;
+    if (const char* known = JoinErrorText(code)) {
+        text = Translated(known);
+    } else if (code != kNoBox && (id == 13 || !m_serversUnreachableShown)) {
+        text = Translated("Erreur, impossible de joindre les serveurs %1.\nVeuillez contacter le support à "
+                          "$SUPPORT_EMAIL.")
+                   .arg(QLatin1String(TTranslator::ProductName));
+        if (id == 14)
+            m_serversUnreachableShown = true;
+    }
+    if (!text.isEmpty())
+        C_TMessageBox::critical(this, Translated("Connexion impossible"), text, m_lastMessageId, nullptr,
+                                QMessageBox::Ok, QMessageBox::NoButton, 600);
+    LeaveTheMeeting();
+}
+
+bool Vorlequin::AskText(const QString& title, const QString& label, QLineEdit::EchoMode echo, QString& answer)
+{
+    bool ok = false;
+    answer = QInputDialog::getText(this, title, label, echo, QString(), &ok);
+    return ok;
+}
+
+void Vorlequin::SetLinkToJoin(const QString& link)
+{
+    // The core has no link hand-over yet: the link is named, not joined.
+    LOG1(QStringLiteral("UI invitation link of %1 characters").arg(link.size()));
+}
+
+void Vorlequin::ManageInvitationLink()
+{
+    QString answer;
+    if (!AskText(Translated("Lien d'invitation"), Translated("Copiez le lien d'invitation que l'on vous a envoyé"),
+                 QLineEdit::Normal, answer)
+        || answer.isEmpty())
+        return;
+    const QString key = QStringLiteral("link=");
+    const int start = answer.indexOf(key);
+    if (start <= 0)
+        return;
+    const int valueStart = start + key.size();
+    const int end = answer.indexOf(QLatin1Char('&'), start);
+    SetLinkToJoin(end < 0 ? answer.mid(valueStart) : answer.mid(valueStart, end - valueStart));
+}
+
+void Vorlequin::ManageAdmissions()
+{
+    const QList<qint64> users = m_pendingEntries.keys();
+    ShowFocusUI();
+    for (const qint64 user : users) {
+        const QString name = m_pendingEntries.take(user);
+        C_TTimedMessageBox* box = C_TMessageBox::question(
+            this, Translated("User enter"), Translated("%1 souhaite rejoindre votre salle.\nAutoriser ?").arg(name),
+            m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+            AdmissionTimeoutS);
+        // The name is the peer's own text: shown as it stands, never as markup.
+        box->setTextFormat(Qt::PlainText);
+        m_pendingAdmissionQuestions.insert(m_lastMessageId, user);
+    }
+}
+
+void Vorlequin::ManageJoinProgress(qint64 value)
+{
+    if (ui->stackedWidgetTable->currentIndex() != PAGE_LOADING)
+        ui->stackedWidgetTable->setCurrentIndex(PAGE_LOADING);
+    const int percent = static_cast<int>(value);
+    ui->m_progressBarLoading->setValue(percent);
+    ui->m_frameLoading->setProgress(percent);
+    ui->m_loadingPercent->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+void Vorlequin::ManageRoomPassword()
+{
+    QString answer;
+    if (!AskText(QCoreApplication::translate("Vorlequin", "Mot de passe pour la salle"),
+                 QCoreApplication::translate("Vorlequin", "Mot de passe :"), QLineEdit::Password, answer))
+        answer.clear();
+    SendAction(C_TUIAction(90).Add(answer));
+}

@@ -1,0 +1,384 @@
+// Vorlequin: the second halves of the start-up, sign-in, account and
+// connectivity messages (1, 3, 5, 6, 9, 35, 48, 49, 73) and the table's end.
+#include "gui/C_TContactPanel.h"
+#include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TLoginPanel.h"
+#include "gui/C_TMessageBox.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/TTranslator.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "network/C_TVorlBE.h"
+#include "ui_Vorlequin.h"
+#include "zek/C_TEventManager.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The script event that opens the settings beside the table.
+constexpr int kEventShowLeftPanel = 71;
+// How long the end of a table waits for the window's last repaint.
+constexpr int kEndTableDelayMs = 250;
+
+QString Translated(const char* text)
+{
+    return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
+}
+
+// Blocks a widget's signals while the start-up values are written into it.
+class SignalBlock
+{
+public:
+    explicit SignalBlock(std::initializer_list<QObject*> objects)
+        : m_objects(objects)
+    {
+        for (QObject* object : m_objects)
+            object->blockSignals(true);
+    }
+    ~SignalBlock()
+    {
+        for (QObject* object : m_objects)
+            object->blockSignals(false);
+    }
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+private:
+    QList<QObject*> m_objects;
+};
+
+int CoreConf(int key)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetConf(key) : 0;
+}
+
+} // namespace
+
+void Vorlequin::ManageStart()
+{
+    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    Ui::LoginPanel& login = m_loginPanel->ui;
+    {
+        const SignalBlock blocked{settings.m_soundSlide,
+                                  settings.m_micSlide,
+                                  settings.ListInputAudio,
+                                  settings.ListOutputAudio,
+                                  m_createAccountPanel->ui.m_sendCrashDump,
+                                  settings.m_sendCrashDump_2,
+                                  settings.m_soundStart,
+                                  settings.m_soundInvite,
+                                  settings.m_soundMsg,
+                                  settings.m_enterMsg,
+                                  settings.m_startMaximised};
+        if (CoreConf(C_TMain::TCP_FOR_MEDIA) != 0)
+            settings.m_rtpOnTcp->setChecked(true);
+        languageChange(m_languageIndex);
+
+        login.m_email->setText(m_loginEmail);
+        settings.m_emailInfo->setText(m_loginEmail);
+        settings.m_pseudoInfo->setText(m_nickname);
+        settings.m_phone->setText(m_phone);
+        login.m_mdp->setText(m_password);
+        m_joinPanel->CodeEdit()->setText(m_startJoinCode);
+        m_joinPanel->CodeEdit()->selectAll();
+
+        login.m_rememberMe->setChecked(m_rememberPassword);
+        settings.m_rememberMe_2->setChecked(m_rememberPassword);
+        settings.m_soundSlide->setValue(m_soundVolume);
+        settings.m_micSlide->setValue(m_microVolume);
+        m_createAccountPanel->ui.m_sendCrashDump->setChecked(m_sendCrashReports);
+        settings.m_sendCrashDump_2->setChecked(m_sendCrashReports);
+        settings.m_soundStart->setChecked(m_soundEffectEnabled[0]);
+        settings.m_soundInvite->setChecked(m_soundEffectEnabled[2]);
+        settings.m_soundMsg->setChecked(m_soundEffectEnabled[1]);
+        settings.m_enterMsg->setChecked(m_soundEffectEnabled[3]);
+        settings.m_startMaximised->setChecked(m_startMaximised);
+
+        if (!m_loginEmail.isEmpty())
+            m_loginPanel->SetPasswordAfterEmail();
+        else
+            m_loginPanel->SetEmailOnly();
+        m_loginPanel->retranslateUi();
+    }
+    if (const C_TMain* core = C_TMain::getInstance())
+        settings.m_customPath->setText(core->GetConf(QStringLiteral("CUSTOM_DEV_PATH")));
+    m_startTimer.start();
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setVisible(true);
+}
+
+void Vorlequin::ShowLoginError(const QString& text)
+{
+    m_loginPanel->ui.m_errorLogin->setText(text);
+    m_loginPanel->ui.m_errorLogin->show();
+}
+
+void Vorlequin::ShowCreateError(const QString& text)
+{
+    m_createAccountPanel->ui.m_errorCreate->setText(text);
+    m_createAccountPanel->ui.m_errorCreate->show();
+}
+
+void Vorlequin::ManageSignedInElsewhere()
+{
+    m_loggedIn = false;
+    SetPageToGo(PAGE_TABLE);
+    const char* text = "Vous êtes actuellement connecté sur une autre machine.";
+    ShowLoginError(QStringLiteral("<strong>") + Translated(text) + QStringLiteral("</strong>"));
+    C_TMessageBox::warning(this, QCoreApplication::translate("Vorlequin", "Déconnexion"), Translated(text),
+                           m_lastMessageId, nullptr);
+}
+
+void Vorlequin::ManageLoginResult(qint64 value)
+{
+    Ui::LoginPanel& login = m_loginPanel->ui;
+    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    login.m_accountLogin->setEnabled(true);
+    login.m_mdp->setEnabled(true);
+    SetPageToGo(PAGE_TABLE);
+    switch (value) {
+    case 0: break;
+    case 101: ShowLoginError(Translated("Votre email est invalide")); return;
+    case 103: ShowLoginError(Translated("Le mot de passe doit faire au moins 6 caractères")); return;
+    case 2: ShowLoginError(Translated("Erreur durant la connexion .\nVeuillez réessayer plus tard.")); return;
+    case 777:
+        // The network is out of reach: the window carries on offline.
+        m_loggedIn = true;
+        SetPageToGo(PAGE_TABLE);
+        m_homeCheckTimer.start();
+        return;
+    default:
+        ShowLoginError(Translated("Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion "
+                                  "ou validez votre compte."));
+        return;
+    }
+
+    login.m_email->setText(m_loginEmail);
+    settings.m_emailInfo->setText(m_loginEmail);
+    settings.m_rememberMe_2->setChecked(login.m_rememberMe->isChecked());
+    m_loggedIn = true;
+
+    settings.m_pseudoInfo->setText(m_nickname);
+    settings.m_phone->setText(m_phone);
+    settings.m_firstname->setText(m_firstName);
+    settings.m_lastname->setText(m_lastName);
+    settings.m_company->setText(m_company);
+    m_settingsPanel->retranslateUi();
+
+    // The packages the account may update, offered once.
+    QComboBox* packages = settings.m_custoPackage;
+    if (packages->count() <= 2)
+        if (const C_TVorlBE* backend = C_TVorlBE::getInstance())
+            packages->addItems(backend->m_updaterKeys);
+    int selected = 0;
+    if (CoreConf(C_TMain::PACKAGE_CUSTOM) != 0) {
+        const C_TMain* core = C_TMain::getInstance();
+        selected = std::max(0, packages->findText(core->GetConf(QStringLiteral("CurrentPackagECustom")),
+                                                  Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    packages->setCurrentIndex(packages->count() > 0 ? selected : -1);
+    if (selected > 0)
+        settings.m_devBuild->setEnabled(true);
+
+    if (!m_firstStart)
+        m_homeCheckTimer.start();
+
+    ui->m_cordAdmin->hide();
+    m_settingsPanel->onLogin();
+    settings.m_crashTest->setVisible(CoreConf(C_TMain::DEV_MODE) != 0);
+
+    if (!m_contactRoom.isEmpty()) {
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(1);
+    } else {
+        // No room yet: the account's own room is made from its address.
+        settings.m_audioSettingsLabel->show();
+        ui->m_roomCreateName->setText(m_loginEmail);
+        ui->m_roomCreateName->setEnabled(false);
+        createOkClick();
+        login.m_accountLogin->setEnabled(true);
+        login.m_mdp->setEnabled(true);
+    }
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_externalGuest)
+        m_contactPanel->ui.m_addContact->hide();
+
+    if (m_daysToValidate > 0)
+        m_contactPanel->ui.m_infoLabel->setText(
+            Translated("<span style=\"color:rgb(242,7,7);\">Plus que %1 jours pour valider votre compte.</span><p><a "
+                       "href=\"#\"><span style=\"text-decoration: underline; color:rgb(66,177,53);\">Me renvoyer un "
+                       "mail de confirmation.</span></a></p>")
+                .arg(m_daysToValidate));
+    m_contactPanel->ui.m_infoLabel->hide();
+
+    m_afterLoginTimer.setSingleShot(true);
+    m_afterLoginTimer.setInterval(2500);
+    m_afterLoginTimer.start();
+
+    if (core != nullptr && core->m_boxMode)
+        for (QWidget* hidden : std::initializer_list<QWidget*>{
+                 settings.m_rememberMe_2, settings.frame_3, settings.frame_5, settings.frame_7, settings.frame_8,
+                 settings.frame_9, settings.m_ButtonDeconnect, settings.m_changePwd})
+            hidden->hide();
+}
+
+void Vorlequin::ManageAccountResult(qint64 value)
+{
+    Ui::CreateAccountPanel& create = m_createAccountPanel->ui;
+    create.m_accountOK->setEnabled(true);
+    create.m_confirm->setEnabled(true);
+    SetPageToGo(PAGE_TABLE);
+    if (value != 0) {
+        const char* text = value == 101   ? "Votre email est invalide"
+                           : value == 102 ? "Votre pseudo doit faire entre 2 et 16 caractères"
+                           : value == 103 ? "Le mot de passe doit faire au moins 8 caractères et contenir une lettre "
+                                            "et un chiffre."
+                           : value == 104 ? "Vos mots de passe sont différents"
+                           : value == 105 ? "Cet email est déjà utilisé"
+                           : value == 107 ? "Votre numéro de téléphone doit faire entre 10 et 15 chiffres"
+                                          : "Erreur. Verifiez votre votre connexion internet.";
+        ShowCreateError(Translated(text));
+        return;
+    }
+    m_firstStart = true;
+    m_loginEmail = create.m_email->text();
+    m_nickname = create.m_pseudo->text();
+    m_settingsPanel->ui.m_emailInfo->setText(m_loginEmail);
+    m_loginPanel->ui.m_email->setText(m_loginEmail);
+    m_loginPanel->ui.m_mdp->setText(create.m_mdp->text());
+    if (m_contactRoom.isEmpty()) {
+        ui->m_roomCreateName->setText(m_loginEmail);
+        ui->m_roomCreateName->setEnabled(false);
+        createOkClick();
+    }
+    loginOKClick();
+}
+
+void Vorlequin::ManageContactServerState(qint64 value)
+{
+    switch (value) {
+    case 0:
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
+        m_contactServerUp = false;
+        break;
+    case 1:
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(1);
+        m_contactServerUp = true;
+        break;
+    case 2: {
+        C_TMessageBox::critical(this, Translated("Problème detecté"),
+                                Translated("%1 n'arrive pas à se connecter.\nSi le problème persiste, contactez le "
+                                           "support à $SUPPORT_EMAIL")
+                                    .arg(QLatin1String(TTranslator::ProductName)),
+                                m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 600);
+        m_settingsPanel->SetVisible(true);
+        const int tab = m_settingsPanel->GetActiveTab();
+        if (tab == C_TSettingsPanel::TAB_AUDIO)
+            m_audioPollTimer.start();
+        if (tab == C_TSettingsPanel::TAB_VIDEO)
+            m_videoPollTimer.start();
+        m_settingsPanel->SetActiveTab(C_TSettingsPanel::TAB_NETWORK);
+        m_settingsPanel->SetNetworkCannotConnect();
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_eventManager != nullptr) {
+            S_TEvent event(static_cast<S_TEvent::eventsType>(kEventShowLeftPanel));
+            event.m_bValue = true;
+            event.m_bValue2 = false;
+            core->m_eventManager->AddEvent(event);
+        }
+        break;
+    }
+    case 3:
+        if (m_versionWarningArmed) {
+            C_TMessageBox::critical(this, Translated("Problème detecté"),
+                                    Translated("Aucun server correspondant à votre version de %1 n'a été trouvé. "
+                                               "Votre application doit être mise à jour.")
+                                        .arg(QLatin1String(TTranslator::ProductName)),
+                                    m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 600);
+            m_versionWarningArmed = false;
+        }
+        break;
+    default: break;
+    }
+}
+
+void Vorlequin::ManageAccountFields(qint64 value)
+{
+    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    QLineEdit* const fields[] = {settings.m_pseudoInfo, settings.m_phone, settings.m_firstname, settings.m_lastname,
+                                 settings.m_company};
+    QString* const stored[] = {&m_nickname, &m_phone, &m_firstName, &m_lastName, &m_company};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        if (value != 0)
+            fields[i]->setText(*stored[i]);
+        else
+            *stored[i] = fields[i]->text();
+    }
+}
+
+void Vorlequin::ManageNetworkState()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    const bool unplugged = core != nullptr && core->IsBOUnplugged();
+    const bool allOk = InternetConnected();
+    if (!unplugged && !allOk) {
+        if (ui->stackedWidgetTable->currentIndex() != PAGE_OFFLINE && m_currentPage == -1)
+            m_currentPage = ui->stackedWidgetTable->currentIndex();
+        SetPageToGo(PAGE_OFFLINE);
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
+        return;
+    }
+    if (!allOk || m_quitting)
+        return;
+    if (m_currentPage != -1 && !unplugged) {
+        // The closing page of a table that has gone comes back as the table page.
+        if (m_currentPage == PAGE_LOADING_EXIT)
+            m_currentPage = PAGE_TABLE;
+        SetPageToGo(m_currentPage);
+    }
+    if (m_contactServerUp)
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(1);
+}
+
+void Vorlequin::ManageMaintenance(qint64 value)
+{
+    if (value == 1) {
+        m_maintenance = true;
+        if (!m_inMeeting)
+            SetPageToGo(PAGE_MAINTENANCE);
+        return;
+    }
+    m_maintenance = false;
+    if (!m_inMeeting)
+        m_contactPanel->ui.stackedWidget->setCurrentIndex(1);
+    SetPageToGo(m_currentPage);
+}
+
+void Vorlequin::ManageLoggedOut()
+{
+    m_settingsPanel->ui.m_emailInfo->clear();
+    m_settingsPanel->ui.m_pseudoInfo->clear();
+    m_settingsPanel->ui.m_phone->clear();
+    m_loginPanel->ui.m_mdp->clear();
+    m_joinPanel->CodeEdit()->clear();
+    m_loginPanel->ui.m_rememberMe->setChecked(false);
+    m_settingsPanel->ui.m_rememberMe_2->setChecked(false);
+}
+
+void Vorlequin::EndTableLater(int reason)
+{
+    // Ends the table as the end dialog does when it is not shown: nothing is saved.
+    QTimer::singleShot(kEndTableDelayMs, this, [this, reason] {
+        if (C_TMain* core = C_TMain::getInstance()) {
+            core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), true);
+            core->EndTable(false);
+        }
+        if (m_quitting)
+            realExitApp();
+    });
+}

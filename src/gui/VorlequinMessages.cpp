@@ -1,0 +1,313 @@
+// Vorlequin: core messages, the first half (what a message's text says, kept
+// in members) and the table of second halves.
+#include "gui/C_TMessageBox.h"
+#include "gui/C_TTimedMessageBox.h"
+#include "gui/C_TUIAction.h"
+#include "gui/TTranslator.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "ui_Vorlequin.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <iterator>
+
+namespace {
+
+const QString kFieldSeparator = QStringLiteral("#|:|~");
+
+// The script event that asks the table script to save.
+constexpr int kEventAskToSave = 107;
+
+// The fields of the start-up message (1).
+enum e_TStartField
+{
+    START_LOGIN = 0,
+    START_NICKNAME = 1,
+    START_PHONE = 2,
+    START_PASSWORD = 3,
+    START_JOIN_CODE = 4,
+    START_REMEMBER = 5,
+    START_MICRO_VOLUME = 6,
+    START_SOUND_VOLUME = 7,
+    START_MICRO_DEVICE = 8,
+    START_SOUND_DEVICE = 9,
+    START_LANGUAGE = 10,
+    START_SEND_CRASH = 11,
+    START_PROXY_ENABLED = 12,
+    START_PROXY_TYPE = 13,
+    START_PROXY_HOST = 14,
+    START_PROXY_PORT = 15,
+    START_PROXY_USER = 16,
+    START_PROXY_PASSWORD = 17,
+    START_SOUND_START = 18,
+    START_SOUND_INVITE = 19,
+    START_SOUND_MESSAGE = 20,
+    START_SOUND_ENTER = 21,
+    START_MAXIMISED = 22,
+    START_SERVER_PORT = 23,
+    START_FIELD_COUNT = 24,
+};
+
+// The language codes in the order of their indexes.
+const char* const kLanguageCodes[] = {"fr", "en", "bg", "de", "es", "it", "pt", "pl", "ru", "ro",
+                                      "cs", "hu", "no", "fi", "sv", "el", "tr", "nl", "da"};
+
+int ToInt(const QString& field)
+{
+    return field.toInt();
+}
+
+int Volume(const QString& field, int low)
+{
+    const int volume = field.toInt();
+    return volume < low || volume > 100 ? 50 : volume;
+}
+
+QString Translated(const char* text)
+{
+    return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
+}
+
+} // namespace
+
+void Vorlequin::StoreStartFields(const QStringList& fields)
+{
+    m_loginEmail = fields.at(START_LOGIN);
+    m_nickname = fields.at(START_NICKNAME);
+    m_phone = fields.at(START_PHONE);
+    m_password = fields.at(START_PASSWORD);
+    m_startJoinCode = fields.at(START_JOIN_CODE);
+    m_rememberPassword = ToInt(fields.at(START_REMEMBER)) == 1;
+    m_microVolume = Volume(fields.at(START_MICRO_VOLUME), 1);
+    m_soundVolume = Volume(fields.at(START_SOUND_VOLUME), 0);
+    m_microDevice = ToInt(fields.at(START_MICRO_DEVICE));
+    m_soundDevice = ToInt(fields.at(START_SOUND_DEVICE));
+    m_languageCode = fields.at(START_LANGUAGE);
+    // Only the first two languages have an index; the others keep -1, and a
+    // code outside the list leaves the index as it was.
+    for (int i = 0; i < static_cast<int>(std::size(kLanguageCodes)); ++i) {
+        if (m_languageCode == QLatin1String(kLanguageCodes[i])) {
+            m_languageIndex = i == 0 ? LANGUAGE_FR : i == 1 ? LANGUAGE_EN : -1;
+            break;
+        }
+    }
+    m_sendCrashReports = ToInt(fields.at(START_SEND_CRASH)) != 0;
+    m_proxyEnabled = ToInt(fields.at(START_PROXY_ENABLED)) == 1;
+    m_proxyType = static_cast<unsigned char>(ToInt(fields.at(START_PROXY_TYPE)) & 0xff);
+    m_proxyHost = fields.at(START_PROXY_HOST);
+    m_proxyPort = ToInt(fields.at(START_PROXY_PORT));
+    m_proxyUser = fields.at(START_PROXY_USER);
+    m_proxyPassword = fields.at(START_PROXY_PASSWORD);
+    m_soundEffectEnabled[0] = ToInt(fields.at(START_SOUND_START)) != 0;
+    m_soundEffectEnabled[2] = ToInt(fields.at(START_SOUND_INVITE)) != 0;
+    m_soundEffectEnabled[1] = ToInt(fields.at(START_SOUND_MESSAGE)) != 0;
+    m_soundEffectEnabled[3] = ToInt(fields.at(START_SOUND_ENTER)) != 0;
+    m_soundEffectEnabled[4] = true;
+    m_startMaximised = ToInt(fields.at(START_MAXIMISED)) != 0;
+    m_serverPort = ToInt(fields.at(START_SERVER_PORT));
+}
+
+void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
+{
+    // Split lazily: most messages carry no fields.
+    const auto fields = [&text] { return text.split(kFieldSeparator); };
+    switch (id) {
+    case 1: {
+        const QStringList start = fields();
+        if (start.size() >= START_FIELD_COUNT)
+            StoreStartFields(start);
+        break;
+    }
+    case 5: {
+        const QStringList account = fields();
+        if (account.size() >= 8) {
+            m_contactRoom = account.at(0);
+            m_loginEmail = account.at(1);
+            m_nickname = account.at(2);
+            m_firstName = account.at(3);
+            m_lastName = account.at(4);
+            m_company = account.at(5);
+            m_phone = account.at(6);
+            m_daysToValidate = ToInt(account.at(7));
+        }
+        break;
+    }
+    case 8: {
+        m_contactList.clear();
+        const QStringList list = fields();
+        const int count = ToInt(list.at(0));
+        for (int i = 0; i < count && list.size() > 2 * i + 2; ++i)
+            m_contactList << list.at(2 * i + 1) << list.at(2 * i + 2);
+        break;
+    }
+    case 11:
+    case 68: m_joinCode = text; break;
+    case 15:
+        m_inMeeting = true;
+        m_meetingCode = text;
+        break;
+    case 19: m_pendingEntries.insert(value, text); break;
+    case 29:
+    case 32: m_contactRequest = text; break;
+    case 31: m_newTheme = text; break;
+    case 33:
+    case 41: {
+        const QStringList contact = fields();
+        if (contact.size() >= 2) {
+            m_contactId = contact.at(0);
+            m_contactText = contact.at(1);
+        }
+        break;
+    }
+    case 34: m_menuUserId = text; break;
+    case 36: m_contactId = text; break;
+    case 39: m_invitationsToSend << text; break;
+    case 40: m_statusContactId = text; break;
+    case 43: {
+        const QStringList upgrade = fields();
+        if (upgrade.size() >= 2) {
+            m_upgradeTries = ToInt(upgrade.at(0));
+            m_upgradeProgress = upgrade.at(1).toFloat();
+        }
+        break;
+    }
+    case 45: m_uploadFraction = text.toFloat(); break;
+    case 46: m_custoVersion = text; break;
+    case 48: {
+        const QStringList flags = fields();
+        if (flags.size() >= 5)
+            for (int i = 0; i < 5; ++i)
+                m_networkFlags[i] = ToInt(flags.at(i)) == 1;
+        break;
+    }
+    case 54: {
+        // The path is outside text: shown as plain text.
+        const QFileInfo file(text);
+        C_TTimedMessageBox* box = C_TMessageBox::warning(
+            this, Translated("Ajout d'un document"),
+            Translated("L'extension de fichier \"%1\" n'est pas supportée par le logiciel. Le fichier %2 n'a pas pu "
+                       "être ajouté à la table")
+                .arg(file.suffix(), file.fileName()),
+            m_lastMessageId, nullptr);
+        box->setTextFormat(Qt::PlainText);
+        break;
+    }
+    case 58: {
+        const QStringList proxy = fields();
+        if (proxy.size() >= 2) {
+            m_proxyHost = proxy.at(0);
+            m_proxyPort = ToInt(proxy.at(1));
+        }
+        break;
+    }
+    case 59: {
+        const QStringList box = fields();
+        if (box.size() >= 2)
+            C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr, QMessageBox::Ok,
+                                       QMessageBox::Ok);
+        break;
+    }
+    case 60:
+        C_TMessageBox::critical(this, Translated("TTR_ERROR_SYNCHRONIZE_SAVE_TTILE"),
+                                Translated("TTR_ERROR_SYNCHRONIZE_SAVE_MSG"), m_lastMessageId, nullptr, QMessageBox::Ok,
+                                QMessageBox::Ok);
+        break;
+    case 72: {
+        bool ok = false;
+        const unsigned long long contact = text.toULongLong(&ok, 16);
+        m_chatContactId = ok ? contact : 0;
+        break;
+    }
+    case 74: {
+        const QStringList progress = fields();
+        if (progress.size() < 2)
+            break;
+        if (value >= 0)
+            m_saveProgressTotals[value > 2 ? 3 : value] = ToInt(progress.at(1));
+        // The save runs on the GUI thread: its closing page is repainted here.
+        QCoreApplication::processEvents();
+        break;
+    }
+    case 75: m_keyboardText = text; break;
+    case 80: m_proxyAskHost = text; break;
+    case 93: {
+        if (value == 0) {
+            C_TTimedMessageBox* box = C_TMessageBox::information(
+                this, Translated("Lien de salle"),
+                Translated("Le lien a été créé et copier dans le presse-papier.\n\n%1").arg(text), m_lastMessageId,
+                nullptr, QMessageBox::Ok, QMessageBox::Ok);
+            box->setTextFormat(Qt::PlainText);
+            break;
+        }
+        const char* refusal = value == 403   ? "Vous n'êtes pas authorisé à créer un lien sur cette salle."
+                              : value == 108 ? "Les paramètres sont invalides."
+                                             : "Impossible d'effectuer cette opération.";
+        C_TMessageBox::warning(this, Translated("Lien de salle"), Translated(refusal), m_lastMessageId, nullptr,
+                               QMessageBox::Ok, QMessageBox::Ok);
+        break;
+    }
+    default: break;
+    }
+}
+
+void Vorlequin::ManageCoreActions(int id, qint64 value)
+{
+    switch (id) {
+    case 0: EndApplication(); break;
+    case 1: ManageStart(); break;
+    case 2:
+        m_pagesEnabled = true;
+        SetPageToGo(m_requestedPage);
+        if (m_trayIcon != nullptr)
+            m_trayIcon->setVisible(true);
+        if (value == 0 && !m_soundsRegistered)
+            m_soundsRegistered = true;
+        break;
+    case 3: ManageSignedInElsewhere(); break;
+    case 4:
+    case 18: SetPageToGo(PAGE_TABLE); break;
+    case 5: ManageLoginResult(value); break;
+    case 6: ManageAccountResult(value); break;
+    case 9: ManageContactServerState(value); break;
+    case 11: Join(m_joinCode, QString(), QString()); break;
+    case 12: ManageInvitationLink(); break;
+    case 13:
+    case 14: ShowJoinFailure(id, value); break;
+    case 15:
+        m_inMeeting = true;
+        m_reconnecting = false;
+        if (m_meetingCode.isEmpty())
+            m_meetingCode = m_joinCode;
+        EnterTheMeeting();
+        break;
+    case 16: LeaveTheMeeting(); break;
+    case 17: SetPageToGo(static_cast<int>(value)); break;
+    case 19: ManageAdmissions(); break;
+    case 20: EndTableLater(1); break;
+    case 21: EndTableLater(static_cast<int>(value)); break;
+    case 35: ManageAccountFields(value); break;
+    case 44: ManageJoinProgress(value); break;
+    case 48: ManageNetworkState(); break;
+    case 49: ManageMaintenance(value); break;
+    case 73: ManageLoggedOut(); break;
+    case 79: PostScriptEvent(kEventAskToSave); break;
+    case 87: {
+        const char* step = value == 1   ? "Connexion en cours..."
+                           : value == 2 ? "Demande d'autorisation..."
+                                        : "CHARGEMENT";
+        ui->labelLoading->setText(QCoreApplication::translate("Vorlequin", step));
+        break;
+    }
+    case 89: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
+    case 90: ManageRoomPassword(); break;
+    case 94:
+        C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
+                                   Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),
+                                   m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 86400);
+        break;
+    default: break;
+    }
+}

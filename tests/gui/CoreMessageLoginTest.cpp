@@ -1,0 +1,283 @@
+// The second halves of the start-up, sign-in, account and connectivity
+// messages.
+#include "gui/C_TContactPanel.h"
+#include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TLoginPanel.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/CoreMessageFixture.h"
+
+namespace {
+
+using CoreMessageLogin = CoreMessageTest;
+
+QString StartText(const QString& login, const QString& password)
+{
+    QStringList fields;
+    for (int i = 0; i < 24; ++i)
+        fields << QStringLiteral("0");
+    fields[0] = login;
+    fields[1] = QStringLiteral("Ann");
+    fields[3] = password;
+    fields[4] = QStringLiteral("room-7");
+    fields[5] = QStringLiteral("1");
+    fields[10] = QStringLiteral("fr");
+    return fields.join(QStringLiteral("#|:|~"));
+}
+
+QString AccountText(const QString& contactRoom, int daysToValidate = 0)
+{
+    return QStringList(
+               {contactRoom, "ann@example.org", "Ann", "Anne", "Lee", "Acme", "0102", QString::number(daysToValidate)})
+        .join(QStringLiteral("#|:|~"));
+}
+
+TEST_F(CoreMessageLogin, StartFillsThePanelsInTheStepTheStoredLoginGives)
+{
+    SeamedWindow& window = Window();
+    C_TLoginPanel& login = *window.GetLoginPanel();
+    Send(1, 0, StartText(QString(), QString()));
+    EXPECT_TRUE(login.IsEmailOnly());
+    EXPECT_TRUE(login.ui.m_mdp->isHidden());
+    EXPECT_TRUE(login.ui.m_email->isEnabled());
+
+    Send(1, 0, StartText(QStringLiteral("ann@example.org"), QStringLiteral("secret")));
+    EXPECT_FALSE(login.IsEmailOnly());
+    EXPECT_FALSE(login.ui.m_email->isEnabled()) << "the address is frozen";
+    EXPECT_FALSE(login.ui.m_mdp->isHidden());
+    EXPECT_EQ(login.ui.m_mdp->text(), QStringLiteral("secret"));
+    EXPECT_TRUE(login.ui.labelChangeAccount->text().contains(QStringLiteral("Je ne suis pas ann@example.org")));
+    EXPECT_EQ(window.GetJoinPanel()->CodeEdit()->text(), QStringLiteral("room-7"));
+    EXPECT_EQ(window.GetJoinPanel()->CodeEdit()->selectedText(), QStringLiteral("room-7"));
+    EXPECT_EQ(window.GetSettingsPanel()->ui.m_pseudoInfo->text(), QStringLiteral("Ann"));
+    EXPECT_TRUE(window.GetSettingsPanel()->ui.m_rememberMe_2->isChecked());
+}
+
+TEST_F(CoreMessageLogin, HomePageShowsTheRequestedPage)
+{
+    SeamedWindow& window = Window();
+    window.m_pagesEnabled = false;
+    window.SetPageToGo(Vorlequin::PAGE_CREATE_ROOM);
+    Send(2, 0);
+    EXPECT_TRUE(window.m_pagesEnabled);
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_CREATE_ROOM);
+}
+
+TEST_F(CoreMessageLogin, LoginFailuresShowTheirTextAndGiveTheFormBack)
+{
+    SeamedWindow& window = Window();
+    Ui::LoginPanel& login = window.GetLoginPanel()->ui;
+    const struct
+    {
+        qint64 value;
+        const char* text;
+    } cases[] = {
+        {101, "Votre email est invalide"},
+        {103, "Le mot de passe doit faire au moins 6 caractères"},
+        {2, "Erreur durant la connexion .\nVeuillez réessayer plus tard."},
+        {-1, "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion ou validez votre "
+             "compte."},
+        {100, "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion ou validez votre "
+              "compte."},
+    };
+    for (const auto& c : cases) {
+        login.m_accountLogin->setEnabled(false);
+        login.m_mdp->setEnabled(false);
+        login.m_errorLogin->hide();
+        Send(5, c.value);
+        EXPECT_EQ(login.m_errorLogin->text(), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_FALSE(login.m_errorLogin->isHidden());
+        EXPECT_TRUE(login.m_accountLogin->isEnabled());
+        EXPECT_TRUE(login.m_mdp->isEnabled());
+        EXPECT_FALSE(window.m_loggedIn);
+        EXPECT_EQ(ShownPage(), Vorlequin::PAGE_TABLE);
+    }
+    // 777: the network is out of reach, the window carries on signed in offline.
+    login.m_errorLogin->hide();
+    Send(5, 777);
+    EXPECT_TRUE(window.m_loggedIn);
+    EXPECT_TRUE(login.m_errorLogin->isHidden());
+}
+
+TEST_F(CoreMessageLogin, SuccessFillsTheAccountAndOffersThePackagesOnce)
+{
+    SeamedWindow& window = Window();
+    C_TSettingsPanel& settings = *window.GetSettingsPanel();
+    window.GetLoginPanel()->ui.m_rememberMe->setChecked(true);
+    Send(5, 0, AccountText(QStringLiteral("cr-1"), 3));
+    EXPECT_TRUE(window.m_loggedIn);
+    EXPECT_EQ(window.GetLoginPanel()->ui.m_email->text(), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(settings.ui.m_firstname->text(), QStringLiteral("Anne"));
+    EXPECT_EQ(settings.ui.m_company->text(), QStringLiteral("Acme"));
+    EXPECT_TRUE(settings.ui.m_rememberMe_2->isChecked());
+    EXPECT_EQ(window.GetContactPanel()->ui.stackedWidget->currentIndex(), 1);
+    // The days-to-validate text is set but stays hidden.
+    EXPECT_TRUE(window.GetContactPanel()->ui.m_infoLabel->text().contains(QStringLiteral("Plus que 3 jours")));
+    EXPECT_TRUE(window.GetContactPanel()->ui.m_infoLabel->isHidden());
+
+    settings.ui.m_custoPackage->clear();
+    settings.ui.m_custoPackage->addItems({"a", "b", "c"});
+    Send(5, 0, AccountText(QStringLiteral("cr-1")));
+    EXPECT_EQ(settings.ui.m_custoPackage->count(), 3) << "more than two entries are kept as they are";
+}
+
+TEST_F(CoreMessageLogin, SuccessWithoutAContactRoomMakesTheOwnRoomFromTheAddress)
+{
+    SeamedWindow& window = Window();
+    Send(5, 0, AccountText(QString()));
+    EXPECT_EQ(window.m_contactRoom, QStringLiteral("ann@example.org"));
+    EXPECT_FALSE(window.Form()->m_roomCreateName->isEnabled());
+    EXPECT_TRUE(window.m_firstStart);
+    EXPECT_TRUE(window.GetLoginPanel()->ui.m_accountLogin->isEnabled());
+}
+
+TEST_F(CoreMessageLogin, AccountCreationResultsShowTheirText)
+{
+    SeamedWindow& window = Window();
+    Ui::CreateAccountPanel& create = window.GetCreateAccountPanel()->ui;
+    const struct
+    {
+        qint64 value;
+        const char* text;
+    } cases[] = {
+        {101, "Votre email est invalide"},
+        {102, "Votre pseudo doit faire entre 2 et 16 caractères"},
+        {103, "Le mot de passe doit faire au moins 8 caractères et contenir une lettre et un chiffre."},
+        {104, "Vos mots de passe sont différents"},
+        {105, "Cet email est déjà utilisé"},
+        {106, "Erreur. Verifiez votre votre connexion internet."},
+        {107, "Votre numéro de téléphone doit faire entre 10 et 15 chiffres"},
+        {108, "Erreur. Verifiez votre votre connexion internet."},
+    };
+    for (const auto& c : cases) {
+        create.m_accountOK->setEnabled(false);
+        create.m_confirm->setEnabled(false);
+        Send(6, c.value);
+        EXPECT_EQ(create.m_errorCreate->text(), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_FALSE(create.m_errorCreate->isHidden());
+        EXPECT_TRUE(create.m_accountOK->isEnabled());
+        EXPECT_TRUE(create.m_confirm->isEnabled());
+    }
+    EXPECT_TRUE(TakeActions().isEmpty());
+}
+
+TEST_F(CoreMessageLogin, ContactServerStatesAndTheirBoxes)
+{
+    SeamedWindow& window = Window();
+    Send(9, 1);
+    EXPECT_TRUE(window.m_contactServerUp);
+    EXPECT_EQ(window.GetContactPanel()->ui.stackedWidget->currentIndex(), 1);
+    Send(9, 0);
+    EXPECT_FALSE(window.m_contactServerUp);
+    EXPECT_EQ(window.GetContactPanel()->ui.stackedWidget->currentIndex(), 0);
+
+    window.GetSettingsPanel()->SetActiveTab(C_TSettingsPanel::TAB_AUDIO);
+    Send(9, 2);
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes().first()->text().startsWith(QStringLiteral("corvale n'arrive pas à se connecter.")));
+    EXPECT_EQ(window.GetSettingsPanel()->GetActiveTab(), C_TSettingsPanel::TAB_NETWORK);
+    EXPECT_EQ(m_events.m_types, QList<int>({71}));
+    CloseBoxes();
+
+    Send(9, 3);
+    Send(9, 3);
+    EXPECT_EQ(Boxes().size(), 1) << "the version box shows once a run";
+}
+
+TEST_F(CoreMessageLogin, AccountFieldsAreShownAgainOrTaken)
+{
+    SeamedWindow& window = Window();
+    Ui::C_TSettingsPanel& settings = window.GetSettingsPanel()->ui;
+    window.m_nickname = QStringLiteral("Ann");
+    settings.m_pseudoInfo->setText(QStringLiteral("Typed"));
+    Send(35, 1);
+    EXPECT_EQ(settings.m_pseudoInfo->text(), QStringLiteral("Ann"));
+    settings.m_company->setText(QStringLiteral("NewCo"));
+    Send(35, 0);
+    EXPECT_EQ(window.m_company, QStringLiteral("NewCo"));
+}
+
+TEST_F(CoreMessageLogin, NetworkLossShowsTheOfflinePageAndItsReturnTheTable)
+{
+    SeamedWindow& window = Window();
+    window.SetPageToGo(Vorlequin::PAGE_TABLE);
+    Send(48, 0, Fields({"1", "1", "1", "0", "1"}));
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_OFFLINE);
+    EXPECT_EQ(window.CurrentPage(), Vorlequin::PAGE_TABLE);
+    Send(48, 0, Fields({"1", "1", "1", "1", "0"}));
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_TABLE) << "the fifth flag is not used";
+
+    // While quitting the page stays as it is.
+    Send(48, 0, Fields({"0", "1", "1", "1", "1"}));
+    window.m_quitting = true;
+    Send(48, 0, Fields({"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_OFFLINE);
+}
+
+TEST_F(CoreMessageLogin, UnpluggedNeverShowsTheOfflinePage)
+{
+    SeamedWindow& window = Window();
+    window.SetPageToGo(Vorlequin::PAGE_TABLE);
+    m_core->SetBOUnplugged(true);
+    Send(48, 0, Fields({"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_TABLE);
+    m_core->SetBOUnplugged(false);
+}
+
+TEST_F(CoreMessageLogin, MaintenanceHoldsItsPageUntilItEnds)
+{
+    SeamedWindow& window = Window();
+    window.SetPageToGo(Vorlequin::PAGE_TABLE);
+    Send(49, 1);
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_MAINTENANCE);
+    window.SetPageToGo(Vorlequin::PAGE_CREATE_ROOM);
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_MAINTENANCE) << "whatever is asked";
+    Send(49, 0);
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_CREATE_ROOM);
+
+    window.m_inMeeting = true;
+    Send(49, 1);
+    EXPECT_TRUE(window.m_maintenance);
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_CREATE_ROOM) << "during a meeting only the flag is set";
+}
+
+TEST_F(CoreMessageLogin, SignedInElsewhereAndLoggedOut)
+{
+    SeamedWindow& window = Window();
+    C_TLoginPanel& login = *window.GetLoginPanel();
+    window.m_loggedIn = true;
+    Send(3);
+    EXPECT_FALSE(window.m_loggedIn);
+    EXPECT_EQ(login.ui.m_errorLogin->text(),
+              QStringLiteral("<strong>Vous êtes actuellement connecté sur une autre machine.</strong>"));
+    EXPECT_EQ(BoxTexts(), QStringList({"Vous êtes actuellement connecté sur une autre machine."}));
+
+    login.ui.m_mdp->setText(QStringLiteral("secret"));
+    login.ui.m_rememberMe->setChecked(true);
+    window.GetJoinPanel()->CodeEdit()->setText(QStringLiteral("code"));
+    Send(73);
+    EXPECT_TRUE(login.ui.m_mdp->text().isEmpty());
+    EXPECT_FALSE(login.ui.m_rememberMe->isChecked());
+    EXPECT_TRUE(window.GetJoinPanel()->CodeEdit()->text().isEmpty());
+}
+
+// The end of a table waits a quarter of a second, as the end dialog does when
+// it is not shown, then ends it; a quit asked meanwhile ends the application.
+TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
+{
+    SeamedWindow& window = Window();
+    m_core->m_tableStarted = true;
+    Send(21, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
+    ASSERT_TRUE(WaitFor([this] { return !m_core->m_tableStarted; }, 2000));
+    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_TRUE(TakeActions().isEmpty());
+
+    window.m_quitting = true;
+    Send(20);
+    ASSERT_TRUE(WaitFor([this] { return !m_core->m_uiActions.isEmpty(); }, 2000));
+    EXPECT_EQ(m_core->m_lastEndTableReason, 1);
+    EXPECT_EQ(TakeActions(), QList<C_TByteArray>({C_TByteArray(QByteArray::fromHex("0000"))}));
+}
+
+} // namespace
