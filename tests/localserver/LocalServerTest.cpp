@@ -3,6 +3,9 @@
 // own authority for 127.0.0.1 alone.
 #include "LocalServerProcess.h"
 
+#include "global/S_TMessage.h"
+#include "global/S_TServerAskConnect.h"
+#include "global/S_TServerConnect.h"
 #include "network/BackendFixture.h"
 #include "network/C_TVorlBE.h"
 #include "support/C_TLoopbackBackend.h"
@@ -11,7 +14,10 @@
 #include "support/TempFolder.h"
 
 #include <QSslCertificate>
+#include <QTcpSocket>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -119,6 +125,96 @@ TEST_F(LocalServerTest, RefusesWrongCredentialsUnknownTokensAndCodes)
     EXPECT_NE(JoinByCode(QStringLiteral("NOSUCHROOM")), 0);
     EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 404"), 1));
     EXPECT_EQ(JoinByCode(QStringLiteral("ATELIER2")), 0) << "a refused join leaves the account signed in";
+}
+
+// One participant's logical link, spoken raw: the log-in record with the
+// join answer's session token, ciphered with its key; the ids of the records
+// the server answers, and the sender of its log-in answer.
+struct S_TRelaySeat
+{
+    QList<unsigned short> ids;
+    unsigned char loginError = 0xFF;
+    unsigned long long sender = 0;
+};
+
+S_TRelaySeat SitAtRelay(unsigned short port, const QString& token, const QString& cryptKey, int answers)
+{
+    S_TRelaySeat seat;
+    C_TCryptoAES aes;
+    aes.SetAesSessionKey(cryptKey.toLatin1());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return seat;
+    S_TServerAskConnect login;
+    login.m_tokenBO = token;
+    login.SetAesCrypto(&aes);
+    socket.write(login.ToByte());
+    C_TByteArray buffer;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            buffer.append(socket.readAll());
+            for (;;) {
+                S_TMessage* raw = nullptr;
+                const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, raw, &aes);
+                const std::unique_ptr<S_TMessage> record(raw);
+                if (!record)
+                    break;
+                seat.ids << record->m_id;
+                if (record->m_id == MSG_SERVER_CONNECT) {
+                    seat.loginError = static_cast<S_TServerConnect*>(record.get())->m_error_id;
+                    seat.sender = record->m_sender;
+                }
+                if (result != S_TMessage::eReadResult::DoneMore)
+                    break;
+            }
+            return seat.ids.size() >= answers;
+        },
+        5000);
+    return seat;
+}
+
+// The join answers lead each participant to the room's own relay, where its
+// session token is its seat: the owner creates the session, the others
+// connect to it, and a seat of another room is refused.
+TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
+{
+    struct S_TJoin
+    {
+        const char* email;
+        const char* code;
+        unsigned short relay = 0;
+        QString token{};
+        QString key{};
+    };
+    S_TJoin joins[] = {
+        {"ann@corvale.local", "SALON1"}, {"bob@corvale.local", "SALON1"}, {"bob@corvale.local", "ATELIER2"}};
+    for (S_TJoin& join : joins) {
+        ASSERT_EQ(m_client->Login(QLatin1String(join.email), QStringLiteral("corvale")), 0);
+        m_client->m_sessionServers = s_TSessionServers();
+        ASSERT_EQ(JoinByCode(QLatin1String(join.code)), 0);
+        join.relay = m_client->m_sessionServers.logical.ports.value(0);
+        join.token = m_client->m_sessionToken;
+        join.key = m_client->m_cryptKey;
+    }
+    const S_TJoin& ann = joins[0];
+    const S_TJoin& bob = joins[1];
+    const S_TJoin& bobElsewhere = joins[2];
+    EXPECT_NE(ann.relay, bobElsewhere.relay);
+
+    const S_TRelaySeat owner = SitAtRelay(ann.relay, ann.token, ann.key, 3);
+    EXPECT_EQ(owner.loginError, 0);
+    EXPECT_EQ(owner.sender, 0xA1U);
+    EXPECT_EQ(owner.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+
+    const S_TRelaySeat guest = SitAtRelay(bob.relay, bob.token, bob.key, 3);
+    EXPECT_EQ(guest.loginError, 0);
+    EXPECT_EQ(guest.sender, 0xB2U);
+    EXPECT_EQ(guest.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
+
+    // The Atelier's seat at the Salon's relay (with the Salon's key): no seat there.
+    const S_TRelaySeat stranger = SitAtRelay(ann.relay, bobElsewhere.token, ann.key, 1);
+    EXPECT_EQ(stranger.loginError, 8);
 }
 
 // The authority holds for the host it was given, and for it alone: the same
