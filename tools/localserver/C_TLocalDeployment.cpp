@@ -12,6 +12,7 @@
 namespace {
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
+const QByteArray kCatalogPath = "/api/catalogs/";
 
 QString RandomHex(int bytes)
 {
@@ -266,9 +267,9 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QStringLiteral("auth_token"), QUrl::FullyDecoded);
     const int account = AccountOfToken(
         body.contains(QStringLiteral("auth_token")) ? body.value(QStringLiteral("auth_token")).toString() : queryToken);
-    const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list"
-                       || path.startsWith("/api/catalogs/") || path == "/api/rooms/join"
-                       || path == "/api/rooms/sessioncodejoin" || path == "/api/rooms/linkjoin";
+    const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list" || path.startsWith(kCatalogPath)
+                       || path == "/api/rooms/join" || path == "/api/rooms/sessioncodejoin"
+                       || path == "/api/rooms/linkjoin";
     if (!known) {
         Refuse(answer, 404, QStringLiteral("unknown path"));
         return true;
@@ -284,9 +285,9 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         for (int room = 0; room < m_rooms.size(); ++room)
             rooms.append(RoomJson(room, account));
         Json(answer, 200, QJsonObject{{QStringLiteral("rooms"), rooms}});
-    } else if (path.startsWith("/api/catalogs/")) {
+    } else if (path.startsWith(kCatalogPath)) {
         QJsonArray packages;
-        if (QUrl::fromPercentEncoding(path.mid(int(sizeof("/api/catalogs/")) - 1)) == CatalogName())
+        if (QUrl::fromPercentEncoding(path.mid(kCatalogPath.size())) == CatalogName())
             packages.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("1")},
                                         {QStringLiteral("package_key"), QStringLiteral("Sample")},
                                         {QStringLiteral("name"), QStringLiteral("Sample")},
