@@ -38,12 +38,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QScreen>
 #include <QSplashScreen>
+#include <QSslCertificate>
 #include <QThread>
+#include <QUrl>
 
 #include <cjson/cJSON.h>
 
@@ -462,6 +465,29 @@ bool IsTrueText(const QString& text)
     return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+// A local deployment's own authority ("local_authority": a PEM file, relative
+// to "CustomConf/" unless absolute) is trusted for the listed hosts that are
+// this machine, and for no other host.
+void TrustLocalAuthority(const QString& file, const QStringList& hosts)
+{
+    const QString path = QDir(C_TPathManager::getInstance()->GetUserPath() + kOverrideFolder).absoluteFilePath(file);
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (authorities.isEmpty()) {
+        LOG_ERROR(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority unreadable: ") + path);
+        return;
+    }
+    for (const QString& host : hosts) {
+        const QString name = QUrl(QStringLiteral("https://") + host).host();
+        const QHostAddress address(name);
+        if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 && !address.isLoopback()) {
+            LOG_WARNING(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority not for ") + host);
+            continue;
+        }
+        C_TNetworkManager::SetHostAuthorities(name, authorities);
+        LOG1(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority for ") + name);
+    }
+}
+
 } // namespace
 
 void C_TMain::OverwriteConfNetwork()
@@ -533,6 +559,9 @@ void C_TMain::OverwriteConfNetwork()
     }
     if (!hosts.isEmpty() && m_hooks.initBackendHosts && !m_hooks.initBackendHosts(hosts, hosts))
         LOG_WARNING(QStringLiteral("C_TMain::OverwriteConfNetwork() > hosts refused: %1").arg(hosts.size()));
+    const QString authority = map.value(QStringLiteral("local_authority"));
+    if (!authority.isEmpty())
+        TrustLocalAuthority(authority, hosts);
 }
 
 void C_TMain::AddProxyConf(C_TStringHash<QString>& map, const QString& prefix)

@@ -162,7 +162,7 @@ void C_THttp::CheckFirstRequestForUnplugged()
 
 void C_THttp::ApplyTls(QNetworkRequest& request)
 {
-    request.setSslConfiguration(C_TNetworkManager::GetSslConfiguration());
+    request.setSslConfiguration(C_TNetworkManager::GetSslConfiguration(request.url()));
 }
 
 void C_THttp::Release(QNetworkReply* reply)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QHostInfo>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -24,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -34,6 +36,7 @@ std::function<bool()> g_httpsProbe;
 C_TNetworkManager::S_TBackendHooks g_backend;
 QSslConfiguration g_ssl = QSslConfiguration::defaultConfiguration();
 bool g_sslSet = false;
+QHash<QString, QList<QSslCertificate>> g_hostAuthorities;  // by host name in lower case
 int g_downloadTimeoutMs = 15000;
 unsigned short g_tcpPingPort = 443;
 std::function<QList<C_TNetworkManager::S_TNetworkConf>()> g_confSource;
@@ -119,6 +122,25 @@ QSslConfiguration C_TNetworkManager::GetSslConfiguration()
 {
     QMutexLocker lock(&g_staticMutex);
     return g_ssl;
+}
+
+void C_TNetworkManager::SetHostAuthorities(const QString& host, const QList<QSslCertificate>& authorities)
+{
+    QMutexLocker lock(&g_staticMutex);
+    if (authorities.isEmpty())
+        g_hostAuthorities.remove(host.toLower());
+    else
+        g_hostAuthorities.insert(host.toLower(), authorities);
+}
+
+QSslConfiguration C_TNetworkManager::GetSslConfiguration(const QUrl& url)
+{
+    QMutexLocker lock(&g_staticMutex);
+    QSslConfiguration configuration = g_ssl;
+    const auto scoped = g_hostAuthorities.constFind(url.host().toLower());
+    if (scoped != g_hostAuthorities.constEnd())
+        configuration.setCaCertificates(*scoped);  // those alone: no system root on demand either
+    return configuration;
 }
 
 void C_TNetworkManager::SetDownloadTimeout(int ms)
@@ -482,11 +504,13 @@ int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString
                                     const std::atomic<bool>* cancel)
 {
     QNetworkRequest request{QUrl(url)};
+    bool scoped = false;
     {
         QMutexLocker lock(&g_staticMutex);
-        if (g_sslSet)
-            request.setSslConfiguration(g_ssl);
+        scoped = g_sslSet || g_hostAuthorities.contains(request.url().host().toLower());
     }
+    if (scoped)
+        request.setSslConfiguration(GetSslConfiguration(request.url()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = access.get(request);
     QEventLoop loop;

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QUrl;
 
 // The connectivity checker: a thread that decides whether the machine is
 // online (an active network configuration, and the backend's ping file
@@ -62,6 +63,13 @@ public:
     // The one TLS configuration of every backend request (probes, REST calls,
     // downloads, uploads); tests add their own authority here and nowhere else.
     static QSslConfiguration GetSslConfiguration();
+    // Authorities trusted for one host only (a local deployment's own): a
+    // request to that host verifies against them alone, every other host
+    // against the shared configuration. Hosts compare by name, without port
+    // and letter case; an empty list forgets the host.
+    static void SetHostAuthorities(const QString& host, const QList<QSslCertificate>& authorities);
+    // The TLS configuration of a request to that URL.
+    static QSslConfiguration GetSslConfiguration(const QUrl& url);
     // Test hooks for the time rules and the loopback peers.
     static void SetDownloadTimeout(int ms);
     static void SetTcpPingPort(unsigned short port);

@@ -92,14 +92,14 @@ void C_TLoopbackBackend::RunOnServer(const std::function<void()>& work)
     QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
 }
 
-bool C_TLoopbackBackend::Start()
+bool C_TLoopbackBackend::Start(unsigned short port)
 {
     bool ok = false;
-    RunOnServer([this, &ok] {
+    RunOnServer([this, &ok, port] {
         auto* server = new TlsListener;
         server->setParent(m_context);
         server->onDescriptor = [this](qintptr descriptor) { OnConnection(descriptor); };
-        ok = server->listen(QHostAddress::LocalHost, 0);
+        ok = server->listen(QHostAddress::LocalHost, port);
         m_port = server->serverPort();
     });
     return ok;
@@ -132,6 +132,12 @@ void C_TLoopbackBackend::ScriptDefault(const S_TAnswer& answer)
     m_default = answer;
 }
 
+void C_TLoopbackBackend::SetResponder(Responder responder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_responder = std::move(responder);
+}
+
 QList<C_TLoopbackBackend::S_TRequest> C_TLoopbackBackend::Requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -156,6 +162,14 @@ void C_TLoopbackBackend::ClearRequests()
 
 C_TLoopbackBackend::S_TAnswer C_TLoopbackBackend::AnswerFor(const S_TRequest& request)
 {
+    Responder responder;
+    {
+        QMutexLocker lock(&m_mutex);
+        responder = m_responder;
+    }
+    S_TAnswer computed;
+    if (responder && responder(request, computed))
+        return computed;
     QMutexLocker lock(&m_mutex);
     const auto sequence = m_sequences.find(request.method + ' ' + request.path);
     if (sequence != m_sequences.end() && !sequence->isEmpty())
@@ -194,7 +208,7 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
         connection->buffer.append(socket->readAll());
         S_TRequest request;
         while (TakeRequest(connection->buffer, request)) {
-            {
+            if (m_record) {
                 QMutexLocker lock(&m_mutex);
                 m_requests.append(request);
             }

@@ -55,7 +55,8 @@ public:
     ~C_TLoopbackBackend() override;
     // Plain HTTP instead of TLS, for clients of any web service; before Start.
     void SetPlainHttp(bool plain) { m_plain = plain; }
-    bool Start();
+    // port 0: any free port.
+    bool Start(unsigned short port = 0);
     unsigned short Port() const { return m_port; }
     // "127.0.0.1:<port>", the form C_TBESwitch::InitHosts takes.
     QString Host() const;
@@ -67,6 +68,12 @@ public:
     void ScriptSequence(const QByteArray& method, const QByteArray& path, const QList<S_TAnswer>& answers);
     // The answer to every request that has no script of its own.
     void ScriptDefault(const S_TAnswer& answer);
+    // Answers computed from the request (a whole deployment's service): asked
+    // first, on the server's thread; false leaves the request to the scripts.
+    using Responder = std::function<bool(const S_TRequest& request, S_TAnswer& answer)>;
+    void SetResponder(Responder responder);
+    // A long-running service keeps no record of its requests (the count stays).
+    void SetRecordRequests(bool record) { m_record = record; }
     QList<S_TRequest> Requests() const;
     int RequestCount() const { return m_requestCount; }
     // Requests to that path (any method).
@@ -90,7 +97,9 @@ private:
     QHash<QByteArray, S_TAnswer> m_scripts;
     QHash<QByteArray, QList<S_TAnswer>> m_sequences;  // the answers still to give
     S_TAnswer m_default;
+    Responder m_responder;
     QList<S_TRequest> m_requests;
     std::atomic<int> m_requestCount{0};
     std::atomic<bool> m_plain{false};
+    std::atomic<bool> m_record{true};
 };

@@ -1,0 +1,41 @@
+#include "ClientProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+ClientProcess::~ClientProcess()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+bool ClientProcess::Start(const QString& home, const QString& clientConf, const QStringList& arguments)
+{
+    const QString data = home + QStringLiteral(".local/share");
+    const QString custom = data + QStringLiteral("/corvale/CustomConf/");
+    if (!QDir().mkpath(custom) || !QFile::copy(clientConf, custom + QStringLiteral("network.conf")))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral(".cache"));
+    environment.insert(QStringLiteral("CORVALE_MACHINE_DIR"), home + QStringLiteral("machine/"));
+    // The log's echo on standard error is what the tests read.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.log.debug=true"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(CORVALE_CLIENT), arguments);
+    return m_process.waitForStarted(10000);
+}
+
+QString ClientProcess::Output()
+{
+    m_output += m_process.readAll();
+    return QString::fromLocal8Bit(m_output);
+}

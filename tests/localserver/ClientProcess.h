@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The client program as a person runs it, in a user folder of its own (HOME,
+// XDG folders and machine-wide folder inside it) whose network override file
+// is the local server's. Its log echo is read from its output. Ended with
+// SIGTERM (and, past a bound, killed) when the object goes, so several
+// clients of one test each keep their own files.
+class ClientProcess
+{
+public:
+    ~ClientProcess();
+
+    // home ends with '/'; arguments go to the client's command line.
+    bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {});
+    bool Running() const { return m_process.state() == QProcess::Running; }
+    // Everything it printed so far.
+    QString Output();
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// corvale-localserver as its users run it: a process of its own with a data
+// folder, read line by line. Stopped with SIGTERM (and, past a bound, killed)
+// when the object goes.
+class LocalServerProcess
+{
+public:
+    ~LocalServerProcess();
+
+    // Starts the program and waits (bounded) until it announces it is ready;
+    // false with a reason otherwise.
+    bool Start(const QString& dataFolder, QString* reason);
+    // SIGTERM; true when the program ended by itself within the bound with
+    // status 0.
+    bool Stop();
+
+    // "127.0.0.1:<port>" of its backend, and its authority's PEM file, from
+    // the client override file it wrote.
+    QString BackendHost() const { return m_host; }
+    QString AuthorityFile() const { return m_authority; }
+    QString ClientConfFile() const { return m_clientConf; }
+    // Everything it printed so far.
+    QStringList Lines();
+    // Printed lines holding the text.
+    int CountLines(const QString& text);
+    // Waits (bounded) until that many printed lines hold the text: the
+    // program's output reaches this process through its event loop.
+    bool WaitForLines(const QString& text, int count, int timeoutMs = 5000);
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_output;
+    QString m_host;
+    QString m_authority;
+    QString m_clientConf;
+};

@@ -1,0 +1,280 @@
+// corvale-localserver as the client's backend client meets it: the login,
+// the room list, the catalogue and the joins over TLS, trusted through its
+// own authority for 127.0.0.1 alone.
+#include "LocalServerProcess.h"
+
+#include "global/S_TMessage.h"
+#include "global/S_TServerAskConnect.h"
+#include "global/S_TServerConnect.h"
+#include "network/BackendFixture.h"
+#include "network/C_TVorlBE.h"
+#include "support/C_TLoopbackBackend.h"
+#include "support/C_TPingServers.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QSslCertificate>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+class LocalServerTest : public BackendCoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        BackendCoreFixture::SetUp();
+        QString reason;
+        if (!m_server.Start(m_data.Path(), &reason))
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        m_authority = QSslCertificate::fromPath(m_server.AuthorityFile());
+        ASSERT_EQ(m_authority.size(), 1);
+        C_TNetworkManager::SetHostAuthorities(QStringLiteral("127.0.0.1"), m_authority);
+        C_TVorlBE::Create();
+        m_client = C_TVorlBE::getInstance();
+        UseHost(m_server.BackendHost());
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();
+        C_TVorlBE::Destroy();
+        C_TNetworkManager::SetHostAuthorities(QStringLiteral("127.0.0.1"), {});
+        C_TNetworkManager::SetHostAuthorities(QStringLiteral("localhost"), {});
+        BackendCoreFixture::TearDown();
+    }
+
+    static void UseHost(const QString& host) { ASSERT_TRUE(C_TBESwitch::InitHosts({host}, {host})); }
+
+    int JoinByCode(const QString& code)
+    {
+        m_packageKey.clear();
+        return m_client->RoomJoinByCode(code, QString(), m_packageKey, m_roomName, m_kind, m_sessionKey);
+    }
+
+    TempFolder m_data;
+    LocalServerProcess m_server;
+    QList<QSslCertificate> m_authority;
+    C_TVorlBE* m_client = nullptr;
+    QString m_packageKey;
+    QString m_roomName;
+    int m_kind = -1;
+    QString m_sessionKey;
+};
+
+TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
+{
+    ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
+    EXPECT_FALSE(m_client->m_authToken.isEmpty());
+
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    QStringList rooms;
+    for (const S_TRooms& room : m_client->m_roomsList)
+        rooms << room.m_name + QLatin1Char('/') + room.m_meetingCode + QLatin1Char('/') + room.m_packageKey;
+    EXPECT_EQ(rooms, (QStringList{QStringLiteral("Salon/SALON1/Sample"), QStringLiteral("Atelier/ATELIER2/Sample")}));
+    ASSERT_FALSE(m_client->m_roomsList.isEmpty());
+    EXPECT_TRUE(m_client->m_roomsList.first().m_owner) << "Ann owns the Salon";
+
+    ASSERT_EQ(m_client->ListCatalogs({QStringLiteral("VorlFree")}), 0);
+    ASSERT_EQ(m_client->m_packages.size(), 1);
+    EXPECT_EQ(m_client->m_packages.first().m_packageKey, QStringLiteral("Sample"));
+
+    ASSERT_EQ(JoinByCode(QStringLiteral("salon1")), 0) << "codes are read in any letter case";
+    EXPECT_EQ(m_roomName, QStringLiteral("Salon"));
+    EXPECT_EQ(m_packageKey, QStringLiteral("Sample"));
+    EXPECT_EQ(m_client->m_cryptKey.size(), 32);
+    const s_TSessionServers& servers = m_client->m_sessionServers;
+    for (const s_TServerEntry* entry : {&servers.logical, &servers.audio, &servers.video, &servers.file}) {
+        EXPECT_EQ(entry->address, QStringLiteral("127.0.0.1"));
+        ASSERT_EQ(entry->ports.size(), 1);
+        EXPECT_NE(entry->ports.first(), 0);
+    }
+    EXPECT_EQ(servers.application.ports, servers.logical.ports) << "the relay serves the application role";
+    const QString annSeat = m_client->m_sessionToken;
+    const QList<unsigned short> annAudio = servers.audio.ports;
+
+    // Another account in the same room: the same relay, a seat and media servers of its own.
+    ASSERT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
+    const QList<unsigned short> relay = servers.logical.ports;
+    m_client->m_sessionServers = s_TSessionServers(); // as in Bob's own client
+    ASSERT_EQ(JoinByCode(QStringLiteral("SALON1")), 0);
+    EXPECT_EQ(servers.logical.ports, relay);
+    EXPECT_NE(m_client->m_sessionToken, annSeat);
+    EXPECT_NE(servers.audio.ports, annAudio);
+
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 200"), 2))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LocalServerTest, RefusesWrongCredentialsUnknownTokensAndCodes)
+{
+    EXPECT_NE(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("wrong-password")), 0);
+    EXPECT_NE(m_client->Login(QStringLiteral("nobody@corvale.local"), QStringLiteral("corvale")), 0);
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 2))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // A token the server never gave names nobody.
+    m_client->m_authToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+    EXPECT_NE(m_client->RoomsList(), 0);
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/rooms/list -> 401"), 1));
+
+    ASSERT_EQ(m_client->Login(QStringLiteral("cleo@corvale.local"), QStringLiteral("corvale")), 0);
+    EXPECT_NE(JoinByCode(QStringLiteral("NOSUCHROOM")), 0);
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 404"), 1));
+    EXPECT_EQ(JoinByCode(QStringLiteral("ATELIER2")), 0) << "a refused join leaves the account signed in";
+}
+
+// One participant's logical link, spoken raw: the log-in record with the
+// join answer's session token, ciphered with its key; the ids of the records
+// the server answers, and the sender of its log-in answer.
+struct S_TRelaySeat
+{
+    QList<unsigned short> ids;
+    unsigned char loginError = 0xFF;
+    unsigned long long sender = 0;
+};
+
+S_TRelaySeat SitAtRelay(unsigned short port, const QString& token, const QString& cryptKey, int answers)
+{
+    S_TRelaySeat seat;
+    C_TCryptoAES aes;
+    aes.SetAesSessionKey(cryptKey.toLatin1());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return seat;
+    S_TServerAskConnect login;
+    login.m_tokenBO = token;
+    login.SetAesCrypto(&aes);
+    socket.write(login.ToByte());
+    C_TByteArray buffer;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            buffer.append(socket.readAll());
+            for (;;) {
+                S_TMessage* raw = nullptr;
+                const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, raw, &aes);
+                const std::unique_ptr<S_TMessage> record(raw);
+                if (!record)
+                    break;
+                seat.ids << record->m_id;
+                if (record->m_id == MSG_SERVER_CONNECT) {
+                    seat.loginError = static_cast<S_TServerConnect*>(record.get())->m_error_id;
+                    seat.sender = record->m_sender;
+                }
+                if (result != S_TMessage::eReadResult::DoneMore)
+                    break;
+            }
+            return seat.ids.size() >= answers;
+        },
+        5000);
+    return seat;
+}
+
+// The join answers lead each participant to the room's own relay, where its
+// session token is its seat: the owner creates the session, the others
+// connect to it, and a seat of another room is refused.
+TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
+{
+    struct S_TJoin
+    {
+        const char* email;
+        const char* code;
+        unsigned short relay = 0;
+        QString token{};
+        QString key{};
+    };
+    S_TJoin joins[] = {
+        {"ann@corvale.local", "SALON1"}, {"bob@corvale.local", "SALON1"}, {"bob@corvale.local", "ATELIER2"}};
+    for (S_TJoin& join : joins) {
+        ASSERT_EQ(m_client->Login(QLatin1String(join.email), QStringLiteral("corvale")), 0);
+        m_client->m_sessionServers = s_TSessionServers();
+        ASSERT_EQ(JoinByCode(QLatin1String(join.code)), 0);
+        join.relay = m_client->m_sessionServers.logical.ports.value(0);
+        join.token = m_client->m_sessionToken;
+        join.key = m_client->m_cryptKey;
+    }
+    const S_TJoin& ann = joins[0];
+    const S_TJoin& bob = joins[1];
+    const S_TJoin& bobElsewhere = joins[2];
+    EXPECT_NE(ann.relay, bobElsewhere.relay);
+
+    const S_TRelaySeat owner = SitAtRelay(ann.relay, ann.token, ann.key, 3);
+    EXPECT_EQ(owner.loginError, 0);
+    EXPECT_EQ(owner.sender, 0xA1U);
+    EXPECT_EQ(owner.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+
+    const S_TRelaySeat guest = SitAtRelay(bob.relay, bob.token, bob.key, 3);
+    EXPECT_EQ(guest.loginError, 0);
+    EXPECT_EQ(guest.sender, 0xB2U);
+    EXPECT_EQ(guest.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
+
+    // The Atelier's seat at the Salon's relay (with the Salon's key): no seat there.
+    const S_TRelaySeat stranger = SitAtRelay(ann.relay, bobElsewhere.token, ann.key, 1);
+    EXPECT_EQ(stranger.loginError, 8);
+}
+
+// The authority holds for the host it was given, and for it alone: the same
+// server reached by another name is refused, and so is a server on that very
+// host whose certificate comes from another authority.
+TEST_F(LocalServerTest, TheLocalAuthorityIsTrustedForItsHostOnly)
+{
+    TempFolder otherFolder;
+    C_TTestCertificates other;
+    QString reason;
+    if (!other.Make(otherFolder.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    C_TLoopbackBackend impostor(other);
+    ASSERT_TRUE(impostor.Start());
+    impostor.Script("POST", "/api/users/login", {200, R"({"user":{"auth_token":"stolen"}})"});
+
+    const QString port = m_server.BackendHost().section(QLatin1Char(':'), 1);
+    struct S_TCase
+    {
+        const char* name;
+        QString host;
+        bool signsIn;
+    };
+    const S_TCase cases[] = {
+        {"the local server at its own address", m_server.BackendHost(), true},
+        {"the local server by a name its authority was not given for", QStringLiteral("localhost:") + port, false},
+        {"another authority's server on the trusted address", impostor.Host(), false},
+    };
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseHost(c.host);
+        m_client->m_authToken.clear();
+        const int code = m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale"));
+        EXPECT_EQ(code == 0, c.signsIn) << code;
+        EXPECT_EQ(m_client->m_authToken.isEmpty(), !c.signsIn);
+    }
+    EXPECT_EQ(impostor.RequestCount(), 0) << "the handshake failed before any request";
+
+    // No other host's configuration changed.
+    const QSslConfiguration shared = C_TNetworkManager::GetSslConfiguration();
+    EXPECT_EQ(C_TNetworkManager::GetSslConfiguration(QUrl(QStringLiteral("https://example.org/api/"))).caCertificates(),
+              shared.caCertificates());
+    EXPECT_EQ(C_TNetworkManager::GetSslConfiguration(QUrl(QStringLiteral("https://127.0.0.1:1/"))).caCertificates(),
+              m_authority);
+    EXPECT_EQ(shared.peerVerifyMode(), QSslConfiguration::defaultConfiguration().peerVerifyMode());
+}
+
+TEST_F(LocalServerTest, KeepsItsAuthorityAcrossRestartsAndStopsOnTerm)
+{
+    ASSERT_TRUE(m_server.Stop()) << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(m_server.CountLines(QStringLiteral("stopping")), 1);
+
+    LocalServerProcess again;
+    QString reason;
+    ASSERT_TRUE(again.Start(m_data.Path(), &reason)) << reason.toStdString();
+    EXPECT_EQ(again.CountLines(QStringLiteral("new authority")), 0) << "the kept authority is reused";
+    EXPECT_EQ(QSslCertificate::fromPath(again.AuthorityFile()), m_authority);
+    UseHost(again.BackendHost());
+    EXPECT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
+    EXPECT_TRUE(again.Stop());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "C_TLocalCertificates.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+// Renewed once less than this is left, so a long session never meets the end.
+constexpr qint64 kMinimumLeftSeconds = 7 * 24 * 3600;
+
+bool RunOpenssl(const QStringList& arguments, QString* reason)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForStarted(5000)) {
+        *reason = QStringLiteral("openssl could not be started (is it installed?)");
+        return false;
+    }
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *reason = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+C_TLocalCertificates::eOutcome C_TLocalCertificates::LoadOrMake(const QString& folder, QString* reason)
+{
+    if (!QDir().mkpath(folder)) {
+        *reason = QStringLiteral("cannot make the data folder ") + folder;
+        return eOutcome::Failed;
+    }
+    if (Load(folder))
+        return eOutcome::Reused;
+    if (!Make(folder, reason))
+        return eOutcome::Failed;
+    if (!Load(folder)) {
+        *reason = QStringLiteral("the certificates openssl wrote are unusable");
+        return eOutcome::Failed;
+    }
+    return eOutcome::Made;
+}
+
+bool C_TLocalCertificates::Load(const QString& folder)
+{
+    const QDir dir(folder);
+    m_authorityFile = dir.absoluteFilePath(QStringLiteral("ca.pem"));
+    m_authority = QSslCertificate(ReadAll(m_authorityFile));
+    m_certificate = QSslCertificate(ReadAll(dir.absoluteFilePath(QStringLiteral("server.pem"))));
+    m_key = QSslKey(ReadAll(dir.absoluteFilePath(QStringLiteral("server.key"))), QSsl::Rsa);
+    if (m_authority.isNull() || m_certificate.isNull() || m_key.isNull())
+        return false;
+    const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(kMinimumLeftSeconds);
+    if (m_authority.expiryDate() < soon || m_certificate.expiryDate() < soon)
+        return false;
+    // The pair must still belong together: a server file from another
+    // authority would make every client refuse the server.
+    return m_certificate.issuerInfo(QSslCertificate::CommonName)
+           == m_authority.subjectInfo(QSslCertificate::CommonName);
+}
+
+bool C_TLocalCertificates::Make(const QString& folder, QString* reason)
+{
+    const QDir dir(folder);
+    const QString ca = dir.absoluteFilePath(QStringLiteral("ca"));
+    const QString server = dir.absoluteFilePath(QStringLiteral("server"));
+    const QString extensions = dir.absoluteFilePath(QStringLiteral("server.ext"));
+    QFile ext(extensions);
+    if (!ext.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = QStringLiteral("cannot write ") + extensions;
+        return false;
+    }
+    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+              "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    const QString subject = QStringLiteral("/CN=corvale local CA %1")
+                                .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")));
+    const bool made =
+        RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650", "-subj", subject, "-keyout",
+                    ca + ".key", "-out", ca + ".pem"},
+                   reason)
+        && RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key",
+                       "-out", server + ".csr"},
+                      reason)
+        && RunOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                       "-CAcreateserial", "-days", "825", "-extfile", extensions, "-out", server + ".pem"},
+                      reason);
+    QFile::remove(server + ".csr");
+    for (const QString& key : {ca + ".key", server + ".key"})
+        QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return made;
+}

@@ -1,0 +1,315 @@
+#include "C_TLocalDeployment.h"
+
+#include "support/C_TLoopbackLogicalRelay.h"
+#include "support/C_TLoopbackMediaServer.h"
+#include "support/C_TLoopbackRoomServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kLocalAddress = QStringLiteral("127.0.0.1");
+const QByteArray kCatalogPath = "/api/catalogs/";
+
+QString RandomHex(int bytes)
+{
+    QByteArray value(bytes, '\0');
+    for (char& byte : value)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(value.toHex());
+}
+
+QString UserKey(unsigned long long user)
+{
+    return QStringLiteral("%1").arg(user, 16, 16, QLatin1Char('0'));
+}
+
+QString Ports(const QList<unsigned short>& ports)
+{
+    QStringList parts;
+    for (const unsigned short port : ports)
+        parts << QString::number(port);
+    return parts.join(QLatin1Char('@'));
+}
+
+QJsonObject Server(const QList<unsigned short>& ports)
+{
+    return QJsonObject{{QStringLiteral("ip_address"), kLocalAddress}, {QStringLiteral("port"), Ports(ports)}};
+}
+
+void Json(C_TLoopbackBackend::S_TAnswer& answer, int status, const QJsonObject& body)
+{
+    answer.status = status;
+    answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+void Refuse(C_TLoopbackBackend::S_TAnswer& answer, int status, const QString& error)
+{
+    Json(answer, status, QJsonObject{{QStringLiteral("error"), error}});
+}
+
+QJsonObject BodyOf(const C_TLoopbackBackend::S_TRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+// Each run ciphers its room links with keys of its own.
+QList<C_TLocalDeployment::S_TRoom> WithSessionKeys(QList<C_TLocalDeployment::S_TRoom> rooms)
+{
+    for (C_TLocalDeployment::S_TRoom& room : rooms)
+        room.hexKey = RandomHex(16).toLatin1();
+    return rooms;
+}
+
+} // namespace
+
+C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log)
+    : m_certificates(certificates)
+    , m_log(std::move(log))
+    , m_accounts(Accounts())
+    , m_rooms(WithSessionKeys(Rooms()))
+{
+    for (int account = 0; account < m_accounts.size(); ++account)
+        m_authTokens << RandomHex(16);
+    for (int room = 0; room < m_rooms.size(); ++room) {
+        QStringList seats;
+        for (int account = 0; account < m_accounts.size(); ++account)
+            seats << RandomHex(16);
+        m_sessionTokens << seats;
+    }
+}
+
+C_TLocalDeployment::~C_TLocalDeployment()
+{
+    m_backend.reset(); // its thread answers from the tables below
+}
+
+QList<C_TLocalDeployment::S_TAccount> C_TLocalDeployment::Accounts()
+{
+    return {
+        {QStringLiteral("ann@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Ann"), 0xA1},
+        {QStringLiteral("bob@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Bob"), 0xB2},
+        {QStringLiteral("cleo@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Cleo"), 0xC3},
+    };
+}
+
+QList<C_TLocalDeployment::S_TRoom> C_TLocalDeployment::Rooms()
+{
+    return {
+        {QStringLiteral("room-1"),
+         QStringLiteral("Salon"),
+         QStringLiteral("SALON1"),
+         QStringLiteral("Sample"),
+         {},
+         0x5A10,
+         0},
+        {QStringLiteral("room-2"),
+         QStringLiteral("Atelier"),
+         QStringLiteral("ATELIER2"),
+         QStringLiteral("Sample"),
+         {},
+         0xA7E1,
+         1},
+    };
+}
+
+QString C_TLocalDeployment::BackendHost() const
+{
+    return kLocalAddress + QLatin1Char(':') + QString::number(BackendPort());
+}
+
+bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
+{
+    for (int room = 0; room < m_rooms.size(); ++room) {
+        const S_TRoom& record = m_rooms.at(room);
+        S_TRoomServers servers;
+        servers.relay = std::make_unique<C_TLoopbackLogicalRelay>(record.hexKey, record.session);
+        S_TRoomPorts ports;
+        for (int account = 0; account < m_accounts.size(); ++account) {
+            servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
+                                          static_cast<unsigned char>(account), account == record.owner);
+            servers.audio.push_back(std::make_unique<C_TLoopbackMediaServer>());
+            servers.video.push_back(std::make_unique<C_TLoopbackMediaServer>());
+            servers.file.push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
+            if (!servers.audio.back()->Start() || !servers.video.back()->Start() || !servers.file.back()->Start()) {
+                *reason = QStringLiteral("a room server of ") + record.name + QStringLiteral(" cannot listen");
+                return false;
+            }
+            ports.audio << servers.audio.back()->Port();
+            ports.video << servers.video.back()->Port();
+            ports.file << servers.file.back()->Port();
+        }
+        if (!servers.relay->Start()) {
+            *reason = QStringLiteral("the logical server of ") + record.name + QStringLiteral(" cannot listen");
+            return false;
+        }
+        ports.logical = servers.relay->Port();
+        m_servers.push_back(std::move(servers));
+        m_ports << ports;
+    }
+
+    m_backend = std::make_unique<C_TLoopbackBackend>(m_certificates);
+    m_backend->SetRecordRequests(false);
+    m_backend->SetResponder(
+        [this](const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) {
+            const bool answered = Answer(request, answer);
+            if (m_log)
+                m_log(QStringLiteral("%1 %2 -> %3")
+                          .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path))
+                          .arg(answer.status));
+            return answered;
+        });
+    if (!m_backend->Start(backendPort)) {
+        *reason = QStringLiteral("the backend cannot listen on port %1").arg(backendPort);
+        return false;
+    }
+    return true;
+}
+
+int C_TLocalDeployment::AccountOfToken(const QString& token) const
+{
+    return token.isEmpty() ? -1 : m_authTokens.indexOf(token);
+}
+
+QJsonObject C_TLocalDeployment::AccountJson(int account) const
+{
+    const S_TAccount& record = m_accounts.at(account);
+    return QJsonObject{
+        {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u-%1").arg(account + 1)},
+                                             {QStringLiteral("key"), UserKey(record.user)},
+                                             {QStringLiteral("email"), record.email},
+                                             {QStringLiteral("nickname"), record.nickname},
+                                             {QStringLiteral("firstname"), record.nickname},
+                                             {QStringLiteral("lastname"), QStringLiteral("Local")},
+                                             {QStringLiteral("society"), QStringLiteral("corvale")},
+                                             {QStringLiteral("phone"), QString()},
+                                             {QStringLiteral("contact_room"), QString()},
+                                             {QStringLiteral("confirmed_at"), QStringLiteral("2026-01-01T00:00:00Z")},
+                                             {QStringLiteral("auth_token"), m_authTokens.at(account)}}}};
+}
+
+QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
+{
+    const S_TRoom& record = m_rooms.at(room);
+    const QString owner = record.owner == account ? QStringLiteral("1") : QStringLiteral("0");
+    return QJsonObject{
+        {QStringLiteral("id"), record.id},
+        {QStringLiteral("name"), record.name},
+        {QStringLiteral("kind"), 1},
+        {QStringLiteral("password"), QStringLiteral("0")},
+        {QStringLiteral("description"), QStringLiteral("A room of the local deployment")},
+        {QStringLiteral("meeting_code"), record.code},
+        {QStringLiteral("package_key"), record.package},
+        {QStringLiteral("active"), QStringLiteral("1")},
+        {QStringLiteral("user_rights"), QJsonObject{{QStringLiteral("opener"), QStringLiteral("1")},
+                                                    {QStringLiteral("enterer"), QStringLiteral("1")},
+                                                    {QStringLiteral("room_owner"), owner},
+                                                    {QStringLiteral("admin"), owner},
+                                                    {QStringLiteral("create_link"), owner},
+                                                    {QStringLiteral("animator"), owner}}},
+    };
+}
+
+QJsonObject C_TLocalDeployment::JoinJson(int room, int account) const
+{
+    const S_TRoom& record = m_rooms.at(room);
+    const S_TRoomPorts& ports = m_ports.at(room);
+    return QJsonObject{
+        {QStringLiteral("token"), m_sessionTokens.at(room).at(account)},
+        {QStringLiteral("cryptkey"), QString::fromLatin1(record.hexKey)},
+        {QStringLiteral("session"), QJsonObject{{QStringLiteral("key"), QStringLiteral("sk-") + record.id},
+                                                {QStringLiteral("code"), record.code},
+                                                {QStringLiteral("guests"), QString::number(m_accounts.size())},
+                                                {QStringLiteral("owner_id"), UserKey(m_accounts.at(record.owner).user)},
+                                                {QStringLiteral("package_key"), record.package}}},
+        {QStringLiteral("room"), QJsonObject{{QStringLiteral("name"), record.name}, {QStringLiteral("kind"), 1}}},
+        {QStringLiteral("logical"), Server({ports.logical})},
+        {QStringLiteral("application"), Server({ports.logical})},
+        {QStringLiteral("audio"), Server({ports.audio.at(account)})},
+        {QStringLiteral("video"), Server({ports.video.at(account)})},
+        {QStringLiteral("file"), Server({ports.file.at(account)})},
+    };
+}
+
+bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
+                                C_TLoopbackBackend::S_TAnswer& answer) const
+{
+    const QByteArray& path = request.path;
+    if (path == "/assets/ping.txt") {
+        answer.status = 200;
+        answer.body = "pong\n";
+        return true;
+    }
+    const QJsonObject body = BodyOf(request);
+    if (request.method == "POST" && path == "/api/users/login") {
+        const QJsonObject user = body.value(QStringLiteral("user")).toObject();
+        const QString email = user.value(QStringLiteral("email")).toString();
+        const QString password = user.value(QStringLiteral("password")).toString();
+        for (int account = 0; account < m_accounts.size(); ++account)
+            if (m_accounts.at(account).email.compare(email, Qt::CaseInsensitive) == 0
+                && m_accounts.at(account).password == password) {
+                Json(answer, 200, AccountJson(account));
+                return true;
+            }
+        Refuse(answer, 401, QStringLiteral("Invalid email or password."));
+        return true;
+    }
+    if (request.method == "POST" && path == "/api/logs") {
+        Json(answer, 200, {});
+        return true;
+    }
+
+    // Every other call names its account by its token, in the body or the query.
+    const QString queryToken =
+        QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QStringLiteral("auth_token"), QUrl::FullyDecoded);
+    const int account = AccountOfToken(
+        body.contains(QStringLiteral("auth_token")) ? body.value(QStringLiteral("auth_token")).toString() : queryToken);
+    const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list" || path.startsWith(kCatalogPath)
+                       || path == "/api/rooms/join" || path == "/api/rooms/sessioncodejoin"
+                       || path == "/api/rooms/linkjoin";
+    if (!known) {
+        Refuse(answer, 404, QStringLiteral("unknown path"));
+        return true;
+    }
+    if (account < 0) {
+        Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
+        return true;
+    }
+    if (path == "/api/users/readaccount") {
+        Json(answer, 200, AccountJson(account));
+    } else if (path == "/api/rooms/list") {
+        QJsonArray rooms;
+        for (int room = 0; room < m_rooms.size(); ++room)
+            rooms.append(RoomJson(room, account));
+        Json(answer, 200, QJsonObject{{QStringLiteral("rooms"), rooms}});
+    } else if (path.startsWith(kCatalogPath)) {
+        QJsonArray packages;
+        if (QUrl::fromPercentEncoding(path.mid(kCatalogPath.size())) == CatalogName())
+            packages.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("1")},
+                                        {QStringLiteral("package_key"), QStringLiteral("Sample")},
+                                        {QStringLiteral("name"), QStringLiteral("Sample")},
+                                        {QStringLiteral("description"), QStringLiteral("The sample table package")},
+                                        {QStringLiteral("desc_package_version"), QStringLiteral("1.0.0")}});
+        Json(answer, 200,
+             QJsonObject{{QStringLiteral("catalog"), QJsonObject{{QStringLiteral("packages"), packages}}}});
+    } else {
+        // A join: by room id, by join code, or by a link that is the code.
+        int room = -1;
+        for (int i = 0; i < m_rooms.size(); ++i) {
+            const S_TRoom& record = m_rooms.at(i);
+            if ((path == "/api/rooms/join" && body.value(QStringLiteral("room_id")).toString() == record.id)
+                || (path == "/api/rooms/sessioncodejoin"
+                    && body.value(QStringLiteral("code")).toString().compare(record.code, Qt::CaseInsensitive) == 0)
+                || (path == "/api/rooms/linkjoin" && body.value(QStringLiteral("link")).toString() == record.code))
+                room = i;
+        }
+        if (room < 0)
+            Refuse(answer, 404, QStringLiteral("No room for this code."));
+        else
+            Json(answer, 200, JoinJson(room, account));
+    }
+    return true;
+}

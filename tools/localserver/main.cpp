@@ -1,0 +1,146 @@
+// corvale-localserver: a whole deployment for one machine on 127.0.0.1 (the
+// backend's REST service over TLS and the room servers), so a person who
+// cloned the project can sign in and share a table without any outside
+// service. It writes its authority and certificate into its data folder on
+// first start, and beside them "network.conf", the client's override file
+// that points the client at it and trusts that authority for 127.0.0.1 only.
+// One line per request on standard output; SIGINT or SIGTERM stops it.
+#include "C_TLocalCertificates.h"
+#include "C_TLocalDeployment.h"
+
+#include "manager/CoreWiring.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here: the event loop reads the byte.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+// One line, whole, whatever thread writes it.
+void Print(const QString& line)
+{
+    static QMutex mutex;
+    const QByteArray bytes =
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")).toUtf8() + line.toUtf8() + '\n';
+    QMutexLocker lock(&mutex);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+bool WriteClientConf(const QString& path, const QString& host, const QString& authority)
+{
+    const QJsonObject conf{{QStringLiteral("hosts"), host}, {QStringLiteral("local_authority"), authority}};
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(conf).toJson()) > 0 && file.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvale-localserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A local corvale deployment on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"), QStringLiteral("Folder of the authority, the certificate and network.conf."),
+        QStringLiteral("folder"), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port of the backend service (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(dataOption);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const unsigned int port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        Print(QStringLiteral("corvale-localserver: --port takes a number from 0 to 65535"));
+        return 2;
+    }
+    const QString data = QDir(parser.value(dataOption)).absolutePath();
+
+    C_TLocalCertificates certificates;
+    QString reason;
+    switch (certificates.LoadOrMake(data, &reason)) {
+    case C_TLocalCertificates::eOutcome::Failed:
+        Print(QStringLiteral("corvale-localserver: no certificate: ") + reason);
+        return 1;
+    case C_TLocalCertificates::eOutcome::Made:
+        Print(QStringLiteral("new authority ") + certificates.AuthorityFile());
+        break;
+    case C_TLocalCertificates::eOutcome::Reused: break;
+    }
+    C_TTestCertificates served;
+    served.m_authority = certificates.m_authority;
+    served.m_certificate = certificates.m_certificate;
+    served.m_key = certificates.m_key;
+
+    // Received item and frame records build their items through these.
+    InstallRecordFactories();
+    C_TLocalDeployment deployment(served, Print);
+    if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
+        Print(QStringLiteral("corvale-localserver: ") + reason);
+        return 1;
+    }
+    const QString clientConf = QDir(data).absoluteFilePath(QStringLiteral("network.conf"));
+    if (!WriteClientConf(clientConf, deployment.BackendHost(), certificates.AuthorityFile())) {
+        Print(QStringLiteral("corvale-localserver: cannot write ") + clientConf);
+        return 1;
+    }
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+        Print(QStringLiteral("corvale-localserver: no signal pipe"));
+        return 1;
+    }
+    QSocketNotifier notifier(g_signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
+        Print(QStringLiteral("stopping"));
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    for (const C_TLocalDeployment::S_TAccount& account : C_TLocalDeployment::Accounts())
+        Print(QStringLiteral("account %1 password %2").arg(account.email, account.password));
+    for (const C_TLocalDeployment::S_TRoom& room : C_TLocalDeployment::Rooms())
+        Print(QStringLiteral("room %1 join code %2").arg(room.name, room.code));
+    Print(QStringLiteral("client override %1").arg(clientConf));
+    Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));
+
+    const int status = QCoreApplication::exec();
+    sigaction(SIGINT, nullptr, nullptr);
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    return status;
+}
