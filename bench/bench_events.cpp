@@ -49,7 +49,12 @@ private:
 class BenchHost : public I_TPackageHost
 {
 public:
-    BenchHost(C_TItemManager* table, C_TEventManager* events) : m_table(table), m_events(events) { Install(this); }
+    BenchHost(C_TItemManager* table, C_TEventManager* events)
+        : m_table(table)
+        , m_events(events)
+    {
+        Install(this);
+    }
     ~BenchHost() override { Install(nullptr); }
 
     I_TItem* FindBoardItem(unsigned int id) override
@@ -106,7 +111,7 @@ struct Board
             ids.push_back(static_cast<unsigned int>(lua_tointeger(L, -1)));
             lua_pop(L, 3);
         }
-        events.Update();  // the tokens' creation events
+        events.Update(); // the tokens' creation events
     }
     ~Board()
     {
@@ -163,7 +168,7 @@ void BM_LuaLoop(benchmark::State& state)
         state.SkipWithError("not every drop reached its handler");
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_EventTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,9 @@
 
 #include <QGestureEvent>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QMouseEvent>
 #include <QMutexLocker>
+#include <QStyleHints>
 #include <QTouchEvent>
 #include <QtMath>
 
@@ -89,7 +89,7 @@ QString Hex(unsigned long long id)
     return EventStages::Hex(id);
 }
 
-}  // namespace
+} // namespace
 
 void C_TEventManager::SetHooks(const S_THooks& hooks)
 {
@@ -245,8 +245,7 @@ bool C_TEventManager::SendToReceiver(const S_TEvent& e, C_ZEKEventReceiver* r)
     case S_TEvent::SessionDisconnect: return r->SessionDisconnect();
     case S_TEvent::SessionLeave: return r->SessionLeave();
     case S_TEvent::SessionEndByOwner: return r->SessionEndByOwner();
-    case S_TEvent::SessionForceFollow:
-        return r->callMethod("SessionForceFollow", Hex(e.m_ID64), Hex(e.m_ID64Second));
+    case S_TEvent::SessionForceFollow: return r->callMethod("SessionForceFollow", Hex(e.m_ID64), Hex(e.m_ID64Second));
     case S_TEvent::SessionMediaGiven: return r->callMethod("SessionMediaGiven", Hex(e.m_ID64));
     case S_TEvent::RoomOpened: return r->callMethod("RoomOpened", e.m_bValue);
     case S_TEvent::RoomSecrecy: return r->callMethod("RoomSecrecy", id32);
@@ -631,8 +630,7 @@ void C_TEventManager::MouseEvent(QMouseEvent* event)
     SendToRegistered(record, point, false, 0, answer);
 }
 
-void C_TEventManager::SendToRegistered(const S_TEvent& record, const QPoint& point, bool touch, int slot,
-                                       bool answer)
+void C_TEventManager::SendToRegistered(const S_TEvent& record, const QPoint& point, bool touch, int slot, bool answer)
 {
     // Ids copied out first: a handler may register or unregister.
     const QList<unsigned int> ids = m_registrations.values(record.m_type);

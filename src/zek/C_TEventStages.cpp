@@ -27,7 +27,7 @@ const QHash<QString, C_TEventStages::S_TPair>& Pairs()
     return Table();
 }
 
-}  // namespace
+} // namespace
 
 void C_TEventStages::Register(const QString& cppClass, const S_TPair& pair)
 {
@@ -69,4 +69,4 @@ bool Defines(ZEK::HybridBase* object, const S_TEvent& event)
     return !name.isEmpty() && MethodExists(object, name);
 }
 
-}  // namespace EventStages
+} // namespace EventStages

@@ -3,7 +3,8 @@
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageHost.h"
 
-C_ZEKShortcut::C_ZEKShortcut(QObject* parent) : QObject(parent)
+C_ZEKShortcut::C_ZEKShortcut(QObject* parent)
+    : QObject(parent)
 {
     if (C_TEventManager* events = I_TPackageHost::Get()->EventManager())
         events->AddShortcut(this);

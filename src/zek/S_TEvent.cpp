@@ -1,6 +1,5 @@
 #include "zek/S_TEvent.h"
 
-
 namespace {
 
 // Indexed by type; "" for 0 and 43.
@@ -123,7 +122,7 @@ QString Number(double value)
     return QString::number(value, 'g', 6);
 }
 
-}  // namespace
+} // namespace
 
 QString S_TEvent::ToMethodName(eventsType type)
 {

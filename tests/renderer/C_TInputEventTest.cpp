@@ -209,7 +209,7 @@ TEST_F(InputEvents, AHeldPressBecomesADragThenALongTouch)
     m_manager.queued.clear();
     m_clock.Set(m_clock.Now() - interval - 1 + 501);
     Update();
-    EXPECT_EQ(m_manager.queued.size(), 2);  // the drag offer repeats, the long touch joins it
+    EXPECT_EQ(m_manager.queued.size(), 2); // the drag offer repeats, the long touch joins it
     EXPECT_EQ(m_manager.queued.last().m_type, S_TEvent::MouseLongTouch);
     EXPECT_EQ(m_manager.queued.last().m_ID32, 0U);
 
@@ -251,4 +251,4 @@ TEST_F(InputEvents, AnOwnedItemDragsAtOnce)
     EXPECT_EQ(m_manager.DraggedItem(4), 0U);
 }
 
-}  // namespace
+} // namespace

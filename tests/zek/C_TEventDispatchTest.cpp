@@ -68,7 +68,7 @@ TEST_F(EventDispatch, AnItemHandlerGetsTypedArgumentsAndItsAnswerCounts)
     click.m_ID32 = 4294967295U;
     click.m_x = 0.1;
     click.m_y = 2;
-    EXPECT_FALSE(m_manager.SendEvent(click));  // nil answers false
+    EXPECT_FALSE(m_manager.SendEvent(click)); // nil answers false
     EXPECT_EQ(Log(), "-1 0.100000001 2");
     for (const char* answer : {"0", "''", "{}", "'yes'"}) {
         Eval(std::string("answer = ") + answer);
@@ -85,9 +85,10 @@ TEST_F(EventDispatch, AnItemHandlerGetsTypedArgumentsAndItsAnswerCounts)
 
 TEST_F(EventDispatch, GesturesNeedTheirNumberOfValues)
 {
-    Eval("function Token:GesturePan(...) log = 'pan'; return false end; "
-         "function Token:GestureSwipe(x, y, angle, h, v) log = table.concat({x, y, angle, h, v}, ' '); return true end; "
-         "t = Token(0, false)");
+    Eval(
+        "function Token:GesturePan(...) log = 'pan'; return false end; "
+        "function Token:GestureSwipe(x, y, angle, h, v) log = table.concat({x, y, angle, h, v}, ' '); return true end; "
+        "t = Token(0, false)");
     S_TEvent pan = ForItem(S_TEvent::GesturePan, "t");
     pan.m_floats = {1, 2};
     EXPECT_TRUE(m_manager.SendEvent(pan));
@@ -138,7 +139,7 @@ TEST_F(EventDispatch, ObjectAnswersSpendOnlyTheObjectsOwnAction)
     EXPECT_TRUE(m_manager.SendEvent(acquire));
     EXPECT_EQ(Log(), "5 1a2b");
     EXPECT_EQ(container->AcqAct(), 5);
-    EXPECT_EQ(member->AcqAct(), 5);  // still read through the container
+    EXPECT_EQ(member->AcqAct(), 5); // still read through the container
 
     S_TEvent lock = ForItem(S_TEvent::OnLock, "o");
     EXPECT_TRUE(m_manager.SendEvent(lock));
@@ -190,7 +191,7 @@ TEST_F(EventDispatch, AFailingOrSelfDeletingHandlerAnswersFalse)
     LogCapture log;
     EXPECT_FALSE(m_manager.SendEvent(ForItem(S_TEvent::OnClick, "t")));
     EXPECT_TRUE(log.Contains("broken token"));
-    EXPECT_TRUE(log.Contains("(Lua)"));  // the script's traceback
+    EXPECT_TRUE(log.Contains("(Lua)")); // the script's traceback
     EXPECT_FALSE(m_manager.SendEvent(ForItem(S_TEvent::OnDrop, "d")));
     EXPECT_EQ(lua_gettop(m_lua->get()), 0);
 }
@@ -232,9 +233,9 @@ TEST_F(EventDispatch, ReceiverArgumentsFollowTheirTypes)
     };
     S_TEvent dialog(S_TEvent::DialogBoxEvent);
     dialog.m_ID32 = 3;
-    dialog.m_iValue = 2;  // Cancel
+    dialog.m_iValue = 2; // Cancel
     S_TEvent key(S_TEvent::KeyPress);
-    key.m_ID32 = 16777217;  // Tab
+    key.m_ID32 = 16777217; // Tab
     key.m_text = QStringLiteral("\t");
     S_TEvent follow(S_TEvent::SessionForceFollow);
     follow.m_ID64Second = 0xBEEF;
@@ -243,8 +244,9 @@ TEST_F(EventDispatch, ReceiverArgumentsFollowTheirTypes)
     bandwidth.m_iValue = 10;
     S_TEvent stylus(S_TEvent::StylusDetectAgain);
     stylus.m_text = QStringLiteral("pen");
-    const Case cases[] = {{dialog, "3/2"},           {key, "16777217/\t/false"}, {follow, "0/beef"},
-                          {bandwidth, "true/0/10/0"}, {stylus, "penfalse"},      {S_TEvent(S_TEvent::OnCreateAccount), ""}};
+    const Case cases[] = {{dialog, "3/2"},      {key, "16777217/\t/false"},
+                          {follow, "0/beef"},   {bandwidth, "true/0/10/0"},
+                          {stylus, "penfalse"}, {S_TEvent(S_TEvent::OnCreateAccount), ""}};
     for (const Case& c : cases) {
         Eval("log = ''");
         EXPECT_FALSE(m_manager.SendEvent(c.event));
@@ -278,4 +280,4 @@ TEST_F(EventDispatch, ResetDestroysReceiversAndShortcutsButNotTheNextTable)
     EXPECT_EQ(Log(), "");
 }
 
-}  // namespace
+} // namespace

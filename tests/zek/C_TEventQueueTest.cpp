@@ -93,7 +93,7 @@ TEST_F(EventQueue, ResetDropsTheQueueAndTheShortcuts)
     m_manager.AddShortcut(kept);
     m_manager.AddShortcut(early);
     EXPECT_EQ(m_manager.ShortcutCount(), 2);
-    m_manager.RemoveShortcut(early);  // what a shortcut destroyed by a script does
+    m_manager.RemoveShortcut(early); // what a shortcut destroyed by a script does
     delete early;
     m_manager.Reset();
     EXPECT_EQ(m_manager.ShortcutCount(), 0);
@@ -131,4 +131,4 @@ TEST_F(EventQueue, ProducerThreadsLoseNothingAndKeepTheirOrder)
     }
 }
 
-}  // namespace
+} // namespace

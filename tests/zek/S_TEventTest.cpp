@@ -13,11 +13,24 @@ TEST(EventRecord, MethodNamesFollowTheTypes)
         const char* name;
     };
     const Case cases[] = {
-        {1, "OnClick"},         {28, "GestureSwipe"},  {29, "OnCreate"},      {37, "OnUnlock"},
-        {38, "OnDownload"},     {42, "OnReset"},       {44, "UserEnter"},     {68, "OnCreateAccount"},
-        {89, "KeyPress"},       {91, "StylusDetect"},  {92, "StylusDetect"},  {93, "MouseWheel"},
-        {105, "DialogBoxEvent"}, {110, "DllMessage"},  {0, ""},               {43, ""},
-        {-1, ""},               {111, ""},
+        {1, "OnClick"},
+        {28, "GestureSwipe"},
+        {29, "OnCreate"},
+        {37, "OnUnlock"},
+        {38, "OnDownload"},
+        {42, "OnReset"},
+        {44, "UserEnter"},
+        {68, "OnCreateAccount"},
+        {89, "KeyPress"},
+        {91, "StylusDetect"},
+        {92, "StylusDetect"},
+        {93, "MouseWheel"},
+        {105, "DialogBoxEvent"},
+        {110, "DllMessage"},
+        {0, ""},
+        {43, ""},
+        {-1, ""},
+        {111, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(S_TEvent::ToMethodName(static_cast<S_TEvent::eventsType>(c.type)), QString::fromLatin1(c.name))
@@ -59,4 +72,4 @@ TEST(EventRecord, ACopyOwnsItsFloats)
     EXPECT_EQ(copy.m_floats.size(), 4);
 }
 
-}  // namespace
+} // namespace
