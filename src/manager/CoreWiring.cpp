@@ -65,6 +65,7 @@
 #include "zek/S_TEvent.h"
 #include "zek/ZEKScenes.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <map>
@@ -351,10 +352,36 @@ QSize BoardWidgetSize()
     return board != nullptr ? board->size() : QSize(0, 0);
 }
 
+// The script event manager's reach into the item table and the board widget.
+C_TEventManager::S_THooks EventHooks()
+{
+    C_TEventManager::S_THooks hooks;
+    hooks.createSceneObject = [](I_TItem* item) { item->CreateSceneObject(true, false); };
+    hooks.clearDepth = [](I_TItem* item) { item->SetPropertyValue(1, 2, 0.0f, false); };
+    hooks.endChange = [](I_TItem* item) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->GetHistory() != nullptr)
+            core->m_itemManager->GetHistory()->EndChangeItem(item);
+    };
+    hooks.mapFromGlobal = [](const QPoint& point) {
+        C_TMain* core = C_TMain::getInstance();
+        QWidget* board =
+            core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+        return board != nullptr ? board->mapFromGlobal(point) : point;
+    };
+    return hooks;
+}
+
 C_TInput::S_THooks InputHooks()
 {
     C_TInput::S_THooks hooks;
     hooks.boardSize = BoardWidgetSize;
+    // Raw board input for the script events' pointer translation.
+    hooks.systemEvent = [](std::unique_ptr<QEvent> event) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_eventManager != nullptr)
+            core->m_eventManager->SystemEvent(event.release());
+    };
     hooks.addEvent = [](const S_TInputScriptEvent& input) {
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_eventManager == nullptr)
@@ -1010,6 +1037,7 @@ void InstallCoreWiring()
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
     C_TInput::SetHooks(InputHooks());
+    C_TEventManager::SetHooks(EventHooks());
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
     C_TSceneObject::SetHooks(SceneObjectHooks());
@@ -1051,6 +1079,7 @@ void RemoveCoreWiring()
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});
     C_TInput::SetHooks({});
+    C_TEventManager::SetHooks({});
     C_TBoardEvents::SetHooks({});
     C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});

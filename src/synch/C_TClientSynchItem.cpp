@@ -94,13 +94,11 @@ void PostEvent(S_TEvent::eventsType type, unsigned int id)
         events->AddEvent(Event(type, id));
 }
 
-// The event manager does not report whether a script handled an event, so
-// a synchronous event never stops the caller.
+// Whether a script handled the event delivered at once.
 bool SendEvent(S_TEvent::eventsType type, unsigned int id)
 {
-    if (C_TEventManager* events = Events())
-        events->SendEvent(Event(type, id));
-    return false;
+    C_TEventManager* events = Events();
+    return events != nullptr && events->SendEvent(Event(type, id));
 }
 
 // A u32-length block at pos; false when it does not fit.

@@ -2,6 +2,7 @@
 
 #include "synch/I_TProperty.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TEventManager.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptHelpers.h"
 
@@ -217,6 +218,9 @@ bool C_TLUABridge::Shut()
         ErrorScript(QStringLiteral("SYSTEM > TShut() LUA function return false"));
         return false;
     }
+    // The table's receivers, shortcuts and registrations belong to this state.
+    if (C_TEventManager* events = I_TPackageHost::Get()->EventManager())
+        events->Reset();
     lua_close(m_state);
     m_state = nullptr;
     return true;

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+
 // The one package manager: loads a package by name and keeps it current,
 // drives it every core tick and shuts it down. Package names come from
 // scripts, links and saves, so a name that could leave the packages' folder
@@ -42,7 +44,8 @@ private:
     // Deletes the package and counts its deletion.
     static void DeletePackage(I_TPackage* package);
 
-    bool m_loaded = false;
+    // Read by the event queue on the threads that post events.
+    std::atomic<bool> m_loaded{false};
     QHash<QString, I_TPackage*> m_packages;
     I_TPackage* m_current = nullptr;
     QString m_label;

@@ -2,6 +2,7 @@
 
 #include "zek/C_TColor.h"
 #include "zek/C_ZEKBitmap.h"
+#include "zek/C_ZEKEventReceiver.h"
 #include "zek/C_ZEKFont.h"
 #include "zek/C_ZEKInput.h"
 #include "zek/C_ZEKLayer.h"
@@ -50,6 +51,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterZEKBitmap,
     &RegisterZEKFont,
     &RegisterZEKSharedfile,
+    &C_ZEKEventReceiver::RegisterZEKClass,  // "EventReceiver"
     &RegisterRoom,                        // "Room"
     &C_ZEKUser::RegisterZEKClass,         // "User"
     &RegisterZEKInput,

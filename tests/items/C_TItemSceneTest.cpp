@@ -127,11 +127,12 @@ TEST_F(C_TItemSceneTest, AnItemShowsItsLifeInItsObjectAndSprite)
 class DeletingHandlers : public RecordingEvents
 {
 public:
-    void SendEvent(const S_TEvent& event) override
+    bool SendEvent(const S_TEvent& event) override
     {
         RecordingEvents::SendEvent(event);
         if (event.m_type == kOnAttach && table != nullptr)
             table->DeleteItem(event.m_itemID);
+        return false;
     }
     static constexpr int kOnAttach = 5;
     C_TItemManager* table = nullptr;

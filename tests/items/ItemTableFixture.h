@@ -47,7 +47,11 @@ class RecordingEvents : public C_TEventManager
 {
 public:
     void AddEvent(const S_TEvent& event) override { queued.append(event); }
-    void SendEvent(const S_TEvent& event) override { sent.append(event); }
+    bool SendEvent(const S_TEvent& event) override
+    {
+        sent.append(event);
+        return false;
+    }
     int Queued(S_TEvent::eventsType type) const
     {
         int count = 0;

@@ -21,9 +21,10 @@ public:
     {
         m_events << QStringLiteral("add:%1:%2").arg(event.m_type).arg(event.m_ID32);
     }
-    void SendEvent(const S_TEvent& event) override
+    bool SendEvent(const S_TEvent& event) override
     {
         m_events << QStringLiteral("send:%1:%2").arg(event.m_type).arg(event.m_ID32);
+        return false;
     }
     QStringList m_events;
 };
