@@ -16,6 +16,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   fonts-liberation fonts-roboto
   fonts-dejavu-core
+  desktop-file-utils shared-mime-info
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

@@ -1,13 +1,17 @@
 #include "manager/C_TMain.h"
 
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TContactServer.h"
 #include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
+#include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TRoomConnector.h"
+#include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
@@ -315,6 +319,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TVideoManager()"));
     m_audioManager = new C_TAudioManager;
     m_tableChatManager = new C_TTableChatManager;
+    m_saveManager = new C_TSaveManager;
+    I_TPackageManager::Create();
 
     InstallCoreWiring();
 
@@ -449,9 +455,10 @@ void C_TMain::Update()
     if (!nested) {
         ManageLogInfos();
         if (m_endTableReason != ENDTABLE_NONE) {
-            // The table session's end is carried out by the session layer;
-            // without a running table script the reason is dropped.
-            if (!m_tableScriptStarted)
+            // Without a table script to hear it the reason is dropped.
+            if (m_tableScriptStarted)
+                EndTable(!m_endTableInProgress);
+            else
                 m_endTableReason = ENDTABLE_NONE;
         }
         if (m_endTableAskedMs != 0 && m_tick.lastSlowStepMs - m_endTableAskedMs > kDelayedDisconnectMs) {
@@ -565,6 +572,9 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             }
         }
     }
+
+    if (!nested)
+        SessionTick(writeTick);
 
     if (!m_mainMutex.tryLock()) {
         LOG_ERROR(QStringLiteral("MAIN MUTEX LOCKED !!"));
@@ -743,6 +753,15 @@ void C_TMain::DeleteComponents()
 
     // The hooks go first: nothing reaches a component while it is deleted.
     RemoveCoreWiring();
+    // The session's objects: the last join sequence, the auto-save worker,
+    // the contact links and the saves.
+    delete m_roomConnector;
+    m_roomConnector = nullptr;
+    delete m_autoSave;
+    m_autoSave = nullptr;
+    C_TContactServer::DestroyAll();
+    delete m_saveManager;
+    m_saveManager = nullptr;
     // Without a parent, the developer window goes with the core's parts.
     delete m_devTools;
     m_devTools = nullptr;
@@ -823,50 +842,6 @@ void C_TMain::SetMaintenanceMode(bool on)
     m_maintenanceMode = on;
     m_tick.maintenanceCountdownMs = DrawRandom() % 900000;
     CoreCallToGUI(49, on ? 1 : 0, QString());
-}
-
-void C_TMain::LoginOK()
-{
-    C_TVorlBE* backend = C_TVorlBE::getInstance();
-    if (backend == nullptr)
-        return;
-    backend->ReadAccount();
-    m_contactRoom = backend->m_contactRoom;
-    if (GetConf(DEV_MODE) > 0 && backend->m_devMode <= 0) {
-        LOG_WARNING(QStringLiteral("C_TMain::LoginOK() > developer mode not allowed for this account: switched off"));
-        SetConf(DEV_MODE, 0, true);
-    }
-}
-
-void C_TMain::Logout(bool force)
-{
-    if (!force && m_tableStarted) {
-        CoreCallToGUI(20, 0, QString());
-        return;
-    }
-    if (C_TLoginManager* login = C_TLoginManager::getInstance())
-        login->Logout();
-    m_contactRoom.clear();
-    if (force)
-        return;
-    CoreCallToGUI(73, 0, QString());
-    SetConf(QStringLiteral("Login"), QString(), false);
-    SetConf(QStringLiteral("Pswd"), QString(), false);
-    SetConf(REMEMBER_PASSWD, 0, true);
-}
-
-void C_TMain::SetEndTable(e_TEndTableReason reason, bool)
-{
-    m_endTableReason = reason;
-}
-
-void C_TMain::EndTable(bool keepRunningFlag)
-{
-    LOG1(QStringLiteral("C_TMain::EndTable() > reason %1").arg(static_cast<int>(m_endTableReason)));
-    m_lastEndTableReason = m_endTableReason;
-    m_endTableReason = ENDTABLE_NONE;
-    if (!keepRunningFlag)
-        m_tableStarted = false;
 }
 
 void C_TMain::UpgradeProgress(bool active, float fraction, int count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/S_TRooms.h"
 #include "network/s_TPackageInfo.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TConfFile.h"
@@ -63,9 +64,21 @@ public:
     {
         ENDTABLE_NONE = 0,
         ENDTABLE_SELF_QUIT = 1,
+        ENDTABLE_END_BY_OWNER = 2,
         ENDTABLE_KICK_BY_OWNER = 3,
         ENDTABLE_DISCONNECT = 4,
+        ENDTABLE_TIMEOUT = 5,
+        ENDTABLE_SESSION_TIME_OVER = 6,
+        ENDTABLE_ROOM_FULL = 7,
+        ENDTABLE_ROOM_CLOSE = 8,
+        ENDTABLE_CANNOT_CONNECT = 9,
+        ENDTABLE_CANNOT_CONNECT_MAX_SESSION = 11,
+        ENDTABLE_CANNOT_CONNECT_OTHER = 12,
     };
+    // What SetEndTable reports to the backend for a reason (empty: nothing)
+    // and what EndTable writes to the log and the "END_TABLE" record.
+    static QString EndTableReportText(int reason);
+    static QString EndTableLogText(int reason);
 
     // Integer settings by key number (the names are those of ConfKeyInString).
     enum e_TConfKey : int
@@ -178,6 +191,11 @@ public:
         std::function<void(bool, bool)> testCrash;
         // The user's error report (its text), sent with the logs.
         std::function<void(const QString&, bool)> sendLog;
+        // Backend client: the user's private meetings (meeting code, package
+        // key) and the creation of one for a package (its result code); empty
+        // while the backend offers no meeting calls.
+        std::function<QList<S_TRooms>()> privateMeetings;
+        std::function<int(const QString&)> createMeeting;
     };
 
     // How the process ends and restarts; tests replace them.
@@ -193,6 +211,9 @@ public:
     // empty function restores m_clock.
     static void SetTickClockOverride(std::function<long long()> clock);
     static S_TProcessControl DefaultProcessControl();
+    // Shows a modal critical message box without parent (title, text); tests
+    // replace it, an empty function restores the box.
+    static void SetCriticalBox(std::function<void(const QString&, const QString&)> box);
 
     static void Create();
     static C_TMain* getInstance() { return _instance; }
@@ -332,10 +353,11 @@ public:
     void SetPackageVersion(const QString& name, const QString& version);
     QString GetMainVersion() const { return m_mainVersion; }
     QString GetPackageVersion() const { return m_packageVersion; }
-    // The package chosen for the next start and the text its TInitLocal receives.
+    // The package to open next (the join check creates a meeting for it)
+    // and the text its TInitLocal receives; core message 17 with 5.
     void PackageChoosen(const QString& name, const QString& parameter);
-    QString GetChosenPackage() const { return m_chosenPackage; }
-    QString GetChosenPackageParameter() const { return m_chosenPackageParameter; }
+    QString GetChosenPackage() const { return m_packageToOpen; }
+    QString GetChosenPackageParameter() const { return m_scriptInitArgument; }
     // The board widget that message boxes of the table are shown over; null
     // while no renderer widget exists.
     QWidget* GetTableWidget() const { return nullptr; }
@@ -362,7 +384,6 @@ public:
     // Status of the logical room-server link (I_TNetwork::eStatus; 8: in a
     // table session); 2 (disconnected) when there is none.
     int GetStatus() const;
-    void SetBOUnplugged(bool unplugged) { m_boUnplugged = unplugged; }
     bool IsBOUnplugged() const { return m_boUnplugged; }
     // Any thread: queues a backend log entry for the tick (a later entry of
     // the same key replaces the waiting one). The queue lock is held only for
@@ -402,7 +423,7 @@ public:
         int statusCountdown = 5;      // write ticks before the own status is sent
         int joinDelay = 0;            // one-second steps before the next attempt
         int joinAttempts = 0;
-        QTime joinTime;               // start of the current one-second step
+        long long joinTimeMs = 0;     // tick clock at the start of the current one-second step
     };
     S_TContactServerState& ContactServer() { return m_contactServer; }
     const S_TContactServerState& ContactServer() const { return m_contactServer; }
@@ -493,8 +514,6 @@ public:
     QString m_mainVersion;
     QString m_packageVersion;
     QString m_loggedMainVersion;
-    QString m_chosenPackage;
-    QString m_chosenPackageParameter;
 
     // --- Script and table features ------------------------------------------------
     bool m_scriptRunning = false;
@@ -548,18 +567,110 @@ private:
 
     // --- Backend client's reports --------------------------------------
 public:
-    // The core's step after a login: the account read again, its contact
-    // room taken, a developer mode the account does not allow switched off.
+    // --- Login, logout and the contact server (C_TMainLogin.cpp) ------------------
+    // The core's step after a login: crash check, account read again, its
+    // contact room taken, the account's developer mode applied; drops a
+    // pending end of table and a pending logout.
     void LoginOK();
-    // Signs the user out of the core. Not forced: outside a table also
-    // forgets the stored credentials (core message 73); inside one only asks
-    // the main window (core message 20) and signs nobody out.
-    void Logout(bool force);
+    // Logs out now or, without keepLogin during a table, once the table has
+    // ended (core message 20; Reset finishes it). Without keepLogin the
+    // stored credentials are forgotten and the application restarts.
+    void Logout(bool keepLogin);
+    // One throttled attempt to join the user's own contact server; the tick
+    // calls it with false, a failed attempt tries once more with true.
+    void JoinMyContactServer(bool retried);
+    // Drops the contact link so that the tick joins again (core message 9/0).
+    void ReconnectToContactServer();
+    void SetBOUnplugged(bool unplugged);
+    QString GetCurrentRoomName() const;
+    // Whether no crash report waits to be sent; nothing is ever left behind.
+    bool TestCrash(bool send, bool ask);
+
+    // --- Join targets (C_TMainJoin.cpp) ----------------------------------------
+    // Turns the pending targets into join sequences, in the order package,
+    // room, link, code; each target is forgotten before its join runs.
+    void CheckRoomToJoin();
+    void SetLinkToJoin(const QString& link, const QString& password);
+    void SetRoomToJoin(const S_TRooms& room, const QString& package, const QString& password);
+    void SetPrivatePackage(const QString& package);
+    // A token from a link: taken only while nobody is signed in.
+    void SetAuthToken(const QString& token);
+    void CreateAMeeting(const QString& package);
+    QString RarezizIdarForPackage(const QString& package);
+    void JoinAMeeting(const QString& room, const QString& second);
+    void SetArgsSaveToLoad(QString path);
+    QString CheckLoadSaveAtHome();
+    void PackageroomCode(const QString& code) { m_packageRoomCode = code; }
+    QString PackageroomCode() const { return m_packageRoomCode; }
+    void VisioModeChoosen();
+    bool IsDeviceVisio() const { return false; }
+    // The link a device scans to join the current session; never logged.
+    void SetJoinDeviceLink(const QString& link) { m_joinDeviceQRText = link; }
+    QString GetJoinDeviceLink() const { return m_joinDeviceQRText; }
+    // Whether a session key or room id may name a folder: [A-Za-z0-9_-]+.
+    static bool IsSafeFolderName(const QString& name);
+
+    // --- Table session (C_TMainSession.cpp) ---------------------------------------
     bool IsInAMeeting() const { return m_inAMeeting; }
-    // Records why the current table must end; EndTable ends it for that
-    // reason (false also clears the table-running flag).
-    void SetEndTable(e_TEndTableReason reason, bool);
-    void EndTable(bool keepRunningFlag);
+    void ConnectToRoomProgress(int target);
+    void TableStarted_TableCreated();
+    void TableStarted_TestForallServerConnected();
+    void TableStarted_MeCreated();
+    void TableStarted();
+    void StartAutoSave();
+    void RunMainLua();
+    bool IsInMainLua() const;
+    bool StartScript(const QString& name);
+    void SetInAMeeting();
+    void PauseScript(bool pause);
+    // Records an end reason; a not immediate disconnection is deferred and
+    // becomes due after 2000 ms without another one.
+    void SetEndTable(e_TEndTableReason reason, bool immediate);
+    // ask: announces the end to the script and the main window; otherwise
+    // tears the table down (Reset then returns to the home script).
+    void EndTable(bool ask);
+    void CancelEndTable();
+    void AllowExportMeeting() { m_exportMeetingAllowed = true; }
+    void Reset();
+    void ComputeNewMeetingRating();
+    // The join sequence's calls into the core that no component carries.
+    void EnableAudioStream(bool on);
+    bool TestUpgradePackage(const QString& package, bool& updated);
+    bool TestUpgradeCusto() { return false; }
+    void ExtractCusto(bool /*inTable*/) {}
+
+    // --- Join targets and session state ------------------------------------------
+    QString m_packageToOpen;
+    S_TRooms m_roomToJoin;
+    QString m_roomToJoinPackage;
+    QString m_joinArgument;
+    QString m_linkToJoin;
+    QString m_scriptInitArgument;
+    S_TRooms m_rarezizIdarForPackage;
+    QString m_packageRoomCode;
+    QString m_saveToLoad;
+    int m_saveToLoadId = 0;
+    QString m_exportPath;
+    QString m_exportRoomFolder;
+    QString m_exportRoomName;
+    QString m_meetingReportHeader;
+    QString m_meetingReportFrontPage;
+    QString m_joinDeviceQRText;
+    // Ticks skip the join check while a join runs in their pumped events.
+    bool m_joinRunning = false;
+    // The room of the running table has been started by the tick.
+    bool m_roomStartDone = false;
+
+private:
+    // The tick's session steps: the contact join and the join check, the
+    // room's start once the package owns its items, the watch of the
+    // contact link and its pumping.
+    void SessionTick(bool writeTick);
+    void StartTheRoomWhenReady();
+    void ContactLinkTick(bool writeTick);
+    void StopTableMedia();
+
+public:
     // Stores the maintenance flag, draws a new retry delay below 900 s into
     // the tick's maintenance countdown and sends core message 49 with the flag.
     void SetMaintenanceMode(bool on);

@@ -231,8 +231,3 @@ void C_TMain::SetPackageVersion(const QString& name, const QString& version)
     BackendLog(QStringLiteral("VERSION_PACKAGE"), name + QStringLiteral(" v") + version, true, true, false);
 }
 
-void C_TMain::PackageChoosen(const QString& name, const QString& parameter)
-{
-    m_chosenPackage = name;
-    m_chosenPackageParameter = parameter;
-}

@@ -79,6 +79,12 @@ void AddRoomRecordHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
 void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks);
 
+// The table session's hooks into the core, defined with the session's group below.
+void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks);
+void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
+void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
+C_TClientSynchItem::S_THooks SessionItemHooks();
+
 // A queued script event of a type with its 32-bit id (and an integer after it).
 void AddCoreEvent(int type, unsigned int id32, int value)
 {
@@ -111,6 +117,7 @@ C_TThreadedNetworkClientTCP::S_TCoreHooks LinkHooks()
     hooks.addEvent = AddCoreEvent;
     hooks.networkRecheck = NetworkRecheck;
     hooks.remoteLog = CoreLogInfo;
+    AddSessionLinkHooks(hooks);
     return hooks;
 }
 
@@ -170,6 +177,7 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
         return client != nullptr ? client->m_cryptKey : QString();
     };
     AddRoomRecordHooks(hooks);
+    AddSessionRoomHooks(hooks);
     return hooks;
 }
 
@@ -302,6 +310,7 @@ C_TSequencerClientConnect::S_TSessionHooks SessionHooks()
 {
     C_TSequencerClientConnect::S_TSessionHooks hooks = C_TSequencerClientConnect::GetSessionHooks();
     hooks.resultCodeText = [](int code) { return C_TRestResult::ServerRTResCodetoString(code); };
+    AddSessionRecordHooks(hooks);
     return hooks;
 }
 
@@ -955,6 +964,59 @@ void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks)
     };
 }
 
+// --- Table session: the links, the session records and the item client
+// report the table's start and end to the core.
+void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks)
+{
+    hooks.setEndTable = [](int reason) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), false);
+    };
+    hooks.startTableLocally = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->TableStarted();
+    };
+}
+
+void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
+{
+    hooks.setEndTable = [](int reason) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), false);
+    };
+    hooks.connectToRoomProgress = [](int percent) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ConnectToRoomProgress(percent);
+    };
+    hooks.testAllServerConnected = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->TableStarted_TestForallServerConnected();
+    };
+}
+
+// Once the room holds the local participant's description, the own user is created.
+void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
+{
+    const auto describe = hooks.roomNewUserDescription;
+    hooks.roomNewUserDescription = [describe](S_TNewUserDescription* record) {
+        if (describe)
+            describe(record);
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_room != nullptr && core->m_room->GetMe() != nullptr)
+            core->TableStarted_MeCreated();
+    };
+}
+
+C_TClientSynchItem::S_THooks SessionItemHooks()
+{
+    C_TClientSynchItem::S_THooks hooks;
+    hooks.tableStarted = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->TableStarted_TableCreated();
+    };
+    return hooks;
+}
+
 void InstallRoomHooks()
 {
     C_TRoom::SetHooks(RoomBackendHooks());
@@ -1036,6 +1098,7 @@ void InstallCoreWiring()
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());
+    C_TClientSynchItem::SetHooks(SessionItemHooks());
     C_TInput::SetHooks(InputHooks());
     C_TEventManager::SetHooks(EventHooks());
     C_TScene::SetHooks(SceneHooks());

@@ -91,7 +91,7 @@ TEST_F(CoreObjectTest, InitialValues)
     EXPECT_TRUE(c.m_contactRoom.isNull());
     EXPECT_TRUE(c.m_codeToJoin.isNull());
     EXPECT_FALSE(c.m_clock.isValid());
-    EXPECT_TRUE(c.ContactServer().joinTime.isNull());
+    EXPECT_EQ(c.ContactServer().joinTimeMs, 0);
     EXPECT_TRUE(c.m_uiActions.isEmpty());
     EXPECT_TRUE(c.m_conf.GetKeys().isEmpty());
     EXPECT_TRUE(c.m_conf.GetFileName().isEmpty());

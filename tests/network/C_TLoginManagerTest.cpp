@@ -130,7 +130,8 @@ TEST_F(LoginManagerTest, StartConnectUsesTheStoredCredentialsOrAsksForThem)
     m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann@example.org"), false);
     m_login->StartConnect(nullptr);
     EXPECT_EQ(m_gui.WithId(4), (QStringList{QStringLiteral("4/0/")}));
-    EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:2")}));
+    EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:67:0"), QStringLiteral("add:66:2")}))
+        << "the plugged mode is told to the script first";
     EXPECT_EQ(Backend().RequestCount(), 0);
 
     // The password kept from an earlier login of this run stands in for "Pswd".
@@ -169,7 +170,7 @@ TEST_F(LoginManagerTest, InUseElsewhereEndsTheTableAndLogsOutByForce)
     m_login->ConnectSomewhereElse();
 
     EXPECT_FALSE(m_login->IsLogged());
-    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_TRUE(m_core->m_endTableInProgress) << "the end of the table is announced";
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:3"), QStringLiteral("add:66:0")}));
     EXPECT_EQ(m_gui.WithId(3), (QStringList{QStringLiteral("3/0/")}));
     EXPECT_TRUE(m_client->m_authToken.isEmpty());

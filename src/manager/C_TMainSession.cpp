@@ -1,0 +1,458 @@
+// The table session: join progress, the start of a table once the table and
+// the user's own description have both arrived, the two scripts between which
+// the application switches, the two-phase end of a table and the return to
+// the home script.
+#include "manager/C_TMain.h"
+
+#include "contacts/C_TContactServer.h"
+#include "manager/C_TAutoSave.h"
+#include "manager/C_TRoom.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
+#include "manager/I_TAdminGUI.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/C_TVorlBE.h"
+#include "network/I_TNetworkServer.h"
+#include "network/I_TServersManager.h"
+#include "renderer/C_TInput.h"
+#include "resources/C_TResourceManager.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "synch/C_TProperty.h"
+#include "utils/LogMacros.h"
+#include "video/C_TVideoManager.h"
+#include "zek/C_TEventManager.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
+#include "zek/S_TEvent.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QThread>
+
+namespace {
+
+const QString kHomePackage = QStringLiteral("Main");
+const QString kRateVersion = QStringLiteral("1.6.8.5680");
+constexpr int kAutoSaveSeconds = 180;
+constexpr int kAppActivatedEvent = 88;
+
+I_TScriptBridge* CurrentBridge()
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    return package != nullptr ? package->GetScriptBridge() : nullptr;
+}
+
+} // namespace
+
+QString C_TMain::EndTableReportText(int reason)
+{
+    switch (reason) {
+    case ENDTABLE_END_BY_OWNER: return QStringLiteral("EndByOwner");
+    case ENDTABLE_KICK_BY_OWNER: return QStringLiteral("KickByOwner");
+    case ENDTABLE_DISCONNECT: return QStringLiteral("Disconnect");
+    case ENDTABLE_TIMEOUT: return QStringLiteral("Timeout");
+    case ENDTABLE_SESSION_TIME_OVER: return QStringLiteral("SessionTimeOver");
+    case ENDTABLE_ROOM_FULL: return QStringLiteral("RoomFull");
+    case ENDTABLE_ROOM_CLOSE: return QStringLiteral("RoomClose");
+    case ENDTABLE_CANNOT_CONNECT: return QStringLiteral("CannotConnect");
+    case ENDTABLE_CANNOT_CONNECT_MAX_SESSION: return QStringLiteral("CannotConnectMaxSession");
+    default: return QString();
+    }
+}
+
+QString C_TMain::EndTableLogText(int reason)
+{
+    switch (reason) {
+    case ENDTABLE_SELF_QUIT: return QStringLiteral("SelfQuit");
+    case ENDTABLE_SESSION_TIME_OVER: return QStringLiteral("Max_Time_Reached");
+    default: {
+        const QString report = EndTableReportText(reason);
+        return report.isEmpty() ? QStringLiteral("error") : report;
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Join progress and table start
+
+void C_TMain::ConnectToRoomProgress(int target)
+{
+    if (target <= 0) {
+        m_lastJoinProgress = 0;
+        return;
+    }
+    for (int step = m_lastJoinProgress; step < target; ++step) {
+        if (m_adminGUI != nullptr)
+            CoreCallToGUI(44, step, QStringLiteral(""));
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    m_lastJoinProgress = target;
+}
+
+void C_TMain::TableStarted_TableCreated()
+{
+    m_tableCreated = true;
+    if (m_tableCreatedHandled)
+        return;
+    I_TServersManager* servers = I_TServersManager::getInstance();
+    if (servers != nullptr && !servers->AllServerTabled())
+        return;
+    m_tableCreatedHandled = true;
+    ConnectToRoomProgress(90);
+    if (m_eventManager != nullptr)
+        m_eventManager->Update();
+    if (servers != nullptr) {
+        if (I_TNetworkServer* logical = servers->GetServer(SERVER_LOGICAL))
+            logical->SetStatus(I_TNetwork::eTabbled);
+    }
+    if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+        if (I_TPackage* package = packages->GetCurrentPackage())
+            package->Start();
+    if (servers != nullptr)
+        servers->Start();
+    if (m_meCreated && !m_tableStarted)
+        TableStarted();
+}
+
+void C_TMain::TableStarted_TestForallServerConnected()
+{
+    if (m_tableCreated)
+        TableStarted_TableCreated();
+}
+
+void C_TMain::TableStarted_MeCreated()
+{
+    if (!m_meCreated) {
+        m_meCreated = true;
+        ConnectToRoomProgress(95);
+        EnableAudioStream(true);
+    }
+    if (m_tableCreatedHandled && !m_tableStarted)
+        TableStarted();
+}
+
+void C_TMain::TableStarted()
+{
+    if (m_tableStarted)
+        return;
+    ConnectToRoomProgress(100);
+    m_tableStarted = true;
+    m_roomStartDone = false;
+    C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
+    if (save != nullptr && save->IsProject())
+        StartAutoSave();
+}
+
+void C_TMain::StartTheRoomWhenReady()
+{
+    if (!m_tableStarted || m_roomStartDone)
+        return;
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
+    if (bridge == nullptr || !package->AreItemForAllLocked())
+        return;
+    m_roomStartDone = true;
+    bridge->Start();
+    if (m_room != nullptr)
+        m_room->_RoomStart();
+    if (m_autoSave != nullptr)
+        m_autoSave->Start();
+    const I_TServersManager* servers = I_TServersManager::getInstance();
+    CoreCallToGUI(15, 0, servers != nullptr ? servers->GetSessionName() : QString());
+    PauseScript(false);
+}
+
+void C_TMain::StartAutoSave()
+{
+    if (m_autoSave != nullptr) {
+        LOG_ERROR(QStringLiteral("AUTOSAVE NOT DELETE !!!"));
+        delete m_autoSave;
+    }
+    m_autoSave = new C_TAutoSave(kAutoSaveSeconds);
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+
+void C_TMain::RunMainLua()
+{
+    if (m_stopAsked)
+        return;
+    C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
+    if (save != nullptr && save->HasBeenLoad()) {
+        PackageChoosen(save->GetPackageID(), QString());
+        return;
+    }
+    if (!IsInMainLua()) {
+        TestUpgradeCusto();
+        StartScript(kHomePackage);
+        UnloadPackageRessources();
+        if (m_adminGUI != nullptr)
+            m_adminGUI->StartFirstHome();
+    }
+    CoreCallToGUI(17, 6, QStringLiteral(""));
+    m_exportMeetingAllowed = false;
+}
+
+bool C_TMain::IsInMainLua() const
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    return package != nullptr && package->GetName() == kHomePackage;
+}
+
+bool C_TMain::StartScript(const QString& name)
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    if (packages != nullptr && packages->IsPackageLoaded())
+        return true;
+    bool ok = m_resourceManager == nullptr || m_resourceManager->Init();
+    ok = ok && packages != nullptr && packages->Init();
+    C_TContactServer::UpdateReadAll();
+    C_TContactServer::UpdateSendAll();
+    const bool result = ok && packages->Load(name);
+    m_scriptRunning = true;
+    m_tableScriptStarted = true;
+    return result;
+}
+
+void C_TMain::PackageChoosen(const QString& name, const QString& parameter)
+{
+    m_packageToOpen = name;
+    m_scriptInitArgument = parameter;
+    CoreCallToGUI(17, 5, QStringLiteral(""));
+}
+
+void C_TMain::SetInAMeeting()
+{
+    m_lastEndTableReason = 0;
+    m_exportMeetingAllowed = false;
+    if (IsInMainLua()) {
+        LOG1(QStringLiteral(" C_TMain::SetInAMeeting() reset main.lua"));
+        Reset();
+    }
+    m_inAMeeting = true;
+}
+
+void C_TMain::PauseScript(bool pause)
+{
+    if (m_scriptPaused && !pause) {
+        LOG1(QStringLiteral("Script unpaused"));
+        if (m_videoManager != nullptr)
+            m_videoManager->SetAllowCam(true);
+    }
+    m_scriptPaused = pause;
+    if (pause) {
+        LOG1(QStringLiteral("Script paused"));
+        if (m_videoManager != nullptr)
+            m_videoManager->SetAllowCam(false);
+        return;
+    }
+    if (m_eventManager != nullptr)
+        m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(kAppActivatedEvent)));
+    if (C_TInput* input = C_TInput::getInstance())
+        input->setModifiers(0);
+}
+
+void C_TMain::EnableAudioStream(bool on)
+{
+    if (m_hooks.startPauseRecorder)
+        m_hooks.startPauseRecorder(on && GetConf(MICRO_ENABLE) != 0);
+    if (m_hooks.startPausePlayer)
+        m_hooks.startPausePlayer(on && GetConf(SOUND_ENABLE) != 0);
+}
+
+bool C_TMain::TestUpgradePackage(const QString& /*package*/, bool& updated)
+{
+    // Packages are installed with the application: none is ever updated.
+    updated = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// End of table
+
+void C_TMain::SetEndTable(e_TEndTableReason reason, bool immediate)
+{
+    if (m_endTableArmed) {
+        m_endTableArmed = false;
+        const QString report = EndTableReportText(reason);
+        if (!report.isEmpty())
+            if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+                backend->LogDisconnect(report);
+    }
+    if (immediate) {
+        m_endTableReason = reason;
+        return;
+    }
+    if (reason == ENDTABLE_DISCONNECT) {
+        if (m_endTableReason == ENDTABLE_NONE)
+            m_endTableAskedMs = m_tick.lastSlowStepMs;
+        return;
+    }
+    m_endTableReason = reason;
+    m_endTableAskedMs = 0;
+}
+
+void C_TMain::StopTableMedia()
+{
+    if (m_hooks.startPauseRecorder)
+        m_hooks.startPauseRecorder(false);
+    if (m_hooks.startPausePlayer)
+        m_hooks.startPausePlayer(false);
+}
+
+void C_TMain::EndTable(bool ask)
+{
+    if (I_TScriptBridge* bridge = CurrentBridge())
+        bridge->Error(100 + m_endTableReason);
+    const int reason = m_endTableReason;
+    if (m_tableStarted) {
+        const QString text = EndTableLogText(reason);
+        if (reason == ENDTABLE_KICK_BY_OWNER) {
+            CoreCallToGUI(21, 3, QString());
+            ask = false;
+        }
+        LOG1(QStringLiteral("C_TMain::EndTable() > endTable : ") + text
+             + (ask ? QStringLiteral(" ask true") : QStringLiteral(" ask false")));
+        C_TVorlBE* backend = C_TVorlBE::getInstance();
+        if (backend != nullptr)
+            backend->m_logCount = 0;
+        if (!m_endTableInProgress) {
+            const I_TServersManager* servers = I_TServersManager::getInstance();
+            BackendLog(QStringLiteral("END_TABLE"),
+                       (servers != nullptr ? servers->GetSessionName() : QString()) + QStringLiteral(" ") + text, true,
+                       true, false);
+        }
+        m_lastEndTableReason = reason;
+    }
+    m_endTableInProgress = true;
+    m_tableScriptStarted = false;
+    m_endTableAskedMs = 0;
+    if (ask) {
+        // A disconnection pauses the media until the user decides; the table stays.
+        if (reason == ENDTABLE_DISCONNECT)
+            StopTableMedia();
+        CoreCallToGUI(21, reason, QString());
+    } else {
+        m_tableStarted = false;
+        m_meCreated = false;
+        m_tableCreated = false;
+        m_tableCreatedHandled = false;
+        StopTableMedia();
+        if (reason == ENDTABLE_SELF_QUIT || reason == ENDTABLE_TIMEOUT)
+            if (I_TServersManager* servers = I_TServersManager::getInstance())
+                servers->DestroySession();
+        const C_TVorlBE* backend = C_TVorlBE::getInstance();
+        if (backend != nullptr && backend->m_sendLog && m_hooks.sendLog)
+            m_hooks.sendLog(QStringLiteral("Automatic sendlog"), true);
+    }
+    m_endTableReason = ENDTABLE_NONE;
+}
+
+void C_TMain::CancelEndTable()
+{
+    m_loggedOut = false;
+    m_endTableInProgress = false;
+    m_tableScriptStarted = true;
+    m_endTableReason = ENDTABLE_NONE;
+    if (I_TScriptBridge* bridge = CurrentBridge())
+        bridge->CancelQuit();
+    if (m_adminGUI != nullptr)
+        m_adminGUI->CancelQuit();
+}
+
+void C_TMain::Reset()
+{
+    LOG_MAJOR(QStringLiteral("C_TMain::Reset()"));
+    if (m_inAMeeting) {
+        if (m_lastEndTableReason == ENDTABLE_DISCONNECT) {
+            m_endReason4Count = m_endReason4Count <= 9 ? m_endReason4Count + 1 : 0;
+        } else {
+            m_endReason4Count = 0;
+            if (m_lastEndTableReason == ENDTABLE_SELF_QUIT || m_lastEndTableReason == ENDTABLE_END_BY_OWNER)
+                ComputeNewMeetingRating();
+        }
+        if (m_autoSave != nullptr)
+            m_autoSave->Stop();
+        if (m_room != nullptr)
+            m_room->Reset();
+        if (m_saveManager != nullptr)
+            m_saveManager->ClearCurrent();
+        if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
+            bandwidth->Reset();
+    }
+    // The input keeps no touch state of its own: "Touch_Enabled" stays as stored.
+    SaveConf();
+    Disconnect();
+    m_endTableAskedMs = 0;
+
+    C_TProperty::Reset();
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->Reset();
+    if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+        packages->Shut();
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance()) {
+        view->CloseRenderer();
+        view->OpenRenderer();
+    }
+    if (I_TServersManager* servers = I_TServersManager::getInstance())
+        servers->Reset();
+
+    m_scriptRunning = false;
+    m_endTableInProgress = false;
+    m_tableStarted = false;
+    m_meCreated = false;
+    m_tableCreated = false;
+    m_tableCreatedHandled = false;
+    m_roomStartDone = false;
+    m_endTableArmed = true;
+    m_quitPopupEnabled = true;
+    m_meetingReportFrontPage.clear();
+    m_meetingReportHeader.clear();
+    m_endTableReason = ENDTABLE_NONE;
+
+    if (C_TContactServer* contact = C_TContactServer::m_myContactInstance)
+        contact->SendContactStatus(1);
+    if (m_inAMeeting) {
+        m_inAMeeting = false;
+        CoreCallToGUI(16, 0, QString());
+        if (m_endReason4Count == 0)
+            RunMainLua();
+    }
+    m_exportRoomFolder.clear();
+    m_joinDeviceQRText.clear();
+    m_exportRoomName.clear();
+    delete m_autoSave;
+    m_autoSave = nullptr;
+    if (m_loggedOut) {
+        Logout(m_logoutFlag);
+        m_loggedOut = false;
+    }
+}
+
+void C_TMain::ComputeNewMeetingRating()
+{
+    if (!ConfExists(QStringLiteral("RateVersion")) || GetConf(QStringLiteral("RateVersion")) != kRateVersion) {
+        SetConf(QStringLiteral("RateVersion"), kRateVersion, false);
+        SetConf(NB_MEETINGS, 0, false);
+    }
+    const int count = GetConf(NB_MEETINGS);
+    SetConf(NB_MEETINGS, count + 1, false);
+    bool due = count == 0 || count == 4;
+    if (ConfExists(QStringLiteral("RateDate"))) {
+        const QDate rated = QDate::fromString(GetConf(QStringLiteral("RateDate")), Qt::TextDate);
+        due = due || (rated.isValid() && rated.daysTo(QDate::currentDate()) >= 30);
+    }
+    if (due) {
+        SetConf(QStringLiteral("RateMeeting"), QStringLiteral("true"), false);
+        SetConf(QStringLiteral("RateDate"), QDate::currentDate().toString(Qt::TextDate), true);
+    } else {
+        SetConf(QStringLiteral("RateMeeting"), QStringLiteral("false"), false);
+    }
+    SaveConf();
+}
