@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "items/I_TItem.h"
+#include "zek/C_ZEKSpriteHybrid.h"
 
 using shapes::ShapeFixture;
 
@@ -163,4 +166,25 @@ TEST_F(Sprites, AnObjectWithoutItemTouchesNothing)
     EXPECT_EQ(Eval("n:SetBitmap(red); n:SetBitmapID(3); n:SetAlpha(4); n:AutoReplace(1, 2); "
                    "result = n:AddBitmap(red) .. n:GetAlpha() .. tostring(n:GetBitmap()) .. n:GetWidth()"),
               "00nil0");
+}
+
+TEST_F(Sprites, ASamplePawnTurnsOverOnAClick)
+{
+    QFile sample(QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/packages/Sample/Sample.lua"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    Eval(sample.readAll().toStdString() + "\nresult = 1");
+    Eval("p = ZEK.Sprite.Pawn(0, true); p:SetClass('Pawn'); p:AddBitmap(red); p:AddBitmap(blue); p:SetMove(true)");
+    const unsigned int id = IdOf("p");
+    I_TItem* item = Item(id);
+    EXPECT_EQ(item->GetClass(), QStringLiteral("Pawn"));
+    EXPECT_EQ(Elements(id, 5), "[11, 12]");
+    auto* pawn = item->GetZEKObject(false)->ToSprite();
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_TRUE(pawn->callMethod("OnClick", 1, 10.0f, 20.0f));
+    EXPECT_EQ(Elements(id, 6), "[1]");
+    EXPECT_TRUE(pawn->callMethod("OnClick", 1, 10.0f, 20.0f));
+    EXPECT_EQ(Elements(id, 6), "[0]");
+    // The object an existing pawn item gets: the class's own statement.
+    EXPECT_EQ(C_ZEKSynchObject::CreationStatement(item),
+              QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = Bitmap(11)\n").arg(id));
 }
