@@ -166,6 +166,11 @@ TEST_F(Sprites, AnObjectWithoutItemTouchesNothing)
     EXPECT_EQ(Eval("n:SetBitmap(red); n:SetBitmapID(3); n:SetAlpha(4); n:AutoReplace(1, 2); "
                    "result = n:AddBitmap(red) .. n:GetAlpha() .. tostring(n:GetBitmap()) .. n:GetWidth()"),
               "00nil0");
+    // No item holds it: the test frees it.
+    lua_State* L = m_lua->get();
+    lua_getglobal(L, "n");
+    delete ZEK::Private::ClassArg<C_ZEKSpriteHybrid>::get_ptr(L, -1);
+    lua_pop(L, 1);
 }
 
 TEST_F(Sprites, ASamplePawnTurnsOverOnAClick)

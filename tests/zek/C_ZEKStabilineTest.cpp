@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "items/I_TItem.h"
+#include "synch/I_TProperty.h"
 
 using shapes::ShapeFixture;
 
@@ -72,8 +73,10 @@ TEST_F(Lines, SplinesWriteOnlyTheirPenWidthAndKeepTheirPointsToTheBoard)
 
 TEST_F(Lines, AStraightLinesFloatWidthIsNoSplineWidth)
 {
-    Eval("l = ZEK.Stabiline(0, true); l:SetPenWidth(2.5)");
-    Eval("s = ZEK.Spline(" + std::to_string(IdOf("l")) + ", true)");
+    // An item whose pen width a straight line wrote.
+    I_TItem* line = m_table->CreateItem(1, false, 0);
+    line->CreateProperty(7, I_TProperty::TDouble, 1, false)->SetPropertyValue(0, 2.5f, false);
+    Eval("s = ZEK.Spline(" + std::to_string(line->GetID()) + ", true)");
     LogCapture log;
     EXPECT_EQ(Eval("result = s:GetPenWidth()"), "0");
     EXPECT_TRUE(log.Contains("bad type")) << log.Text().toStdString();
