@@ -1,5 +1,7 @@
 #include "zek/C_ZEKBitmap.h"
 
+#include <QDir>
+
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceLocalFile.h"
 #include "resources/I_TResourceManager.h"
@@ -14,6 +16,17 @@ int ParentCount(const QString& path)
     for (int at = path.indexOf(QLatin1String("..")); at >= 0; at = path.indexOf(QLatin1String(".."), at + 1))
         ++count;
     return count;
+}
+
+// Whether a path taken below a location's folder ends up outside it once
+// cleaned ("img/../../x.png", "../x.png"). Themes keep only the file name;
+// local and remote paths name their file whole.
+bool LeavesRoot(int location, const QString& path)
+{
+    if (location != I_TResource::TPackage && location != I_TResource::TLibraries && location != I_TResource::TCache)
+        return false;
+    const QString clean = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return clean == QLatin1String("..") || clean.startsWith(QLatin1String("../"));
 }
 
 // A rectangle the script owns, or nil.
@@ -63,7 +76,7 @@ void C_ZEKBitmap::CreateFromFile(const QString& name, const QString& location, c
     const int code = LocationCode(location);
     if (code == 0)
         return;
-    if (ParentCount(file) >= 2) {
+    if (ParentCount(file) >= 2 || LeavesRoot(code, file)) {
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() ") + file + QStringLiteral(" forbidden"));
         return;
     }

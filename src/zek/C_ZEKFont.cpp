@@ -71,6 +71,12 @@ int C_ZEKFont::GetSize()
     return font != nullptr ? font->GetSize() : 0;
 }
 
+QString C_ZEKFont::GetIDName() const
+{
+    const auto* font = dynamic_cast<const C_TResourceFont*>(m_resource);
+    return font != nullptr ? font->GetIDName() : QString();
+}
+
 void C_ZEKFont::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKFont, ZEK::Instance::NoCopyNoDestroy>("Font")

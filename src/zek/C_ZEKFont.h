@@ -18,6 +18,9 @@ public:
     QString GetName() { return m_name; }
     // The size given, else the font resource's size, else 0.
     int GetSize();
+    // The name the resource table knows the font resource by; "" without
+    // one. Texts store this name.
+    QString GetIDName() const;
 
     // The table's font name for a family and a size.
     static QString ResourceName(const QString& family, int size);

@@ -3,8 +3,9 @@
 #include "zek/C_ZEKSpline.h"
 #include "zek/ZEKHybrid.h"
 
-// The script-subclassable form of C_ZEKSpline. Not bound yet: no script
-// object is ever one, so member maps and casts of this kind answer nil.
+// The spline that scripts create, extend and subclass ("Spline"). Each event
+// method calls the script method of its name with the object; without one it
+// logs "Invalid method " and answers false.
 class C_ZEKSplineHybrid : public C_ZEKSpline, public ZEK::Hybrid<C_ZEKSplineHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
@@ -12,4 +13,11 @@ public:
     ~C_ZEKSplineHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKSplineHybrid* ToSpline() override { return this; }
+
+    virtual bool OnCreate() { return callMethod("OnCreate"); }
+    virtual bool OnDelete() { return callMethod("OnDelete"); }
+    virtual bool BeforeRelease() { return callMethod("BeforeRelease"); }
+    virtual bool OnUpdate() { return callMethod("OnUpdate"); }
+    virtual bool OnReleased() { return callMethod("OnReleased"); }
+    virtual bool OnUnlock() { return callMethod("OnUnlock"); }
 };

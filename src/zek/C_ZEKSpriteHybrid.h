@@ -3,8 +3,9 @@
 #include "zek/C_ZEKSprite.h"
 #include "zek/ZEKHybrid.h"
 
-// The script-subclassable form of C_ZEKSprite. Not bound yet: no script
-// object is ever one, so member maps and casts of this kind answer nil.
+// The sprite that scripts create, extend and subclass ("Sprite"). Each event
+// method calls the script method of its name with the object; without one it
+// logs "Invalid method " and answers false.
 class C_ZEKSpriteHybrid : public C_ZEKSprite, public ZEK::Hybrid<C_ZEKSpriteHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
@@ -12,4 +13,11 @@ public:
     ~C_ZEKSpriteHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKSpriteHybrid* ToSprite() override { return this; }
+
+    virtual bool OnCreate() { return callMethod("OnCreate"); }
+    virtual bool OnDelete() { return callMethod("OnDelete"); }
+    virtual bool BeforeRelease() { return callMethod("BeforeRelease"); }
+    virtual bool OnUpdate() { return callMethod("OnUpdate"); }
+    virtual bool OnReleased() { return callMethod("OnReleased"); }
+    virtual bool OnUnlock() { return callMethod("OnUnlock"); }
 };

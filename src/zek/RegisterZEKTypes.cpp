@@ -10,6 +10,12 @@
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKSharedFile.h"
+#include "zek/C_ZEKSpline.h"
+#include "zek/C_ZEKSprite.h"
+#include "zek/C_ZEKSpriteStream.h"
+#include "zek/C_ZEKStabiline.h"
+#include "zek/C_ZEKStream.h"
+#include "zek/C_ZEKText.h"
 #include "zek/C_ZEKStringList.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSynchObjectHybridList.h"
@@ -48,8 +54,14 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKSynchObject::RegisterZEKClass,  // the nine member maps, "SynchObject"
     &C_ZEKLayer::RegisterZEKClass,        // "Layer"
     &C_ZEKLinkLine::RegisterZEKClass,     // "Linkline"
+    &C_ZEKSprite::RegisterZEKClass,       // "Sprite"
+    &C_ZEKSpriteStream::RegisterZEKClass, // "SpriteStream"
+    &C_ZEKSpline::RegisterZEKClass,       // "Spline"
+    &C_ZEKStabiline::RegisterZEKClass,    // "Stabiline"
+    &C_ZEKText::RegisterZEKClass,         // "Text"
     &RegisterZEKBitmap,
     &RegisterZEKFont,
+    &C_ZEKStream::RegisterZEKClass,       // "Stream"
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass,  // "EventReceiver"
     &RegisterRoom,                        // "Room"

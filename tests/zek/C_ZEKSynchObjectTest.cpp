@@ -137,11 +137,12 @@ TEST_F(SynchObjects, ExistingItemsGetTheirObjectFromAStatement)
 
 TEST_F(SynchObjects, AStatementThatFailsMakesNothing)
 {
-    I_TItem* sprite = Existing(742, 1);
+    // Audio items have no script class.
+    I_TItem* audio = Existing(742, 2);
     LogCapture log;
     m_scriptEvents.queued.clear();
-    EXPECT_EQ(sprite->GetZEKObject(true), nullptr);
-    EXPECT_TRUE(log.Contains("SYSTEM > ZEKSys.New > T_Item_742 = ZEK.Sprite(742,true)")) << log.Text().toStdString();
+    EXPECT_EQ(audio->GetZEKObject(true), nullptr);
+    EXPECT_TRUE(log.Contains("SYSTEM > ZEKSys.New > T_Item_742 = ZEK.Audio(742,true)")) << log.Text().toStdString();
     EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 0);
     EXPECT_EQ(lua_gettop(m_lua->get()), 0);
 
@@ -391,8 +392,6 @@ TEST_F(SynchObjects, CastsCheckTheRealClass)
               "nilnilnilnilnil");
     EXPECT_EQ(Eval("result = tostring(y:ToLayer():GetID() == y:GetID()) .. tostring(k:ToLinkLine() ~= nil)"),
               "truetrue");
-    // A sprite map reaches a class scripts cannot use yet.
-    EXPECT_NE(Run("return o.MemberSprites.x").find("Unknown class"), std::string::npos);
 }
 
 TEST_F(SynchObjects, LinkLinesAndLayersMarkTheirItems)
