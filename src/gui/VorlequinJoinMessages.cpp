@@ -7,6 +7,7 @@
 #include "gui/C_TUIAction.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
 #include "utils/LogMacros.h"
 
@@ -79,8 +80,8 @@ bool Vorlequin::AskText(const QString& title, const QString& label, QLineEdit::E
 
 void Vorlequin::SetLinkToJoin(const QString& link)
 {
-    // The core has no link hand-over yet: the link is named, not joined.
-    LOG1(QStringLiteral("UI invitation link of %1 characters").arg(link.size()));
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetLinkToJoin(link, QString());
 }
 
 void Vorlequin::ManageInvitationLink()

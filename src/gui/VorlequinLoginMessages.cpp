@@ -377,6 +377,7 @@ void Vorlequin::EndTableLater(int reason)
         if (C_TMain* core = C_TMain::getInstance()) {
             core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), true);
             core->EndTable(false);
+            core->Reset();
         }
         if (m_quitting)
             realExitApp();

@@ -4,7 +4,12 @@
 
 #include "zek/C_ZEKLayerHybrid.h"
 #include "zek/C_ZEKLinkLineHybrid.h"
+#include "zek/C_ZEKSplineHybrid.h"
+#include "zek/C_ZEKSpriteHybrid.h"
+#include "zek/C_ZEKSpriteStreamHybrid.h"
+#include "zek/C_ZEKStabilineHybrid.h"
 #include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/C_ZEKTextHybrid.h"
 
 namespace {
 
@@ -21,6 +26,11 @@ const QHash<QString, C_TEventStages::S_TPair>& Pairs()
         C_TEventStages::Register<C_ZEKSynchObjectHybrid>(QStringLiteral("SynchObject"));
         C_TEventStages::Register<C_ZEKLayerHybrid>(QStringLiteral("Layer"));
         C_TEventStages::Register<C_ZEKLinkLineHybrid>(QStringLiteral("Linkline"));
+        C_TEventStages::Register<C_ZEKSpriteHybrid>(QStringLiteral("Sprite"));
+        C_TEventStages::Register<C_ZEKTextHybrid>(QStringLiteral("Text"));
+        C_TEventStages::Register<C_ZEKStabilineHybrid>(QStringLiteral("Stabiline"));
+        C_TEventStages::Register<C_ZEKSplineHybrid>(QStringLiteral("Spline"));
+        C_TEventStages::Register<C_ZEKSpriteStreamHybrid>(QStringLiteral("SpriteStream"));
         return true;
     }();
     Q_UNUSED(builtIn);

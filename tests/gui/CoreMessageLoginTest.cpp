@@ -273,6 +273,8 @@ TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
     EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_DISCONNECT);
     EXPECT_TRUE(TakeActions().isEmpty());
 
+    // A second table, left by the user while the application quits.
+    m_core->m_tableStarted = true;
     window.m_quitting = true;
     Send(20);
     ASSERT_TRUE(WaitFor([this] { return !m_core->m_uiActions.isEmpty(); }, 2000));
