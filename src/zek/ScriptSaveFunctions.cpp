@@ -42,13 +42,6 @@ QString ConfidentialityLabel(int secrecy)
     return QCoreApplication::translate("VorlCore", source).toUpper();
 }
 
-// The text a scripted text object shows. Scripted texts are not made yet,
-// so a notebook's edit field has no text to give.
-QString ShownText(const C_ZEKText* /*text*/)
-{
-    return QString();
-}
-
 // Every BEL LF pair, then every lone BEL, taken out.
 QString CleanNoteText(QString text)
 {
@@ -99,8 +92,8 @@ void SaveNote(I_TSynchItem* item, const QString& className)
     if (className == QLatin1String("NoteBook2")) {
         C_ZEKSynchObject* object = services->ItemScriptObject(item);
         C_ZEKSynchObjectHybrid* edit = object != nullptr ? object->GetMemberObjects().GetObject("m_edit") : nullptr;
-        if (const auto* shown = dynamic_cast<const C_ZEKText*>(static_cast<C_ZEKSynchObject*>(edit)))
-            text = ShownText(shown);
+        if (auto* shown = dynamic_cast<C_ZEKText*>(static_cast<C_ZEKSynchObject*>(edit)))
+            text = shown->GetText();
     } else if (className == QLatin1String("Postit")) {
         word = "Note";
         for (I_TSynchItem* member : services->ItemMembers(item)) {
