@@ -264,9 +264,11 @@ int TRelease(lua_State* L)
     return 0;
 }
 
-int TLock(lua_State* L)
+namespace {
+
+// TLock and TUnlock: one lock record (or unlock record) per id, in order.
+int LockEach(lua_State* L, const char* name, bool (C_TClientSynchItem::*send)(unsigned int))
 {
-    static const char name[] = "TLock";
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) >= 1))
         return 0;
@@ -275,23 +277,19 @@ int TLock(lua_State* L)
         return 0;
     if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance()) {
         for (const unsigned int id : ids)
-            client->Lock(id);
+            (client->*send)(id);
     }
     return 0;
 }
 
+} // namespace
+
+int TLock(lua_State* L)
+{
+    return LockEach(L, "TLock", &C_TClientSynchItem::Lock);
+}
+
 int TUnlock(lua_State* L)
 {
-    static const char name[] = "TUnlock";
-    Trace(L, name);
-    if (!CountAccepted(L, name, lua_gettop(L) >= 1))
-        return 0;
-    QList<unsigned int> ids;
-    if (!RequestIds(L, name, ids))
-        return 0;
-    if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance()) {
-        for (const unsigned int id : ids)
-            client->Unlock(id);
-    }
-    return 0;
+    return LockEach(L, "TUnlock", &C_TClientSynchItem::Unlock);
 }
