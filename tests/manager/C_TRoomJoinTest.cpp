@@ -51,6 +51,9 @@ protected:
     void TearDown() override
     {
         C_TRoomConnector::SetPasswordPrompt({});
+        // The core keeps the last join's connector until the next join or Shut.
+        delete m_core->m_roomConnector;
+        m_core->m_roomConnector = nullptr;
         delete m_core->m_saveManager;
         m_core->m_saveManager = nullptr;
         I_TPackageManager::Destroy();

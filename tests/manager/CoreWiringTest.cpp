@@ -4,6 +4,7 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/CoreWiring.h"
@@ -119,6 +120,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
 
     RemoveCoreWiring();
+    delete m_core->m_saveManager;
     delete m_core->m_tableChatManager;
     delete m_core->m_audioManager;
     delete m_core->m_videoManager;
@@ -130,6 +132,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_networkManager;
     delete m_core->m_itemManager;
     delete m_core->m_dropManager;
+    m_core->m_saveManager = nullptr;
     m_core->m_tableChatManager = nullptr;
     m_core->m_audioManager = nullptr;
     m_core->m_videoManager = nullptr;

@@ -48,6 +48,7 @@ TEST_F(MeetingFunctions, RenamingCarriesTheNewName)
     // The rename's text is the only one the window reads: record it apart.
     struct S_TNames : PictureGUI
     {
+        using PictureGUI::ReceiveCoreMessage;
         void ReceiveCoreMessage(int id, long long value, const QString& text) override
         {
             PictureGUI::ReceiveCoreMessage(id, value, text);
