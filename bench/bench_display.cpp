@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
+#include "BenchSoftRenderer.h"
 
 #include "renderer/C_TInput.h"
 #include "renderer/C_TItemSpriteManager.h"
@@ -43,25 +44,6 @@ void EnsureApplication()
     }
 }
 
-class C_TBenchSoftRenderer : public C_TRenderer2DQtSoft
-{
-public:
-    static C_TBenchSoftRenderer* Install()
-    {
-        auto* renderer = new C_TBenchSoftRenderer();
-        SetInstance(renderer);
-        renderer->Init();
-        renderer->setGeometry(0, 0, kWidth, kHeight);
-        return renderer;
-    }
-
-protected:
-    QPaintDevice* FrameDevice() override { return &m_image; }
-
-private:
-    QImage m_image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
-};
-
 // The render view opened on a 1280 × 800 board with 1,000 image objects in
 // its table scene, shown; the pointer rests over the board.
 struct S_TBoard
@@ -74,7 +56,7 @@ struct S_TBoard
         C_TScene::SetHooks(hooks);
         C_TInput::Create();
         C_TInput::getInstance()->Init();
-        renderer = C_TBenchSoftRenderer::Install();
+        renderer = C_TBenchSoftRenderer::Install(kWidth, kHeight);
         C_TRendererView2DM::Create();
         view = C_TRendererView2DM::getInstance();
         view->OpenRenderer();

@@ -10,6 +10,7 @@
 #include "resources/C_TTexture.h"
 
 #include "BenchRatios.h"
+#include "BenchSoftRenderer.h"
 
 #include <QApplication>
 #include <QImage>
@@ -91,30 +92,11 @@ const S_TScene& Scene()
 const QRectF kTarget(-kSide / 2.0, -kSide / 2.0, kSide, kSide);
 const QRectF kSource(0, 0, kSide, kSide);
 
-class C_TBenchSoftRenderer : public C_TRenderer2DQtSoft
-{
-public:
-    static C_TBenchSoftRenderer* Install()
-    {
-        auto* renderer = new C_TBenchSoftRenderer();
-        SetInstance(renderer);
-        renderer->Init();
-        renderer->setGeometry(0, 0, kWidth, kHeight);
-        return renderer;
-    }
-
-protected:
-    QPaintDevice* FrameDevice() override { return &m_image; }
-
-private:
-    QImage m_image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
-};
-
 void BM_SoftRendererFrame(benchmark::State& state)
 {
     const S_TScene& scene = Scene();
     C_TMain::openGLOK = false;
-    C_TBenchSoftRenderer* renderer = C_TBenchSoftRenderer::Install();
+    C_TBenchSoftRenderer* renderer = C_TBenchSoftRenderer::Install(kWidth, kHeight);
     for (auto _ : state) {
         // Every frame repaints the whole board, as the reference does.
         renderer->RequestRedraw();
