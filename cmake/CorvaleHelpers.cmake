@@ -90,9 +90,30 @@ function(corvale_add_test_folder folder)
   if(NOT target)
     return()
   endif()
+  corvale_register_tests(${target} 60 "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false")
+endfunction()
+
+# corvale_register_tests(<target> <discovery-timeout> <environment>): CTest
+# runs the tests of <target> one process per test, which names each failure
+# on its own. With CORVALE_TEST_SHARDS above zero it runs them instead in that
+# many processes per executable, each a share of the tests (the sanitizers'
+# start-up costs about a second per process, more than most tests take).
+function(corvale_register_tests target discovery_timeout environment)
+  if(CORVALE_TEST_SHARDS GREATER 0)
+    math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(name ${target}.shard${index})
+      add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+    return()
+  endif()
+  # One string: gtest_discover_tests would split a list of variables into
+  # separate properties.
   gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false" TIMEOUT 120)
+    DISCOVERY_TIMEOUT ${discovery_timeout}
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)
@@ -145,9 +166,5 @@ function(corvale_add_xvfb_test_folder folder)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     set(platform "xcb")
   endif()
-  # One variable only: gtest_discover_tests would split a list of them into
-  # separate properties.
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 120)
+  corvale_register_tests(${target} 120 "QT_QPA_PLATFORM=${platform}")
 endfunction()

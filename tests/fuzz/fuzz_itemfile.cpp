@@ -2,6 +2,10 @@
 // into a fresh table (records, board items, migration of older versions),
 // which is then saved. That save must load into another fresh table whose own
 // save is the same file: what the table writes, it reads back unchanged.
+// One difference is allowed once: a record may name an item the table never
+// saves (a system or local id, a member of a container) as a parent; its
+// children are saved under it, and the next load hangs them from the board's
+// scene. From that save on the file must no longer change.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,12 +35,14 @@ struct Environment
     {
         fuzztable::Servers::Install();
         fuzztable::PackageManager::Install();
+        fuzztable::RendererView::Install();
     }
     // The core first: it picks where temporary folders go.
     FuzzCore& core = FuzzCore::Get();
     TempFolder loaded;
     TempFolder saved;
     TempFolder again;
+    TempFolder settled;
     I_TResourceManager resources;
 };
 
@@ -76,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!LoadThenSave(environment, environment.loaded.Path(), environment.saved.Path()))
         return 0;
     Check(LoadThenSave(environment, environment.saved.Path(), environment.again.Path()));
-    Check(ReadFile(environment.saved.File(QStringLiteral("item.vorl")))
-          == ReadFile(environment.again.File(QStringLiteral("item.vorl"))));
+    const QString itemFile = QStringLiteral("item.vorl");
+    const QByteArray again = ReadFile(environment.again.File(itemFile));
+    if (ReadFile(environment.saved.File(itemFile)) == again)
+        return 0;
+    Check(LoadThenSave(environment, environment.again.Path(), environment.settled.Path()));
+    Check(ReadFile(environment.settled.File(itemFile)) == again);
     return 0;
 }

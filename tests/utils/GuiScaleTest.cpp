@@ -204,6 +204,9 @@ TEST(GuiScaleXvfb, DesktopDensityChoosesTheSize)
         environment.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
         environment.insert("CORVALE_XVFB_EXPECTED_SIZE", QString::number(row.size));
         environment.remove("QT_SCALE_FACTOR");
+        // The child runs its one test whichever share of the tests this is.
+        environment.remove("GTEST_TOTAL_SHARDS");
+        environment.remove("GTEST_SHARD_INDEX");
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
