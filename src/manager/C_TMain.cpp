@@ -1,6 +1,8 @@
 #include "manager/C_TMain.h"
 
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
+#include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
@@ -9,6 +11,7 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TAutoSave.h"
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
@@ -28,6 +31,7 @@
 #include "network/I_TServersManager.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
@@ -279,7 +283,8 @@ void C_TMain::Init()
                  .arg(primary->physicalDotsPerInchY()));
 
     // The components, in their fixed order: constructors further down register
-    // with the message emitter; the item table is given the drop handler.
+    // with the message emitter; the item table is given the resource table and
+    // the drop handler.
     I_TMessageEmitter::Create();
     LOG2(QStringLiteral("C_TMain::Init() > I_TMessageEmitter::Create()"));
     C_TBandwitdthManager::Create();
@@ -288,22 +293,33 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > C_TDataHolder::Create()"));
     I_TServersManager::Create();
     LOG2(QStringLiteral("C_TMain::Init() > I_TServersManager::Create()"));
+    I_TPackageManager::Create();
+    LOG2(QStringLiteral("C_TMain::Init() > I_TPackageManager::Create()"));
+    m_resourceManager = new C_TResourceManager;
+    LOG2(QStringLiteral("C_TMain::Init() > I_TResourceManager::Create()"));
     m_dropManager = new C_TDropfile;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TDropfile()"));
-    m_itemManager = new C_TItemManager(nullptr, m_dropManager);
+    m_itemManager = new C_TItemManager(m_resourceManager, m_dropManager);
     LOG2(QStringLiteral("C_TMain::Init() >I_TItemManager::Create()"));
     C_TRendererView2DM::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TRendererView2DM::Create()"));
     C_TInput::Create();
     C_TInput::getInstance()->Init();
+    LOG2(QStringLiteral("C_TMain::Init() > C_TInput::Create()"));
     C_TClientSynchItem::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TClientSynchItem::Create()"));
     C_TVorlBE::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TVorlBE::Create()"));
     C_TLoginManager::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TLoginManager::Create()"));
-    C_TKessaCache::Create(paths->GetCachePath() + QStringLiteral("Kessa/"));
-    LOG2(QStringLiteral("C_TMain::Init() > C_TKessaCache::Create()"));
+    m_tableChatManager = new C_TTableChatManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TTableChatManager()"));
+    m_chatManager = new C_TChatManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TChatManager()"));
+    m_contactManager = new C_TContactManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TContactManager()"));
+    m_saveManager = new C_TSaveManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TSaveManager()"));
     m_networkManager = new C_TNetworkManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkManager()"));
     m_networkState = new C_TNetworkState;
@@ -315,17 +331,21 @@ void C_TMain::Init()
     m_room = new C_TRoom;
     m_eventManager = new C_TEventManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TEventManager()"));
+    m_custoManager = new C_TCustoResMgr;
+    LOG2(QStringLiteral("C_TMain::Init() > new m_custoManager()"));
+    m_audioManager = new C_TAudioManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TAudioManager()"));
     m_videoManager = new C_TVideoManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TVideoManager()"));
-    m_audioManager = new C_TAudioManager;
-    m_tableChatManager = new C_TTableChatManager;
-    m_saveManager = new C_TSaveManager;
-    I_TPackageManager::Create();
 
     InstallCoreWiring();
 
     CheckConfAskToRemoveConf();
     InitConf();
+
+    // The logo cache reads the files it kept from the last run.
+    C_TKessaCache::Create(paths->GetCachePath() + QStringLiteral("Kessa/"));
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TKessaCache()"));
 
     // The default application data of the application folder, copied over
     // the user folder's files of the same name.
@@ -777,10 +797,15 @@ void C_TMain::DeleteComponents()
     m_tableChatManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
+    delete m_chatManager;
+    m_chatManager = nullptr;
     C_TInput::Destroy();
     C_TRendererView2DM::Destroy();
+    // The item table gives its resources back to the resource table.
     delete m_itemManager;
     m_itemManager = nullptr;
+    delete m_resourceManager;
+    m_resourceManager = nullptr;
     delete m_room;
     m_room = nullptr;
     delete m_externalHttp;
@@ -800,8 +825,12 @@ void C_TMain::DeleteComponents()
     C_TLoginManager::Destroy();
     C_TKessaCache::Destroy();
     C_TVorlBE::Destroy();
+    delete m_contactManager;
+    m_contactManager = nullptr;
     C_TBandwitdthManager::Destroy();
     C_TDataHolder::Destroy();
+    delete m_custoManager;
+    m_custoManager = nullptr;
     FreeC_TUtils();
     LOG1(QStringLiteral("-----------------------------------------------------------<<"));
     LOG1(QString());

@@ -1,6 +1,9 @@
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
+#include "contacts/C_TContactManager.h"
 #include "file/C_TDropfile.h"
 #include "items/C_TItemManager.h"
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
@@ -18,6 +21,7 @@
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "resources/C_TResourceManager.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
 #include "video/C_TVideoManager.h"
@@ -76,14 +80,33 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     LogCapture log;
     m_core->Init();
 
-    const QStringList created = {
-        QStringLiteral("> I_TMessageEmitter::Create()"),   QStringLiteral("> C_TBandwitdthManager::Create()"),
-        QStringLiteral("> C_TDataHolder::Create()"),       QStringLiteral("> I_TServersManager::Create()"),
-        QStringLiteral("> new C_TDropfile()"),             QStringLiteral(">I_TItemManager::Create()"),
-        QStringLiteral("> C_TRendererView2DM::Create()"),  QStringLiteral("> C_TClientSynchItem::Create()"),
-        QStringLiteral("> new C_TNetworkManager()"),       QStringLiteral("> new C_TNetworkState()"),
-        QStringLiteral("> new C_TProxyManager()"),         QStringLiteral("> new C_TExternalHttp()"),
-        QStringLiteral("> new C_TEventManager()"),         QStringLiteral("> new C_TVideoManager()")};
+    const QStringList created = {QStringLiteral("> I_TMessageEmitter::Create()"),
+                                 QStringLiteral("> C_TBandwitdthManager::Create()"),
+                                 QStringLiteral("> C_TDataHolder::Create()"),
+                                 QStringLiteral("> I_TServersManager::Create()"),
+                                 QStringLiteral("> I_TPackageManager::Create()"),
+                                 QStringLiteral("> I_TResourceManager::Create()"),
+                                 QStringLiteral("> new C_TDropfile()"),
+                                 QStringLiteral(">I_TItemManager::Create()"),
+                                 QStringLiteral("> C_TRendererView2DM::Create()"),
+                                 QStringLiteral("> C_TInput::Create()"),
+                                 QStringLiteral("> C_TClientSynchItem::Create()"),
+                                 QStringLiteral("> C_TVorlBE::Create()"),
+                                 QStringLiteral("> C_TLoginManager::Create()"),
+                                 QStringLiteral("> new C_TTableChatManager()"),
+                                 QStringLiteral("> new C_TChatManager()"),
+                                 QStringLiteral("> new C_TContactManager()"),
+                                 QStringLiteral("> new C_TSaveManager()"),
+                                 QStringLiteral("> new C_TNetworkManager()"),
+                                 QStringLiteral("> new C_TNetworkState()"),
+                                 QStringLiteral("> new C_TProxyManager()"),
+                                 QStringLiteral("> new C_TExternalHttp()"),
+                                 QStringLiteral("> new C_TEventManager()"),
+                                 QStringLiteral("> new m_custoManager()"),
+                                 QStringLiteral("> new C_TAudioManager()"),
+                                 QStringLiteral("> new C_TVideoManager()"),
+                                 // After the configuration is read.
+                                 QStringLiteral("> new C_TKessaCache()")};
     int last = -1;
     for (const QString& step : created) {
         int at = -1;
@@ -113,8 +136,18 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                              static_cast<const void*>(m_core->m_dropManager),
                              static_cast<const void*>(m_core->m_eventManager),
                              static_cast<const void*>(m_core->m_externalHttp),
-                             static_cast<const void*>(m_core->m_room)})
+                             static_cast<const void*>(m_core->m_room),
+                             static_cast<const void*>(m_core->m_resourceManager),
+                             static_cast<const void*>(m_core->m_tableChatManager),
+                             static_cast<const void*>(m_core->m_chatManager),
+                             static_cast<const void*>(m_core->m_contactManager),
+                             static_cast<const void*>(m_core->m_saveManager),
+                             static_cast<const void*>(m_core->m_custoManager),
+                             static_cast<const void*>(m_core->m_audioManager),
+                             static_cast<const void*>(m_core->m_videoManager)})
         EXPECT_NE(slot, nullptr);
+    // The board's table holds its resources in the core's resource table.
+    EXPECT_EQ(m_core->m_itemManager->GetResourceManager(), m_core->m_resourceManager);
     EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
     EXPECT_NE(m_core->Tick().lastAliveMs, 0);
     EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
@@ -131,7 +164,11 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_networkState;
     delete m_core->m_networkManager;
     delete m_core->m_itemManager;
+    delete m_core->m_resourceManager;
     delete m_core->m_dropManager;
+    delete m_core->m_chatManager;
+    delete m_core->m_contactManager;
+    delete m_core->m_custoManager;
     m_core->m_saveManager = nullptr;
     m_core->m_tableChatManager = nullptr;
     m_core->m_audioManager = nullptr;
@@ -143,7 +180,11 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     m_core->m_networkState = nullptr;
     m_core->m_networkManager = nullptr;
     m_core->m_itemManager = nullptr;
+    m_core->m_resourceManager = nullptr;
     m_core->m_dropManager = nullptr;
+    m_core->m_chatManager = nullptr;
+    m_core->m_contactManager = nullptr;
+    m_core->m_custoManager = nullptr;
     C_TRendererView2DM::Destroy();
     I_TServersManager::Destroy();
     C_TClientSynchItem::Destroy();
