@@ -1,7 +1,9 @@
-// The client's entry point: reads the command line, probes OpenGL, finds the
+// The client's entry point: reads the command line, hands it to a client
+// already running for this user (and ends), probes OpenGL, finds the
 // machine-wide configuration folder, shows the splash screen, creates the
 // core and the main window, then runs the event loop. The core decides when
 // the process ends.
+#include "gui/C_TInstanceChannel.h"
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -66,6 +68,14 @@ int main(int argc, char** argv)
     qputenv("QT_MAC_WANTS_LAYER", "1");
     AddPluginPaths();
     MacVorlApplication app(frameworkArgc, frameworkArgv);
+
+    // A restart never hands over: the client that restarts us is leaving.
+    C_TInstanceChannel channel;
+    const QStringList requests = C_TInstanceChannel::RequestsOf(arguments, QDir::currentPath());
+    if (channel.Start(requests, !launch.restart) == C_TInstanceChannel::e_TStart::HandedOver)
+        return 0;
+    QObject::connect(&channel, &C_TInstanceChannel::RequestReceived, &app, &C_TInstanceChannel::PostOpenRequest);
+
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QStringLiteral("corvale"));
@@ -83,6 +93,7 @@ int main(int argc, char** argv)
 
     C_TMain::Create();
     C_TMain* core = C_TMain::getInstance();
+    core->SetArgsSaveToLoad(MacVorlApplication::ArgToLoad());
     core->Init();
     core->LogUI(probe);
 
@@ -90,7 +101,12 @@ int main(int argc, char** argv)
     MacVorlApplication::TheUI() = &window;
     core->SetupUI(&window, splash.get(), !launch.hide, launch.maximize, !launch.restart);
     core->SetupMainWindow(&window);
-    core->m_codeToJoin = MacVorlApplication::LinkFields().code;
+    // The link fields, whether a link came or not.
+    const MacVorlApplication::S_TLinkFields& link = MacVorlApplication::LinkFields();
+    core->SetLinkToJoin(link.link, QString());
+    core->m_codeToJoin = link.code;
+    core->SetPrivatePackage(link.privatePackage);
+    core->SetAuthToken(link.authToken);
 
     return QApplication::exec();
 }

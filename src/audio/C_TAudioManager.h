@@ -35,6 +35,16 @@ public:
     // The room's mixer: the participant slots whose voices it adds.
     virtual C_TSequencerAudioAdd* GetAudioAdd() { return &m_mixer; }
 
+    // The room's audio life: the configuration read again before a join
+    // (reset: the devices too), the mixer sized for the room's participants,
+    // the streams started once the join succeeded and stopped and reset when
+    // the table ends. Without an audio engine there is nothing to drive.
+    virtual void ReInitConf(bool /*reset*/) {}
+    virtual void CreateRoomAdditioner(int /*participants*/) {}
+    virtual void Start() {}
+    virtual void Stop() {}
+    virtual void Reset() {}
+
     // A captured frame counted as voice: the local participant speaks.
     virtual void SpeakingNow();
     // The process-time stamp (ms since the origin) of the last voice frame; 0 before any.

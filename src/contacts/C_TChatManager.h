@@ -10,4 +10,6 @@ public:
 
     // The room's chat; null outside a room.
     virtual C_TChatInstance* GetCurrentRoomChat() { return nullptr; }
+    // The meeting's chat ends with the meeting (a failed join, the end of a table).
+    virtual void LeaveAMeeting() {}
 };

@@ -11,4 +11,6 @@ public:
 
     virtual void SetTableContactNick(unsigned long long /*userId*/, const QString& /*name*/) {}
     virtual void AutoAdd(const QString& /*contactName*/) {}
+    // The signed-out user's contacts are forgotten.
+    virtual void Reset() {}
 };

@@ -163,12 +163,22 @@ bool MacVorlApplication::event(QEvent* e)
     }
     if (e->type() != QEvent::FileOpen)
         return QCoreApplication::event(e);
-
-    auto* open = static_cast<QFileOpenEvent*>(e);
-    if (open->url().isEmpty())
-        m_fileToOpen = open->file();
-    Open(open->file(), open->url());
+    const QString file = OpenEvent(*static_cast<QFileOpenEvent*>(e));
+    if (!file.isEmpty())
+        m_fileToOpen = file;
     return false;
+}
+
+QString MacVorlApplication::OpenEvent(const QFileOpenEvent& open)
+{
+    // Qt fills the URL of a file event with the file's own URL on this
+    // platform: a local file URL is a file to open.
+    if (open.url().isEmpty() || open.url().isLocalFile()) {
+        Open(open.file(), QUrl());
+        return open.file();
+    }
+    Open(open.file(), open.url());
+    return QString();
 }
 
 void MacVorlApplication::Open(const QString& file, const QUrl& url)
@@ -177,15 +187,29 @@ void MacVorlApplication::Open(const QString& file, const QUrl& url)
     I_TAdminGUI* ui = TheUI();
     if (url.isEmpty()) {
         ArgToLoad() = file;
-        if (ui != nullptr)
+        if (ui != nullptr) {
+            if (core != nullptr)
+                core->SetArgsSaveToLoad(file);
             ui->UserOpenASavefile();
+        }
         return;
     }
     const QString text = url.toString();
     if (IsLink(text)) {
+        // Only the keys this link carries reach the core, in the keys' order.
+        S_TLinkFields found;
+        ExtractLink(text, found);
         ExtractLink(text, LinkFields());
-        if (ui != nullptr && core != nullptr && !LinkFields().code.isNull())
-            core->m_codeToJoin = LinkFields().code;
+        if (ui != nullptr && core != nullptr) {
+            if (!found.authToken.isNull())
+                core->SetAuthToken(found.authToken);
+            if (!found.link.isNull())
+                core->SetLinkToJoin(found.link, QString());
+            if (!found.code.isNull())
+                core->m_codeToJoin = found.code;
+            if (!found.privatePackage.isNull())
+                core->SetPrivatePackage(found.privatePackage);
+        }
     }
     if (ui != nullptr && core != nullptr)
         core->LogUI(MaskedUrl(text));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class I_TAdminGUI;
+class QFileOpenEvent;
 class QUrl;
 
 // The process's application object. The operating system's close request
@@ -64,6 +65,8 @@ public:
     // process-wide targets; once the main window exists they reach the core
     // at once, and every URL is logged (its authentication token masked).
     static void Open(const QString& file, const QUrl& url);
+    // The open request an event carries; answers the file it opened, if any.
+    static QString OpenEvent(const QFileOpenEvent& open);
 
     bool event(QEvent* e) override;
 

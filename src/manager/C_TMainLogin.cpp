@@ -3,6 +3,7 @@
 // unplugged mode.
 #include "manager/C_TMain.h"
 
+#include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "manager/C_TRoom.h"
 #include "manager/I_TAdminGUI.h"
@@ -90,6 +91,8 @@ void C_TMain::Logout(bool keepLogin)
     }
     m_contactServer.joined = false;
     m_contactRoom.clear();
+    if (m_contactManager != nullptr)
+        m_contactManager->Reset();
     if (keepLogin)
         return;
     CoreCallToGUI(73, 0, QStringLiteral(""));

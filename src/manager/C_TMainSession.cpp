@@ -4,6 +4,8 @@
 // the home script.
 #include "manager/C_TMain.h"
 
+#include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"
@@ -11,6 +13,7 @@
 #include "manager/C_TSaveManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TNetworkState.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
@@ -42,6 +45,19 @@ I_TScriptBridge* CurrentBridge()
     I_TPackageManager* packages = I_TPackageManager::getInstance();
     I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
     return package != nullptr ? package->GetScriptBridge() : nullptr;
+}
+
+// The network state reports the latest samples while a table runs.
+void SetInTableMarker(const C_TMain& core, bool inTable)
+{
+    if (core.m_networkState != nullptr)
+        core.m_networkState->m_inTable = inTable;
+}
+
+void LeaveMeetingChat(const C_TMain& core)
+{
+    if (core.m_chatManager != nullptr)
+        core.m_chatManager->LeaveAMeeting();
 }
 
 } // namespace
@@ -129,6 +145,8 @@ void C_TMain::TableStarted_MeCreated()
         m_meCreated = true;
         ConnectToRoomProgress(95);
         EnableAudioStream(true);
+        if (m_videoManager != nullptr)
+            m_videoManager->CreateMyWebcamResId();
     }
     if (m_tableCreatedHandled && !m_tableStarted)
         TableStarted();
@@ -140,6 +158,7 @@ void C_TMain::TableStarted()
         return;
     ConnectToRoomProgress(100);
     m_tableStarted = true;
+    SetInTableMarker(*this, true);
     m_roomStartDone = false;
     C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
     if (save != nullptr && save->IsProject())
@@ -298,12 +317,17 @@ void C_TMain::SetEndTable(e_TEndTableReason reason, bool immediate)
     m_endTableAskedMs = 0;
 }
 
+// Pauses microphone and speaker, stops every video source and bitmap stream
+// and clears the in-table marker.
 void C_TMain::StopTableMedia()
 {
     if (m_hooks.startPauseRecorder)
         m_hooks.startPauseRecorder(false);
     if (m_hooks.startPausePlayer)
         m_hooks.startPausePlayer(false);
+    if (m_videoManager != nullptr)
+        m_videoManager->StopAll();
+    SetInTableMarker(*this, false);
 }
 
 void C_TMain::EndTable(bool ask)
@@ -334,9 +358,14 @@ void C_TMain::EndTable(bool ask)
     m_tableScriptStarted = false;
     m_endTableAskedMs = 0;
     if (ask) {
-        // A disconnection pauses the media until the user decides; the table stays.
+        // A disconnection pauses the media until the user decides; the table
+        // stays. The user's own quit keeps chat and media until confirmed.
         if (reason == ENDTABLE_DISCONNECT)
             StopTableMedia();
+        else
+            SetInTableMarker(*this, false);
+        if (reason != ENDTABLE_SELF_QUIT)
+            LeaveMeetingChat(*this);
         CoreCallToGUI(21, reason, QString());
     } else {
         m_tableStarted = false;
@@ -347,6 +376,7 @@ void C_TMain::EndTable(bool ask)
         if (reason == ENDTABLE_SELF_QUIT || reason == ENDTABLE_TIMEOUT)
             if (I_TServersManager* servers = I_TServersManager::getInstance())
                 servers->DestroySession();
+        LeaveMeetingChat(*this);
         const C_TVorlBE* backend = C_TVorlBE::getInstance();
         if (backend != nullptr && backend->m_sendLog && m_hooks.sendLog)
             m_hooks.sendLog(QStringLiteral("Automatic sendlog"), true);
@@ -381,6 +411,9 @@ void C_TMain::Reset()
             m_autoSave->Stop();
         if (m_room != nullptr)
             m_room->Reset();
+        if (m_audioManager != nullptr)
+            m_audioManager->Stop();
+        LeaveMeetingChat(*this);
         if (m_saveManager != nullptr)
             m_saveManager->ClearCurrent();
         if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
@@ -391,6 +424,12 @@ void C_TMain::Reset()
     Disconnect();
     m_endTableAskedMs = 0;
 
+    // The event manager forgets the table when the package shuts down below,
+    // once the script's own shut-down has run.
+    if (m_videoManager != nullptr)
+        m_videoManager->Reset();
+    if (m_audioManager != nullptr)
+        m_audioManager->Reset();
     C_TProperty::Reset();
     if (C_TVorlBE* backend = C_TVorlBE::getInstance())
         backend->Reset();
@@ -412,6 +451,7 @@ void C_TMain::Reset()
     m_roomStartDone = false;
     m_endTableArmed = true;
     m_quitPopupEnabled = true;
+    SetInTableMarker(*this, false);
     m_meetingReportFrontPage.clear();
     m_meetingReportHeader.clear();
     m_endTableReason = ENDTABLE_NONE;

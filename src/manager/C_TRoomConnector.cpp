@@ -1,5 +1,7 @@
 #include "manager/C_TRoomConnector.h"
 
+#include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -22,6 +24,9 @@
 #include <QLineEdit>
 
 namespace {
+
+// The room's audio mixer has a slot for every participant a room can seat.
+constexpr int kRoomParticipants = 120;
 
 C_TRoomConnector::PasswordPrompt& Prompt()
 {
@@ -306,6 +311,8 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
     if (hooks.reInitAudio)
         hooks.reInitAudio(false);
     core->EnableAudioStream(false);
+    if (core->m_audioManager != nullptr)
+        core->m_audioManager->CreateRoomAdditioner(kRoomParticipants);
 
     C_TSaveManager* saves = core->m_saveManager;
     C_TSave* save = saves != nullptr ? saves->GetCurrentSave() : nullptr;
@@ -414,6 +421,9 @@ bool C_TRoomConnector::Step7_AuthenticateToSession()
 void C_TRoomConnector::Step8_EndOK()
 {
     SendCore(13, m_errorCode, QString());
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && !core->IsBOUnplugged() && core->m_audioManager != nullptr)
+        core->m_audioManager->Start();
 }
 
 bool C_TRoomConnector::ProcessFailed()
@@ -428,6 +438,8 @@ bool C_TRoomConnector::ProcessFailed()
     SendCore(13, m_errorCode, QString());
     SendCore(16, 0, QString());
     C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_chatManager != nullptr)
+        core->m_chatManager->LeaveAMeeting();
     if (core != nullptr && core->IsInAMeeting())
         core->Reset();
     return false;

@@ -84,6 +84,7 @@ void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks);
 void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 C_TClientSynchItem::S_THooks SessionItemHooks();
+void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks);
 
 // A queued script event of a type with its 32-bit id (and an integer after it).
 void AddCoreEvent(int type, unsigned int id32, int value)
@@ -287,6 +288,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
     };
     InstallLoginHooks(hooks);
     AddRoomComponentHooks(hooks);
+    AddSessionComponentHooks(hooks);
     return hooks;
 }
 
@@ -1004,6 +1006,34 @@ void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
         C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_room != nullptr && core->m_room->GetMe() != nullptr)
             core->TableStarted_MeCreated();
+    };
+}
+
+// The tick, the start and the main window reach the package manager, the
+// home script and the meeting join through these; the room's audio
+// configuration is read again before each join.
+void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    hooks.packageLoaded = [] {
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        return packages != nullptr && packages->IsPackageLoaded();
+    };
+    hooks.inMainLua = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->IsInMainLua();
+    };
+    hooks.runMainLua = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->RunMainLua();
+    };
+    hooks.joinAMeeting = [](const QString& room, const QString& second) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->JoinAMeeting(room, second);
+    };
+    hooks.reInitAudio = [](bool reset) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_audioManager != nullptr)
+            core->m_audioManager->ReInitConf(reset);
     };
 }
 

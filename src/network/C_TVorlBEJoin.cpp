@@ -168,6 +168,7 @@ int C_TVorlBE::RoomJoin(const QString& roomId, const QString& password, QString&
 int C_TVorlBE::RoomJoinByLink(const QString& link, const QString& password, QString& packageKey, QString& roomName,
                               int& kind, QString& sessionKey)
 {
+    ClearPorts(m_sessionServers);
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("link"), link);
     if (!password.isEmpty())
@@ -179,6 +180,7 @@ int C_TVorlBE::RoomJoinByLink(const QString& link, const QString& password, QStr
 int C_TVorlBE::RoomJoinByCode(const QString& code, const QString& password, QString& packageKey, QString& roomName,
                               int& kind, QString& sessionKey)
 {
+    ClearPorts(m_sessionServers);
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("code"), code);
     if (!password.isEmpty())

@@ -20,6 +20,13 @@ public:
     virtual void SetAllowCam(bool allow) { m_camAllowed = allow; }
     bool IsCamAllowed() const { return m_camAllowed; }
 
+    // The table's video life: the stream resource of the local webcam once the
+    // local participant exists, every video source and bitmap stream stopped
+    // when the table ends, and the sources forgotten by the reset after it.
+    virtual void CreateMyWebcamResId() {}
+    virtual void StopAll() {}
+    virtual void Reset() {}
+
 private:
     bool m_camAllowed = true;
 };

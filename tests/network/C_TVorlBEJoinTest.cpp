@@ -140,6 +140,40 @@ TEST_F(JoinTest, ARoomJoinStoresTheSessionAndItsServers)
     EXPECT_EQ(LastBody("rooms/join").value(QStringLiteral("package_key")), QStringLiteral("pk-mine"));
 }
 
+// Every way into a room starts from fresh port lists: a port left from the
+// previous room would send the next join to that room's servers.
+TEST_F(JoinTest, EveryJoinForgetsThePreviousRoomsPorts)
+{
+    using JoinCall = int (C_TVorlBE::*)(const QString&, const QString&, QString&, QString&, int&, QString&);
+    const struct
+    {
+        const char* api;
+        JoinCall call;
+    } joins[] = {
+        {"rooms/join", &C_TVorlBE::RoomJoin},
+        {"rooms/linkjoin", &C_TVorlBE::RoomJoinByLink},
+        {"rooms/sessioncodejoin", &C_TVorlBE::RoomJoinByCode},
+    };
+    for (const auto& join : joins) {
+        SCOPED_TRACE(join.api);
+        m_client->m_sessionServers.logical.ports = {4000};
+        m_client->m_sessionServers.contact.ports = {4001};
+        Script("POST", join.api, 200, kJoinAnswer);
+        QString packageKey;
+        QString name;
+        int kind = 0;
+        QString sessionKey;
+        ASSERT_EQ((m_client->*join.call)(QStringLiteral("x"), QString(), packageKey, name, kind, sessionKey), 0);
+        EXPECT_EQ(m_client->m_sessionServers.logical.ports, (Ports{5000, 5001}));
+        EXPECT_EQ(m_client->m_sessionServers.contact.ports, (Ports{5006}));
+
+        m_client->m_sessionServers.logical.ports = {4000};
+        Script("POST", join.api, 404, "{}");
+        EXPECT_NE((m_client->*join.call)(QStringLiteral("x"), QString(), packageKey, name, kind, sessionKey), 0);
+        EXPECT_TRUE(m_client->m_sessionServers.logical.ports.isEmpty()) << "a refused join leaves nothing to dial";
+    }
+}
+
 TEST_F(JoinTest, TheCipherKeyAndRoomConfigurationFollowTheAnswer)
 {
     LogCapture log;

@@ -1,0 +1,205 @@
+#include "gui/C_TInstanceChannel.h"
+
+#include "gui/MacVorlApplication.h"
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxArgumentLength = 255;
+
+// What one connection brought so far; a rejected one is dropped whole.
+struct S_TIncoming
+{
+    QByteArray bytes;
+    bool rejected = false;
+};
+
+// The socket file's identity; 0 when there is none.
+unsigned long long InodeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<unsigned long long>(status.st_ino)
+                                                                      : 0;
+}
+
+bool IsSwitch(const QString& argument)
+{
+    return argument == QLatin1String("/restart") || argument == QLatin1String("/hide")
+           || argument == QLatin1String("/maximize");
+}
+
+} // namespace
+
+C_TInstanceChannel::C_TInstanceChannel(const QString& socketPath, QObject* parent)
+    : QObject(parent)
+    , m_socketPath(socketPath)
+{
+}
+
+C_TInstanceChannel::~C_TInstanceChannel()
+{
+    if (!m_server)
+        return;
+    if (InodeOf(m_socketPath) == m_inode) {
+        m_server->close();
+        return;
+    }
+    // A restarted client took the name over: closing removes the socket file
+    // by its name, so the newcomer's is set aside meanwhile.
+    const QString aside = m_socketPath + QStringLiteral(".kept");
+    const bool moved = QFile::rename(m_socketPath, aside);
+    m_server->close();
+    if (moved)
+        QFile::rename(aside, m_socketPath);
+}
+
+QString C_TInstanceChannel::DefaultSocketPath()
+{
+    QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::tempPath();
+    // One client per user and data folder: the user's own folders may be
+    // moved elsewhere (XDG_DATA_HOME), and each such profile runs its own.
+    const QByteArray profile =
+        QCryptographicHash::hash(GetLocalAppDataNoApp().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return QDir(folder).filePath(QStringLiteral("corvale-%1-%2.sock")
+                                     .arg(static_cast<qulonglong>(getuid()))
+                                     .arg(QString::fromLatin1(profile)));
+}
+
+QStringList C_TInstanceChannel::RequestsOf(const QStringList& arguments, const QString& workingFolder)
+{
+    QStringList requests;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (IsSwitch(argument) || argument.size() > kMaxArgumentLength)
+            continue;
+        if (MacVorlApplication::IsLink(argument)) {
+            requests << argument;
+            continue;
+        }
+        // The first plain argument is the file to open; nothing after it counts.
+        requests << QDir(workingFolder).absoluteFilePath(argument);
+        break;
+    }
+    return requests;
+}
+
+C_TInstanceChannel::e_TStart C_TInstanceChannel::Start(const QStringList& requests, bool handOver, int timeoutMs)
+{
+    if (handOver && HandOver(requests, timeoutMs))
+        return e_TStart::HandedOver;
+    return Listen() ? e_TStart::Listening : e_TStart::Alone;
+}
+
+bool C_TInstanceChannel::HandOver(const QStringList& requests, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    QByteArray payload;
+    for (const QString& request : requests)
+        payload += request.toUtf8() + '\0';
+    bool written = true;
+    if (!payload.isEmpty()) {
+        socket.write(payload);
+        while (written && socket.bytesToWrite() > 0)
+            written = socket.waitForBytesWritten(timeoutMs);
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    if (!written)
+        LOG_WARNING(QStringLiteral("C_TInstanceChannel::HandOver() > the running client did not take the requests"));
+    return written;
+}
+
+bool C_TInstanceChannel::Listen()
+{
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &C_TInstanceChannel::OnNewConnection);
+    bool listening = m_server->listen(m_socketPath);
+    if (!listening) {
+        // Nobody answered on it: the socket was left by a client that ended
+        // without closing it, or by the one that is restarting us.
+        QLocalServer::removeServer(m_socketPath);
+        listening = m_server->listen(m_socketPath);
+    }
+    if (listening) {
+        m_inode = InodeOf(m_socketPath);
+        return true;
+    }
+    LOG_WARNING(QStringLiteral("C_TInstanceChannel::Listen() > ") + m_server->errorString());
+    m_server.reset();
+    return false;
+}
+
+void C_TInstanceChannel::OnNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        auto incoming = std::make_shared<S_TIncoming>();
+        connect(socket, &QLocalSocket::readyRead, this, [socket, incoming] {
+            if (incoming->rejected)
+                return;
+            incoming->bytes += socket->readAll();
+            if (incoming->bytes.size() > kMaxBytes) {
+                LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start sent too much: dropped"));
+                incoming->rejected = true;
+                socket->abort();
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming] {
+            if (!incoming->rejected) {
+                incoming->bytes += socket->readAll();
+                incoming->rejected = incoming->bytes.size() > kMaxBytes;
+            }
+            socket->deleteLater();
+            if (incoming->rejected)
+                return;
+            int count = 0;
+            for (const QByteArray& part : incoming->bytes.split('\0')) {
+                const QString request = QString::fromUtf8(part);
+                if (request.isEmpty() || request.size() > kMaxRequestLength)
+                    continue;
+                if (++count > kMaxRequests) {
+                    LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start sent too many requests: the rest dropped"));
+                    break;
+                }
+                emit RequestReceived(request);
+            }
+            LOG1(QStringLiteral("C_TInstanceChannel > a second start handed over %1 request(s)").arg(count));
+        });
+        QTimer::singleShot(kReadTimeoutMs, socket, [socket, incoming] {
+            LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start stayed connected too long: dropped"));
+            incoming->rejected = true;
+            socket->abort();
+        });
+    }
+}
+
+void C_TInstanceChannel::PostOpenRequest(const QString& request)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    if (MacVorlApplication::IsLink(request))
+        QCoreApplication::postEvent(application, new QFileOpenEvent(QUrl(request)));
+    else
+        QCoreApplication::postEvent(application, new QFileOpenEvent(request));
+}
