@@ -321,6 +321,12 @@ TEST_P(CoreMessageLoginWithoutHomeScript, ShowsTheWindowThenSignInThenJoin)
     Send(5, 0, AccountText(QStringLiteral("cr-1")));
     EXPECT_TRUE(window.GetLoginPanel()->isHidden());
     EXPECT_FALSE(window.GetJoinPanel()->isHidden());
+
+    // A typed code reaches the core's join check.
+    QLineEdit* code = window.GetJoinPanel()->CodeEdit();
+    code->setText(QStringLiteral(" SALON1 "));
+    emit code->returnPressed();
+    EXPECT_EQ(m_core->m_codeToJoin, QStringLiteral("salon1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartShownOrHidden, CoreMessageLoginWithoutHomeScript, ::testing::Bool());

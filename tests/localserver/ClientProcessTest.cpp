@@ -112,7 +112,7 @@ TEST(ClientProcess, StartsAgainstTheLocalServerAndShowsItsLoginPanel)
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 
-TEST(ClientProcess, SignsInThroughItsPanels)
+TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
 {
     QString reason;
     if (Grab().isNull())
@@ -144,6 +144,15 @@ TEST(ClientProcess, SignsInThroughItsPanels)
     ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
         << client.Output().toStdString();
     Keep(GrabPainted(), QStringLiteral("client-signed-in.png"));
+
+    // The join panel holds the keyboard: a room's code and Return start the
+    // join sequence, which asks the server for the room of that code.
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("SALON1")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 200"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
+    EXPECT_TRUE(WaitForOutput(client, {QStringLiteral("C_TRoomConnector::JoinTheRoom()")}, 20000))
+        << client.Output().toStdString();
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 
