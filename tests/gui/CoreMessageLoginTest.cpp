@@ -327,6 +327,12 @@ TEST_P(CoreMessageLoginWithoutHomeScript, ShowsTheWindowThenSignInThenJoin)
     code->setText(QStringLiteral(" SALON1 "));
     emit code->returnPressed();
     EXPECT_EQ(m_core->m_codeToJoin, QStringLiteral("salon1"));
+    EXPECT_TRUE(window.GetJoinPanel()->isHidden()) << "the loading page holds the centre";
+
+    // A refused join gives the join panel back for another code.
+    Send(13, 211);
+    EXPECT_FALSE(window.GetJoinPanel()->isHidden());
+    EXPECT_EQ(BoxTexts().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartShownOrHidden, CoreMessageLoginWithoutHomeScript, ::testing::Bool());

@@ -156,4 +156,55 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 
+TEST(ClientProcess, ARefusedJoinCodeEndsTheJoinAndGivesTheJoinPanelBack)
+{
+    QString reason;
+    if (Grab().isNull())
+        GTEST_SKIP() << "no X display to type on";
+    if (!DisplayKeyboard::Available(&reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder home;
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        << client.Output().toStdString();
+
+    DisplayKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
+    const struct
+    {
+        const char* typed;
+        const char* answered;
+    } steps[] = {
+        {"bob@corvale.local", "POST /api/users/exists -> 200"},
+        {"corvale", "POST /api/users/login -> 200"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(keyboard.Type(QString::fromLatin1(step.typed)));
+        ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+        ASSERT_TRUE(server.WaitForLines(QString::fromLatin1(step.answered), 1, 20000))
+            << server.Lines().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
+        << client.Output().toStdString();
+
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("NOSUCH1")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 404"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    // The refusal ends the join with its code, and the join panel comes back.
+    const auto joinPanels = [&client] {
+        return client.Output().count(QLatin1String("UI Vorlequin > join panel shown"));
+    };
+    EXPECT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join ended with code")}, 20000))
+        << client.Output().toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, 10000)) << client.Output().toStdString();
+    Keep(GrabPainted(), QStringLiteral("client-join-refused.png"));
+    EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+}
+
 } // namespace
