@@ -13,7 +13,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   clang libclang-rt-14-dev
   openssl gzip tar tinyproxy microsocks e2fsprogs
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
   fonts-liberation fonts-roboto
   fonts-dejavu-core
   desktop-file-utils shared-mime-info

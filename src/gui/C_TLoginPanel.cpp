@@ -147,7 +147,11 @@ void C_TLoginPanel::EmailEntered()
         return;
     }
     switch (LookUpAccount(ui.m_email->text().trimmed())) {
-    case e_TAccountLookup::Exists: SetPasswordAfterEmail(); return;
+    case e_TAccountLookup::Exists:
+        // The address field is frozen: the password takes the keyboard.
+        SetPasswordAfterEmail();
+        ui.m_mdp->setFocus(Qt::OtherFocusReason);
+        return;
     case e_TAccountLookup::Unreachable:
         ui.m_errorLogin->setText(QCoreApplication::translate(
             "VorlequinClass", "Erreur durant la connexion .\nVeuillez réessayer plus tard."));

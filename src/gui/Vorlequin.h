@@ -349,6 +349,14 @@ private:
     void ManageRoomPassword();
     void ShowLoginError(const QString& text);
     void ShowCreateError(const QString& text);
+    // What the home script does once it runs, done by the window while none
+    // runs: show the window, the sign-in panel when the core asks for it and
+    // the join panel once signed in.
+    bool HomeScriptRuns() const;
+    void ShowWithoutHomeScript();
+    void OfferSignInWithoutHomeScript();
+    void OfferJoinWithoutHomeScript();
+    void CentreWithoutHomeScript(C_TWidgetLua* panel);
 
     TTranslator m_fullTranslator;
     TTranslator m_qtTranslator;

@@ -65,10 +65,16 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
         if (id == 14)
             m_serversUnreachableShown = true;
     }
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > join ended with code %1").arg(code));
     if (!text.isEmpty())
         C_TMessageBox::critical(this, Translated("Connexion impossible"), text, m_lastMessageId, nullptr,
                                 QMessageBox::Ok, QMessageBox::NoButton, 600);
     LeaveTheMeeting();
+    if (m_loggedIn) {
+        SetPageToGo(PAGE_TABLE);
+        OfferJoinWithoutHomeScript();
+    }
 }
 
 bool Vorlequin::AskText(const QString& title, const QString& label, QLineEdit::EchoMode echo, QString& answer)

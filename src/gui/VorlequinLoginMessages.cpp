@@ -207,6 +207,7 @@ void Vorlequin::ManageLoginResult(qint64 value)
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_externalGuest)
         m_contactPanel->ui.m_addContact->hide();
+    OfferJoinWithoutHomeScript();
 
     if (m_daysToValidate > 0)
         m_contactPanel->ui.m_infoLabel->setText(
@@ -382,4 +383,53 @@ void Vorlequin::EndTableLater(int reason)
         if (m_quitting)
             realExitApp();
     });
+}
+
+bool Vorlequin::HomeScriptRuns() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->IsInMainLua();
+}
+
+void Vorlequin::ShowWithoutHomeScript()
+{
+    // The core shows the window a few ticks after the home script starts;
+    // without a home package nothing else would, and the user would be left
+    // with the splash picture. A start asked to stay hidden stays hidden.
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || !m_firstShow || !core->m_showAtStart || HomeScriptRuns())
+        return;
+    core->ShowVorlequinUI();
+}
+
+void Vorlequin::CentreWithoutHomeScript(C_TWidgetLua* panel)
+{
+    // The home script places its panels; without it they stand in the
+    // middle of the centre, wherever the window's size takes it.
+    if (panel->GetDock() == C_TWidgetLua::DOCK_NONE)
+        panel->SetDock(C_TWidgetLua::DOCK_CENTER);
+    panel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
+}
+
+void Vorlequin::OfferSignInWithoutHomeScript()
+{
+    if (HomeScriptRuns())
+        return;
+    ShowWithoutHomeScript();
+    CentreWithoutHomeScript(m_loginPanel);
+    m_loginPanel->SetVisible(true);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > login panel shown"));
+}
+
+void Vorlequin::OfferJoinWithoutHomeScript()
+{
+    if (HomeScriptRuns())
+        return;
+    m_loginPanel->SetVisible(false);
+    CentreWithoutHomeScript(m_joinPanel);
+    m_joinPanel->SetVisible(true);
+    m_joinPanel->CodeEdit()->setFocus(Qt::OtherFocusReason);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > join panel shown"));
 }

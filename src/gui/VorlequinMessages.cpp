@@ -265,9 +265,13 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
             m_trayIcon->setVisible(true);
         if (value == 0 && !m_soundsRegistered)
             m_soundsRegistered = true;
+        ShowWithoutHomeScript();
         break;
     case 3: ManageSignedInElsewhere(); break;
     case 4:
+        SetPageToGo(PAGE_TABLE);
+        OfferSignInWithoutHomeScript();
+        break;
     case 18: SetPageToGo(PAGE_TABLE); break;
     case 5: ManageLoginResult(value); break;
     case 6: ManageAccountResult(value); break;

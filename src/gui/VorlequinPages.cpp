@@ -133,6 +133,10 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     }
     m_savePanel->ui.treeHistoric->setEnabled(false);
     SendAction(C_TUIAction(13).Add(m_joinCode).Add(m_joinArgument));
+    // The home script turns a typed code into the room to join; without one
+    // the window hands the code to the core's join check itself.
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns())
+        core->m_codeToJoin = m_joinCode;
 }
 
 void Vorlequin::JoinClick()

@@ -283,3 +283,58 @@ TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+// With no home script to lead it, the window shows itself, asks for an
+// account when the login wants one and offers the join once signed in; a
+// start asked to stay hidden (the parameter false) keeps the window hidden.
+class CoreMessageLoginWithoutHomeScript : public CoreMessageTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        m_core->m_adminGUI = nullptr;
+        CoreMessageTest::TearDown();
+    }
+};
+
+TEST_P(CoreMessageLoginWithoutHomeScript, ShowsTheWindowThenSignInThenJoin)
+{
+    const bool showAtStart = GetParam();
+    SeamedWindow& window = Window();
+    m_core->m_adminGUI = &window;
+    m_core->m_showAtStart = showAtStart;
+    ASSERT_FALSE(window.isVisible());
+
+    Send(2, 0);
+    EXPECT_EQ(window.isVisible(), showAtStart);
+    Send(4, 0);
+    EXPECT_EQ(window.isVisible(), showAtStart);
+    EXPECT_FALSE(window.GetLoginPanel()->isHidden());
+    EXPECT_TRUE(window.GetJoinPanel()->isHidden());
+
+    // A refusal keeps the sign-in panel; a success trades it for the join panel.
+    Send(5, -1);
+    EXPECT_FALSE(window.GetLoginPanel()->isHidden());
+    EXPECT_TRUE(window.GetJoinPanel()->isHidden());
+    Send(5, 0, AccountText(QStringLiteral("cr-1")));
+    EXPECT_TRUE(window.GetLoginPanel()->isHidden());
+    EXPECT_FALSE(window.GetJoinPanel()->isHidden());
+
+    // A typed code reaches the core's join check.
+    QLineEdit* code = window.GetJoinPanel()->CodeEdit();
+    code->setText(QStringLiteral(" SALON1 "));
+    emit code->returnPressed();
+    EXPECT_EQ(m_core->m_codeToJoin, QStringLiteral("salon1"));
+    EXPECT_TRUE(window.GetJoinPanel()->isHidden()) << "the loading page holds the centre";
+
+    // A refused join gives the join panel back for another code.
+    Send(13, 211);
+    EXPECT_FALSE(window.GetJoinPanel()->isHidden());
+    EXPECT_EQ(BoxTexts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartShownOrHidden, CoreMessageLoginWithoutHomeScript, ::testing::Bool());
+
+} // namespace

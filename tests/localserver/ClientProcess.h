@@ -18,6 +18,7 @@ public:
     // home ends with '/'; arguments go to the client's command line.
     bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {});
     bool Running() const { return m_process.state() == QProcess::Running; }
+    qint64 Pid() const { return m_process.processId(); }
     // Everything it printed so far.
     QString Output();
 

@@ -4,6 +4,7 @@
 // trusts the server's authority for 127.0.0.1; its window is captured into
 // the test's folder.
 #include "ClientProcess.h"
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 
 #include "support/C_TLoopbackPeer.h"
@@ -52,7 +53,36 @@ int Colours(const QImage& image)
     return colours.size();
 }
 
-TEST(ClientProcess, StartsAgainstTheLocalServerAndReachesItOverTls)
+// Waits until the client printed every text, or ended; false when it ended.
+bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutMs = kClientWaitMs)
+{
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const QString output = client.Output();
+            return !client.Running() || std::all_of(texts.cbegin(), texts.cend(), [&](const QString& text) {
+                return output.contains(text);
+            });
+        },
+        timeoutMs);
+    const QString output = client.Output();
+    return client.Running()
+           && std::all_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return output.contains(text); });
+}
+
+// The display once it shows more than a blank background; null offscreen.
+QImage GrabPainted()
+{
+    QImage screen;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            screen = Grab();
+            return screen.isNull() || Colours(screen) > 2;
+        },
+        15000);
+    return screen;
+}
+
+TEST(ClientProcess, StartsAgainstTheLocalServerAndShowsItsLoginPanel)
 {
     TempFolder data;
     LocalServerProcess server;
@@ -65,32 +95,115 @@ TEST(ClientProcess, StartsAgainstTheLocalServerAndReachesItOverTls)
     ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
 
     // The override file made the server the backend, its authority trusted
-    // for 127.0.0.1, and the core started.
+    // for 127.0.0.1, the core started and, with no account stored, the window
+    // asks for one: its sign-in panel, not the splash picture alone.
     const QStringList expected{QStringLiteral("hosts : ") + server.BackendHost(),
-                               QStringLiteral("local_authority for 127.0.0.1"), QStringLiteral("C_TMain::Start() End")};
-    const bool started = C_TLoopbackPeer::WaitUntil(
-        [&] {
-            const QString output = client.Output();
-            return !client.Running() || std::all_of(expected.cbegin(), expected.cend(), [&](const QString& text) {
-                return output.contains(text);
-            });
-        },
-        kClientWaitMs);
-    ASSERT_TRUE(started && client.Running()) << client.Output().toStdString();
+                               QStringLiteral("local_authority for 127.0.0.1"), QStringLiteral("C_TMain::Start() End"),
+                               QStringLiteral("UI Vorlequin > login panel shown")};
+    ASSERT_TRUE(WaitForOutput(client, expected)) << client.Output().toStdString();
     EXPECT_FALSE(client.Output().contains(QLatin1String("local_authority not for")));
 
-    // The window paints on the display; a picture of it stays with the test's output.
-    QImage screen;
-    C_TLoopbackPeer::WaitUntil(
-        [&] {
-            screen = Grab();
-            return screen.isNull() || Colours(screen) > 2;
-        },
-        15000);
+    // A picture of the window stays with the test's output.
+    const QImage screen = GrabPainted();
     if (!screen.isNull()) {
-        Keep(screen, QStringLiteral("client-window.png"));
+        Keep(screen, QStringLiteral("client-login-panel.png"));
         EXPECT_GT(Colours(screen), 2) << "the window drew something on the display";
     }
+    EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+}
+
+TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
+{
+    QString reason;
+    if (Grab().isNull())
+        GTEST_SKIP() << "no X display to type on";
+    if (!DisplayKeyboard::Available(&reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder home;
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        << client.Output().toStdString();
+
+    // Typed as a person types: the address, then the password it leads to.
+    DisplayKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("corvale")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
+        << client.Output().toStdString();
+    Keep(GrabPainted(), QStringLiteral("client-signed-in.png"));
+
+    // The join panel holds the keyboard: a room's code and Return start the
+    // join sequence, which asks the server for the room of that code.
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("SALON1")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 200"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
+    EXPECT_TRUE(WaitForOutput(client, {QStringLiteral("C_TRoomConnector::JoinTheRoom()")}, 20000))
+        << client.Output().toStdString();
+    EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+}
+
+TEST(ClientProcess, ARefusedJoinCodeEndsTheJoinAndGivesTheJoinPanelBack)
+{
+    QString reason;
+    if (Grab().isNull())
+        GTEST_SKIP() << "no X display to type on";
+    if (!DisplayKeyboard::Available(&reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder home;
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        << client.Output().toStdString();
+
+    DisplayKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
+    const struct
+    {
+        const char* typed;
+        const char* answered;
+    } steps[] = {
+        {"bob@corvale.local", "POST /api/users/exists -> 200"},
+        {"corvale", "POST /api/users/login -> 200"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(keyboard.Type(QString::fromLatin1(step.typed)));
+        ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+        ASSERT_TRUE(server.WaitForLines(QString::fromLatin1(step.answered), 1, 20000))
+            << server.Lines().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
+        << client.Output().toStdString();
+
+    ASSERT_TRUE(keyboard.Type(QStringLiteral("NOSUCH1")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 404"), 1, 20000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    // The refusal ends the join with its code, and the join panel comes back.
+    const auto joinPanels = [&client] {
+        return client.Output().count(QLatin1String("UI Vorlequin > join panel shown"));
+    };
+    EXPECT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join ended with code")}, 20000))
+        << client.Output().toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, 10000)) << client.Output().toStdString();
+    Keep(GrabPainted(), QStringLiteral("client-join-refused.png"));
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 

@@ -127,6 +127,30 @@ TEST_F(LocalServerTest, RefusesWrongCredentialsUnknownTokensAndCodes)
     EXPECT_EQ(JoinByCode(QStringLiteral("ATELIER2")), 0) << "a refused join leaves the account signed in";
 }
 
+TEST_F(LocalServerTest, TheEmailStepTellsKnownAddressesFromUnknownOnes)
+{
+    // A known address leads to its password, an unknown one to account
+    // creation: only a refusal (4xx) may open the creation form.
+    const struct
+    {
+        const char* email;
+        bool known;
+    } cases[] = {
+        {"ann@corvale.local", true},
+        {"BOB@Corvale.Local", true},
+        {"nobody@corvale.local", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        QString nickname;
+        QString userId;
+        const int code = m_client->UserExists(QString::fromLatin1(c.email), nickname, userId);
+        EXPECT_EQ(code == 0, c.known) << c.email << " answered " << code;
+    }
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/users/exists -> 404"), 2))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+}
+
 // One participant's logical link, spoken raw: the log-in record with the
 // join answer's session token, ciphered with its key; the ids of the records
 // the server answers, and the sender of its log-in answer.

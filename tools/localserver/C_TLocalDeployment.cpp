@@ -257,6 +257,20 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         Refuse(answer, 401, QStringLiteral("Invalid email or password."));
         return true;
     }
+    if (request.method == "POST" && path == "/api/users/exists") {
+        // The sign-in's e-mail step: a known address goes on to its password,
+        // an unknown one to account creation.
+        const QString email = body.value(QStringLiteral("email")).toString();
+        for (const S_TAccount& known : m_accounts)
+            if (known.email.compare(email, Qt::CaseInsensitive) == 0) {
+                Json(answer, 200,
+                     QJsonObject{{QStringLiteral("meeting_owner_nickname"), QString()},
+                                 {QStringLiteral("meeting_owner_id"), QString()}});
+                return true;
+            }
+        Refuse(answer, 404, QStringLiteral("No account for this address."));
+        return true;
+    }
     if (request.method == "POST" && path == "/api/logs") {
         Json(answer, 200, {});
         return true;
