@@ -144,7 +144,7 @@ TEST_F(BoardClassBinding, LineAndStreamCastsCheckTheObjectTheyAreGiven)
 }
 
 // An object looks each event method up once: one found missing stays
-// missing for that object, and only objects made later see the new method.
+// missing for that object; objects made after the class gains it see it.
 TEST_F(BoardClassBinding, AMissingEventMethodStaysMissingForTheObject)
 {
     for (const char* name : {"SynchObject", "Text", "Stabiline", "Spline"}) {
