@@ -3,6 +3,7 @@
 #include "items/C_TItem.h"
 
 #include <set>
+#include <utility>
 
 #include <QSet>
 
@@ -388,7 +389,11 @@ void C_TItem::Dump(QString& out, unsigned short property)
 
 void C_TItem::SetZEKObject(C_ZEKSynchObject* object)
 {
-    m_zekObject = object;
+    // The item owns its script object: one that a second object replaces
+    // would have no owner left, so it goes (its script handles turn invalid).
+    if (object == m_zekObject)
+        return;
+    delete std::exchange(m_zekObject, object);
 }
 
 C_ZEKSynchObject* C_TItem::GetZEKObject(bool create)

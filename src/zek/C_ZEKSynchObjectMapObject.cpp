@@ -4,6 +4,7 @@
 
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/C_ZEKSynchObjectMapWrite.h"
 #include "zek/ZEK.h"
 
 C_ZEKSynchObjectHybrid* C_ZEKSynchObjectMapObject::GetObject(const char* key) const
@@ -34,5 +35,5 @@ void C_ZEKSynchObjectMapObject::RegisterZEKClass()
     binding.classInfo()->setObject__index(
         new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapObject, C_ZEKSynchObjectHybrid*, const char*>(&C_ZEKSynchObjectMapObject::GetObject));
     binding.classInfo()->setObject__newindex(
-        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapObject, void, const char*, C_ZEKSynchObject*>(&C_ZEKSynchObjectMapObject::SetObject));
+        new C_ZEKSynchObjectMapWrite<C_ZEKSynchObjectMapObject, C_ZEKSynchObject>(&C_ZEKSynchObjectMapObject::SetObject));
 }

@@ -7,6 +7,7 @@
 
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSynchObjectMapShape.h"
+#include "zek/C_ZEKSynchObjectMapWrite.h"
 #include "zek/ZEK.h"
 
 template <typename Derived, typename Shown, typename Stored>
@@ -38,5 +39,5 @@ void C_ZEKSynchObjectMapShape<Derived, Shown, Stored>::Register(const char* name
     Shown* (Derived::*get)(const char*) const = &Derived::GetObject;
     void (Derived::*set)(const char*, Stored*) = &Derived::SetObject;
     binding.classInfo()->setObject__index(new ZEK::Private::FC_ConstMethod<Derived, Shown*, const char*>(get));
-    binding.classInfo()->setObject__newindex(new ZEK::Private::FC_Method<Derived, void, const char*, Stored*>(set));
+    binding.classInfo()->setObject__newindex(new C_ZEKSynchObjectMapWrite<Derived, Stored>(set));
 }

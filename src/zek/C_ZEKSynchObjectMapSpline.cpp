@@ -1,6 +1,7 @@
 #include "zek/C_ZEKSynchObjectMapSpline.h"
 
 #include "zek/C_ZEKSynchObjectMapShapeImpl.h"
+#include "zek/C_ZEKSpline.h"
 
 template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpline, C_ZEKSplineHybrid, C_ZEKSpline>;
 
@@ -9,11 +10,10 @@ C_ZEKSplineHybrid* C_ZEKSynchObjectMapSpline::Cast(C_ZEKSynchObject* object)
     return object->ToSpline();
 }
 
-// A Spline reaches the owner as the scripted object it is; while the class has no
-// objects, no value is one.
-C_ZEKSynchObject* C_ZEKSynchObjectMapSpline::AsSynchObject(C_ZEKSpline* /*value*/)
+// A Spline reaches the owner as the scripted object it is.
+C_ZEKSynchObject* C_ZEKSynchObjectMapSpline::AsSynchObject(C_ZEKSpline* value)
 {
-    return nullptr;
+    return value;
 }
 
 void C_ZEKSynchObjectMapSpline::RegisterZEKClass()

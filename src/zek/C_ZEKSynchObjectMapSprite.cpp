@@ -1,6 +1,7 @@
 #include "zek/C_ZEKSynchObjectMapSprite.h"
 
 #include "zek/C_ZEKSynchObjectMapShapeImpl.h"
+#include "zek/C_ZEKSpriteHybrid.h"
 
 template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSprite, C_ZEKSpriteHybrid, C_ZEKSpriteHybrid>;
 
@@ -9,11 +10,10 @@ C_ZEKSpriteHybrid* C_ZEKSynchObjectMapSprite::Cast(C_ZEKSynchObject* object)
     return object->ToSprite();
 }
 
-// A Sprite reaches the owner as the scripted object it is; while the class has no
-// objects, no value is one.
-C_ZEKSynchObject* C_ZEKSynchObjectMapSprite::AsSynchObject(C_ZEKSpriteHybrid* /*value*/)
+// A Sprite reaches the owner as the scripted object it is.
+C_ZEKSynchObject* C_ZEKSynchObjectMapSprite::AsSynchObject(C_ZEKSpriteHybrid* value)
 {
-    return nullptr;
+    return value;
 }
 
 void C_ZEKSynchObjectMapSprite::RegisterZEKClass()

@@ -1,6 +1,7 @@
 #include "zek/C_ZEKSynchObjectMapSpriteStream.h"
 
 #include "zek/C_ZEKSynchObjectMapShapeImpl.h"
+#include "zek/C_ZEKSpriteStreamHybrid.h"
 
 template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpriteStream, C_ZEKSpriteStreamHybrid, C_ZEKSpriteStreamHybrid>;
 
@@ -9,11 +10,10 @@ C_ZEKSpriteStreamHybrid* C_ZEKSynchObjectMapSpriteStream::Cast(C_ZEKSynchObject*
     return object->ToSpriteStream();
 }
 
-// A SpriteStream reaches the owner as the scripted object it is; while the class has no
-// objects, no value is one.
-C_ZEKSynchObject* C_ZEKSynchObjectMapSpriteStream::AsSynchObject(C_ZEKSpriteStreamHybrid* /*value*/)
+// A SpriteStream reaches the owner as the scripted object it is.
+C_ZEKSynchObject* C_ZEKSynchObjectMapSpriteStream::AsSynchObject(C_ZEKSpriteStreamHybrid* value)
 {
-    return nullptr;
+    return value;
 }
 
 void C_ZEKSynchObjectMapSpriteStream::RegisterZEKClass()

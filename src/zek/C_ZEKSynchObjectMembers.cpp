@@ -45,6 +45,13 @@ void WriteValue(I_TProperty* property, const T& value)
         property->SetPropertyValue(0, value, false);
 }
 
+// The script object of a member's or a referenced item, whatever its class
+// (made on demand, as the item makes its own).
+C_ZEKSynchObject* AnyObjectOf(I_TItem* item)
+{
+    return item != nullptr ? I_TPackageHost::Get()->ItemScriptObject(item, true) : nullptr;
+}
+
 }  // namespace
 
 int C_ZEKSynchObject::FindSynchPropertyIdx(const QString& name, int listId) const
@@ -306,7 +313,7 @@ C_ZEKSynchObject* C_ZEKSynchObject::GetReferenceObject(const QString& name)
     int id = 0;
     if (!property->GetPropertyValue(0, &id) || id == 0)
         return nullptr;
-    return ScriptObjectOf(I_TPackageHost::Get()->FindBoardItem(static_cast<unsigned int>(id)));
+    return AnyObjectOf(I_TPackageHost::Get()->FindBoardItem(static_cast<unsigned int>(id)));
 }
 
 namespace {
@@ -349,7 +356,7 @@ C_ZEKSynchObject* C_ZEKSynchObject::GetSynchMemberObject(const QString& name)
     if (m_synch == nullptr)
         return nullptr;
     I_TSynchItem* member = MemberNamed(m_synch, name);
-    return member != nullptr ? ScriptObjectOf(I_TPackageHost::Get()->BoardItem(member)) : nullptr;
+    return member != nullptr ? AnyObjectOf(I_TPackageHost::Get()->BoardItem(member)) : nullptr;
 }
 
 namespace {

@@ -57,6 +57,16 @@ C_TScene* SceneOf(lua_State* L, const char* name, int index)
     return scene;
 }
 
+// Begins a drag of the object with the touch; true when the drag began. The
+// scene object answers whether it asked the server for the item, which a
+// script's own item never needs: the touch holding the object tells instead.
+bool BeginTouch(C_TSceneObject* object, int touch, int x, int y)
+{
+    const bool held = object->isTouched() || object->getTouchId() >= 0;
+    const bool asked = object->OnBeginTouch(touch, x, y);
+    return asked || (!held && object->isTouched() && object->getTouchId() == touch);
+}
+
 void PushItemId(lua_State* L, I_TItem* item)
 {
     const I_TSynchItem* synch = I_TPackageHost::Get()->SynchItem(item);
@@ -111,7 +121,7 @@ int BeginGroupMove(lua_State* L, int touch, int x, int y)
         } else if (count >= 4 && position != nullptr) {
             position->SetPropertyValue(3, 0.0F, false);
         }
-        began = object->OnBeginTouch(touch, touchX, touchY) && began;
+        began = BeginTouch(object, touch, touchX, touchY) && began;
     }
     lua_pushboolean(L, began ? 1 : 0);
     return 1;
@@ -169,7 +179,7 @@ int TBeginMove(lua_State* L)
     if (item == nullptr)
         return 0;
     C_TSceneObject* object = SceneObjectOf(item);
-    lua_pushboolean(L, object != nullptr && object->OnBeginTouch(touch, x, y) ? 1 : 0);
+    lua_pushboolean(L, object != nullptr && BeginTouch(object, touch, x, y) ? 1 : 0);
     return 1;
 }
 

@@ -2,11 +2,13 @@
 // stages of the object's class, the shared-file route and the event
 // receivers, with scripted objects on the real item table.
 #include "ScriptObjectFixture.h"
+#include "ShapeFixture.h"
 
 #include <QString>
 
 #include <string>
 
+#include "resources/C_TResourceLocalFile.h"
 #include "support/LogCapture.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKSynchObject.h"
@@ -268,6 +270,44 @@ TEST_F(EventDispatch, TheWheelGoesToTheFirstDefinerOnly)
     wheel.m_floats = {-1};
     EXPECT_TRUE(m_manager.SendEvent(wheel));
     EXPECT_EQ(Log(), "-1,3,4;");
+}
+
+TEST_F(EventDispatch, TransferEventsReachTheSharedFileOfTheirResource)
+{
+    {
+        shapes::ShapeResources resources;
+        C_ZEKResource::S_TServices services;
+        services.resourceManager = [&resources]() -> I_TResourceManager* { return &resources; };
+        C_ZEKResource::SetServices(services);
+        C_TResource::SetScriptObjectDeleter(&C_ZEKResource::ResourceUnlinked);
+        resources.Add(std::make_unique<C_TResourceLocalFile>(&resources, I_TResource::TFile, I_TResource::TLocal), 9);
+        resources.Add(std::make_unique<C_TResourceImage>(11U), 11);
+        Eval("file = ZEK.Sharedfile(9); picture = ZEK.Bitmap(11); "
+             "function ZEK.Sharedfile:OnDownload(id, value) "
+             "log = log .. self:GetID() .. ':' .. id .. ',' .. value .. ';'; return true end");
+        struct Case
+        {
+            unsigned int resource;
+            S_TEvent::eventsType type;
+            bool answer;
+        };
+        const Case cases[] = {
+            {9, S_TEvent::OnDownload, true},
+            {9, S_TEvent::OnUpload, false},  // no handler
+            {11, S_TEvent::OnDownload, false},  // a bitmap has no transfers
+            {5000, S_TEvent::OnDownload, false},
+        };
+        for (const Case& c : cases) {
+            S_TEvent event(c.type);
+            event.m_resourceID = c.resource;
+            event.m_ID32 = 4294967295U;
+            event.m_iValue = 50;
+            EXPECT_EQ(m_manager.SendEvent(event), c.answer) << c.resource << " " << event.ToString().toStdString();
+        }
+        EXPECT_EQ(Log(), "9:-1,50;");
+    }
+    C_TResource::SetScriptObjectDeleter({});
+    C_ZEKResource::SetServices({});
 }
 
 TEST_F(EventDispatch, ResetDestroysReceiversAndShortcutsButNotTheNextTable)

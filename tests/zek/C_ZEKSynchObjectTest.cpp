@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "synch/C_TSynchCommonManager.h"
 #include "synch/I_TProperty.h"
+#include "utils/InstanceCounters.h"
+#include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKLinkLineHybrid.h"
 #include "zek/C_ZEKSynchObjectHybrid.h"
 
@@ -135,6 +137,23 @@ TEST_F(SynchObjects, ExistingItemsGetTheirObjectFromAStatement)
     EXPECT_NE(Run("return kept:GetID()").find("Invalid object for this method"), std::string::npos);
 }
 
+TEST_F(SynchObjects, ASecondObjectOnAnItemReplacesTheFirst)
+{
+    Eval("first = ZEK.SynchObject(0, false)");
+    const unsigned int id = IdOf("first");
+    const int deleted = DeleteCounts().value(QStringLiteral("C_ZEKSynchObject"));
+    Eval("second = ZEK.Layer(" + std::to_string(id) + ", true)");
+    EXPECT_EQ(DeleteCounts().value(QStringLiteral("C_ZEKSynchObject")) - deleted, 1) << "the first is not lost";
+    EXPECT_NE(Item(id)->GetZEKObject(false)->ToLayer(), nullptr);
+    EXPECT_EQ(Eval("result = second:GetID()"), std::to_string(id));
+    EXPECT_NE(Run("return first:GetID()").find("Invalid object for this method"), std::string::npos);
+    // The item's own object bound again changes nothing.
+    C_ZEKSynchObject* current = Item(id)->GetZEKObject(false);
+    Item(id)->SetZEKObject(current);
+    EXPECT_EQ(DeleteCounts().value(QStringLiteral("C_ZEKSynchObject")) - deleted, 1);
+    EXPECT_EQ(Eval("result = second:GetID()"), std::to_string(id));
+}
+
 TEST_F(SynchObjects, AStatementThatFailsMakesNothing)
 {
     // Audio items have no script class.
@@ -149,6 +168,30 @@ TEST_F(SynchObjects, AStatementThatFailsMakesNothing)
     LogCapture nullItem;
     EXPECT_EQ(C_ZEKSynchObject::CreateSynchObject(nullptr), nullptr);
     EXPECT_TRUE(nullItem.Contains("C_ZEKSynchObject::CreateSynchObject(I_TItem*) Item is NULL"));
+}
+
+TEST_F(SynchObjects, SysNewMakesAnObjectOfAScriptClass)
+{
+    EXPECT_EQ(ZEKSys::NewChunk(QStringLiteral("Layer.Token"), true, QString()).toStdString(),
+              "local ZEK_TMP_VAR = ZEK.Layer.Token(0,true)\nZEK_TMP_VAR:CreateGlobal()\n"
+              "ZEK_TMP_VAR:SetClass(\"Token\")\nreturn ZEK_TMP_VAR");
+    // The table library gives the board classes their CreateGlobal.
+    Eval("function ZEK.Layer:CreateGlobal(a, b) self.made = tostring(a) .. tostring(b) end "
+         "Token = ZEK.Layer.Token; function Token:Kind() return 'token' end");
+    m_scriptEvents.queued.clear();
+    EXPECT_EQ(Eval("t = ZEK.Sys.New('Layer.Token'); "
+                   "result = t:Kind() .. ' ' .. t:GetClass() .. ' ' .. t.made .. ' ' .. tostring(t:IsGlobal())"),
+              "token Token nilnil true");
+    I_TItem* token = Item(IdOf("t"));
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->GetType(), 10);
+    EXPECT_EQ(token->GetClass(), QStringLiteral("Token"));
+    EXPECT_TRUE(C_TSynchCommonManager::IsUserGlobal(token->GetID()));
+    EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 1);
+
+    EXPECT_EQ(Eval("l = ZEK.Sys.New('Layer.Token', false, '1, \"x\"'); "
+                   "result = l:Kind() .. ' ' .. l.made .. ' ' .. tostring(l:IsGlobal())"),
+              "token 1x false");
 }
 
 TEST_F(SynchObjects, OwnersAreLowerCaseHex)

@@ -150,6 +150,86 @@ TEST_F(ScriptMoveFunctionsTest, BeginAnswersWhetherEveryDragBegan)
     EXPECT_EQ(Eval("result = TBeginMove(" + other + ", 3, 400, 50)"), "false");
 }
 
+// The board answers whether it had to ask the server for an item; a script
+// asks whether its drag began, and its own items need no asking.
+TEST_F(ScriptMoveFunctionsTest, TheScriptsOwnItemsBeginAtOnce)
+{
+    I_TItem* a = Box(10, 20);
+    I_TItem* b = Box(200, 20);
+    I_TItem* c = Box(200.333F, 20.333F);
+    I_TItem* fixed = Box(400, 20);
+    fixed->SetFlag(FLAG_MOVE, false);
+    fixed->GetSceneObject()->setMovable(false);
+    struct Case
+    {
+        std::string code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)", "true"},
+        {"result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)", "false"},  // the same touch again
+        {"result = TBeginMove({" + Ids({b, c}) + "}, 2, 300, 50)", "true"},
+        {"result = TBeginMove(" + Ids({fixed}) + ", 3, 500, 50)", "false"},
+        {"TEndMove(" + Ids({a}) + ") result = TBeginMove(" + Ids({a}) + ", 4, 100, 50)", "true"},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(Eval(row.code), row.result) << row.code;
+    EXPECT_EQ(a->GetSceneObject()->getTouchId(), 4);
+    EXPECT_EQ(c->GetSceneObject()->getTouchId(), 2);
+    EXPECT_EQ(Sent(103), 0) << "nothing of ours is asked for";
+}
+
+// The scripted object's own scene methods on the same board.
+TEST_F(ScriptMoveFunctionsTest, AScriptedObjectLeavesItsParentAndIsDropped)
+{
+    I_TItem* a = Box(10, 20);
+    I_TItem* holder = Box(300, 20);
+    Eval("o = ZEK.SynchObject(" + Ids({a}) + ", true); h = ZEK.SynchObject(" + Ids({holder}) + ", true)");
+    Eval("o:SetParent(h)");
+    EXPECT_EQ(a->GetParentID(), holder->GetID());
+    Eval("o:SetParent(nil)");
+    EXPECT_EQ(a->GetParentID(), 52U) << "straight into the scene it lies in";
+
+    C_TSceneObject* object = a->GetSceneObject();
+    object->setLinkedTo(holder->GetSceneObject());
+    ASSERT_EQ(Eval("result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)"), "true");
+    Eval("o:DropIt()");
+    EXPECT_EQ(object->getTouchId(), -1);
+    EXPECT_FALSE(object->isTouched());
+    EXPECT_EQ(object->getLinkedTo(), nullptr);
+    EXPECT_EQ(Eval("result = TBeginMove(" + Ids({a}) + ", 2, 100, 50)"), "true") << "free to be held again";
+}
+
+TEST_F(ScriptMoveFunctionsTest, CenterCameraAimsBothCamerasAtTheObject)
+{
+    I_TItem* a = Box(10, 20);
+    Eval("o = ZEK.SynchObject(" + Ids({a}) + ", true)");
+    C_TCamera* own = m_scene->getCamera();
+    C_TCamera* board = m_view->GetScene(0)->getCamera();
+    QPointF position;
+    double angle = 0;
+    a->GetSceneObject()->GetGlobalCoord(position, angle);
+    const double ownScale = own->getDestScale();
+    const double boardScale = board->getDestScale();
+
+    Eval("o:CenterCamera(0, false)");
+    EXPECT_EQ(own->getDestination(), position);
+    EXPECT_EQ(board->getDestination(), position);
+    EXPECT_EQ(own->getDestScale(), ownScale) << "scale 0 keeps the scales";
+    EXPECT_EQ(board->getDestScale(), boardScale);
+
+    Eval("o:CenterCamera(0.5, false)");
+    EXPECT_EQ(own->getDestScale(), 0.5);
+    EXPECT_EQ(board->getDestScale(), 0.5);
+    // 14 times the 100 wide box overflows the 1280 pixels of the view by
+    // 120, and 14 times its height the 720 by 680: the aim moves by half.
+    Eval("o:CenterCamera(14, true)");
+    EXPECT_EQ(own->getDestination(), position - QPointF(60, 340));
+    EXPECT_EQ(board->getDestination(), own->getDestination());
+    Eval("o:CenterCamera(1, true)");
+    EXPECT_EQ(own->getDestination(), position) << "what fits is not moved";
+}
+
 TEST_F(ScriptMoveFunctionsTest, GroupsAreDroppedInReverse)
 {
     I_TItem* a = Box(10, 20);
