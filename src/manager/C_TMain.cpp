@@ -787,8 +787,6 @@ void C_TMain::DeleteComponents()
     m_devTools = nullptr;
     delete m_networkState;
     m_networkState = nullptr;
-    delete m_dropManager;
-    m_dropManager = nullptr;
     delete m_videoManager;
     m_videoManager = nullptr;
     delete m_audioManager;
@@ -806,6 +804,9 @@ void C_TMain::DeleteComponents()
     m_itemManager = nullptr;
     delete m_resourceManager;
     m_resourceManager = nullptr;
+    // Items tell the drop handler that their documents go: it outlives them.
+    delete m_dropManager;
+    m_dropManager = nullptr;
     delete m_room;
     m_room = nullptr;
     delete m_externalHttp;
