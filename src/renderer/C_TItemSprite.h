@@ -200,6 +200,10 @@ public:
     bool isMoving() const { return m_moving; }
     bool isSettled() const { return m_settled; }
     bool isTransformDirty() const { return m_transformDirty; }
+    // Counts the changes of what a scene object pushes each tick (place,
+    // colour, highlight, visibility, scale mode, layer): while it stands
+    // still the object has nothing to push.
+    unsigned int getStateStamp() const { return m_stateStamp; }
     bool isAppearanceDirty() const { return m_appearanceDirty; }
     bool isGeometryDirty() const { return m_geometryDirty; }
     bool isClipPending() const { return m_clipPending; }
@@ -288,6 +292,7 @@ protected:
     bool m_settled = false;
     bool m_noScale = false;
     bool m_geometryDirty = false;
+    unsigned int m_stateStamp = 0;
 
 private:
     void ListInManager();

@@ -17,8 +17,13 @@ namespace {
 
 constexpr double kFarAway = 1e8;
 
+// compareSprite's first rule inline: most pairs differ in layer.
 bool Above(const C_TSceneObject* a, const C_TSceneObject* b, bool sameIfEqual = false)
 {
+    const C_TItemSprite* sa = a->getSprite();
+    const C_TItemSprite* sb = b->getSprite();
+    if (sa != nullptr && sb != nullptr && sa->getLayer() != sb->getLayer())
+        return sa->getLayer() > sb->getLayer();
     return compareSprite(a->getSprite(), b->getSprite(), sameIfEqual) > 0;
 }
 
