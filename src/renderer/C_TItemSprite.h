@@ -285,6 +285,9 @@ protected:
     bool m_transformDirty = true;
     bool m_appearanceDirty = true;
     bool m_clipPending = true;
+    // Next to the flags the manager's update reads: the objects' per-tick
+    // check costs no further cache line.
+    unsigned int m_stateStamp = 0;
     QRect m_screenRect;
     QRect m_prevScreenRect;
     bool m_tiling = false;
@@ -292,7 +295,6 @@ protected:
     bool m_settled = false;
     bool m_noScale = false;
     bool m_geometryDirty = false;
-    unsigned int m_stateStamp = 0;
 
 private:
     void ListInManager();

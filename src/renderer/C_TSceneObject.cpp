@@ -122,6 +122,7 @@ void C_TSceneObject::Reset()
     StoreColour(QColor(255, 255, 255, 255));
     m_secondColour = QColor();
     m_baseAlpha = 255;
+    m_alphaStale = true;
     m_layer = 0;
     m_active = true;
     m_visible = true;
@@ -932,6 +933,7 @@ bool C_TSceneObject::ProcessFade(int ms)
 
 void C_TSceneObject::ApplyAlpha()
 {
+    m_alphaStale = false;
     const int alpha = static_cast<int>(m_baseAlpha * m_fade) & 0xFF;
     if (alpha == m_alpha)
         return;
@@ -954,6 +956,7 @@ void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remo
     if (!Finite(fade, speed))
         return;
     m_fade = fade;
+    m_alphaStale = true;
     m_fadeSpeed = speed;
     m_fadeBounce = bounce;
     m_fadeRemoves = remove;
@@ -966,10 +969,11 @@ bool C_TSceneObject::Update(int ms)
         ReDock();
     // The visible flag, not isVisible: a fade at 0 makes the alpha 0, and a
     // bounce must still be able to bring it back.
+    // A still object (no fade running, nothing animated) has nothing to do.
     if (m_visible && m_active) {
-        if (!ProcessFade(ms))
+        if ((m_fadeSpeed != 0 || m_alphaStale) && !ProcessFade(ms))
             return false;
-        if (m_fade != 0)
+        if (m_fade != 0 && (m_moveDuration > 0 || m_rotationDuration > 0))
             Interpolate(ms);
     }
     return true;
@@ -990,15 +994,6 @@ bool C_TSceneObject::UpdateVisual()
     return PushState(true);
 }
 
-bool C_TSceneObject::VisualUpToDate() const
-{
-    // A parent's layer and visibility, a followed object's place and the
-    // camera's angle (for objects that keep upright or face the viewer) are
-    // read anew each tick.
-    return !m_visualDirty && m_sprite && m_pushedStamp == m_sprite->getStateStamp() && !m_parent && !m_followed
-           && !m_noRotationRender && !m_3dIso && m_scene && m_scene->isVisible();
-}
-
 bool C_TSceneObject::PushState(bool showUpFront)
 {
     if (!m_sprite)
@@ -1006,8 +1001,11 @@ bool C_TSceneObject::PushState(bool showUpFront)
     if (VisualUpToDate())
         return m_pushedShown;
     const bool shown = PushAll(showUpFront);
-    // A push seen with the scene hidden is redone once the scene shows.
-    m_visualDirty = !m_scene || !m_scene->isVisible();
+    // A push seen with the scene hidden is redone once the scene shows. A
+    // parent's layer and visibility, a followed object's place and the
+    // camera's angle (for objects that keep upright or face the viewer) are
+    // read anew each tick.
+    m_visualDirty = !m_scene || !m_scene->isVisible() || m_parent || m_followed || m_noRotationRender || m_3dIso;
     m_pushedShown = shown;
     m_pushedStamp = m_sprite->getStateStamp();
     return shown;
@@ -1066,6 +1064,7 @@ void C_TSceneObject::setColour(unsigned char r, unsigned char g, unsigned char b
 {
     StoreColour(QColor(r, g, b, a));
     m_baseAlpha = a;
+    m_alphaStale = true;
     SpriteColour(m_colour);
 }
 
@@ -1073,6 +1072,7 @@ void C_TSceneObject::setColour(const QColor& colour)
 {
     StoreColour(colour.isValid() ? colour : QColor(255, 255, 255, 255));
     m_baseAlpha = m_colour.alpha();
+    m_alphaStale = true;
     SpriteColour(m_colour);
 }
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
 
-class C_TItemSprite;
 class I_TItem;
 class I_TProperty;
 
@@ -266,7 +266,11 @@ protected:
     // Whether the sprite still holds what the last push gave it and nothing
     // that push read has changed since: neither this object's state nor the
     // sprite's, with no parent, followed object or camera angle read.
-    bool VisualUpToDate() const;
+    bool VisualUpToDate() const
+    {
+        return !m_visualDirty && m_sprite && m_pushedStamp == m_sprite->getStateStamp() && m_scene
+               && m_scene->isVisible();
+    }
     // The next push redoes every step (state that the object does not track,
     // such as a link line's anchor, changed).
     void MarkVisualDirty() { m_visualDirty = true; }
@@ -312,34 +316,42 @@ private:
     template <typename F>
     void ForEachChildObject(F&& f);
 
-    // The fields every search reads of every object, next to m_sprite so a
-    // walk over the scene touches one cache line per object.
+    // The fields every search and every still tick read of every object,
+    // next to m_sprite so a walk over the scene touches few cache lines per
+    // object.
     C_TScene* m_scene = nullptr;
+    I_TItem* m_item;
+    C_TSceneObject* m_parent = nullptr;
     QColor m_colour;
     // The colour's alpha is 0: read by every isVisible, kept by StoreColour.
     bool m_transparent = false;
-    // What the last push left: cleared by the push, set by every change of
-    // what it reads; the sprite's state stamp and the push's answer then.
+    // What the last push left: set by every change of what a push reads, and
+    // kept set after a push that reads other objects or the camera; the
+    // sprite's state stamp and the push's answer then.
     bool m_visualDirty = true;
     bool m_pushedShown = false;
-    unsigned int m_pushedStamp = 0;
-    // The colour's alpha, so a tick without a fade leaves the colour alone.
-    int m_alpha = 255;
-    int m_layer = 0;
     bool m_active = true;
     bool m_visible = true;
     bool m_focusable = false;
     bool m_container = false;
+    bool m_sizeChanged = false;
+    // The fade or the base alpha changed since the alpha was last applied.
+    bool m_alphaStale = false;
+    unsigned int m_pushedStamp = 0;
+    // The colour's alpha, so a tick without a fade leaves the colour alone.
+    int m_alpha = 255;
+    int m_layer = 0;
     int m_type = 0;
+    e_TSceneDocking m_docking = DK_None;
+    double m_fade = 1.0;
+    double m_fadeSpeed = 0;
+    long long m_moveDuration = 0;
+    long long m_rotationDuration = 0;
     double m_width = -1;
     double m_height = -1;
-    bool m_sizeChanged = false;
-    e_TSceneDocking m_docking = DK_None;
     QRectF m_margins;
     QPointF m_position;
     double m_angle = 0;
-    double m_fade = 1.0;
-    double m_fadeSpeed = 0;
     bool m_fadeBounce = false;
     bool m_fadeRemoves = false;
     QColor m_secondColour;
@@ -356,7 +368,6 @@ private:
     bool m_hidingZone = false;
     bool m_private = false;
     int m_touchId = -1;
-    C_TSceneObject* m_parent = nullptr;
     C_TSceneObject* m_followed = nullptr;
     QPointF m_followOffset;
     bool m_followAngle = false;
@@ -368,7 +379,6 @@ private:
     bool m_sortX = false;
     bool m_3dIso = false;
     bool m_resizeChildren = true;
-    I_TItem* m_item;
     double m_naturalWidth = -1;
     double m_naturalHeight = -1;
     QPointF m_dragAnchor;
@@ -377,8 +387,6 @@ private:
     double m_rotationStart = 0;
     double m_rotationTarget = 0;
     long long m_moveElapsed = 0;
-    long long m_moveDuration = 0;
     long long m_rotationElapsed = 0;
-    long long m_rotationDuration = 0;
     unsigned long long m_privateOwner = 0;
 };
