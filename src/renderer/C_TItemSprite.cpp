@@ -129,6 +129,7 @@ void C_TItemSprite::Init(int vertexCount)
     m_highlightColor = QColor();
     m_visible = true;
     m_layer = 0;
+    ++m_stateStamp;
     m_vertices.resize(std::max(0, vertexCount));
     std::fill(m_vertices.begin(), m_vertices.end(), QPointF());
     m_clipRect = QRect();
@@ -253,6 +254,7 @@ void C_TItemSprite::setVisible(bool visible)
     setTransformDirty();
     setAppearanceDirty();
     m_visible = value;
+    ++m_stateStamp;
     if (value)
         setMoving();
 }
@@ -261,6 +263,7 @@ void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
 {
     if (color == m_color)
         return;
+    ++m_stateStamp;
     m_color = color;
     if (relativeAlpha && m_linkedTo)
         m_color.setAlpha(color.alpha() * m_linkedTo->getColor().alpha() / 255);
@@ -274,6 +277,7 @@ void C_TItemSprite::setHighLightColor(const QColor& color)
 {
     if (color == m_highlightColor)
         return;
+    ++m_stateStamp;
     m_highlightColor = color;
     setAppearanceDirty();
 }
@@ -302,6 +306,7 @@ void C_TItemSprite::setPosition(double x, double y)
     y = Saturate(y);
     if (x == m_posX && y == m_posY)
         return;
+    ++m_stateStamp;
     m_posX = x;
     m_posY = y;
     setTransformDirty();
@@ -315,6 +320,7 @@ void C_TItemSprite::setPosAngle(double x, double y, double angle)
     y = Saturate(y);
     if (x == m_posX && y == m_posY && angle == m_angle)
         return;
+    ++m_stateStamp;
     m_posX = x;
     m_posY = y;
     m_angle = angle;
@@ -353,6 +359,7 @@ void C_TItemSprite::setNoscaleRender(bool on)
 {
     if (on == m_noScale)
         return;
+    ++m_stateStamp;
     m_noScale = on;
     setTransformDirty();
 }
@@ -361,6 +368,7 @@ void C_TItemSprite::setLayer(int layer)
 {
     if (layer == m_layer)
         return;
+    ++m_stateStamp;
     m_layer = layer;
     setAppearanceDirty();
     if (m_manager)

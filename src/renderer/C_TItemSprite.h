@@ -200,6 +200,10 @@ public:
     bool isMoving() const { return m_moving; }
     bool isSettled() const { return m_settled; }
     bool isTransformDirty() const { return m_transformDirty; }
+    // Counts the changes of what a scene object pushes each tick (place,
+    // colour, highlight, visibility, scale mode, layer): while it stands
+    // still the object has nothing to push.
+    unsigned int getStateStamp() const { return m_stateStamp; }
     bool isAppearanceDirty() const { return m_appearanceDirty; }
     bool isGeometryDirty() const { return m_geometryDirty; }
     bool isClipPending() const { return m_clipPending; }
@@ -281,6 +285,9 @@ protected:
     bool m_transformDirty = true;
     bool m_appearanceDirty = true;
     bool m_clipPending = true;
+    // Next to the flags the manager's update reads: the objects' per-tick
+    // check costs no further cache line.
+    unsigned int m_stateStamp = 0;
     QRect m_screenRect;
     QRect m_prevScreenRect;
     bool m_tiling = false;

@@ -546,7 +546,9 @@ void C_TScene::Update(int ms)
     // Indexes: an object's update may add objects to the scene.
     for (size_t i = 0; i < m_objects.size(); ++i) {
         C_TSceneObject* object = m_objects[i];
-        if (isPendingRemoval(object))
+        // Every object waiting for its deletion is flagged removed: the list
+        // is searched for those only.
+        if (object->isRemoved() && isPendingRemoval(object))
             continue;
         if (object->Update(ms)) {
             object->UpdateVisual();

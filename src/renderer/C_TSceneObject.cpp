@@ -92,8 +92,10 @@ C_TSceneObject::~C_TSceneObject()
     // No follower or target keeps a reference to a dead object.
     if (m_followed)
         m_followed->RemoveFollower(this);
-    for (C_TSceneObject* follower : m_followers)
+    for (C_TSceneObject* follower : m_followers) {
         follower->m_followed = nullptr;
+        follower->MarkVisualDirty();
+    }
     m_followers.clear();
     if (m_scene && m_scene->getDisplay())
         m_scene->getDisplay()->ObjectRemoved(this);
@@ -105,6 +107,7 @@ C_TSceneObject::~C_TSceneObject()
 
 void C_TSceneObject::Reset()
 {
+    MarkVisualDirty();
     m_type = 0;
     m_width = m_height = 0;
     m_sizeChanged = false;
@@ -119,6 +122,7 @@ void C_TSceneObject::Reset()
     StoreColour(QColor(255, 255, 255, 255));
     m_secondColour = QColor();
     m_baseAlpha = 255;
+    m_alphaStale = true;
     m_layer = 0;
     m_active = true;
     m_visible = true;
@@ -143,6 +147,7 @@ void C_TSceneObject::Reset()
 void C_TSceneObject::setScene(C_TScene* scene)
 {
     m_scene = scene;
+    MarkVisualDirty();
     SpriteAttach();
 }
 
@@ -247,11 +252,13 @@ void C_TSceneObject::Snap()
         return;
     m_position.setX(Magnetize(m_position.x(), m_magnetX));
     m_position.setY(Magnetize(m_position.y(), m_magnetY));
+    MarkVisualDirty();
 }
 
 void C_TSceneObject::StorePosition(double x, double y)
 {
     m_position = QPointF(x, y);
+    MarkVisualDirty();
 }
 
 bool C_TSceneObject::WriteThroughItem(bool position, bool layer, bool angle)
@@ -317,6 +324,7 @@ void C_TSceneObject::setAngle(double angle)
     if (m_item && !m_item->CanChangeItem())
         return;
     m_angle = angle;
+    MarkVisualDirty();
     WriteThroughItem(false, false, true);
 }
 
@@ -327,6 +335,7 @@ void C_TSceneObject::setForceAngle(double angle)
         return;
     }
     m_angle = angle;
+    MarkVisualDirty();
 }
 
 void C_TSceneObject::setAngle(double angle, int ms)
@@ -345,6 +354,7 @@ void C_TSceneObject::setAngle(double angle, int ms)
 
 void C_TSceneObject::setLayer(int layer)
 {
+    MarkVisualDirty();
     if (m_privateZone) {
         m_layer = PRIVATE_ZONE_Z;
         if (layer == PRIVATE_ZONE_Z)
@@ -361,6 +371,7 @@ void C_TSceneObject::setLayer(int layer)
 void C_TSceneObject::setForceLayer(int layer)
 {
     m_layer = layer;
+    MarkVisualDirty();
 }
 
 int C_TSceneObject::getLayer() const
@@ -375,6 +386,8 @@ int C_TSceneObject::getLayer() const
 
 void C_TSceneObject::EndInterpolation()
 {
+    if (m_moveDuration > 0 || m_rotationDuration > 0)
+        MarkVisualDirty();
     if (m_moveDuration > 0) {
         m_position = m_moveTarget;
         m_moveDuration = 0;
@@ -387,6 +400,8 @@ void C_TSceneObject::EndInterpolation()
 
 void C_TSceneObject::Interpolate(int ms)
 {
+    if (m_moveDuration > 0 || m_rotationDuration > 0)
+        MarkVisualDirty();
     if (m_moveDuration > 0) {
         const long long reached = m_moveElapsed + ms;
         m_moveElapsed = std::min(m_moveDuration, reached);
@@ -599,6 +614,7 @@ void C_TSceneObject::setForceLinkedTo(C_TSceneObject* parent, bool keep)
             wasHidden = true;
     }
     m_parent = parent;
+    MarkVisualDirty();
     if (!parent) {
         if (!m_privateZone && !m_hidingZone) {
             SetPrivateOwner(0);
@@ -674,6 +690,7 @@ void C_TSceneObject::LinkChanged(C_TSceneObject* child, bool unlinking, bool kee
         child->m_angle -= parentAngle;
         child->Snap();
     }
+    child->MarkVisualDirty();
     child->WriteThroughItem(true, false, true);
     LOG3(QStringLiteral("LinkChanged old pos =(") + QString::number(before.x(), 'g', 6) + QStringLiteral(",")
          + QString::number(before.y(), 'g', 6) + QStringLiteral(") - new pos = (")
@@ -722,6 +739,7 @@ void C_TSceneObject::SetPrivateZone(bool on)
     if (!on || !m_item)
         return;
     m_layer = PRIVATE_ZONE_Z;
+    MarkVisualDirty();
     if (GetOwner() != LocalUser() || !Hooks().findItem)
         return;
     QList<unsigned int> toAcquire;
@@ -736,6 +754,7 @@ void C_TSceneObject::SetPrivateZone(bool on)
 void C_TSceneObject::SetPrivate(bool on)
 {
     m_private = on;
+    MarkVisualDirty();
     ForEachChildObject([on](I_TItem* child, C_TSceneObject* object) {
         if (!child->GetFlag(kFlagPrivateZone))
             object->SetPrivate(on);
@@ -759,6 +778,7 @@ void C_TSceneObject::SetSortX(bool on)
 void C_TSceneObject::Set3DIso(bool on)
 {
     m_3dIso = on;
+    MarkVisualDirty();
     SpriteIso(on);
 }
 
@@ -773,6 +793,7 @@ void C_TSceneObject::setNoScaleRender(bool on)
     if (on == m_noScaleRender)
         return;
     m_noScaleRender = on;
+    MarkVisualDirty();
     ReDock();
 }
 
@@ -789,6 +810,7 @@ void C_TSceneObject::FollowObject(C_TSceneObject* target, double dx, double dy, 
     if (m_followed && m_followed != target)
         m_followed->RemoveFollower(this);
     m_followed = target;
+    MarkVisualDirty();
     m_followOffset = Finite(dx, dy) ? QPointF(dx, dy) : QPointF(0, 0);
     m_followAngle = followAngle;
     m_followDocking = docking;
@@ -911,15 +933,22 @@ bool C_TSceneObject::ProcessFade(int ms)
 
 void C_TSceneObject::ApplyAlpha()
 {
+    m_alphaStale = false;
     const int alpha = static_cast<int>(m_baseAlpha * m_fade) & 0xFF;
+    if (alpha == m_alpha)
+        return;
     m_colour.setAlpha(alpha);
+    m_alpha = alpha;
     m_transparent = alpha == 0;
+    MarkVisualDirty();
 }
 
 void C_TSceneObject::StoreColour(const QColor& colour)
 {
     m_colour = colour;
-    m_transparent = m_colour.alpha() == 0;
+    m_alpha = m_colour.alpha();
+    m_transparent = m_alpha == 0;
+    MarkVisualDirty();
 }
 
 void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remove)
@@ -927,6 +956,7 @@ void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remo
     if (!Finite(fade, speed))
         return;
     m_fade = fade;
+    m_alphaStale = true;
     m_fadeSpeed = speed;
     m_fadeBounce = bounce;
     m_fadeRemoves = remove;
@@ -939,10 +969,11 @@ bool C_TSceneObject::Update(int ms)
         ReDock();
     // The visible flag, not isVisible: a fade at 0 makes the alpha 0, and a
     // bounce must still be able to bring it back.
+    // A still object (no fade running, nothing animated) has nothing to do.
     if (m_visible && m_active) {
-        if (!ProcessFade(ms))
+        if ((m_fadeSpeed != 0 || m_alphaStale) && !ProcessFade(ms))
             return false;
-        if (m_fade != 0)
+        if (m_fade != 0 && (m_moveDuration > 0 || m_rotationDuration > 0))
             Interpolate(ms);
     }
     return true;
@@ -967,6 +998,21 @@ bool C_TSceneObject::PushState(bool showUpFront)
 {
     if (!m_sprite)
         return false;
+    if (VisualUpToDate())
+        return m_pushedShown;
+    const bool shown = PushAll(showUpFront);
+    // A push seen with the scene hidden is redone once the scene shows. A
+    // parent's layer and visibility, a followed object's place and the
+    // camera's angle (for objects that keep upright or face the viewer) are
+    // read anew each tick.
+    m_visualDirty = !m_scene || !m_scene->isVisible() || m_parent || m_followed || m_noRotationRender || m_3dIso;
+    m_pushedShown = shown;
+    m_pushedStamp = m_sprite->getStateStamp();
+    return shown;
+}
+
+bool C_TSceneObject::PushAll(bool showUpFront)
+{
     if (!isVisible() || !m_active || !AncestorsShown() || !m_scene || !m_scene->isVisible()) {
         SpriteShow(false);
         return false;
@@ -1002,11 +1048,7 @@ void C_TSceneObject::setVisible(bool on)
         SpriteDirty();
     }
     m_visible = on;
-}
-
-bool C_TSceneObject::isVisible() const
-{
-    return m_visible && !m_transparent;
+    MarkVisualDirty();
 }
 
 bool C_TSceneObject::FitInsideScreen(int margin)
@@ -1022,6 +1064,7 @@ void C_TSceneObject::setColour(unsigned char r, unsigned char g, unsigned char b
 {
     StoreColour(QColor(r, g, b, a));
     m_baseAlpha = a;
+    m_alphaStale = true;
     SpriteColour(m_colour);
 }
 
@@ -1029,6 +1072,7 @@ void C_TSceneObject::setColour(const QColor& colour)
 {
     StoreColour(colour.isValid() ? colour : QColor(255, 255, 255, 255));
     m_baseAlpha = m_colour.alpha();
+    m_alphaStale = true;
     SpriteColour(m_colour);
 }
 
@@ -1121,6 +1165,7 @@ bool C_TSceneObject::OnBeginTouch(int touchId, int x, int y)
 
     if (m_privateZone)
         m_layer = PRIVATE_ZONE_Z;
+    MarkVisualDirty();
     if (m_privateZone || m_layer != kHeldLayer) {
         if (!m_item) {
             m_layer = kHeldLayer;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "renderer/C_TItemSprite.h"
 #include "renderer/C_TScene.h"
 
-class C_TItemSprite;
 class I_TItem;
 class I_TProperty;
 
@@ -19,7 +19,9 @@ class I_TProperty;
 // parent's frame when linked), angle, layer, size, colour and fade, docking,
 // link to a parent, following, private and hiding zones, animated moves. It
 // owns at most one sprite, which the scene's sprite manager sorts and draws,
-// and pushes its state to it in UpdateVisual. Changes from users and scripts
+// and pushes its state to it in UpdateVisual: every tick while it reads its
+// parents, a followed object or the camera, otherwise only after a change of
+// its own state or of the sprite's. Changes from users and scripts
 // go through the item, which may refuse them; the force setters place the
 // object from the item's own properties. The scene owns the object; the
 // object never owns its item, parent, followed object or followers. Every
@@ -81,7 +83,8 @@ public:
     virtual void RemoveFollower(C_TSceneObject* follower);
     virtual bool FitInsideScreen(int margin);
     virtual void setVisible(bool on);
-    virtual bool isVisible() const;
+    // Read by every search for every object: inline.
+    bool isVisible() const { return m_visible && !m_transparent; }
     virtual void setForceLinkedTo(C_TSceneObject* parent, bool keep);
     virtual void SetPrivateOwner(unsigned long long user);
     unsigned long long GetPrivateOwner() const { return m_privateOwner; }
@@ -168,7 +171,11 @@ public:
     void UpdateFollow();
 
     // --- Visibility, colour and fade -------------------------------------------
-    void setActive(bool on) { m_active = on; }
+    void setActive(bool on)
+    {
+        m_active = on;
+        MarkVisualDirty();
+    }
     bool isActive() const { return m_active; }
     bool isOwnVisible() const { return m_visible; }
     bool isSpriteVisible() const;
@@ -176,7 +183,11 @@ public:
     // An invalid colour stands for opaque white.
     virtual void setColour(const QColor& colour);
     QColor getColour() const { return m_colour; }
-    void setSecondColour(const QColor& colour) { m_secondColour = colour; }
+    void setSecondColour(const QColor& colour)
+    {
+        m_secondColour = colour;
+        MarkVisualDirty();
+    }
     virtual void setHighLightColor(const QColor& /*colour*/) {}
     void setFading(double fade, double speed, bool bounce, bool remove);
     double getFade() const { return m_fade; }
@@ -201,7 +212,11 @@ public:
     bool isResizeChildren() const { return m_resizeChildren; }
     virtual void setNoScaleRender(bool on);
     bool isNoScaleRender() const { return m_noScaleRender; }
-    virtual void setNoRotationRender(bool on) { m_noRotationRender = on; }
+    virtual void setNoRotationRender(bool on)
+    {
+        m_noRotationRender = on;
+        MarkVisualDirty();
+    }
     bool isNoRotationRender() const { return m_noRotationRender; }
     virtual void SetPrivateZone(bool on);
     bool isPrivateZone() const { return m_privateZone; }
@@ -246,10 +261,26 @@ protected:
     void ReDock();
     // The base steps of UpdateVisual; showUpFront shows the sprite before
     // placing it. False when the object is hidden (the sprite is hidden too).
+    // Nothing is pushed while VisualUpToDate.
     bool PushState(bool showUpFront);
+    // Whether the sprite still holds what the last push gave it and nothing
+    // that push read has changed since: neither this object's state nor the
+    // sprite's, with no parent, followed object or camera angle read.
+    bool VisualUpToDate() const
+    {
+        return !m_visualDirty && m_sprite && m_pushedStamp == m_sprite->getStateStamp() && m_scene
+               && m_scene->isVisible();
+    }
+    // The next push redoes every step (state that the object does not track,
+    // such as a link line's anchor, changed).
+    void MarkVisualDirty() { m_visualDirty = true; }
     // The layer PushState gives the sprite: the object's own with its parents'.
     virtual int DrawLayer() const { return getLayer(); }
-    void setVisibleFlag(bool on) { m_visible = on; }
+    void setVisibleFlag(bool on)
+    {
+        m_visible = on;
+        MarkVisualDirty();
+    }
     void markSizeChanged() { m_sizeChanged = true; }
 
     std::unique_ptr<C_TItemSprite> m_sprite;
@@ -273,6 +304,7 @@ private:
     void SpriteNoScale(bool on);
     void SpriteLayer(int layer);
 
+    bool PushAll(bool showUpFront);
     void LeaveParent();
     void StorePosition(double x, double y);
     void Snap();
@@ -284,27 +316,42 @@ private:
     template <typename F>
     void ForEachChildObject(F&& f);
 
-    // The fields every search reads of every object, next to m_sprite so a
-    // walk over the scene touches one cache line per object.
+    // The fields every search and every still tick read of every object,
+    // next to m_sprite so a walk over the scene touches few cache lines per
+    // object.
     C_TScene* m_scene = nullptr;
+    I_TItem* m_item;
+    C_TSceneObject* m_parent = nullptr;
     QColor m_colour;
     // The colour's alpha is 0: read by every isVisible, kept by StoreColour.
     bool m_transparent = false;
-    int m_layer = 0;
+    // What the last push left: set by every change of what a push reads, and
+    // kept set after a push that reads other objects or the camera; the
+    // sprite's state stamp and the push's answer then.
+    bool m_visualDirty = true;
+    bool m_pushedShown = false;
     bool m_active = true;
     bool m_visible = true;
     bool m_focusable = false;
     bool m_container = false;
+    bool m_sizeChanged = false;
+    // The fade or the base alpha changed since the alpha was last applied.
+    bool m_alphaStale = false;
+    unsigned int m_pushedStamp = 0;
+    // The colour's alpha, so a tick without a fade leaves the colour alone.
+    int m_alpha = 255;
+    int m_layer = 0;
     int m_type = 0;
+    e_TSceneDocking m_docking = DK_None;
+    double m_fade = 1.0;
+    double m_fadeSpeed = 0;
+    long long m_moveDuration = 0;
+    long long m_rotationDuration = 0;
     double m_width = -1;
     double m_height = -1;
-    bool m_sizeChanged = false;
-    e_TSceneDocking m_docking = DK_None;
     QRectF m_margins;
     QPointF m_position;
     double m_angle = 0;
-    double m_fade = 1.0;
-    double m_fadeSpeed = 0;
     bool m_fadeBounce = false;
     bool m_fadeRemoves = false;
     QColor m_secondColour;
@@ -321,7 +368,6 @@ private:
     bool m_hidingZone = false;
     bool m_private = false;
     int m_touchId = -1;
-    C_TSceneObject* m_parent = nullptr;
     C_TSceneObject* m_followed = nullptr;
     QPointF m_followOffset;
     bool m_followAngle = false;
@@ -333,7 +379,6 @@ private:
     bool m_sortX = false;
     bool m_3dIso = false;
     bool m_resizeChildren = true;
-    I_TItem* m_item;
     double m_naturalWidth = -1;
     double m_naturalHeight = -1;
     QPointF m_dragAnchor;
@@ -342,8 +387,6 @@ private:
     double m_rotationStart = 0;
     double m_rotationTarget = 0;
     long long m_moveElapsed = 0;
-    long long m_moveDuration = 0;
     long long m_rotationElapsed = 0;
-    long long m_rotationDuration = 0;
     unsigned long long m_privateOwner = 0;
 };

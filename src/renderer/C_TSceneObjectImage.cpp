@@ -153,9 +153,11 @@ void C_TSceneObjectImage::setVisible(bool on)
 
 bool C_TSceneObjectImage::UpdateVisual()
 {
-    C_TItemBitmapSprite* sprite = BitmapSprite();
+    // Nothing to redo for a push that has nothing to push.
+    const bool upToDate = VisualUpToDate();
     const bool shown = C_TSceneObject::UpdateVisual();
-    if (!shown || !sprite)
+    C_TItemBitmapSprite* sprite = BitmapSprite();
+    if (!shown || !sprite || upToDate)
         return shown;
     C_TScene* scene = getScene();
     if (is3DIso() && scene && scene->getCamera()) {

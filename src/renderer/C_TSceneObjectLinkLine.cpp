@@ -71,6 +71,8 @@ bool C_TSceneObjectLinkLine::UpdateVisual()
         sprite->setVisible(false);
         return false;
     }
+    // The layer follows the anchor's, which this line does not watch.
+    MarkVisualDirty();
     return PushState(true);
 }
 

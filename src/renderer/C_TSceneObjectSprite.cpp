@@ -130,6 +130,7 @@ void C_TSceneObject::AdoptSprite(std::unique_ptr<C_TItemSprite> sprite)
 {
     removeVisual();
     m_sprite = std::move(sprite);
+    MarkVisualDirty();
     if (!m_sprite)
         return;
     m_sprite->setItemId(GetItemID());
@@ -150,6 +151,7 @@ void C_TSceneObject::removeVisual()
 {
     if (!m_sprite)
         return;
+    MarkVisualDirty();
     C_TItemSpriteManager* manager = m_scene ? m_scene->getSpriteManager() : nullptr;
     if (manager)
         manager->removeSprite(m_sprite.release(), true);

@@ -1,5 +1,7 @@
 #include "renderer/C_TScene.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 #include "renderer/C_TItemSprite.h"
@@ -17,9 +19,36 @@ namespace {
 
 constexpr double kFarAway = 1e8;
 
+// compareSprite's first rule inline: most pairs differ in layer.
 bool Above(const C_TSceneObject* a, const C_TSceneObject* b, bool sameIfEqual = false)
 {
+    const C_TItemSprite* sa = a->getSprite();
+    const C_TItemSprite* sb = b->getSprite();
+    if (sa != nullptr && sb != nullptr && sa->getLayer() != sb->getLayer())
+        return sa->getLayer() > sb->getLayer();
     return compareSprite(a->getSprite(), b->getSprite(), sameIfEqual) > 0;
+}
+
+// Whether an exact hit test (tolerance 0) must miss: the point lies outside
+// the box around the outline. Known for the sprites hit on their outline
+// (strokes and lines are hit along their own paths) once an update has built
+// the box.
+bool MissesOutlineBox(const C_TItemSprite* sprite, int x, int y)
+{
+    if (sprite->getKind() >= C_TItemSprite::KIND_ANNOTATION)
+        return false;
+    const QRect& box = sprite->getScreenRect();
+    return box.isValid() && (x < box.left() || x > box.right() || y < box.top() || y > box.bottom());
+}
+
+// The object's hit test after the cheap box test: most objects of a search
+// lie elsewhere.
+C_TSceneObject* HitAt(C_TSceneObject* object, int x, int y, int z)
+{
+    const C_TItemSprite* sprite = object->getSprite();
+    if (z == 0 && sprite != nullptr && MissesOutlineBox(sprite, x, y))
+        return nullptr;
+    return object->HitTest(x, y, z);
 }
 
 } // namespace
@@ -111,7 +140,7 @@ C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double he
             continue;
         if (best && !Above(object, best))
             continue;
-        C_TSceneObject* hit = object->HitTest(x, y, 0);
+        C_TSceneObject* hit = HitAt(object, x, y, 0);
         if (!hit || (exclude && areLinked(hit, exclude)) || hit->getLayer() > limit)
             continue;
         if (hit->getWidth() > width && hit->getHeight() > height)
@@ -139,7 +168,7 @@ I_TItem* C_TScene::FindItem(int x, int y, short flag, C_TSceneObject* exclude, i
     for (C_TSceneObject* object : m_objects) {
         if (!ItemCandidate(object) || (best && !Above(object, best)))
             continue;
-        C_TSceneObject* hit = object->HitTest(x, y, z);
+        C_TSceneObject* hit = HitAt(object, x, y, z);
         if (!hit || !ItemQualifies(object, flag, spriteVisible) || (exclude && areLinked(hit, exclude))
             || hit->getLayer() > limit)
             continue;
@@ -152,14 +181,15 @@ QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag
                                     int maxLayer, int z, bool spriteVisible) const
 {
     const int limit = LayerLimit(maxLayer);
-    std::vector<C_TSceneObject*> hits;
+    // Searches ask for a handful: no allocation below eight.
+    QVarLengthArray<C_TSceneObject*, 8> hits;
     int floor = -1;
     if (count == 0)
         return {};
     for (C_TSceneObject* object : m_objects) {
         if (!ItemCandidate(object) || object->getOwnLayer() < floor)
             continue;
-        C_TSceneObject* hit = object->HitTest(x, y, z);
+        C_TSceneObject* hit = HitAt(object, x, y, z);
         if (!hit || !hit->getItem() || !ItemQualifies(object, flag, spriteVisible)
             || (exclude && areLinked(hit, exclude)) || hit->getLayer() > limit)
             continue;
@@ -167,12 +197,13 @@ QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag
         while (place != hits.end() && compareSprite(hit->getSprite(), (*place)->getSprite(), false) <= 0)
             ++place;
         hits.insert(place, hit);
-        if (hits.size() > count) {
+        if (static_cast<unsigned int>(hits.size()) > count) {
             floor = hits.back()->getLayer();
             hits.pop_back();
         }
     }
     QList<I_TItem*> items;
+    items.reserve(hits.size());
     for (C_TSceneObject* hit : hits)
         items.append(hit->getItem());
     return items;

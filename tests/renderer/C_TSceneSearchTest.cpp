@@ -71,6 +71,36 @@ TEST_F(C_TSceneSearchTest, TheTopmostHitWinsWhateverTheListOrder)
     EXPECT_EQ(m_scene->FindObjectBigger(645, 405, 99, 50, true, false, nullptr, -1), upper);
 }
 
+TEST_F(C_TSceneSearchTest, AnExactSearchAgreesWithTheOutlineNearItsEdges)
+{
+    // A 100 × 100 box turned by 45°: a diamond reaching 70.7 from its centre
+    // along the axes, inside a 142 × 142 box.
+    C_TSceneObject* diamond = Box(0, 0, 10);
+    diamond->setForceAngle(45);
+    Settle();
+    struct Case
+    {
+        int dx, dy;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, 0, true}, {0, -70, true}, {69, 0, true}, {-35, 35, true},
+        {40, -40, false}, // inside the box, outside the diamond
+        {-50, 45, false}, {72, 0, false}, {0, 200, false},
+    };
+    for (const Case& c : cases) {
+        const int x = 640 + c.dx, y = 400 + c.dy;
+        EXPECT_EQ(m_scene->FindObject(x, y, true, false, nullptr, -1) == diamond, c.hit) << c.dx << ", " << c.dy;
+        EXPECT_EQ(diamond->getSprite()->HitTest(x, y, 0), c.hit) << c.dx << ", " << c.dy;
+    }
+
+    // Before its first update a sprite answers its own hit test.
+    C_TSceneObject* fresh = Box(300, 0, 20);
+    for (const QPoint& at : {QPoint(640, 400), QPoint(940, 400)})
+        EXPECT_EQ(m_scene->FindObject(at.x(), at.y(), true, false, diamond, -1) == fresh,
+                  fresh->getSprite()->HitTest(at.x(), at.y(), 0));
+}
+
 TEST_F(C_TSceneSearchTest, ClosestAndFurthestByType)
 {
     struct Case {

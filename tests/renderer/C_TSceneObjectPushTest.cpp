@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TItemSprite.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObject.h"
+
+namespace {
+
+// An object that counts its pushes: every push of a shown object asks for
+// the draw layer.
+class C_TCountingObject : public C_TSceneObject
+{
+public:
+    using C_TSceneObject::C_TSceneObject;
+    mutable int pushes = 0;
+
+protected:
+    int DrawLayer() const override
+    {
+        ++pushes;
+        return C_TSceneObject::DrawLayer();
+    }
+};
+
+// Objects with 40 × 40 sprites in an active, visible scene, driven by the
+// scene's own tick.
+class C_TSceneObjectPushTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        C_TScene::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(1280, 800); };
+        C_TScene::SetHooks(hooks);
+        m_scene = std::make_unique<C_TScene>(&m_display);
+        m_scene->Init();
+        m_scene->setCamera(new C_TCamera(m_scene.get()));
+        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
+        m_scene->setActive(true);
+        m_scene->setVisible(true);
+    }
+
+    void TearDown() override
+    {
+        m_scene.reset();
+        C_TScene::SetHooks({});
+    }
+
+    C_TCountingObject* Make()
+    {
+        auto* object = new C_TCountingObject(m_scene.get(), nullptr);
+        object->CreateDummySprite(40, 40);
+        object->SetSize(40, 40);
+        return object;
+    }
+
+    void Tick() { m_scene->Update(30); }
+
+    C_TRendererDisplay m_display;
+    std::unique_ptr<C_TScene> m_scene;
+};
+
+TEST_F(C_TSceneObjectPushTest, AChangeReachesTheSpriteOnTheNextTickAndStillnessPushesNothing)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(C_TSceneObject*)> apply;
+        std::function<bool(const C_TItemSprite*)> shows;
+    };
+    const Case cases[] = {
+        {"position", [](C_TSceneObject* o) { o->setForcePosition(40, -20); },
+         [](const C_TItemSprite* s) { return s->getPosX() == 40 && s->getPosY() == -20; }},
+        {"angle", [](C_TSceneObject* o) { o->setForceAngle(30); },
+         [](const C_TItemSprite* s) { return s->getAngle() == 30; }},
+        {"layer", [](C_TSceneObject* o) { o->setForceLayer(7); },
+         [](const C_TItemSprite* s) { return s->getLayer() == 7; }},
+        {"colour", [](C_TSceneObject* o) { o->setColour(10, 20, 30, 200); },
+         [](const C_TItemSprite* s) { return s->getColor() == QColor(10, 20, 30, 200); }},
+        {"second colour", [](C_TSceneObject* o) { o->setSecondColour(QColor(1, 2, 3)); },
+         [](const C_TItemSprite* s) { return s->getHighLightColor() == QColor(1, 2, 3); }},
+        {"no scale", [](C_TSceneObject* o) { o->setNoScaleRender(true); },
+         [](const C_TItemSprite* s) { return s->isNoscaleRender(); }},
+        {"hidden", [](C_TSceneObject* o) { o->setVisible(false); },
+         [](const C_TItemSprite* s) { return !s->isVisible(); }},
+        {"inactive", [](C_TSceneObject* o) { o->setActive(false); },
+         [](const C_TItemSprite* s) { return !s->isVisible(); }},
+        {"fade", [](C_TSceneObject* o) { o->setFading(0.5, 0, false, false); },
+         [](const C_TItemSprite* s) { return s->getColor().alpha() == 127; }},
+        {"animated move", [](C_TSceneObject* o) { o->setPosition(60, 0, 60); },
+         [](const C_TItemSprite* s) { return s->getPosX() == 30; }},
+        {"animated turn", [](C_TSceneObject* o) { o->setAngle(90, 60); },
+         [](const C_TItemSprite* s) { return s->getAngle() == 45; }},
+        // Someone else changing the sprite: the object's state wins again.
+        {"sprite hidden elsewhere", [](C_TSceneObject* o) { o->getSprite()->setVisible(false); },
+         [](const C_TItemSprite* s) { return s->isVisible(); }},
+        {"sprite moved elsewhere", [](C_TSceneObject* o) { o->getSprite()->setPosAngle(5, 5, 5); },
+         [](const C_TItemSprite* s) { return s->getPosX() == 0 && s->getAngle() == 0; }},
+        {"sprite recoloured elsewhere", [](C_TSceneObject* o) { o->getSprite()->setColor(Qt::red, false); },
+         [](const C_TItemSprite* s) { return s->getColor() == QColor(255, 255, 255); }},
+        {"sprite layered elsewhere", [](C_TSceneObject* o) { o->getSprite()->setLayer(99); },
+         [](const C_TItemSprite* s) { return s->getLayer() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        C_TCountingObject* object = Make();
+        Tick();
+        object->pushes = 0;
+        Tick();
+        EXPECT_EQ(object->pushes, 0) << "an unchanged object pushed its state";
+
+        c.apply(object);
+        Tick();
+        EXPECT_TRUE(c.shows(object->getSprite()));
+        // Settled (the animations end after 60 ms): nothing more to push.
+        Tick();
+        Tick();
+        const int settled = object->pushes;
+        Tick();
+        EXPECT_EQ(object->pushes, settled);
+        object->RemoveFromScene();
+        Tick();
+    }
+}
+
+TEST_F(C_TSceneObjectPushTest, ObjectsReadingOthersPushEveryTick)
+{
+    C_TCountingObject* parent = Make();
+    C_TCountingObject* child = Make();
+    child->setForceLinkedTo(parent, false);
+    Tick();
+    parent->pushes = child->pushes = 0;
+    Tick();
+    EXPECT_EQ(parent->pushes, 0);
+    EXPECT_EQ(child->pushes, 1);
+
+    // The parent's change is the child's too.
+    parent->setVisible(false);
+    Tick();
+    EXPECT_FALSE(child->getSprite()->isVisible());
+    parent->setVisible(true);
+    parent->setForceLayer(100);
+    Tick();
+    EXPECT_TRUE(child->getSprite()->isVisible());
+    EXPECT_EQ(child->getSprite()->getLayer(), 100);
+
+    // The camera's angle reaches an upright object without a change of its own.
+    C_TCountingObject* upright = Make();
+    upright->setNoRotationRender(true);
+    Tick();
+    ASSERT_TRUE(m_scene->getCamera()->setAngle(30));
+    Tick();
+    ASSERT_NE(m_scene->getCamera()->getAngle(), 0);
+    EXPECT_EQ(upright->getSprite()->getAngle(), -m_scene->getCamera()->getAngle());
+}
+
+TEST_F(C_TSceneObjectPushTest, AHiddenSceneHidesItsSpritesAndShowsThemAgain)
+{
+    C_TCountingObject* object = Make();
+    Tick();
+    Tick();
+    m_scene->setVisible(false);
+    Tick();
+    EXPECT_FALSE(object->getSprite()->isVisible());
+    m_scene->setVisible(true);
+    Tick();
+    EXPECT_TRUE(object->getSprite()->isVisible());
+}
+
+} // namespace
