@@ -63,11 +63,20 @@ C_TInstanceCounter& RecordCounter()
     return counter;
 }
 
-// Each thread draws record keys from its own sequence.
+// Each thread draws record keys from its own sequence (xorshift64*, seeded
+// from the system generator on the thread's first record). A key only picks
+// the scrambler's variant and pad, so it must vary, not be unpredictable; every
+// record made, read ones included, draws one, so the draw stays a few
+// instructions.
 unsigned short DrawMessageKey()
 {
-    thread_local QRandomGenerator generator(QRandomGenerator::global()->generate());
-    return static_cast<unsigned short>(generator.bounded(65535u));
+    thread_local unsigned long long state = 0;
+    if (state == 0)
+        state = QRandomGenerator::global()->generate64() | 1u;
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<unsigned short>(((state * 0x2545F4914F6CDD1Dull) >> 32) % 65535u);
 }
 
 } // namespace
