@@ -149,6 +149,12 @@ inline Block MakeBlock(unsigned long long even, unsigned long long odd)
     return _mm_set_epi64x(static_cast<long long>(odd), static_cast<long long>(even));
 }
 
+inline void BlockWords(Block block, unsigned long long& even, unsigned long long& odd)
+{
+    even = static_cast<unsigned long long>(_mm_cvtsi128_si64(block));
+    odd = static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(block, block)));
+}
+
 // The prefix XOR of stride Stride bytes over a block sequence, and its inverse.
 template <int Stride>
 struct StridePrefix
@@ -221,6 +227,12 @@ inline Block MakeBlock(unsigned long long even, unsigned long long odd)
     return {even, odd};
 }
 
+inline void BlockWords(Block block, unsigned long long& even, unsigned long long& odd)
+{
+    even = block.even;
+    odd = block.odd;
+}
+
 template <int Stride>
 struct StridePrefix
 {
@@ -276,32 +288,91 @@ struct PrefixPower<3>
     Block Backward(Block x) { return one.Backward(two.Backward(x)); }
 };
 
+// The up to 8 bytes of a short range as the low bytes of a little-endian
+// word, and back, in pieces of 4, 2 and 1: the tail of a range stays in
+// registers (a byte-wise copy through memory would stall on the 16-byte load).
+inline unsigned long long LoadShort(const unsigned char* from, unsigned int count)
+{
+    if (count >= 8)
+        return Load64(from);
+    unsigned long long word = 0;
+    unsigned int shift = 0;
+    if (count & 4u) {
+        quint32 piece;
+        std::memcpy(&piece, from, 4);
+        word = qFromLittleEndian(piece);
+        from += 4;
+        shift = 32;
+    }
+    if (count & 2u) {
+        quint16 piece;
+        std::memcpy(&piece, from, 2);
+        word |= static_cast<unsigned long long>(qFromLittleEndian(piece)) << shift;
+        from += 2;
+        shift += 16;
+    }
+    if (count & 1u)
+        word |= static_cast<unsigned long long>(*from) << shift;
+    return word;
+}
+
+inline void StoreShort(unsigned char* to, unsigned long long word, unsigned int count)
+{
+    if (count >= 8) {
+        word = qToLittleEndian(word);
+        std::memcpy(to, &word, 8);
+        return;
+    }
+    if (count & 4u) {
+        const quint32 piece = qToLittleEndian(static_cast<quint32>(word));
+        std::memcpy(to, &piece, 4);
+        to += 4;
+        word >>= 32;
+    }
+    if (count & 2u) {
+        const quint16 piece = qToLittleEndian(static_cast<quint16>(word));
+        std::memcpy(to, &piece, 2);
+        to += 2;
+        word >>= 16;
+    }
+    if (count & 1u)
+        *to = static_cast<unsigned char>(word);
+}
+
+template <bool Scramble, class Prefix>
+inline Block Step(Prefix& prefix, Block block, Block pad)
+{
+    return Scramble ? Xor(prefix.Forward(block), pad) : prefix.Backward(Xor(block, pad));
+}
+
 template <int Passes, bool Scramble>
 void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
           const unsigned long long keyWords[2])
 {
     PrefixPower<Passes> prefix;
     const Block key = MakeBlock(keyWords[0], keyWords[1]);
-    const auto apply = [&prefix](Block block, Block pad) {
-        return Scramble ? Xor(prefix.Forward(block), pad) : prefix.Backward(Xor(block, pad));
-    };
     unsigned long long i = 0;
     unsigned int at = 0;
     while (length - i >= 16) {
-        const unsigned long long blocks = std::min<unsigned long long>((length - i) / 16, (kStreamPeriod - at) / 16);
-        for (unsigned long long n = 0; n < blocks; ++n, i += 16, at += 16)
-            StoreBlock(bytes + i, apply(LoadBlock(bytes + i), Xor(LoadBlock(zeroKey + at), key)));
+        const unsigned long long end =
+            i + 16 * std::min<unsigned long long>((length - i) / 16, (kStreamPeriod - at) / 16);
+        for (; i < end; i += 16, at += 16)
+            StoreBlock(bytes + i, Step<Scramble>(prefix, LoadBlock(bytes + i), Xor(LoadBlock(zeroKey + at), key)));
         if (at == kStreamPeriod)
             at = 0;
     }
     // Up to 15 bytes left: through a zero-padded copy (each output byte
     // depends on the bytes before it only).
     if (i < length) {
-        unsigned char block[16] = {};
-        const auto count = static_cast<std::size_t>(length - i);
-        std::memcpy(block, bytes + i, count);
-        StoreBlock(block, apply(LoadBlock(block), Xor(LoadBlock(zeroKey + at), key)));
-        std::memcpy(bytes + i, block, count);
+        const auto count = static_cast<unsigned int>(length - i);
+        const unsigned int high = count > 8 ? count - 8 : 0;
+        const Block tail = MakeBlock(LoadShort(bytes + i, count), high ? LoadShort(bytes + i + 8, high) : 0);
+        unsigned long long even = 0;
+        unsigned long long odd = 0;
+        BlockWords(Step<Scramble>(prefix, tail, Xor(LoadBlock(zeroKey + at), key)), even, odd);
+        StoreShort(bytes + i, even, count);
+        if (high)
+            StoreShort(bytes + i + 8, odd, high);
     }
 }
 
