@@ -63,11 +63,20 @@ C_TInstanceCounter& RecordCounter()
     return counter;
 }
 
-// Each thread draws record keys from its own sequence.
+// Each thread draws record keys from its own sequence (xorshift64*, seeded
+// from the system generator on the thread's first record). A key only picks
+// the scrambler's variant and pad, so it must vary, not be unpredictable; every
+// record made, read ones included, draws one, so the draw stays a few
+// instructions.
 unsigned short DrawMessageKey()
 {
-    thread_local QRandomGenerator generator(QRandomGenerator::global()->generate());
-    return static_cast<unsigned short>(generator.bounded(65535u));
+    thread_local unsigned long long state = 0;
+    if (state == 0)
+        state = QRandomGenerator::global()->generate64() | 1u;
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<unsigned short>(((state * 0x2545F4914F6CDD1Dull) >> 32) % 65535u);
 }
 
 } // namespace
@@ -181,19 +190,28 @@ C_TByteArray S_TMessage::ToByte()
     return bytes;
 }
 
-bool S_TMessage::ReadPayload(const C_TByteArray& payload, int position)
+int S_TMessage::ChildFromRange(const C_TByteArray& data, int start, int position, int end)
 {
-    const int end = ChildFromByte(payload, position);
-    if (end < position || end > payload.size()) {
+    // A view that ends where the payload ends: reads cannot reach the trailer
+    // or the next record.
+    const C_TByteArray payload(QByteArray::fromRawData(data.constData() + start, end - start));
+    return ChildFromByte(payload, position);
+}
+
+bool S_TMessage::ReadPayload(const C_TByteArray& data, int start, int position, int end)
+{
+    const int size = end - start;
+    const int reached = ChildFromRange(data, start, position, end);
+    if (reached < position || reached > size) {
         LOG_ERROR(QStringLiteral("S_TMessage::FromByte payload invalid ID : ") + QString::number(m_id) +
-                  QStringLiteral(" expected end ") + QString::number(payload.size()) + QStringLiteral(" read ") +
-                  QString::number(end));
+                  QStringLiteral(" expected end ") + QString::number(size) + QStringLiteral(" read ") +
+                  QString::number(reached));
         return false;
     }
-    if (end < payload.size()) {
+    if (reached < size) {
         // A newer peer may append fields this reader does not know: the record
         // still holds everything it does know.
-        const unsigned int ignored = static_cast<unsigned int>(payload.size() - end);
+        const unsigned int ignored = static_cast<unsigned int>(size - reached);
         g_ignoredTrailingBytes.fetch_add(ignored, std::memory_order_relaxed);
         if (FirstTrailingBytesOf(m_id))
             LOG_WARNING(QStringLiteral("S_TMessage::FromByte ignored ") + QString::number(ignored) +
@@ -251,7 +269,7 @@ bool S_TMessage::FromByte(const C_TByteArray& data, int position)
         }
         m_sender = ReadU64(plain.constData());
         plain.truncate(plain.size() - static_cast<int>(TrailerSize));
-        return ReadPayload(plain, 8);
+        return ReadPayload(plain, 0, 8, plain.size());
     }
 
     if (ReadU16(record + total - TrailerSize) != C_TConstants::kProtocolTrailer) {
@@ -259,10 +277,8 @@ bool S_TMessage::FromByte(const C_TByteArray& data, int position)
         return false;
     }
     m_sender = ReadU64(record + 12);
-    // A view that ends where the payload ends: reads cannot reach the trailer
-    // or the next record.
-    const C_TByteArray payload(QByteArray::fromRawData(record, static_cast<int>(total - TrailerSize)));
-    return ReadPayload(payload, static_cast<int>(HeaderSize));
+    // The payload is read where it lies, up to the trailer.
+    return ReadPayload(data, position, static_cast<int>(HeaderSize), position + static_cast<int>(total - TrailerSize));
 }
 
 S_TMessage::eReadResult S_TMessage::CheckAt(C_TByteArray& buffer, int& offset, bool unscramble)

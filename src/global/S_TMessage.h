@@ -68,6 +68,11 @@ public:
     // and data.size(): a payload that runs past the record's end is a data
     // error, bytes left over behind it are ignored (IgnoredTrailingBytes).
     virtual int ChildFromByte(const C_TByteArray& data, int position) = 0;
+    // The same on the bytes [start, end) of data, as the record lies in a
+    // receive buffer (other records around it); position and answer count
+    // from start. The base reads through a view on those bytes; a reader
+    // that bounds its reads by end itself overrides this to skip the view.
+    virtual int ChildFromRange(const C_TByteArray& data, int start, int position, int end);
     // Writes the payload at offset HeaderSize into a buffer sized from
     // GetMessageSize() (+ trailer); returns the position behind the payload,
     // which must equal GetMessageSize().
@@ -143,7 +148,7 @@ private:
     // The header check at offset; with `unscramble`, a complete record is
     // unscrambled in place, so the key is worked out and applied once.
     static eReadResult CheckAt(C_TByteArray& buffer, int& offset, bool unscramble);
-    bool ReadPayload(const C_TByteArray& payload, int position);
+    bool ReadPayload(const C_TByteArray& data, int start, int position, int end);
 
     // m_size as the constructor left it, kept once FromByte stores the wire
     // length, so that a received record is written again at its own size.

@@ -6,6 +6,8 @@
 #include "global/C_TRecordWriter.h"
 #include "global/S_TMessage.h"
 
+#include <type_traits>
+
 // A record whose payload is declared once, as its field list in wire order:
 //
 //     template <class V> void Fields(V& v) { v.Field(m_itemID).List(m_itemsID); }
@@ -32,9 +34,18 @@ public:
 
     int ChildFromByte(const C_TByteArray& data, int position) override
     {
-        C_TRecordReader reader(data, static_cast<unsigned int>(position), static_cast<unsigned int>(data.size()));
+        return ChildFromRange(data, 0, position, data.size());
+    }
+
+    // Reads in place: the reader never passes end, so no view is needed. A
+    // record declared by its field list reads only through it.
+    int ChildFromRange(const C_TByteArray& data, int start, int position, int end) override
+    {
+        static_assert(std::is_same<decltype(&Derived::ChildFromByte), int (S_TRecord::*)(const C_TByteArray&, int)>::value,
+                      "a record with a field list reads its payload through Fields");
+        C_TRecordReader reader(data, static_cast<unsigned int>(start + position), static_cast<unsigned int>(end));
         Self().Fields(reader);
-        return reader.Result();
+        return reader.Ok() ? static_cast<int>(reader.Position()) - start : -1;
     }
 
     unsigned int ChildToByte(C_TByteArray& data) override

@@ -1,17 +1,38 @@
 #include "utils/C_TCryptoXOR32.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "utils/C_TConstants.h"
 #include "utils/LogMacros.h"
+
+// How the passes collapse. A base pass is c(i) = c(i-1) ^ p(i) ^ pad(i) with
+// c(-1) its start byte: the prefix XOR L of the bytes, XORed with a stream that
+// does not depend on them. A variant of k passes is therefore
+//     L^k(p) ^ S(i),
+// S being the variant's scrambling of zero bytes, and unscrambling is
+// (1 + z)^k applied to c ^ S. Both sides are linear in the key:
+//  - the start bytes and terms (S under the zero key) repeat every 3,584
+//    bytes (L^k of the period-256 terms repeats every 512 bytes, of the
+//    period-7 term every 56, of a constant every 16): tabled once per variant;
+//  - the key's part repeats every 16 bytes (L^k of a period-8 sequence, as
+//    (1 + z)^16 = 1 + z^16): two words per call, each byte the XOR of some key
+//    bytes, picked by byte masks tabled per variant.
+// Over GF(2), 1 / (1 + z)^k is a prefix XOR of stride 1, 2 or 4 for k = 1, 2,
+// 4, and stride 1 then stride 2 for k = 3: a few shift-XOR steps per block
+// plus the carry of the block before. Scrambling chains blocks through one
+// XOR; unscrambling only reads the previous block's bytes.
 
 namespace
 {
 
-// Scrambling passes of each variant, in order; unscrambling runs the inverse
-// passes in reverse order. -1 ends a list.
+// Scrambling passes of each variant, in order. -1 ends a list.
 constexpr signed char kPasses[15][4] = {
     {0, -1, -1, -1}, {1, -1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1},
     {1, 2, -1, -1},  {1, 3, -1, -1},  {2, 3, -1, -1},  {1, 2, 3, -1},
@@ -20,44 +41,15 @@ constexpr signed char kPasses[15][4] = {
 };
 
 constexpr unsigned char kVariantCount = 15;
+// A multiple of 512, 56 and 16: the zero-key stream of every variant repeats.
+constexpr unsigned int kStreamPeriod = 3584;
 
-// Each base pass is a prefix XOR of the bytes with a pad K[k(i)] ^ t(i):
-// c(i) = c(i-1) ^ (p(i) ^ pad(i)). k(i) depends on i mod 8 only, so the key
-// part is one 64-bit word per call; the term part does not depend on the key
-// and repeats (period 256, or 56 for the (i mod 7) term): it is tabled once,
-// 8 bytes longer than its period so that words can be read across the wrap.
-struct TermTables
+int PassCount(unsigned char variant)
 {
-    unsigned int period[4];
-    unsigned char bytes[4][256 + 8];
-
-    TermTables()
-    {
-        for (int base = 0; base < 4; ++base) {
-            const C_TConstants::Xor32BaseVariant& v = C_TConstants::kXor32BaseVariants[base];
-            period[base] = v.termModulo ? 8u * v.termModulo : 256u;
-            for (unsigned int i = 0; i < period[base] + 8; ++i)
-                bytes[base][i] = v.termModulo ? static_cast<unsigned char>(i % v.termModulo + v.termOffset)
-                                              : static_cast<unsigned char>(v.termStep * i + v.termOffset);
-        }
-    }
-};
-
-const TermTables& Terms()
-{
-    static const TermTables tables;
-    return tables;
-}
-
-// Byte r of the answer is the key byte used at every index i with i mod 8 == r.
-unsigned long long KeyPattern(unsigned long long key, const C_TConstants::Xor32BaseVariant& v)
-{
-    unsigned long long pattern = 0;
-    for (unsigned int r = 0; r < 8; ++r) {
-        const unsigned int k = (v.keyStep * r + v.keyOffset) & 7u;
-        pattern |= ((key >> (8 * k)) & 0xFFull) << (8 * r);
-    }
-    return pattern;
+    int count = 0;
+    while (count < 4 && kPasses[variant][count] >= 0)
+        ++count;
+    return count;
 }
 
 inline unsigned long long Load64(const unsigned char* bytes)
@@ -67,10 +59,336 @@ inline unsigned long long Load64(const unsigned char* bytes)
     return qFromLittleEndian(word);
 }
 
+// One base pass byte by byte, as the chain formula reads: builds the tables.
+void ChainPass(unsigned char* bytes, unsigned int length, unsigned long long key, int base)
+{
+    const C_TConstants::Xor32BaseVariant& v = C_TConstants::kXor32BaseVariants[base];
+    unsigned char chain = v.startByte;
+    for (unsigned int i = 0; i < length; ++i) {
+        const unsigned int k = (v.keyStep * i + v.keyOffset) & 7u;
+        const unsigned char term = v.termModulo ? static_cast<unsigned char>(i % v.termModulo + v.termOffset)
+                                                : static_cast<unsigned char>(v.termStep * i + v.termOffset);
+        chain = static_cast<unsigned char>(chain ^ bytes[i] ^ static_cast<unsigned char>(key >> (8 * k)) ^ term);
+        bytes[i] = chain;
+    }
+}
+
+void ScrambleZeros(unsigned char* bytes, unsigned int length, unsigned long long key, unsigned char variant)
+{
+    std::memset(bytes, 0, length);
+    for (int p = 0; p < PassCount(variant); ++p)
+        ChainPass(bytes, length, key, kPasses[variant][p]);
+}
+
+struct Streams
+{
+    // Per variant: the scrambling of zero bytes under the zero key.
+    unsigned char zeroKey[kVariantCount][kStreamPeriod];
+    // Per variant and key byte r: the bytes (0xFF) of the two key-stream
+    // words that key byte r enters.
+    unsigned long long keyMask[kVariantCount][8][2];
+
+    Streams()
+    {
+        for (unsigned char variant = 0; variant < kVariantCount; ++variant) {
+            ScrambleZeros(zeroKey[variant], kStreamPeriod, 0, variant);
+            for (int r = 0; r < 8; ++r) {
+                unsigned char bytes[16];
+                ScrambleZeros(bytes, sizeof(bytes), 0xFFull << (8 * r), variant);
+                for (int w = 0; w < 2; ++w)
+                    keyMask[variant][r][w] = Load64(bytes + 8 * w) ^ Load64(zeroKey[variant] + 8 * w);
+            }
+        }
+    }
+
+    // The key's part of the stream: word w applies to every word at an index
+    // of the same parity.
+    void KeyWords(unsigned long long key, unsigned char variant, unsigned long long words[2]) const
+    {
+        unsigned long long even = 0;
+        unsigned long long odd = 0;
+        for (int r = 0; r < 8; ++r) {
+            const unsigned long long spread = ((key >> (8 * r)) & 0xFFull) * 0x0101010101010101ull;
+            even ^= spread & keyMask[variant][r][0];
+            odd ^= spread & keyMask[variant][r][1];
+        }
+        words[0] = even;
+        words[1] = odd;
+    }
+};
+
+const Streams& TheStreams()
+{
+    static const Streams streams;
+    return streams;
+}
+
+// The bytes go through in blocks of 16: the key's part of the stream is one
+// block, and on x86-64 a block is one SSE2 register, in which a shift by s
+// bytes is z^s. Elsewhere a block is two 64-bit words.
+#if defined(__SSE2__)
+using Block = __m128i;
+
+inline Block LoadBlock(const unsigned char* bytes)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+inline void StoreBlock(unsigned char* bytes, Block block)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block);
+}
+
+inline Block Xor(Block a, Block b)
+{
+    return _mm_xor_si128(a, b);
+}
+
+inline Block MakeBlock(unsigned long long even, unsigned long long odd)
+{
+    return _mm_set_epi64x(static_cast<long long>(odd), static_cast<long long>(even));
+}
+
+inline void BlockWords(Block block, unsigned long long& even, unsigned long long& odd)
+{
+    even = static_cast<unsigned long long>(_mm_cvtsi128_si64(block));
+    odd = static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(block, block)));
+}
+
+// The prefix XOR of stride Stride bytes over a block sequence, and its inverse.
+template <int Stride>
+struct StridePrefix
+{
+    // Scrambling: the previous block's last Stride prefix bytes, repeated
+    // over the block. Unscrambling: the previous input block.
+    Block carry = _mm_setzero_si128();
+
+    // The block's last Stride bytes, repeated over the block.
+    static Block SpreadLast(Block x)
+    {
+        if (Stride == 1)
+            x = _mm_unpackhi_epi8(x, x);
+        if (Stride <= 2)
+            x = _mm_shufflehi_epi16(x, 0xFF);
+        return _mm_shuffle_epi32(x, 0xFF);
+    }
+
+    Block Forward(Block x)
+    {
+        if (Stride == 1)
+            x = Xor(x, _mm_slli_si128(x, 1));
+        if (Stride <= 2)
+            x = Xor(x, _mm_slli_si128(x, 2));
+        x = Xor(x, _mm_slli_si128(x, 4));
+        x = Xor(x, _mm_slli_si128(x, 8));
+        const Block before = carry;
+        carry = Xor(carry, SpreadLast(x));
+        return Xor(x, before);
+    }
+
+    Block Backward(Block x)
+    {
+        const Block out = Xor(Xor(x, _mm_slli_si128(x, Stride)), _mm_srli_si128(carry, 16 - Stride));
+        carry = x;
+        return out;
+    }
+};
+#else
 inline void Store64(unsigned char* bytes, unsigned long long word)
 {
     word = qToLittleEndian(word);
     std::memcpy(bytes, &word, sizeof(word));
+}
+
+struct Block
+{
+    unsigned long long even;
+    unsigned long long odd;
+};
+
+inline Block LoadBlock(const unsigned char* bytes)
+{
+    return {Load64(bytes), Load64(bytes + 8)};
+}
+
+inline void StoreBlock(unsigned char* bytes, Block block)
+{
+    Store64(bytes, block.even);
+    Store64(bytes + 8, block.odd);
+}
+
+inline Block Xor(Block a, Block b)
+{
+    return {a.even ^ b.even, a.odd ^ b.odd};
+}
+
+inline Block MakeBlock(unsigned long long even, unsigned long long odd)
+{
+    return {even, odd};
+}
+
+inline void BlockWords(Block block, unsigned long long& even, unsigned long long& odd)
+{
+    even = block.even;
+    odd = block.odd;
+}
+
+template <int Stride>
+struct StridePrefix
+{
+    static constexpr int kCarryShift = 64 - 8 * Stride;
+    static constexpr unsigned long long kRepeat =
+        Stride == 1 ? 0x0101010101010101ull : Stride == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+    // Scrambling: the previous word's last Stride prefix bytes. Unscrambling:
+    // the previous input word's last Stride bytes, in the lowest ones.
+    unsigned long long carry = 0;
+
+    unsigned long long ForwardWord(unsigned long long x)
+    {
+        for (int shift = 8 * Stride; shift < 64; shift *= 2)
+            x ^= x << shift;
+        const unsigned long long before = carry;
+        carry ^= x >> kCarryShift;
+        return x ^ before * kRepeat;
+    }
+
+    unsigned long long BackwardWord(unsigned long long x)
+    {
+        const unsigned long long out = x ^ (x << (8 * Stride)) ^ carry;
+        carry = x >> kCarryShift;
+        return out;
+    }
+
+    Block Forward(Block x)
+    {
+        const unsigned long long even = ForwardWord(x.even);
+        return {even, ForwardWord(x.odd)};
+    }
+
+    Block Backward(Block x)
+    {
+        const unsigned long long even = BackwardWord(x.even);
+        return {even, BackwardWord(x.odd)};
+    }
+};
+#endif
+
+// L^k and its inverse.
+template <int Passes>
+struct PrefixPower : StridePrefix<Passes>
+{
+};
+
+template <>
+struct PrefixPower<3>
+{
+    StridePrefix<1> one;
+    StridePrefix<2> two;
+    Block Forward(Block x) { return two.Forward(one.Forward(x)); }
+    Block Backward(Block x) { return one.Backward(two.Backward(x)); }
+};
+
+// The up to 8 bytes of a short range as the low bytes of a little-endian
+// word, and back, in pieces of 4, 2 and 1: the tail of a range stays in
+// registers (a byte-wise copy through memory would stall on the 16-byte load).
+inline unsigned long long LoadShort(const unsigned char* from, unsigned int count)
+{
+    if (count >= 8)
+        return Load64(from);
+    unsigned long long word = 0;
+    unsigned int shift = 0;
+    if (count & 4u) {
+        quint32 piece;
+        std::memcpy(&piece, from, 4);
+        word = qFromLittleEndian(piece);
+        from += 4;
+        shift = 32;
+    }
+    if (count & 2u) {
+        quint16 piece;
+        std::memcpy(&piece, from, 2);
+        word |= static_cast<unsigned long long>(qFromLittleEndian(piece)) << shift;
+        from += 2;
+        shift += 16;
+    }
+    if (count & 1u)
+        word |= static_cast<unsigned long long>(*from) << shift;
+    return word;
+}
+
+inline void StoreShort(unsigned char* to, unsigned long long word, unsigned int count)
+{
+    if (count >= 8) {
+        word = qToLittleEndian(word);
+        std::memcpy(to, &word, 8);
+        return;
+    }
+    if (count & 4u) {
+        const quint32 piece = qToLittleEndian(static_cast<quint32>(word));
+        std::memcpy(to, &piece, 4);
+        to += 4;
+        word >>= 32;
+    }
+    if (count & 2u) {
+        const quint16 piece = qToLittleEndian(static_cast<quint16>(word));
+        std::memcpy(to, &piece, 2);
+        to += 2;
+        word >>= 16;
+    }
+    if (count & 1u)
+        *to = static_cast<unsigned char>(word);
+}
+
+template <bool Scramble, class Prefix>
+inline Block Step(Prefix& prefix, Block block, Block pad)
+{
+    return Scramble ? Xor(prefix.Forward(block), pad) : prefix.Backward(Xor(block, pad));
+}
+
+template <int Passes, bool Scramble>
+void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
+          const unsigned long long keyWords[2])
+{
+    PrefixPower<Passes> prefix;
+    const Block key = MakeBlock(keyWords[0], keyWords[1]);
+    unsigned long long i = 0;
+    unsigned int at = 0;
+    while (length - i >= 16) {
+        const unsigned long long end =
+            i + 16 * std::min<unsigned long long>((length - i) / 16, (kStreamPeriod - at) / 16);
+        for (; i < end; i += 16, at += 16)
+            StoreBlock(bytes + i, Step<Scramble>(prefix, LoadBlock(bytes + i), Xor(LoadBlock(zeroKey + at), key)));
+        if (at == kStreamPeriod)
+            at = 0;
+    }
+    // Up to 15 bytes left: through a zero-padded copy (each output byte
+    // depends on the bytes before it only).
+    if (i < length) {
+        const auto count = static_cast<unsigned int>(length - i);
+        const unsigned int high = count > 8 ? count - 8 : 0;
+        const Block tail = MakeBlock(LoadShort(bytes + i, count), high ? LoadShort(bytes + i + 8, high) : 0);
+        unsigned long long even = 0;
+        unsigned long long odd = 0;
+        BlockWords(Step<Scramble>(prefix, tail, Xor(LoadBlock(zeroKey + at), key)), even, odd);
+        StoreShort(bytes + i, even, count);
+        if (high)
+            StoreShort(bytes + i + 8, odd, high);
+    }
+}
+
+template <bool Scramble>
+void WalkVariant(unsigned char* bytes, unsigned long long length, unsigned long long key, unsigned char variant)
+{
+    const Streams& streams = TheStreams();
+    unsigned long long keyWords[2];
+    streams.KeyWords(key, variant, keyWords);
+    const unsigned char* zeroKey = streams.zeroKey[variant];
+    switch (PassCount(variant)) {
+    case 1: Walk<1, Scramble>(bytes, length, zeroKey, keyWords); break;
+    case 2: Walk<2, Scramble>(bytes, length, zeroKey, keyWords); break;
+    case 3: Walk<3, Scramble>(bytes, length, zeroKey, keyWords); break;
+    default: Walk<4, Scramble>(bytes, length, zeroKey, keyWords); break;
+    }
 }
 
 } // namespace
@@ -102,122 +420,13 @@ bool C_TCryptoXOR32::Decrypt(char* bytes, unsigned long long length)
     return DecryptV(bytes, length, static_cast<unsigned char>(m_key & 0xFu));
 }
 
-namespace
-{
-
-// One base pass as the walk sees it: its key word, its term table and where
-// the walk stands in it, and its chain value.
-struct PassState
-{
-    unsigned long long keyWord;
-    const unsigned char* term;
-    unsigned int period;
-    unsigned int at;
-    unsigned long long carry;
-};
-
-void StartPasses(unsigned long long key, const signed char* order, int count, PassState* passes)
-{
-    const TermTables& terms = Terms();
-    for (int p = 0; p < count; ++p) {
-        const int base = order[p];
-        passes[p] = {KeyPattern(key, C_TConstants::kXor32BaseVariants[base]), terms.bytes[base], terms.period[base], 0,
-                     C_TConstants::kXor32BaseVariants[base].startByte};
-    }
-}
-
-// All passes of a variant in one walk over the bytes: each 8-byte word goes
-// through every pass in turn while it is in a register, so the range is read
-// and written once whatever the number of passes. Each pass is a prefix XOR
-// of the bytes with a pad K[k(i)] ^ t(i), which within a word is three
-// shift-XOR steps; unscrambling is the word XOR its own shift (no chain
-// inside the word, so it vectorises).
-template <int Count, bool Scramble>
-void Walk(unsigned char* bytes, unsigned long long length, const PassState* start)
-{
-    // Local copies: the byte stores cannot alias them, so they stay in
-    // registers across the walk.
-    PassState passes[Count];
-    for (int p = 0; p < Count; ++p)
-        passes[p] = start[p];
-    unsigned long long i = 0;
-    for (; i + 8 <= length; i += 8) {
-        unsigned long long word = Load64(bytes + i);
-        for (int p = 0; p < Count; ++p) {
-            PassState& pass = passes[p];
-            const unsigned long long pad = pass.keyWord ^ Load64(pass.term + pass.at);
-            if (Scramble) {
-                // The word's own prefix XOR does not wait for the chain; the
-                // chain value then costs one XOR per word.
-                word ^= pad;
-                word ^= word << 8;
-                word ^= word << 16;
-                word ^= word << 32;
-                const unsigned long long carry = pass.carry;
-                pass.carry = carry ^ (word >> 56);
-                word ^= carry * 0x0101010101010101ull;
-            } else {
-                const unsigned long long scrambled = word;
-                word = scrambled ^ ((scrambled << 8) | pass.carry) ^ pad;
-                pass.carry = scrambled >> 56;
-            }
-            pass.at += 8;
-            if (pass.at >= pass.period)
-                pass.at -= pass.period;
-        }
-        Store64(bytes + i, word);
-    }
-    for (; i < length; ++i) {
-        unsigned char byte = bytes[i];
-        for (int p = 0; p < Count; ++p) {
-            PassState& pass = passes[p];
-            const unsigned char pad =
-                static_cast<unsigned char>(pass.keyWord >> (8 * (i & 7))) ^ pass.term[pass.at];
-            if (Scramble) {
-                pass.carry ^= byte ^ pad;
-                byte = static_cast<unsigned char>(pass.carry);
-            } else {
-                const unsigned char scrambled = byte;
-                byte = static_cast<unsigned char>(scrambled ^ pass.carry ^ pad);
-                pass.carry = scrambled;
-            }
-            ++pass.at;
-        }
-        bytes[i] = byte;
-    }
-}
-
-template <bool Scramble>
-void WalkAll(unsigned char* bytes, unsigned long long length, unsigned long long key, const signed char* order,
-             int count)
-{
-    PassState passes[4];
-    StartPasses(key, order, count, passes);
-    switch (count) {
-    case 1: Walk<1, Scramble>(bytes, length, passes); break;
-    case 2: Walk<2, Scramble>(bytes, length, passes); break;
-    case 3: Walk<3, Scramble>(bytes, length, passes); break;
-    default: Walk<4, Scramble>(bytes, length, passes); break;
-    }
-}
-
-int PassCount(unsigned char variant)
-{
-    int count = 0;
-    while (count < 4 && kPasses[variant][count] >= 0)
-        ++count;
-    return count;
-}
-
-} // namespace
-
 bool C_TCryptoXOR32::EncryptV(char* bytes, unsigned long long length, unsigned char variant)
 {
     if (variant >= kVariantCount) {
         LOG_ERROR(QStringLiteral("C_TCryptoXOR32::Encrypt() unknow version ") + QString::number(variant));
         return false;
     }
-    WalkAll<true>(reinterpret_cast<unsigned char*>(bytes), length, m_key, kPasses[variant], PassCount(variant));
+    WalkVariant<true>(reinterpret_cast<unsigned char*>(bytes), length, m_key, variant);
     return true;
 }
 
@@ -227,11 +436,6 @@ bool C_TCryptoXOR32::DecryptV(char* bytes, unsigned long long length, unsigned c
         LOG_ERROR(QStringLiteral("C_TCryptoXOR32::Decrypt() unknow version ") + QString::number(variant));
         return false;
     }
-    // The inverse passes in reverse order.
-    const int count = PassCount(variant);
-    signed char reversed[4] = {};
-    for (int p = 0; p < count; ++p)
-        reversed[p] = kPasses[variant][count - 1 - p];
-    WalkAll<false>(reinterpret_cast<unsigned char*>(bytes), length, m_key, reversed, count);
+    WalkVariant<false>(reinterpret_cast<unsigned char*>(bytes), length, m_key, variant);
     return true;
 }

@@ -6,7 +6,9 @@
 // from casual reading; it is not a cipher and checks nothing by itself.
 //
 // Create one where needed and assign m_key directly; it owns nothing. Runs in
-// place, all passes of a variant in one walk over the bytes, no allocation.
+// place, one walk over the bytes whatever the variant's number of passes, no
+// allocation (the key-free streams it XORs in are tabled once per process,
+// about 55 KB, on first use).
 class C_TCryptoXOR32
 {
 public:

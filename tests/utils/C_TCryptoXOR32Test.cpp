@@ -211,3 +211,38 @@ TEST(C_TCryptoXOR32Test, MatchesTheChainFormula)
         }
     }
 }
+
+// The scrambler works on whole words with tabled streams that repeat every
+// few thousand bytes; random ranges of every variant, past several repeats,
+// at any alignment and under record keys as well as arbitrary ones, must give
+// the chain formula's bytes and come back from them.
+TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
+{
+    const int passes[15][4] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {1, 2, -1}, {1, 3, -1}, {2, 3, -1}, {1, 2, 3, -1},
+                               {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1},
+                               {0, 1, 2, 3}};
+    QRandomGenerator random(31337);
+    for (int round = 0; round < 600; ++round) {
+        const auto variant = static_cast<unsigned char>(round % 15);
+        unsigned short seed = static_cast<unsigned short>(random.bounded(65536));
+        const unsigned long long key =
+            round % 2 ? random.generate64() : C_TCryptoXOR32::Generate64KeyFrom16(seed, variant);
+        // Mostly record sizes, some beyond two repeats of the streams.
+        const int length = round % 10 == 0 ? static_cast<int>(random.bounded(7000, 12000))
+                                           : static_cast<int>(random.bounded(0, 1500));
+        const int offset = static_cast<int>(random.bounded(8));
+        const QByteArray plain = RandomBytes(random, offset + length);
+
+        QByteArray expected = plain;
+        auto* range = reinterpret_cast<unsigned char*>(expected.data()) + offset;
+        for (int pass = 0; pass < 4 && passes[variant][pass] >= 0; ++pass)
+            ReferenceBase(range, length, key, passes[variant][pass]);
+
+        C_TCryptoXOR32 scrambler(key);
+        QByteArray bytes = plain;
+        ASSERT_TRUE(scrambler.EncryptV(bytes.data() + offset, static_cast<unsigned long long>(length), variant));
+        ASSERT_EQ(bytes, expected) << "variant " << int(variant) << " length " << length << " key " << key;
+        ASSERT_TRUE(scrambler.DecryptV(bytes.data() + offset, static_cast<unsigned long long>(length), variant));
+        ASSERT_EQ(bytes, plain) << "variant " << int(variant) << " length " << length << " key " << key;
+    }
+}
