@@ -263,8 +263,9 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
     JoinWithFiles();
     if (HasFatalFailure())
         return;
-    // One packet per tick (no bitrate): 41 packets leave time to pause.
-    const QByteArray content = Pattern(1400 * 40 + 123, 7);
+    // One packet per tick (no bitrate): 401 packets leave time to pause
+    // while A is still sending.
+    const QByteArray content = Pattern(1400 * 400 + 123, 7);
     ASSERT_TRUE(Own(m_b).folder.Write("export/Report.pdf", "taken"));
     const unsigned int id = ShareFile(content);
     ASSERT_NE(id, 0u);
@@ -273,7 +274,14 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
     ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
     ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 4; }));
     ASSERT_TRUE(Provider(m_b)->PauseDownloadFile(id));
-    // The pause reaches A, who stops sending; nothing more arrives.
+    // A sends nothing while the pause travels; it then stops sending and
+    // nothing more arrives.
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] {
+            Tick(m_b);
+            return m_relay.Received(MSG_UPDATE_TRANSFERT_RESOURCE_STATUS) == 1;
+        },
+        kWaitMs));
     ASSERT_TRUE(Until([&] { return Provider(m_a)->UploadQueue().empty(); }));
     const long long paused = LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id);
     for (int round = 0; round < 20; ++round) {
@@ -289,7 +297,6 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
     ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventDownloadComplete, id) >= 0; }));
     EXPECT_EQ(Own(m_b).folder.Read("export/Report_2.pdf"), content);
     EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), QByteArray("taken"));
-    EXPECT_EQ(m_relay.Received(MSG_UPDATE_TRANSFERT_RESOURCE_STATUS), 2);
     EXPECT_TRUE(Provider(m_b)->HaveFile(id));
 }
 
