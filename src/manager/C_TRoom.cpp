@@ -69,6 +69,29 @@ C_TMain* Core()
     return C_TMain::getInstance();
 }
 
+// Whether a tick has anything to send or signal: my own information, the
+// rights a master sends, or somebody's speaking. The common quiet tick reads
+// one mark per occupied slot (two for a master) without branching on each.
+bool AnyMarked(const std::array<std::unique_ptr<C_ZEKUser>, C_TRoom::kSlotCount>& seats, const C_ZEKUser* me,
+               bool master)
+{
+    bool marked = me != nullptr && me->IsInfoChanged();
+    if (master) {
+        for (const auto& slot : seats) {
+            if (const C_ZEKUser* user = slot.get()) {
+                marked |= user->IsSpeakingChanged();
+                marked |= user->IsRightsChanged();
+            }
+        }
+        return marked;
+    }
+    for (const auto& slot : seats) {
+        if (const C_ZEKUser* user = slot.get())
+            marked |= user->IsSpeakingChanged();
+    }
+    return marked;
+}
+
 C_TChatInstance* CurrentRoomChat()
 {
     const C_TMain* core = Core();
@@ -687,20 +710,24 @@ void C_TRoom::SynchTheRoom()
         return;
     const C_ZEKUser* me = Me();
     const bool master = me != nullptr && me->IsMaster();
-    for (auto& slot : m_slots) {
-        C_ZEKUser* user = slot.get();
-        if (user == nullptr)
-            continue;
-        if (user == me && user->IsInfoChanged()) {
-            SendSelfChange(*user);
-        } else if (user != me && master && user->IsRightsChanged()) {
-            SendRights(*user);
-        } else if (!user->IsSpeakingChanged()) {
-            continue;
+    // A speaking mark set by the audio thread after this look waits for the
+    // next tick, as one set after the walk below would.
+    if (AnyMarked(m_slots, me, master)) {
+        for (auto& slot : m_slots) {
+            C_ZEKUser* user = slot.get();
+            if (user == nullptr)
+                continue;
+            if (user == me && user->IsInfoChanged()) {
+                SendSelfChange(*user);
+            } else if (user != me && master && user->IsRightsChanged()) {
+                SendRights(*user);
+            } else if (!user->IsSpeakingChanged()) {
+                continue;
+            }
+            emit userChanged(user->GetUserId());
+            UserEvent(kEventUserChanged, user->GetUserId());
+            user->ClearSpeakingChanged();
         }
-        emit userChanged(user->GetUserId());
-        UserEvent(kEventUserChanged, user->GetUserId());
-        user->ClearSpeakingChanged();
     }
     if (master && m_changedByMaster) {
         SendSessionUpdate();

@@ -498,6 +498,21 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
     const unsigned int id = message->m_resID;
     if (message->m_type != RT_Image && message->m_type != RT_File)
         return;
+    // A file's item and its announcement travel on different links: an
+    // announcement first waits for the item, which names who may send it.
+    constexpr size_t kMaxEarly = 64;
+    if (message->m_type == RT_File && message->m_sender != 0 && m_resources != nullptr
+        && m_resources->GetResource(id) == nullptr) {
+        if (m_early.size() < kMaxEarly || m_early.count(id) != 0) {
+            m_early[id] = S_TEarlyAnnouncement{message->m_sender, message->m_dataSize, message->m_md5};
+            LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+                 + QStringLiteral(" announced before its item: kept until it comes"));
+        } else {
+            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+                        + QStringLiteral(" announced before its item: too many waiting, dropped"));
+        }
+        return;
+    }
     if (!FromOwnerOrServer(message, id, "Ret_NewResourceData"))
         return;
     if (OwnerOf(id) != 0 && OwnerOf(id) == C_TResourceManager::OwnUserId()) {

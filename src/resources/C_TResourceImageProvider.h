@@ -12,6 +12,7 @@
 
 #include "resources/I_ResourceContentProvider.h"
 #include "resources/I_TPacketizer.h"
+#include "utils/C_TByteArray.h"
 
 class C_TPermanentRoomCache;
 class C_TResourceImage;
@@ -39,7 +40,8 @@ class S_TTextureBuffer;
 // Who may say what: an announcement (160) or a removal (162) comes from the
 // resource's owner or the server (sender 0), a repeat request (164) from the
 // server only; an announcement never replaces content this participant owns.
-// Anything else is dropped with a warning.
+// Anything else is dropped with a warning. A file announced before its item
+// arrives waits for the item (addToHistoryFile), which names its owner.
 //
 // Threads: the GUI thread, within the core tick. m_textureMutex guards
 // m_texturePackets, m_fileMutex guards m_filePackets; when both are needed
@@ -143,7 +145,8 @@ public:
     unsigned int GetResourceSize(unsigned int id);
     // Whether this participant may control the file's download.
     bool CheckResFile(unsigned int id, const QString& caller);
-    // Records the path and owner of a shared file.
+    // Records the path and owner of a shared file, and takes the file's
+    // announcement that came before its item.
     virtual void addToHistoryFile(unsigned int id);
 
     // ---- pacing and memory ----
@@ -225,6 +228,15 @@ private:
     std::vector<std::unique_ptr<C_TResourcePacketizer>> m_resendPackets;
     unsigned long long m_lastUploadTime = 0;
     std::map<unsigned int, S_THistoryEntry> m_history;
+    // Shared files announced (160) before their item arrived on the other
+    // link: the sender cannot be checked yet. One per id, a few at most.
+    struct S_TEarlyAnnouncement
+    {
+        unsigned long long sender = 0;
+        unsigned int size = 0;
+        C_TByteArray md5;
+    };
+    std::map<unsigned int, S_TEarlyAnnouncement> m_early;
     std::unique_ptr<C_TPermanentRoomCache> m_cache;
     QMutex m_textureMutex;
     QMutex m_fileMutex;

@@ -311,6 +311,17 @@ void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
     S_THistoryEntry& entry = m_history[id];
     entry.path = file->GetRelativePath();
     entry.owner = file->GetOwner();
+    const auto early = m_early.find(id);
+    if (early == m_early.end())
+        return;
+    S_TNewResourceData announcement;
+    announcement.m_resID = id;
+    announcement.m_type = RT_File;
+    announcement.m_dataSize = early->second.size;
+    announcement.m_md5 = early->second.md5;
+    announcement.m_sender = early->second.sender;
+    m_early.erase(early);
+    Ret_NewResourceData(&announcement);
 }
 
 void C_TResourceImageProvider::SendDelete(unsigned int id, unsigned char cause)

@@ -639,3 +639,34 @@ TEST_F(SharedFileTest, RepeatRequestsRemovalAndChangesReachTheDownloader)
 }
 
 } // namespace
+
+namespace {
+
+// A file's announcement may come over the file link before its item over the
+// logical one: it waits for the item, whose owner then decides.
+TEST_F(SharedFileTest, AnAnnouncementBeforeItsItemWaitsForTheOwnerToBeKnown)
+{
+    struct S_TCase
+    {
+        unsigned int id;
+        unsigned long long sender;
+        unsigned int expected;
+    };
+    const unsigned int size = static_cast<unsigned int>(m_content.size());
+    for (const S_TCase& c : {S_TCase{0x2101, kOwner, size}, S_TCase{0x2102, 0x999, 0u}}) {
+        LogCapture log;
+        S_TNewResourceData early;
+        Announce(early, c.id, m_content, RT_File, c.sender);
+        Receive(early);
+        EXPECT_EQ(m_provider->GetResourceSize(c.id), 0u) << c.id;
+        File(c.id, kOwner, QStringLiteral("Report.PDF"));
+        m_provider->addToHistoryFile(c.id);
+        EXPECT_EQ(m_provider->GetResourceSize(c.id), c.expected) << c.id;
+        EXPECT_EQ(log.Contains("who is not its owner: dropped"), c.expected == 0) << c.id;
+        // Taken once: the item seen again changes nothing.
+        m_provider->addToHistoryFile(c.id);
+        EXPECT_EQ(m_provider->GetResourceSize(c.id), c.expected) << c.id;
+    }
+}
+
+} // namespace

@@ -4,27 +4,40 @@
 #include "global/S_TAskAcquire.h"
 #include "global/S_TAskAddItem.h"
 #include "global/S_TAskRelease.h"
+#include "global/S_TAskRemoveItem.h"
+#include "global/S_TAskResourceData.h"
+#include "global/S_TAskTexture.h"
 #include "global/S_TAskUpdateItem.h"
+#include "global/S_TDeleteResourceData.h"
 #include "global/S_TDispatchMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
+#include "global/S_TNewResourceData.h"
+#include "global/S_TReceiveTexture.h"
+#include "global/S_TResourceData.h"
 #include "global/S_TRetAcquire.h"
 #include "global/S_TRetAddItem.h"
 #include "global/S_TRetRelease.h"
+#include "global/S_TRetRemoveItem.h"
 #include "global/S_TRetUpdateItem.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
+#include "global/S_TTextureBuffer.h"
+#include "global/S_TUpdateTransfertResourceStatus.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
+#include "synch/C_TSynchResource.h"
 #include "synch/I_TSynchItem.h"
 #include "utils/I_TSerialize.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +57,41 @@ C_TByteArray BigBlock(const C_TByteArray& bytes)
     return block;
 }
 
+// The snapshot's bytes of a table: version 3, u16 count, then each item as a
+// u16-length record.
+C_TByteArray TableBytes(const std::map<unsigned int, std::unique_ptr<C_TSynchItem>>& items)
+{
+    C_TByteArray table(3, '\0');
+    unsigned int pos = table.SetData(0U, static_cast<unsigned char>(3));
+    table.SetData(pos, static_cast<unsigned short>(items.size()));
+    for (const auto& entry : items)
+        table.append(ShortBlock(entry.second->Serialize()));
+    return table;
+}
+
+// The resource a file record is about; 0 for a record that names none.
+unsigned int ResourceOf(const S_TMessage* record)
+{
+    switch (record->m_id) {
+    case MSG_TEXTURE_BUFFER:
+        return static_cast<const S_TTextureBuffer*>(record)->m_resID;
+    case MSG_ASK_TEXTURE:
+        return static_cast<const S_TAskTexture*>(record)->m_resID;
+    case MSG_ASK_RESOURCE_DATA:
+        return static_cast<const S_TAskResourceData*>(record)->m_resID;
+    case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS:
+        return static_cast<const S_TUpdateTransfertResourceStatus*>(record)->m_resID;
+    case MSG_NEW_RESOURCE_DATA:
+        return static_cast<const S_TNewResourceData*>(record)->m_resID;
+    case MSG_DELETE_RESOURCE_DATA:
+        return static_cast<const S_TDeleteResourceData*>(record)->m_resID;
+    case MSG_RESOURCE_DATA:
+        return static_cast<const S_TResourceData*>(record)->m_resID;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 C_TLoopbackLogicalRelay::C_TLoopbackLogicalRelay(const QByteArray& hexKey, unsigned long long sessionId)
@@ -55,16 +103,21 @@ C_TLoopbackLogicalRelay::C_TLoopbackLogicalRelay(const QByteArray& hexKey, unsig
 C_TLoopbackLogicalRelay::~C_TLoopbackLogicalRelay()
 {
     m_peers.clear();
-    delete m_server;  // and the accepted sockets, its children
+    // And the accepted sockets, their children.
+    delete m_server;
+    delete m_fileServer;
 }
 
 bool C_TLoopbackLogicalRelay::Start()
 {
     m_server = new QTcpServer();
-    if (!m_server->listen(QHostAddress::LocalHost, 0))
+    m_fileServer = new QTcpServer();
+    if (!m_server->listen(QHostAddress::LocalHost, 0) || !m_fileServer->listen(QHostAddress::LocalHost, 0))
         return false;
     m_port = m_server->serverPort();
-    QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    m_filePort = m_fileServer->serverPort();
+    QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(m_server, false); });
+    QObject::connect(m_fileServer, &QTcpServer::newConnection, this, [this] { OnNewConnection(m_fileServer, true); });
     return true;
 }
 
@@ -80,21 +133,61 @@ unsigned long long C_TLoopbackLogicalRelay::Owner(unsigned int id) const
     return item ? item->GetOwner() : 0;
 }
 
+unsigned long long C_TLoopbackLogicalRelay::ResourceOwner(unsigned int id) const
+{
+    const auto found = m_resources.find(id);
+    if (found == m_resources.end())
+        return 0;
+    // Property 1 of a shared file or image: its u16-length path, then its
+    // owner's id.
+    const C_TByteArray bytes = found->second->GetProperty(1);
+    unsigned short length = 0;
+    unsigned long long owner = 0;
+    if (bytes.GetData(0U, length) != 0 && bytes.Fits(2U + length, 8))
+        bytes.GetData(2U + length, owner);
+    if (owner == 0 && found->second->GetOwner() != C_TSynchResource::kPlaceholderOwner)
+        owner = found->second->GetOwner();
+    return owner;
+}
+
+int C_TLoopbackLogicalRelay::Connected(bool file) const
+{
+    int count = 0;
+    for (const auto& peer : m_peers)
+        count += peer->user != 0 && peer->file == file ? 1 : 0;
+    return count;
+}
+
 C_TSynchItem* C_TLoopbackLogicalRelay::Copy(unsigned int id) const
 {
     const auto found = m_items.find(id);
     return found != m_items.end() ? found->second.get() : nullptr;
 }
 
-void C_TLoopbackLogicalRelay::OnNewConnection()
+void C_TLoopbackLogicalRelay::OnNewConnection(QTcpServer* server, bool file)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
         auto peer = std::make_unique<S_TPeer>();
         peer->socket = socket;
+        peer->file = file;
         S_TPeer* raw = peer.get();
         m_peers.push_back(std::move(peer));
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, raw] { OnData(raw); });
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, raw] { Drop(raw); });
     }
+}
+
+void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
+{
+    const auto found = std::find_if(m_peers.begin(), m_peers.end(),
+                                    [peer](const std::unique_ptr<S_TPeer>& entry) { return entry.get() == peer; });
+    if (found == m_peers.end())
+        return;
+    QTcpSocket* socket = peer->socket;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    // The socket is inside its own signal: it goes once that returns.
+    socket->deleteLater();
+    m_peers.erase(found);
 }
 
 void C_TLoopbackLogicalRelay::OnData(S_TPeer* peer)
@@ -122,6 +215,10 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     // Nothing counts before the log-in, and the sender is the connection's user.
     if (peer->user == 0)
         return;
+    if (peer->file) {
+        HandleFile(peer, record);
+        return;
+    }
     if (record->m_id == MSG_DISPATCH_MESSAGE) {
         Dispatch(peer, record);
         return;
@@ -142,6 +239,12 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
         break;
     case MSG_ASK_INIT_TABLE:
         Snapshot(peer);
+        break;
+    case MSG_ASK_ADD_RES:
+        AddResource(record);
+        break;
+    case MSG_ASK_REMOVE_RES:
+        RemoveResource(record);
         break;
     default:
         break;
@@ -164,6 +267,9 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);
+    // The file server knows the session from the token alone.
+    if (peer->file)
+        return;
     if (participant.creator) {
         S_TSessionCreate create;
         create.session_id = m_sessionId;
@@ -180,7 +286,7 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
     description.max_user = static_cast<unsigned short>(m_participants.size());
     unsigned short logged = 0;
     for (const auto& other : m_peers)
-        logged += other->user != 0 ? 1 : 0;
+        logged += other->user != 0 && !other->file ? 1 : 0;
     description.nb_user = logged;
     description.owner_id = m_creator;
     description.duration = 3600;
@@ -275,16 +381,121 @@ void C_TLoopbackLogicalRelay::Update(S_TPeer* /*peer*/, S_TMessage* record)
 
 void C_TLoopbackLogicalRelay::Snapshot(S_TPeer* peer)
 {
-    // Table bytes: version 3, u16 count, then each item as a u16-length record.
-    C_TByteArray table(3, '\0');
-    unsigned int pos = table.SetData(0U, static_cast<unsigned char>(3));
-    table.SetData(pos, static_cast<unsigned short>(m_items.size()));
-    for (const auto& entry : m_items)
-        table.append(ShortBlock(entry.second->Serialize()));
     S_TAllTable snapshot;
-    snapshot.m_buff = BigBlock(table);
-    snapshot.m_buff.append(BigBlock(C_TByteArray()));
+    snapshot.m_buff = BigBlock(TableBytes(m_items));
+    snapshot.m_buff.append(BigBlock(m_resources.empty() ? C_TByteArray() : TableBytes(m_resources)));
     Write(peer, &snapshot);
+}
+
+void C_TLoopbackLogicalRelay::AddResource(S_TMessage* record)
+{
+    auto* ask = static_cast<S_TAskAddItem*>(record);
+    auto copy = std::make_unique<C_TSynchItem>(0, 0, QString());
+    const C_TByteArray bytes = ask->m_item ? ask->m_item->Serialize() : C_TByteArray();
+    if (!ask->m_item || !copy->Deserialize(bytes) || copy->GetID() == 0 || m_resources.count(copy->GetID()) != 0) {
+        ++m_refused[record->m_id];
+        return;
+    }
+    const unsigned int id = copy->GetID();
+    m_resources[id] = std::move(copy);
+    S_TRetAddItem answer(MSG_RET_ADD_RES);
+    answer.m_sender = record->m_sender;
+    answer.m_buff = bytes;
+    Relay(&answer);
+    // What the owner's file link sent about it meanwhile follows the item.
+    std::vector<S_THeld> held;
+    held.swap(m_held);
+    for (S_THeld& entry : held) {
+        if (ResourceOf(entry.record.get()) == id)
+            FileToOthers(FileLinkOf(entry.user), entry.record.get());
+        else
+            m_held.push_back(std::move(entry));
+    }
+}
+
+void C_TLoopbackLogicalRelay::RemoveResource(S_TMessage* record)
+{
+    const unsigned int id = static_cast<S_TAskRemoveItem*>(record)->m_itemID;
+    const auto found = m_resources.find(id);
+    const unsigned long long owner = ResourceOwner(id);
+    if (found == m_resources.end() || (owner != 0 && owner != record->m_sender)) {
+        ++m_refused[record->m_id];
+        return;
+    }
+    m_resources.erase(found);
+    S_TRetRemoveItem answer(MSG_RET_REMOVE_RES);
+    answer.m_sender = record->m_sender;
+    answer.m_itemID = id;
+    Relay(&answer);
+}
+
+void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
+{
+    record->m_sender = peer->user;
+    if (m_fileFilter && !m_fileFilter(record))
+        return;
+    switch (record->m_id) {
+    case MSG_TEXTURE_BUFFER: {
+        FileToOthers(peer, record);
+        S_TReceiveTexture received;
+        received.m_resID = ResourceOf(record);
+        Write(peer, &received);
+        break;
+    }
+    case MSG_NEW_RESOURCE_DATA:
+    case MSG_DELETE_RESOURCE_DATA:
+    case MSG_RESOURCE_DATA:
+        FileToOthers(peer, record);
+        break;
+    case MSG_ASK_TEXTURE:
+    case MSG_ASK_RESOURCE_DATA:
+    case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS: {
+        S_TPeer* owner = FileLinkOf(ResourceOwner(ResourceOf(record)));
+        if (owner == nullptr || owner == peer) {
+            ++m_refused[record->m_id];
+            return;
+        }
+        Write(owner, record);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void C_TLoopbackLogicalRelay::FileToOthers(S_TPeer* from, S_TMessage* record)
+{
+    // Nobody may read a resource's content before its item: what comes
+    // first waits for it.
+    if (m_resources.count(ResourceOf(record)) == 0) {
+        std::unique_ptr<S_TMessage> copy(record->Clone());
+        copy->m_sender = record->m_sender;
+        m_held.push_back({from ? from->user : 0, std::move(copy)});
+        return;
+    }
+    for (const auto& other : m_peers) {
+        if (other->file && other->user != 0 && other.get() != from)
+            Write(other.get(), record);
+    }
+}
+
+C_TLoopbackLogicalRelay::S_TPeer* C_TLoopbackLogicalRelay::FileLinkOf(unsigned long long user) const
+{
+    for (const auto& peer : m_peers) {
+        if (peer->file && user != 0 && peer->user == user)
+            return peer.get();
+    }
+    return nullptr;
+}
+
+bool C_TLoopbackLogicalRelay::SendToFileLink(unsigned long long user, S_TMessage* record)
+{
+    S_TPeer* peer = FileLinkOf(user);
+    if (peer == nullptr)
+        return false;
+    record->m_sender = 0;
+    Write(peer, record);
+    return true;
 }
 
 // A system message's header names its addressee, who alone receives it;
@@ -299,7 +510,7 @@ void C_TLoopbackLogicalRelay::Dispatch(S_TPeer* peer, S_TMessage* record)
     }
     record->m_deliveryFilter = S_TMessage::DeliverSenderOnly;
     for (const auto& other : m_peers)
-        if (other->user != 0 && other->user == record->m_sender)
+        if (other->user != 0 && !other->file && other->user == record->m_sender)
             Relay(record, other.get());
 }
 
@@ -311,7 +522,7 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
     carrier.m_frame = frame;
     carrier.m_mustDelete = true;
     for (const auto& peer : m_peers) {
-        if (peer->user != 0 && (!only || only == peer.get()))
+        if (peer->user != 0 && !peer->file && (!only || only == peer.get()))
             Write(peer.get(), &carrier);
     }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,9 +22,11 @@ class S_TMessage;
 // end-to-end tests: TCP on 127.0.0.1, records through the real framing. Each
 // login token is a participant (user id, slot); the creator is answered with a
 // session create (62), the others with a session connect (44). It keeps a copy
-// of every announced item and its owner, answers the item requests and relays
-// the answers in numbered logical frames (87) to every participant:
+// of every announced item and resource item and their owners, answers the
+// item requests and relays the answers in numbered logical frames (87) to
+// every participant:
 //   110 add            -> 111 (an id already known is refused)
+//   140 add resource   -> 141 (likewise); 142 remove resource -> 143 (owner)
 //   103 acquire        -> 104 granted when every item is free or the asker's;
 //                         a refusal goes to the asker only
 //   105 release        -> 106 (owner only)
@@ -31,7 +34,20 @@ class S_TMessage;
 //   116 ask table      -> 117 snapshot of the copies, to the asker only
 //   100 dispatch       -> 100 from the sender to everybody; a system
 //                         message (kind 2) to its addressee alone
-// Refused requests get no relay and are counted. Lives on the thread that
+// Refused requests get no relay and are counted. A participant whose socket
+// closes leaves the session: it receives nothing more, no longer counts as
+// connected and may log in again.
+//
+// The same participants reach its file server on a second port (FilePort):
+// the file link logs in with the session token (answered with 2 alone) and
+// exchanges bare records, every one stamped with the sending participant:
+//   154 low resolution -> to the others, and 156 back to the sender
+//   160, 162, 163      -> to the others
+//   155, 161, 165      -> to the resource's owner (read from its resource item)
+// A record of the first kind about a resource whose item has not arrived yet
+// waits for the item, and follows its 141.
+// What the server itself sends (the repeat request 164) carries sender 0.
+// Lives on the thread that
 // creates it: its sockets are served while that thread processes events (the
 // tests' bounded waits do), so it needs no lock.
 class C_TLoopbackLogicalRelay : public QObject
@@ -55,6 +71,20 @@ public:
     // The owner of the relay's copy; 0 for a free or unknown item.
     unsigned long long Owner(unsigned int id) const;
     unsigned int LastFrame() const { return m_frame; }
+    // Logged-in links still connected (logical and file ones apart).
+    int Connected(bool file = false) const;
+
+    // ---- the file server ----
+    unsigned short FilePort() const { return m_filePort; }
+    // Sees every file record after its sender is stamped and before it goes
+    // on: it may change the record (corrupt its bytes, forge its sender) or
+    // answer false to drop it. Empty: every record goes on as it came.
+    void SetFileFilter(const std::function<bool(S_TMessage*)>& filter) { m_fileFilter = filter; }
+    // Sends a record from the server (sender 0) to the participant's file
+    // link; false when that participant has none.
+    bool SendToFileLink(unsigned long long user, S_TMessage* record);
+    // The owner of a resource as its resource item names it; 0 when unknown.
+    unsigned long long ResourceOwner(unsigned int id) const;
 
 private:
     struct S_TParticipant
@@ -67,10 +97,13 @@ private:
     {
         QTcpSocket* socket = nullptr;
         C_TByteArray buffer;
-        unsigned long long user = 0;  // 0 until logged in
+        unsigned long long user = 0; // 0 until logged in
+        bool file = false;           // a file-server link
     };
 
-    void OnNewConnection();
+    void OnNewConnection(QTcpServer* server, bool file);
+    // The peer's socket closed: it leaves the session.
+    void Drop(S_TPeer* peer);
     void OnData(S_TPeer* peer);
     void Handle(S_TPeer* peer, S_TMessage* record);
     void Login(S_TPeer* peer, S_TMessage* record);
@@ -80,13 +113,22 @@ private:
     void Update(S_TPeer* peer, S_TMessage* record);
     void Snapshot(S_TPeer* peer);
     void Dispatch(S_TPeer* peer, S_TMessage* record);
+    void AddResource(S_TMessage* record);
+    void RemoveResource(S_TMessage* record);
+    void HandleFile(S_TPeer* peer, S_TMessage* record);
+    // A file record to every other file link, or to one participant's.
+    void FileToOthers(S_TPeer* from, S_TMessage* record);
+    S_TPeer* FileLinkOf(unsigned long long user) const;
     // The record in the next logical frame, to every logged-in peer or to one.
     void Relay(S_TMessage* record, S_TPeer* only = nullptr);
     void Write(S_TPeer* peer, S_TMessage* record);
     C_TSynchItem* Copy(unsigned int id) const;
 
     QTcpServer* m_server = nullptr;
+    QTcpServer* m_fileServer = nullptr;
     unsigned short m_port = 0;
+    unsigned short m_filePort = 0;
+    std::function<bool(S_TMessage*)> m_fileFilter;
     C_TCryptoAES m_aes;
     unsigned long long m_sessionId;
     unsigned int m_frame = 0;
@@ -94,6 +136,14 @@ private:
     unsigned long long m_creator = 0;
     std::vector<std::unique_ptr<S_TPeer>> m_peers;
     std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_items;
+    std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_resources;
+    // File records that came before their resource's item, with their sender.
+    struct S_THeld
+    {
+        unsigned long long user = 0;
+        std::unique_ptr<S_TMessage> record;
+    };
+    std::vector<S_THeld> m_held;
     QHash<unsigned short, int> m_received;
     QHash<unsigned short, int> m_refused;
 };

@@ -10,7 +10,8 @@
 // before running that participant's core tick. Everything the tick runs is
 // the production path: the link's framing and thread, the sequencer client's
 // handshake and frame dispatch, the bus, the item-protocol client and the
-// item table's announcements and updates.
+// item table's announcements and updates. A participant may also open its
+// file-server link (ConnectFileLink), which its tick then reads and flushes.
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file/C_TFileSequencerClient.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -52,6 +54,9 @@ struct Participant
     std::unique_ptr<C_TThreadedNetworkClientTCP> link;
     std::unique_ptr<C_TLogicalSequencerClient> logical;
     std::unique_ptr<C_TItemManager> table;
+    // The file server's link and its client, once opened.
+    std::unique_ptr<C_TThreadedNetworkClientTCP> fileLink;
+    std::unique_ptr<C_TFileSequencerClient> file;
     RecordingGUI gui;
     RecordingEvents events;
 };
@@ -71,9 +76,16 @@ public:
     unsigned long long GetUserID() const override { return Link() ? Link()->GetUserID() : 0; }
     signed char GetSlotID() const override { return Link() ? Link()->GetSlotID() : -1; }
     unsigned long long GetSessionIDValue() const override { return Link() ? Link()->GetSessionID() : 0; }
-    I_TNetworkServer* GetServer(e_serverType kind) override { return kind == SERVER_LOGICAL ? Link() : nullptr; }
+    I_TNetworkServer* GetServer(e_serverType kind) override
+    {
+        if (kind == SERVER_FILE)
+            return current ? current->fileLink.get() : nullptr;
+        return kind == SERVER_LOGICAL ? Link() : nullptr;
+    }
     I_TSequencerClient* GetSequencerClient(e_serverType kind) override
     {
+        if (current && kind == SERVER_FILE)
+            return current->file.get();
         return current && kind == SERVER_LOGICAL ? current->logical.get() : nullptr;
     }
     bool SendThroughSequencer(e_serverType kind, S_TMessage* message) override
@@ -129,6 +141,10 @@ protected:
         for (Participant* p : {&m_a, &m_b}) {
             Enter(*p);
             // The link goes after its client, the table last, as the core's teardown does.
+            if (p->file)
+                p->file->Stop();
+            p->file.reset();
+            p->fileLink.reset();
             if (p->logical)
                 p->logical->Stop();
             p->logical.reset();
@@ -159,6 +175,9 @@ protected:
     virtual void Entered(Participant& /*p*/) {}
     // Clears them from the core before the process-wide objects go.
     virtual void BeforeTeardown() {}
+    // The derived fixture's share of the participant's tick, before the
+    // links are flushed.
+    virtual void Ticked(Participant& /*p*/) {}
 
     // Makes the participant the one the process-wide objects serve.
     void Enter(Participant& p)
@@ -197,14 +216,37 @@ protected:
         return p.link->Connect(false) && p.link->LogToSession(p.token, QStringLiteral("auth"));
     }
 
-    // One core tick of the participant: read and dispatch what the server
-    // sent, announce and send the table's changes, flush the link.
-    void Tick(Participant& p)
+    // Opens the participant's file-server link and sends its log-in; the
+    // answer arrives with the ticks.
+    bool ConnectFileLink(Participant& p)
     {
         Enter(p);
+        p.fileLink = std::make_unique<C_TThreadedNetworkClientTCP>();
+        p.fileLink->SetConnectTimeout(2000);
+        p.fileLink->SetIdleCheckInterval(3600 * 1000);
+        p.fileLink->Configure(C_TLoopbackRoomServer::Address(), {m_relay.FilePort()}, SERVER_FILE);
+        p.fileLink->Start();
+        p.fileLink->SetCryptKey(kKey);
+        p.file = std::make_unique<C_TFileSequencerClient>(p.fileLink.get());
+        return p.fileLink->Connect(false) && p.fileLink->LogToSession(p.token, QStringLiteral("auth"));
+    }
+
+    // One core tick of the participant: read and dispatch what the servers
+    // sent, announce and send the table's changes, flush the links. A
+    // participant without its logical link is out of the session: no tick.
+    void Tick(Participant& p)
+    {
+        if (!p.logical)
+            return;
+        Enter(p);
         p.logical->UpdateFrame(false);
+        if (p.file)
+            p.file->UpdateFrame(false);
         p.table->Update(true);
+        Ticked(p);
         p.link->SendAll();
+        if (p.fileLink)
+            p.fileLink->SendAll();
     }
 
     // Ticks both participants until the condition holds (bounded).

@@ -1,0 +1,363 @@
+// Images and shared files travel between two participants over real links:
+// each has its own resource table, image provider and file-server link, and
+// the loopback relay plays the logical and the file server.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "global/S_TAskUploadResourceData.h"
+#include "global/S_TDeleteResourceData.h"
+#include "global/S_TResourceData.h"
+#include "manager/I_TMessageReceiver.h"
+#include "resources/C_TPermanentRoomCache.h"
+#include "resources/C_TResourceImage.h"
+#include "resources/C_TResourceImageProvider.h"
+#include "resources/C_TResourceManager.h"
+#include "resources/C_TTexture.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+#include "support/TwoParticipantsBoard.h"
+
+using namespace twoparticipants;
+
+namespace {
+
+// Hands the file server's records to whoever's tick is reading them.
+class CurrentReceiver : public I_TMessageReceiver
+{
+public:
+    std::function<void(S_TMessage*)> deliver;
+    void ReceiveMessage(S_TMessage* message) override { deliver(message); }
+};
+
+// A picture of four flat quarters, so its JPEG stays small and checkable.
+QImage Quarters(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x >= width / 2 && y < height / 2)
+                picture.setPixel(x, y, qRgb(40, 200, 40));
+            else if (x < width / 2 && y >= height / 2)
+                picture.setPixel(x, y, qRgb(40, 40, 200));
+            else if (x >= width / 2 && y >= height / 2)
+                picture.setPixel(x, y, qRgb(230, 230, 230));
+        }
+    }
+    return picture;
+}
+
+QByteArray Pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + seed) % 251);
+    return bytes;
+}
+
+class SharedOverRelay : public TwoParticipantsBoard
+{
+protected:
+    // What one participant holds beside its board.
+    struct S_TOwn
+    {
+        std::unique_ptr<C_TResourceManager> resources;
+        TempFolder folder;
+        // Script events of shared files: type, resource, value.
+        std::vector<std::vector<unsigned int>> events;
+    };
+
+    void BeforeParticipants() override
+    {
+        m_savedOpenGL = C_TMain::openGLOK;
+        C_TMain::openGLOK = false;
+        C_TResourceManager::S_THooks tableHooks;
+        tableHooks.coreStatus = [] { return 8; };
+        C_TResourceManager::SetHooks(tableHooks);
+
+        // Hooks are process-wide: each answers for the participant whose tick runs.
+        C_TResourceImageProvider::S_THooks hooks;
+        hooks.inAMeeting = [] { return true; };
+        hooks.fileBitrate = [this] { return m_bitrate; };
+        hooks.exportFolder = [this] { return Own(*m_servers->current).folder.File("export/"); };
+        hooks.postEvent = [this](int type, unsigned int id, unsigned int id32, int /*value*/) {
+            Own(*m_servers->current).events.push_back({static_cast<unsigned int>(type), id, id32});
+        };
+        C_TResourceImageProvider::SetHooks(hooks);
+
+        for (S_TOwn* own : {&m_ownA, &m_ownB}) {
+            own->resources = std::make_unique<C_TResourceManager>();
+            own->resources->Init();
+            QDir().mkpath(own->folder.File("cache"));
+            QDir().mkpath(own->folder.File("export"));
+            static_cast<C_TResourceImageProvider*>(own->resources->GetResourceContentProvider(I_TResource::TBitmap))
+                ->SetCache(own->folder.File("cache/"));
+        }
+        m_receiver.deliver = [this](S_TMessage* message) {
+            if (m_servers->current)
+                Provider(*m_servers->current)->ReceiveMessage(message);
+        };
+        for (int id = MSG_TEXTURE_BUFFER; id <= MSG_UPDATE_TRANSFERT_RESOURCE_STATUS; ++id)
+            I_TMessageEmitter::getInstance()->RegisterReceiver(&m_receiver, id);
+    }
+
+    void Entered(Participant& p) override
+    {
+        C_TClientSynchItem::getInstance()->SetResourceTable(Own(p).resources.get());
+    }
+
+    // Each participant's tick is half of a 30 ms round.
+    void Ticked(Participant& p) override
+    {
+        m_clock.Advance(15);
+        Own(p).resources->Update(true);
+    }
+
+    void BeforeTeardown() override
+    {
+        I_TMessageEmitter::getInstance()->RemoveReceiver(&m_receiver);
+        C_TClientSynchItem::getInstance()->SetResourceTable(nullptr);
+        m_ownA.resources.reset();
+        m_ownB.resources.reset();
+        C_TResourceImageProvider::SetHooks({});
+        C_TResourceManager::SetHooks({});
+        C_TMain::openGLOK = m_savedOpenGL;
+    }
+
+    S_TOwn& Own(Participant& p) { return &p == &m_a ? m_ownA : m_ownB; }
+    C_TResourceManager* Resources(Participant& p) { return Own(p).resources.get(); }
+    C_TResourceImageProvider* Provider(Participant& p)
+    {
+        return static_cast<C_TResourceImageProvider*>(Resources(p)->GetResourceContentProvider(I_TResource::TBitmap));
+    }
+    C_TResourceImage* ImageOf(Participant& p, unsigned int id)
+    {
+        return dynamic_cast<C_TResourceImage*>(Resources(p)->GetResource(id));
+    }
+    // The last value of a script event of this type for the resource; -1 when none.
+    long long LastEvent(Participant& p, int type, unsigned int id)
+    {
+        long long value = -1;
+        for (const auto& event : Own(p).events)
+            if (event[0] == static_cast<unsigned int>(type) && event[1] == id)
+                value = event[2];
+        return value;
+    }
+    QStringList CacheNames(Participant& p) { return QDir(Own(p).folder.File("cache")).entryList(QDir::Files); }
+
+    // B draws A's image at low resolution and holds its announcement. The
+    // announcement travels on the file link beside the low resolution and
+    // is dropped when it comes before the resource item on the logical link
+    // (its owner is not known yet); B then asks for the low resolution once
+    // more, which brings both again.
+    bool ShownLow(unsigned int id)
+    {
+        const auto shown = [&] {
+            C_TResourceImage* image = ImageOf(m_b, id);
+            return image && image->GetImage() && image->IsLowResolution();
+        };
+        if (!Until(shown))
+            return false;
+        if (Provider(m_b)->TextureHolder(id) != nullptr)
+            return true;
+        Enter(m_b);
+        Provider(m_b)->AskResource(id, false);
+        return Until([&] { return shown() && Provider(m_b)->TextureHolder(id) != nullptr; });
+    }
+
+    // Both in the session with their file links logged in.
+    void JoinWithFiles()
+    {
+        Join();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ConnectFileLink(m_a));
+        ASSERT_TRUE(ConnectFileLink(m_b));
+        ASSERT_TRUE(Until([&] {
+            return m_relay.Connected(true) == 2 && m_a.fileLink->GetUserID() == m_a.user
+                   && m_b.fileLink->GetUserID() == m_b.user;
+        }));
+    }
+
+    // A shares a file; B knows its size once the announcement and the item arrived.
+    unsigned int ShareFile(const QByteArray& content)
+    {
+        if (!Own(m_a).folder.Write("shared/Report.pdf", content))
+            return 0;
+        Enter(m_a);
+        const unsigned int id = Resources(m_a)->CreateResourceFromDropedFile(Own(m_a).folder.File("shared/Report.pdf"));
+        if (id == 0 || !Until([&] {
+                return Resources(m_b)->GetResource(id) != nullptr
+                       && Provider(m_b)->GetResourceSize(id) == static_cast<unsigned int>(content.size());
+            }))
+            return 0;
+        return id;
+    }
+
+    TestClock m_clock;
+    // Bytes per second of the file traffic; 0: one packet per content and tick.
+    unsigned long long m_bitrate = 0;
+    bool m_savedOpenGL = false;
+    S_TOwn m_ownA;
+    S_TOwn m_ownB;
+    CurrentReceiver m_receiver;
+};
+
+TEST_F(SharedOverRelay, ADroppedImageShowsLowThenAtFullResolutionOnTheOtherSide)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    const QImage picture = Quarters(256, 128);
+    Enter(m_a);
+    const unsigned int id = Resources(m_a)->CreateResourceFromDropedImage(picture, false);
+    ASSERT_NE(id, 0u);
+
+    // B draws the quarter-size picture A sent at once.
+    ASSERT_TRUE(ShownLow(id));
+    C_TResourceImage* shown = ImageOf(m_b, id);
+    EXPECT_EQ(shown->GetImage()->GetImage().size(), QSize(64, 32));
+    EXPECT_EQ(shown->width(), 256);
+    EXPECT_EQ(shown->height(), 128);
+    EXPECT_GE(m_relay.Received(MSG_TEXTURE_BUFFER), 1);
+
+    // B asks; A's packets arrive, pass the digest and replace the picture.
+    Enter(m_b);
+    Resources(m_b)->AskFullResTexture(id);
+    ASSERT_TRUE(Until([&] {
+        C_TResourceImage* image = ImageOf(m_b, id);
+        return image && image->GetImage() && !image->IsLowResolution() && image->GetImage()->IsFullResolution();
+    }));
+    EXPECT_GE(m_relay.Received(MSG_ASK_TEXTURE), 1);
+    EXPECT_GE(m_relay.Received(MSG_RESOURCE_DATA), 1);
+
+    // The cache holds A's encoded bytes under "<base-36 id>#<digest>", the
+    // name A's own cache gave them.
+    const QStringList names = CacheNames(m_b);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names, CacheNames(m_a));
+    EXPECT_TRUE(names.first().startsWith(QString::number(id, 36) + QLatin1Char('#'))) << names.first().toStdString();
+    const QByteArray content = Own(m_a).folder.Read(QStringLiteral("cache/") + names.first());
+    EXPECT_EQ(Own(m_b).folder.Read(QStringLiteral("cache/") + names.first()), content);
+
+    // B's pixels are those of A's content.
+    const QImage expected = QImage::fromData(content).convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = ImageOf(m_b, id)->GetImage()->GetImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), picture.size());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_NEAR(qGreen(drawn.pixel(200, 20)), 200, 16);
+    EXPECT_NEAR(qBlue(drawn.pixel(20, 100)), 200, 16);
+}
+
+TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    // One packet per tick (no bitrate): 401 packets leave time to pause
+    // while A is still sending.
+    const QByteArray content = Pattern(1400 * 400 + 123, 7);
+    ASSERT_TRUE(Own(m_b).folder.Write("export/Report.pdf", "taken"));
+    const unsigned int id = ShareFile(content);
+    ASSERT_NE(id, 0u);
+
+    Enter(m_b);
+    ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 4; }));
+    ASSERT_TRUE(Provider(m_b)->PauseDownloadFile(id));
+    // A sends nothing while the pause travels; it then stops sending and
+    // nothing more arrives.
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] {
+            Tick(m_b);
+            return m_relay.Received(MSG_UPDATE_TRANSFERT_RESOURCE_STATUS) == 1;
+        },
+        kWaitMs));
+    ASSERT_TRUE(Until([&] { return Provider(m_a)->UploadQueue().empty(); }));
+    const long long paused = LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id);
+    for (int round = 0; round < 20; ++round) {
+        Tick(m_a);
+        Tick(m_b);
+    }
+    EXPECT_EQ(LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id), paused);
+    EXPECT_LT(paused, content.size());
+    EXPECT_FALSE(QFileInfo::exists(Own(m_b).folder.File("export/Report_2.pdf")));
+
+    Enter(m_b);
+    ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventDownloadComplete, id) >= 0; }));
+    EXPECT_EQ(Own(m_b).folder.Read("export/Report_2.pdf"), content);
+    EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), QByteArray("taken"));
+    EXPECT_TRUE(Provider(m_b)->HaveFile(id));
+}
+
+TEST_F(SharedOverRelay, AFileChangedOnTheOwnersDiskIsAnnouncedAgainAndDownloadedAfresh)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    // About five packets a round: the change is caught at the hundredth.
+    m_bitrate = 1400 * 5 * 1000 / 30;
+    const QByteArray first = Pattern(1400 * 150, 3);
+    const unsigned int id = ShareFile(first);
+    ASSERT_NE(id, 0u);
+    Enter(m_b);
+    ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 10; }));
+
+    const QByteArray second = Pattern(1400 * 160 + 700, 5);
+    ASSERT_TRUE(Own(m_a).folder.Write("shared/Report.pdf", second));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnReset, id) >= 0; }));
+    EXPECT_EQ(m_relay.Received(MSG_DELETE_RESOURCE_DATA), 1);
+    EXPECT_EQ(m_relay.Received(MSG_NEW_RESOURCE_DATA), 2);
+    EXPECT_EQ(Provider(m_b)->GetResourceSize(id), static_cast<unsigned int>(second.size()));
+
+    // B takes the new content from its start, without asking again.
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventDownloadComplete, id) >= 0; }));
+    EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), second);
+    EXPECT_EQ(m_relay.Received(MSG_ASK_RESOURCE_DATA), 1);
+}
+
+TEST_F(SharedOverRelay, CorruptedContentLeavesTheImageAtLowResolution)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    Enter(m_a);
+    const unsigned int id = Resources(m_a)->CreateResourceFromDropedImage(Quarters(256, 128), false);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(ShownLow(id));
+
+    // The relay flips a byte of the first packet on its way.
+    int corrupted = 0;
+    m_relay.SetFileFilter([&](S_TMessage* record) {
+        if (record->m_id == MSG_RESOURCE_DATA && corrupted++ == 0) {
+            auto* packet = static_cast<S_TResourceData*>(record);
+            packet->m_buff[0] = static_cast<char>(packet->m_buff[0] ^ 0x5A);
+        }
+        return true;
+    });
+    LogCapture log;
+    Enter(m_b);
+    Resources(m_b)->AskFullResTexture(id);
+    ASSERT_TRUE(Until([&] { return log.Contains("C_TResourceUnPacketizer() invalid md5 - data corrupted"); }));
+    for (int round = 0; round < 10; ++round) {
+        Tick(m_a);
+        Tick(m_b);
+    }
+    EXPECT_GE(corrupted, 1);
+    EXPECT_TRUE(ImageOf(m_b, id)->IsLowResolution());
+    EXPECT_FALSE(ImageOf(m_b, id)->GetImage()->IsFullResolution());
+    EXPECT_TRUE(CacheNames(m_b).isEmpty()) << CacheNames(m_b).join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
