@@ -1,6 +1,7 @@
 #include "zek/ZEKClassInfo.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "zek/ZEKFuncCall.h"
 #include "zek/ZEKHybridBase.h"
@@ -234,14 +235,32 @@ const void* ClassInfo::get_const_ptr(lua_State* L, int index)
 
 // ---- metamethods ----------------------------------------------------------
 
-int ClassInfo::callHook(lua_State* L, FuncCall* hook)
+namespace {
+
+// The function entry of table named prefix and the key with its first letter
+// raised ("x" -> "GetX"), or null. The name is put together on the C stack:
+// a miss, the common case for the keys of map classes, makes no Lua string.
+FuncCall* Accessor(const Table& table, const char (&prefix)[4], const char* key, std::size_t length)
 {
-    const int arguments = lua_gettop(L);
-    hook->push(L);
-    lua_insert(L, 1);
-    lua_call(L, arguments, LUA_MULTRET);
-    return lua_gettop(L);
+    constexpr std::size_t kPrefix = sizeof(prefix) - 1;
+    const std::size_t size = kPrefix + length;
+    char local[64];
+    String large;
+    char* name = local;
+    if (size > sizeof(local)) {
+        large.resize(size);
+        name = large.data();
+    }
+    std::memcpy(name, prefix, kPrefix);
+    if (length > 0) {
+        name[kPrefix] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        std::memcpy(name + kPrefix + 1, key + 1, length - 1);
+    }
+    Object* entry = table.rawGet(std::string_view(name, size));
+    return entry != nullptr ? static_cast<FuncCall*>(entry->castTo(TypeID<FuncCall>::Hash())) : nullptr;
 }
+
+}  // namespace
 
 int ClassInfo::__index(lua_State* L)
 {
@@ -259,19 +278,8 @@ int ClassInfo::__index(lua_State* L)
                 return 1;
             }
         }
-        luaL_Buffer buffer;
-        luaL_buffinit(L, &buffer);
-        luaL_addstring(&buffer, "Get");
-        if (length > 0) {
-            luaL_addchar(&buffer, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
-            luaL_addlstring(&buffer, key + 1, length - 1);
-        }
-        luaL_pushresult(&buffer);
-        std::size_t accessorLength = 0;
-        const char* accessor = lua_tolstring(L, -1, &accessorLength);
-        Object* entry = rawGet(std::string_view(accessor, accessorLength));
-        if (entry != nullptr && entry->castTo(TypeID<FuncCall>::Hash()) != nullptr) {
-            entry->push(L);
+        if (FuncCall* getter = Accessor(*this, "Get", key, length)) {
+            getter->push(L);
             lua_pushvalue(L, 1);
             lua_call(L, 1, 1);
             return 1;
@@ -280,7 +288,7 @@ int ClassInfo::__index(lua_State* L)
     }
     FuncCall* hook = lua_type(L, 1) == LUA_TUSERDATA ? m_object__index.get() : m_class__index.get();
     if (hook != nullptr)
-        return callHook(L, hook);
+        return hook->callInPlace(L);
     lua_pushnil(L);
     return 1;
 }
@@ -294,19 +302,8 @@ int ClassInfo::__newindex(lua_State* L)
         lua_pushvalue(L, 2);
         std::size_t length = 0;
         const char* key = lua_tolstring(L, -1, &length);
-        luaL_Buffer buffer;
-        luaL_buffinit(L, &buffer);
-        luaL_addstring(&buffer, "Set");
-        if (length > 0) {
-            luaL_addchar(&buffer, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
-            luaL_addlstring(&buffer, key + 1, length - 1);
-        }
-        luaL_pushresult(&buffer);
-        std::size_t setterLength = 0;
-        const char* setter = lua_tolstring(L, -1, &setterLength);
-        Object* entry = rawGet(std::string_view(setter, setterLength));
-        if (entry != nullptr && entry->castTo(TypeID<FuncCall>::Hash()) != nullptr) {
-            entry->push(L);
+        if (FuncCall* setter = Accessor(*this, "Set", key, length)) {
+            setter->push(L);
             lua_pushvalue(L, 1);
             lua_pushvalue(L, 3);
             lua_call(L, 2, 0);
@@ -317,7 +314,7 @@ int ClassInfo::__newindex(lua_State* L)
     FuncCall* hook = onInstance ? m_object__newindex.get() : m_class__newindex.get();
     if (hook == nullptr)
         return luaL_error(L, "(%p)__newindex metamethod not implemented", static_cast<void*>(this));
-    callHook(L, hook);
+    hook->callInPlace(L);
     return 0;
 }
 
@@ -400,7 +397,7 @@ int ClassInfo::__eq(lua_State* L)
     if (!m_eq)
         return luaL_error(L, "__eq metamethod called but no implementation was given");
     lua_settop(L, 2);
-    return callHook(L, m_eq.get());
+    return m_eq->callInPlace(L);
 }
 
 }  // namespace ZEK

@@ -88,8 +88,6 @@ private:
     // Makes a new instance box at the top with a record from make(storage).
     template<class Make>
     void pushNewInstance(lua_State* L, Make make);
-    // Calls hook with every value of the stack as its arguments.
-    static int callHook(lua_State* L, FuncCall* hook);
     void* convertFrom(InstanceBase* record, void* object);
 
     Manager* m_manager;

@@ -46,6 +46,15 @@ int LuaCFunction::invoke(lua_State* L)
     return luaL_error(L, "Code should never be reached %s:%d", __FILE__, __LINE__);
 }
 
+int LuaCFunction::callInPlace(lua_State* L)
+{
+    const int arguments = lua_gettop(L);
+    push(L);
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 void LuaCFunction::pushImplementation(lua_State* L)
 {
     // A closure rather than the bare function: a light C function is no

@@ -26,6 +26,11 @@ public:
     void* castTo(TypeHash id) override;
 
     virtual int invoke(lua_State* L) = 0;
+    // Runs the function with every value of the running C function's stack
+    // as its arguments, as a Lua call of its closure would, without making
+    // that call; its results are left on top, their number answered. A
+    // metamethod forwarding to a native hook saves a call frame this way.
+    virtual int callInPlace(lua_State* L) { return invoke(L); }
     // Whether invoke makes a new object that the calling instance may own.
     virtual bool constructsNew() const { return false; }
 
@@ -56,6 +61,8 @@ class LuaCFunction : public FuncCall
 public:
     explicit LuaCFunction(lua_CFunction function) : m_function(function) {}
     int invoke(lua_State* L) override;
+    // Through a real call: the function may read its own upvalues.
+    int callInPlace(lua_State* L) override;
 
 protected:
     void pushImplementation(lua_State* L) override;

@@ -68,10 +68,12 @@ struct LuaCall
         const int top = lua_gettop(L);
         LuaCallBase::pushMessageHandler(L);
         function->pushFunction();
-        if (object != nullptr)
-            classInfo->push_ptr(L, object);
-        else
+        if (object == nullptr)
             lua_pushnil(L);
+        else if constexpr (std::is_base_of_v<HybridBase, T>)
+            static_cast<HybridBase*>(object)->pushSelf(L, classInfo, object);
+        else
+            classInfo->push_ptr(L, object);
         (Private::PushArgument(L, arguments), ...);
         const int status = function->executeWithHandler(top + 1, static_cast<int>(sizeof...(A)) + 1, 1);
         const bool answer = status == LUA_OK && lua_toboolean(L, -1) != 0;

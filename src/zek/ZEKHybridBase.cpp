@@ -63,7 +63,10 @@ void HybridBase::unAttach()
     setSubclass(nullptr);
     if (m_L != nullptr && m_data != LUA_NOREF && open)
         luaL_unref(m_L, LUA_REGISTRYINDEX, m_data);
+    if (m_L != nullptr && m_self != LUA_NOREF && open)
+        luaL_unref(m_L, LUA_REGISTRYINDEX, m_self);
     m_data = LUA_NOREF;
+    m_self = LUA_NOREF;
     m_L = nullptr;
     m_stateSerial = 0;
 }
@@ -161,6 +164,24 @@ LuaCallBase* HybridBase::methodCall(const char* name)
     if (call == nullptr)
         LOG_ERROR(QStringLiteral("Invalid method ") + QString::fromUtf8(name) + C_TLUABridge::lua_stacktrace(m_L));
     return call;
+}
+
+void HybridBase::pushSelf(lua_State* L, ClassInfo* classInfo, void* object)
+{
+    if (m_self != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_self);
+        // A script may have finalized it ("__gc") or the object moved on.
+        InstanceBase* record = ClassInfo::instanceAt(L, -1);
+        if (record != nullptr && record->classInfo() == classInfo && record->objectPtr() == object)
+            return;
+        lua_pop(L, 1);
+    }
+    classInfo->push_ptr(L, object);
+    lua_pushvalue(L, -1);
+    if (m_self == LUA_NOREF)
+        m_self = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_rawseti(L, LUA_REGISTRYINDEX, m_self);
 }
 
 void HybridBase::registerAsHybrid(ClassInfo* classInfo)

@@ -58,6 +58,13 @@ public:
     // The hybrid of the instance at index, or null (no error).
     static HybridBase* hybridAt(lua_State* L, int index);
 
+    // Pushes on L (a thread of the attached state) the instance of object
+    // (this hybrid as classInfo's class) that native calls hand their script
+    // methods: the one of the previous call while it still holds object as
+    // that class, else a new one, kept for the next. A call then makes no
+    // userdata for the collector to finalize.
+    void pushSelf(lua_State* L, ClassInfo* classInfo, void* object);
+
 protected:
     // The cached call of the script method name, looked up on first use;
     // null (logged as "Invalid method ") when the script has none.
@@ -73,6 +80,7 @@ private:
     lua_State* m_L = nullptr;                      // the main thread
     std::uint64_t m_stateSerial = 0;
     int m_data = LUA_NOREF;
+    int m_self = LUA_NOREF;
 };
 
 // The hybrid of the instance at index; raises a Lua error when there is none.

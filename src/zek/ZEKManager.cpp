@@ -178,6 +178,12 @@ void Manager::addConversion(TypeHash from, TypeHash to, ConversionFunction funct
     m_conversions[{from, to}] = Conversion{function, step};
 }
 
+Manager::ConversionFunction Manager::upConversion(TypeHash from, TypeHash to) const
+{
+    auto it = m_conversions.find(std::make_pair(from, to));
+    return it != m_conversions.end() && it->second.step == Step::Up ? it->second.function : nullptr;
+}
+
 void* Manager::convert(TypeHash from, TypeHash to, void* object) const
 {
     if (object == nullptr)

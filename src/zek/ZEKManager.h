@@ -73,6 +73,10 @@ public:
     const Classes& classes() const { return m_classes; }
 
     void addConversion(TypeHash from, TypeHash to, ConversionFunction function, Step step);
+    // The conversion registered straight up from one class to a base of it,
+    // or null. convert() takes it first and it never refuses an object, so a
+    // caller may keep it for the next objects of that class.
+    ConversionFunction upConversion(TypeHash from, TypeHash to) const;
     // object (of class from) as class to, through the registered relations;
     // null when no path leads there or a checked step refuses the object.
     void* convert(TypeHash from, TypeHash to, void* object) const;

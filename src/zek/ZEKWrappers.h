@@ -51,19 +51,7 @@ public:
 
     int invoke(lua_State* L) override
     {
-        C* object = nullptr;
-        // An instance pushed as C itself needs no lookup of the class.
-        InstanceBase* record = ClassInfo::instanceAt(L, 1);
-        if (record != nullptr && record->classInfo() != nullptr
-            && record->classInfo()->typeId().id == TypeID<C>::Hash()) {
-            object = static_cast<C*>(isConst ? record->constObjectPtr() : record->objectPtr());
-        } else {
-            ClassInfo* classInfo = ClassArg<C>::require(L);
-            if constexpr (isConst)
-                object = static_cast<C*>(const_cast<void*>(classInfo->get_const_ptr(L, 1)));
-            else
-                object = static_cast<C*>(classInfo->get_ptr(L, 1));
-        }
+        C* object = objectAt(L);
         if (object == nullptr)
             luaL_error(L, "Invalid object for this method");
         CheckCount(L, lua_gettop(L) - 1, static_cast<int>(sizeof...(A)));
@@ -76,7 +64,44 @@ public:
     }
 
 private:
+    // The object at 1 as C, or null.
+    C* objectAt(lua_State* L)
+    {
+        InstanceBase* record = ClassInfo::instanceAt(L, 1);
+        ClassInfo* from = record != nullptr ? record->classInfo() : nullptr;
+        if (from != nullptr) {
+            // Pushed as C itself, or as the class whose cast up to C is kept:
+            // no lookup of the class nor of the conversion.
+            const TypeHash type = from->typeId().id;
+            const bool same = type == TypeID<C>::Hash();
+            if (same || (type == m_castFrom && from->manager() == m_castManager)) {
+                void* raw = isConst ? record->constObjectPtr() : record->objectPtr();
+                return static_cast<C*>(same || raw == nullptr ? raw : m_cast(raw));
+            }
+        }
+        ClassInfo* classInfo = ClassArg<C>::require(L);
+        void* object = nullptr;
+        if constexpr (isConst)
+            object = const_cast<void*>(classInfo->get_const_ptr(L, 1));
+        else
+            object = classInfo->get_ptr(L, 1);
+        if (from != nullptr && from->manager() == classInfo->manager()) {
+            Manager* manager = classInfo->manager();
+            if (Manager::ConversionFunction cast = manager->upConversion(from->typeId().id, TypeID<C>::Hash())) {
+                m_castFrom = from->typeId().id;
+                m_castManager = manager;
+                m_cast = cast;
+            }
+        }
+        return static_cast<C*>(object);
+    }
+
     Pointer m_method;
+    // The last class other than C an object came as, in its manager, and
+    // its plain cast up to C.
+    TypeHash m_castFrom = 0;
+    const Manager* m_castManager = nullptr;
+    Manager::ConversionFunction m_cast = nullptr;
 };
 
 template<class C, class R, class... A>
