@@ -9,10 +9,12 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TAutoSave.h"
+#include "manager/C_TCustoResMgr.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
+#include "manager/C_TThemesManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
@@ -330,6 +332,16 @@ void C_TMain::Init()
     // The default application data of the application folder, copied over
     // the user folder's files of the same name.
     CopyDirectory(paths->GetApplicationPath() + QStringLiteral("AppData/"), paths->GetUserPath(), false, true, true);
+
+    // The shipped themes and languages reach the user folder, then the
+    // current theme is mounted and its files indexed.
+    CheckThemesRessources();
+    CheckRessources(QStringLiteral("vrzek.dat"), QStringLiteral(":/Vorlequin/Main/version.info"), false);
+    CheckLangRessources();
+    m_themesManager = new C_TThemesManager;
+    m_themesManager->Init();
+    m_custoManager = new C_TCustoResMgr;
+    m_custoManager->Initialize();
 
     m_tick.lastAliveMs = WallClockMs();
     m_tick.offlineSinceMs = 0;
@@ -777,6 +789,10 @@ void C_TMain::DeleteComponents()
     m_tableChatManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
+    delete m_custoManager;
+    m_custoManager = nullptr;
+    delete m_themesManager;
+    m_themesManager = nullptr;
     C_TInput::Destroy();
     C_TRendererView2DM::Destroy();
     delete m_itemManager;
