@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -200,6 +201,39 @@ TEST_F(ThemesTest, ANewerCurrentThemeReplacesTheInstalledOneAtOnce)
     EXPECT_TRUE(asked[0].body.contains("\"version\":\"1.0.0\"")) << asked[0].body.constData();
     EXPECT_EQ(Version("Default"), QString("2.0.0"));
     EXPECT_TRUE(m_gui.WithId(31).isEmpty()) << "the theme was listed already";
+}
+
+// The window's restyle counted; core messages still recorded.
+class RestyledGUI : public RecordingAdminGUI
+{
+public:
+    void RefreshStyle() override { ++m_refreshes; }
+    int m_refreshes = 0;
+};
+
+TEST_F(ThemesTest, ANewerCurrentThemeRestylesTheWindowOutsideMeetingsOnly)
+{
+    Install("Default", "1.0.0");
+    m_manager.Init();
+    RestyledGUI gui;
+    m_core->m_adminGUI = &gui;
+    m_core->m_uiReady = true;
+
+    m_core->m_inAMeeting = true;
+    ServePackage(Package("Default", "2.0.0"));
+    EXPECT_TRUE(m_manager.TestUpgradePackagesThemes(Catalogue({"Default_THEME"})));
+    EXPECT_EQ(Version("Default"), QString("2.0.0")) << "the new package is in place";
+    EXPECT_EQ(gui.m_refreshes, 0) << "a meeting keeps its look";
+
+    m_core->m_inAMeeting = false;
+    ServePackage(Package("Default", "3.0.0"));
+    EXPECT_TRUE(m_manager.TestUpgradePackagesThemes(Catalogue({"Default_THEME"})));
+    EXPECT_EQ(Version("Default"), QString("3.0.0"));
+    EXPECT_EQ(gui.m_refreshes, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the work";
+
+    m_core->m_uiReady = false;
+    m_core->m_adminGUI = &m_gui;
 }
 
 // Nothing newer, a refusal, a download that is no theme package or not this
