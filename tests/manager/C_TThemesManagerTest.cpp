@@ -255,6 +255,7 @@ TEST_F(ThemesTest, FailedOrUnsafeUpdatesKeepTheInstalledTheme)
         {"refused", "{}", 500, true},
         {"not a package", QByteArray(5000, 'x'), 200, false},
         {"another theme", Package("Other", "9.0.0"), 200, false},
+        {"cut short", Package("Default", "2.0.0").chopped(40), 200, false},
     };
     for (const auto& c : cases) {
         ServePackage(c.body, c.status);
