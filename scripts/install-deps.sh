@@ -15,7 +15,7 @@ packages=(
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri xdotool
   fonts-liberation fonts-roboto
-  fonts-dejavu-core
+  fonts-dejavu-core qttranslations5-l10n
   desktop-file-utils shared-mime-info
 )
 

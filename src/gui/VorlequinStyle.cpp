@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QStyledItemDelegate>
@@ -213,8 +214,12 @@ QPixmap Vorlequin::GetColorIcon(int slot)
     const QString key = hash + file;
     if (key != m_slotAvatarKeys[slot]) {
         m_slotAvatarKeys[slot] = key;
+        // The cache answers the picture's whole path; a bare name lies in the cache folder.
         const C_TPathManager* paths = C_TPathManager::getInstance();
-        m_slotAvatars[slot] = paths != nullptr ? QPixmap(paths->GetCachePath() + file) : QPixmap();
+        if (QFileInfo(file).isAbsolute())
+            m_slotAvatars[slot] = QPixmap(file);
+        else
+            m_slotAvatars[slot] = paths != nullptr ? QPixmap(paths->GetCachePath() + file) : QPixmap();
     }
     return m_slotAvatars[slot];
 }

@@ -16,6 +16,7 @@
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
+#include "manager/C_TThemesManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
@@ -326,6 +327,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkState()"));
     m_proxyManager = new C_TProxyManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TProxyManager()"));
+    m_themesManager = new C_TThemesManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TThemesManager()"));
     m_externalHttp = new C_TExternalHttp;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TExternalHttp()"));
     m_room = new C_TRoom;
@@ -350,6 +353,14 @@ void C_TMain::Init()
     // The default application data of the application folder, copied over
     // the user folder's files of the same name.
     CopyDirectory(paths->GetApplicationPath() + QStringLiteral("AppData/"), paths->GetUserPath(), false, true, true);
+
+    // The shipped themes and languages reach the user folder, then the
+    // current theme is mounted and its files indexed.
+    CheckThemesRessources();
+    CheckRessources(QStringLiteral("vrzek.dat"), QStringLiteral(":/Vorlequin/Main/version.info"), false);
+    CheckLangRessources();
+    m_themesManager->Init();
+    m_custoManager->Initialize();
 
     m_tick.lastAliveMs = WallClockMs();
     m_tick.offlineSinceMs = 0;
@@ -808,6 +819,8 @@ void C_TMain::DeleteComponents()
     m_resourceManager = nullptr;
     delete m_room;
     m_room = nullptr;
+    delete m_themesManager;
+    m_themesManager = nullptr;
     delete m_externalHttp;
     m_externalHttp = nullptr;
     delete m_proxyManager;

@@ -14,6 +14,7 @@
 #include "manager/C_TCorePackageHost.h"
 #include "manager/C_TCoreScriptServices.h"
 #include "manager/C_TCustoResMgr.h"
+#include "manager/C_TThemesManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -198,6 +199,11 @@ void SendCoreEvent(int type, unsigned int id32)
 void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
 {
     hooks.sendEvent = SendCoreEvent;
+    hooks.testUpgradePackagesThemes = [](const QList<s_TPackageInfo>& catalogue) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_themesManager != nullptr)
+            core->m_themesManager->TestUpgradePackagesThemes(catalogue);
+    };
     hooks.isLogged = [] {
         const C_TLoginManager* login = C_TLoginManager::getInstance();
         return login != nullptr && login->IsLogged();

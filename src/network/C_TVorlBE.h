@@ -189,6 +189,10 @@ public:
     int ListCatalog(const QString& name);
     // Appends the packages of one catalogue object; false when unusable.
     bool ListCatalog(const cJSON* catalog);
+    // The newest file of a package newer than version into bytes: 0 with the
+    // bytes, 0 without any when none is newer, 404 for an empty file, 666
+    // without key, version or transport. Signed out, the device asks.
+    int GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes);
 
     // --- Remote log ------------------------------------------------------
     // One key/value line to the backend, at most 99 caller lines per window

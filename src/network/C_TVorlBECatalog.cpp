@@ -68,3 +68,29 @@ bool C_TVorlBE::ListCatalog(const cJSON* catalog)
     }
     return true;
 }
+
+int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes)
+{
+    if (packageKey.isEmpty() || version.isEmpty())
+        return 666;
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return 666;
+    C_TStringHash<QString> body;
+    if (m_authToken.isEmpty())
+        body.insert(QStringLiteral("device_token"), m_deviceToken);
+    else
+        body.insert(QStringLiteral("auth_token"), m_authToken);
+    body.insert(QStringLiteral("package"), QStringLiteral("{}"));
+    body.insert(QStringLiteral("_package_package_key"), packageKey);
+    body.insert(QStringLiteral("_package_version"), version);
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("packages/getlastversion"), MapToJson(body), true);
+    const std::unique_ptr<C_TRestResult> result = Send(*http, request, true);
+    int code = result->GetResultCode();
+    if (code == 0) {
+        bytes = result->GetBinaryResult();
+        if (bytes.isEmpty())
+            code = 404;
+    }
+    return TranslateErrorCode(code, ReqPackageVersion);
+}

@@ -9,6 +9,7 @@
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
+#include "manager/C_TThemesManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TMessageEmitter.h"
@@ -100,6 +101,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                                  QStringLiteral("> new C_TNetworkManager()"),
                                  QStringLiteral("> new C_TNetworkState()"),
                                  QStringLiteral("> new C_TProxyManager()"),
+                                 QStringLiteral("> new C_TThemesManager()"),
                                  QStringLiteral("> new C_TExternalHttp()"),
                                  QStringLiteral("> new C_TEventManager()"),
                                  QStringLiteral("> new m_custoManager()"),
@@ -143,6 +145,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                              static_cast<const void*>(m_core->m_contactManager),
                              static_cast<const void*>(m_core->m_saveManager),
                              static_cast<const void*>(m_core->m_custoManager),
+                             static_cast<const void*>(m_core->m_themesManager),
                              static_cast<const void*>(m_core->m_audioManager),
                              static_cast<const void*>(m_core->m_videoManager)})
         EXPECT_NE(slot, nullptr);
@@ -169,6 +172,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_chatManager;
     delete m_core->m_contactManager;
     delete m_core->m_custoManager;
+    delete m_core->m_themesManager;
     m_core->m_saveManager = nullptr;
     m_core->m_tableChatManager = nullptr;
     m_core->m_audioManager = nullptr;
@@ -185,6 +189,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     m_core->m_chatManager = nullptr;
     m_core->m_contactManager = nullptr;
     m_core->m_custoManager = nullptr;
+    m_core->m_themesManager = nullptr;
     C_TRendererView2DM::Destroy();
     I_TServersManager::Destroy();
     C_TClientSynchItem::Destroy();

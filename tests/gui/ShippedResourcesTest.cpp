@@ -1,0 +1,146 @@
+#include "file/C_TRccManager.h"
+#include "gui/C_TStyleTemplate.h"
+#include "gui/TTranslator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+// The theme and the main package as the build ships them beside the client.
+namespace {
+
+const QString kShipped = QStringLiteral(CORVALE_SHIPPED);
+const QString kTheme = QStringLiteral(":/Vorlequin/Themes/Default/");
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ShippedTheme : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(C_TRccManager::Register(m_file)); }
+    void TearDown() override { C_TRccManager::Unregister(m_file); }
+    const QString m_file = kShipped + QStringLiteral("/Themes/Default_THEME.dat");
+};
+
+TEST_F(ShippedTheme, HoldsItsVersionStyleFontAndSplash)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\s*$"))
+                    .match(QString::fromUtf8(Read(kTheme + "version.info")))
+                    .hasMatch());
+
+    C_TStyleTemplate::T_Variables variables;
+    const QString sheet = C_TStyleTemplate::Build(Read(kTheme + "Style/gui.css"), kTheme, variables);
+    EXPECT_FALSE(sheet.isEmpty());
+    EXPECT_FALSE(sheet.contains(QLatin1Char('@'))) << "every variable the sheet uses is defined above its use";
+    // The variables the window's code reads.
+    for (const char* name : {"@LINK_COLOR@", "@CHAT_COLOR_ME_FG@", "@CHAT_COLOR_OTHER_FG@", "@CHAT_COLOR_ME_BG@",
+                             "@CHAT_COLOR_OTHER_BG@", "@CHAT_COLOR_NOTIFICATION@", "@CHAT_COLOR_NOTIFICATION_BG@",
+                             "@CHAT_COLOR_NOTIF_HIGHLIGHTED@", "@CHAT_COLOR_NOTIFIER_TXT@"})
+        EXPECT_TRUE(QColor(variables.value(QString::fromLatin1(name))).isValid()) << name;
+
+    const QStringList fonts = QDir(kTheme + "Fonts/").entryList(QDir::Files);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts) {
+        const int id = QFontDatabase::addApplicationFont(kTheme + "Fonts/" + font);
+        ASSERT_NE(id, -1) << font.toStdString();
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(id).value(0), QStringLiteral("DejaVu Sans"));
+        QFontDatabase::removeApplicationFont(id);
+    }
+    EXPECT_FALSE(QImage(kTheme + "Background/splash.png").isNull());
+}
+
+TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAndPanelsName)
+{
+    const QStringList pictures = QDir(kTheme + "UI/").entryList(QDir::Files);
+    for (const char* name :
+         {"icon.png", "options.png", "close_qt_ui.png", "ico_advice.png", "contact.png", "ico-table.png", "sit-up.png",
+          "sit-up_d.png", "ico_join.png", "loading.png", "updating.png", "offline.png", "online.png", "busy.png",
+          "unknown.png", "ico_room.png", "ico_country.png", "ico_mail.png", "ico_connect.png", "ico_mic.png",
+          "ico_sound.png", "ico_account.png", "ico_phone.png", "ico_company.png", "ico_chat_private.png",
+          "hand-ressources.png", "toEnglish.png", "toFrench.png", "eye.png", "waiting.jpg", "waiting2.jpg",
+          "waiting3.jpg", "waiting4.jpg", "notif.png", "lock_room_on.png", "visio_wait.png"}) {
+        EXPECT_TRUE(pictures.contains(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(QImage(kTheme + "UI/" + name).isNull()) << name;
+    }
+    // The slot colours are 32 x 32 cells, three columns from x = 48.
+    const QImage colours(kTheme + "UI/hand-ressources.png");
+    EXPECT_GE(colours.width(), 48 + 3 * 32);
+    EXPECT_GE(colours.height(), 3 * 32);
+}
+
+// The languages of the main package: the window's two translations and the
+// framework's French.
+TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
+{
+    const QString file = kShipped + QStringLiteral("/vrzek.dat");
+    ASSERT_TRUE(C_TRccManager::Register(file));
+    EXPECT_FALSE(Read(QStringLiteral(":/Vorlequin/Main/version.info")).isEmpty());
+
+    const struct
+    {
+        const char* file;
+        const char* context;
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"full_translation_en.qm", "VorlequinClass", "CHARGEMENT", "LOADING"},
+        {"full_translation_en.qm", "VorlequinClass", "$PRODUCT EST ACTUELLEMENT HORS LIGNE.",
+         "CORVALE IS OFFLINE AT THE MOMENT."},
+        {"full_translation_en.qm", "LoginPanel", "Bienvenue sur$PRODUCT", "Welcome to corvale"},
+        {"full_translation_fr.qm", "JoinPanel", "Enter the invitation code", "Entrez le code d'invitation"},
+        {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE",
+         "Sauvegarde non synchronisée"},
+        {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},
+    };
+    for (const auto& c : cases) {
+        TTranslator translator;
+        ASSERT_TRUE(translator.load(QStringLiteral(":/lang/") + c.file)) << c.file;
+        EXPECT_EQ(translator.translate(c.context, c.source), QString::fromUtf8(c.expected)) << c.source;
+    }
+    C_TRccManager::Unregister(file);
+}
+
+// Every text of both translation sources is translated, and the texts that
+// are keys rather than French are translated in both.
+TEST(ShippedLanguages, SourcesHaveNoUnfinishedEntry)
+{
+    QMap<QString, QStringList> keys;
+    for (const char* code : {"fr", "en"}) {
+        const QString path = QStringLiteral(CORVALE_TRANSLATIONS "/full_translation_%1.ts").arg(code);
+        QXmlStreamReader xml(Read(path));
+        QString source;
+        int messages = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                ++messages;
+                const bool marked = xml.attributes().hasAttribute(QStringLiteral("type"));
+                const QString translation = xml.readElementText();
+                EXPECT_FALSE(marked) << code << ": " << source.toStdString();
+                EXPECT_FALSE(translation.trimmed().isEmpty()) << code << ": " << source.toStdString();
+                if (source.startsWith(QLatin1String("TTR_"))) {
+                    EXPECT_FALSE(translation.startsWith(QLatin1String("TTR_"))) << code << ": " << source.toStdString();
+                    keys[QString::fromLatin1(code)] << source;
+                }
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << path.toStdString();
+        EXPECT_GT(messages, 0) << path.toStdString();
+    }
+    EXPECT_EQ(keys.value("fr"), keys.value("en"));
+    EXPECT_FALSE(keys.value("en").isEmpty());
+}
+
+} // namespace
