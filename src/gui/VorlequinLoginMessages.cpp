@@ -388,7 +388,7 @@ void Vorlequin::EndTableLater(int reason)
 bool Vorlequin::HomeScriptRuns() const
 {
     const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->IsInMainLua();
+    return core != nullptr && core->IsInMainLua() && core->HomeScriptStarted();
 }
 
 void Vorlequin::ShowWithoutHomeScript()

@@ -452,6 +452,7 @@ public:
     C_TAppInterface* m_appInterface = nullptr;
     C_TContactManager* m_contactManager = nullptr;
     C_TRoomConnector* m_roomConnector = nullptr;
+    bool m_homeScriptStarted = false;
     I_TRenderer* m_rendererType1 = nullptr;
     I_TRenderer* m_rendererType2 = nullptr;
 
@@ -620,6 +621,9 @@ public:
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;
+    // Whether the home package's script started without error: a home
+    // package whose script failed is current but drives nothing.
+    bool HomeScriptStarted() const { return m_homeScriptStarted; }
     bool StartScript(const QString& name);
     void SetInAMeeting();
     void PauseScript(bool pause);

@@ -208,7 +208,7 @@ void C_TMain::RunMainLua()
     }
     if (!IsInMainLua()) {
         TestUpgradeCusto();
-        StartScript(kHomePackage);
+        m_homeScriptStarted = StartScript(kHomePackage);
         UnloadPackageRessources();
         if (m_adminGUI != nullptr)
             m_adminGUI->StartFirstHome();
@@ -250,6 +250,7 @@ void C_TMain::SetInAMeeting()
 {
     m_lastEndTableReason = 0;
     m_exportMeetingAllowed = false;
+    m_homeScriptStarted = false;
     if (IsInMainLua()) {
         LOG1(QStringLiteral(" C_TMain::SetInAMeeting() reset main.lua"));
         Reset();
