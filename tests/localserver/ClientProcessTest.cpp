@@ -69,6 +69,33 @@ bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutM
            && std::all_of(texts.cbegin(), texts.cend(), [&](const QString& text) { return output.contains(text); });
 }
 
+// Signs in through the client's panels as a person does: the account's
+// address, then the password it leads to, each with Return; the join panel
+// follows.
+::testing::AssertionResult SignIn(DisplayKeyboard& keyboard, LocalServerProcess& server, ClientProcess& client,
+                                  const QString& address)
+{
+    const struct
+    {
+        QString typed;
+        QString answered;
+    } steps[] = {
+        {address, QStringLiteral("POST /api/users/exists -> 200")},
+        {QStringLiteral("corvale"), QStringLiteral("POST /api/users/login -> 200")},
+    };
+    for (const auto& step : steps) {
+        if (!keyboard.Type(step.typed) || !keyboard.Press(QStringLiteral("Return")))
+            return ::testing::AssertionFailure() << "the keyboard did not type into the window";
+        if (!server.WaitForLines(step.answered, 1, 20000))
+            return ::testing::AssertionFailure() << "no \"" << step.answered.toStdString() << "\"\n"
+                                                 << server.Lines().join(QLatin1Char('\n')).toStdString()
+                                                 << client.Output().toStdString();
+    }
+    if (!WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
+        return ::testing::AssertionFailure() << client.Output().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // The display once it shows more than a blank background; null offscreen.
 QImage GrabPainted()
 {
@@ -130,19 +157,9 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
     ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
         << client.Output().toStdString();
 
-    // Typed as a person types: the address, then the password it leads to.
     DisplayKeyboard keyboard;
     ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
-    ASSERT_TRUE(keyboard.Type(QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
-    ASSERT_TRUE(keyboard.Type(QStringLiteral("corvale")));
-    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
-    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
-    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
-        << client.Output().toStdString();
+    ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("ann@corvale.local")));
     Keep(GrabPainted(), QStringLiteral("client-signed-in.png"));
 
     // The join panel holds the keyboard: a room's code and Return start the
@@ -175,22 +192,7 @@ TEST(ClientProcess, ARefusedJoinCodeEndsTheJoinAndGivesTheJoinPanelBack)
 
     DisplayKeyboard keyboard;
     ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
-    const struct
-    {
-        const char* typed;
-        const char* answered;
-    } steps[] = {
-        {"bob@corvale.local", "POST /api/users/exists -> 200"},
-        {"corvale", "POST /api/users/login -> 200"},
-    };
-    for (const auto& step : steps) {
-        ASSERT_TRUE(keyboard.Type(QString::fromLatin1(step.typed)));
-        ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
-        ASSERT_TRUE(server.WaitForLines(QString::fromLatin1(step.answered), 1, 20000))
-            << server.Lines().join(QLatin1Char('\n')).toStdString();
-    }
-    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
-        << client.Output().toStdString();
+    ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("bob@corvale.local")));
 
     ASSERT_TRUE(keyboard.Type(QStringLiteral("NOSUCH1")));
     ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
