@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
+#include <QUrl>
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -24,6 +26,12 @@ public:
     // A picture placed on the table as a new shared image, as if the user
     // had dropped it; the flag goes to the script that makes its item.
     virtual void NewImage(const QImage& /*image*/, bool /*flag*/) {}
+
+    // One local file taken in as if dropped at pos (without a position at
+    // (0, 0)), and one remote link to download; origin marks a file the
+    // local user brings.
+    virtual void Newfile(const QString& /*path*/, bool /*origin*/, QPointF /*pos*/) {}
+    virtual void NewFileToDownload(const QUrl& /*url*/) {}
 
     // A drag entering the board widget, and a drop on it.
     virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}

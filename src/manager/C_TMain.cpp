@@ -4,6 +4,7 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
+#include "core_specific/C_TAppInterface.h"
 #include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
@@ -11,9 +12,11 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TAutoSave.h"
+#include "manager/C_TBandwidthStatusManager.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
@@ -31,6 +34,8 @@
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TInput.h"
+#include "renderer/C_TRenderer2DQt.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -43,6 +48,7 @@
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageManager.h"
@@ -313,6 +319,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > C_TVorlBE::Create()"));
     C_TLoginManager::Create();
     LOG2(QStringLiteral("C_TMain::Init() > C_TLoginManager::Create()"));
+    m_bitmapStreamManager = new C_TBitmapStreamManager;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TBitmapStreamManager()"));
     m_tableChatManager = new C_TTableChatManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TTableChatManager()"));
     m_chatManager = new C_TChatManager;
@@ -321,6 +329,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TContactManager()"));
     m_saveManager = new C_TSaveManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TSaveManager()"));
+    m_saveAndExport = new C_TSaveAndExport;
+    LOG2(QStringLiteral("C_TMain::Init() > new C_TSaveAndExport()"));
     m_networkManager = new C_TNetworkManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TNetworkManager()"));
     m_networkState = new C_TNetworkState;
@@ -336,10 +346,12 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > new C_TEventManager()"));
     m_custoManager = new C_TCustoResMgr;
     LOG2(QStringLiteral("C_TMain::Init() > new m_custoManager()"));
+    m_bandwidthStatusManager = new C_TBandwidthStatusManager;
     m_audioManager = new C_TAudioManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TAudioManager()"));
     m_videoManager = new C_TVideoManager;
     LOG2(QStringLiteral("C_TMain::Init() > new C_TVideoManager()"));
+    m_appInterface = new C_TAppInterface;
 
     InstallCoreWiring();
 
@@ -784,15 +796,21 @@ void C_TMain::DeleteComponents()
 
     // The hooks go first: nothing reaches a component while it is deleted.
     RemoveCoreWiring();
-    // The session's objects: the last join sequence, the auto-save worker,
-    // the contact links and the saves.
+    // The session's objects and the parts the process would leave to its
+    // end: the last join sequence, the auto-save worker, the bandwidth
+    // status receiver, and the audio manager shut by Stop.
     delete m_roomConnector;
     m_roomConnector = nullptr;
     delete m_autoSave;
     m_autoSave = nullptr;
-    C_TContactServer::DestroyAll();
-    delete m_saveManager;
-    m_saveManager = nullptr;
+    delete m_bandwidthStatusManager;
+    m_bandwidthStatusManager = nullptr;
+    delete m_audioManager;
+    m_audioManager = nullptr;
+
+    // Modules stop using the interface before the components go.
+    delete m_appInterface;
+    m_appInterface = nullptr;
     // Without a parent, the developer window goes with the core's parts.
     delete m_devTools;
     m_devTools = nullptr;
@@ -800,16 +818,18 @@ void C_TMain::DeleteComponents()
     m_networkState = nullptr;
     delete m_videoManager;
     m_videoManager = nullptr;
-    delete m_audioManager;
-    m_audioManager = nullptr;
-    delete m_tableChatManager;
-    m_tableChatManager = nullptr;
+    delete m_bitmapStreamManager;
+    m_bitmapStreamManager = nullptr;
     delete m_eventManager;
     m_eventManager = nullptr;
     delete m_chatManager;
     m_chatManager = nullptr;
-    C_TInput::Destroy();
+    delete m_tableChatManager;
+    m_tableChatManager = nullptr;
     C_TRendererView2DM::Destroy();
+    if (C_TInput* input = C_TInput::getInstance())
+        input->Release();
+    C_TInput::Destroy();
     // The item table gives its resources back to the resource table.
     delete m_itemManager;
     m_itemManager = nullptr;
@@ -820,12 +840,14 @@ void C_TMain::DeleteComponents()
     m_dropManager = nullptr;
     delete m_room;
     m_room = nullptr;
-    delete m_themesManager;
-    m_themesManager = nullptr;
-    delete m_externalHttp;
-    m_externalHttp = nullptr;
     delete m_proxyManager;
     m_proxyManager = nullptr;
+    delete m_themesManager;
+    m_themesManager = nullptr;
+    delete m_saveAndExport;
+    m_saveAndExport = nullptr;
+    delete m_externalHttp;
+    m_externalHttp = nullptr;
     // Stopped by Stop; deleted here so that nothing outlives the core's parts.
     delete m_networkManager;
     m_networkManager = nullptr;
@@ -841,8 +863,19 @@ void C_TMain::DeleteComponents()
     C_TVorlBE::Destroy();
     delete m_contactManager;
     m_contactManager = nullptr;
+    C_TContactServer::DestroyAll();
     C_TBandwitdthManager::Destroy();
     C_TDataHolder::Destroy();
+    delete m_saveManager;
+    m_saveManager = nullptr;
+    if (openGLOK) {
+        if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance())
+            renderer->Release();
+    } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
+        renderer->Release();
+    }
+    C_TRenderer2DQt::Destroy();
+    C_TRenderer2DQtSoft::Destroy();
     delete m_custoManager;
     m_custoManager = nullptr;
     FreeC_TUtils();

@@ -29,7 +29,9 @@
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
+#include "video/I_TBitmapStream.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageManager.h"
 
@@ -540,6 +542,11 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         // The platform's scale factor of the projector's screen is 100 %.
         if (m_hooks.projectorUpdate)
             m_hooks.projectorUpdate(width, height, on);
+        // The projector shows the board: the screen share stops.
+        if (on && m_bitmapStreamManager != nullptr)
+            if (I_TBitmapStream* share =
+                    m_bitmapStreamManager->GetBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE))
+                share->Stop();
         return true;
     }
     case 61: {

@@ -2,6 +2,7 @@
 
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TContactServer.h"
+#include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/S_TItemMessage.h"
@@ -19,6 +20,7 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/I_TAdminGUI.h"
@@ -30,6 +32,7 @@
 #include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
+#include "network/C_TProxyManager.h"
 #include "network/C_TRTPSequencerClient.h"
 #include "network/C_TRestResult.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
@@ -62,6 +65,7 @@
 #include "zek/C_ZEKUserScript.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/S_TEvent.h"
 #include "zek/ZEKScenes.h"
@@ -291,6 +295,16 @@ C_TMain::S_TComponentHooks ComponentHooks()
     hooks.setGuiScale = [](int mode) {
         if (C_TMain* core = C_TMain::getInstance())
             core->SetGuiScale(mode);
+    };
+    // Module libraries hear the stored language; the meeting's save request
+    // waits in its worker.
+    hooks.languageChanged = [](const QString& language) {
+        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_appInterface != nullptr)
+            core->m_appInterface->LanguageChanged(language);
+    };
+    hooks.startSaveAndExport = [](bool save, bool exportMeeting) {
+        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_saveAndExport != nullptr)
+            core->m_saveAndExport->Start(save, exportMeeting);
     };
     InstallLoginHooks(hooks);
     AddRoomComponentHooks(hooks);
@@ -1089,6 +1103,77 @@ void RemoveRoomHooks()
         core->m_audioManager->SetHooks({});
 }
 
+// The module-library interface's services: the core's folders, customised
+// resources, script events, resource table and the table's drop rules.
+C_TAppInterface::S_THooks ModuleInterfaceHooks()
+{
+    C_TAppInterface::S_THooks hooks;
+    hooks.resPath = [](const QString& name) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+    };
+    hooks.userPath = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetUserPath() : QString();
+    };
+    hooks.exportDocumentPath = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetExportDocumentPath() : QString();
+    };
+    hooks.addEvent = [](const S_TEvent& event) {
+        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_eventManager != nullptr)
+            core->m_eventManager->AddEvent(event);
+    };
+    hooks.resources = []() -> I_TResourceManager* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    // A module's drop obeys the rules of a user's drop: only at the table,
+    // not while the view follows someone (26), not outside the user's zones (27).
+    hooks.dropDocument = [](const QString& url) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_dropManager == nullptr || core->GetStatus() != I_TNetwork::eTabbled)
+            return;
+        int refusal = 0;
+        const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+        if (view != nullptr && view->FollowInProgress())
+            refusal = 26;
+        else if (C_TRoom::MyActionZone <= 1 && core->m_room != nullptr && core->m_room->GetZoneCount() > 0)
+            refusal = 27;
+        if (refusal != 0) {
+            I_TPackageManager* packages = I_TPackageManager::getInstance();
+            I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+            if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
+                bridge->Error(refusal);
+            return;
+        }
+        const QUrl link(url);
+        if (link.isLocalFile())
+            core->m_dropManager->Newfile(link.toLocalFile(), true, QPointF(0, 0));
+        else
+            core->m_dropManager->NewFileToDownload(link);
+    };
+    return hooks;
+}
+
+void InstallModuleInterface()
+{
+    C_TAppInterface::SetHooks(ModuleInterfaceHooks());
+    // Called on the connectivity checker's thread; the interface lives
+    // until the components go, after the checker has stopped.
+    C_TProxyManager::SetDllProxyHook(
+        [](const QString& host, unsigned short port, const QString& user, const QString& password) {
+            if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_appInterface != nullptr)
+                core->m_appInterface->DllSetProxyConf(host, port, user, password);
+        });
+}
+
+void RemoveModuleInterface()
+{
+    C_TProxyManager::SetDllProxyHook({});
+    C_TAppInterface::SetHooks({});
+}
+
 } // namespace
 
 void InstallRecordFactories()
@@ -1127,6 +1212,7 @@ void InstallCoreWiring()
     InstallPackageHost();
     InstallScriptServices();
     InstallRoomHooks();
+    InstallModuleInterface();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -1165,6 +1251,7 @@ void RemoveCoreWiring()
     RemovePackageHost();
     RemoveScriptServices();
     RemoveRoomHooks();
+    RemoveModuleInterface();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())

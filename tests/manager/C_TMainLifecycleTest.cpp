@@ -4,8 +4,11 @@
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
 #include "utils/MachineInfo.h"
+#include "video/C_TBitmapStreamManager.h"
+#include "video/C_TDllBitmapStream.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -155,6 +158,32 @@ TEST_F(LifecycleTest, UIActionsReachTheirTargets)
     EXPECT_EQ(m_core->GetConf(QStringLiteral("CONTACT_PSEUDO_c1")), QStringLiteral("Bob"));
 }
 
+// A projector turned on stops the screen share; turned off it leaves it.
+TEST_F(LifecycleTest, ProjectorOnStopsTheScreenShare)
+{
+    class Share : public C_TDllBitmapStream
+    {
+    public:
+        void Stop() override { ++m_stops; }
+        int m_stops = 0;
+    };
+    class Streams : public C_TBitmapStreamManager
+    {
+    public:
+        I_TBitmapStream* GetBitmapSource(unsigned int id) override
+        {
+            return id == SOURCE_SCREEN_SHARE ? &m_share : nullptr;
+        }
+        Share m_share;
+    } streams;
+    m_core->m_bitmapStreamManager = &streams;
+    Run(ActionBuilder(56).U16(800).U16(600).Bool(false).Build());
+    EXPECT_EQ(streams.m_share.m_stops, 0);
+    Run(ActionBuilder(56).U16(800).U16(600).Bool(true).Build());
+    EXPECT_EQ(streams.m_share.m_stops, 1);
+    m_core->m_bitmapStreamManager = nullptr;
+}
+
 TEST_F(LifecycleTest, ShortActionIsDroppedWithAnErrorAndTheNextStillRuns)
 {
     LogCapture log;
@@ -241,6 +270,30 @@ TEST_F(LifecycleTest, OnlineStartReportsTheClientInOrder)
     m_core->SetConf(QStringLiteral("Touch_Enabled"), QString(), false);
     m_core->OnlineStart();
     EXPECT_EQ(m_calls.last(), QStringLiteral("log:TOUCH_ENABLED=:110"));
+}
+
+// The window hears message 2 twice: from the online start (1), then from
+// Start itself, 1 after a restart and 0 on a fresh start.
+TEST_F(LifecycleTest, StartTellsTheWindowWhetherItRestarted)
+{
+    const struct
+    {
+        bool freshStart;
+        QStringList messages;
+    } rows[] = {
+        {false, {QStringLiteral("2/1/"), QStringLiteral("2/1/")}},
+        {true, {QStringLiteral("2/1/"), QStringLiteral("2/0/")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.freshStart);
+        m_gui.m_messages.clear();
+        m_core->m_freshStart = row.freshStart;
+        LogCapture log;
+        m_core->Start();
+        EXPECT_EQ(m_gui.m_messages.filter(QRegularExpression(QStringLiteral("^2/"))), row.messages);
+        EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::Start() End")));
+        EXPECT_FALSE(m_core->m_scriptPaused);
+    }
 }
 
 TEST_F(LifecycleTest, ExitSavesTheCleanEndBeforeAskingTheWindow)

@@ -1,12 +1,16 @@
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
+#include "core_specific/C_TAppInterface.h"
+#include "core_specific/I_AppCallbacks.h"
 #include "file/C_TDropfile.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TBandwidthStatusManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
@@ -19,12 +23,15 @@
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
+#include "utils/C_TByteArray.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
 
@@ -41,6 +48,44 @@ public:
         m_events << QStringLiteral("%1/%2/%3").arg(static_cast<int>(event.m_type)).arg(event.m_ID32).arg(event.m_iValue);
     }
     QStringList m_events;
+};
+
+// A module library's callbacks, noting the language it is told.
+class LanguageModule : public dllcommon::I_AppCallbacks
+{
+public:
+    void OnProxyConf(const QString&, int, const QString&, const QString&) override {}
+    void OnLanguageChanged(const QString& language) override { m_languages << language; }
+    void OnLuaMessage(int, const QString&) override {}
+    QStringList m_languages;
+};
+
+// The documents a module drops.
+class RecordingDrops : public C_TDropfile
+{
+public:
+    void Newfile(const QString& path, bool origin, QPointF pos) override
+    {
+        m_drops << QStringLiteral("file:%1:%2:%3,%4").arg(path).arg(origin).arg(pos.x()).arg(pos.y());
+    }
+    void NewFileToDownload(const QUrl& url) override { m_drops << QStringLiteral("download:") + url.toString(); }
+    QStringList m_drops;
+};
+
+// The logical room-server link, in whatever state the test gives it.
+class LogicalLinkServers : public I_TServersManager
+{
+public:
+    static LogicalLinkServers* Install()
+    {
+        auto* servers = new LogicalLinkServers;
+        SetInstance(servers);
+        return servers;
+    }
+    unsigned long long GetUserID() const override { return 1; }
+    signed char GetSlotID() const override { return 0; }
+    I_TNetworkServer* GetServer(e_serverType kind) override { return kind == SERVER_LOGICAL ? &m_link : nullptr; }
+    C_TThreadedNetworkClientTCP m_link;
 };
 
 using CoreWiringTest = CoreFixture;
@@ -94,10 +139,12 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                                  QStringLiteral("> C_TClientSynchItem::Create()"),
                                  QStringLiteral("> C_TVorlBE::Create()"),
                                  QStringLiteral("> C_TLoginManager::Create()"),
+                                 QStringLiteral("> new C_TBitmapStreamManager()"),
                                  QStringLiteral("> new C_TTableChatManager()"),
                                  QStringLiteral("> new C_TChatManager()"),
                                  QStringLiteral("> new C_TContactManager()"),
                                  QStringLiteral("> new C_TSaveManager()"),
+                                 QStringLiteral("> new C_TSaveAndExport()"),
                                  QStringLiteral("> new C_TNetworkManager()"),
                                  QStringLiteral("> new C_TNetworkState()"),
                                  QStringLiteral("> new C_TProxyManager()"),
@@ -147,8 +194,15 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
                              static_cast<const void*>(m_core->m_custoManager),
                              static_cast<const void*>(m_core->m_themesManager),
                              static_cast<const void*>(m_core->m_audioManager),
-                             static_cast<const void*>(m_core->m_videoManager)})
+                             static_cast<const void*>(m_core->m_videoManager),
+                             static_cast<const void*>(m_core->m_bitmapStreamManager),
+                             static_cast<const void*>(m_core->m_saveAndExport),
+                             static_cast<const void*>(m_core->m_bandwidthStatusManager),
+                             static_cast<const void*>(m_core->m_appInterface)})
         EXPECT_NE(slot, nullptr);
+    // Rows 25, 29 and 32 log nothing; the renderer slots stay empty until Start.
+    EXPECT_EQ(m_core->m_rendererType1, nullptr);
+    EXPECT_EQ(m_core->m_rendererType2, nullptr);
     // The board's table holds its resources in the core's resource table.
     EXPECT_EQ(m_core->m_itemManager->GetResourceManager(), m_core->m_resourceManager);
     EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
@@ -156,6 +210,14 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
 
     RemoveCoreWiring();
+    delete m_core->m_appInterface;
+    delete m_core->m_bandwidthStatusManager;
+    delete m_core->m_saveAndExport;
+    delete m_core->m_bitmapStreamManager;
+    m_core->m_appInterface = nullptr;
+    m_core->m_bandwidthStatusManager = nullptr;
+    m_core->m_saveAndExport = nullptr;
+    m_core->m_bitmapStreamManager = nullptr;
     delete m_core->m_saveManager;
     delete m_core->m_tableChatManager;
     delete m_core->m_audioManager;
@@ -196,6 +258,59 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     I_TMessageEmitter::Destroy();
     C_TBandwitdthManager::Destroy();
     C_TDataHolder::Destroy();
+}
+
+// Storing the language online tells every module; the meeting's save
+// request waits in the save-and-export worker.
+TEST_F(CoreWiringTest, LanguageAndSaveRequestsReachTheirComponents)
+{
+    C_TAppInterface modules;
+    LanguageModule module;
+    modules.RegisterCallBack(QStringLiteral("M"), &module);
+    m_core->m_appInterface = &modules;
+    m_core->SetConf(QStringLiteral("Language"), QStringLiteral("fr"), false);
+    EXPECT_TRUE(module.m_languages.isEmpty()) << "offline: kept for the next start";
+    m_core->m_online = true;
+    m_core->SetConf(QStringLiteral("Language"), QStringLiteral("de"), false);
+    EXPECT_EQ(module.m_languages, QStringList{QStringLiteral("de")});
+    m_core->m_online = false;
+    m_core->m_appInterface = nullptr;
+
+    C_TSaveAndExport worker;
+    m_core->m_saveAndExport = &worker;
+    QByteArray bytes;
+    for (const unsigned char byte : {79, 0, 0, 1})
+        bytes.append(static_cast<char>(byte));
+    m_core->AddUIAction(C_TByteArray(bytes.constData(), bytes.size()));
+    m_core->ManageUIActions();
+    EXPECT_FALSE(worker.SaveRequested());
+    EXPECT_TRUE(worker.ExportRequested());
+    EXPECT_TRUE(worker.NeedToWork());
+    m_core->m_saveAndExport = nullptr;
+}
+
+// A module's drop obeys the table's rules: only at the table, and local
+// files as files, links as downloads.
+TEST_F(CoreWiringTest, ModuleDropsFollowTheTablesRules)
+{
+    RecordingDrops drops;
+    m_core->m_dropManager = &drops;
+    const C_TAppInterface modules;
+    modules.DropDocument(QStringLiteral("file:///tmp/a.pdf"));
+    EXPECT_TRUE(drops.m_drops.isEmpty()) << "no room-server link";
+
+    LogicalLinkServers* servers = LogicalLinkServers::Install();
+    servers->m_link.SetStatus(I_TNetwork::eLogged);
+    modules.DropDocument(QStringLiteral("file:///tmp/a.pdf"));
+    EXPECT_TRUE(drops.m_drops.isEmpty()) << "not at the table";
+
+    servers->m_link.SetStatus(I_TNetwork::eTabbled);
+    modules.DropDocument(QStringLiteral("file:///tmp/a.pdf"));
+    modules.DropDocument(QStringLiteral("https://example.com/b.png"));
+    EXPECT_EQ(drops.m_drops, (QStringList{QStringLiteral("file:/tmp/a.pdf:1:0,0"),
+                                          QStringLiteral("download:https://example.com/b.png")}));
+    I_TServersManager::Destroy();
+    m_core->m_dropManager = nullptr;
 }
 
 } // namespace

@@ -62,6 +62,8 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         {"TSetConf('#34#', '1')", "SYSTEM > TSetConf() > setting #34# refused"},
         {"TSetConf('CurrentPackagECustom', 'Sample')", "SYSTEM > TSetConf() > setting CurrentPackagECustom refused"},
         {"TSetConf('Pswd', 'x')", "SYSTEM > TSetConf() > setting Pswd refused"},
+        {"TSetConf('PswdTmp', 'x')", "SYSTEM > TSetConf() > setting PswdTmp refused"},
+        {"TSetConf('ProxyPswd', 'x')", "SYSTEM > TSetConf() > setting ProxyPswd refused"},
         {"TSetConf('host:8080_ask_proxy_credentials_pwd', 'x')", "refused"},
         {"TSetConf(1)", "SYSTEM > TSetConf() > bad argument list size"},
     };
@@ -79,6 +81,8 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         {"TGetConf(true)", "TGetConf invalid type - must be int or string - "},
         {"TGetConf('Pswd')", "SYSTEM > TGetConf() > setting Pswd refused"},
         {"TGetConf('PswdTmp')", "SYSTEM > TGetConf() > setting PswdTmp refused"},
+        {"TGetConf('ProxyPswd')", "SYSTEM > TGetConf() > setting ProxyPswd refused"},
+        {"TGetConf('host:8080_ask_proxy_credentials_pwd')", "_ask_proxy_credentials_pwd refused"},
     };
     for (const auto& c : reads) {
         Quiet();

@@ -98,6 +98,10 @@ TEST_F(SaveFunctions, NotesBecomeTextFiles)
     EXPECT_TRUE(NoteFiles().isEmpty());
     EXPECT_TRUE(m_folders.opened.isEmpty());
     EXPECT_EQ(m_log.Count("TSaveObject class NoteBook"), 1);
+    // Nor has the edited notebook while its scripted text shape answers "".
+    EXPECT_EQ(Save(Object("NoteBook2")), "0:");
+    EXPECT_TRUE(NoteFiles().isEmpty());
+    EXPECT_TRUE(m_folders.opened.isEmpty());
 
     // A post-it saves its last text member, cleaned of its BEL marks.
     I_TItem* postit = Object("Postit");

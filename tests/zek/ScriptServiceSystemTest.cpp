@@ -64,6 +64,24 @@ TEST_F(SystemFunctions, LeavingAndDisconnecting)
     EXPECT_EQ(m_pictureGui.messages.size(), 1); // the table is not ended
 }
 
+// The same call through the core itself: the user's own end is asked of
+// the table (message 21 with the reason), then the window hears message 20.
+TEST_F(SystemFunctions, LeavingReachesTheCoresEndOfTable)
+{
+    C_TCoreScriptServices core;
+    I_TScriptServices::Install(&core);
+    m_core->m_tableStarted = true;
+    EXPECT_EQ(Show("TExit()"), "0:");
+    EXPECT_EQ(m_pictureGui.messages, QStringList({"21/1", "20/0"}));
+    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_SELF_QUIT);
+    EXPECT_TRUE(m_core->m_endTableInProgress);
+    EXPECT_TRUE(m_core->m_tableStarted) << "the table stays until the script confirms";
+    EXPECT_EQ(m_log.Count("C_TMain::EndTable() > endTable : "), 1) << m_log.Text().toStdString();
+    m_core->m_tableStarted = false;
+    m_core->m_endTableInProgress = false;
+    I_TScriptServices::Install(&m_services);
+}
+
 TEST_F(SystemFunctions, DumpsGoToTheLog)
 {
     I_TItem* item = m_table->CreateItem(1, true, 0);
