@@ -299,6 +299,8 @@ TEST_F(CoreWiringTest, ModuleDropsFollowTheTablesRules)
     modules.DropDocument(QStringLiteral("file:///tmp/a.pdf"));
     EXPECT_TRUE(drops.m_drops.isEmpty()) << "no room-server link";
 
+    // Unplugged from the backend, a link answers the status it was given.
+    m_core->SetBOUnplugged(true);
     LogicalLinkServers* servers = LogicalLinkServers::Install();
     servers->m_link.SetStatus(I_TNetwork::eLogged);
     modules.DropDocument(QStringLiteral("file:///tmp/a.pdf"));
@@ -310,6 +312,7 @@ TEST_F(CoreWiringTest, ModuleDropsFollowTheTablesRules)
     EXPECT_EQ(drops.m_drops, (QStringList{QStringLiteral("file:/tmp/a.pdf:1:0,0"),
                                           QStringLiteral("download:https://example.com/b.png")}));
     I_TServersManager::Destroy();
+    m_core->SetBOUnplugged(false);
     m_core->m_dropManager = nullptr;
 }
 
