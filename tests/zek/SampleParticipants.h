@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "resources/C_TResourceManager.h"
+#include "support/TempFolder.h"
+#include "support/TwoParticipantsBoard.h"
+#include "zek/C_TEventManager.h"
+#include "zek/C_TLUABridge.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+
+// Two participants running the "Sample" package over the loopback relay.
+// Besides its links and item table, each has its own package manager,
+// whose package's script bridge sets up its own Lua state on a copy of
+// Sample's main script (next to the two faces "img/red.png", 40 x 30, and
+// "img/blue.png", 20 x 10, drawn for the test), its own resource table and
+// its own event manager, which its tick drains after the table's update.
+namespace sampleparticipants {
+
+class SamplePackage : public I_TPackage
+{
+public:
+    explicit SamplePackage(const QString& folder) : m_folder(folder), m_bridge(this) {}
+    QString GetName() override { return QStringLiteral("Sample"); }
+    QString GetPath() override { return m_folder; }
+    I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
+    bool IsLoaded() override { return true; }
+    bool IsStarted() override { return true; }
+    C_TLUABridge& Bridge() { return m_bridge; }
+
+private:
+    QString m_folder;
+    C_TLUABridge m_bridge;
+};
+
+class SamplePackages : public I_TPackageManager
+{
+public:
+    explicit SamplePackages(const QString& folder) : package(folder) {}
+    I_TPackage* GetCurrentPackage() override { return &package; }
+    bool IsPackageLoaded() override { return true; }
+    SamplePackage package;
+};
+
+class SampleParticipants : public twoparticipants::TwoParticipantsBoard
+{
+protected:
+    using Participant = twoparticipants::Participant;
+
+    // What a participant holds beside its board.
+    struct S_TScripted
+    {
+        TempFolder folder;
+        std::unique_ptr<C_TResourceManager> resources;
+        C_TEventManager events;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+    void BeforeParticipants() override;
+    void Entered(Participant& p) override;
+    void Ticked(Participant& p) override;
+    void BeforeTeardown() override;
+    I_TResourceManager* TableResources(Participant& p) override;
+
+    S_TScripted& Own(Participant& p) { return &p == &m_a ? m_ownA : m_ownB; }
+    lua_State* State(Participant& p);
+    // Runs code in the participant's Lua state; the error text, or empty.
+    std::string Run(Participant& p, const std::string& code);
+    // Runs code that must succeed there, then its global "result" as text.
+    std::string Eval(Participant& p, const std::string& code);
+    // The id of the object a global of the participant's script holds.
+    unsigned int IdOf(Participant& p, const std::string& variable);
+
+    bool m_savedOpenGL = false;
+    S_TScripted m_ownA;
+    S_TScripted m_ownB;
+};
+
+}  // namespace sampleparticipants
