@@ -136,9 +136,9 @@ TEST_F(ResourceTable, EveryFontNameTheScriptsReachIsOneOfTheTablesFonts)
     };
     for (const auto& row : rows) {
         const std::string call = std::string("Font('") + row.family + "', " + std::to_string(row.size) + ")";
-        EXPECT_EQ(Eval("local f = " + call + "; result = tostring(f:GetID() ~= 0) .. ' ' .. f:GetType()"),
-                  "true " + std::to_string(I_TResource::TText))
-            << call;
+        const unsigned int id = static_cast<unsigned int>(std::stoul(Eval("result = " + call + ":GetID()")));
+        EXPECT_NE(id, 0U) << call;
+        EXPECT_EQ(m_resourceTable->GetType(id), I_TResource::TText) << call;
     }
     EXPECT_EQ(Eval("result = Font('nofont', 12):GetID()"), "0");
 }

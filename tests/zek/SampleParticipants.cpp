@@ -10,7 +10,10 @@
 
 #include <lua.hpp>
 
+#include "renderer/C_TRendererView2DM.h"
+#include "support/C_TImageSoftRenderer.h"
 #include "synch/C_TClientSynchItem.h"
+#include "zek/I_TPackageHost.h"
 
 namespace sampleparticipants {
 
@@ -23,6 +26,18 @@ bool DrawFace(const QString& path, int width, int height, const QColor& colour)
     return QDir().mkpath(QFileInfo(path).path()) && face.save(path, "PNG");
 }
 
+// The script libraries every package's state loads before its main script.
+bool CopyLibraries(const QString& target)
+{
+    const QString source = QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/packages/vrzek/TLibraries/");
+    for (const QString& file : {QStringLiteral("utf8_filenames.lua"), QStringLiteral("TSystem/ZEK.lua")}) {
+        QFile::remove(target + file);
+        if (!QDir().mkpath(QFileInfo(target + file).path()) || !QFile::copy(source + file, target + file))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void SampleParticipants::BeforeParticipants()
@@ -30,6 +45,23 @@ void SampleParticipants::BeforeParticipants()
     // Software drawing: no texture atlas, images keep their own pixels.
     m_savedOpenGL = C_TMain::openGLOK;
     C_TMain::openGLOK = false;
+    ASSERT_TRUE(CopyLibraries(I_TPackageHost::Get()->GetLuaLibrariesPath()));
+
+    m_savedScene = C_TScene::GetHooks();
+    C_TScene::S_THooks sceneHooks = m_savedScene;
+    sceneHooks.boardSize = [] { return QSize(kWidth, kHeight); };
+    C_TScene::SetHooks(sceneHooks);
+    C_TInput::Create();
+    C_TInput::getInstance()->Init();
+    m_savedInput = C_TInput::GetHooks();
+    C_TInput::S_THooks inputHooks = m_savedInput;
+    inputHooks.boardSize = [] { return QSize(kWidth, kHeight); };
+    C_TInput::SetHooks(inputHooks);
+    C_TImageSoftRenderer::Install(kWidth, kHeight);
+    C_TRendererView2DM::Destroy();
+    C_TRendererView2DM::Create();
+    ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
+
     for (S_TScripted* own : {&m_ownA, &m_ownB}) {
         ASSERT_TRUE(own->folder.IsValid());
         QFile sample(QStringLiteral(CORVALE_TEST_DATA) + QStringLiteral("/packages/Sample/Sample.lua"));
@@ -76,11 +108,20 @@ void SampleParticipants::Entered(Participant& p)
 
 void SampleParticipants::Ticked(Participant& p)
 {
+    m_clock.Advance(15);
     Own(p).events.Update();
+    C_TRendererView2DM::getInstance()->Update(15);
+    C_TInput::getInstance()->Reset();
 }
 
 void SampleParticipants::BeforeTeardown()
 {
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->CloseRenderer();
+    C_TRenderer2DQtSoft::Destroy();
+    C_TInput::Destroy();
+    C_TInput::SetHooks(m_savedInput);
+    C_TScene::SetHooks(m_savedScene);
     m_core->m_resourceManager = nullptr;
     C_TClientSynchItem::getInstance()->SetResourceTable(nullptr);
     m_ownA.resources.reset();

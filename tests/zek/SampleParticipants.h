@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include "renderer/C_TInput.h"
+#include "renderer/C_TScene.h"
 #include "resources/C_TResourceManager.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "support/TwoParticipantsBoard.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_TLUABridge.h"
@@ -17,8 +20,12 @@
 // Besides its links and item table, each has its own package manager,
 // whose package's script bridge sets up its own Lua state on a copy of
 // Sample's main script (next to the two faces "img/red.png", 40 x 30, and
-// "img/blue.png", 20 x 10, drawn for the test), its own resource table and
-// its own event manager, which its tick drains after the table's update.
+// "img/blue.png", 20 x 10, drawn for the test) after the script libraries,
+// its own resource table and its own event manager, which its tick drains
+// after the table's update. The board is the real render view on a
+// 160 x 100 software board widget; the process has one view, which both
+// participants' items put their scene objects into. Each tick is 15 ms of
+// the test clock.
 namespace sampleparticipants {
 
 class SamplePackage : public I_TPackage
@@ -76,7 +83,13 @@ protected:
     // The id of the object a global of the participant's script holds.
     unsigned int IdOf(Participant& p, const std::string& variable);
 
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 100;
+
+    TestClock m_clock;
     bool m_savedOpenGL = false;
+    C_TScene::S_THooks m_savedScene;
+    C_TInput::S_THooks m_savedInput;
     S_TScripted m_ownA;
     S_TScripted m_ownB;
 };

@@ -127,7 +127,7 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
               "40x30 20x10");
 
     Eval(m_a, "pawn = ZEK.Sprite.Pawn(0, true); pawn:SetClass('Pawn'); pawn:AddBitmap(red); pawn:AddBitmap(blue); "
-              "pawn:SetMove(true); result = 1");
+              "pawn:SetMove(true); pawn:SetParent(nil); result = 1");
     const unsigned int id = IdOf(m_a, "pawn");
     const std::string pawn = Global(id);
     ASSERT_TRUE(Until([&] { return Item(m_b, id) != nullptr && Eval(m_b, "result = PAWN_CREATED") == "1"; }));
@@ -165,49 +165,13 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
 
 namespace {
 
-// The same two participants with a board: the real render view opened on a
-// 160 x 100 software board widget. The process has one view, so both
-// participants' items put their scene objects into it; a pointer event
-// names its item by id, and each participant's event manager finds the
-// item in its own table.
+// Pointer input on a participant's board. The process has one view, so
+// both participants' items put their scene objects into it; a pointer
+// event names its item by id, and each participant's event manager finds
+// the item in its own table.
 class SampleOnBoard : public SampleTwoClients
 {
 protected:
-    void BeforeParticipants() override
-    {
-        SampleTwoClients::BeforeParticipants();
-        m_savedScene = C_TScene::GetHooks();
-        C_TScene::S_THooks sceneHooks = m_savedScene;
-        sceneHooks.boardSize = [] { return QSize(kWidth, kHeight); };
-        C_TScene::SetHooks(sceneHooks);
-        C_TInput::Create();
-        C_TInput::getInstance()->Init();
-        m_savedInput = C_TInput::GetHooks();
-        C_TInput::S_THooks inputHooks = m_savedInput;
-        inputHooks.boardSize = [] { return QSize(kWidth, kHeight); };
-        C_TInput::SetHooks(inputHooks);
-        C_TImageSoftRenderer::Install(kWidth, kHeight);
-        C_TRendererView2DM::Destroy();
-        C_TRendererView2DM::Create();
-        ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
-    }
-    void Ticked(Participant& p) override
-    {
-        m_clock.Advance(15);
-        SampleTwoClients::Ticked(p);
-        C_TRendererView2DM::getInstance()->Update(15);
-        C_TInput::getInstance()->Reset();
-    }
-    void BeforeTeardown() override
-    {
-        C_TRendererView2DM::getInstance()->CloseRenderer();
-        C_TRenderer2DQtSoft::Destroy();
-        C_TInput::Destroy();
-        C_TInput::SetHooks(m_savedInput);
-        C_TScene::SetHooks(m_savedScene);
-        SampleTwoClients::BeforeTeardown();
-    }
-
     // A pressed and released left button at a board pixel, handed to the
     // participant's event manager as its board widget hands it.
     void Click(Participant& p, QPoint at)
@@ -233,8 +197,8 @@ protected:
     // it with its scene object.
     unsigned int PlacedToken()
     {
-        Eval(m_a, "token = MakeToken(); token:SetParent(nil); token:SetSize(40, 40); token:SetX(10); "
-                  "token:SetY(5); token:SetFocus(true); result = 1");
+        Eval(m_a, "token = MakeToken(); token:SetSize(40, 40); token:SetX(10); token:SetY(5); token:SetFocus(true); "
+                  "result = 1");
         const unsigned int id = IdOf(m_a, "token");
         if (!Until([&] {
                 I_TItem* item = Item(m_b, id);
@@ -244,12 +208,6 @@ protected:
         return id;
     }
     std::string Heard(Participant& p) { return Eval(p, "result = table.concat(TOKEN_HEARD, '; ')"); }
-
-    static constexpr int kWidth = 160;
-    static constexpr int kHeight = 100;
-    TestClock m_clock;
-    C_TScene::S_THooks m_savedScene;
-    C_TInput::S_THooks m_savedInput;
 };
 
 TEST_F(SampleOnBoard, AClickOnBsBoardReachesBsTokenInItsOwnCoordinates)
@@ -319,7 +277,7 @@ TEST_F(SamplePawnOnBoard, AClickAndADragOnAsBoardReachB)
     }));
 
     // A click on A's board turns the pawn over for both.
-    const QPoint centre = OnBoard(m_a, id, QPointF(0, 0));
+    const QPoint centre = OnBoard(m_a, id, QPointF(5, 5));
     Click(m_a, centre);
     ASSERT_TRUE(Until([&] { return Elements(m_b, id, 6) == "[1]"; }));
     EXPECT_EQ(Eval(m_b, "result = " + Global(id) + ":GetBitmap():GetFileName()"), "img/blue.png");

@@ -77,12 +77,16 @@ function Token:ClickSomewhere(button, answered)
     return false
 end
 
+-- A token and the object it refers to lie on the table (scene 2).
 function MakeToken()
     local token = ZEK.Layer.Token(0, true)
     token:SetClass("Token")
+    token:SetParent(nil)
     token.MemberLongs.score = 7
     token.MemberStrings.label = "\195\169"
-    token.RefObjects.target = ZEK.SynchObject(0, true)
+    local target = ZEK.Layer(0, true)
+    target:SetParent(nil)
+    token.RefObjects.target = target
     token.MemberObjects.part = ZEK.SynchObject(0, true)
     return token
 end
