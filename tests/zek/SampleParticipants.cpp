@@ -57,6 +57,10 @@ void SampleParticipants::BeforeParticipants()
     C_TInput::S_THooks inputHooks = m_savedInput;
     inputHooks.boardSize = [] { return QSize(kWidth, kHeight); };
     C_TInput::SetHooks(inputHooks);
+    m_savedDisplay = C_TRendererDisplay::GetHooks();
+    C_TRendererDisplay::S_THooks displayHooks = m_savedDisplay;
+    displayHooks.boardSize = [] { return QSize(kWidth, kHeight); };
+    C_TRendererDisplay::SetHooks(displayHooks);
     C_TImageSoftRenderer::Install(kWidth, kHeight);
     C_TRendererView2DM::Destroy();
     C_TRendererView2DM::Create();
@@ -122,6 +126,7 @@ void SampleParticipants::BeforeTeardown()
     C_TInput::Destroy();
     C_TInput::SetHooks(m_savedInput);
     C_TScene::SetHooks(m_savedScene);
+    C_TRendererDisplay::SetHooks(m_savedDisplay);
     m_core->m_resourceManager = nullptr;
     C_TClientSynchItem::getInstance()->SetResourceTable(nullptr);
     m_ownA.resources.reset();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "renderer/C_TInput.h"
+#include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
 #include "resources/C_TResourceManager.h"
 #include "support/TempFolder.h"
@@ -90,6 +91,7 @@ protected:
     bool m_savedOpenGL = false;
     C_TScene::S_THooks m_savedScene;
     C_TInput::S_THooks m_savedInput;
+    C_TRendererDisplay::S_THooks m_savedDisplay;
     S_TScripted m_ownA;
     S_TScripted m_ownB;
 };

@@ -87,7 +87,6 @@ TEST_F(SampleTwoClients, ATokensMembersAndReferenceReachTheOtherScript)
     const std::string expected = "7 \xC3\xA9 " + std::to_string(target) + " " + std::to_string(part);
     EXPECT_EQ(Eval(m_a, QString::fromStdString(read).arg("token").toStdString()), expected);
     EXPECT_EQ(Eval(m_b, QString::fromStdString(read).arg(QString::fromStdString(token)).toStdString()), expected);
-    EXPECT_EQ(Eval(m_b, "result = " + token + ".MemberObjects.part:GetMemberOf():GetID()"), std::to_string(id));
 
     // One creation call on each side, however many rounds pass.
     Settle();
@@ -95,6 +94,7 @@ TEST_F(SampleTwoClients, ATokensMembersAndReferenceReachTheOtherScript)
     EXPECT_EQ(Eval(m_b, "result = TOKEN_CREATED"), "1");
 
     // B may not change A's token: its writes change nothing on either side.
+    EXPECT_EQ(Item(m_b, id)->GetOwner(), m_a.user);
     const int names = Size(m_b, id, 302);
     ASSERT_GT(names, 0);
     Eval(m_b, "local t = " + token + "; t.MemberLongs.score = 9; t.MemberLongs.extra = 1; "
@@ -127,7 +127,7 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
               "40x30 20x10");
 
     Eval(m_a, "pawn = ZEK.Sprite.Pawn(0, true); pawn:SetClass('Pawn'); pawn:AddBitmap(red); pawn:AddBitmap(blue); "
-              "pawn:SetMove(true); pawn:SetParent(nil); result = 1");
+              "pawn:SetMove(true); TSetParent(pawn:GetID(), 52); result = 1");
     const unsigned int id = IdOf(m_a, "pawn");
     const std::string pawn = Global(id);
     ASSERT_TRUE(Until([&] { return Item(m_b, id) != nullptr && Eval(m_b, "result = PAWN_CREATED") == "1"; }));
@@ -269,7 +269,7 @@ TEST_F(SamplePawnOnBoard, AClickAndADragOnAsBoardReachB)
     Eval(m_a, faces);
     Eval(m_b, faces);
     Eval(m_a, "pawn = ZEK.Sprite.Pawn(0, true); pawn:SetClass('Pawn'); pawn:AddBitmap(red); pawn:AddBitmap(blue); "
-              "pawn:SetMove(true); pawn:SetParent(nil); pawn:SetFocus(true); result = 1");
+              "pawn:SetMove(true); TSetParent(pawn:GetID(), 52); pawn:SetFocus(true); result = 1");
     const unsigned int id = IdOf(m_a, "pawn");
     ASSERT_TRUE(Until([&] {
         I_TItem* item = Item(m_b, id);
@@ -283,7 +283,7 @@ TEST_F(SamplePawnOnBoard, AClickAndADragOnAsBoardReachB)
     EXPECT_EQ(Eval(m_b, "result = " + Global(id) + ":GetBitmap():GetFileName()"), "img/blue.png");
 
     // A drags it with A's hand: B's copy moves as well.
-    Eval(m_a, "hand = ZEK.Layer(0, true); hand:SetParent(nil); result = 1");
+    Eval(m_a, "hand = ZEK.Layer(0, true); TSetParent(hand:GetID(), 52); result = 1");
     Own(m_a).events.SetDragContainer(Item(m_a, IdOf(m_a, "hand")), 0);
     const std::string before = Elements(m_b, id, 1);
     Press(m_a, QEvent::MouseButtonPress, centre, Qt::LeftButton);

@@ -77,16 +77,15 @@ function Token:ClickSomewhere(button, answered)
     return false
 end
 
--- A token and the object it refers to lie on the table (scene 2).
+-- A token lies on the table (scene 2) and stays its maker's.
 function MakeToken()
     local token = ZEK.Layer.Token(0, true)
     token:SetClass("Token")
-    token:SetParent(nil)
+    token:SetKeepOwnership(true)
+    TSetParent(token:GetID(), 52) -- scene 2
     token.MemberLongs.score = 7
     token.MemberStrings.label = "\195\169"
-    local target = ZEK.Layer(0, true)
-    target:SetParent(nil)
-    token.RefObjects.target = target
+    token.RefObjects.target = ZEK.SynchObject(0, true)
     token.MemberObjects.part = ZEK.SynchObject(0, true)
     return token
 end
