@@ -16,6 +16,8 @@
 #include "zek/C_TLUABridge.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
+#include "synch/I_TProperty.h"
+#include "items/I_TItem.h"
 
 // Two participants running the "Sample" package over the loopback relay.
 // Besides its links and item table, each has its own package manager,
@@ -83,6 +85,47 @@ protected:
     std::string Eval(Participant& p, const std::string& code);
     // The id of the object a global of the participant's script holds.
     unsigned int IdOf(Participant& p, const std::string& variable);
+
+    // The elements of a property of the participant's item as "[a, b]"
+    // ("none" without the item or the property).
+    static std::string Elements(Participant& p, unsigned int id, unsigned short property)
+    {
+        I_TItem* item = Item(p, id);
+        const I_TProperty* values = item != nullptr ? item->GetIProperty(property) : nullptr;
+        if (values == nullptr)
+            return "none";
+        std::string text = "[";
+        for (int i = 0; i < values->GetSize(); ++i) {
+            QString value;
+            if (values->GetType() == I_TProperty::TDouble) {
+                float number = 0;
+                values->GetPropertyValue(i, &number);
+                value = QString::number(number);
+            } else {
+                int number = 0;
+                values->GetPropertyValue(i, &number);
+                value = QString::number(number);
+            }
+            text += (i > 0 ? ", " : "") + value.toStdString();
+        }
+        return text + "]";
+    }
+    static int Size(Participant& p, unsigned int id, unsigned short property)
+    {
+        I_TItem* item = Item(p, id);
+        const I_TProperty* values = item != nullptr ? item->GetIProperty(property) : nullptr;
+        return values != nullptr ? values->GetSize() : -1;
+    }
+    static std::string Global(unsigned int id) { return "T_Item_" + std::to_string(id); }
+
+    // A few more rounds, so that what should not happen had its chance.
+    void Settle()
+    {
+        for (int round = 0; round < 5; ++round) {
+            Tick(m_a);
+            Tick(m_b);
+        }
+    }
 
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 100;
