@@ -5,9 +5,11 @@
 // The core object, the server manager, the message bus and the item-protocol
 // client are one per process, so two participants cannot each own a set. Each
 // participant here has what is really its own — a link to the server, its
-// logical sequencer client, its item table, its main window and event queue —
-// and the fixture switches the process-wide objects to a participant (Enter)
-// before running that participant's core tick. Everything the tick runs is
+// logical sequencer client, its item table, its main window and event queue,
+// and, when a derived fixture gives it one, its package manager (with the
+// package's script bridge and Lua state) — and the fixture switches the
+// process-wide objects to a participant (Enter) before running that
+// participant's core tick. Everything the tick runs is
 // the production path: the link's framing and thread, the sequencer client's
 // handshake and frame dispatch, the bus, the item-protocol client and the
 // item table's announcements and updates. A participant may also open its
@@ -37,6 +39,7 @@
 #include "synch/C_TLogicalSequencerClient.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/I_TProperty.h"
+#include "zek/I_TPackageManager.h"
 
 namespace twoparticipants {
 
@@ -59,6 +62,31 @@ struct Participant
     std::unique_ptr<C_TFileSequencerClient> file;
     RecordingGUI gui;
     RecordingEvents events;
+    // The participant's own package manager; without one the fixture's
+    // started stand-in package is current.
+    std::unique_ptr<I_TPackageManager> packages;
+};
+
+// The package manager of whichever participant is current: the calls the
+// core and the scripts make go to the participant's own manager.
+class ParticipantPackages : public I_TPackageManager
+{
+public:
+    static ParticipantPackages* Install()
+    {
+        auto* packages = new ParticipantPackages();
+        SetInstance(packages);
+        return packages;
+    }
+    I_TPackage* GetCurrentPackage() override { return Own() ? Own()->GetCurrentPackage() : &m_standIn; }
+    bool IsPackageLoaded() override { return Own() && Own()->IsPackageLoaded(); }
+    bool Update(bool send, bool scriptPaused) override { return !Own() || Own()->Update(send, scriptPaused); }
+
+    Participant* current = nullptr;
+
+private:
+    I_TPackageManager* Own() const { return current ? current->packages.get() : nullptr; }
+    TestPackage m_standIn;
 };
 
 // The server manager of whichever participant is current: its user id, slot
@@ -113,7 +141,7 @@ protected:
         ASSERT_NE(m_core, nullptr);
         I_TMessageEmitter::Create();
         m_servers = ParticipantServers::Install();
-        TestPackageManager::Install();
+        m_packages = ParticipantPackages::Install();
         TestRendererView::Install();
         C_TClientSynchItem::Create();
 
@@ -149,12 +177,16 @@ protected:
                 p->logical->Stop();
             p->logical.reset();
             p->link.reset();
+            // The items delete their script objects while the scripts' state still stands.
             p->table.reset();
+            p->packages.reset();
         }
         // Work the links posted to the core still names this fixture.
         QCoreApplication::processEvents();
         if (m_servers)
             m_servers->current = nullptr;
+        if (m_packages)
+            m_packages->current = nullptr;
         m_core->m_itemManager = nullptr;
         m_core->m_adminGUI = nullptr;
         m_core->m_eventManager = nullptr;
@@ -178,6 +210,8 @@ protected:
     // The derived fixture's share of the participant's tick, before the
     // links are flushed.
     virtual void Ticked(Participant& /*p*/) {}
+    // The resource table the participant's item table is made with.
+    virtual I_TResourceManager* TableResources(Participant& /*p*/) { return &m_resources; }
 
     // Makes the participant the one the process-wide objects serve.
     void Enter(Participant& p)
@@ -185,6 +219,8 @@ protected:
         if (!m_servers)
             return;
         m_servers->current = &p;
+        if (m_packages)
+            m_packages->current = &p;
         m_core->m_itemManager = p.table.get();
         m_core->m_adminGUI = &p.gui;
         m_core->m_eventManager = &p.events;
@@ -197,7 +233,7 @@ protected:
         p.token = token;
         p.user = user;
         p.slot = slot;
-        p.table = std::make_unique<C_TItemManager>(&m_resources, nullptr);
+        p.table = std::make_unique<C_TItemManager>(TableResources(p), nullptr);
         Enter(p);
         p.table->Init();
         p.link = std::make_unique<C_TThreadedNetworkClientTCP>();
@@ -290,6 +326,7 @@ protected:
     QByteArray m_savedMachine;
     C_TMain* m_core = nullptr;
     ParticipantServers* m_servers = nullptr;
+    ParticipantPackages* m_packages = nullptr;
     I_TResourceManager m_resources;
     C_TLoopbackLogicalRelay m_relay{kKey};
     Participant m_a;
