@@ -57,7 +57,9 @@ C_TRecordReader& C_TRecordReader::ReadRaw(C_TByteArray& bytes, unsigned int coun
 {
     if (!Take(count))
         return *this;
-    if (count > 0)
+    if (count > 0 && bytes.isEmpty() && bytes.capacity() < static_cast<int>(count))
+        bytes = QByteArray(m_buffer.constData() + m_position, static_cast<int>(count)); // one exact allocation
+    else if (count > 0)
         bytes.append(m_buffer.constData() + m_position, static_cast<int>(count));
     m_position += count;
     return *this;

@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 
+#include "utils/C_TByteArrayCursor.h"
 #include "utils/C_TConstants.h"
 #include "utils/C_TCryptoAES.h"
 #include "utils/C_TCryptoXOR32.h"
@@ -158,12 +159,14 @@ C_TByteArray S_TMessage::ToByte()
         return C_TByteArray();
     }
     C_TByteArray bytes(static_cast<int>(size + TrailerSize), '\0');
-    bytes.SetData(0u, size + TrailerSize);
-    bytes.SetData(4u, m_key);
-    bytes.SetData(6u, m_id);
-    bytes.SetData(8u, C_TConstants::kProtocolMarker); // whatever a received record carried
-    bytes.SetData(12u, m_sender);
-    bytes.SetData(size, static_cast<unsigned short>(C_TConstants::kProtocolTrailer));
+    // The size was checked above: header and trailer fit, written in place.
+    char* const out = bytes.data();
+    C_TByteArrayCursor::Store(out, size + TrailerSize);
+    C_TByteArrayCursor::Store(out + 4, m_key);
+    C_TByteArrayCursor::Store(out + 6, m_id);
+    C_TByteArrayCursor::Store(out + 8, C_TConstants::kProtocolMarker); // whatever a received record carried
+    C_TByteArrayCursor::Store(out + 12, m_sender);
+    C_TByteArrayCursor::Store(out + size, C_TConstants::kProtocolTrailer);
     const unsigned int end = ChildToByte(bytes);
     if (end != size) {
         LOG_ERROR(QStringLiteral("S_TMessage::ToByte() payload size mismatch ID : ") + QString::number(m_id) +

@@ -39,6 +39,16 @@ C_TInstanceCounter& C_TInstanceCounter::For(const QString& className)
     return *slot;
 }
 
+int C_TInstanceCounter::TakeThreadSlot()
+{
+    // Slots are never given back: a thread that ended keeps its counts there.
+    static std::atomic<int> next{0};
+    int taken = next.load(std::memory_order_relaxed);
+    while (taken < kThreadSlots && !next.compare_exchange_weak(taken, taken + 1, std::memory_order_relaxed)) {
+    }
+    return taken < kThreadSlots ? taken : kThreadSlots;
+}
+
 C_TInstanceCounter* C_TInstanceCounter::First()
 {
     return Registry().first.load(std::memory_order_acquire);

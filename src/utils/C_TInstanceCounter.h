@@ -6,7 +6,11 @@
 
 // The two counts of one counted class name: created and destroyed objects.
 // Made once per name by For() and never freed, so a class keeps a reference
-// to its own and counts with one relaxed atomic add, from any thread:
+// to its own and counts from any thread without a lock or a locked
+// instruction: each of the first kThreadSlots threads that count owns a slot
+// of every counter, which only it writes (a relaxed load and store); threads
+// beyond those share one more slot through atomic adds. Reading sums the
+// slots, so counts stay exact whatever thread made them:
 //
 //     static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("S_TMessage"));
 //     counter.New();
@@ -26,14 +30,21 @@ public:
             visit(*counter);
     }
 
-    void New() { m_created.fetch_add(1, std::memory_order_relaxed); }
-    void Delete() { m_destroyed.fetch_add(1, std::memory_order_relaxed); }
-    int Created() const { return m_created.load(std::memory_order_relaxed); }
-    int Destroyed() const { return m_destroyed.load(std::memory_order_relaxed); }
+    // Threads with a slot of their own; the process's long-lived threads
+    // (interface, core, network, media) stay well below.
+    static constexpr int kThreadSlots = 32;
+
+    void New() { Add(&S_TSlot::created); }
+    void Delete() { Add(&S_TSlot::destroyed); }
+    int Created() const { return Sum(&S_TSlot::created); }
+    int Destroyed() const { return Sum(&S_TSlot::destroyed); }
+    // Counts that other threads make meanwhile may survive the reset.
     void Reset()
     {
-        m_created.store(0, std::memory_order_relaxed);
-        m_destroyed.store(0, std::memory_order_relaxed);
+        for (S_TSlot& slot : m_slots) {
+            slot.created.store(0, std::memory_order_relaxed);
+            slot.destroyed.store(0, std::memory_order_relaxed);
+        }
     }
     const QString& Name() const { return m_name; }
 
@@ -41,12 +52,42 @@ public:
     C_TInstanceCounter& operator=(const C_TInstanceCounter&) = delete;
 
 private:
+    struct S_TSlot
+    {
+        std::atomic<int> created{0};
+        std::atomic<int> destroyed{0};
+    };
+
     explicit C_TInstanceCounter(const QString& className) : m_name(className) {}
     static C_TInstanceCounter* First();
+    // The calling thread's slot index, given on its first count: kThreadSlots
+    // (the shared slot) once every own slot is taken.
+    static int TakeThreadSlot();
+
+    void Add(std::atomic<int> S_TSlot::*count)
+    {
+        int slot = t_slot;
+        if (slot < 0)
+            slot = t_slot = TakeThreadSlot();
+        std::atomic<int>& value = m_slots[slot].*count;
+        if (slot < kThreadSlots)
+            value.store(value.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else
+            value.fetch_add(1, std::memory_order_relaxed);
+    }
+    int Sum(std::atomic<int> S_TSlot::*count) const
+    {
+        int sum = 0;
+        for (const S_TSlot& slot : m_slots)
+            sum += (slot.*count).load(std::memory_order_relaxed);
+        return sum;
+    }
+
+    // Inline with a constant start, so reading it is a plain thread-local load.
+    static inline thread_local int t_slot = -1;
 
     const QString m_name;
-    std::atomic<int> m_created{0};
-    std::atomic<int> m_destroyed{0};
+    S_TSlot m_slots[kThreadSlots + 1];
     // Counters form a list that only grows, published with release stores.
     std::atomic<C_TInstanceCounter*> m_next{nullptr};
 };

@@ -74,7 +74,9 @@ void DebugOutput(const QString& text)
 }
 }
 
-I_TLog* GetLogInterface()
+namespace {
+// The first call of the process, or any after DeleteLogInterface().
+I_TLog* MakeLogInterface()
 {
     if (g_logShut.load())
         return nullptr;
@@ -83,6 +85,16 @@ I_TLog* GetLogInterface()
         CountNew(QStringLiteral("C_TLogFile"));
     });
     return g_log.load();
+}
+}
+
+I_TLog* GetLogInterface()
+{
+    // Every log macro of every hot path comes here: once the log exists this
+    // is one load; after DeleteLogInterface() the slow path answers null.
+    if (C_TLogFile* log = g_log.load(std::memory_order_acquire))
+        return log;
+    return MakeLogInterface();
 }
 
 void DeleteLogInterface()

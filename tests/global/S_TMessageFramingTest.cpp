@@ -549,3 +549,37 @@ TEST_F(S_TMessageFramingTest, CloneAndResend)
     EXPECT_EQ(S_TMessage::ReadFromByte(again, back, &m_aes), S_TMessage::eReadResult::Done);
     delete back;
 }
+
+// A byte array read from a payload lands behind whatever its output held; an
+// empty output gets exactly the bytes, whether or not it had room reserved.
+TEST(RecordReaderBytes, AreAppendedToWhatTheOutputHeld)
+{
+    const C_TByteArray wire(QByteArray("\x03\x00xyz\x02\x00", 7));
+    const struct
+    {
+        const char* name;
+        QByteArray before;
+        int reserve;
+        QByteArray expected;
+    } rows[] = {
+        {"empty output", QByteArray(), 0, QByteArray("xyz")},
+        {"empty output with room", QByteArray(), 64, QByteArray("xyz")},
+        {"output holding bytes", QByteArray("ab"), 0, QByteArray("abxyz")},
+    };
+    for (const auto& row : rows) {
+        C_TByteArray out(row.before);
+        if (row.reserve > 0)
+            out.reserve(row.reserve);
+        C_TRecordReader reader(wire, 0, 5);
+        reader.ReadBytes(out);
+        EXPECT_TRUE(reader.Ok()) << row.name;
+        EXPECT_EQ(reader.Position(), 5u) << row.name;
+        EXPECT_EQ(QByteArray(out), row.expected) << row.name;
+    }
+    // A length past the record's end leaves the output as it was.
+    C_TByteArray out(QByteArray("ab"));
+    C_TRecordReader reader(wire, 5, 7);
+    reader.ReadBytes(out);
+    EXPECT_FALSE(reader.Ok());
+    EXPECT_EQ(QByteArray(out), QByteArray("ab"));
+}

@@ -1,6 +1,7 @@
 #include "utils/InstanceCounters.h"
 
 #include "support/LogCapture.h"
+#include "utils/C_TInstanceCounter.h"
 #include "utils/I_TLog.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,39 @@ TEST(InstanceCounters, StayExactUnderConcurrentUpdates)
     FreeNewCount();
     EXPECT_TRUE(NewCounts().isEmpty());
     EXPECT_TRUE(DeleteCounts().isEmpty());
+}
+
+// Threads count in slots of their own until those run out; the threads after
+// them share one slot. Waves of short-lived threads, more than there are
+// slots, some counting at once, must still add up exactly.
+TEST(InstanceCounters, StayExactWithMoreThreadsThanSlots)
+{
+    FreeNewCount();
+    C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("C_TWaveCounted"));
+    constexpr int kWaves = 3;
+    constexpr int kThreadsPerWave = C_TInstanceCounter::kThreadSlots;
+    constexpr int kRounds = 5000;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreadsPerWave; ++t) {
+            threads.emplace_back([&counter] {
+                for (int i = 0; i < kRounds; ++i) {
+                    counter.New();
+                    if (i % 4 == 0)
+                        counter.Delete();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(counter.Created(), (wave + 1) * kThreadsPerWave * kRounds) << "wave " << wave;
+        EXPECT_EQ(counter.Destroyed(), (wave + 1) * kThreadsPerWave * kRounds / 4) << "wave " << wave;
+    }
+    EXPECT_EQ(NewCounts().value(QStringLiteral("C_TWaveCounted")), kWaves * kThreadsPerWave * kRounds);
+
+    FreeNewCount();
+    EXPECT_EQ(counter.Created(), 0);
+    EXPECT_EQ(counter.Destroyed(), 0);
 }
 
 TEST(InstanceCounters, DumpWritesTheBalanceOfCreatedClasses)
