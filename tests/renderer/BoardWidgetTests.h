@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,12 @@ enum class e_TBoard
 inline const char* BoardName(e_TBoard board)
 {
     return board == e_TBoard::OpenGL ? "opengl" : "software";
+}
+
+// Names the board in test listings.
+inline void PrintTo(e_TBoard board, std::ostream* out)
+{
+    *out << BoardName(board);
 }
 
 // The OpenGL board widget, shown so that it has its context and size.
