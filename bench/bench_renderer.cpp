@@ -1,10 +1,12 @@
-// Board frames of 1,000 bitmap draws. The software renderer against the
-// reference, QPainter drawing the same pixmaps with the same transforms
-// directly into the same image; and the OpenGL renderer's frame time, which
-// needs an X display with OpenGL (run under xvfb-run with QT_QPA_PLATFORM=xcb;
-// elsewhere it is skipped).
+// Board frames of 1,000 bitmap sprites drawing themselves. The software
+// renderer against the reference, QPainter drawing the same pixmaps with the
+// same transforms directly into the same image; and the OpenGL renderer's
+// frame time, which needs an X display with OpenGL (run under xvfb-run with
+// QT_QPA_PLATFORM=xcb; elsewhere it is skipped).
 #include "manager/C_TMain.h"
 #include "renderer/C_TBoardEvents.h"
+#include "renderer/C_TItemBitmapSprite.h"
+#include "renderer/C_TItemSpriteManager.h"
 #include "renderer/C_TRenderer2DQt.h"
 #include "renderer/C_TRenderer2DQtSoft.h"
 #include "resources/C_TTexture.h"
@@ -14,9 +16,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLBuffer>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLVertexArrayObject>
 #include <QPainter>
 #include <QSurfaceFormat>
 
@@ -51,12 +50,14 @@ void EnsureApplication()
     }
 }
 
-// Ten textures with transparent corners, and one transform per sprite:
-// spread over the frame, a few turned and scaled.
+// Ten textures with transparent corners, and 1,000 bitmap sprites in one
+// manager with the identity view: spread over the frame, a few turned, a few
+// half as large again.
 struct S_TScene
 {
     std::vector<std::unique_ptr<C_TTexture>> textures;
-    std::vector<QTransform> transforms;
+    C_TItemSpriteManager manager;
+    std::vector<std::unique_ptr<C_TItemBitmapSprite>> sprites;
 
     S_TScene()
     {
@@ -69,58 +70,88 @@ struct S_TScene
             painter.drawEllipse(1, 1, kSide - 2, kSide - 2);
             painter.end();
             textures.push_back(std::make_unique<C_TTexture>(QPixmap::fromImage(image), true));
+            // The scene's own use: the sprites give theirs back.
+            textures.back()->takeUse();
         }
+        manager.setTransform(QTransform(), 1);
         for (int i = 0; i < kSprites; ++i) {
-            QTransform transform = QTransform::fromTranslate((i * 37) % kWidth, (i * 53) % kHeight);
-            if (i % 4 == 0)
-                transform.rotate(i % 360);
-            if (i % 5 == 0)
-                transform.scale(1.5, 1.5);
-            transforms.push_back(transform);
+            auto sprite = std::make_unique<C_TItemBitmapSprite>();
+            sprite->Init(4);
+            sprite->setItemId(static_cast<unsigned int>(i + 1));
+            sprite->setImage(textures[static_cast<size_t>(i % kTextures)].get(), nullptr);
+            sprite->setSrcRect(0, 0, kSide, kSide);
+            const double side = i % 5 == 0 ? kSide * 1.5 : kSide;
+            sprite->setSize(side, side);
+            sprite->setPosAngle((i * 37) % kWidth, (i * 53) % kHeight, i % 4 == 0 ? i % 360 : 0);
+            manager.addSprite(sprite.get());
+            sprites.push_back(std::move(sprite));
         }
+        // Placed, then at rest: the sprites draw smoothly from then on.
+        manager.Update();
+        manager.Render();
+        manager.Update();
     }
-    const C_TTexture* Texture(int i) const { return textures[static_cast<size_t>(i % kTextures)].get(); }
+    ~S_TScene()
+    {
+        for (auto& sprite : sprites)
+            manager.removeSprite(sprite.get(), false);
+        sprites.clear();
+        for (auto& texture : textures)
+            texture->dropUse();
+    }
 };
 
-// Kept to the process's end with the application its pixmaps need.
-const S_TScene& Scene()
+void UseOpenGl(bool on)
 {
-    static const S_TScene* scene = new S_TScene();
+    C_TMain::openGLOK = on;
+    C_TItemSprite::S_TSpriteHooks hooks;
+    hooks.openGL = [on] { return on; };
+    C_TItemSprite::SetHooks(hooks);
+}
+
+// Kept to the process's end with the application its pixmaps need.
+S_TScene& Scene()
+{
+    static S_TScene* scene = [] {
+        UseOpenGl(false);
+        return new S_TScene();
+    }();
     return *scene;
 }
 
-const QRectF kTarget(-kSide / 2.0, -kSide / 2.0, kSide, kSide);
-const QRectF kSource(0, 0, kSide, kSide);
-
+// The sprites draw themselves through the software renderer: every frame
+// repaints the whole board, as the reference does.
 void BM_SoftRendererFrame(benchmark::State& state)
 {
-    const S_TScene& scene = Scene();
-    C_TMain::openGLOK = false;
+    S_TScene& scene = Scene();
+    UseOpenGl(false);
     C_TBenchSoftRenderer* renderer = C_TBenchSoftRenderer::Install(kWidth, kHeight);
     for (auto _ : state) {
-        // Every frame repaints the whole board, as the reference does.
         renderer->RequestRedraw();
         renderer->Begin();
-        for (int i = 0; i < kSprites; ++i)
-            renderer->drawPixmap(scene.transforms[static_cast<size_t>(i)], Qt::white, kTarget, kSource,
-                                 scene.Texture(i));
+        scene.manager.Render();
         renderer->End();
     }
     C_TRenderer2DQtSoft::Destroy();
 }
 BENCHMARK(BM_SoftRendererFrame)->Unit(benchmark::kMillisecond);
 
+// QPainter drawing each sprite's pixmap with the sprite's transform into an
+// image of the same size, with the hints the sprites draw with at rest.
 void BM_QPainterFrame(benchmark::State& state)
 {
     const S_TScene& scene = Scene();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const QRectF source(0, 0, kSide, kSide);
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        for (int i = 0; i < kSprites; ++i) {
-            painter.setTransform(scene.transforms[static_cast<size_t>(i)]);
-            painter.drawPixmap(kTarget, *scene.Texture(i), kSource);
+        for (const auto& sprite : scene.sprites) {
+            const double w = sprite->getWidth();
+            const double h = sprite->getHeight();
+            painter.setTransform(sprite->getFinalTransform());
+            painter.drawPixmap(QRectF(-w / 2, -h / 2, w, h), *sprite->getImage(), source);
         }
         painter.end();
     }
@@ -147,38 +178,9 @@ private:
     }
 };
 
-// One quad of the sprites' layout (positions and texture coordinates, two
-// floats per vertex), shared by every draw as each sprite's own would be.
-struct S_TGlQuad
-{
-    QOpenGLVertexArrayObject vao;
-    QOpenGLBuffer positions{QOpenGLBuffer::VertexBuffer};
-    QOpenGLBuffer coordinates{QOpenGLBuffer::VertexBuffer};
-
-    void Build(C_TRenderer2DQt* renderer)
-    {
-        const float half = kSide / 2.0f;
-        const float xy[] = {-half, -half, -half, half, half, -half, half, half};
-        const float uv[] = {0, 0, 0, 1, 1, 0, 1, 1};
-        QOpenGLShaderProgram* program = renderer->GetTextureProgram();
-        vao.create();
-        vao.bind();
-        positions.create();
-        positions.bind();
-        positions.allocate(xy, sizeof(xy));
-        program->enableAttributeArray(renderer->GetPosAttr());
-        program->setAttributeBuffer(renderer->GetPosAttr(), GL_FLOAT, 0, 2, 0);
-        coordinates.create();
-        coordinates.bind();
-        coordinates.allocate(uv, sizeof(uv));
-        program->enableAttributeArray(renderer->GetTexCoordAttr());
-        program->setAttributeBuffer(renderer->GetTexCoordAttr(), GL_FLOAT, 0, 2, 0);
-        vao.release();
-    }
-};
-
-// Frame time including the read-back of the frame (grabFramebuffer), which
-// also waits until the card has finished it.
+// Frame time of the sprites drawing through the OpenGL renderer, including
+// the read-back of the frame (grabFramebuffer), which also waits until the
+// card has finished it.
 void BM_OpenGlFrame(benchmark::State& state)
 {
     Scene();
@@ -186,36 +188,27 @@ void BM_OpenGlFrame(benchmark::State& state)
         state.SkipWithError("needs QT_QPA_PLATFORM=xcb under xvfb-run");
         return;
     }
-    // Textures of this run's context: each run makes a renderer of its own.
-    auto own = std::make_unique<S_TScene>();
-    const S_TScene& scene = *own;
-    C_TMain::openGLOK = true;
+    // Textures and sprite buffers of this run's context: each run makes a
+    // scene and a renderer of its own.
+    UseOpenGl(true);
+    auto scene = std::make_unique<S_TScene>();
     C_TBenchGlRenderer* renderer = C_TBenchGlRenderer::Install();
-    auto quad = std::make_unique<S_TGlQuad>();
-    bool built = false;
     C_TBoardEvents::S_THooks hooks;
     hooks.render = [&] {
         renderer->Begin(1.0);
-        if (!built) {
-            quad->Build(renderer);
-            built = true;
-        }
-        for (int i = 0; i < kSprites; ++i)
-            renderer->drawPixmap(scene.transforms[static_cast<size_t>(i)], Qt::white,
-                                 const_cast<C_TTexture*>(scene.Texture(i)), &quad->vao);
+        scene->manager.Render();
         renderer->End();
     };
     C_TBoardEvents::SetHooks(hooks);
     renderer->grabFramebuffer();
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer->grabFramebuffer());
-    renderer->makeCurrent();
-    quad.reset();
-    own.reset();
-    renderer->doneCurrent();
     C_TBoardEvents::SetHooks({});
+    renderer->makeCurrent();
+    scene.reset();
+    renderer->doneCurrent();
     C_TRenderer2DQt::Destroy();
-    C_TMain::openGLOK = false;
+    UseOpenGl(false);
 }
 BENCHMARK(BM_OpenGlFrame)->Unit(benchmark::kMillisecond);
 

@@ -465,8 +465,9 @@ void C_TItemAnnotationSprite::Render()
                 if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance()) {
                     InitOpenGLBuffers();
                     S_TGlStrip& strip = m_fineQuality ? m_fine : m_coarse;
-                    renderer->drawPath(m_finalTransform, m_color, strip.vao.get(), strip.buffer.get(),
-                                       static_cast<float>(PenWidth()), smooth);
+                    for (const S_TStripRun& run : strip.runs)
+                        renderer->drawPath(m_finalTransform, m_color, strip.vao.get(), strip.buffer.get(),
+                                           static_cast<float>(PenWidth()), smooth, run.first, run.count);
                 }
             } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
                 QPainterPath path = StrokesPath(m_fineQuality, &taking);
@@ -477,9 +478,43 @@ void C_TItemAnnotationSprite::Render()
     m_clipPending = false;
 }
 
-std::vector<float> C_TItemAnnotationSprite::VertexData() const
+namespace {
+// Samples closer than this are one: strokes that continue one another share
+// their end point up to the rounding of the curves.
+constexpr float kSameSample = 1e-3f;
+
+bool SameSample(float x1, float y1, float x2, float y2)
 {
-    std::vector<float> strip;
+    return std::fabs(x1 - x2) + std::fabs(y1 - y2) < kSameSample;
+}
+
+// A click: two points at one place. The OpenGL line needs a length to show
+// it, so its end moves by the pen width; any other stroke keeps its ends.
+bool IsDot(const s_Spline& stroke)
+{
+    return stroke.points.size() == 2
+           && SameSample(stroke.points[0].x, stroke.points[0].y, stroke.points[1].x, stroke.points[1].y);
+}
+} // namespace
+
+std::vector<float> C_TItemAnnotationSprite::VertexData(std::vector<S_TStripRun>* runs) const
+{
+    std::vector<float> out;
+    std::vector<float> piece;
+    auto close = [&out, &piece, runs] {
+        const size_t n = piece.size();
+        if (n >= 4) {
+            const int first = static_cast<int>(out.size() / 2);
+            out.push_back(2 * piece[0] - piece[2]);
+            out.push_back(2 * piece[1] - piece[3]);
+            out.insert(out.end(), piece.begin(), piece.end());
+            out.push_back(2 * piece[n - 2] - piece[n - 4]);
+            out.push_back(2 * piece[n - 1] - piece[n - 3]);
+            if (runs)
+                runs->push_back({first, static_cast<int>(n / 2 + 2)});
+        }
+        piece.clear();
+    };
     for (const auto& stroke : m_strokes) {
         const std::vector<double>& xs = m_fineQuality ? stroke->fineX : stroke->coarseX;
         const std::vector<double>& ys = m_fineQuality ? stroke->fineY : stroke->coarseY;
@@ -487,21 +522,19 @@ std::vector<float> C_TItemAnnotationSprite::VertexData() const
             continue;
         const size_t last = xs.size() - 1;
         for (size_t i = 0; i <= last; ++i) {
-            const double nudge = i == last && stroke->points.size() == 2 ? m_penWidth : 0.0;
-            strip.push_back(static_cast<float>(xs[i] + nudge));
-            strip.push_back(static_cast<float>(ys[i] + nudge));
+            const double nudge = i == last && IsDot(*stroke) ? m_penWidth : 0.0;
+            const auto x = static_cast<float>(xs[i] + nudge);
+            const auto y = static_cast<float>(ys[i] + nudge);
+            const bool repeated = !piece.empty() && SameSample(piece[piece.size() - 2], piece.back(), x, y);
+            if (i == 0 && !piece.empty() && !repeated)
+                close();
+            if (repeated)
+                continue;
+            piece.push_back(x);
+            piece.push_back(y);
         }
     }
-    if (strip.size() < 4)
-        return {};
-    const size_t n = strip.size();
-    std::vector<float> out;
-    out.reserve(n + 4);
-    out.push_back(2 * strip[0] - strip[2]);
-    out.push_back(2 * strip[1] - strip[3]);
-    out.insert(out.end(), strip.begin(), strip.end());
-    out.push_back(2 * strip[n - 2] - strip[n - 4]);
-    out.push_back(2 * strip[n - 1] - strip[n - 3]);
+    close();
     return out;
 }
 
@@ -527,8 +560,9 @@ void C_TItemAnnotationSprite::UpdateOpenGLBuffers()
     S_TGlStrip& strip = m_fineQuality ? m_fine : m_coarse;
     if (!m_buffersDirty || !strip.vao)
         return;
+    strip.runs.clear();
     if (strip.vao->isCreated()) {
-        const std::vector<float> data = VertexData();
+        const std::vector<float> data = VertexData(&strip.runs);
         C_TItemSpriteOpenGL::Binder bind(strip.vao.get());
         C_TItemSpriteOpenGL::Write(strip.buffer.get(), data.data(), static_cast<int>(data.size() * sizeof(float)));
     }

@@ -96,9 +96,23 @@ public:
     void updateSpline(s_Spline* stroke, bool fine);
     void updateSplineNoDraw(s_Spline* stroke, bool fine);
     void updateBBox();
-    // The vertex strip of the chosen polylines: N samples with a mirrored
-    // neighbour before and after, (x, y) floats in sprite units.
-    std::vector<float> VertexData() const;
+    // One piece of the OpenGL strip: its first vertex and its vertex count,
+    // the two adjacency points included.
+    struct S_TStripRun
+    {
+        int first = 0;
+        int count = 0;
+    };
+    // The vertex strip of the chosen polylines, (x, y) floats in sprite
+    // units: each piece of the drawing as its samples with a mirrored
+    // neighbour before and after, one piece after the other. A stroke that
+    // starts where the one before ends continues its piece; any other starts
+    // a piece of its own, so that no line joins strokes apart. A sample equal
+    // to the one before is left out: a segment of no length has no direction
+    // to widen the line along.
+    std::vector<float> VertexData(std::vector<S_TStripRun>* runs = nullptr) const;
+    // The OpenGL buffer of the fine or the coarse polylines (null until drawn).
+    QOpenGLBuffer* getStripBuffer(bool fine) const { return (fine ? m_fine : m_coarse).buffer.get(); }
 
     void UpdateClipping() override;
     // Settles into its fine curves ticks after the last mark.
@@ -123,6 +137,7 @@ private:
     {
         std::unique_ptr<QOpenGLVertexArrayObject> vao;
         std::unique_ptr<QOpenGLBuffer> buffer;
+        std::vector<S_TStripRun> runs;
     };
     void ResetEntries(s_Spline* stroke) const;
     void ComputeBox(s_Spline* stroke, const std::vector<double>& xs, const std::vector<double>& ys);

@@ -75,6 +75,10 @@ public:
     // strip: top left, bottom left, top right, bottom right.
     virtual std::array<float, 8> PositionData() const;
     virtual std::array<float, 8> TexCoordData() const;
+    // The OpenGL objects (null until the first draw with a context current).
+    QOpenGLVertexArrayObject* getVertexArray() const { return m_vao.get(); }
+    QOpenGLBuffer* getPositionBuffer() const { return m_positionBuffer.get(); }
+    QOpenGLBuffer* getTexCoordBuffer() const { return m_texCoordBuffer.get(); }
 
     void Init(int vertexCount) override;
     void Render() override;

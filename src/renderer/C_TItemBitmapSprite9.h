@@ -33,6 +33,7 @@ public:
     std::array<float, 32> GridPositions() const;
     std::array<float, 32> GridTexCoords() const;
     static const std::array<std::uint32_t, 54>& Indices();
+    QOpenGLBuffer* getIndexBuffer() const { return m_indexBuffer.get(); }
 
     void Render() override;
     void RenderinPixmap(C_TRendererPixmap* pixmap) override;

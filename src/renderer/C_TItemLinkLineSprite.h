@@ -51,6 +51,10 @@ public:
     std::array<float, 8> LineData() const;
     std::array<float, 10> StartArrowData() const;
     std::array<float, 10> EndArrowData() const;
+    // The OpenGL buffers of the line and its arrows (null until drawn).
+    QOpenGLBuffer* getLineBuffer() const { return m_line.buffer.get(); }
+    QOpenGLBuffer* getStartArrowBuffer() const { return m_startArrowLine.buffer.get(); }
+    QOpenGLBuffer* getEndArrowBuffer() const { return m_endArrowLine.buffer.get(); }
 
     bool Update() override;
     // Follows its anchor, which marks nothing here.

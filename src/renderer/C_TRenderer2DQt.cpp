@@ -447,7 +447,7 @@ void C_TRenderer2DQt::drawText(const QTransform& transform, const QColor& colour
 }
 
 void C_TRenderer2DQt::drawPath(const QTransform& transform, const QColor& colour, QOpenGLVertexArrayObject* vertexArray,
-                               QOpenGLBuffer* vertexBuffer, float thickness, bool smooth)
+                               QOpenGLBuffer* vertexBuffer, float thickness, bool smooth, int first, int count)
 {
     if (m_painter == nullptr || !m_painter->isActive() || vertexArray == nullptr || vertexBuffer == nullptr
         || m_programSpline == nullptr || !m_programSpline->isLinked())
@@ -465,7 +465,11 @@ void C_TRenderer2DQt::drawPath(const QTransform& transform, const QColor& colour
     vertexBuffer->bind();
     m_programSpline->enableAttributeArray(m_vPositionAttr);
     m_programSpline->setAttributeBuffer(m_vPositionAttr, GL_FLOAT, 0, 2, 0);
-    glDrawArrays(GL_LINE_STRIP_ADJACENCY, 0, vertexBuffer->size() / 8);
+    const int vertices = vertexBuffer->size() / 8;
+    if (count < 0)
+        count = vertices - first;
+    if (first >= 0 && count >= 4 && count <= vertices - first)
+        glDrawArrays(GL_LINE_STRIP_ADJACENCY, first, count);
     vertexBuffer->release();
     vertexArray->release();
     m_programSpline->release();

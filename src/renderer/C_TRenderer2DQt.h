@@ -89,9 +89,10 @@ public:
                           const QString& text, int flags, bool shadow, QRect& out, bool underline, bool italic,
                           bool bold);
     // A polyline of 2-D float points preceded and followed by one adjacency
-    // point, widened to thickness × the frame's scale.
+    // point, widened to thickness × the frame's scale: the whole buffer, or
+    // count vertices from first (fewer than four draw nothing).
     virtual void drawPath(const QTransform& transform, const QColor& colour, QOpenGLVertexArrayObject* vertexArray,
-                          QOpenGLBuffer* vertexBuffer, float thickness, bool smooth);
+                          QOpenGLBuffer* vertexBuffer, float thickness, bool smooth, int first = 0, int count = -1);
     // Prepares the texture program for one textured draw.
     void programPixmap(const QTransform& transform, const QColor& colour, QOpenGLTexture* glTexture);
     // The reduced copy for the on-screen length of a unit segment under

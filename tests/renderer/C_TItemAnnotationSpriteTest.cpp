@@ -98,12 +98,19 @@ TEST(ItemAnnotationSpriteTest, TwoEqualPointsStillDrawADot)
     sprite.SetWeight(3);
     sprite.AddPoint(5, 5);
     sprite.AddPoint(5, 5);
-    // OpenGL strip: N + 2 vertices, the last sample moved by the pen width.
-    const std::vector<float> data = sprite.VertexData();
-    ASSERT_EQ(data.size(), static_cast<size_t>(2 * (5 + 2)));
+    // OpenGL strip: the last sample moved by the pen width, the repeated
+    // samples before it left out (they would give the line no direction),
+    // and the mirrored neighbours.
+    std::vector<C_TItemAnnotationSprite::S_TStripRun> runs;
+    const std::vector<float> data = sprite.VertexData(&runs);
+    ASSERT_EQ(data.size(), static_cast<size_t>(2 * (2 + 2)));
     EXPECT_FLOAT_EQ(data[data.size() - 4], 8);
     EXPECT_FLOAT_EQ(data[data.size() - 3], 8);
-    EXPECT_FLOAT_EQ(data[0], 5); // mirrored neighbour of the first sample
+    EXPECT_FLOAT_EQ(data[2], 5);
+    EXPECT_FLOAT_EQ(data[0], 2); // mirrored neighbour of the first sample
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, 0);
+    EXPECT_EQ(runs[0].count, 4);
 
     sprite.Render();
     ASSERT_EQ(rendering.m_soft.m_calls.size(), 1u);
@@ -117,6 +124,38 @@ TEST(ItemAnnotationSpriteTest, TwoEqualPointsStillDrawADot)
     ASSERT_EQ(rendering.m_pixmap.m_calls.size(), 1u);
     const QPainterPath& pixmapPath = rendering.m_pixmap.m_calls[0].path;
     EXPECT_DOUBLE_EQ(pixmapPath.elementAt(pixmapPath.elementCount() - 1).y, 5 + static_cast<double>(0.01f));
+}
+
+TEST(ItemAnnotationSpriteTest, StripKeepsStrokesApartAndJoinsThoseThatContinue)
+{
+    C_TItemAnnotationSprite sprite;
+    sprite.SetWeight(2);
+    for (float x : {0.f, 10.f, 20.f})
+        sprite.AddPoint(x, 0);
+    // Continues the first stroke from its last point: one piece, the shared
+    // point once.
+    sprite.StartNewSpline();
+    sprite.AddPoint(20, 0);
+    sprite.AddPoint(30, 0);
+    // Apart from it: a piece of its own, with no line across the gap.
+    sprite.StartNewSpline();
+    for (float x : {50.f, 60.f, 70.f})
+        sprite.AddPoint(x, 10);
+    for (const auto& stroke : sprite.getStrokes())
+        sprite.updateSpline(stroke.get(), false);
+
+    std::vector<C_TItemAnnotationSprite::S_TStripRun> runs;
+    const std::vector<float> data = sprite.VertexData(&runs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].first, 0);
+    EXPECT_EQ(runs[0].count, 4 + 2) << "0, 10, 20, 30: the two-point stroke keeps its end";
+    EXPECT_EQ(runs[1].first, 6);
+    EXPECT_EQ(runs[1].count, 3 + 2);
+    const std::vector<float> expected = {-10, 0, 0, 0, 10, 0, 20, 0, 30, 0, 40, 0,
+                                         40, 10, 50, 10, 60, 10, 70, 10, 80, 10};
+    ASSERT_EQ(data.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(data[i], expected[i], 1e-4) << i;
 }
 
 TEST(ItemAnnotationSpriteTest, ScaleKeepsZeroFactorsAndSetsThePenFactor)

@@ -77,7 +77,7 @@ public:
         m_calls.push_back(call);
     }
     void drawPath(const QTransform&, const QColor& color, QOpenGLVertexArrayObject*, QOpenGLBuffer*, float width,
-                  bool) override
+                  bool, int, int) override
     {
         S_TSpriteDrawCall call;
         call.op = QStringLiteral("drawPath");

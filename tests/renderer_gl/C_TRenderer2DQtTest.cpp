@@ -1,14 +1,18 @@
 #include "renderer/C_TRenderer2DQt.h"
 #include "manager/C_TMain.h"
 #include "renderer/C_TBoardEvents.h"
+#include "renderer/C_TInput.h"
 #include "renderer_gl/S_TGlSprite.h"
 #include "resources/C_TDynamicPBOTexture.h"
 #include "resources/C_TTexture.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
@@ -17,6 +21,7 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -336,6 +341,53 @@ TEST_F(OpenGlRendererTest, CloseAsksTheCoreToEndTheTableAndTheWindowStays)
     EXPECT_FALSE(renderer->close());
     EXPECT_TRUE(renderer->isVisible());
     EXPECT_EQ(m_messages, std::vector<int>{20});
+}
+
+// The OpenGL board hands its events on as the software one does.
+TEST_F(OpenGlRendererTest, DialogButtonsReachScriptsWithTheirCodes)
+{
+    std::vector<std::tuple<int, unsigned int, int>> events;
+    C_TBoardEvents::S_THooks hooks = C_TBoardEvents::Hooks();
+    hooks.addEvent = [&events](int type, unsigned int id32, int value) { events.emplace_back(type, id32, value); };
+    C_TBoardEvents::SetHooks(hooks);
+    C_TTestRenderer* renderer = C_TTestRenderer::Install();
+    const std::pair<int, int> cases[] = {
+        {QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}, {QMessageBox::Yes, 4}, {QMessageBox::No, 8},
+        {QMessageBox::Save, QMessageBox::Save}, {0, 0},
+    };
+    for (const auto& [button, code] : cases)
+        renderer->dialogBoxCloseMessageSlot(9, button);
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(events[i], std::make_tuple(105, 9u, cases[i].second)) << i;
+}
+
+TEST_F(OpenGlRendererTest, TabReachesTheInputStateAndFocusStays)
+{
+    // Before the input state exists, keys and the pointer are dropped.
+    C_TTestRenderer* renderer = C_TTestRenderer::Install();
+    ASSERT_EQ(C_TInput::getInstance(), nullptr);
+    QTest::keyClick(renderer, Qt::Key_Tab);
+    QTest::mouseClick(renderer, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+
+    C_TInput::Create();
+    C_TInput* input = C_TInput::getInstance();
+    input->Init();
+    QWidget window;
+    renderer->setParent(&window);
+    QLineEdit next(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    renderer->show();
+    renderer->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), renderer);
+    QTest::keyPress(renderer, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(input->wasKeyPressed(Qt::Key_Tab));
+    EXPECT_EQ(input->getModifiers(), static_cast<int>(Qt::ControlModifier));
+    EXPECT_EQ(QApplication::focusWidget(), renderer);
+    C_TRenderer2DQt::Destroy();
+    C_TInput::Destroy();
 }
 
 } // namespace

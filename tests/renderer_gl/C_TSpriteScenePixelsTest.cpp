@@ -1,0 +1,307 @@
+// One axis-aligned board scene at scale 1 drawn through the real sprites and
+// their manager (opaque, translucent, tiled and nine-patch bitmaps, text, a
+// link line): the OpenGL and the software frames agree, and each renderer,
+// the off-screen one included, matches its golden picture.
+#include "manager/C_TMain.h"
+#include "renderer/C_TBoardEvents.h"
+#include "renderer/C_TItemBitmapSprite.h"
+#include "renderer/C_TItemBitmapSprite9.h"
+#include "renderer/C_TItemDummySprite.h"
+#include "renderer/C_TItemLinkLineSprite.h"
+#include "renderer/C_TItemSpriteManager.h"
+#include "renderer/C_TItemTextSprite.h"
+#include "renderer/C_TRenderer2DQt.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
+#include "renderer/C_TRendererPixmap.h"
+#include "renderer/GoldenImage.h"
+#include "resources/C_TTexture.h"
+#include "support/LogCapture.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPolygonF>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSide = 64;
+
+// A texture the test holds one use of; the sprites give theirs back.
+C_TTexture* Texture(const QImage& image)
+{
+    auto* texture = new C_TTexture(QPixmap::fromImage(image), true);
+    texture->takeUse();
+    return texture;
+}
+
+void Release(C_TTexture* texture)
+{
+    if (texture->dropUse() <= 1)
+        delete texture;
+}
+
+// The scene's sprites in one manager with the identity view: each bitmap
+// centred where it lies on the 64 × 64 board.
+struct S_TSpriteScene
+{
+    QFont font{QStringLiteral("DejaVu Sans"), 9};
+    std::vector<C_TTexture*> textures;
+    C_TItemSpriteManager manager;
+    C_TItemBitmapSprite opaque;
+    C_TItemBitmapSprite translucent;
+    C_TItemBitmapSprite tiled;
+    C_TItemBitmapSprite9 nine;
+    C_TItemTextSprite text;
+    C_TItemDummySprite from;
+    C_TItemDummySprite to;
+    C_TItemLinkLineSprite link;
+
+    S_TSpriteScene()
+    {
+        QImage quadrants(16, 16, QImage::Format_ARGB32);
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 16; ++y)
+                quadrants.setPixelColor(x, y, x < 8 ? (y < 8 ? Qt::red : Qt::blue) : (y < 8 ? Qt::yellow : Qt::white));
+        QImage green(16, 16, QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        QImage checker(8, 8, QImage::Format_ARGB32);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                checker.setPixelColor(x, y, ((x < 4) != (y < 4)) ? QColor(200, 200, 200) : QColor(60, 60, 160));
+        QImage patch(12, 12, QImage::Format_ARGB32);
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 12; ++y)
+                patch.setPixelColor(x, y, (x >= 4 && x < 8 && y >= 4 && y < 8) ? Qt::yellow : Qt::blue);
+
+        manager.setTransform(QTransform(), 1);
+        Bitmap(opaque, Texture(quadrants), QRectF(4, 4, 16, 16), 1);
+        Bitmap(translucent, Texture(green), QRectF(12, 12, 16, 16), 2);
+        translucent.setColor(QColor(255, 255, 255, 128), false);
+        Bitmap(tiled, Texture(checker), QRectF(36, 4, 24, 16), 3);
+        tiled.setTiling(true);
+        // Stretched across only: the nine-patch's rows keep their pixels.
+        Bitmap(nine, Texture(patch), QRectF(4, 40, 28, 12), 4);
+        nine.setSourceSize(12, 12);
+        nine.setCentre(QRectF(4, 4, 4, 4));
+
+        text.Init(4);
+        text.setFont(&font);
+        text.setText(QStringLiteral("Ab"));
+        text.setAlign(Qt::AlignLeft | Qt::AlignTop);
+        text.setSize(30, 16);
+        text.setPosition(34 + 15, 24 + 8);
+        text.setLayer(5);
+        manager.addSprite(&text);
+
+        // A line of weight 3 between two 4 × 4 boxes that draw nothing.
+        for (C_TItemDummySprite* box : {&from, &to}) {
+            box->Init(4);
+            box->setSize(4, 4);
+            manager.addSprite(box);
+        }
+        from.setPosition(34, 47);
+        to.setPosition(62, 59);
+        link.setLinkedTo(&from);
+        link.setAnchor(&to);
+        link.SetWeight(3);
+        link.setColor(Qt::red, false);
+        link.setLayer(6);
+        link.SetLinkedToBoxInfo(QPointF(34, 47), QPolygonF(QRectF(32, 45, 4, 4)));
+        link.SetAnchorToBoxInfo(QPointF(62, 59), QPolygonF(QRectF(60, 57, 4, 4)));
+        manager.addSprite(&link);
+        manager.Update();
+    }
+    ~S_TSpriteScene()
+    {
+        for (C_TItemSprite* sprite : std::vector<C_TItemSprite*>{&link, &to, &from, &text, &nine, &tiled, &translucent,
+                                                                 &opaque})
+            manager.removeSprite(sprite, false);
+        link.setLinkedTo(nullptr);
+    }
+    void Bitmap(C_TItemBitmapSprite& sprite, C_TTexture* texture, const QRectF& at, int layer)
+    {
+        textures.push_back(texture);
+        sprite.Init(4);
+        sprite.setImage(texture, nullptr);
+        sprite.setSrcRect(0, 0, texture->width(), texture->height());
+        sprite.setSize(at.width(), at.height());
+        sprite.setPosition(at.center().x(), at.center().y());
+        sprite.setLayer(layer);
+        manager.addSprite(&sprite);
+    }
+    // The sprites go first: they give their uses back.
+    static void Destroy(std::unique_ptr<S_TSpriteScene> scene)
+    {
+        const std::vector<C_TTexture*> textures = scene->textures;
+        scene.reset();
+        for (C_TTexture* texture : textures)
+            Release(texture);
+    }
+};
+
+class C_TSceneSoftRenderer : public C_TRenderer2DQtSoft
+{
+public:
+    static C_TSceneSoftRenderer* Install()
+    {
+        auto* renderer = new C_TSceneSoftRenderer();
+        SetInstance(renderer);
+        renderer->Init();
+        renderer->setGeometry(0, 0, kSide, kSide);
+        return renderer;
+    }
+    QImage& Image() { return m_image; }
+
+protected:
+    QPaintDevice* FrameDevice() override { return &m_image; }
+
+private:
+    C_TSceneSoftRenderer() { m_image.fill(Qt::black); }
+    QImage m_image{kSide, kSide, QImage::Format_ARGB32_Premultiplied};
+};
+
+class C_TSceneGlRenderer : public C_TRenderer2DQt
+{
+public:
+    static C_TSceneGlRenderer* Install()
+    {
+        auto* renderer = new C_TSceneGlRenderer();
+        SetInstance(renderer);
+        renderer->Init();
+        renderer->resize(kSide, kSide);
+        renderer->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(renderer));
+        return renderer;
+    }
+
+private:
+    C_TSceneGlRenderer()
+        : C_TRenderer2DQt(nullptr)
+    {
+    }
+};
+
+void UseOpenGl(bool on)
+{
+    C_TMain::openGLOK = on;
+    C_TItemSprite::S_TSpriteHooks hooks;
+    hooks.openGL = [on] { return on; };
+    C_TItemSprite::SetHooks(hooks);
+}
+
+QImage DrawSoftware()
+{
+    UseOpenGl(false);
+    auto scene = std::make_unique<S_TSpriteScene>();
+    C_TSceneSoftRenderer* renderer = C_TSceneSoftRenderer::Install();
+    renderer->Begin();
+    scene->manager.Render();
+    renderer->End();
+    const QImage image = renderer->Image().convertToFormat(QImage::Format_ARGB32);
+    S_TSpriteScene::Destroy(std::move(scene));
+    C_TRenderer2DQtSoft::Destroy();
+    return image;
+}
+
+QImage DrawOffScreen()
+{
+    UseOpenGl(false);
+    auto scene = std::make_unique<S_TSpriteScene>();
+    // The board's origin is the image's top-left corner: the parent lies at
+    // the image's centre.
+    C_TRendererPixmap renderer;
+    renderer.Init(QTransform::fromTranslate(kSide / 2.0, kSide / 2.0), kSide, kSide);
+    renderer.Begin(true);
+    scene->manager.PaintAllSpritesToPixmap(&renderer);
+    renderer.End();
+    const QImage image = renderer.GetImage()->toImage().convertToFormat(QImage::Format_ARGB32);
+    S_TSpriteScene::Destroy(std::move(scene));
+    return image;
+}
+
+// The sprites make their OpenGL objects in the frame and give them back,
+// with their textures', while the renderer's context is current.
+QImage DrawOpenGl()
+{
+    UseOpenGl(true);
+    auto scene = std::make_unique<S_TSpriteScene>();
+    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TBoardEvents::S_THooks hooks;
+    hooks.render = [&] {
+        renderer->Begin(1.0);
+        scene->manager.Render();
+        renderer->End();
+    };
+    C_TBoardEvents::SetHooks(hooks);
+    const QImage image = renderer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+    C_TBoardEvents::SetHooks({});
+    renderer->makeCurrent();
+    EXPECT_NE(scene->opaque.getVertexArray(), nullptr) << "drawn through the sprite's own vertex array";
+    EXPECT_NE(scene->link.getLineBuffer(), nullptr);
+    S_TSpriteScene::Destroy(std::move(scene));
+    renderer->doneCurrent();
+    C_TRenderer2DQt::Destroy();
+    return image;
+}
+
+class SpriteScenePixelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_savedOpenGL = C_TMain::openGLOK; }
+    void TearDown() override
+    {
+        C_TMain::openGLOK = m_savedOpenGL;
+        C_TItemSprite::SetHooks({});
+    }
+    static bool HasOpenGl() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+    bool m_savedOpenGL = false;
+};
+
+TEST_F(SpriteScenePixelsTest, SoftwareFrameMatchesItsGolden)
+{
+    const QImage image = DrawSoftware();
+    // The scene's parts where they were placed.
+    EXPECT_EQ(image.pixelColor(6, 6), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(18, 6), QColor(Qt::yellow));
+    EXPECT_EQ(image.pixelColor(6, 41), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(18, 46), QColor(Qt::yellow)) << "the nine-patch's stretched centre";
+    golden::ExpectMatches(image, QStringLiteral("sprites-software.png"));
+}
+
+TEST_F(SpriteScenePixelsTest, OffScreenImageMatchesItsGolden)
+{
+    const QImage image = DrawOffScreen();
+    EXPECT_EQ(image.pixelColor(6, 6), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(63, 0).alpha(), 0) << "a transparent background";
+    int text = 0;
+    for (int x = 34; x < 64; ++x)
+        for (int y = 24; y < 40; ++y)
+            text += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    EXPECT_GT(text, 10) << "the text is drawn";
+    golden::ExpectMatches(image, QStringLiteral("sprites-offscreen.png"));
+}
+
+TEST_F(SpriteScenePixelsTest, OpenGlFrameMatchesItsGoldenAndTheSoftwareFrame)
+{
+    if (!HasOpenGl())
+        GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
+    LogCapture log;
+    const QImage openGl = DrawOpenGl();
+    EXPECT_FALSE(log.Contains(QStringLiteral("Cannot create VAO")));
+    EXPECT_EQ(openGl.pixelColor(6, 6), QColor(Qt::red));
+    golden::ExpectMatches(openGl, QStringLiteral("sprites-opengl.png"));
+    const QImage software = DrawSoftware();
+    const double agreement = golden::Agreement(openGl, software);
+    EXPECT_GE(agreement, golden::kAgreement);
+    if (agreement < golden::kAgreement)
+        golden::KeepFailure(openGl, software, QStringLiteral("sprites-opengl-against-software"));
+}
+
+} // namespace
