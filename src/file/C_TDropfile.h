@@ -5,6 +5,8 @@
 class QDragEnterEvent;
 class QDropEvent;
 class QImage;
+class QMimeData;
+class QPointF;
 
 // The drop handler: documents dropped on the board and their conversion.
 // Converts nothing today: no document is taken from a drop.
@@ -24,6 +26,10 @@ public:
     // A picture placed on the table as a new shared image, as if the user
     // had dropped it; the flag goes to the script that makes its item.
     virtual void NewImage(const QImage& /*image*/, bool /*flag*/) {}
+
+    // Data offered as a drop at a board position (a paste offers the
+    // clipboard at (0, 0)); true when taken, and then nobody else sees it.
+    virtual bool NewData(const QMimeData* /*data*/, const QPointF& /*position*/) { return false; }
 
     // A drag entering the board widget, and a drop on it.
     virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}
