@@ -7,6 +7,7 @@
 class QDragEnterEvent;
 class QDropEvent;
 class QImage;
+class QMimeData;
 
 // The drop handler: documents dropped on the board and their conversion.
 // Converts nothing today: no document is taken from a drop.
@@ -32,6 +33,10 @@ public:
     // local user brings.
     virtual void Newfile(const QString& /*path*/, bool /*origin*/, QPointF /*pos*/) {}
     virtual void NewFileToDownload(const QUrl& /*url*/) {}
+
+    // Data offered as a drop at a board position (a paste offers the
+    // clipboard at (0, 0)); true when taken, and then nobody else sees it.
+    virtual bool NewData(const QMimeData* /*data*/, const QPointF& /*position*/) { return false; }
 
     // A drag entering the board widget, and a drop on it.
     virtual void dragEnterEvent(QDragEnterEvent* /*event*/) {}

@@ -21,12 +21,16 @@
 #include "manager/C_TSaveManager.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TServersManager.h"
+#include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKUser.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 #include "zek/S_TEvent.h"
 #include "zek/ZEK.h"
 
@@ -67,6 +71,14 @@ constexpr unsigned long long kContactDelayMs = 1000;
 C_TMain* Core()
 {
     return C_TMain::getInstance();
+}
+
+// The board item of an id, or null when the table holds none.
+I_TItem* BoardItem(unsigned int id)
+{
+    const C_TMain* core = Core();
+    C_TItemManager* items = core != nullptr ? core->m_itemManager : nullptr;
+    return items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
 }
 
 // Whether a tick has anything to send or signal: my own information, the
@@ -178,6 +190,10 @@ void C_TRoom::Reset()
     m_zoneNames.clear();
     m_metPerZone.clear();
     m_pendingSlots.clear();
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_eventManager != nullptr)
+        for (int index = 0; index < C_TEventManager::kSlotCount; ++index)
+            core->m_eventManager->SetDragContainer(nullptr, index);
     emit roomEnded();
 }
 
@@ -622,11 +638,35 @@ void C_TRoom::SetZoneOpenStatus(unsigned char zone, bool open)
     PostEvent(kEventSetZoneOpen, 0, 0, open, zone);
 }
 
+bool C_TRoom::IsZoneOpened(unsigned char zone)
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* current = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    I_TScriptBridge* bridge = current != nullptr ? current->GetScriptBridge() : nullptr;
+    return bridge == nullptr || bridge->IsTableOpen(zone);
+}
+
 bool C_TRoom::CanCreateObject()
 {
     if (!m_started)
         return false;
-    return m_zoneNames.isEmpty() || MyActionZone >= 2;
+    if (!m_zoneNames.isEmpty() && MyActionZone < 2)
+        return false;
+    const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    return view == nullptr || !view->FollowInProgress();
+}
+
+void C_TRoom::SetDragContainer(unsigned int itemId, int index)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_eventManager != nullptr)
+        core->m_eventManager->SetDragContainer(BoardItem(itemId), index);
+}
+
+void C_TRoom::SetCameraSynchObject(unsigned int itemId)
+{
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->SetCameraSynch(BoardItem(itemId));
 }
 
 void C_TRoom::SetMagnet(bool on)

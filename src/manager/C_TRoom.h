@@ -187,7 +187,16 @@ public:
     void SetZoneOpenStatus(unsigned char zone, bool open);
     void emitZoneOpenStatus(unsigned char zone, bool open) { emit ZoneStatusChange(zone, open); }
     QStringList GetAllUsersFromZone(unsigned char zone) const { return m_metPerZone.value(zone); }
+    // Asks the current package's script; true without package or script bridge.
+    bool IsZoneOpened(unsigned char zone);
+    // False before the start, outside a work zone of a zoned table, and
+    // while the view follows someone.
     bool CanCreateObject();
+    // The item of that id (null when none) becomes the event manager's drag
+    // container of that pointer slot.
+    void SetDragContainer(unsigned int itemId, int index);
+    // The item of that id becomes the render view's camera synchronisation item.
+    void SetCameraSynchObject(unsigned int itemId);
     void SetMagnet(bool on);
     // "https://" + host + "/weblink?link=" + link; empty after core message 93.
     QString CreateLink(const QString& start, int seconds, const QString& name);

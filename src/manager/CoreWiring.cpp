@@ -47,7 +47,9 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "renderer/C_TSceneObjectAnnotation.h"
+#include "renderer/C_TSceneObjectImage.h"
 #include "resources/C_TResource.h"
+#include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -71,8 +73,11 @@
 #include "zek/ZEKScenes.h"
 
 #include <QEvent>
+#include <QMimeData>
+#include <QPointF>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -426,6 +431,28 @@ C_TInput::S_THooks InputHooks()
         event.m_floats = input.m_floats;
         core->m_eventManager->AddEvent(event);
     };
+    // A paste offers the clipboard to the drop handler first.
+    hooks.dropData = [](const QMimeData* data) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_dropManager != nullptr && core->m_dropManager->NewData(data, QPointF(0, 0));
+    };
+    // The inactivity levels go to the current package's script; the call
+    // counts as made whatever the script answers.
+    hooks.platformCallBack = [](const QString& name, const QVariantList& parameters) {
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        I_TPackage* current = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+        I_TScriptBridge* bridge = current != nullptr ? current->GetScriptBridge() : nullptr;
+        if (bridge == nullptr)
+            return false;
+        bridge->PlateformCallBack(name, parameters);
+        return true;
+    };
+    hooks.inactivityLimitMs = []() -> unsigned long long {
+        const C_TMain* core = C_TMain::getInstance();
+        const int limit = core != nullptr && core->m_room != nullptr ? core->m_room->GetInactivityBeforeEndSession()
+                                                                     : C_TRoom::kDefaultInactivityMs;
+        return static_cast<unsigned long long>(std::max(0, limit));
+    };
     hooks.inAMeeting = [] {
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_inAMeeting;
@@ -436,7 +463,7 @@ C_TInput::S_THooks InputHooks()
     };
     hooks.endTable = [](int reason) {
         if (C_TMain* core = C_TMain::getInstance())
-            core->m_endTableReason = static_cast<C_TMain::e_TEndTableReason>(reason);
+            core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), false);
     };
     hooks.coreCallToGUI = [](int id, long long value, const QString& text, bool asynch) {
         C_TMain* core = C_TMain::getInstance();
@@ -751,6 +778,34 @@ C_TSceneObject::S_THooks SceneObjectHooks()
             core->m_eventManager->SendEvent(event);
     };
     hooks.actionZone = [] { return C_TRoom::MyActionZone; };
+    hooks.magnetOn = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr && core->m_room->GetMagnet();
+    };
+    return hooks;
+}
+
+// An image object's shared picture is its board item's image resource, when
+// the resource table counts it as a user-global local image.
+C_TSceneObjectImage::S_TImageHooks ImageObjectHooks()
+{
+    C_TSceneObjectImage::S_TImageHooks hooks;
+    hooks.sharedImage = [](I_TItem* item) -> C_TResourceImage* {
+        const C_TMain* core = C_TMain::getInstance();
+        auto* board = dynamic_cast<C_TItem*>(item);
+        if (core == nullptr || core->m_resourceManager == nullptr || board == nullptr ||
+            board->GetIProperty(PROPERTY_RESSOURCE_VALUE) == nullptr)
+            return nullptr;
+        I_TResource* resource = board->GetResource();
+        if (resource == nullptr || !core->m_resourceManager->IsAGlobalLocalImage(resource->GetID()))
+            return nullptr;
+        return dynamic_cast<C_TResourceImage*>(resource);
+    };
+    hooks.refreshObject = [](I_TItem* item) { item->UpdateSceneObject(); };
+    hooks.memoryHigh = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->IsMemoryHighMode();
+    };
     return hooks;
 }
 
@@ -1226,6 +1281,7 @@ void InstallCoreWiring()
     C_TScene::SetHooks(SceneHooks());
     C_TCamera::SetHooks(CameraHooks());
     C_TSceneObject::SetHooks(SceneObjectHooks());
+    C_TSceneObjectImage::SetImageHooks(ImageObjectHooks());
     C_TSceneObjectAnnotation::SetHooks(AnnotationHooks());
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
@@ -1261,6 +1317,7 @@ void RemoveCoreWiring()
     C_TRendererView2DM::SetHooks({});
     C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});
+    C_TSceneObjectImage::SetImageHooks({});
     C_TSceneObjectAnnotation::SetHooks({});
     C_TCamera::SetHooks({});
     C_TScene::SetHooks({});

@@ -6,8 +6,52 @@
 #include "renderer/C_TItemBitmapSprite.h"
 #include "renderer/C_TItemBitmapSprite9.h"
 #include "renderer/C_TScene.h"
+#include "resources/C_TResourceImage.h"
 #include "resources/C_TTexture.h"
 #include "utils/LogMacros.h"
+
+namespace {
+
+C_TSceneObjectImage::S_TImageHooks& ImageHooks()
+{
+    static C_TSceneObjectImage::S_TImageHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void C_TSceneObjectImage::SetImageHooks(const S_TImageHooks& hooks)
+{
+    ImageHooks() = hooks;
+}
+
+const C_TSceneObjectImage::S_TImageHooks& C_TSceneObjectImage::GetImageHooks()
+{
+    return ImageHooks();
+}
+
+C_TResourceImage* C_TSceneObjectImage::SharedImage() const
+{
+    return getItem() != nullptr && ImageHooks().sharedImage ? ImageHooks().sharedImage(getItem()) : nullptr;
+}
+
+void C_TSceneObjectImage::SharedImageShown(bool shown)
+{
+    C_TResourceImage* image = SharedImage();
+    if (image == nullptr)
+        return;
+    if (shown) {
+        if (ImageHooks().refreshObject)
+            ImageHooks().refreshObject(getItem());
+        return;
+    }
+    if (image->IsLowResolution())
+        return;
+    if (C_TItemBitmapSprite* sprite = BitmapSprite())
+        sprite->setImage(nullptr, nullptr);
+    if (ImageHooks().memoryHigh && ImageHooks().memoryHigh())
+        image->Unload();
+}
 
 C_TItemBitmapSprite* C_TSceneObjectImage::BitmapSprite() const
 {
@@ -146,17 +190,24 @@ void C_TSceneObjectImage::SetPrivate(bool on)
 void C_TSceneObjectImage::setVisible(bool on)
 {
     // The sprite is hidden by the next UpdateVisual, not here.
-    if (m_sprite && on != isVisible())
+    if (m_sprite && on != isVisible()) {
         m_sprite->forceTransformDirty();
+        if (on)
+            if (C_TResourceImage* image = SharedImage())
+                image->See();
+    }
     setVisibleFlag(on);
 }
 
 bool C_TSceneObjectImage::UpdateVisual()
 {
+    const bool wasShown = m_sprite && m_sprite->isVisible();
     // Nothing to redo for a push that has nothing to push.
     const bool upToDate = VisualUpToDate();
     const bool shown = C_TSceneObject::UpdateVisual();
     C_TItemBitmapSprite* sprite = BitmapSprite();
+    if (sprite && sprite->isVisible() != wasShown)
+        SharedImageShown(sprite->isVisible());
     if (!shown || !sprite || upToDate)
         return shown;
     C_TScene* scene = getScene();

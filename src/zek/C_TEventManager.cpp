@@ -382,6 +382,11 @@ I_TItem* C_TEventManager::ItemAt(const QPoint& point, int layerLimit) const
     return display != nullptr ? display->FindItem(point.x(), point.y(), 0, nullptr, layerLimit, 0) : nullptr;
 }
 
+unsigned int C_TEventManager::DragContainer(int slot) const
+{
+    return IsSlot(slot) ? m_dragContainer[slot] : 0;
+}
+
 unsigned int C_TEventManager::DraggedItem(int slot) const
 {
     return IsSlot(slot) ? m_draggedItem[slot] : 0;

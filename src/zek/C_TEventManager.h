@@ -93,7 +93,9 @@ public:
     void Reset();
 
     int ClickRadius() const { return m_clickRadius; }
-    // The item id dragged or awaited on a slot; 0 when none or out of range.
+    // The item id dragged, awaited or set as drag container on a slot; 0
+    // when none or out of range.
+    unsigned int DragContainer(int slot) const;
     unsigned int DraggedItem(int slot) const;
     unsigned int AwaitedItem(int slot) const;
 

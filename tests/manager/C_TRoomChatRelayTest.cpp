@@ -106,4 +106,23 @@ TEST_F(TwoClientsChat, ClearingAZoneClearsTheSenderAtOnceAndTheOthersOnArrival)
     EXPECT_EQ(m_chatB.m_lines, QStringList({QStringLiteral("clear 2")}));
 }
 
+// The servers carry the bytes as sent; what follows a NUL is never shown,
+// in the room chat or in the addressee's scripts.
+TEST_F(TwoClientsChat, ReceivedTextsStopAtTheirFirstNul)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+    Enter(m_a);
+    m_tableChat->TSendMessage(3, QStringLiteral("shown") + QChar(0) + QStringLiteral("hidden"));
+    m_tableChat->TSendUserSystemMessage(m_b.user, QStringLiteral("ping") + QChar(0) + QStringLiteral("pong"));
+    ASSERT_TRUE(Until([&] { return !m_chatB.m_lines.isEmpty() && m_b.events.Queued(kSystemMessageEvent) == 1; }));
+    EXPECT_EQ(m_chatB.m_lines, QStringList({QStringLiteral("3 a11ce shown")}));
+    QStringList texts;
+    for (const S_TEvent& event : m_b.events.queued)
+        if (event.m_type == kSystemMessageEvent)
+            texts << event.m_text;
+    EXPECT_EQ(texts, QStringList({QStringLiteral("ping")}));
+}
+
 } // namespace

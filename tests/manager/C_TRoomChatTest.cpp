@@ -62,12 +62,12 @@ TEST_F(RoomChat, ClearingAZoneActsLocallyAtOnce)
 {
     m_chat.CleanAllChat(2);
     EXPECT_EQ(History().m_calls, QStringList({"clear 2"}));
-    EXPECT_EQ(m_sent, QStringList({"0:100 kind 4 zone 2 to 0 filter 0 text "}));
+    EXPECT_EQ(m_servers.Sent(), QStringList({"0:100 kind 4 zone 2 to 0 text "}));
 
-    m_servers->m_withClients = false;
+    m_servers.Disconnect();
     m_chat.CleanAllChat(5);
     EXPECT_EQ(History().m_calls, QStringList({"clear 2", "clear 5"}));
-    EXPECT_EQ(m_sent.size(), 1);
+    EXPECT_EQ(m_servers.Sent().size(), 1);
 
     S_TDispatchMessage clear;
     Received(clear, C_TTableChatManager::kClearHistory, QByteArray(), 7);
@@ -79,8 +79,8 @@ TEST_F(RoomChat, ASystemMessageIsAddressedToOneParticipant)
 {
     m_chat.TSendUserSystemMessage(0x1a2b, QStringLiteral("été"));
     m_chat.TSendMessage(3, QStringLiteral("hi"));
-    EXPECT_EQ(m_sent, QStringList({QStringLiteral("0:100 kind 2 zone 255 to 1a2b filter 1 text été"),
-                                   QStringLiteral("0:100 kind 1 zone 3 to 0 filter 0 text hi")}));
+    EXPECT_EQ(m_servers.Sent(), QStringList({QStringLiteral("0:100 kind 2 zone 255 to 1a2b text été"),
+                                             QStringLiteral("0:100 kind 1 zone 3 to 0 text hi")}));
 }
 
 } // namespace

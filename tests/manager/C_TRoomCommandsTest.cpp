@@ -1,5 +1,15 @@
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/RoomFixture.h"
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
+#include "resources/I_TResourceManager.h"
+#include "support/C_TImageSoftRenderer.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 
 #include <QSignalSpy>
 
@@ -8,6 +18,26 @@
 namespace {
 
 using RoomCommands = RoomFixture;
+
+// A package whose script keeps zone 3 closed.
+class ZoneScript : public I_TScriptBridge
+{
+public:
+    bool IsTableOpen(unsigned char zone) override { return zone != 3; }
+};
+class ZonePackage : public I_TPackage
+{
+public:
+    I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
+    ZoneScript m_bridge;
+};
+class ZonePackages : public I_TPackageManager
+{
+public:
+    static void Install() { SetInstance(new ZonePackages()); }
+    I_TPackage* GetCurrentPackage() override { return &m_package; }
+    ZonePackage m_package;
+};
 
 enum class Role
 {
@@ -111,19 +141,28 @@ TEST_F(RoomCommands, ZonesKickAndVideoReception)
     EXPECT_EQ(m_room->GetZoneName(4), QString());
     EXPECT_EQ(m_room->GetZoneCount(), 1);
 
-    m_servers->m_withClients = false;
-    m_room->KickUSer(0x42);
-    EXPECT_EQ(m_events.m_events, QStringList({"49 42 0 0 0"}));
-    EXPECT_TRUE(m_sent.isEmpty());
-    m_servers->m_withClients = true;
     m_room->LuaKickUser(nullptr);
     m_room->KickUSer(0x42);
     m_room->SetVideoReceive(false);
     m_room->SetVideoReceive(true);
-    EXPECT_EQ(m_sent, QStringList({"0:82", "2:182", "2:182"}));
+    EXPECT_EQ(m_servers.Sent(), QStringList({"0:82", "2:182", "2:182"}));
+    EXPECT_EQ(m_events.m_events, QStringList({"49 42 0 0 0"}));
 
     m_room->SetZoneOpenStatus(5, true);
     EXPECT_EQ(m_events.m_events.last(), QStringLiteral("84 0 0 5 1"));
+    // Whether a zone is open is the table's script's to say.
+    EXPECT_TRUE(m_room->IsZoneOpened(3)) << "no package";
+    ZonePackages::Install();
+    EXPECT_FALSE(m_room->IsZoneOpened(3));
+    EXPECT_TRUE(m_room->IsZoneOpened(4));
+    I_TPackageManager::Destroy();
+
+    // Without links the kick still reaches the scripts.
+    m_servers.Disconnect();
+    m_room->KickUSer(0x43);
+    m_room->SetVideoReceive(true);
+    EXPECT_EQ(m_events.m_events.last(), QStringLiteral("49 43 0 0 0"));
+    EXPECT_EQ(m_servers.Sent().size(), 3);
 }
 
 TEST_F(RoomCommands, CreatingObjectsNeedsAStartedRoomAndAWorkZone)
@@ -138,6 +177,63 @@ TEST_F(RoomCommands, CreatingObjectsNeedsAStartedRoomAndAWorkZone)
     }
     C_TRoom::MyActionZone = 2;
     EXPECT_TRUE(m_room->CanCreateObject());
+}
+
+// The board commands reach the core's event manager and render view: drag
+// containers by item id (an unknown id hands none), the table camera's
+// synchronisation item, and no new object while the view follows someone.
+TEST_F(RoomCommands, BoardCommandsReachTheEventManagerAndTheRenderView)
+{
+    constexpr unsigned int kContainer = 0x333334;
+    I_TResourceManager resources;
+    C_TItemManager table(&resources, nullptr);
+    ASSERT_TRUE(table.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&table, kContainer))));
+    // The table, renderer and view are this test's: the core forgets them
+    // however the test ends.
+    struct Borrowed
+    {
+        C_TMain* core;
+        ~Borrowed()
+        {
+            core->m_itemManager = nullptr;
+            if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+                view->CloseRenderer();
+            C_TRendererView2DM::Destroy();
+            C_TRenderer2DQtSoft::Destroy();
+        }
+    } borrowed{m_core};
+    m_core->m_itemManager = &table;
+    C_TImageSoftRenderer::Install(64, 40);
+    C_TRendererView2DM::Destroy();
+    C_TRendererView2DM::Create();
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    ASSERT_TRUE(view->OpenRenderer());
+    C_TCamera* camera = view->GetScene(C_TRendererView2DM::kTableScene)->getCamera();
+    ASSERT_NE(camera, nullptr);
+
+    m_room->SetDragContainer(kContainer, 3);
+    m_room->SetDragContainer(0xDEAD, 4);
+    m_room->SetCameraSynchObject(kContainer);
+    EXPECT_EQ(m_events.DragContainer(3), kContainer);
+    EXPECT_EQ(m_events.DragContainer(4), 0U);
+    EXPECT_EQ(camera->getSynchItem(), table.GetClientItem(kContainer));
+
+    m_room->_RoomStart();
+    EXPECT_TRUE(m_room->CanCreateObject());
+    const C_TCamera::S_THooks wired = C_TCamera::GetHooks();
+    C_TCamera::S_THooks following = wired;
+    following.followedView = [](unsigned int, C_TCamera::FollowedView&) { return true; };
+    C_TCamera::SetHooks(following);
+    camera->FollowWithMargin(kContainer, 0, true, 1.0);
+    EXPECT_FALSE(m_room->CanCreateObject()) << "the view follows someone";
+    camera->FollowWithMargin(0, 0, false, 1.0);
+    C_TCamera::SetHooks(wired);
+    EXPECT_TRUE(m_room->CanCreateObject());
+
+    // The end of the session empties every drag container.
+    m_room->Reset();
+    EXPECT_EQ(m_events.DragContainer(3), 0U);
+
 }
 
 TEST_F(RoomCommands, ALinkNamesTheWebHostOrReportsTheFailure)

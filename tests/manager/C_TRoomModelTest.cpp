@@ -66,7 +66,7 @@ TEST_F(RoomModel, APermanentRoomKeepsASeatAndTenHours)
 
 TEST_F(RoomModel, ANewcomerEntersOnceAndIsRefreshedAfterwards)
 {
-    m_servers->m_user = 0xA;
+    m_servers.SetMe(0xA, 0);
     S_TNewUserDescription ann;
     NewUser(ann, 5, 0x67, QStringLiteral("Ann"));
     m_room->NewUserDescription(&ann);

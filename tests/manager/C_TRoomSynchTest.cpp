@@ -18,7 +18,7 @@ TEST_F(RoomSynch, MovingToAnotherZoneIsSentOnceAndMeetsThePeopleThere)
     me->SetActionZone(3);
     bob->SetActionZone(4);
     m_room->_RoomStart();
-    m_sent.clear();
+    m_servers.Clear();
     m_contacts.m_calls.clear();
 
     QSignalSpy meChanged(m_room.get(), &C_TRoom::meChanged);
@@ -26,7 +26,7 @@ TEST_F(RoomSynch, MovingToAnotherZoneIsSentOnceAndMeetsThePeopleThere)
     me->SetActionZone(4);
     m_room->SynchTheRoom();
     m_room->SynchTheRoom();
-    EXPECT_EQ(m_sent, QStringList({"0:79 user a zone 4", "1:79 user a zone 4", "2:79 user a zone 4"}));
+    EXPECT_EQ(m_servers.Sent(), QStringList({"0:79 user a zone 4", "1:79 user a zone 4", "2:79 user a zone 4"}));
     EXPECT_EQ(meChanged.count(), 1);
     ASSERT_EQ(zoneChanged.count(), 1);
     EXPECT_EQ(zoneChanged.at(0).at(0).value<unsigned char>(), 4);
@@ -63,17 +63,17 @@ TEST_F(RoomSynch, OnlyAMastersRightsChangesReachTheServers)
     C_ZEKUser* me = SeatMe(false);
     C_ZEKUser* bob = Seat(2, 0x22, QStringLiteral("Bob"));
     m_room->_RoomStart();
-    m_sent.clear();
+    m_servers.Clear();
 
     bob->setMicEnabled(false);
     m_room->SynchTheRoom();
-    EXPECT_TRUE(m_sent.isEmpty());
+    EXPECT_TRUE(m_servers.Sent().isEmpty());
     EXPECT_TRUE(bob->IsRightsChanged());
 
     me->setMasterFlag(true);
     m_room->SynchTheRoom();
     m_room->SynchTheRoom();
-    EXPECT_EQ(m_sent, QStringList({"0:80 user 22 mic 0", "1:80 user 22 mic 0", "2:80 user 22 mic 0"}));
+    EXPECT_EQ(m_servers.Sent(), QStringList({"0:80 user 22 mic 0", "1:80 user 22 mic 0", "2:80 user 22 mic 0"}));
     EXPECT_EQ(m_events.Count(47), 1);
     EXPECT_FALSE(bob->IsRightsChanged());
 }
@@ -83,7 +83,7 @@ TEST_F(RoomSynch, RightsFromTheServerAreNotEchoed)
     SeatMe(true);
     C_ZEKUser* bob = Seat(2, 0x22, QStringLiteral("Bob"));
     m_room->_RoomStart();
-    m_sent.clear();
+    m_servers.Clear();
     S_TUserRights rights;
     rights.slot = 2;
     rights.m_user_isMaster = false;
@@ -92,7 +92,7 @@ TEST_F(RoomSynch, RightsFromTheServerAreNotEchoed)
     m_room->UserRights(&rights);
     EXPECT_FALSE(bob->getMicEnabled());
     m_room->SynchTheRoom();
-    EXPECT_TRUE(m_sent.isEmpty());
+    EXPECT_TRUE(m_servers.Sent().isEmpty());
 }
 
 TEST_F(RoomSynch, ADoorClosedBeforeTheStartLeavesOnTheFirstTick)
@@ -100,12 +100,12 @@ TEST_F(RoomSynch, ADoorClosedBeforeTheStartLeavesOnTheFirstTick)
     SeatMe(true);
     m_room->OpenTheDoor(false);
     m_room->SynchTheRoom();
-    EXPECT_TRUE(m_sent.isEmpty());
+    EXPECT_TRUE(m_servers.Sent().isEmpty());
     m_events.m_events.clear();
 
     m_room->_RoomStart();
     m_room->SynchTheRoom();
-    EXPECT_EQ(m_sent.filter(QStringLiteral(":81")), QStringList({"0:81 open 0 max 120", "1:81 open 0 max 120",
+    EXPECT_EQ(m_servers.Sent().filter(QStringLiteral(":81")), QStringList({"0:81 open 0 max 120", "1:81 open 0 max 120",
                                                                  "2:81 open 0 max 120", "4:81 open 0 max 120"}));
     EXPECT_FALSE(m_room->IsChangedByMaster());
     EXPECT_GE(m_events.Count(53), 1);
@@ -117,7 +117,7 @@ TEST_F(RoomSynch, SpeakingIsPublishedOnceAndQuietSlotsSendNothing)
     C_ZEKUser* me = SeatMe(false);
     Seat(2, 0x22, QStringLiteral("Bob"))->SetSpeaking(true);
     m_room->_RoomStart();
-    m_sent.clear();
+    m_servers.Clear();
     QSignalSpy users(m_room.get(), &C_TRoom::userChanged);
     m_room->SynchTheRoom();
     EXPECT_EQ(users.count(), 0);
@@ -125,7 +125,7 @@ TEST_F(RoomSynch, SpeakingIsPublishedOnceAndQuietSlotsSendNothing)
     m_room->SynchTheRoom();
     m_room->SynchTheRoom();
     EXPECT_EQ(users.count(), 1);
-    EXPECT_TRUE(m_sent.isEmpty());
+    EXPECT_TRUE(m_servers.Sent().isEmpty());
 }
 
 TEST_F(RoomSynch, AFollowedParticipantWhoLeftIsUnfollowed)

@@ -5,7 +5,9 @@
 #include "contacts/C_TContactManager.h"
 #include "global/S_TClientRightsChangeInfo.h"
 #include "global/S_TClientSelfChangeInfo.h"
+#include "global/RecordIds.h"
 #include "global/S_TDispatchMessage.h"
+#include "global/S_TEmpty.h"
 #include "global/S_TNewUserDescription.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionUpdateByMaster.h"
@@ -13,7 +15,10 @@
 #include "global/S_TUserRights.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
+#include "network/C_TProcotolServerManager.h"
+#include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TServersManager.h"
+#include "support/C_TLoopbackRoomServer.h"
 #include "support/TempCore.h"
 #include "support/TempFolder.h"
 #include "synch/I_TSequencerClient.h"
@@ -25,98 +30,172 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-// A room server's sequencer client that writes down what it is handed:
-// "<kind>:<record id>" plus, for the room's records, the fields that matter.
-class RecordingClient : public I_TSequencerClient
+// The session the room talks to: the program's server manager with its own
+// sequencer clients (logical, media and file), each linked to a loopback
+// room server that keeps the room's records (79, 80, 81, 82, 100, 182) as
+// they arrive; the application server has neither link nor client.
+class RoomServers
 {
 public:
-    RecordingClient(int kind, QStringList& sent)
-        : m_kind(kind)
-        , m_sent(sent)
+    static constexpr e_serverType kKinds[] = {SERVER_LOGICAL, SERVER_AUDIO, SERVER_VIDEO, SERVER_FILE};
+
+    // Creates the manager and connects its links; false when a server or a
+    // link did not come up.
+    bool Start()
     {
+        I_TServersManager::Create();
+        m_manager = static_cast<C_TProcotolServerManager*>(I_TServersManager::getInstance());
+        for (e_serverType kind : kKinds) {
+            auto server = std::make_unique<C_TLoopbackRoomServer>();
+            if (!server->Start())
+                return false;
+            server->KeepRecords({MSG_CLIENT_SELF_CHANGE_INFO, MSG_CLIENT_RIGHTS_CHANGE_INFO,
+                                 MSG_SESSION_UPDATE_BY_MASTER, MSG_SESSION_KICK_BY_MASTER, MSG_DISPATCH_MESSAGE,
+                                 MSG_VIDEO_RECEIVE});
+            m_manager->SetServerConfiguration(kind, QStringLiteral("127.0.0.1"), {server->Port()});
+            m_servers[kind] = std::move(server);
+        }
+        if (!m_manager->ConnectAll(false))
+            return false;
+        return Wait([&] {
+            for (e_serverType kind : kKinds)
+                if (m_manager->GetServer(kind)->GetStatus() != I_TNetwork::eConnected ||
+                    m_servers[kind]->AcceptedCount() != 1)
+                    return false;
+            return true;
+        });
+    }
+    void Stop()
+    {
+        if (m_manager != nullptr)
+            m_manager->DisconnectAll();
+        I_TServersManager::Destroy();
+        m_manager = nullptr;
+        m_servers.clear();
     }
 
-    bool TSendMessage(S_TMessage* message) override
+    // The local user as the logical server names it.
+    void SetMe(unsigned long long user, signed char slot)
     {
-        QString line = QStringLiteral("%1:%2").arg(m_kind).arg(message->m_id);
-        if (message->m_id == 79) {
+        m_manager->GetServer(SERVER_LOGICAL)->SetUserID(user);
+        m_manager->GetServer(SERVER_LOGICAL)->SetSlotID(slot);
+    }
+    // The session ends: links and clients go, the servers stay.
+    void Disconnect()
+    {
+        Sync();
+        m_manager->DisconnectAll();
+    }
+
+    // A core tick's send: every link writes what it holds (the manager's own
+    // send is paced).
+    void Flush()
+    {
+        for (e_serverType kind : kKinds)
+            if (auto* link = static_cast<C_TThreadedNetworkClientTCP*>(m_manager->GetServer(kind)))
+                link->SendAll();
+    }
+
+    // What reached the servers since the last Clear, kind by kind in arrival
+    // order: "<kind>:<record id>" plus, for the room's records, the fields
+    // that matter.
+    QStringList Sent()
+    {
+        Sync();
+        QStringList lines;
+        for (e_serverType kind : kKinds) {
+            const QList<std::shared_ptr<S_TMessage>> kept = m_servers[kind]->KeptRecords();
+            for (int i = m_seen[kind]; i < kept.size(); ++i)
+                lines << Describe(kind, kept[i].get());
+        }
+        return lines;
+    }
+    void Clear()
+    {
+        Sync();
+        for (e_serverType kind : kKinds)
+            m_seen[kind] = static_cast<int>(m_servers[kind]->KeptRecords().size());
+    }
+    // How many records of an id each kind's server received in all.
+    int Count(e_serverType kind, unsigned short id) { return m_servers[kind]->Count(id); }
+    // Per kind: the record's count and every id received, for failure messages.
+    std::string Counts(unsigned short id)
+    {
+        QStringList counts;
+        for (e_serverType kind : kKinds) {
+            QStringList ids;
+            for (unsigned short seen : m_servers[kind]->ReceivedIds())
+                ids << QString::number(seen);
+            counts << QStringLiteral("%1 [%2]").arg(m_servers[kind]->Count(id)).arg(ids.join(QLatin1Char(',')));
+        }
+        return counts.join(QLatin1Char(' ')).toStdString();
+    }
+
+    C_TProcotolServerManager* m_manager = nullptr;
+
+private:
+    static bool Wait(const std::function<bool()>& condition)
+    {
+        return C_TLoopbackRoomServer::WaitUntil(condition, 3000);
+    }
+    // A marker sent behind on every link still up shows that nothing more is
+    // on its way.
+    void Sync()
+    {
+        ++m_markers;
+        std::map<e_serverType, int> expected;
+        for (e_serverType kind : kKinds) {
+            expected[kind] = m_servers[kind]->Count(MSG_EMPTY);
+            if (I_TSequencerClient* client = m_manager->GetSequencerClient(kind)) {
+                S_TEmpty marker;
+                if (client->TSendMessage(&marker))
+                    ++expected[kind];
+            }
+        }
+        Flush();
+        const bool synced = Wait([&] {
+            for (e_serverType kind : kKinds)
+                if (m_servers[kind]->Count(MSG_EMPTY) != expected[kind])
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(synced) << "the room servers did not see every marker";
+    }
+    static QString Describe(e_serverType kind, S_TMessage* message)
+    {
+        if (message == nullptr)
+            return QStringLiteral("%1:undecoded").arg(kind);
+        QString line = QStringLiteral("%1:%2").arg(kind).arg(message->m_id);
+        if (message->m_id == MSG_CLIENT_SELF_CHANGE_INFO) {
             const auto* self = static_cast<S_TClientSelfChangeInfo*>(message);
             line += QStringLiteral(" user %1 zone %2").arg(self->m_sender, 0, 16).arg(self->actionZone);
-        } else if (message->m_id == 80) {
+        } else if (message->m_id == MSG_CLIENT_RIGHTS_CHANGE_INFO) {
             const auto* rights = static_cast<S_TClientRightsChangeInfo*>(message);
             line += QStringLiteral(" user %1 mic %2").arg(rights->m_sender, 0, 16).arg(rights->m_allowMic);
-        } else if (message->m_id == 100) {
+        } else if (message->m_id == MSG_DISPATCH_MESSAGE) {
             const auto* dispatch = static_cast<S_TDispatchMessage*>(message);
-            line += QStringLiteral(" kind %1 zone %2 to %3 filter %4 text %5")
+            // The header's user id names the sender, or the addressee of a
+            // system message (the delivery filter stays on this side).
+            line += QStringLiteral(" kind %1 zone %2 to %3 text %4")
                         .arg(dispatch->m_messageID)
                         .arg(dispatch->m_zone)
                         .arg(dispatch->m_sender, 0, 16)
-                        .arg(dispatch->m_deliveryFilter)
                         .arg(QString::fromUtf8(dispatch->m_buff));
-        } else if (message->m_id == 81) {
+        } else if (message->m_id == MSG_SESSION_UPDATE_BY_MASTER) {
             const auto* update = static_cast<S_TSessionUpdateByMaster*>(message);
             line += QStringLiteral(" open %1 max %2").arg(update->m_roomOpen).arg(update->m_session_max_client);
         }
-        m_sent << line;
-        return true;
-    }
-    void ReceiveMessage(S_TMessage* /*message*/) override {}
-    bool IsUpdatedByLink() override { return false; }
-    unsigned int GetFrameID(unsigned int& msSinceFrame) override
-    {
-        msSinceFrame = 0;
-        return 0;
-    }
-    long long GetEllapsedMsec() override { return 0; }
-    bool UpdateFrame(bool /*byLink*/) override { return true; }
-    void Reconnect() override {}
-    void Stop() override {}
-    void AskTable() override {}
-    void SetOffline() override {}
-    void ServerConnect(S_TServerConnect* /*message*/) override {}
-    void SessionCreate(S_TSessionCreate* /*message*/) override {}
-    void SessionConnect(S_TSessionConnect* /*message*/) override {}
-    void SessionDisconnect(S_TSessionDisconnect* /*message*/) override {}
-    void SessionDescription(S_TSessionDescription* /*message*/) override {}
-    QString GetStringID() override { return QString::number(m_kind); }
-
-private:
-    int m_kind;
-    QStringList& m_sent;
-};
-
-// The session: the local user's id and slot, and clients for the logical,
-// audio, video and file servers (none for the application server).
-class RoomServers : public I_TServersManager
-{
-public:
-    explicit RoomServers(QStringList& sent)
-        : m_clients{{{0, sent}, {1, sent}, {2, sent}, {3, sent}, {4, sent}}}
-    {
-    }
-    unsigned long long GetUserID() const override { return m_user; }
-    signed char GetSlotID() const override { return m_slot; }
-    I_TSequencerClient* GetSequencerClient(e_serverType kind) override
-    {
-        if (!m_withClients || kind == SERVER_APPLICATION || kind < 0 || kind > SERVER_FILE)
-            return nullptr;
-        return &m_clients[static_cast<size_t>(kind)];
-    }
-    static RoomServers* Install(QStringList& sent)
-    {
-        auto* servers = new RoomServers(sent);
-        SetInstance(servers);
-        return servers;
+        return line;
     }
 
-    unsigned long long m_user = 0;
-    signed char m_slot = 0;
-    bool m_withClients = true;
-
-private:
-    std::array<RecordingClient, 5> m_clients;
+    std::map<e_serverType, std::unique_ptr<C_TLoopbackRoomServer>> m_servers;
+    std::map<e_serverType, int> m_seen;
+    int m_markers = 0;
 };
 
 class RecordingEvents : public C_TEventManager
@@ -176,8 +255,8 @@ public:
     bool m_inRoom = true;
 };
 
-// A core with recording event queue, contacts and chat, a session whose
-// local user sits in slot m_servers->m_slot, and backend calls recorded.
+// A core with the program's wiring and a recording event queue, contacts and
+// chat; the session of RoomServers; the room's backend calls recorded.
 class RoomFixture : public ::testing::Test
 {
 protected:
@@ -188,7 +267,7 @@ protected:
         m_core->m_eventManager = &m_events;
         m_core->m_contactManager = &m_contacts;
         m_core->m_chatManager = &m_chats;
-        m_servers = RoomServers::Install(m_sent);
+        ASSERT_TRUE(m_servers.Start());
         C_TRoom::S_THooks hooks;
         hooks.backendLog = [this](const QString& key, const QString& value) {
             m_backend << key + QLatin1Char(' ') + value;
@@ -214,7 +293,7 @@ protected:
     {
         m_room.reset();
         C_TRoom::SetHooks({});
-        I_TServersManager::Destroy();
+        m_servers.Stop();
         m_core->m_eventManager = nullptr;
         m_core->m_contactManager = nullptr;
         m_core->m_chatManager = nullptr;
@@ -243,8 +322,7 @@ protected:
     // The local user (0xA, the owner) in slot 0 and, when asked, a master.
     C_ZEKUser* SeatMe(bool master)
     {
-        m_servers->m_user = 0xA;
-        m_servers->m_slot = 0;
+        m_servers.SetMe(0xA, 0);
         S_TSessionDescription session;
         Session(session, 120, 1, {0});
         m_room->SessionDescription(&session);
@@ -273,8 +351,7 @@ protected:
     RecordingEvents m_events;
     RecordingContacts m_contacts;
     RecordingChatManager m_chats;
-    QStringList m_sent;
-    RoomServers* m_servers = nullptr;
+    RoomServers m_servers;
     QStringList m_backend;
     int m_linkResult = 0;
     std::unique_ptr<C_TRoom> m_room;

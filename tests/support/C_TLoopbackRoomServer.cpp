@@ -50,6 +50,8 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
     {
         QMutexLocker lock(&m_mutex);
         m_ids.append(record->m_id);
+        if (m_keptIds.contains(record->m_id))
+            m_kept.append(std::shared_ptr<S_TMessage>(record->Clone()));
         login = m_login;
     }
     if (record->m_id != MSG_SERVER_ASK_CONNECT)
@@ -215,6 +217,18 @@ int C_TLoopbackRoomServer::ReadErrors()
 {
     QMutexLocker lock(&m_mutex);
     return m_readErrors;
+}
+
+void C_TLoopbackRoomServer::KeepRecords(const QSet<unsigned short>& ids)
+{
+    QMutexLocker lock(&m_mutex);
+    m_keptIds = ids;
+}
+
+QList<std::shared_ptr<S_TMessage>> C_TLoopbackRoomServer::KeptRecords()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_kept;
 }
 
 QString C_TLoopbackRoomServer::LastToken()

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 class S_TMessage;
 
@@ -68,6 +71,10 @@ public:
     int ReadErrors();
     // Login fields of the last record 42.
     QString LastToken();
+    // Copies of the records of these ids are kept as they arrive, so a test
+    // can read their fields (other ids are only counted).
+    void KeepRecords(const QSet<unsigned short>& ids);
+    QList<std::shared_ptr<S_TMessage>> KeptRecords();
 
 private:
     void OnTcpRecord(S_TMessage* record) override;
@@ -89,4 +96,6 @@ private:
     QList<C_TByteArray> m_datagrams;
     int m_readErrors = 0;
     QString m_lastToken;
+    QSet<unsigned short> m_keptIds;
+    QList<std::shared_ptr<S_TMessage>> m_kept;
 };
