@@ -169,6 +169,23 @@ TEST_F(LoopbackJoinTest, AJoinByCodeLogsEveryLinkInWithTheSessionToken)
     }
 }
 
+TEST_F(LoopbackJoinTest, ARoomJoinLogsEveryLinkInWithTheSessionToken)
+{
+    Script("POST", "rooms/get", 200, R"({"id":"42","name":"Salon","kind":0,"package_key":"pk-room"})");
+    Script("POST", "rooms/join", 200, Answer());
+    S_TRooms room;
+    room.m_id = QStringLiteral("42");
+    m_core->m_roomConnector = C_TRoomConnector::ConnectByRoom(room, QString());
+    ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
+    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_TRUE(WaitUntil([&] { return m_relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
+    for (const auto& server : m_media) {
+        EXPECT_TRUE(WaitUntil([&] { return server->ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
+        EXPECT_EQ(server->LastToken(), QStringLiteral("st-1"));
+        EXPECT_EQ(server->ReadErrors(), 0) << "every link speaks the answer's cipher key";
+    }
+}
+
 // The creator of the session builds the table on the logical server's session
 // description; the table starts once the user's own description came too,
 // whichever arrives first.
