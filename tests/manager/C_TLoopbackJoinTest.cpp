@@ -1,9 +1,11 @@
 #include "global/S_TMessage.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionDescription.h"
+#include "items/C_TItemManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
+#include "manager/I_TMessageEmitter.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"
@@ -11,7 +13,9 @@
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
+#include "resources/I_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
+#include "synch/C_TSynchItem.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
 #include "zek/C_ZEKUser.h"
@@ -76,6 +80,8 @@ protected:
         m_clock.reset();
         I_TServersManager::Destroy();
         C_TClientSynchItem::Destroy();
+        m_table.reset();
+        I_TMessageEmitter::Destroy();
         delete m_core->m_room;
         m_core->m_room = nullptr;
         m_media.clear();
@@ -141,7 +147,21 @@ protected:
     }
     bool TableStarted() const { return m_core->m_tableStarted; }
 
+    // The item table a joiner fills from the server's snapshot, reached
+    // through the message bus.
+    void TableFromTheBus()
+    {
+        C_TClientSynchItem::Destroy();
+        I_TMessageEmitter::Create();
+        C_TClientSynchItem::Create();
+        m_table = std::make_unique<C_TItemManager>(&m_resources, nullptr);
+        m_table->Init();
+        C_TClientSynchItem::getInstance()->SetItemTable(m_table.get());
+    }
+
     std::unique_ptr<TestClock> m_clock;
+    I_TResourceManager m_resources;
+    std::unique_ptr<C_TItemManager> m_table;
     RecordingPackages* m_packages = nullptr;
     std::unique_ptr<C_TLoopbackLogicalRelay> m_relay;
     std::vector<std::unique_ptr<C_TLoopbackRoomServer>> m_media;
@@ -235,6 +255,45 @@ INSTANTIATE_TEST_SUITE_P(
         // The table's creation goes back from 95 to 60 without a message and
         // then sends every step up to 99 again.
         S_TOrderCase{"OwnUserFirst", C_TLoopbackLogicalRelay::eUsers::OwnUserFirst, Steps(0, 95) + Steps(60, 100)}),
+    [](const ::testing::TestParamInfo<S_TOrderCase>& info) { return std::string(info.param.name); });
+
+// A participant who joins a running session asks the server for its table;
+// the table starts once the snapshot and the own description have arrived.
+class LoopbackJoinerTest : public LoopbackJoinTest, public ::testing::WithParamInterface<S_TOrderCase>
+{
+};
+
+TEST_P(LoopbackJoinerTest, AJoinersTableComesFromTheServersSnapshot)
+{
+    // The session's table, as its creator left it on the server; the user
+    // joins on slot 1.
+    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
+    m_relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
+    m_relay->SetUserDescriptions(GetParam().order);
+    ASSERT_TRUE(m_relay->Start());
+    TableFromTheBus();
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+
+    EXPECT_EQ(Progress(), GetParam().progress);
+    EXPECT_EQ(m_relay->Received(MSG_ASK_INIT_TABLE), 1);
+    EXPECT_NE(m_table->GetItem(C_TItemManager::kReferencer), nullptr);
+    ASSERT_NE(m_core->m_room->GetMe(), nullptr);
+    EXPECT_EQ(m_core->m_room->GetMe()->GetSlot(), 1);
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(m_relay->Received(MSG_END_INIT_TABLE), 0) << "only the creator ends the table's creation";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothOrders, LoopbackJoinerTest,
+    ::testing::Values(
+        S_TOrderCase{"TableFirst", C_TLoopbackLogicalRelay::eUsers::TableFirst, Steps(0, 100)},
+        // Own user described before the table: 95, back to 90 without a
+        // message, then 90 to 99 again.
+        S_TOrderCase{"OwnUserFirst", C_TLoopbackLogicalRelay::eUsers::OwnUserFirst, Steps(0, 95) + Steps(90, 100)}),
     [](const ::testing::TestParamInfo<S_TOrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescription)
