@@ -618,6 +618,11 @@ public:
     void TableStarted_TestForallServerConnected();
     void TableStarted_MeCreated();
     void TableStarted();
+    // The session's creator builds the table on the first session description:
+    // the package's global resources and items (from the save when one was
+    // loaded), the local participant, the end of the table's creation on the
+    // logical and file servers, then the table-created step.
+    void CreateTableAsCreator();
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;

@@ -7,6 +7,7 @@
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
+#include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
@@ -20,6 +21,7 @@
 #include "renderer/C_TInput.h"
 #include "resources/C_TResourceManager.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "synch/C_TClientSynchItem.h"
 #include "synch/C_TProperty.h"
 #include "utils/LogMacros.h"
 #include "video/C_TVideoManager.h"
@@ -150,6 +152,44 @@ void C_TMain::TableStarted_MeCreated()
     }
     if (m_tableCreatedHandled && !m_tableStarted)
         TableStarted();
+}
+
+void C_TMain::CreateTableAsCreator()
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    // Without a table package there is no table to build.
+    if (package == nullptr)
+        return;
+    const C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
+    const bool loaded = save != nullptr && save->HasBeenLoad();
+    ConnectToRoomProgress(60);
+    package->InitGlobalRes(loaded);
+    if (m_resourceManager != nullptr)
+        m_resourceManager->Update(true);
+    ConnectToRoomProgress(65);
+    if (loaded) {
+        // Resources first: the saved items name them.
+        if (m_resourceManager != nullptr)
+            m_resourceManager->Load(save->GetPath());
+        ConnectToRoomProgress(70);
+        if (m_itemManager != nullptr)
+            m_itemManager->Load(save->GetPath());
+        ConnectToRoomProgress(75);
+    }
+    if (m_eventManager != nullptr)
+        m_eventManager->Update();
+    if (m_room != nullptr)
+        m_room->CreateMe();
+    package->InitGlobal(loaded);
+    ConnectToRoomProgress(80);
+    if (m_itemManager != nullptr)
+        m_itemManager->Update(true);
+    if (C_TClientSynchItem* items = C_TClientSynchItem::getInstance()) {
+        items->EndCreateTable(SERVER_LOGICAL);
+        items->EndCreateTable(SERVER_FILE);
+    }
+    TableStarted_TableCreated();
 }
 
 void C_TMain::TableStarted()

@@ -1000,6 +1000,12 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
         if (C_TMain* core = C_TMain::getInstance())
             core->TableStarted_TestForallServerConnected();
     };
+    // No room chat comes from a save yet, so the creator has no chat record to send.
+    hooks.createTable = []() -> S_TMessage* {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CreateTableAsCreator();
+        return nullptr;
+    };
 }
 
 // Once the room holds the local participant's description, the own user is created.

@@ -1,10 +1,20 @@
 #include "global/S_TMessage.h"
+#include "global/S_TSessionConnect.h"
+#include "global/S_TSessionDescription.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/JoinSessionFakes.h"
+#include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+#include "synch/C_TClientSynchItem.h"
+#include "synch/I_TSequencerClient.h"
+#include "utils/C_TDatetime.h"
+#include "zek/C_ZEKUser.h"
 
 #include <memory>
 #include <vector>
@@ -12,6 +22,16 @@
 namespace {
 
 const QByteArray kCryptKey = "00112233445566778899aabbccddeeff";
+constexpr unsigned long long kSession = 0x5E55;
+constexpr unsigned long long kAnn = 0xA11CE;
+
+QList<int> Steps(int from, int to)
+{
+    QList<int> steps;
+    for (int step = from; step < to; ++step)
+        steps << step;
+    return steps;
+}
 
 // A join by code through the program's own server manager and room-server
 // links: the loopback backend answers with a server table pointing at the
@@ -29,12 +49,20 @@ protected:
         m_packages = RecordingPackages::Install();
         m_core->m_saveManager = new C_TSaveManager;
         m_client->m_authToken = QStringLiteral("at-1");
+        // The account the servers know as Ann.
+        m_client->m_userKey = kAnn;
 
-        m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, 0x5E55);
-        m_relay->AddParticipant(QStringLiteral("st-1"), 0xA11CE, 0, true);
+        m_core->m_room = new C_TRoom;
+        C_TClientSynchItem::Create();
+
+        m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+        m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 0, true, QStringLiteral("Ann"));
         ASSERT_TRUE(m_relay->Start());
+        // The media and file servers seat the user in the session and describe it.
         for (int i = 0; i < 3; ++i) {
             m_media.push_back(std::make_unique<C_TLoopbackRoomServer>(kCryptKey));
+            m_media.back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, kSession);
+            m_media.back()->SetDescription(1, 1, kAnn);
             ASSERT_TRUE(m_media.back()->Start());
         }
     }
@@ -45,7 +73,11 @@ protected:
             servers->DisconnectAll();
         delete m_core->m_roomConnector;
         m_core->m_roomConnector = nullptr;
+        m_clock.reset();
         I_TServersManager::Destroy();
+        C_TClientSynchItem::Destroy();
+        delete m_core->m_room;
+        m_core->m_room = nullptr;
         m_media.clear();
         m_relay.reset();
         delete m_core->m_saveManager;
@@ -65,6 +97,51 @@ protected:
                server("video", m_media[1]->Port()) + server("file", m_media[2]->Port()) + "}";
     }
 
+    // Joins by code and reads the media and file links until they are
+    // seated, so that the logical server's records alone decide the table's start.
+    void Join()
+    {
+        Script("POST", "rooms/sessioncodejoin", 200, Answer());
+        m_core->m_roomConnector = C_TRoomConnector::ConnectByCode(QStringLiteral("C0DE"));
+        ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
+        ASSERT_TRUE(Seated({SERVER_AUDIO, SERVER_VIDEO, SERVER_FILE}));
+    }
+    static bool Seated(const QList<e_serverType>& kinds)
+    {
+        I_TServersManager* servers = I_TServersManager::getInstance();
+        return WaitUntil([&] {
+            bool seated = true;
+            for (e_serverType kind : kinds) {
+                servers->GetSequencerClient(kind)->UpdateFrame(true);
+                seated = seated && servers->GetServer(kind)->GetStatus() == I_TNetwork::eTabbled;
+            }
+            return seated;
+        });
+    }
+
+    // From here the core ticks on the test clock, every 30 ms, online.
+    void StartTicking()
+    {
+        m_clock = std::make_unique<TestClock>(C_TDatetime::currentTimestamp());
+        m_core->SetupUI(&m_gui, nullptr, false, false, false);
+        m_core->m_online = true;
+    }
+    void Tick(unsigned long long ms = 30)
+    {
+        m_clock->Advance(ms);
+        m_core->Update();
+    }
+    // Ticks until the condition holds (bounded in wall time).
+    bool TickUntil(const std::function<bool()>& condition)
+    {
+        return WaitUntil([&] {
+            Tick();
+            return condition();
+        });
+    }
+    bool TableStarted() const { return m_core->m_tableStarted; }
+
+    std::unique_ptr<TestClock> m_clock;
     RecordingPackages* m_packages = nullptr;
     std::unique_ptr<C_TLoopbackLogicalRelay> m_relay;
     std::vector<std::unique_ptr<C_TLoopbackRoomServer>> m_media;
@@ -90,6 +167,191 @@ TEST_F(LoopbackJoinTest, AJoinByCodeLogsEveryLinkInWithTheSessionToken)
         EXPECT_TRUE(WaitUntil([&] { return server->ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
         EXPECT_EQ(server->LastToken(), QStringLiteral("st-1"));
     }
+}
+
+// The creator of the session builds the table on the logical server's session
+// description; the table starts once the user's own description came too,
+// whichever arrives first.
+struct S_TOrderCase
+{
+    const char* name;
+    C_TLoopbackLogicalRelay::eUsers order;
+    QList<int> progress;
+};
+
+class LoopbackTableStartTest : public LoopbackJoinTest, public ::testing::WithParamInterface<S_TOrderCase>
+{
+};
+
+TEST_P(LoopbackTableStartTest, TheCreatorsTableStartsOnceTableAndOwnUserHaveArrived)
+{
+    m_relay->SetUserDescriptions(GetParam().order);
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+
+    EXPECT_EQ(Progress(), GetParam().progress);
+    EXPECT_EQ(m_core->m_lastJoinProgress, 100);
+    ASSERT_NE(m_core->m_room->GetMe(), nullptr);
+    EXPECT_EQ(m_core->m_room->GetMe()->GetUserId(), kAnn);
+    EXPECT_EQ(m_packages->Current()->m_starts, 1);
+    // The end of the table's creation reaches the logical and the file server.
+    EXPECT_TRUE(TickUntil([&] {
+        return m_relay->Received(MSG_END_INIT_TABLE) == 1 && m_media[2]->Count(MSG_END_INIT_TABLE) == 1;
+    }));
+    EXPECT_EQ(m_media[0]->Count(MSG_END_INIT_TABLE), 0);
+
+    // The room starts once the package owns its items.
+    Tick();
+    EXPECT_TRUE(m_gui.WithId(15).isEmpty());
+    m_packages->Current()->m_itemsLocked = true;
+    Tick();
+    EXPECT_EQ(m_gui.WithId(15), QStringList{QStringLiteral("15/0/sk-loop")});
+    EXPECT_EQ(m_packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("start")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothOrders, LoopbackTableStartTest,
+    ::testing::Values(
+        // 95 (own user) to 100 sends 95 to 99.
+        S_TOrderCase{"TableFirst", C_TLoopbackLogicalRelay::eUsers::TableFirst, Steps(0, 100)},
+        // The table's creation goes back from 95 to 60 without a message and
+        // then sends every step up to 99 again.
+        S_TOrderCase{"OwnUserFirst", C_TLoopbackLogicalRelay::eUsers::OwnUserFirst, Steps(0, 95) + Steps(60, 100)}),
+    [](const ::testing::TestParamInfo<S_TOrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescription)
+{
+    // The video server seats the user only when the test says so.
+    m_media[1]->SetSession(C_TLoopbackRoomServer::eSession::None, kSession);
+    Script("POST", "rooms/sessioncodejoin", 200, Answer());
+    m_core->m_roomConnector = C_TRoomConnector::ConnectByCode(QStringLiteral("C0DE"));
+    ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
+    ASSERT_TRUE(Seated({SERVER_AUDIO, SERVER_FILE}));
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return m_core->m_meCreated && m_core->m_tableCreated; }));
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_FALSE(TableStarted());
+    EXPECT_FALSE(m_core->m_tableCreatedHandled);
+    EXPECT_EQ(Progress(), Steps(0, 95));
+
+    S_TSessionConnect seat;
+    seat.session_id = kSession;
+    m_media[1]->Send(&seat);
+    S_TSessionDescription description;
+    description.session_id = kSession;
+    description.max_user = 1;
+    description.nb_user = 1;
+    m_media[1]->Send(&description);
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    // The table-created step goes back to 90 without a message; the start
+    // sends 90 to 99 again.
+    EXPECT_EQ(Progress(), Steps(0, 95) + Steps(90, 100));
+}
+
+// Servers that cannot be reached fail the join before any table; a session
+// token the logical server does not know ends the table once joined.
+TEST_F(LoopbackJoinTest, AnUnreachableLogicalServerFailsTheJoinWithCode1)
+{
+    const QByteArray answer =
+        Answer().replace("\"port\":\"" + QByteArray::number(m_relay->Port()) + "\"",
+                         "\"port\":\"" + QByteArray::number(C_TLoopbackRoomServer::RefusedPort()) + "\"");
+    Script("POST", "rooms/sessioncodejoin", 200, answer);
+    LogCapture log;
+    m_core->m_roomConnector = C_TRoomConnector::ConnectByCode(QStringLiteral("C0DE"));
+    EXPECT_FALSE(m_core->m_roomConnector->JoinTheRoom(QString()));
+    const QStringList messages = m_gui.Messages();
+    const int report = messages.indexOf(QStringLiteral("13/1/"));
+    ASSERT_GE(report, 1) << messages.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(messages.mid(report - 1, 3),
+              (QStringList{QStringLiteral("17/6/"), QStringLiteral("13/1/"), QStringLiteral("16/0/")}));
+    // The links are made whatever the ports answer: the log-in finds the refusal.
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::LogToRoom() Connection refused")));
+    EXPECT_FALSE(m_core->IsInAMeeting());
+    EXPECT_EQ(m_relay->Received(MSG_SERVER_ASK_CONNECT), 0);
+}
+
+TEST_F(LoopbackJoinTest, ASessionTokenTheLogicalServerRefusesEndsTheTable)
+{
+    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    ASSERT_TRUE(m_relay->Start());
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/9/")}) << "CannotConnect";
+    EXPECT_FALSE(TableStarted());
+}
+
+// A code handed over before the login (from a link of a second start, say)
+// waits for it; the tick then joins it and the table starts.
+TEST_F(LoopbackJoinTest, ACodeWaitsForTheLoginThenTheTickJoinsItUpToTheTable)
+{
+    Script("POST", "rooms/sessioncodejoin", 200, Answer());
+    m_core->m_codeToJoin = QStringLiteral("C0DE");
+    StartTicking();
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(Count("rooms/sessioncodejoin"), 0);
+    EXPECT_EQ(m_core->m_codeToJoin, QStringLiteral("C0DE"));
+
+    m_login->SetLogged(true);
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    EXPECT_EQ(Count("rooms/sessioncodejoin"), 1);
+    EXPECT_TRUE(m_core->m_codeToJoin.isEmpty());
+    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    m_login->SetLogged(false);
+}
+
+// How a running table ends when the logical server ends it or goes away.
+TEST_F(LoopbackJoinTest, TheServerEndsTheTable)
+{
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    m_gui.Clear();
+
+    // A session ended by its owner is announced; the table stays until the
+    // main window confirms.
+    ASSERT_TRUE(m_relay->EndSession(kAnn, 0));
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/2/")});
+    EXPECT_TRUE(TableStarted());
+    EXPECT_TRUE(m_core->m_endTableInProgress);
+    EXPECT_EQ(m_packages->Current()->m_bridge.m_calls.last(), QStringLiteral("error:102"));
+}
+
+TEST_F(LoopbackJoinTest, AKickTearsTheTableDownAtOnce)
+{
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    m_gui.Clear();
+
+    ASSERT_TRUE(m_relay->EndSession(kAnn, 4));
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/3/")});
+    EXPECT_FALSE(TableStarted()) << "no question is asked after a kick";
+    EXPECT_FALSE(m_core->m_meCreated);
+}
+
+TEST_F(LoopbackJoinTest, ALostLogicalLinkEndsTheTableOnly2001MsLater)
+{
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    m_gui.Clear();
+
+    ASSERT_TRUE(m_relay->CloseLink(kAnn));
+    ASSERT_TRUE(TickUntil([&] { return m_core->m_endTableAskedMs != 0; }));
+    const long long asked = m_core->m_endTableAskedMs;
+    while (m_core->Tick().lastSlowStepMs - asked < 1980)
+        Tick();
+    EXPECT_TRUE(m_gui.WithId(21).isEmpty()) << "2000 ms after the loss is not yet due";
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
+    EXPECT_GT(m_core->Tick().lastSlowStepMs - asked, 2000);
+    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/4/")});
+    EXPECT_TRUE(TableStarted()) << "a disconnection pauses the table until the user decides";
 }
 
 } // namespace

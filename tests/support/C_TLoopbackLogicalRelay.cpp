@@ -13,6 +13,7 @@
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewResourceData.h"
+#include "global/S_TNewUserDescription.h"
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TResourceData.h"
 #include "global/S_TRetAcquire.h"
@@ -25,6 +26,7 @@
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
+#include "global/S_TSessionDisconnect.h"
 #include "global/S_TTextureBuffer.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
 #include "synch/C_TFrame.h"
@@ -122,9 +124,17 @@ bool C_TLoopbackLogicalRelay::Start()
 }
 
 void C_TLoopbackLogicalRelay::AddParticipant(const QString& token, unsigned long long user, unsigned char slot,
-                                             bool creator)
+                                             bool creator, const QString& name)
 {
-    m_participants.insert(token, S_TParticipant{user, slot, creator});
+    const QString shown = name.isEmpty() ? QStringLiteral("user-") + QString::number(user, 16) : name;
+    m_participants.insert(token, S_TParticipant{user, slot, creator, shown});
+}
+
+void C_TLoopbackLogicalRelay::HoldItem(const C_TSynchItem& item)
+{
+    auto copy = std::make_unique<C_TSynchItem>(0, 0, QString());
+    if (copy->Deserialize(item.Serialize()) && copy->GetID() != 0)
+        m_items[copy->GetID()] = std::move(copy);
 }
 
 unsigned long long C_TLoopbackLogicalRelay::Owner(unsigned int id) const
@@ -281,16 +291,68 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         connect.error_id = 0;
         Write(peer, &connect);
     }
+    // The others learn of the newcomer.
+    for (const auto& other : m_peers)
+        if (other->user != 0 && !other->file && other.get() != peer)
+            WriteUser(other.get(), participant);
+    if (m_usersOrder == eUsers::OwnUserFirst) {
+        DescribeUsers(peer);
+        DescribeSession(peer);
+        return;
+    }
+    DescribeSession(peer);
+    if (participant.creator)
+        DescribeUsers(peer);
+    else
+        peer->describeAfterTable = true;
+}
+
+void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
+{
     S_TSessionDescription description;
     description.session_id = m_sessionId;
     description.max_user = static_cast<unsigned short>(m_participants.size());
     unsigned short logged = 0;
-    for (const auto& other : m_peers)
-        logged += other->user != 0 && !other->file ? 1 : 0;
+    for (const auto& other : m_peers) {
+        if (other->user == 0 || other->file)
+            continue;
+        ++logged;
+        if (const S_TParticipant* present = ParticipantOf(other->user))
+            description.taken_slots << present->slot;
+    }
     description.nb_user = logged;
     description.owner_id = m_creator;
     description.duration = 3600;
     Write(peer, &description);
+}
+
+void C_TLoopbackLogicalRelay::DescribeUsers(S_TPeer* peer)
+{
+    for (const auto& other : m_peers) {
+        if (other->user == 0 || other->file)
+            continue;
+        if (const S_TParticipant* present = ParticipantOf(other->user))
+            WriteUser(peer, *present);
+    }
+}
+
+const C_TLoopbackLogicalRelay::S_TParticipant* C_TLoopbackLogicalRelay::ParticipantOf(unsigned long long user) const
+{
+    for (const S_TParticipant& participant : m_participants)
+        if (participant.user == user)
+            return &participant;
+    return nullptr;
+}
+
+void C_TLoopbackLogicalRelay::WriteUser(S_TPeer* to, const S_TParticipant& user)
+{
+    S_TNewUserDescription record;
+    record.session_id = m_sessionId;
+    record.m_user_ids = user.user;
+    record.name = user.name;
+    record.contact = user.name.toLower();
+    record.slot = user.slot;
+    Write(to, &record);
 }
 
 void C_TLoopbackLogicalRelay::Add(S_TPeer* /*peer*/, S_TMessage* record)
@@ -385,6 +447,10 @@ void C_TLoopbackLogicalRelay::Snapshot(S_TPeer* peer)
     snapshot.m_buff = BigBlock(TableBytes(m_items));
     snapshot.m_buff.append(BigBlock(m_resources.empty() ? C_TByteArray() : TableBytes(m_resources)));
     Write(peer, &snapshot);
+    if (peer->describeAfterTable) {
+        peer->describeAfterTable = false;
+        DescribeUsers(peer);
+    }
 }
 
 void C_TLoopbackLogicalRelay::AddResource(S_TMessage* record)
@@ -486,6 +552,37 @@ C_TLoopbackLogicalRelay::S_TPeer* C_TLoopbackLogicalRelay::FileLinkOf(unsigned l
             return peer.get();
     }
     return nullptr;
+}
+
+C_TLoopbackLogicalRelay::S_TPeer* C_TLoopbackLogicalRelay::LogicalLinkOf(unsigned long long user) const
+{
+    for (const auto& peer : m_peers) {
+        if (!peer->file && user != 0 && peer->user == user)
+            return peer.get();
+    }
+    return nullptr;
+}
+
+bool C_TLoopbackLogicalRelay::EndSession(unsigned long long user, unsigned int info)
+{
+    S_TPeer* peer = LogicalLinkOf(user);
+    if (peer == nullptr)
+        return false;
+    S_TSessionDisconnect record;
+    record.session_id = m_sessionId;
+    record.info = info;
+    Write(peer, &record);
+    return true;
+}
+
+bool C_TLoopbackLogicalRelay::CloseLink(unsigned long long user)
+{
+    S_TPeer* peer = LogicalLinkOf(user);
+    if (peer == nullptr)
+        return false;
+    // The socket's disconnection takes the peer out of the session.
+    peer->socket->disconnectFromHost();
+    return true;
 }
 
 bool C_TLoopbackLogicalRelay::SendToFileLink(unsigned long long user, S_TMessage* record)

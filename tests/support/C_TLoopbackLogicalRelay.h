@@ -38,6 +38,14 @@ class S_TMessage;
 // closes leaves the session: it receives nothing more, no longer counts as
 // connected and may log in again.
 //
+// A logical log-in is answered as the room's logical server does: 43, then 62
+// or 44, the session description (60) and the user descriptions (67) of every
+// participant present, the newcomer's own among them; the others receive the
+// newcomer's 67. The user descriptions come before the session description
+// (own user first) or once the newcomer has its table: right after the
+// description for the creator, who builds the table on it, and after the
+// snapshot (117) for the others (table first).
+//
 // The same participants reach its file server on a second port (FilePort):
 // the file link logs in with the session token (answered with 2 alone) and
 // exchanges bare records, every one stamped with the sending participant:
@@ -62,7 +70,22 @@ public:
 
     // A participant known by its login token; unknown tokens are refused
     // (record 43 with error 8).
-    void AddParticipant(const QString& token, unsigned long long user, unsigned char slot, bool creator);
+    void AddParticipant(const QString& token, unsigned long long user, unsigned char slot, bool creator,
+                        const QString& name = QString());
+
+    enum class eUsers
+    {
+        OwnUserFirst,
+        TableFirst,
+    };
+    void SetUserDescriptions(eUsers order) { m_usersOrder = order; }
+    // The server ends the participant's session (record 64 with that info:
+    // 4 for a kick) or closes its logical socket; false when it is not connected.
+    bool EndSession(unsigned long long user, unsigned int info);
+    bool CloseLink(unsigned long long user);
+    // A table an earlier participant left on the server: the snapshot a
+    // joiner asks for holds a copy of the item.
+    void HoldItem(const C_TSynchItem& item);
 
     // What the relay saw.
     int Received(unsigned short id) const { return m_received.value(id); }
@@ -92,6 +115,7 @@ private:
         unsigned long long user = 0;
         unsigned char slot = 0;
         bool creator = false;
+        QString name;
     };
     struct S_TPeer
     {
@@ -99,6 +123,7 @@ private:
         C_TByteArray buffer;
         unsigned long long user = 0; // 0 until logged in
         bool file = false;           // a file-server link
+        bool describeAfterTable = false;
     };
 
     void OnNewConnection(QTcpServer* server, bool file);
@@ -112,6 +137,11 @@ private:
     void Release(S_TPeer* peer, S_TMessage* record);
     void Update(S_TPeer* peer, S_TMessage* record);
     void Snapshot(S_TPeer* peer);
+    // The session description and the 67 records of everybody present, to the peer.
+    void DescribeSession(S_TPeer* peer);
+    void DescribeUsers(S_TPeer* peer);
+    const S_TParticipant* ParticipantOf(unsigned long long user) const;
+    void WriteUser(S_TPeer* to, const S_TParticipant& user);
     void Dispatch(S_TPeer* peer, S_TMessage* record);
     void AddResource(S_TMessage* record);
     void RemoveResource(S_TMessage* record);
@@ -119,6 +149,7 @@ private:
     // A file record to every other file link, or to one participant's.
     void FileToOthers(S_TPeer* from, S_TMessage* record);
     S_TPeer* FileLinkOf(unsigned long long user) const;
+    S_TPeer* LogicalLinkOf(unsigned long long user) const;
     // The record in the next logical frame, to every logged-in peer or to one.
     void Relay(S_TMessage* record, S_TPeer* only = nullptr);
     void Write(S_TPeer* peer, S_TMessage* record);
@@ -134,6 +165,7 @@ private:
     unsigned int m_frame = 0;
     QHash<QString, S_TParticipant> m_participants;
     unsigned long long m_creator = 0;
+    eUsers m_usersOrder = eUsers::TableFirst;
     std::vector<std::unique_ptr<S_TPeer>> m_peers;
     std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_items;
     std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_resources;
