@@ -1,7 +1,7 @@
 #include "C_TLocalDeployment.h"
 
 #include "support/C_TLoopbackLogicalRelay.h"
-#include "support/C_TLoopbackMediaServer.h"
+#include "support/C_TLoopbackRoomServer.h"
 
 #include "file/C_TRccMaker.h"
 
@@ -108,14 +108,14 @@ QList<C_TLocalDeployment::S_TAccount> C_TLocalDeployment::Accounts()
 QList<C_TLocalDeployment::S_TRoom> C_TLocalDeployment::Rooms()
 {
     return {
-        {QStringLiteral("room-1"),
+        {QStringLiteral("1"),
          QStringLiteral("Salon"),
          QStringLiteral("SALON1"),
          QStringLiteral("Sample"),
          {},
          0x5A10,
          0},
-        {QStringLiteral("room-2"),
+        {QStringLiteral("2"),
          QStringLiteral("Atelier"),
          QStringLiteral("ATELIER2"),
          QStringLiteral("Sample"),
@@ -124,7 +124,7 @@ QList<C_TLocalDeployment::S_TRoom> C_TLocalDeployment::Rooms()
          1},
         // Its package is in no catalogue: joining it shows how the client
         // fails when a room's package cannot be had.
-        {QStringLiteral("room-3"),
+        {QStringLiteral("3"),
          QStringLiteral("Grenier"),
          QStringLiteral("GRENIER3"),
          QStringLiteral("Absent"),
@@ -198,21 +198,27 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         for (int account = 0; account < m_accounts.size(); ++account) {
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
                                           static_cast<unsigned char>(account), account == record.owner);
-            servers.audio.push_back(std::make_unique<C_TLoopbackMediaServer>());
-            servers.video.push_back(std::make_unique<C_TLoopbackMediaServer>());
-            if (!servers.audio.back()->Start() || !servers.video.back()->Start()) {
-                *reason = QStringLiteral("a room server of ") + record.name + QStringLiteral(" cannot listen");
-                return false;
+            for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
+                kind->push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
+                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
+                                         static_cast<unsigned char>(account));
+                // The session's description on each link lets the table start.
+                kind->back()->SetDescription(static_cast<unsigned short>(m_accounts.size()), 1,
+                                             m_accounts.at(record.owner).user);
+                if (!kind->back()->Start()) {
+                    *reason = QStringLiteral("a room server of ") + record.name + QStringLiteral(" cannot listen");
+                    return false;
+                }
             }
             ports.audio << servers.audio.back()->Port();
             ports.video << servers.video.back()->Port();
+            ports.file << servers.file.back()->Port();
         }
         if (!servers.relay->Start()) {
             *reason = QStringLiteral("the logical server of ") + record.name + QStringLiteral(" cannot listen");
             return false;
         }
         ports.logical = servers.relay->Port();
-        ports.file = servers.relay->FilePort();
         m_servers.push_back(std::move(servers));
         m_ports << ports;
     }
@@ -296,7 +302,7 @@ QJsonObject C_TLocalDeployment::JoinJson(int room, int account) const
         {QStringLiteral("application"), Server({ports.logical})},
         {QStringLiteral("audio"), Server({ports.audio.at(account)})},
         {QStringLiteral("video"), Server({ports.video.at(account)})},
-        {QStringLiteral("file"), Server({ports.file})},
+        {QStringLiteral("file"), Server({ports.file.at(account)})},
     };
 }
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 class C_TLoopbackLogicalRelay;
-class C_TLoopbackMediaServer;
+class C_TLoopbackRoomServer;
 
 // A whole deployment on 127.0.0.1 for one machine: the backend's REST
 // service over TLS (a few accounts, their rooms with join codes, the package
 // catalogue with the sample table package) and, for each room, the room
 // servers its join answers point at: one logical relay that every
-// participant of the room shares (it also serves the application role and,
-// on its second port, the file role, so pictures one participant shares
-// reach the others), and an audio and a video server per account, since
-// each of those serves one client at a time. A room may name a package the
+// participant of the room shares (it also serves the application role), and
+// an audio, a video and a file server per account, since each of those
+// serves one client at a time: each lets its client into the session. A
+// room may name a package the
 // catalogue does not hold: its join succeeds and the package stays missing.
 //
 // Threads: the backend answers on its own thread from the tables below,
@@ -85,8 +85,9 @@ private:
     struct S_TRoomServers
     {
         std::unique_ptr<C_TLoopbackLogicalRelay> relay;
-        std::vector<std::unique_ptr<C_TLoopbackMediaServer>> audio; // by account
-        std::vector<std::unique_ptr<C_TLoopbackMediaServer>> video; // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> audio; // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> video; // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> file;  // by account
     };
     // The ports of one account's servers in one room, copied at Start for
     // the backend's thread.
@@ -95,7 +96,7 @@ private:
         unsigned short logical = 0;
         QList<unsigned short> audio;
         QList<unsigned short> video;
-        unsigned short file = 0;
+        QList<unsigned short> file;
     };
 
     bool Answer(const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) const;
