@@ -148,6 +148,8 @@ local function MakeToken(description)
     token:SetMove(true)
     TSetParent(token:GetID(), SAMPLE_SCENE)
     token:Tell("placed")
+    SAMPLE_PLACED = SAMPLE_PLACED or {}
+    table.insert(SAMPLE_PLACED, token)
     return token
 end
 
@@ -177,6 +179,13 @@ end
 
 function TStartSession()
     TLog("Sample > session started")
+    -- Where the board widget shows each token this participant placed.
+    for _, token in ipairs(SAMPLE_PLACED or {}) do
+        local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())
+        if x ~= nil then
+            TLog(string.format("Sample > token %s shown at %d, %d", token:Name(), x, y))
+        end
+    end
     return true
 end
 
