@@ -1,11 +1,11 @@
 -- Sample: corvale's example table package.
 --
 -- A board with a few tokens that every participant of the room shares. Each
--- token is a scripted board object (a layer of the class "Token") whose item
--- holds its place and, as a synchronised member, the index of the image it
--- shows. A participant drags a token to move it and clicks a token to switch
--- its image; every other participant's table follows, and their scripts hear
--- of the change through the token's OnUpdate.
+-- token is a sprite of the class "Token" on the table's scene: its item holds
+-- its place and the index of the picture it shows among its two pictures, so
+-- every participant draws the same. A participant drags a token to move it
+-- and clicks a token to switch its picture; every other participant's table
+-- follows, and their scripts hear of the change through the token's OnUpdate.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -14,9 +14,12 @@
 
 SAMPLE_IMAGES = { "token-red.png", "token-blue.png" }
 SAMPLE_BOARD = "board.png"
+-- The table's scene (the first scene's item is 50): the board and the tokens
+-- are its children.
+SAMPLE_SCENE = 52
 
 -- The tokens the room's creator puts on the board: a name, a place in board
--- coordinates and the index of the first image (0 based).
+-- coordinates and the index of the first picture (0 based).
 SAMPLE_TOKENS = {
     { name = "north", x = 160, y = 96,  image = 0 },
     { name = "east",  x = 352, y = 224, image = 1 },
@@ -24,62 +27,150 @@ SAMPLE_TOKENS = {
     { name = "west",  x = 96,  y = 288, image = 1 },
 }
 
--- How many changes of other participants' tokens this participant's script
--- saw; the developer window and the tests read it.
+-- How many changes of tokens this participant's script heard of from the
+-- others; the log says each one.
 SAMPLE_SEEN_UPDATES = 0
 
-Token = ZEK.Layer.Token
+-- What a token asks ownership for.
+local ACQUIRE_TO_DRAG = 1
+local ACQUIRE_TO_SWITCH = 2
 
-function Token:ImageIndex()
-    return self.MemberLongs.image
+Token = ZEK.Sprite.Token
+
+function Token:Name()
+    if self:MemberStringExists("name") then
+        return self.MemberStrings.name
+    end
+    return tostring(self:GetID())
 end
 
--- Pawn tokens: the look of a token goes here, a sprite member that shows
--- SAMPLE_IMAGES[self:ImageIndex() + 1] at the token's place.
-function Token:ShowImage()
-    TLog("Sample > token " .. self.MemberStrings.name .. " shows " .. SAMPLE_IMAGES[self:ImageIndex() + 1])
+-- One log line per state a participant sees: the tests and a person reading
+-- the log follow the table through it.
+function Token:Tell(what)
+    TLog(string.format("Sample > token %s %s at %d, %d image %d", self:Name(), what,
+        math.floor(self:GetX() + 0.5), math.floor(self:GetY() + 0.5), self:GetCurrentBitmapIndex()))
 end
 
--- A click switches the token to its next image. The index is a synchronised
--- member, so every participant's copy switches too.
-function Token:OnClick()
-    self.MemberLongs.image = (self:ImageIndex() + 1) % #SAMPLE_IMAGES
-    self:ShowImage()
+function Token:SwitchImage()
+    self:SetCurrentBitmapIndex((self:GetCurrentBitmapIndex() + 1) % #SAMPLE_IMAGES)
+    self:Tell("switched")
+end
+
+-- The pointer's offset from the token's place is kept while it drags, so
+-- the token follows it from where it was taken.
+function Token:BeginDrag(x, y)
+    self.grabX = x
+    self.grabY = y
+    self:RegisterEvent(EventMouseMove)
+    self:RegisterEvent(EventMouseUp)
+end
+
+function Token:Follow(x, y)
+    self:SetPos(self:GetX() + x - self.grabX, self:GetY() + y - self.grabY, self:GetZ())
+end
+
+-- A click switches the token to its next picture; a token someone else
+-- owns is asked for first.
+function Token:OnClick(button, x, y)
+    if self:IsCurrentUserOwner() then
+        self:SwitchImage()
+    else
+        self:Acquire(ACQUIRE_TO_SWITCH)
+    end
     return true
 end
 
--- A press held or moved on a token starts dragging it; the drag moves the
--- token's item, which every participant sees move.
-function Token:OnDrag(x, y, pointer)
-    self:StartDrag(x, y, pointer)
+-- A press held or moved on a token starts dragging it.
+function Token:OnDrag(pointer, x, y)
+    if self:IsCurrentUserOwner() then
+        self:BeginDrag(x, y)
+    else
+        self.pendingX = x
+        self.pendingY = y
+        self:Acquire(ACQUIRE_TO_DRAG)
+    end
     return true
 end
 
--- Another participant moved the token or switched its image.
+function Token:OnAcquire(action, owner)
+    if action == ACQUIRE_TO_SWITCH then
+        self:SwitchImage()
+    elseif action == ACQUIRE_TO_DRAG and self.pendingX ~= nil then
+        self:BeginDrag(self.pendingX, self.pendingY)
+    end
+    return true
+end
+
+-- The pointer's place comes in the token's own coordinates.
+function Token:MouseMove(x, y)
+    if self.grabX ~= nil then
+        self:Follow(x, y)
+    end
+    return true
+end
+
+function Token:MouseUp(button, x, y)
+    if self.grabX ~= nil then
+        self:Follow(x, y)
+        self.grabX = nil
+        self.grabY = nil
+        self:UnregisterEvent(EventMouseMove)
+        self:UnregisterEvent(EventMouseUp)
+        self:Tell("dropped")
+    end
+    return true
+end
+
+-- Another participant moved the token or switched its picture.
 function Token:OnUpdate()
     SAMPLE_SEEN_UPDATES = SAMPLE_SEEN_UPDATES + 1
-    self:ShowImage()
+    self:Tell("updated")
     return true
+end
+
+-- The pictures are the package's own: every participant makes them under
+-- the same names, so they carry the same ids on every table.
+local function MakeBitmap(file)
+    local bitmap = ZEK.Bitmap(0)
+    bitmap:Initialize(file, "TPackage", file, false, false)
+    return bitmap
 end
 
 local function MakeToken(description)
     local token = Token(0, true)
+    token:SetClass("Token")
+    for _, bitmap in ipairs(SAMPLE_BITMAPS) do
+        token:AddBitmap(bitmap)
+    end
+    token:SetCurrentBitmapIndex(description.image)
     token.MemberStrings.name = description.name
-    token.MemberLongs.image = description.image
-    token:SetPos(description.x, description.y)
-    token:ShowImage()
+    token:SetPos(description.x, description.y, 1)
+    token:SetMove(true)
+    TSetParent(token:GetID(), SAMPLE_SCENE)
+    token:Tell("placed")
+    SAMPLE_PLACED = SAMPLE_PLACED or {}
+    table.insert(SAMPLE_PLACED, token)
     return token
 end
 
 function TInitLocal(parameter)
     SAMPLE_PARAMETER = parameter
+    SAMPLE_BITMAPS = {}
+    for index, file in ipairs(SAMPLE_IMAGES) do
+        SAMPLE_BITMAPS[index] = MakeBitmap(file)
+    end
+    SAMPLE_BOARD_BITMAP = MakeBitmap(SAMPLE_BOARD)
+    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
+    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
     return true
 end
 
 -- The room's creator builds the table once; the others receive it.
 function TInitGlobal()
-    -- Pawn tokens: the board picture goes here, a sprite of SAMPLE_BOARD
-    -- below the tokens.
+    local board = ZEK.Sprite(0, true)
+    board:AddBitmap(SAMPLE_BOARD_BITMAP)
+    board:SetPos(256, 256, 0)
+    TSetParent(board:GetID(), SAMPLE_SCENE)
     for _, description in ipairs(SAMPLE_TOKENS) do
         MakeToken(description)
     end
@@ -88,6 +179,13 @@ end
 
 function TStartSession()
     TLog("Sample > session started")
+    -- Where the board widget shows each token this participant placed.
+    for _, token in ipairs(SAMPLE_PLACED or {}) do
+        local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())
+        if x ~= nil then
+            TLog(string.format("Sample > token %s shown at %d, %d", token:Name(), x, y))
+        end
+    end
     return true
 end
 

@@ -176,9 +176,15 @@ void Vorlequin::EnterTheMeeting()
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
-    const C_TMain* core = C_TMain::getInstance();
+    // Without a home script the join panel stands over the board: the table
+    // takes its place.
+    if (!HomeScriptRuns())
+        m_joinPanel->SetVisible(false);
+    C_TMain* core = C_TMain::getInstance();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
         board->setFocus(Qt::OtherFocusReason);
+    if (core != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > table entered"));
 }
 
 void Vorlequin::LeaveTheMeeting()

@@ -366,10 +366,11 @@ void C_TMain::Init()
     // the user folder's files of the same name.
     CopyDirectory(paths->GetApplicationPath() + QStringLiteral("AppData/"), paths->GetUserPath(), false, true, true);
 
-    // The shipped themes and languages reach the user folder, then the
+    // The shipped themes, table packages and languages reach the user folder, then the
     // current theme is mounted and its files indexed.
     CheckThemesRessources();
     CheckRessources(QStringLiteral("vrzek.dat"), QStringLiteral(":/Vorlequin/Main/version.info"), false);
+    CheckPackageRessources();
     CheckLangRessources();
     m_themesManager->Init();
     m_custoManager->Initialize();

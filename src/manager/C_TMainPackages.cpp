@@ -6,8 +6,10 @@
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
 #include "manager/C_TPathManager.h"
+#include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TPackageManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +57,27 @@ S_TVersion ReadPackageVersion(const QString& file, const QString& versionPath)
 QString ApplicationFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+// Writes a package file over the old one, which the caller unmounted where
+// it could: a file that cannot be deleted is moved aside to the temporary
+// name first. The new file ends mounted.
+bool ReplacePackageFile(const QString& file, const QString& temporary, const QByteArray& bytes)
+{
+    if (!QFile::remove(file) && QFile::exists(file)) {
+        QFile::remove(temporary);
+        QFile::rename(file, temporary);
+        QFile::remove(temporary);
+    }
+    QFile target(file);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    const bool written = target.write(bytes) == bytes.size();
+    target.close();
+    C_TRccManager::Register(file);
+    C_TRccManager::Unregister(file);
+    C_TRccManager::Register(file);
+    return written;
 }
 
 QStringList FileNames(const QString& folder)
@@ -175,6 +198,33 @@ void C_TMain::CheckLangRessources(const QString& userFolder)
     for (const QString& name : QDir(source).entryList(QDir::Files, QDir::Unsorted))
         QFile::copy(source + name, languages + name);
     C_TRccManager::Unregister(mainPackage);
+}
+
+bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
+{
+    updated = false;
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    // The name comes from the backend's join answer and names a file.
+    if (paths == nullptr || backend == nullptr || !C_TPackageManager::IsSafePackageName(package))
+        return true;
+    const QString folder = paths->GetUserPath() + QStringLiteral("Packages/");
+    const QString file = folder + package + QStringLiteral(".dat");
+    QString installed = QStringLiteral("0.0.0");
+    const bool readable = GetRccVersion(file, QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info"),
+                                        true, installed);
+    QByteArray bytes;
+    if (backend->GetLastPackageVersion(package, installed, bytes) != 0 || bytes.isEmpty())
+        return true;
+    // A copy still mounted keeps serving the old files until the next start.
+    if (readable && !C_TRccManager::Unregister(file))
+        LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
+    ForceDirectory(folder);
+    const bool replaced = ReplacePackageFile(file, folder + QStringLiteral("tmp.dat"), bytes);
+    updated = replaced;
+    LOG1(QStringLiteral("C_TMain::TestUpgradePackage() ") + package + QStringLiteral(" from ") + installed
+         + (replaced ? QStringLiteral(" replaced") : QStringLiteral(" cannot be written")));
+    return replaced;
 }
 
 void C_TMain::UnloadPackageRessources()

@@ -326,13 +326,6 @@ void C_TMain::EnableAudioStream(bool on)
         m_hooks.startPausePlayer(on && GetConf(SOUND_ENABLE) != 0);
 }
 
-bool C_TMain::TestUpgradePackage(const QString& /*package*/, bool& updated)
-{
-    // Packages are installed with the application: none is ever updated.
-    updated = false;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // End of table
 

@@ -173,40 +173,54 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
     EXPECT_TRUE(client.Running()) << client.Output().toStdString();
 }
 
-TEST(ClientProcess, ARefusedJoinCodeEndsTheJoinAndGivesTheJoinPanelBack)
+TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
 {
     QString reason;
     if (Grab().isNull())
         GTEST_SKIP() << "no X display to type on";
     if (!DisplayKeyboard::Available(&reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    TempFolder home;
-    ClientProcess client;
-    ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
-    ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
-        << client.Output().toStdString();
-
-    DisplayKeyboard keyboard;
-    ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
-    ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("bob@corvale.local")));
-
-    ASSERT_TRUE(keyboard.Type(QStringLiteral("NOSUCH1")));
-    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
-    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 404"), 1, 20000))
-        << server.Lines().join(QLatin1Char('\n')).toStdString();
-    // The refusal ends the join with its code, and the join panel comes back.
-    const auto joinPanels = [&client] {
-        return client.Output().count(QLatin1String("UI Vorlequin > join panel shown"));
+    // A code no room has; a room whose package no catalogue holds, so the
+    // package cannot be had and the table cannot start (214).
+    const struct
+    {
+        const char* code;
+        const char* answered;
+        const char* ended;
+    } cases[] = {
+        {"NOSUCH1", "POST /api/rooms/sessioncodejoin -> 404", "UI Vorlequin > join ended with code"},
+        {"GRENIER3", "POST /api/packages/getlastversion -> 404", "UI Vorlequin > join ended with code 214"},
     };
-    EXPECT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > join ended with code")}, 20000))
-        << client.Output().toStdString();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, 10000)) << client.Output().toStdString();
-    Keep(GrabPainted(), QStringLiteral("client-join-refused.png"));
-    EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TempFolder data;
+        LocalServerProcess server;
+        if (!server.Start(data.Path(), &reason))
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        TempFolder home;
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
+        ASSERT_TRUE(WaitForOutput(client, {QStringLiteral("UI Vorlequin > login panel shown")}))
+            << client.Output().toStdString();
+
+        DisplayKeyboard keyboard;
+        ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
+        ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("bob@corvale.local")));
+
+        ASSERT_TRUE(keyboard.Type(QLatin1String(c.code)));
+        ASSERT_TRUE(keyboard.Press(QStringLiteral("Return")));
+        EXPECT_TRUE(server.WaitForLines(QLatin1String(c.answered), 1, 20000))
+            << server.Lines().join(QLatin1Char('\n')).toStdString();
+        // The refusal ends the join with its code, and the join panel comes back.
+        const auto joinPanels = [&client] {
+            return client.Output().count(QLatin1String("UI Vorlequin > join panel shown"));
+        };
+        EXPECT_TRUE(WaitForOutput(client, {QLatin1String(c.ended)}, 20000)) << client.Output().toStdString();
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, 10000))
+            << client.Output().toStdString();
+        Keep(GrabPainted(), QStringLiteral("client-join-refused-%1.png").arg(QLatin1String(c.code)));
+        EXPECT_TRUE(client.Running()) << client.Output().toStdString();
+    }
 }
 
 } // namespace

@@ -66,3 +66,42 @@ bool DisplayKeyboard::Press(const QString& key)
 {
     return Run({QStringLiteral("key"), QStringLiteral("--"), key}, 10000);
 }
+
+bool DisplayKeyboard::Raise()
+{
+    return !m_window.isEmpty() && Run({QStringLiteral("windowraise"), m_window}, 5000)
+           && Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window}, 10000);
+}
+
+bool DisplayKeyboard::Place(int x, int y)
+{
+    return !m_window.isEmpty()
+           && Run({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window, QString::number(x),
+                   QString::number(y)},
+                  10000);
+}
+
+bool DisplayKeyboard::Click(const QPoint& at)
+{
+    return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("1")},
+               10000);
+}
+
+bool DisplayKeyboard::Drag(const QPoint& from, const QPoint& to)
+{
+    if (!Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+              QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")},
+             10000))
+        return false;
+    // Steps a person's hand makes, each seen by the window as a move.
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QPoint at = from + (to - from) * step / kSteps;
+        if (!Run({QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                  QString::number(at.x()), QString::number(at.y())},
+                 10000))
+            return false;
+    }
+    return Run({QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("1")}, 10000);
+}

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
-// A person's keyboard on the X display the tests run on: xdotool gives one
-// client's window the input focus and types into it, so a client process is
-// driven through its own widgets as a user drives it. Every call is bounded.
+// A person's keyboard and pointer on the X display the tests run on: xdotool
+// gives one client's window the input focus and types into it, or moves the
+// pointer over it and presses, so a client process is driven through its own
+// widgets as a user drives it. Every call is bounded.
 class DisplayKeyboard
 {
 public:
@@ -19,6 +21,16 @@ public:
     bool Type(const QString& text);
     // Presses one key by its X name ("Return", "Tab").
     bool Press(const QString& key);
+
+    // The focused window's X id (0 before Focus), raised above the others.
+    unsigned long Window() const { return m_window.toULong(); }
+    bool Raise();
+    // Moves the focused window's top-left corner to that place of the screen.
+    bool Place(int x, int y);
+    // Pointer actions at screen coordinates with the left button: a click,
+    // and a press moved in steps to its end before the release.
+    bool Click(const QPoint& at);
+    bool Drag(const QPoint& from, const QPoint& to);
 
 private:
     static bool Run(const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr);

@@ -74,7 +74,10 @@ TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
     QStringList rooms;
     for (const S_TRooms& room : m_client->m_roomsList)
         rooms << room.m_name + QLatin1Char('/') + room.m_meetingCode + QLatin1Char('/') + room.m_packageKey;
-    EXPECT_EQ(rooms, (QStringList{QStringLiteral("Salon/SALON1/Sample"), QStringLiteral("Atelier/ATELIER2/Sample")}));
+    // The Grenier's package is in no catalogue: its join shows how a missing
+    // package fails.
+    EXPECT_EQ(rooms, (QStringList{QStringLiteral("Salon/SALON1/Sample"), QStringLiteral("Atelier/ATELIER2/Sample"),
+                                  QStringLiteral("Grenier/GRENIER3/Absent")}));
     ASSERT_FALSE(m_client->m_roomsList.isEmpty());
     EXPECT_TRUE(m_client->m_roomsList.first().m_owner) << "Ann owns the Salon";
 
@@ -229,12 +232,13 @@ TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
     const S_TRelaySeat owner = SitAtRelay(ann.relay, ann.token, ann.key, 3);
     EXPECT_EQ(owner.loginError, 0);
     EXPECT_EQ(owner.sender, 0xA1U);
-    EXPECT_EQ(owner.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+    // The relay's descriptions of the users may follow.
+    EXPECT_EQ(owner.ids.mid(0, 3), (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
 
     const S_TRelaySeat guest = SitAtRelay(bob.relay, bob.token, bob.key, 3);
     EXPECT_EQ(guest.loginError, 0);
     EXPECT_EQ(guest.sender, 0xB2U);
-    EXPECT_EQ(guest.ids, (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
+    EXPECT_EQ(guest.ids.mid(0, 3), (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
 
     // The Atelier's seat at the Salon's relay (with the Salon's key): no seat there.
     const S_TRelaySeat stranger = SitAtRelay(ann.relay, bobElsewhere.token, ann.key, 1);

@@ -1,18 +1,25 @@
 #include "C_TLocalDeployment.h"
 
 #include "support/C_TLoopbackLogicalRelay.h"
-#include "support/C_TLoopbackMediaServer.h"
 #include "support/C_TLoopbackRoomServer.h"
 
+#include "file/C_TRccMaker.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QResource>
 #include <QRandomGenerator>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 const QByteArray kCatalogPath = "/api/catalogs/";
+const QByteArray kPackagePath = "/api/packages/getlastversion";
 
 QString RandomHex(int bytes)
 {
@@ -66,11 +73,13 @@ QList<C_TLocalDeployment::S_TRoom> WithSessionKeys(QList<C_TLocalDeployment::S_T
 
 } // namespace
 
-C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log)
+C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log,
+                                       const QString& packagesFolder)
     : m_certificates(certificates)
     , m_log(std::move(log))
     , m_accounts(Accounts())
     , m_rooms(WithSessionKeys(Rooms()))
+    , m_packages(ReadPackages(packagesFolder))
 {
     for (int account = 0; account < m_accounts.size(); ++account)
         m_authTokens << RandomHex(16);
@@ -99,21 +108,79 @@ QList<C_TLocalDeployment::S_TAccount> C_TLocalDeployment::Accounts()
 QList<C_TLocalDeployment::S_TRoom> C_TLocalDeployment::Rooms()
 {
     return {
-        {QStringLiteral("room-1"),
+        {QStringLiteral("1"),
          QStringLiteral("Salon"),
          QStringLiteral("SALON1"),
          QStringLiteral("Sample"),
          {},
          0x5A10,
          0},
-        {QStringLiteral("room-2"),
+        {QStringLiteral("2"),
          QStringLiteral("Atelier"),
          QStringLiteral("ATELIER2"),
          QStringLiteral("Sample"),
          {},
          0xA7E1,
          1},
+        // Its package is in no catalogue: joining it shows how the client
+        // fails when a room's package cannot be had.
+        {QStringLiteral("3"),
+         QStringLiteral("Grenier"),
+         QStringLiteral("GRENIER3"),
+         QStringLiteral("Absent"),
+         {},
+         0x6E13,
+         2},
     };
+}
+
+QList<C_TLocalDeployment::S_TPackage> C_TLocalDeployment::ReadPackages(const QString& folder)
+{
+    QList<S_TPackage> packages;
+    const QDir directory(folder);
+    for (const QString& name : directory.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        S_TPackage package;
+        package.key = name.chopped(4);
+        QFile file(directory.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        package.bytes = file.readAll();
+        // Read from the bytes kept, under a root of this server's own.
+        const QString root = QStringLiteral("/localserver-package");
+        const auto* data = reinterpret_cast<const uchar*>(package.bytes.constData());
+        if (!QResource::registerResource(data, root))
+            continue;
+        QFile version(QLatin1Char(':') + root + QStringLiteral("/QRCPackage/") + package.key
+                      + QStringLiteral("/version.info"));
+        unsigned int x = 0;
+        unsigned int y = 0;
+        unsigned int z = 0;
+        if (version.open(QIODevice::ReadOnly)) {
+            C_TRccMaker::ParseVersion(QString::fromUtf8(version.readLine()), x, y, z);
+            package.version = QStringLiteral("%1.%2.%3").arg(x).arg(y).arg(z);
+            packages << package;
+        }
+        version.close();
+        QResource::unregisterResource(data, root);
+    }
+    return packages;
+}
+
+bool C_TLocalDeployment::NewerPackage(const QString& key, const QString& installed, QByteArray& bytes) const
+{
+    for (const S_TPackage& package : m_packages) {
+        if (package.key != key)
+            continue;
+        unsigned int have[3] = {0, 0, 0};
+        unsigned int offer[3] = {0, 0, 0};
+        C_TRccMaker::ParseVersion(installed, have[0], have[1], have[2]);
+        C_TRccMaker::ParseVersion(package.version, offer[0], offer[1], offer[2]);
+        bytes.clear();
+        if (std::lexicographical_compare(have, have + 3, offer, offer + 3))
+            bytes = package.bytes;
+        return true;
+    }
+    return false;
 }
 
 QString C_TLocalDeployment::BackendHost() const
@@ -131,12 +198,17 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         for (int account = 0; account < m_accounts.size(); ++account) {
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
                                           static_cast<unsigned char>(account), account == record.owner);
-            servers.audio.push_back(std::make_unique<C_TLoopbackMediaServer>());
-            servers.video.push_back(std::make_unique<C_TLoopbackMediaServer>());
-            servers.file.push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
-            if (!servers.audio.back()->Start() || !servers.video.back()->Start() || !servers.file.back()->Start()) {
-                *reason = QStringLiteral("a room server of ") + record.name + QStringLiteral(" cannot listen");
-                return false;
+            for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
+                kind->push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
+                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
+                                         static_cast<unsigned char>(account));
+                // The session's description on each link lets the table start.
+                kind->back()->SetDescription(static_cast<unsigned short>(m_accounts.size()), 1,
+                                             m_accounts.at(record.owner).user);
+                if (!kind->back()->Start()) {
+                    *reason = QStringLiteral("a room server of ") + record.name + QStringLiteral(" cannot listen");
+                    return false;
+                }
             }
             ports.audio << servers.audio.back()->Port();
             ports.video << servers.video.back()->Port();
@@ -283,7 +355,7 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         body.contains(QStringLiteral("auth_token")) ? body.value(QStringLiteral("auth_token")).toString() : queryToken);
     const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list" || path.startsWith(kCatalogPath)
                        || path == "/api/rooms/join" || path == "/api/rooms/sessioncodejoin"
-                       || path == "/api/rooms/linkjoin";
+                       || path == "/api/rooms/linkjoin" || path == "/api/rooms/get" || path == kPackagePath;
     if (!known) {
         Refuse(answer, 404, QStringLiteral("unknown path"));
         return true;
@@ -302,13 +374,34 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
     } else if (path.startsWith(kCatalogPath)) {
         QJsonArray packages;
         if (QUrl::fromPercentEncoding(path.mid(kCatalogPath.size())) == CatalogName())
-            packages.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("1")},
-                                        {QStringLiteral("package_key"), QStringLiteral("Sample")},
-                                        {QStringLiteral("name"), QStringLiteral("Sample")},
-                                        {QStringLiteral("description"), QStringLiteral("The sample table package")},
-                                        {QStringLiteral("desc_package_version"), QStringLiteral("1.0.0")}});
+            for (int index = 0; index < m_packages.size(); ++index)
+                packages.append(QJsonObject{{QStringLiteral("id"), QString::number(index + 1)},
+                                            {QStringLiteral("package_key"), m_packages.at(index).key},
+                                            {QStringLiteral("name"), m_packages.at(index).key},
+                                            {QStringLiteral("description"), QStringLiteral("A table package")}});
         Json(answer, 200,
              QJsonObject{{QStringLiteral("catalog"), QJsonObject{{QStringLiteral("packages"), packages}}}});
+    } else if (path == "/api/rooms/get") {
+        int room = -1;
+        for (int i = 0; i < m_rooms.size(); ++i)
+            if (body.value(QStringLiteral("id")).toString() == m_rooms.at(i).id)
+                room = i;
+        if (room < 0)
+            Refuse(answer, 404, QStringLiteral("No such room."));
+        else
+            Json(answer, 200, RoomJson(room, account));
+    } else if (path == kPackagePath) {
+        // The installed version is sent; the answer is the newer package
+        // file, or nothing when the installed one is current.
+        const QJsonObject package = body.value(QStringLiteral("package")).toObject();
+        QByteArray bytes;
+        if (!NewerPackage(package.value(QStringLiteral("package_key")).toString(),
+                          package.value(QStringLiteral("version")).toString(), bytes)) {
+            Refuse(answer, 404, QStringLiteral("No such package."));
+        } else {
+            answer.status = 200;
+            answer.body = bytes;
+        }
     } else {
         // A join: by room id, by join code, or by a link that is the code.
         int room = -1;

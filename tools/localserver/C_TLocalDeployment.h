@@ -13,7 +13,6 @@
 #include <vector>
 
 class C_TLoopbackLogicalRelay;
-class C_TLoopbackMediaServer;
 class C_TLoopbackRoomServer;
 
 // A whole deployment on 127.0.0.1 for one machine: the backend's REST
@@ -22,7 +21,9 @@ class C_TLoopbackRoomServer;
 // servers its join answers point at: one logical relay that every
 // participant of the room shares (it also serves the application role), and
 // an audio, a video and a file server per account, since each of those
-// serves one client at a time.
+// serves one client at a time: each lets its client into the session. A
+// room may name a package the
+// catalogue does not hold: its join succeeds and the package stays missing.
 //
 // Threads: the backend answers on its own thread from the tables below,
 // which are filled before Start and never change afterwards; the relays live
@@ -48,10 +49,20 @@ public:
         int owner = 0; // index of the owning account
     };
 
+    // A table package the catalogue offers: the file the client downloads.
+    struct S_TPackage
+    {
+        QString key;
+        QString version; // "X.Y.Z", from the package's own version file
+        QByteArray bytes;
+    };
+
     // One line per answered request, from the backend's thread.
     using LogSink = std::function<void(const QString& line)>;
 
-    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log);
+    // packagesFolder holds the table packages ("<key>.dat") the catalogue
+    // offers; the rooms' packages that are not there stay missing.
+    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const QString& packagesFolder);
     ~C_TLocalDeployment();
 
     // Listens everywhere, the backend on backendPort (0: any free port);
@@ -63,6 +74,10 @@ public:
 
     static QList<S_TAccount> Accounts();
     static QList<S_TRoom> Rooms();
+    // The packages of a folder, each read whole with its version; files that
+    // are no table package are left out.
+    static QList<S_TPackage> ReadPackages(const QString& folder);
+    const QList<S_TPackage>& Packages() const { return m_packages; }
     // The catalogue's name the client asks for.
     static QString CatalogName() { return QStringLiteral("VorlFree"); }
 
@@ -70,9 +85,9 @@ private:
     struct S_TRoomServers
     {
         std::unique_ptr<C_TLoopbackLogicalRelay> relay;
-        std::vector<std::unique_ptr<C_TLoopbackMediaServer>> audio; // by account
-        std::vector<std::unique_ptr<C_TLoopbackMediaServer>> video; // by account
-        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> file;   // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> audio; // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> video; // by account
+        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> file;  // by account
     };
     // The ports of one account's servers in one room, copied at Start for
     // the backend's thread.
@@ -90,11 +105,15 @@ private:
     QJsonObject AccountJson(int account) const;
     QJsonObject RoomJson(int room, int account) const;
     QJsonObject JoinJson(int room, int account) const;
+    // The package file newer than the installed version, empty when the
+    // installed one is current; false for a key outside the catalogue.
+    bool NewerPackage(const QString& key, const QString& installed, QByteArray& bytes) const;
 
     const C_TTestCertificates& m_certificates;
     LogSink m_log;
     const QList<S_TAccount> m_accounts;
     const QList<S_TRoom> m_rooms;
+    const QList<S_TPackage> m_packages;
     // Random per run: a token names an account or a seat only while this
     // process runs, and nobody guesses another participant's.
     QStringList m_authTokens;              // by account

@@ -72,8 +72,12 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Port of the backend service (0: any free port)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption packagesOption(
+        QStringLiteral("packages"), QStringLiteral("Folder of the table packages (<name>.dat) the catalogue offers."),
+        QStringLiteral("folder"), QStringLiteral(CORVALE_LOCALSERVER_PACKAGES));
     parser.addOption(dataOption);
     parser.addOption(portOption);
+    parser.addOption(packagesOption);
     parser.process(app);
 
     bool portOk = false;
@@ -102,7 +106,7 @@ int main(int argc, char** argv)
 
     // Received item and frame records build their items through these.
     InstallRecordFactories();
-    C_TLocalDeployment deployment(served, Print);
+    C_TLocalDeployment deployment(served, Print, parser.value(packagesOption));
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;
@@ -135,6 +139,8 @@ int main(int argc, char** argv)
         Print(QStringLiteral("account %1 password %2").arg(account.email, account.password));
     for (const C_TLocalDeployment::S_TRoom& room : C_TLocalDeployment::Rooms())
         Print(QStringLiteral("room %1 join code %2").arg(room.name, room.code));
+    for (const C_TLocalDeployment::S_TPackage& package : deployment.Packages())
+        Print(QStringLiteral("package %1 version %2").arg(package.key, package.version));
     Print(QStringLiteral("client override %1").arg(clientConf));
     Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));
 
