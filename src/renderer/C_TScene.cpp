@@ -456,8 +456,12 @@ void C_TScene::CleanupRemovedObjects()
 
 void C_TScene::UpdateObjectResizing()
 {
-    for (C_TSceneObject* object : m_objects)
-        object->clearSizeChanged();
+    // Only a tick after some object's size changed has marks to clear.
+    if (m_objectSizeChanged) {
+        m_objectSizeChanged = false;
+        for (C_TSceneObject* object : m_objects)
+            object->clearSizeChanged();
+    }
     m_relayout = false;
 }
 
@@ -549,6 +553,8 @@ void C_TScene::Update(int ms)
         // Every object waiting for its deletion is flagged removed: the list
         // is searched for those only.
         if (object->isRemoved() && isPendingRemoval(object))
+            continue;
+        if (object->AtRest())
             continue;
         if (object->Update(ms)) {
             object->UpdateVisual();

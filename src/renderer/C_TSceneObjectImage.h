@@ -15,7 +15,7 @@ class C_TTexture;
 class C_TSceneObjectImage : public C_TSceneObject
 {
 public:
-    C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
+    C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) { RestQuietly(); }
 
     // The whole texture at (width, height); false for a null texture or a
     // second call.
