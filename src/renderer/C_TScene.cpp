@@ -547,6 +547,11 @@ void C_TScene::Update(int ms)
         ScrollByDrag(ms);
     }
 
+    // No sprite changed since the previous walk began: every sprite is as that
+    // walk found it or left it.
+    const unsigned long long spriteChanges = C_TItemSprite::StateChanges();
+    const bool spritesStill = spriteChanges == m_spriteChangesAtWalk;
+    m_spriteChangesAtWalk = spriteChanges;
     // Indexes: an object's update may add objects to the scene.
     for (size_t i = 0; i < m_objects.size(); ++i) {
         C_TSceneObject* object = m_objects[i];
@@ -554,7 +559,7 @@ void C_TScene::Update(int ms)
         // is searched for those only.
         if (object->isRemoved() && isPendingRemoval(object))
             continue;
-        if (object->AtRest())
+        if (object->AtRest(spritesStill))
             continue;
         if (object->Update(ms)) {
             object->UpdateVisual();

@@ -259,6 +259,8 @@ private:
     bool m_scrollingByDrag = false;
     bool m_relayout = false;
     bool m_objectSizeChanged = false;
+    // C_TItemSprite::StateChanges() when the last walk over the objects began.
+    unsigned long long m_spriteChangesAtWalk = ~0ULL;
     mutable bool m_mayHoldFocusable = false;
     bool m_cameraChanged = false;
     e_TScene_CanvasFit m_fit = FIT_INSIDE;

@@ -64,10 +64,15 @@ public:
     // answer that the object stays: a class that rests quietly, not docked,
     // no fade or animation running, the sprite as the last push left it. The
     // scene then skips both calls, so a still board costs a few reads per
-    // object.
-    bool AtRest() const
+    // object. spritesStill: no sprite changed since the scene's previous
+    // tick began, when this object's sprite was as its last push left it (or
+    // was pushed, which counts as a change), so the sprite need not be read.
+    bool AtRest(bool spritesStill) const
     {
-        if (!m_restsQuietly || m_docking != DK_None || !VisualUpToDate())
+        if (!m_restsQuietly || m_docking != DK_None || m_visualDirty || !m_sprite || !m_scene
+            || !m_scene->isVisible())
+            return false;
+        if (!spritesStill && m_pushedStamp != m_sprite->getStateStamp())
             return false;
         return !(m_visible && m_active
                  && (m_fadeSpeed != 0 || m_alphaStale
