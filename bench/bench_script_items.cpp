@@ -76,6 +76,12 @@ public:
     explicit BenchHost(C_TItemManager* table) : m_table(table) { Install(this); }
     ~BenchHost() override { Install(nullptr); }
     I_TSynchItem* GetClientItem(unsigned int id) override { return m_table->GetClientItem(id); }
+    I_TItem* GetClientBoardItem(unsigned int id, I_TSynchItem*& synch) override
+    {
+        I_TItem* item = m_table->GetClientItem(id);
+        synch = item;
+        return item;
+    }
     I_TItem* BoardItem(I_TSynchItem* item) override { return dynamic_cast<I_TItem*>(item); }
     I_TProperty* ItemProperty(I_TItem* item, unsigned short id) override
     {

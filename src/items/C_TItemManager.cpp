@@ -653,7 +653,15 @@ bool C_TItemManager::AddRefItem(I_TSynchItem* item)
 
 I_TItem* C_TItemManager::GetClientItem(unsigned int id)
 {
-    return dynamic_cast<I_TItem*>(GetItem(id));
+    const unsigned long long version = MembershipVersion();
+    S_TFound& found = m_found[id % kFoundSlots];
+    if (found.version == version && found.id == id)
+        return found.item;
+    I_TItem* item = dynamic_cast<I_TItem*>(GetItem(id));
+    // A miss is not kept: asking again logs again, as the search does.
+    if (item != nullptr)
+        found = {id, version, item};
+    return item;
 }
 
 // ---------------------------------------------------------------------------

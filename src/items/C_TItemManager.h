@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -191,6 +192,19 @@ private:
                     unsigned char patch, QList<unsigned int>& loaded, QList<unsigned int>& removal);
     void ShowLoadedItem(I_TItem* item, const QString& version, QList<unsigned int>& removal);
     void MigrateResources(I_TItem* item, unsigned char major, unsigned char minor, unsigned char patch);
+
+    // Board items found by GetClientItem, one per slot of their id's low bits,
+    // each with the membership count it was found at: while the count stays,
+    // the same id names the same object, so a script reading an item again
+    // and again pays neither the search nor the cast across the virtual base.
+    struct S_TFound
+    {
+        unsigned int id = 0;
+        unsigned long long version = ~0ULL; // no count matches: empty
+        I_TItem* item = nullptr;
+    };
+    static constexpr std::size_t kFoundSlots = 128;
+    std::array<S_TFound, kFoundSlots> m_found;
 
     bool m_exporting = false;
     QList<unsigned int> m_announce;

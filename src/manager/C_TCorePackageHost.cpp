@@ -188,6 +188,13 @@ I_TSynchItem* C_TCorePackageHost::GetClientItem(unsigned int id)
     return Item(id);
 }
 
+I_TItem* C_TCorePackageHost::GetClientBoardItem(unsigned int id, I_TSynchItem*& synch)
+{
+    I_TItem* item = Item(id);
+    synch = item;
+    return item;
+}
+
 unsigned int C_TCorePackageHost::CreateItem(unsigned int parentId, bool local, unsigned int id)
 {
     C_TItemManager* items = Items();

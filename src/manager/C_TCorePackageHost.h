@@ -38,6 +38,7 @@ public:
     void ItemsStart() override;
     void ItemsShut() override;
     I_TSynchItem* GetClientItem(unsigned int id) override;
+    I_TItem* GetClientBoardItem(unsigned int id, I_TSynchItem*& synch) override;
     unsigned int CreateItem(unsigned int parentId, bool local, unsigned int id) override;
     bool SetItemFlag(unsigned int id, unsigned short flag, bool value) override;
     bool CreateIntProperty(unsigned int id, unsigned short property, unsigned int count, bool local) override;

@@ -417,6 +417,7 @@ void C_TItemAnnotationSprite::setVisible(bool visible)
     m_appearanceDirty = true;
     m_visible = visible;
     ++m_stateStamp;
+    ++s_stateChanges;
     for (const auto& stroke : m_strokes)
         stroke->changed = true;
 }

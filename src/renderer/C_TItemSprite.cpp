@@ -22,6 +22,8 @@ C_TItemSprite::S_TSpriteHooks& Hooks()
 constexpr double kMaxScreenCoordinate = 1.0e9;
 } // namespace
 
+unsigned long long C_TItemSprite::s_stateChanges = 0;
+
 void C_TItemSprite::SetHooks(const S_TSpriteHooks& hooks)
 {
     Hooks() = hooks;
@@ -130,6 +132,7 @@ void C_TItemSprite::Init(int vertexCount)
     m_visible = true;
     m_layer = 0;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_vertices.resize(std::max(0, vertexCount));
     std::fill(m_vertices.begin(), m_vertices.end(), QPointF());
     m_clipRect = QRect();
@@ -255,6 +258,7 @@ void C_TItemSprite::setVisible(bool visible)
     setAppearanceDirty();
     m_visible = value;
     ++m_stateStamp;
+    ++s_stateChanges;
     if (value)
         setMoving();
 }
@@ -264,6 +268,7 @@ void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
     if (color == m_color)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_color = color;
     if (relativeAlpha && m_linkedTo)
         m_color.setAlpha(color.alpha() * m_linkedTo->getColor().alpha() / 255);
@@ -278,6 +283,7 @@ void C_TItemSprite::setHighLightColor(const QColor& color)
     if (color == m_highlightColor)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_highlightColor = color;
     setAppearanceDirty();
 }
@@ -307,6 +313,7 @@ void C_TItemSprite::setPosition(double x, double y)
     if (x == m_posX && y == m_posY)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_posX = x;
     m_posY = y;
     setTransformDirty();
@@ -321,6 +328,7 @@ void C_TItemSprite::setPosAngle(double x, double y, double angle)
     if (x == m_posX && y == m_posY && angle == m_angle)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_posX = x;
     m_posY = y;
     m_angle = angle;
@@ -360,6 +368,7 @@ void C_TItemSprite::setNoscaleRender(bool on)
     if (on == m_noScale)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_noScale = on;
     setTransformDirty();
 }
@@ -369,6 +378,7 @@ void C_TItemSprite::setLayer(int layer)
     if (layer == m_layer)
         return;
     ++m_stateStamp;
+    ++s_stateChanges;
     m_layer = layer;
     setAppearanceDirty();
     if (m_manager)

@@ -204,6 +204,9 @@ public:
     // colour, highlight, visibility, scale mode, layer): while it stands
     // still the object has nothing to push.
     unsigned int getStateStamp() const { return m_stateStamp; }
+    // The changes of every sprite's state stamp together: while the count
+    // stays, no sprite's stamp moved (GUI thread only).
+    static unsigned long long StateChanges() { return s_stateChanges; }
     bool isAppearanceDirty() const { return m_appearanceDirty; }
     bool isGeometryDirty() const { return m_geometryDirty; }
     bool isClipPending() const { return m_clipPending; }
@@ -288,6 +291,7 @@ protected:
     // Next to the flags the manager's update reads: the objects' per-tick
     // check costs no further cache line.
     unsigned int m_stateStamp = 0;
+    static unsigned long long s_stateChanges;
     QRect m_screenRect;
     QRect m_prevScreenRect;
     bool m_tiling = false;

@@ -456,8 +456,12 @@ void C_TScene::CleanupRemovedObjects()
 
 void C_TScene::UpdateObjectResizing()
 {
-    for (C_TSceneObject* object : m_objects)
-        object->clearSizeChanged();
+    // Only a tick after some object's size changed has marks to clear.
+    if (m_objectSizeChanged) {
+        m_objectSizeChanged = false;
+        for (C_TSceneObject* object : m_objects)
+            object->clearSizeChanged();
+    }
     m_relayout = false;
 }
 
@@ -543,12 +547,19 @@ void C_TScene::Update(int ms)
         ScrollByDrag(ms);
     }
 
+    // No sprite changed since the previous walk began: every sprite is as that
+    // walk found it or left it.
+    const unsigned long long spriteChanges = C_TItemSprite::StateChanges();
+    const bool spritesStill = spriteChanges == m_spriteChangesAtWalk;
+    m_spriteChangesAtWalk = spriteChanges;
     // Indexes: an object's update may add objects to the scene.
     for (size_t i = 0; i < m_objects.size(); ++i) {
         C_TSceneObject* object = m_objects[i];
         // Every object waiting for its deletion is flagged removed: the list
         // is searched for those only.
         if (object->isRemoved() && isPendingRemoval(object))
+            continue;
+        if (object->AtRest(spritesStill))
             continue;
         if (object->Update(ms)) {
             object->UpdateVisual();

@@ -121,6 +121,12 @@ public:
     void setCameraChanged(bool on) { m_cameraChanged = on; }
     bool isCameraChanged() const { return m_cameraChanged; }
     bool isRelayout() const { return m_relayout; }
+    // An object of the scene marked its size changed: the end of the tick's
+    // update clears the marks.
+    void noteSizeChanged() { m_objectSizeChanged = true; }
+    // An object of the scene became focusable: searches for focusable objects
+    // look again (a search that finds none at all stops them until then).
+    void noteFocusable() { m_mayHoldFocusable = true; }
     void setRelayout(bool on) { m_relayout = on; }
     const QTransform& getTransform() const { return m_sceneTransform; }
     const QTransform& getInverseTransform() const { return m_inverseTransform; }
@@ -252,6 +258,10 @@ private:
     int m_layer = 0;
     bool m_scrollingByDrag = false;
     bool m_relayout = false;
+    bool m_objectSizeChanged = false;
+    // C_TItemSprite::StateChanges() when the last walk over the objects began.
+    unsigned long long m_spriteChangesAtWalk = ~0ULL;
+    mutable bool m_mayHoldFocusable = false;
     bool m_cameraChanged = false;
     e_TScene_CanvasFit m_fit = FIT_INSIDE;
     e_TScene_CanvasOrigin m_origin = ORIGIN_CENTER;

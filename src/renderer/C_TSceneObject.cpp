@@ -147,6 +147,10 @@ void C_TSceneObject::Reset()
 void C_TSceneObject::setScene(C_TScene* scene)
 {
     m_scene = scene;
+    if (m_sizeChanged && scene != nullptr)
+        scene->noteSizeChanged();
+    if (m_focusable && scene != nullptr)
+        scene->noteFocusable();
     MarkVisualDirty();
     SpriteAttach();
 }
@@ -432,7 +436,7 @@ void C_TSceneObject::SetSize(double width, double height)
         return;
     m_width = width;
     m_height = height;
-    m_sizeChanged = true;
+    markSizeChanged();
     ReDock();
 }
 

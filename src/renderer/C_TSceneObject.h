@@ -60,6 +60,24 @@ public:
     virtual void Reset();
     // Per-tick update; false when the object asks to be removed.
     virtual bool Update(int ms);
+    // Whether this tick's Update and UpdateVisual would change nothing and
+    // answer that the object stays: a class that rests quietly, not docked,
+    // no fade or animation running, the sprite as the last push left it. The
+    // scene then skips both calls, so a still board costs a few reads per
+    // object. spritesStill: no sprite changed since the scene's previous
+    // tick began, when this object's sprite was as its last push left it (or
+    // was pushed, which counts as a change), so the sprite need not be read.
+    bool AtRest(bool spritesStill) const
+    {
+        if (!m_restsQuietly || m_docking != DK_None || m_visualDirty || !m_sprite || !m_scene
+            || !m_scene->isVisible())
+            return false;
+        if (!spritesStill && m_pushedStamp != m_sprite->getStateStamp())
+            return false;
+        return !(m_visible && m_active
+                 && (m_fadeSpeed != 0 || m_alphaStale
+                     || (m_fade != 0 && (m_moveDuration > 0 || m_rotationDuration > 0))));
+    }
     virtual void ForceRedraw();
     // Pushes the state to the sprite; true when the sprite is shown.
     virtual bool UpdateVisual();
@@ -196,7 +214,12 @@ public:
     bool IsOutSideScreen() const;
 
     // --- Flags the item drives -------------------------------------------------
-    void setFocusable(bool on) { m_focusable = on; }
+    void setFocusable(bool on)
+    {
+        m_focusable = on;
+        if (on && m_scene != nullptr)
+            m_scene->noteFocusable();
+    }
     bool isFocusable() const { return m_focusable; }
     void setMovable(bool on) { m_movable = on; }
     bool isMovable() const { return m_movable; }
@@ -245,6 +268,9 @@ public:
     virtual void RemoveFromScene();
 
 protected:
+    // For a class whose Update and UpdateVisual do nothing more than this
+    // class's while AtRest holds (no per-tick work of its own).
+    void RestQuietly() { m_restsQuietly = true; }
     // The local user as the servers manager reports it; 0 without one.
     static unsigned long long LocalUserId();
     // The item's property of that id (null without an item or property), and
@@ -281,7 +307,14 @@ protected:
         m_visible = on;
         MarkVisualDirty();
     }
-    void markSizeChanged() { m_sizeChanged = true; }
+    // Marks the size changed for the rest of this tick (or the next one), and
+    // tells the scene that it has flags to clear.
+    void markSizeChanged()
+    {
+        m_sizeChanged = true;
+        if (m_scene != nullptr)
+            m_scene->noteSizeChanged();
+    }
 
     std::unique_ptr<C_TItemSprite> m_sprite;
 
@@ -337,6 +370,8 @@ private:
     bool m_sizeChanged = false;
     // The fade or the base alpha changed since the alpha was last applied.
     bool m_alphaStale = false;
+    bool m_restsQuietly = false;
+    bool m_removed = false;
     unsigned int m_pushedStamp = 0;
     // The colour's alpha, so a tick without a fade leaves the colour alone.
     int m_alpha = 255;
@@ -359,7 +394,6 @@ private:
     bool m_linkable = false;
     bool m_movable = false;
     bool m_touched = false;
-    bool m_removed = false;
     bool m_releaseOnTop = false;
     bool m_noScaleRender = false;
     bool m_noRotationRender = false;

@@ -34,7 +34,7 @@ public:
     static void SetImageHooks(const S_TImageHooks& hooks);
     static const S_TImageHooks& GetImageHooks();
 
-    C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
+    C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) { RestQuietly(); }
 
     // The whole texture at (width, height); false for a null texture or a
     // second call.

@@ -132,9 +132,15 @@ C_TSceneObject* C_TScene::FindObject(int x, int y, bool focusable, bool containe
 C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double height, bool focusable,
                                            bool container, C_TSceneObject* exclude, int maxLayer) const
 {
+    // The pointer's focus search runs every tick: a scene known to hold no
+    // focusable object answers at once.
+    if (focusable && !m_mayHoldFocusable)
+        return nullptr;
     const int limit = LayerLimit(maxLayer);
     C_TSceneObject* best = nullptr;
+    bool sawFocusable = false;
     for (C_TSceneObject* object : m_objects) {
+        sawFocusable = sawFocusable || object->isFocusable();
         if (!object->getSprite() || !object->isVisible() || (focusable && !object->isFocusable())
             || (container && !object->isContainer()))
             continue;
@@ -146,6 +152,8 @@ C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double he
         if (hit->getWidth() > width && hit->getHeight() > height)
             best = hit;
     }
+    if (!sawFocusable)
+        m_mayHoldFocusable = false;
     return best;
 }
 

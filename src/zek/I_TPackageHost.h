@@ -73,6 +73,15 @@ public:
     virtual void ItemsShut() {}
     // The board item of that id (without a message), or null.
     virtual I_TSynchItem* GetClientItem(unsigned int /*id*/) { return nullptr; }
+    // The same search, answering the item both as GetClientItem does (synch)
+    // and as BoardItem would see it: a caller that needs both pays one search
+    // and no cast back. Null board for a missing item or one that is no board
+    // item.
+    virtual I_TItem* GetClientBoardItem(unsigned int id, I_TSynchItem*& synch)
+    {
+        synch = GetClientItem(id);
+        return synch != nullptr ? BoardItem(synch) : nullptr;
+    }
     // The id of the item made (0: none).
     virtual unsigned int CreateItem(unsigned int /*parentId*/, bool /*local*/, unsigned int /*id*/) { return 0; }
     virtual bool SetItemFlag(unsigned int /*id*/, unsigned short /*flag*/, bool /*value*/) { return false; }

@@ -2,7 +2,6 @@
 
 #include "utils/LogMacros.h"
 #include "zek/ScriptHelpers.h"
-#include "zek/ZEKArgs.h"
 
 #include <lua.hpp>
 
@@ -10,19 +9,15 @@
 
 namespace ScriptCall {
 
-void Trace(lua_State* L, const char* name)
+void TraceLine(lua_State* L, const char* name)
 {
-    if (!g_debug)
-        return;
     if (I_TLog* log = GetLogInterface())
         log->LogScript(QStringLiteral("CALL to ") + QLatin1String(name) + QStringLiteral("() : ") + GetDebugInfo(L));
 }
 
-bool CountAccepted(lua_State* L, const char* name, bool accepted)
+void CountRefused(lua_State* L, const char* name)
 {
-    if (!accepted)
-        Error(L, name, QStringLiteral("bad argument list size"));
-    return accepted;
+    Error(L, name, QStringLiteral("bad argument list size"));
 }
 
 void Error(lua_State* L, const char* name, const QString& text)
@@ -30,11 +25,6 @@ void Error(lua_State* L, const char* name, const QString& text)
     if (I_TLog* log = GetLogInterface())
         log->ErrorScript(QStringLiteral("SYSTEM > ") + QLatin1String(name) + QStringLiteral("() > ") + text
                          + GetDebugInfo(L));
-}
-
-long long Integer(lua_State* L, int index)
-{
-    return ZEK::Private::ClampedInteger<long long>(lua_tonumberx(L, index, nullptr));
 }
 
 int ClampedInt(lua_State* L, int index)

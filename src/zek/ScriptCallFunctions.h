@@ -2,7 +2,12 @@
 
 #include <QString>
 
-struct lua_State;
+#include <lua.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "zek/ScriptHelpers.h"
 
 // What the item, property, ownership and move script functions share: the
 // call trace, the argument-count check, the script error line and the reading
@@ -12,17 +17,39 @@ struct lua_State;
 namespace ScriptCall {
 
 // "CALL to <name>() : <debug information>" at LogScript while g_debug is on.
-void Trace(lua_State* L, const char* name);
+// Every call asks: the flag is read in place, the line built out of the way.
+void TraceLine(lua_State* L, const char* name);
+inline void Trace(lua_State* L, const char* name)
+{
+    if (g_debug)
+        TraceLine(L, name);
+}
 // Whether the argument count is accepted; when it is not, the ErrorScript
 // line "SYSTEM > <name>() > bad argument list size<debug information>".
-bool CountAccepted(lua_State* L, const char* name, bool accepted);
+void CountRefused(lua_State* L, const char* name);
+inline bool CountAccepted(lua_State* L, const char* name, bool accepted)
+{
+    if (!accepted)
+        CountRefused(L, name);
+    return accepted;
+}
 // "SYSTEM > <name>() > <text><debug information>" at ErrorScript.
 void Error(lua_State* L, const char* name, const QString& text);
 
 // The argument as a whole number the way the scripting language converts it
 // (a numeric string counts, anything else is 0, fractions are cut), with NaN
 // read as 0 and values beyond the 64-bit range held at its ends.
-long long Integer(lua_State* L, int index);
+inline long long Integer(lua_State* L, int index)
+{
+    const lua_Number number = lua_tonumberx(L, index, nullptr);
+    if (std::isnan(number))
+        return 0;
+    if (number <= static_cast<lua_Number>(std::numeric_limits<long long>::min()))
+        return std::numeric_limits<long long>::min();
+    if (number >= static_cast<lua_Number>(std::numeric_limits<long long>::max()))
+        return std::numeric_limits<long long>::max();
+    return static_cast<long long>(number);
+}
 // Its low 32 bits: item ids.
 inline unsigned int Id(lua_State* L, int index)
 {

@@ -57,22 +57,55 @@ QString lua_getString(lua_State* L, int index)
     return QString::fromUtf8(bytes, static_cast<int>(length));
 }
 
-I_TSynchItem* T_GetItem(lua_State* L, int index, const QString& name)
+namespace {
+
+// The error lines of the item lookups, kept out of the calls' way.
+[[gnu::cold, gnu::noinline]] void LogItemLookup(lua_State* L, const QString& name, const char* what)
+{
+    if (I_TLog* log = GetLogInterface())
+        log->ErrorScript(QStringLiteral("SYSTEM > ") + name + QLatin1String(what) + GetDebugInfo(L));
+}
+
+// The id at index; false for none: -1 silently, 0 with its line.
+inline bool ItemIdAt(lua_State* L, int index, const QString& name, unsigned int& id)
 {
     const lua_Integer value = lua_tointegerx(L, index, nullptr);
     if (value == -1)
-        return nullptr;
+        return false;
     if (value == 0) {
-        if (I_TLog* log = GetLogInterface())
-            log->ErrorScript(QStringLiteral("SYSTEM > ") + name + QStringLiteral(" > item ID  = 0 ") + GetDebugInfo(L));
-        return nullptr;
+        LogItemLookup(L, name, " > item ID  = 0 ");
+        return false;
     }
-    I_TSynchItem* item = I_TPackageHost::Get()->GetClientItem(static_cast<unsigned int>(value));
-    if (item == nullptr) {
-        if (I_TLog* log = GetLogInterface())
-            log->ErrorScript(QStringLiteral("SYSTEM > ") + name + QStringLiteral(" > item NULL ") + GetDebugInfo(L));
-    }
+    id = static_cast<unsigned int>(value);
+    return true;
+}
+
+inline I_TSynchItem* FoundItem(lua_State* L, const QString& name, I_TSynchItem* item)
+{
+    if (item == nullptr)
+        LogItemLookup(L, name, " > item NULL ");
     return item;
+}
+
+} // namespace
+
+I_TSynchItem* T_GetItem(lua_State* L, int index, const QString& name)
+{
+    unsigned int id = 0;
+    if (!ItemIdAt(L, index, name, id))
+        return nullptr;
+    return FoundItem(L, name, I_TPackageHost::Get()->GetClientItem(id));
+}
+
+I_TSynchItem* T_GetItem(lua_State* L, int index, const QString& name, I_TItem*& board)
+{
+    board = nullptr;
+    unsigned int id = 0;
+    if (!ItemIdAt(L, index, name, id))
+        return nullptr;
+    I_TSynchItem* item = nullptr;
+    board = I_TPackageHost::Get()->GetClientBoardItem(id, item);
+    return FoundItem(L, name, item);
 }
 
 QString FormatCode(const QString& code)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class I_TItem;
 class I_TSynchItem;
 struct lua_State;
 
@@ -31,6 +32,9 @@ QString lua_getString(lua_State* L, int index);
 // The item whose id is at index (-1: none, silently; 0 and unknown ids:
 // an ErrorScript line naming the calling function, which includes "()").
 I_TSynchItem* T_GetItem(lua_State* L, int index, const QString& name);
+// The same lookup with the same lines, also answering the item as a board
+// item (null when it is none) without a second search or cast.
+I_TSynchItem* T_GetItem(lua_State* L, int index, const QString& name, I_TItem*& board);
 
 // A meeting code for the backend: "-", ".", "_", digits and lower-case
 // letters stay; an upper-case letter is lowered; anything else (a blank,

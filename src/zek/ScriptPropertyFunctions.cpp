@@ -19,17 +19,18 @@ namespace {
 // The largest size scripts may give a property.
 constexpr long long kMaxScriptSize = 4096;
 
-I_TProperty* PropertyOf(I_TSynchItem* item, unsigned short id)
+I_TProperty* PropertyOf(I_TItem* board, unsigned short id)
 {
-    I_TPackageHost* host = I_TPackageHost::Get();
-    return host->ItemProperty(host->BoardItem(item), id);
+    return I_TPackageHost::Get()->ItemProperty(board, id);
 }
 
-// The item of argument 1 and the property id of argument 2; false (with the
-// function's line for a property id of 0) when either is missing.
-bool ItemAndId(lua_State* L, const char* name, const QString& lookupName, I_TSynchItem*& item, unsigned short& id)
+// The item of argument 1 (also as a board item, null when it is none) and the
+// property id of argument 2; false (with the function's line for a property
+// id of 0) when either is missing.
+bool ItemAndId(lua_State* L, const char* name, const QString& lookupName, I_TSynchItem*& item, I_TItem*& board,
+               unsigned short& id)
 {
-    item = T_GetItem(L, 1, lookupName);
+    item = T_GetItem(L, 1, lookupName, board);
     if (item == nullptr)
         return false;
     id = Short(L, 2);
@@ -76,10 +77,11 @@ int TGetPropertyValue(lua_State* L)
     if (!CountAccepted(L, name, lua_gettop(L) == 3))
         return 0;
     I_TSynchItem* item = nullptr;
+    I_TItem* board = nullptr;
     unsigned short id = 0;
-    if (!ItemAndId(L, name, QStringLiteral("TGetPropertyValue()"), item, id))
+    if (!ItemAndId(L, name, QStringLiteral("TGetPropertyValue()"), item, board, id))
         return 0;
-    const I_TProperty* property = PropertyOf(item, id);
+    const I_TProperty* property = PropertyOf(board, id);
     if (property == nullptr) {
         Error(L, name, QStringLiteral("property null, item ID=") + QString::number(item->GetID())
                            + QStringLiteral(", property ID=") + QString::number(id));
@@ -125,7 +127,8 @@ int TSetPropertyValue(lua_State* L)
     const int count = lua_gettop(L);
     if (!CountAccepted(L, name, count >= 4))
         return 0;
-    I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TSetPropertyValue()"));
+    I_TItem* board = nullptr;
+    I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TSetPropertyValue()"), board);
     if (item == nullptr)
         return 0;
     if (static_cast<unsigned int>(NeedDebug()) == item->GetID()) {
@@ -137,7 +140,7 @@ int TSetPropertyValue(lua_State* L)
         Error(L, name, QStringLiteral("property ID NULL"));
         return 0;
     }
-    I_TProperty* property = PropertyOf(item, id);
+    I_TProperty* property = PropertyOf(board, id);
     if (property == nullptr) {
         MissingProperty(L, name, item, id);
         return 0;
@@ -174,10 +177,11 @@ int TGetPropertySize(lua_State* L)
     if (!CountAccepted(L, name, lua_gettop(L) == 2))
         return 0;
     I_TSynchItem* item = nullptr;
+    I_TItem* board = nullptr;
     unsigned short id = 0;
-    if (!ItemAndId(L, name, QStringLiteral("TGetPropertySize()"), item, id))
+    if (!ItemAndId(L, name, QStringLiteral("TGetPropertySize()"), item, board, id))
         return 0;
-    const I_TProperty* property = PropertyOf(item, id);
+    const I_TProperty* property = PropertyOf(board, id);
     if (property == nullptr) {
         MissingProperty(L, name, item, id);
         lua_pushnil(L);
@@ -194,10 +198,11 @@ int TSetPropertySize(lua_State* L)
     if (!CountAccepted(L, name, lua_gettop(L) == 3))
         return 0;
     I_TSynchItem* item = nullptr;
+    I_TItem* board = nullptr;
     unsigned short id = 0;
-    if (!ItemAndId(L, name, QStringLiteral("TSetPropertySize()"), item, id))
+    if (!ItemAndId(L, name, QStringLiteral("TSetPropertySize()"), item, board, id))
         return 0;
-    I_TProperty* property = PropertyOf(item, id);
+    I_TProperty* property = PropertyOf(board, id);
     if (property == nullptr) {
         MissingProperty(L, name, item, id);
         return 0;

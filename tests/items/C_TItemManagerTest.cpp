@@ -109,6 +109,52 @@ TEST_F(ItemTable, IdCollisionGivesTheBaseErrorAndNull)
     EXPECT_TRUE(m_table->PendingAnnouncements().isEmpty());
 }
 
+// A lookup may be answered from an earlier one only while no item entered or
+// left the table: every change that could give an id another object, or none,
+// is seen at once, and a miss is logged at every ask.
+TEST_F(ItemTable, ClientItemLookupsFollowEveryChangeOfMembership)
+{
+    std::vector<I_TItem*> items;
+    for (int i = 0; i < 300; ++i)
+        items.push_back(m_table->CreateItem(1, true, 0));
+    // Asked forwards and backwards, twice: neighbouring ids never answer for
+    // each other.
+    for (int round = 0; round < 2; ++round) {
+        for (I_TItem* item : items)
+            ASSERT_EQ(m_table->GetClientItem(item->GetID()), item) << item->GetID();
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            ASSERT_EQ(m_table->GetClientItem((*it)->GetID()), *it) << (*it)->GetID();
+    }
+    const unsigned int id = items[7]->GetID();
+    const QString missing = "C_TItemManager::GetItem() > item doesn't exists, itemID=" + QString::number(id);
+
+    LogCapture log;
+    ASSERT_TRUE(m_table->RemoveItem(id));
+    EXPECT_EQ(m_table->GetClientItem(id), nullptr);
+    EXPECT_EQ(m_table->GetClientItem(id), nullptr);
+    EXPECT_EQ(log.Count(missing), 2);
+    EXPECT_EQ(m_table->GetClientItem(items[8]->GetID()), items[8]);
+
+    // Another object under the same id (the removed one still lives).
+    auto* fresh = new C_TItem(m_table.get(), id);
+    ASSERT_TRUE(m_table->AddItem(static_cast<I_TSynchItem*>(fresh)));
+    EXPECT_EQ(m_table->GetClientItem(id), fresh);
+    // Handed to a container, the table only refers to it: still found.
+    m_table->RemoveItemOwnership(id);
+    EXPECT_EQ(m_table->GetClientItem(id), fresh);
+    ASSERT_TRUE(m_table->RemoveItem(id));
+    EXPECT_EQ(m_table->GetClientItem(id), nullptr);
+    delete fresh;
+
+    // A referred item that is no board item is no answer.
+    C_TSynchItem member(id, 0, QString());
+    ASSERT_TRUE(m_table->AddRefItem(&member));
+    EXPECT_EQ(m_table->GetClientItem(id), nullptr);
+    EXPECT_EQ(m_table->GetItem(id), &member);
+    ASSERT_TRUE(m_table->RemoveItem(id));
+    EXPECT_EQ(m_table->GetClientItem(items[9]->GetID()), items[9]);
+}
+
 TEST_F(ItemTable, NewItemsAreAnnouncedInCreationOrder)
 {
     m_table->status = I_TNetwork::eTabbled;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TItemSprite.h"
@@ -13,10 +14,15 @@ namespace {
 
 // An object that counts its pushes: every push of a shown object asks for
 // the draw layer.
+// Quiet: the scene may skip its tick while it rests, as it does for images.
 class C_TCountingObject : public C_TSceneObject
 {
 public:
-    using C_TSceneObject::C_TSceneObject;
+    C_TCountingObject(C_TScene* scene, bool quiet) : C_TSceneObject(scene, nullptr)
+    {
+        if (quiet)
+            RestQuietly();
+    }
     mutable int pushes = 0;
 
 protected:
@@ -51,9 +57,9 @@ protected:
         C_TScene::SetHooks({});
     }
 
-    C_TCountingObject* Make()
+    C_TCountingObject* Make(bool quiet = false)
     {
-        auto* object = new C_TCountingObject(m_scene.get(), nullptr);
+        auto* object = new C_TCountingObject(m_scene.get(), quiet);
         object->CreateDummySprite(40, 40);
         object->SetSize(40, 40);
         return object;
@@ -106,9 +112,10 @@ TEST_F(C_TSceneObjectPushTest, AChangeReachesTheSpriteOnTheNextTickAndStillnessP
         {"sprite layered elsewhere", [](C_TSceneObject* o) { o->getSprite()->setLayer(99); },
          [](const C_TItemSprite* s) { return s->getLayer() == 0; }},
     };
+    for (const bool quiet : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        C_TCountingObject* object = Make();
+        SCOPED_TRACE(std::string(c.change) + (quiet ? ", resting quietly" : ""));
+        C_TCountingObject* object = Make(quiet);
         Tick();
         object->pushes = 0;
         Tick();
@@ -173,3 +180,24 @@ TEST_F(C_TSceneObjectPushTest, AHiddenSceneHidesItsSpritesAndShowsThemAgain)
 }
 
 } // namespace
+
+// A size mark lasts until the end of the next scene tick, whether it was set
+// inside the scene or before the object entered it.
+TEST_F(C_TSceneObjectPushTest, SizeMarksLastUntilTheEndOfTheNextTick)
+{
+    C_TCountingObject* object = Make();
+    EXPECT_TRUE(object->isSizeChanged());
+    Tick();
+    EXPECT_FALSE(object->isSizeChanged());
+    object->SetSize(50, 50);
+    EXPECT_TRUE(object->isSizeChanged());
+    Tick();
+    EXPECT_FALSE(object->isSizeChanged());
+
+    auto* entering = new C_TCountingObject(nullptr, false);
+    entering->SetSize(10, 10);
+    m_scene->addObject(entering);
+    EXPECT_TRUE(entering->isSizeChanged());
+    Tick();
+    EXPECT_FALSE(entering->isSizeChanged());
+}

@@ -71,6 +71,31 @@ TEST_F(C_TSceneSearchTest, TheTopmostHitWinsWhateverTheListOrder)
     EXPECT_EQ(m_scene->FindObjectBigger(645, 405, 99, 50, true, false, nullptr, -1), upper);
 }
 
+// A search that found no focusable object at all stops looking until one
+// becomes focusable, in the scene or by entering it.
+TEST_F(C_TSceneSearchTest, AnObjectMadeFocusableAfterAnEmptySearchIsFound)
+{
+    C_TSceneObject* box = Box(0, 0, 20);
+    box->setFocusable(false);
+    Settle();
+    EXPECT_EQ(m_scene->FindObject(645, 405, true, false, nullptr, -1), nullptr);
+    EXPECT_EQ(m_scene->FindObject(645, 405, false, false, nullptr, -1), box) << "unfocusable objects still hit";
+    box->setFocusable(true);
+    EXPECT_EQ(m_scene->FindObject(645, 405, true, false, nullptr, -1), box);
+
+    box->setFocusable(false);
+    EXPECT_EQ(m_scene->FindObject(645, 405, true, false, nullptr, -1), nullptr);
+    // Made focusable outside any scene, then brought in.
+    auto* entering = new C_TSceneObject(nullptr, nullptr);
+    entering->setFocusable(true);
+    m_scene->addObject(entering);
+    entering->CreateDummySprite(100, 100);
+    entering->SetSize(100, 100);
+    entering->setForceLayer(30);
+    Settle();
+    EXPECT_EQ(m_scene->FindObject(645, 405, true, false, nullptr, -1), entering);
+}
+
 TEST_F(C_TSceneSearchTest, AnExactSearchAgreesWithTheOutlineNearItsEdges)
 {
     // A 100 × 100 box turned by 45°: a diamond reaching 70.7 from its centre
