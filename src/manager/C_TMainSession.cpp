@@ -24,6 +24,7 @@
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TProperty.h"
 #include "utils/LogMacros.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
@@ -361,6 +362,8 @@ void C_TMain::StopTableMedia()
         m_hooks.startPausePlayer(false);
     if (m_videoManager != nullptr)
         m_videoManager->StopAll();
+    if (m_bitmapStreamManager != nullptr)
+        m_bitmapStreamManager->StopAll();
     SetInTableMarker(*this, false);
 }
 

@@ -1,5 +1,6 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
+#include "network/C_TNetworkManager.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
@@ -270,6 +271,27 @@ TEST_F(LifecycleTest, OnlineStartReportsTheClientInOrder)
     m_core->SetConf(QStringLiteral("Touch_Enabled"), QString(), false);
     m_core->OnlineStart();
     EXPECT_EQ(m_calls.last(), QStringLiteral("log:TOUCH_ENABLED=:110"));
+}
+
+// With the network up, the update check counts as done and the client goes
+// online even though the backend answered nothing: the login is the
+// backend's own affair, retried by its client.
+TEST_F(LifecycleTest, OnlineStartGoesOnlineWhenTheNetworkIsUpWhateverTheBackendSays)
+{
+    C_TNetworkManager::SetConfigurationSource(
+        [] { return QList<C_TNetworkManager::S_TNetworkConf>{{QStringLiteral("eth0"), true}}; });
+    C_TNetworkManager network;
+    network.ResetOK();
+    C_TNetworkManager* const own = m_core->m_networkManager;
+    m_core->m_networkManager = &network;
+
+    m_core->OnlineStart();
+    EXPECT_TRUE(m_calls.contains(QStringLiteral("login")));
+    EXPECT_TRUE(m_core->m_upgradeChecked);
+    EXPECT_TRUE(m_core->m_online);
+
+    m_core->m_networkManager = own;
+    C_TNetworkManager::SetConfigurationSource({});
 }
 
 // The window hears message 2 twice: from the online start (1), then from

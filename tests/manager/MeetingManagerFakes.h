@@ -4,11 +4,12 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "manager/C_TMain.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 
 #include <QStringList>
 
-// The chat, contact, audio and video managers of a meeting, recording into
+// The chat, contact, audio, video and bitmap stream managers of a meeting, recording into
 // one shared list ("chat:leave", "audio:start", ...) in the order the core
 // calls them. Install puts them into the core, Remove gives the core's own back.
 class MeetingManagers
@@ -51,15 +52,24 @@ public:
         void Reset() override { m_calls << QStringLiteral("video:reset"); }
         QStringList& m_calls;
     };
+    class BitmapStreams : public C_TBitmapStreamManager
+    {
+    public:
+        explicit BitmapStreams(QStringList& calls) : m_calls(calls) {}
+        void StopAll() override { m_calls << QStringLiteral("streams:stop"); }
+        QStringList& m_calls;
+    };
 
     void Install(C_TMain* core)
     {
         m_core = core;
-        m_saved = {core->m_chatManager, core->m_contactManager, core->m_audioManager, core->m_videoManager};
+        m_saved = {core->m_chatManager, core->m_contactManager, core->m_audioManager, core->m_videoManager,
+                   core->m_bitmapStreamManager};
         core->m_chatManager = &m_chat;
         core->m_contactManager = &m_contacts;
         core->m_audioManager = &m_audio;
         core->m_videoManager = &m_video;
+        core->m_bitmapStreamManager = &m_streams;
     }
     void Remove()
     {
@@ -69,6 +79,7 @@ public:
         m_core->m_contactManager = m_saved.contacts;
         m_core->m_audioManager = m_saved.audio;
         m_core->m_videoManager = m_saved.video;
+        m_core->m_bitmapStreamManager = m_saved.streams;
         m_core = nullptr;
     }
     ~MeetingManagers() { Remove(); }
@@ -95,6 +106,7 @@ private:
         C_TContactManager* contacts = nullptr;
         C_TAudioManager* audio = nullptr;
         C_TVideoManager* video = nullptr;
+        C_TBitmapStreamManager* streams = nullptr;
     };
     C_TMain* m_core = nullptr;
     S_TSaved m_saved;
@@ -102,4 +114,5 @@ private:
     Contacts m_contacts{m_calls};
     Audio m_audio{m_calls};
     Video m_video{m_calls};
+    BitmapStreams m_streams{m_calls};
 };
