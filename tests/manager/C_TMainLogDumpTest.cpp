@@ -23,6 +23,9 @@ protected:
         ASSERT_TRUE(m_logFolder.IsValid());
         m_savedSession = m_log->GetLogSessionId();
         m_log->SetPath(m_logFolder.Path());
+        // The tests read the log's file: every line goes there at once, even
+        // after a started core (which buffers) ran earlier in this process.
+        m_log->SetFlush(true);
     }
     void TearDown() override
     {

@@ -223,6 +223,8 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     delete m_core->m_audioManager;
     delete m_core->m_videoManager;
     delete m_core->m_eventManager;
+    // The room's reset empties the event manager's drag slots when there is one.
+    m_core->m_eventManager = nullptr;
     delete m_core->m_room;
     delete m_core->m_externalHttp;
     delete m_core->m_proxyManager;

@@ -36,9 +36,10 @@ protected:
     }
     void TearDown() override
     {
-        ScriptObjectFixture::TearDown();
+        // The core goes with the fixture: hand the table back first.
         m_core->m_resourceManager = nullptr;
         m_resourceTable.reset();
+        ScriptObjectFixture::TearDown();
         C_TMain::openGLOK = m_savedOpenGL;
     }
 
