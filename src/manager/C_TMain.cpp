@@ -36,6 +36,7 @@
 #include "renderer/C_TInput.h"
 #include "renderer/C_TRenderer2DQt.h"
 #include "renderer/C_TRenderer2DQtSoft.h"
+#include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -69,6 +70,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -387,12 +389,23 @@ void C_TMain::Start()
         return;
     LOG_MAJOR(QStringLiteral("---------------------------------C_TMain::Start() -----------------------------------------------"));
     LOG1(QStringLiteral("C_TMain::Init() > Creating renderer..."));
+    // One board widget for the whole run: the OpenGL one lives in the main
+    // window; the software one is placed by the window, which shows it.
+    if (openGLOK) {
+        C_TRenderer2DQt::Create(m_adminGUI != nullptr ? m_adminGUI->GetParentForRenderer() : nullptr);
+        C_TRenderer2DQt::getInstance()->Init();
+    } else {
+        C_TRenderer2DQtSoft::Create();
+        C_TRenderer2DQtSoft::getInstance()->Init();
+    }
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->OpenRenderer();
+    if (C_TInput* input = C_TInput::getInstance())
+        input->Start();
     if (m_proxyManager != nullptr)
         m_proxyManager->ChooseAValidProxy();
     if (m_networkManager != nullptr)
         m_networkManager->Start();
-    if (C_TInput* input = C_TInput::getInstance())
-        input->Start();
     if (m_hooks.runMainLua)
         m_hooks.runMainLua();
     OnlineStart();
@@ -575,6 +588,7 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
             m_eventManager->Update();
         if (m_hooks.updatePackage)
             m_hooks.updatePackage(false, m_scriptPaused);
+        UpdateView();
     }
     m_mainMutex.unlock();
 }
@@ -659,6 +673,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         // The room's changes go out with this tick's write pass.
         if (m_room != nullptr)
             m_room->SynchTheRoom();
+        UpdateView();
         if (servers != nullptr)
             servers->UpdateSend(writeTick);
     }
@@ -666,10 +681,39 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
     return true;
 }
 
+void C_TMain::UpdateView()
+{
+    // Scenes read this tick's pointer slots here, before the input resets
+    // them, and place their objects on the board for the hit tests and the
+    // next frame.
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->Update(static_cast<unsigned int>(std::max(0, m_tick.frameDeltaMs)));
+}
+
+QWidget* C_TMain::GetTableWidget() const
+{
+    if (openGLOK)
+        return C_TRenderer2DQt::getInstance();
+    return C_TRenderer2DQtSoft::getInstance();
+}
+
 void C_TMain::Repaint()
 {
-    // The renderer widgets schedule their own repaint of the dirty region;
-    // the core asks for nothing more while none exists.
+    // Only scheduled here: the widget's paint handler runs Render. A hidden
+    // widget ignores the request.
+    if (openGLOK) {
+        if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance()) {
+            if (renderer->IsFullRedraw())
+                renderer->update();
+            else
+                renderer->update(renderer->GetDrawingRegion());
+        }
+    } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
+        if (renderer->IsFullRedraw())
+            renderer->update();
+        else
+            renderer->update(renderer->GetDrawingRegion());
+    }
 }
 
 void C_TMain::ReportAlive()
@@ -699,7 +743,8 @@ void C_TMain::Render()
 {
     if (m_deleteAsked)
         return;
-    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    if (m_scriptRunning && view != nullptr)
         view->Render();
     if (C_TDataHolder* frames = C_TDataHolder::getInstance())
         frames->Update();
@@ -707,12 +752,24 @@ void C_TMain::Render()
 
 void C_TMain::RedrawAll()
 {
+    if (m_deleteAsked || !m_scriptRunning)
+        return;
+    if (openGLOK) {
+        if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance())
+            renderer->RequestRedraw();
+    } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
+        renderer->RequestRedraw();
+    }
 }
 
 void C_TMain::ForceNewrender()
 {
     if (m_deleteAsked || !m_scriptRunning)
         return;
+    const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    if (C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr)
+        display->RefreshSize();
+    RedrawAll();
     if (m_adminGUI != nullptr)
         m_adminGUI->RefreshTable();
 }

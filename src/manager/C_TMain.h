@@ -358,9 +358,11 @@ public:
     void PackageChoosen(const QString& name, const QString& parameter);
     QString GetChosenPackage() const { return m_packageToOpen; }
     QString GetChosenPackageParameter() const { return m_scriptInitArgument; }
-    // The board widget that message boxes of the table are shown over; null
-    // while no renderer widget exists.
-    QWidget* GetTableWidget() const { return nullptr; }
+    // The board widget: the renderer in use (OpenGL or software, by
+    // openGLOK); null before Start creates it and after DeleteComponents.
+    // Message boxes of the table are shown over it, and its geometry is the
+    // board's size in pixels.
+    QWidget* GetTableWidget() const;
 
     // Builds the developer window beside the main window, with its two
     // application-wide shortcuts (Ctrl+D shows or hides it, F5).
@@ -547,6 +549,8 @@ private:
     // false when the main mutex was busy (the rest of the tick is skipped).
     bool OnlineTick(bool writeTick, bool nested);
     void Repaint();
+    // The render view's update of this tick.
+    void UpdateView();
     void ReportAlive();
     void Relaunch();
     void BackendLog(const QString& key, const QString& value, bool flag1, bool flag2, bool flag3);

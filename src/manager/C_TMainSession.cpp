@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QThread>
+#include <QWidget>
 
 namespace {
 
@@ -219,6 +220,8 @@ void C_TMain::StartTheRoomWhenReady()
     bridge->Start();
     if (m_room != nullptr)
         m_room->_RoomStart();
+    if (QWidget* board = GetTableWidget())
+        board->setVisible(true);
     if (m_autoSave != nullptr)
         m_autoSave->Start();
     const I_TServersManager* servers = I_TServersManager::getInstance();

@@ -380,11 +380,11 @@ C_TBoardEvents::S_THooks BoardHooks()
     return hooks;
 }
 
-// The board widget's size: the widget that holds the renderer.
+// The board widget's size: the renderer widget in use.
 QSize BoardWidgetSize()
 {
     const C_TMain* core = C_TMain::getInstance();
-    QWidget* board = core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+    QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
     return board != nullptr ? board->size() : QSize(0, 0);
 }
 
@@ -401,8 +401,7 @@ C_TEventManager::S_THooks EventHooks()
     };
     hooks.mapFromGlobal = [](const QPoint& point) {
         C_TMain* core = C_TMain::getInstance();
-        QWidget* board =
-            core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+        QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
         return board != nullptr ? board->mapFromGlobal(point) : point;
     };
     return hooks;
@@ -488,7 +487,7 @@ QSize SceneBoardSize()
     const C_TMain* core = C_TMain::getInstance();
     if (core == nullptr || core->m_adminGUI == nullptr)
         return QSize(0, 0);
-    if (QWidget* board = core->m_adminGUI->GetParentForRenderer(); board != nullptr && board->isVisible())
+    if (QWidget* board = core->GetTableWidget(); board != nullptr && board->isVisible())
         return board->size();
     QWidget* window = core->m_adminGUI->GetMainWidget();
     return window != nullptr ? window->size() : QSize(0, 0);
@@ -859,7 +858,7 @@ C_TRendererView2DM::S_THooks ViewHooks()
     };
     hooks.setBoardGeometry = [](int width, int height) {
         const C_TMain* core = C_TMain::getInstance();
-        QWidget* board = core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetParentForRenderer() : nullptr;
+        QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
         if (board != nullptr)
             board->setGeometry(0, 0, width, height);
     };

@@ -176,6 +176,10 @@ C_TRenderer2DQt::C_TRenderer2DQt(QWidget* parent)
 
 C_TRenderer2DQt::~C_TRenderer2DQt()
 {
+    // The widget may go with the window that holds it: the singleton must
+    // not keep answering it.
+    if (m_instance == this)
+        m_instance = nullptr;
     if (m_painter != nullptr && m_painter->isActive())
         m_painter->end();
     // OpenGL objects go while the widget's context is current.

@@ -49,6 +49,10 @@ C_TRenderer2DQtSoft::C_TRenderer2DQtSoft()
 
 C_TRenderer2DQtSoft::~C_TRenderer2DQtSoft()
 {
+    // The widget may go with the window page that holds it: the singleton
+    // must not keep answering it.
+    if (m_instance == this)
+        m_instance = nullptr;
     if (Painting())
         m_painter->end();
 }

@@ -35,10 +35,11 @@ bool WaitFor(const std::function<bool()>& condition, int boundMs)
 }
 
 // The program's start and end with the real main window: Init, the start-up
-// message, Start from the window's timer, the tick, and a close request that
-// ends the process through Shut and the fallback ticks. The process's end is
-// recorded instead of carried out. Registered a second time under Xvfb, where
-// the window and the OpenGL probe are real.
+// message, Start from the window's timer with the board placed on the table
+// page, the tick, and a close request that ends the process through Shut and
+// the fallback ticks. The process's end is recorded instead of carried out.
+// Registered a second time under Xvfb, where the window and the OpenGL probe
+// are real.
 TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
 {
     TempFolder user;
@@ -67,6 +68,11 @@ TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
         EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::Init() > end")));
         EXPECT_LT(FirstLine(log, QStringLiteral("C_TMain::Init() > end")),
                   FirstLine(log, QStringLiteral("C_TMain::Start() End")));
+        // The board sits on the window's table page.
+        QWidget* board = core->GetTableWidget();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->parentWidget(), window.findChild<QWidget*>(QStringLiteral("page_table")));
+        EXPECT_FALSE(board->isHidden());
 
         QCloseEvent close;
         QCoreApplication::sendEvent(&window, &close);
@@ -75,6 +81,7 @@ TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
         EXPECT_TRUE(killed);
         EXPECT_EQ(exitCode, 0);
         EXPECT_TRUE(core->m_componentsDeleted);
+        EXPECT_EQ(core->GetTableWidget(), nullptr);
         core->m_adminGUI = nullptr;
     }
     C_TMain::SetProcessControl(C_TMain::DefaultProcessControl());

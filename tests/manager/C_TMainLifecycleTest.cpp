@@ -1,6 +1,9 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
 #include "network/C_TNetworkManager.h"
+#include "renderer/C_TRenderer2DQt.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
+#include "renderer/C_TRendererView2DM.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
@@ -10,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QWidget>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -367,6 +372,52 @@ TEST_F(LifecycleTest, ShutRelaunchesOnceThenTheFallbackTicksEndTheProcess)
     m_core->Update();
     EXPECT_EQ(m_calls.filter(QStringLiteral("start:")).size(), 0) << "one relaunch per process";
     EXPECT_EQ(m_calls.last(), QStringLiteral("exit:0"));
+}
+
+// The window that gives the OpenGL board its parent.
+class ParentingGUI : public RecordingGUI
+{
+public:
+    QWidget* GetParentForRenderer() override { return m_parent.get(); }
+    std::unique_ptr<QWidget> m_parent = std::make_unique<QWidget>();
+};
+
+// Start makes the one board widget of the renderer the OpenGL probe chose
+// and opens the view's scenes; the board is the table widget until the
+// widget goes, even when its window takes it along.
+TEST_F(LifecycleTest, StartMakesTheBoardOfTheChosenRenderer)
+{
+    const bool savedOpenGL = C_TMain::openGLOK;
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL);
+        C_TMain::openGLOK = openGL;
+        ParentingGUI gui;
+        m_core->m_adminGUI = &gui;
+        C_TRendererView2DM::Create();
+        EXPECT_EQ(m_core->GetTableWidget(), nullptr);
+
+        m_core->Start();
+        QWidget* board = m_core->GetTableWidget();
+        ASSERT_NE(board, nullptr);
+        QWidget* const openGLBoard = C_TRenderer2DQt::getInstance();
+        QWidget* const softBoard = C_TRenderer2DQtSoft::getInstance();
+        EXPECT_EQ(board, openGL ? openGLBoard : softBoard);
+        EXPECT_EQ(openGL ? softBoard : openGLBoard, nullptr) << "exactly one renderer";
+        EXPECT_EQ(board->parentWidget(), openGL ? gui.m_parent.get() : nullptr);
+        EXPECT_NE(C_TRendererView2DM::getInstance()->GetScene(0), nullptr) << "the view's scenes are open";
+
+        // The window's page takes the board along when it goes.
+        auto page = std::make_unique<QWidget>();
+        board->setParent(page.get());
+        page.reset();
+        EXPECT_EQ(m_core->GetTableWidget(), nullptr);
+        EXPECT_EQ(C_TRenderer2DQt::getInstance(), nullptr);
+        EXPECT_EQ(C_TRenderer2DQtSoft::getInstance(), nullptr);
+
+        C_TRendererView2DM::Destroy();
+        m_core->m_adminGUI = &m_gui;
+    }
+    C_TMain::openGLOK = savedOpenGL;
 }
 
 TEST_F(LifecycleTest, StartDoesNothingAfterShut)

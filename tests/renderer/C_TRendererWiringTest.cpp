@@ -1,5 +1,5 @@
 // The board widgets reach the core through the program's own wiring: the
-// render pass renders the view, a closed dialog box queues script event 105
+// render pass renders the view while the table's script runs, a closed dialog box queues script event 105
 // with the button's script code, drags and drops reach the drop handler.
 #include "file/C_TDropfile.h"
 #include "manager/C_TMain.h"
@@ -70,6 +70,10 @@ TEST(RendererWiringTest, BoardEventsReachTheCore)
     C_TCountingView* view = C_TCountingView::Install();
     C_TImageSoftRenderer* renderer = C_TImageSoftRenderer::Install(16, 16);
 
+    // Frames before the table's script runs leave the board as it is.
+    C_TBoardEvents::Render();
+    EXPECT_EQ(view->m_renders, 0);
+    core->m_scriptRunning = true;
     C_TBoardEvents::Render();
     EXPECT_EQ(view->m_renders, 1);
 

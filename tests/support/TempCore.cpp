@@ -3,6 +3,8 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/CoreWiring.h"
+#include "renderer/C_TRenderer2DQt.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -21,6 +23,9 @@ C_TMain* CreateTempCore(const TempFolder& user, const TempFolder& machine, QByte
 
 void DestroyTempCore(const QByteArray& savedMachine)
 {
+    // A core that ran Start made a board widget; the next test's core makes its own.
+    C_TRenderer2DQt::Destroy();
+    C_TRenderer2DQtSoft::Destroy();
     RemoveCoreWiring();
     C_TMain::Destroy();
     C_TPathManager::Destroy();
