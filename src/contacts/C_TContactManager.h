@@ -11,6 +11,8 @@ public:
 
     virtual void SetTableContactNick(unsigned long long /*userId*/, const QString& /*name*/) {}
     virtual void AutoAdd(const QString& /*contactName*/) {}
+    // The nick known for a contact name; empty when no contact has that name.
+    virtual QString GetContactNick(const QString& /*contactName*/) const { return QString(); }
     // The signed-out user's contacts are forgotten.
     virtual void Reset() {}
 };

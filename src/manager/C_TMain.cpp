@@ -659,6 +659,8 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         I_TServersManager* servers = I_TServersManager::getInstance();
         if (servers != nullptr)
             servers->UpdateRead(writeTick);
+        if (m_videoManager != nullptr)
+            m_videoManager->Update();
         if (m_scriptPaused && !m_pauseEventSent) {
             m_pauseEventSent = true;
             m_resumeEventSent = false;

@@ -648,6 +648,17 @@ public:
     void ComputeNewMeetingRating();
     // The join sequence's calls into the core that no component carries.
     void EnableAudioStream(bool on);
+    // The local webcam (video source 10) starts with that stream resource and
+    // size unless the bandwidth regulator holds the webcams; otherwise it
+    // stops. A negative width or height leaves the size to the device.
+    void ShareWebcam(bool enable, int resourceId, short width, short height);
+    // The local webcam's views, referred to and never owned: a view leaves
+    // before its widget goes. Each change makes the sources bind them again.
+    void SetMyWebCamRenderer(I_TVideoRender* render);
+    void SetMy2ndWebCamRenderer(I_TVideoRender* render);
+    void RemoveUserWebCamRender(I_TVideoRender* render);
+    // The webcam panel's own view keeps its picture, else the header's.
+    void WebcamSnapshot();
     bool TestUpgradePackage(const QString& package, bool& updated);
     bool TestUpgradeCusto() { return false; }
     void ExtractCusto(bool /*inTable*/) {}

@@ -26,6 +26,8 @@
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
+#include "video/C_TVideoManager.h"
+#include "video/I_TVideoCaptureDevice.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKUser.h"
 #include "zek/I_TPackage.h"
@@ -59,6 +61,9 @@ constexpr int kMessageJoinByLink = 12;
 constexpr int kMessageAskToSave = 79;
 constexpr int kMessageVideoReceive = 91;
 constexpr int kMessageLinkFailed = 93;
+
+// Ticks before the webcam's next key frame once a participant arrives.
+constexpr int kNewcomerKeyFrameTicks = 20;
 
 // The board's system item that carries the room key, and its property.
 constexpr unsigned int kRoomItemId = 20;
@@ -300,6 +305,11 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
         if (core != nullptr && core->m_resourceManager != nullptr)
             core->m_resourceManager->CreateResourceForUser(&user);
         UserEvent(kEventUserEnter, user.GetUserId(), static_cast<unsigned int>(slot));
+        // The newcomer gets a whole picture of the local webcam soon.
+        if (!local && core != nullptr && core->m_videoManager != nullptr)
+            if (I_TVideoCaptureDevice* webcam =
+                    core->m_videoManager->GetVideoSourceDevice(C_TVideoManager::kWebcamSource))
+                webcam->SetNextKeyFrameCpt(kNewcomerKeyFrameTicks);
     }
     if (m_started && !local && !ExternalGuest() && m_zoneNames.size() <= 1)
         AutoAdd(user);
@@ -712,12 +722,20 @@ void C_TRoom::AskToSave()
     CoreMessageAsynch(kMessageAskToSave);
 }
 
+void C_TRoom::CreateWebcamSnapshot()
+{
+    if (C_TMain* core = Core())
+        core->WebcamSnapshot();
+}
+
 // --- Start and per-tick synchronisation ------------------------------------------
 
 void C_TRoom::_RoomStart()
 {
     m_started = true;
     C_TMain* core = Core();
+    if (core != nullptr && core->GetConf(C_TMain::WEBCAM_ENABLE) != 0)
+        core->ShareWebcam(true, 0, 0, 0);
     if (core != nullptr && core->m_itemManager != nullptr)
         if (const I_TItem* item = core->m_itemManager->GetClientItem(kRoomItemId)) {
             QString key;
@@ -736,6 +754,9 @@ void C_TRoom::_RoomStart()
         }
     }
     emit roomStarted();
+    if (core != nullptr && core->IsDeviceVisio())
+        if (C_ZEKUser* me = Me())
+            me->SetAnimator(true);
     SynchTheRoom();
     EmitSessionChange();
     EmitUserInfoChange();

@@ -204,6 +204,8 @@ public:
     QString GetCode();
     void JoinByLink();
     void AskToSave();
+    // The local webcam's view keeps its picture.
+    void CreateWebcamSnapshot();
 
     // --- Start and per-tick synchronisation -----------------------------------------
     void _RoomStart();

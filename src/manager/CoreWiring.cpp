@@ -1,6 +1,7 @@
 #include "manager/CoreWiring.h"
 
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
@@ -59,6 +60,7 @@
 #include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
 #include "video/C_TVideoManager.h"
+#include "video/I_TVideoCaptureDevice.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKResource.h"
 #include "zek/C_ZEKSynchObject.h"
@@ -95,6 +97,8 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 C_TClientSynchItem::S_THooks SessionItemHooks();
 void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks);
+void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks);
+void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
 
 // A queued script event of a type with its 32-bit id (and an integer after it).
 void AddCoreEvent(int type, unsigned int id32, int value)
@@ -314,6 +318,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
     InstallLoginHooks(hooks);
     AddRoomComponentHooks(hooks);
     AddSessionComponentHooks(hooks);
+    AddWebcamComponentHooks(hooks);
     return hooks;
 }
 
@@ -350,6 +355,7 @@ C_TBandwitdthManager::S_TRegulationHooks RegulationHooks()
         return frames != nullptr ? frames->m_framesPerSecond : 0.0;
     };
     AddRoomRegulationHooks(hooks);
+    AddWebcamRegulationHooks(hooks);
     return hooks;
 }
 
@@ -1074,6 +1080,68 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
             core->CreateTableAsCreator();
         return nullptr;
     };
+    // Each session opens the backend's day of log entries anew and records
+    // its id there; the package's script runs in its global phase from then on.
+    hooks.sessionStarted = [](unsigned long long sessionId) {
+        if (C_TVorlBE* backend = C_TVorlBE::getInstance()) {
+            backend->m_logCount = 0;
+            backend->LogInfo(QStringLiteral("SESSION"), QString::number(sessionId, 16), true, true, false);
+        }
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+        if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
+            bridge->SetGlobalPhase();
+    };
+    hooks.contactNickByToken = [](const QString& token) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_contactManager != nullptr ? core->m_contactManager->GetContactNick(token)
+                                                                    : QString();
+    };
+}
+
+// --- The local webcam: the settings' switch shares it, the regulator's holds
+// keep it stopped, and the participant's webcam right starts it again only in
+// a started room with the webcam switched on.
+bool WebcamHeld()
+{
+    const C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+    return bandwidth != nullptr && (bandwidth->m_webcam_stopped_rtt || bandwidth->m_webcam_stopped_cpu);
+}
+
+I_TVideoCaptureDevice* Webcam()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_videoManager != nullptr
+               ? core->m_videoManager->GetVideoSourceDevice(C_TVideoManager::kWebcamSource)
+               : nullptr;
+}
+
+void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    hooks.shareWebcam = [](bool on) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ShareWebcam(on, 0, 0, 0);
+    };
+    hooks.webcamHeld = WebcamHeld;
+}
+
+void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
+{
+    hooks.stopWebcamCapture = [] {
+        if (I_TVideoCaptureDevice* webcam = Webcam())
+            webcam->StopCapture();
+    };
+}
+
+C_TVideoManager::S_THooks VideoHooks()
+{
+    C_TVideoManager::S_THooks hooks;
+    hooks.webcamWanted = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        C_TRoom* room = Room();
+        return core != nullptr && core->GetConf(C_TMain::WEBCAM_ENABLE) != 0 && room != nullptr && room->IsStarted();
+    };
+    return hooks;
 }
 
 // Once the room holds the local participant's description, the own user is created.
@@ -1151,6 +1219,7 @@ void InstallRoomHooks()
         audio.localParticipant = LocalParticipant;
         core->m_audioManager->SetHooks(audio);
     }
+    C_TVideoManager::SetHooks(VideoHooks());
 }
 
 void RemoveRoomHooks()
@@ -1161,6 +1230,7 @@ void RemoveRoomHooks()
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr)
         core->m_audioManager->SetHooks({});
+    C_TVideoManager::SetHooks({});
 }
 
 // The module-library interface's services: the core's folders, customised

@@ -206,6 +206,23 @@ TEST_F(LoopbackJoinTest, ARoomJoinLogsEveryLinkInWithTheSessionToken)
     }
 }
 
+// A joiner's start of the running session on the logical server is logged to
+// the backend with the session's id, and the table's script enters its
+// global phase.
+TEST_F(LoopbackJoinTest, TheSessionsStartIsLoggedAndPutsTheScriptInItsGlobalPhase)
+{
+    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
+    m_relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
+    ASSERT_TRUE(m_relay->Start());
+    TableFromTheBus();
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    EXPECT_EQ(LogValues(QStringLiteral("SESSION")), QStringList{QStringLiteral("5e55")});
+    EXPECT_EQ(m_packages->Current()->m_bridge.m_globalPhases, 1);
+}
+
 // The creator of the session builds the table on the logical server's session
 // description; the table starts once the user's own description came too,
 // whichever arrives first.

@@ -5,19 +5,22 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
 
 // The join answer of a session "sk-1" on servers 10.0.0.1 to 10.0.0.6 with
 // the room configuration rConf.
-QByteArray JoinAnswer(const QByteArray& rConf = "{}", const QByteArray& sessionKey = "sk-1")
+QByteArray JoinAnswer(const QByteArray& rConf = "{}", const QByteArray& sessionKey = "sk-1",
+                      const QByteArray& packageKey = "pk-s")
 {
     // The backend sends the room's configuration as a JSON text.
     QByteArray quoted = rConf;
     quoted.replace('\n', ' ').replace('"', "\\\"");
     return R"({"token":"st-1","cryptkey":"ck-1",
-        "session":{"key":")" + sessionKey + R"(","code":"c-1","owner_id":"ab","package_key":"pk-s"},
+        "session":{"key":")" + sessionKey + R"(","code":"c-1","owner_id":"ab","package_key":")" + packageKey + R"("},
         "room":{"name":"Salon","kind":0,"r_conf":")" + quoted + R"("},
         "logical":{"ip_address":"10.0.0.1","port":"5000"},
         "audio":{"ip_address":"10.0.0.2","port":"5002"},
@@ -187,6 +190,75 @@ TEST_F(RoomJoinTest, FailuresAreReportedAndLeaveTheMeeting)
         EXPECT_EQ(m_servers->m_calls.filter(QStringLiteral("connect")).isEmpty(), !c.serversReached);
         EXPECT_FALSE(m_core->IsInAMeeting());
     }
+}
+
+// Code joins whose answers name the packages in turn; every update asked for
+// is served or not.
+class PackageChangeTest : public RoomJoinTest
+{
+protected:
+    void Answers(const QList<QByteArray>& packageKeys, const QList<C_TLoopbackBackend::S_TAnswer>& updates)
+    {
+        QList<C_TLoopbackBackend::S_TAnswer> joins;
+        for (const QByteArray& key : packageKeys)
+            joins << Answer(200, JoinAnswer("{}", "sk-1", key));
+        Backend().ScriptSequence("POST", "/api/rooms/sessioncodejoin", joins);
+        Backend().ScriptSequence("POST", "/api/packages/getlastversion", updates);
+    }
+    // The package of each update request, in order.
+    QStringList Asked() const
+    {
+        QStringList packages;
+        for (const C_TLoopbackBackend::S_TRequest& request : RequestsTo("packages/getlastversion"))
+            packages << QJsonDocument::fromJson(request.body)
+                            .object()
+                            .value(QStringLiteral("package"))
+                            .toObject()
+                            .value(QStringLiteral("package_key"))
+                            .toString();
+        return packages;
+    }
+    bool JoinByCode()
+    {
+        m_connector.reset(C_TRoomConnector::ConnectByCode(QStringLiteral("CODE-1")));
+        return m_connector->JoinTheRoom(QString());
+    }
+};
+
+// An update that changes the table's package key starts the join again from
+// the beginning; the retry finds the new key settled and goes on with it.
+TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
+{
+    Answers({"pk-a", "pk-b", "pk-b"}, {Answer(200, "new package"), Answer(404, "{}")});
+    LogCapture log;
+    ASSERT_TRUE(JoinByCode());
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b")}));
+    EXPECT_EQ(m_packages->m_loads, QStringList{QStringLiteral("pk-b")});
+    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_TRUE(log.Contains(QStringLiteral("Session has chaned, retry the process.")));
+    QList<int> steps;
+    for (int step = 0; step < 25; ++step)
+        steps << step;
+    for (int step = 0; step < 45; ++step)
+        steps << step;
+    EXPECT_EQ(Progress(), steps) << "the retry starts again at 0";
+    EXPECT_TRUE(m_core->IsInAMeeting());
+}
+
+TEST_F(PackageChangeTest, ASecondChangeOnTheRetryIsReported)
+{
+    Answers({"pk-a", "pk-b", "pk-c", "pk-d"}, {Answer(200, "new package")});
+    EXPECT_FALSE(JoinByCode());
+    EXPECT_EQ(m_connector->GetErrorCode(), 215);
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-c")}));
+    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/215/")});
+    const QStringList messages = m_gui.Messages();
+    const int report = messages.indexOf(QStringLiteral("13/215/"));
+    ASSERT_GE(report, 1);
+    EXPECT_EQ(messages.mid(report - 1, 3),
+              (QStringList{QStringLiteral("17/6/"), QStringLiteral("13/215/"), QStringLiteral("16/0/")}));
+    EXPECT_TRUE(m_servers->m_calls.filter(QStringLiteral("connect")).isEmpty()) << "no server is reached";
+    EXPECT_FALSE(m_core->IsInAMeeting());
 }
 
 TEST_F(RoomJoinTest, AJoinCheckStartsTheRoomBeforeALinkAndForgetsBoth)

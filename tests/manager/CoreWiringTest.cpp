@@ -30,6 +30,9 @@
 #include "resources/C_TResourceManager.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
+#include "synch/C_TLogicalSequencerClient.h"
+#include "global/S_TServerAskConnect.h"
+#include "support/FakeLink.h"
 #include "utils/C_TByteArray.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
@@ -99,6 +102,39 @@ TEST_F(CoreWiringTest, ComponentHooksReachTheirTargets)
     EXPECT_EQ(events.m_events, QStringList{QStringLiteral("57/3/0")});
     m_core->m_eventManager = nullptr;
     m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("0"), false);  // no event manager: skipped
+}
+
+class NickContacts : public C_TContactManager
+{
+public:
+    QString GetContactNick(const QString& name) const override
+    {
+        return name == QLatin1String("cr-2") ? QStringLiteral("Bob") : QString();
+    }
+};
+
+// A participant's request to enter the room shows the nick the contacts
+// know for the asker.
+TEST_F(CoreWiringTest, AnAskToEnterShowsTheContactsNickForTheAsker)
+{
+    NickContacts contacts;
+    RecordingGUI gui;
+    m_core->m_contactManager = &contacts;
+    m_core->m_adminGUI = &gui;
+    I_TMessageEmitter::Create();
+    FakeLink link;
+    {
+        C_TLogicalSequencerClient client(&link);
+        S_TServerAskConnect ask;
+        ask.m_sender = 0x22;
+        ask.m_tokenBO = QStringLiteral("cr-2");
+        link.Receive(&ask);
+        client.UpdateFrame(false);
+    }
+    I_TMessageEmitter::Destroy();
+    m_core->m_adminGUI = nullptr;
+    m_core->m_contactManager = nullptr;
+    EXPECT_EQ(gui.m_messages, QStringList{QStringLiteral("19/34/Bob")});
 }
 
 TEST_F(CoreWiringTest, ServerManagerGetsTheMediaAndFileClientsOnly)

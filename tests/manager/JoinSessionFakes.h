@@ -16,7 +16,9 @@ public:
     void Start() override { m_calls << QStringLiteral("start"); }
     void Error(int code) override { m_calls << QStringLiteral("error:%1").arg(code); }
     void CancelQuit() override { m_calls << QStringLiteral("cancel"); }
+    void SetGlobalPhase() override { ++m_globalPhases; }
     QStringList m_calls;
+    int m_globalPhases = 0;
 };
 
 // A loaded package of a name whose items are all owned once m_itemsLocked is set.
