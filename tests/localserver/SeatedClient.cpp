@@ -15,6 +15,10 @@
 
 bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments)
 {
+    // The window speaks the system's language: the tests read its English
+    // titles, whatever the machine's.
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
     return m_process.Start(m_home.Path(), clientConf, arguments)
            && WaitFor(QStringLiteral("UI Vorlequin > login panel shown"), 1, 60000)
            && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));

@@ -15,8 +15,8 @@
 class LocalServerProcess;
 
 // A person at one client process beside corvale-localserver: a user folder
-// of its own, the process, and the keyboard that drives its windows on the
-// test's X display. Signs in and joins through the panels as a person does;
+// of its own, the process (in English), and the keyboard that drives its
+// windows on the test's X display. Signs in and joins through the panels as a person does;
 // every wait is bounded and ends early when the process ends.
 class SeatedClient
 {

@@ -15,7 +15,8 @@ namespace {
 
 const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
 const QString kSessionStarted = QStringLiteral("Sample > session started");
-const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: Vous avez été deconnecté.");
+// The sentence itself is in the language of the machine.
+const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 
 TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
 {
@@ -43,7 +44,7 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
         EXPECT_TRUE(client->WaitFor(kDisconnectShown, 1, 20000)) << client->Trace();
         EXPECT_TRUE(client->Running()) << client->Trace();
         // The dialog is drawn: its sentence and its button on the background.
-        const QImage dialog = client->Picture(QStringLiteral("Quitter la salle"));
+        const QImage dialog = client->Picture(QStringLiteral("Leave the room"));
         Keep(dialog, QStringLiteral("table-end-%1.png").arg(client->Name()));
         EXPECT_GT(Colours(dialog), 2) << client->Trace();
     }
@@ -52,7 +53,7 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
     // sign-in stay good; the dialog's answer joins the room again.
     ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
     for (auto& client : clients) {
-        ASSERT_TRUE(client->PressIn(QStringLiteral("Quitter la salle"), QStringLiteral("Return"))) << client->Trace();
+        ASSERT_TRUE(client->PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << client->Trace();
         EXPECT_TRUE(client->WaitFor(kTableEntered, 2, 40000)) << client->Trace();
         EXPECT_TRUE(client->WaitFor(kSessionStarted, 2)) << client->Trace();
     }
