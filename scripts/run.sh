@@ -9,6 +9,11 @@
 # The client keeps its files for these runs in build/run/ (not in your own
 # user folder), so its override file points there and nowhere else. Other
 # arguments go to the client.
+#
+# Two variables serve those who already built elsewhere (the tests do):
+#   CORVALE_RUN_BUILD_DIR   take the programs of that build folder as they
+#                           are: nothing is installed or built
+#   CORVALE_RUN_HOME        the folder of the run's files, for build/run/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,29 +27,40 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-bash scripts/install-deps.sh
-preset="${CORVALE_RUN_PRESET:-release}"
-build="build/$preset"
-cmake --preset "$preset" -DCORVALE_BUILD_BENCH=OFF >/dev/null
-targets=(corvale)
-[ -n "$backend" ] || targets+=(corvale-localserver)
-cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]}"
+if [ -n "${CORVALE_RUN_BUILD_DIR:-}" ]; then
+  build="$CORVALE_RUN_BUILD_DIR"
+else
+  bash scripts/install-deps.sh
+  preset="${CORVALE_RUN_PRESET:-release}"
+  build="build/$preset"
+  cmake --preset "$preset" -DCORVALE_BUILD_BENCH=OFF >/dev/null
+  targets=(corvale)
+  [ -n "$backend" ] || targets+=(corvale-localserver)
+  cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]}"
+fi
+client="$build/src/corvale"
+server="$build/tools/localserver/corvale-localserver"
 
-run="$PWD/build/run"
+run="${CORVALE_RUN_HOME:-$PWD/build/run}"
 export XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache"
 export CORVALE_MACHINE_DIR="$run/machine/"
 custom="$XDG_DATA_HOME/corvale/CustomConf"
 mkdir -p "$custom" "$CORVALE_MACHINE_DIR"
 
 server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$server_pid" 2>/dev/null || true
-  fi
+client_pid=""
+# Ends a process of this run: SIGTERM, then SIGKILL past five seconds.
+stop() {
+  local pid="$1"
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
 }
-trap stop_server EXIT INT TERM
+# The client first, so it never outlives the server it was pointed at.
+trap 'stop "$client_pid"; stop "$server_pid"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 if [ -n "$backend" ]; then
   printf '{ "hosts": "%s" }\n' "$backend" >"$custom/network.conf"
@@ -52,7 +68,7 @@ else
   server_data="$run/localserver"
   log="$run/localserver.log"
   rm -f "$server_data/network.conf"
-  "$build/tools/localserver/corvale-localserver" --data "$server_data" >"$log" 2>&1 &
+  "$server" --data "$server_data" >"$log" 2>&1 &
   server_pid=$!
   # The server writes the client's override file once it listens.
   for _ in $(seq 300); do
@@ -65,6 +81,10 @@ else
   echo "corvale-localserver runs (log: $log). Sign in as ann@corvale.local, password corvale."
 fi
 
+# In the background, so a signal to this script reaches the trap at once.
+"$client" "${client_args[@]}" &
+client_pid=$!
 status=0
-"$build/src/corvale" "${client_args[@]}" || status=$?
+wait "$client_pid" || status=$?
+client_pid=""
 exit "$status"

@@ -552,5 +552,92 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <source>Invitation</source>
         <translation>Invitation</translation>
     </message>
+    <message>
+        <source>%1 a mis fin à la session.</source>
+        <translation>%1 ended the session.</translation>
+    </message>
+    <message>
+        <source>Vous avez été retiré de la table.</source>
+        <translation>You were removed from the table.</translation>
+    </message>
+    <message>
+        <source>Vous avez été deconnecté.</source>
+        <translation>You were disconnected.</translation>
+    </message>
+    <message>
+        <source>Trop longue inactivité.</source>
+        <translation>Inactive for too long.</translation>
+    </message>
+    <message>
+        <source>Le serveur a redémaré automatiquement cette session. Veuillez vous reconnecter.</source>
+        <translation>The server restarted this session automatically. Please reconnect.</translation>
+    </message>
+    <message>
+        <source>Le temps de la session est ecoulé.</source>
+        <translation>The session&apos;s time is over.</translation>
+    </message>
+    <message>
+        <source>Entrée interdite, salle verouillée.</source>
+        <translation>Entry refused: the room is locked.</translation>
+    </message>
+    <message>
+        <source>Impossible de se connecter à cette session.</source>
+        <translation>Cannot connect to this session.</translation>
+    </message>
+    <message>
+        <source>Trop de sessions ouvertes. Veuillez essayer plus tard.</source>
+        <translation>Too many sessions are open. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Vous tentez d&apos;entrer en tant qu&apos;invité. Un membre de l&apos;équie doit être présent pour vous authoriser à entrer</source>
+        <translation>You are entering as a guest. A member of the team must be present to let you in</translation>
+    </message>
+    <message>
+        <source>Le propriétaire de la salle</source>
+        <translation>The room&apos;s owner</translation>
+    </message>
+    <message>
+        <source>réunion du </source>
+        <translation>meeting of </translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment quitter ?</source>
+        <translation>Do you really want to leave?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveMeeting</name>
+    <message>
+        <source>Quitter la salle</source>
+        <translation>Leave the room</translation>
+    </message>
+    <message>
+        <source>Quit Cause</source>
+        <translation>Quit Cause</translation>
+    </message>
+    <message>
+        <source>Voulez-vous sauvegarder la réunion ?</source>
+        <translation>Do you want to save the meeting?</translation>
+    </message>
+    <message>
+        <source>Nom de la sauvegarde : </source>
+        <translation>Name of the save: </translation>
+    </message>
+    <message>
+        <source>TTR_Change_SavePath</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Créer un compte rendu pdf</source>
+        <translation>Create a PDF report</translation>
+    </message>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Careful: not every picture is synchronised at full resolution yet.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
 </context>
 </TS>

@@ -552,5 +552,92 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>Invitation</source>
         <translation>Invitation</translation>
     </message>
+    <message>
+        <source>%1 a mis fin à la session.</source>
+        <translation>%1 a mis fin à la session.</translation>
+    </message>
+    <message>
+        <source>Vous avez été retiré de la table.</source>
+        <translation>Vous avez été retiré de la table.</translation>
+    </message>
+    <message>
+        <source>Vous avez été deconnecté.</source>
+        <translation>Vous avez été deconnecté.</translation>
+    </message>
+    <message>
+        <source>Trop longue inactivité.</source>
+        <translation>Trop longue inactivité.</translation>
+    </message>
+    <message>
+        <source>Le serveur a redémaré automatiquement cette session. Veuillez vous reconnecter.</source>
+        <translation>Le serveur a redémaré automatiquement cette session. Veuillez vous reconnecter.</translation>
+    </message>
+    <message>
+        <source>Le temps de la session est ecoulé.</source>
+        <translation>Le temps de la session est ecoulé.</translation>
+    </message>
+    <message>
+        <source>Entrée interdite, salle verouillée.</source>
+        <translation>Entrée interdite, salle verouillée.</translation>
+    </message>
+    <message>
+        <source>Impossible de se connecter à cette session.</source>
+        <translation>Impossible de se connecter à cette session.</translation>
+    </message>
+    <message>
+        <source>Trop de sessions ouvertes. Veuillez essayer plus tard.</source>
+        <translation>Trop de sessions ouvertes. Veuillez essayer plus tard.</translation>
+    </message>
+    <message>
+        <source>Vous tentez d&apos;entrer en tant qu&apos;invité. Un membre de l&apos;équie doit être présent pour vous authoriser à entrer</source>
+        <translation>Vous tentez d&apos;entrer en tant qu&apos;invité. Un membre de l&apos;équie doit être présent pour vous authoriser à entrer</translation>
+    </message>
+    <message>
+        <source>Le propriétaire de la salle</source>
+        <translation>Le propriétaire de la salle</translation>
+    </message>
+    <message>
+        <source>réunion du </source>
+        <translation>réunion du </translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment quitter ?</source>
+        <translation>Voulez-vous vraiment quitter ?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveMeeting</name>
+    <message>
+        <source>Quitter la salle</source>
+        <translation>Quitter la salle</translation>
+    </message>
+    <message>
+        <source>Quit Cause</source>
+        <translation>Quit Cause</translation>
+    </message>
+    <message>
+        <source>Voulez-vous sauvegarder la réunion ?</source>
+        <translation>Voulez-vous sauvegarder la réunion ?</translation>
+    </message>
+    <message>
+        <source>Nom de la sauvegarde : </source>
+        <translation>Nom de la sauvegarde : </translation>
+    </message>
+    <message>
+        <source>TTR_Change_SavePath</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Créer un compte rendu pdf</source>
+        <translation>Créer un compte rendu pdf</translation>
+    </message>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
 </context>
 </TS>

@@ -27,11 +27,13 @@ class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TRatingPanel;
 class C_TRightPanel;
+class C_TSaveMeetingDialog;
 class C_TSavePanel;
 class C_TSettingsPanel;
 class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QUrl;
@@ -233,6 +235,13 @@ public:
     QString m_keyboardText;
     QString m_proxyAskHost;
     int m_saveProgressTotals[4] = {};
+    // The end of the last table, read by the answer of the end-of-meeting
+    // dialog: its reason (1 the user left, 4 the connection was lost),
+    // whether it forgets the kept join code, and whether the export box was
+    // checked when the answer came.
+    int m_endReason = 1;
+    bool m_forgetJoinCode = false;
+    bool m_exportAtEnd = false;
 
     // --- Sign-in and connectivity state -----------------------------------------
     bool m_contactServerUp = false;         // message 9
@@ -270,6 +279,14 @@ public slots:
     void about();
     void endMessage(int id, int button);
 
+    // --- End of a table (VorlequinEndMessages.cpp) ---------------------------------
+    // The end-of-meeting dialog's button, its answer (a QDialogButtonBox
+    // standard button, or the dialog's result), and the answer it gives by
+    // itself when it is not shown.
+    void SaveMeetingClicked(QAbstractButton* button);
+    void finishedSaveMeeting(int answer);
+    void autoFinishedSaveMeeting();
+
     // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
     void loginOKClick();
     void forgotPassword();
@@ -290,6 +307,9 @@ public slots:
     void FirstStartInitAudioPatch() {}
 
 public:
+    // The end-of-meeting dialog, made on first use.
+    C_TSaveMeetingDialog* SaveMeetingDialog();
+
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
     static bool IsValidEmail(const QString& text);
@@ -333,7 +353,9 @@ private:
     void SetTitle();
     void StoreStartFields(const QStringList& fields);
     void ShowJoinFailure(int id, qint64 code);
-    void EndTableLater(int reason);
+    // Prepares the end-of-meeting dialog for the reason (20 counts as 1),
+    // then shows it or lets it answer itself.
+    void ManageEndTable(int reason);
     void ManageStart();
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);
@@ -438,4 +460,8 @@ private:
     C_TRightPanel* m_rightPanel = nullptr;
     C_TRatingPanel* m_ratingPanel = nullptr;
     C_TVisioFrame* m_visioFrame = nullptr;
+    C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
+    // An answer of the end-of-meeting dialog is being carried out: a second
+    // one (a late signal, a timer firing while events are processed) is ignored.
+    bool m_answeringEndOfMeeting = false;
 };

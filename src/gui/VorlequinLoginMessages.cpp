@@ -22,8 +22,6 @@ namespace {
 
 // The script event that opens the settings beside the table.
 constexpr int kEventShowLeftPanel = 71;
-// How long the end of a table waits for the window's last repaint.
-constexpr int kEndTableDelayMs = 250;
 
 QString Translated(const char* text)
 {
@@ -369,20 +367,6 @@ void Vorlequin::ManageLoggedOut()
     m_joinPanel->CodeEdit()->clear();
     m_loginPanel->ui.m_rememberMe->setChecked(false);
     m_settingsPanel->ui.m_rememberMe_2->setChecked(false);
-}
-
-void Vorlequin::EndTableLater(int reason)
-{
-    // Ends the table as the end dialog does when it is not shown: nothing is saved.
-    QTimer::singleShot(kEndTableDelayMs, this, [this, reason] {
-        if (C_TMain* core = C_TMain::getInstance()) {
-            core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), true);
-            core->EndTable(false);
-            core->Reset();
-        }
-        if (m_quitting)
-            realExitApp();
-    });
 }
 
 bool Vorlequin::HomeScriptRuns() const

@@ -290,8 +290,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case 16: LeaveTheMeeting(); break;
     case 17: SetPageToGo(static_cast<int>(value)); break;
     case 19: ManageAdmissions(); break;
-    case 20: EndTableLater(1); break;
-    case 21: EndTableLater(static_cast<int>(value)); break;
+    case 20: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;
+    case 21: ManageEndTable(static_cast<int>(value)); break;
     case 35: ManageAccountFields(value); break;
     case 44: ManageJoinProgress(value); break;
     case 48: ManageNetworkState(); break;

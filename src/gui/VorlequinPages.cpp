@@ -135,8 +135,17 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     SendAction(C_TUIAction(13).Add(m_joinCode).Add(m_joinArgument));
     // The home script turns a typed code into the room to join; without one
     // the window hands the code to the core's join check itself.
-    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns())
-        core->m_codeToJoin = m_joinCode;
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns()) {
+        // A lost connection is joined again by the core's rejoin of the
+        // last room, on its next turn, not looked up as a code.
+        if (m_joinCode == QLatin1String("#room_reconnect#"))
+            QTimer::singleShot(0, this, [code = m_joinCode] {
+                if (C_TMain* current = C_TMain::getInstance())
+                    current->JoinAMeeting(code, QString());
+            });
+        else
+            core->m_codeToJoin = m_joinCode;
+    }
 }
 
 void Vorlequin::JoinClick()

@@ -261,19 +261,21 @@ TEST_F(CoreMessageLogin, SignedInElsewhereAndLoggedOut)
     EXPECT_TRUE(window.GetJoinPanel()->CodeEdit()->text().isEmpty());
 }
 
-// The end of a table waits a quarter of a second, as the end dialog does when
-// it is not shown, then ends it; a quit asked meanwhile ends the application.
+// An end the end dialog does not show (the user left) waits a quarter of a
+// second, then ends the table; a quit asked meanwhile ends the application.
 TEST_F(CoreMessageLogin, TheTableEndsAQuarterSecondLaterAndQuitsWhenAsked)
 {
     SeamedWindow& window = Window();
+    m_core->m_inAMeeting = true;
     m_core->m_tableStarted = true;
-    Send(21, C_TMain::ENDTABLE_DISCONNECT);
+    Send(21, C_TMain::ENDTABLE_SELF_QUIT);
     EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
     ASSERT_TRUE(WaitFor([this] { return !m_core->m_tableStarted; }, 2000));
-    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_DISCONNECT);
+    EXPECT_EQ(m_core->m_lastEndTableReason, C_TMain::ENDTABLE_SELF_QUIT);
     EXPECT_TRUE(TakeActions().isEmpty());
 
     // A second table, left by the user while the application quits.
+    m_core->m_inAMeeting = true;
     m_core->m_tableStarted = true;
     window.m_quitting = true;
     Send(20);

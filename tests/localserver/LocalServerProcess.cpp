@@ -12,11 +12,14 @@ LocalServerProcess::~LocalServerProcess()
     Stop();
 }
 
-bool LocalServerProcess::Start(const QString& dataFolder, QString* reason)
+bool LocalServerProcess::Start(const QString& dataFolder, QString* reason, const QStringList& arguments)
 {
+    Stop();
+    m_output.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral(CORVALE_LOCALSERVER), {QStringLiteral("--data"), dataFolder});
+    m_process->start(QStringLiteral(CORVALE_LOCALSERVER),
+                     QStringList{QStringLiteral("--data"), dataFolder} + arguments);
     if (!m_process->waitForStarted(5000)) {
         *reason = QStringLiteral("corvale-localserver did not start: ") + m_process->errorString();
         return false;
@@ -77,4 +80,13 @@ int LocalServerProcess::CountLines(const QString& text)
 bool LocalServerProcess::WaitForLines(const QString& text, int count, int timeoutMs)
 {
     return C_TLoopbackPeer::WaitUntil([&] { return CountLines(text) >= count; }, timeoutMs);
+}
+
+void LocalServerProcess::Kill()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    Lines();
 }

@@ -15,9 +15,9 @@ class LocalServerProcess
 public:
     ~LocalServerProcess();
 
-    // Starts the program and waits (bounded) until it announces it is ready;
-    // false with a reason otherwise.
-    bool Start(const QString& dataFolder, QString* reason);
+    // Starts the program (with more arguments, such as "--port") and waits
+    // (bounded) until it announces it is ready; false with a reason otherwise.
+    bool Start(const QString& dataFolder, QString* reason, const QStringList& arguments = {});
     // SIGTERM; true when the program ended by itself within the bound with
     // status 0.
     bool Stop();
@@ -27,6 +27,11 @@ public:
     QString BackendHost() const { return m_host; }
     QString AuthorityFile() const { return m_authority; }
     QString ClientConfFile() const { return m_clientConf; }
+    // The backend's port, from BackendHost.
+    QString BackendPort() const { return m_host.section(QLatin1Char(':'), -1); }
+    qint64 Pid() const { return m_process ? m_process->processId() : 0; }
+    // SIGKILL, as a crash or a power cut ends it: nothing is closed in order.
+    void Kill();
     // Everything it printed so far.
     QStringList Lines();
     // Printed lines holding the text.

@@ -164,12 +164,13 @@ struct S_TRelaySeat
     unsigned long long sender = 0;
 };
 
-S_TRelaySeat SitAtRelay(unsigned short port, const QString& token, const QString& cryptKey, int answers)
+// The seat is held while the socket stays connected.
+S_TRelaySeat SitAtRelay(QTcpSocket& socket, unsigned short port, const QString& token, const QString& cryptKey,
+                        int answers)
 {
     S_TRelaySeat seat;
     C_TCryptoAES aes;
     aes.SetAesSessionKey(cryptKey.toLatin1());
-    QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!socket.waitForConnected(5000))
         return seat;
@@ -201,6 +202,12 @@ S_TRelaySeat SitAtRelay(unsigned short port, const QString& token, const QString
     return seat;
 }
 
+S_TRelaySeat SitAtRelay(unsigned short port, const QString& token, const QString& cryptKey, int answers)
+{
+    QTcpSocket socket;
+    return SitAtRelay(socket, port, token, cryptKey, answers);
+}
+
 // The join answers lead each participant to the room's own relay, where its
 // session token is its seat: the owner creates the session, the others
 // connect to it, and a seat of another room is refused.
@@ -229,20 +236,32 @@ TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
     const S_TJoin& bobElsewhere = joins[2];
     EXPECT_NE(ann.relay, bobElsewhere.relay);
 
-    const S_TRelaySeat owner = SitAtRelay(ann.relay, ann.token, ann.key, 3);
+    QTcpSocket ownerLink;
+    const S_TRelaySeat owner = SitAtRelay(ownerLink, ann.relay, ann.token, ann.key, 3);
     EXPECT_EQ(owner.loginError, 0);
     EXPECT_EQ(owner.sender, 0xA1U);
     // The relay's descriptions of the users may follow.
-    EXPECT_EQ(owner.ids.mid(0, 3), (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+    EXPECT_EQ(owner.ids.mid(0, 3),
+              (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
 
     const S_TRelaySeat guest = SitAtRelay(bob.relay, bob.token, bob.key, 3);
     EXPECT_EQ(guest.loginError, 0);
     EXPECT_EQ(guest.sender, 0xB2U);
-    EXPECT_EQ(guest.ids.mid(0, 3), (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
+    EXPECT_EQ(guest.ids.mid(0, 3),
+              (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CONNECT, MSG_SESSION_DESCRIPTION}));
 
     // The Atelier's seat at the Salon's relay (with the Salon's key): no seat there.
     const S_TRelaySeat stranger = SitAtRelay(ann.relay, bobElsewhere.token, ann.key, 1);
     EXPECT_EQ(stranger.loginError, 8);
+
+    // Ann's seat from a second link while her first is connected: taken
+    // (the server's "INFO_MAX_CLIENT_PER_USER_REACHED"); free again once the
+    // first link is gone.
+    const S_TRelaySeat twice = SitAtRelay(ann.relay, ann.token, ann.key, 1);
+    EXPECT_EQ(twice.loginError, 18);
+    ownerLink.disconnectFromHost();
+    EXPECT_TRUE(
+        C_TLoopbackPeer::WaitUntil([&] { return SitAtRelay(ann.relay, ann.token, ann.key, 1).loginError == 0; }, 5000));
 }
 
 // The authority holds for the host it was given, and for it alone: the same
@@ -292,6 +311,8 @@ TEST_F(LocalServerTest, TheLocalAuthorityIsTrustedForItsHostOnly)
 
 TEST_F(LocalServerTest, KeepsItsAuthorityAcrossRestartsAndStopsOnTerm)
 {
+    ASSERT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
+    const QString signedIn = m_client->m_authToken;
     ASSERT_TRUE(m_server.Stop()) << m_server.Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_server.CountLines(QStringLiteral("stopping")), 1);
 
@@ -301,7 +322,10 @@ TEST_F(LocalServerTest, KeepsItsAuthorityAcrossRestartsAndStopsOnTerm)
     EXPECT_EQ(again.CountLines(QStringLiteral("new authority")), 0) << "the kept authority is reused";
     EXPECT_EQ(QSslCertificate::fromPath(again.AuthorityFile()), m_authority);
     UseHost(again.BackendHost());
+    // A client signed in before the restart stays signed in.
+    EXPECT_EQ(m_client->RoomsList(), 0) << "the token from before the restart";
     EXPECT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
+    EXPECT_EQ(m_client->m_authToken, signedIn);
     EXPECT_TRUE(again.Stop());
 }
 

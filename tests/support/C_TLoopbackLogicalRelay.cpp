@@ -271,6 +271,13 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         return;
     }
     const S_TParticipant participant = found.value();
+    // A seat holds one link of each kind: a second log-in with the token of a
+    // participant still connected is refused, and the first keeps its seat.
+    if ((peer->file ? FileLinkOf(participant.user) : LogicalLinkOf(participant.user)) != nullptr) {
+        answer.m_error_id = kSeatTaken;
+        Write(peer, &answer);
+        return;
+    }
     peer->user = participant.user;
     if (participant.creator)
         m_creator = participant.user;

@@ -68,8 +68,12 @@ public:
     bool Start();
     unsigned short Port() const { return m_port; }
 
+    // The room server's "INFO_MAX_CLIENT_PER_USER_REACHED".
+    static constexpr unsigned char kSeatTaken = 18;
+
     // A participant known by its login token; unknown tokens are refused
-    // (record 43 with error 8).
+    // (record 43 with error 8), and so is a token whose participant is still
+    // connected by a link of the same kind (error kSeatTaken).
     void AddParticipant(const QString& token, unsigned long long user, unsigned char slot, bool creator,
                         const QString& name = QString());
 

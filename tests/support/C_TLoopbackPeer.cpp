@@ -67,6 +67,11 @@ bool C_TLoopbackPeer::Start()
 void C_TLoopbackPeer::OnNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_keepConnected && m_client != nullptr && m_client->state() == QAbstractSocket::ConnectedState) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (m_client != nullptr)
             m_client->deleteLater();
         m_client = socket;

@@ -20,7 +20,8 @@ class S_TMessage;
 // The plumbing of a loopback test peer: TCP and UDP on one port of
 // 127.0.0.1 (plus a second UDP socket to answer from another port), records
 // through the real framing with the peer's own AES object, all sockets on a
-// thread of its own. One TCP client at a time. A subclass handles what
+// thread of its own. One TCP client at a time: a newcomer replaces it, or is
+// refused while it is connected (SetKeepConnectedClient). A subclass handles what
 // arrives and must call StopPeer() first in its destructor, so no handler
 // runs on a half-destroyed object.
 class C_TLoopbackPeer : public QObject
@@ -40,6 +41,10 @@ public:
     // return before the peer took the connection, and what the peer sends
     // before that reaches nobody, so tests wait for this first.
     int AcceptedCount() const { return m_accepted.load(); }
+    // A newcomer replaces the TCP client by default; with keep set it is
+    // closed at once while the client it would replace is still connected,
+    // so a server that serves one participant is not taken from it.
+    void SetKeepConnectedClient(bool keep) { m_keepConnected = keep; }
 
 protected:
     C_TLoopbackPeer();
@@ -74,6 +79,7 @@ protected:
 
 private:
     std::atomic<int> m_accepted{0};
+    std::atomic<bool> m_keepConnected{false};
 
     void OnNewConnection();
     void OnTcpData();

@@ -9,8 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QResource>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QResource>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -27,6 +28,17 @@ QString RandomHex(int bytes)
     for (char& byte : value)
         byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(value.toHex());
+}
+
+// An account's sign-in token: the same for every run of one data folder,
+// so clients signed in stay signed in across a restart of the server, and
+// nobody without the folder's secret can make one.
+QString AuthToken(const QByteArray& secret, const QString& email)
+{
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(email.toLower().toUtf8(), secret, QCryptographicHash::Sha256)
+            .toHex()
+            .left(32));
 }
 
 QString UserKey(unsigned long long user)
@@ -74,15 +86,15 @@ QList<C_TLocalDeployment::S_TRoom> WithSessionKeys(QList<C_TLocalDeployment::S_T
 } // namespace
 
 C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log,
-                                       const QString& packagesFolder)
+                                       const QString& packagesFolder, const QByteArray& tokenSecret)
     : m_certificates(certificates)
     , m_log(std::move(log))
     , m_accounts(Accounts())
     , m_rooms(WithSessionKeys(Rooms()))
     , m_packages(ReadPackages(packagesFolder))
 {
-    for (int account = 0; account < m_accounts.size(); ++account)
-        m_authTokens << RandomHex(16);
+    for (const S_TAccount& account : m_accounts)
+        m_authTokens << AuthToken(tokenSecret, account.email);
     for (int room = 0; room < m_rooms.size(); ++room) {
         QStringList seats;
         for (int account = 0; account < m_accounts.size(); ++account)
@@ -200,6 +212,9 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
                                           static_cast<unsigned char>(account), account == record.owner);
             for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
+                // A second client of the same account must not take the link
+                // of the one seated.
+                kind->back()->SetKeepConnectedClient(true);
                 kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
                                          static_cast<unsigned char>(account));
                 // The session's description on each link lets the table start.

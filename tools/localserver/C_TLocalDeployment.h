@@ -21,9 +21,11 @@ class C_TLoopbackRoomServer;
 // servers its join answers point at: one logical relay that every
 // participant of the room shares (it also serves the application role), and
 // an audio, a video and a file server per account, since each of those
-// serves one client at a time: each lets its client into the session. A
-// room may name a package the
-// catalogue does not hold: its join succeeds and the package stays missing.
+// serves one client at a time: each lets its client into the session and
+// refuses a second client of the account while the first is connected, as
+// the relay refuses a second log-in to a seat taken. A room may name a
+// package the catalogue does not hold: its join succeeds and the package
+// stays missing.
 //
 // Threads: the backend answers on its own thread from the tables below,
 // which are filled before Start and never change afterwards; the relays live
@@ -61,8 +63,11 @@ public:
     using LogSink = std::function<void(const QString& line)>;
 
     // packagesFolder holds the table packages ("<key>.dat") the catalogue
-    // offers; the rooms' packages that are not there stay missing.
-    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const QString& packagesFolder);
+    // offers; the rooms' packages that are not there stay missing. The
+    // accounts' sign-in tokens are made from tokenSecret (the data folder's),
+    // so they outlive a restart.
+    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const QString& packagesFolder,
+                       const QByteArray& tokenSecret);
     ~C_TLocalDeployment();
 
     // Listens everywhere, the backend on backendPort (0: any free port);
@@ -114,8 +119,9 @@ private:
     const QList<S_TAccount> m_accounts;
     const QList<S_TRoom> m_rooms;
     const QList<S_TPackage> m_packages;
-    // Random per run: a token names an account or a seat only while this
-    // process runs, and nobody guesses another participant's.
+    // Sign-in tokens come from the data folder's secret; seat tokens are
+    // random per run: a seat is named only while this process runs, and
+    // nobody guesses another participant's.
     QStringList m_authTokens;              // by account
     QList<QStringList> m_sessionTokens;    // by room, then account
     std::vector<S_TRoomServers> m_servers; // by room

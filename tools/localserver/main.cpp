@@ -2,7 +2,8 @@
 // backend's REST service over TLS and the room servers), so a person who
 // cloned the project can sign in and share a table without any outside
 // service. It writes its authority and certificate into its data folder on
-// first start, and beside them "network.conf", the client's override file
+// first start, with the secret its sign-in tokens come from (a client signed
+// in stays signed in across a restart), and beside them "network.conf", the client's override file
 // that points the client at it and trusts that authority for 127.0.0.1 only.
 // One line per request on standard output; SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
@@ -14,9 +15,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -54,6 +57,28 @@ bool WriteClientConf(const QString& path, const QString& host, const QString& au
     const QJsonObject conf{{QStringLiteral("hosts"), host}, {QStringLiteral("local_authority"), authority}};
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(conf).toJson()) > 0 && file.commit();
+}
+
+// The secret the accounts' sign-in tokens are made from: 32 random bytes in
+// "tokens.key", made on first start and readable by the owner only. Empty
+// when it can be neither read nor written.
+QByteArray LoadOrMakeTokenSecret(const QString& folder)
+{
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("tokens.key"));
+    QFile kept(path);
+    if (kept.open(QIODevice::ReadOnly)) {
+        const QByteArray secret = QByteArray::fromHex(kept.readAll().trimmed());
+        if (secret.size() == 32)
+            return secret;
+    }
+    QByteArray secret(32, '\0');
+    for (char& byte : secret)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(secret.toHex()) != 64 || !file.commit())
+        return {};
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return secret;
 }
 
 } // namespace
@@ -104,9 +129,15 @@ int main(int argc, char** argv)
     served.m_certificate = certificates.m_certificate;
     served.m_key = certificates.m_key;
 
+    const QByteArray tokenSecret = LoadOrMakeTokenSecret(data);
+    if (tokenSecret.isEmpty()) {
+        Print(QStringLiteral("corvale-localserver: cannot keep tokens.key in ") + data);
+        return 1;
+    }
+
     // Received item and frame records build their items through these.
     InstallRecordFactories();
-    C_TLocalDeployment deployment(served, Print, parser.value(packagesOption));
+    C_TLocalDeployment deployment(served, Print, parser.value(packagesOption), tokenSecret);
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;

@@ -1,0 +1,225 @@
+// Vorlequin: the second halves of the end-of-table messages (20, 21). The
+// end-of-meeting dialog says why the table ended; its answer, given by the
+// user or by the dialog itself, ends the table in the core and, after a lost
+// connection, joins the room again.
+#include "gui/C_TSaveMeetingDialog.h"
+#include "gui/C_TSettingsPanel.h"
+#include "gui/TTranslator.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TMeeting.h"
+#include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
+#include "ui_Vorlequin.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+QString Translated(const char* text)
+{
+    return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
+}
+
+// The join code a lost connection rejoins.
+const QString kRoomReconnect = QStringLiteral("#ROOM_RECONNECT#");
+// How long the dialog waits before answering itself when it is not shown.
+constexpr int kAutoAnswerMs = 250;
+
+// The sentence that explains the end, and whether the end forgets the join
+// code kept for the next start (reason 1 decides that from the meeting).
+struct S_TEndCause
+{
+    QString text;
+    bool forgetJoinCode = false;
+};
+
+S_TEndCause EndCause(int reason, bool permanentRoom, const QString& owner)
+{
+    switch (reason) {
+    case C_TMain::ENDTABLE_END_BY_OWNER: return {Translated("%1 a mis fin à la session.").arg(owner), true};
+    case C_TMain::ENDTABLE_KICK_BY_OWNER: return {Translated("Vous avez été retiré de la table."), false};
+    case C_TMain::ENDTABLE_DISCONNECT: return {Translated("Vous avez été deconnecté."), false};
+    case C_TMain::ENDTABLE_TIMEOUT: return {Translated("Trop longue inactivité."), false};
+    case C_TMain::ENDTABLE_SESSION_TIME_OVER:
+        return {permanentRoom ? Translated("Le serveur a redémaré automatiquement cette session. Veuillez vous "
+                                           "reconnecter.")
+                              : Translated("Le temps de la session est ecoulé."),
+                true};
+    case C_TMain::ENDTABLE_ROOM_FULL:
+        return {Translated("Impossible de rejoindre cette session : plus de place disponible."), false};
+    case C_TMain::ENDTABLE_ROOM_CLOSE: return {Translated("Entrée interdite, salle verouillée."), false};
+    case C_TMain::ENDTABLE_CANNOT_CONNECT: return {Translated("Impossible de se connecter à cette session."), false};
+    case C_TMain::ENDTABLE_CANNOT_CONNECT_MAX_SESSION:
+        return {Translated("Trop de sessions ouvertes. Veuillez essayer plus tard."), false};
+    case 12:
+        return {Translated("Vous tentez d'entrer en tant qu'invité. Un membre de l'équie doit être présent pour vous "
+                           "authoriser à entrer"),
+                false};
+    default: return {};
+    }
+}
+
+} // namespace
+
+C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()
+{
+    if (m_saveMeetingDialog == nullptr) {
+        m_saveMeetingDialog = new C_TSaveMeetingDialog(this);
+        connect(m_saveMeetingDialog->ui.buttonBox, &QDialogButtonBox::clicked, this, &Vorlequin::SaveMeetingClicked);
+        connect(m_saveMeetingDialog, &QDialog::finished, this, &Vorlequin::finishedSaveMeeting);
+    }
+    return m_saveMeetingDialog;
+}
+
+void Vorlequin::ManageEndTable(int reason)
+{
+    C_TMain* core = C_TMain::getInstance();
+    C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+    m_endReason = reason;
+
+    QString owner = m_joinContext;
+    if (owner.isEmpty())
+        owner = Translated("Le propriétaire de la salle");
+    const bool selfQuit = reason == C_TMain::ENDTABLE_SELF_QUIT;
+    S_TEndCause cause = EndCause(reason, room != nullptr && room->IsPermanent(), owner);
+    if (selfQuit) {
+        C_TMeeting* meeting = C_TMeeting::GetCurrentMeeting();
+        cause.forgetJoinCode = meeting != nullptr && meeting->IsCurrentUserOwner();
+    }
+    m_forgetJoinCode = cause.forgetJoinCode;
+
+    C_TSaveMeetingDialog* dialog = SaveMeetingDialog();
+    Ui::DialogSaveMeeting& form = dialog->ui;
+    dialog->retranslateUi();
+    dialog->setMinimumSize(619, 394);
+    dialog->resize(619, 394);
+    QSize finalSize(620, 395);
+    form.m_labelCause->setText(cause.text);
+    form.m_labelCause->setVisible(!cause.text.isEmpty());
+    for (QWidget* widget : {static_cast<QWidget*>(form.label_2), static_cast<QWidget*>(form.label_3),
+                            static_cast<QWidget*>(form.m_saveName), static_cast<QWidget*>(form.m_savePathBrowse),
+                            static_cast<QWidget*>(form.framePath), static_cast<QWidget*>(form.m_exportCheckBox)})
+        widget->setVisible(true);
+    if (core != nullptr) {
+        form.m_exportCheckBox->setChecked(core->GetConf(QStringLiteral("ExportChecked")) == QLatin1String("true"));
+        QString exportPath = core->GetConf(QStringLiteral("ExportSavePath"));
+        if (exportPath.isEmpty() && C_TPathManager::getInstance() != nullptr)
+            exportPath = C_TPathManager::getInstance()->GetExportSavePath();
+        form.m_exportPathLabel->setText(exportPath);
+    }
+
+    if (core != nullptr && core->m_saveManager != nullptr) {
+        const QDate today = QDate::currentDate();
+        form.m_saveName->setText(Translated("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
+                                 + QLocale::system().monthName(today.month(), QLocale::LongFormat));
+        // Nothing in this client writes a meeting's save or its report (the
+        // save manager keeps the list of saves only), so the dialog offers
+        // neither: an offer would promise a file that never comes. What is
+        // left is the dialog of an end that cannot be saved.
+        dialog->setMinimumSize(465, 365);
+        dialog->resize(465, 365);
+        finalSize = QSize(466, 266);
+        for (QWidget* widget : {static_cast<QWidget*>(form.label_2), static_cast<QWidget*>(form.label_3),
+                                static_cast<QWidget*>(form.m_saveName), static_cast<QWidget*>(form.m_savePathBrowse),
+                                static_cast<QWidget*>(form.m_exportCheckBox), static_cast<QWidget*>(form.framePath),
+                                static_cast<QWidget*>(form.m_warning_full_res)})
+            widget->setVisible(false);
+        if (reason >= C_TMain::ENDTABLE_ROOM_FULL)
+            form.m_exportCheckBox->setChecked(false);
+        if (selfQuit) {
+            form.m_labelCause->setText(Translated("Voulez-vous vraiment quitter ?"));
+            form.m_labelCause->setVisible(true);
+            form.buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        } else {
+            form.buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+        }
+    }
+
+    if (!selfQuit && core != nullptr && core->m_quitPopupEnabled) {
+        dialog->show();
+        dialog->raise();
+        dialog->setMinimumSize(finalSize);
+        dialog->resize(finalSize);
+        const QScreen* screen = this->screen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect();
+        dialog->move(area.left() + area.width() / 2 - dialog->width() / 2,
+                     area.top() + area.height() / 2 - dialog->height() / 2);
+        core->LogUI(QStringLiteral("Vorlequin > end of table %1 shown: %2").arg(reason).arg(form.m_labelCause->text()));
+        return;
+    }
+    QTimer::singleShot(kAutoAnswerMs, this, &Vorlequin::autoFinishedSaveMeeting);
+}
+
+void Vorlequin::SaveMeetingClicked(QAbstractButton* button)
+{
+    m_saveMeetingDialog->hide();
+    finishedSaveMeeting(static_cast<int>(m_saveMeetingDialog->ui.buttonBox->standardButton(button)));
+}
+
+void Vorlequin::autoFinishedSaveMeeting()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    finishedSaveMeeting(core != nullptr && core->m_quitPopupEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Discard);
+}
+
+void Vorlequin::finishedSaveMeeting(int answer)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (m_answeringEndOfMeeting || core == nullptr || !core->IsInAMeeting())
+        return;
+    m_answeringEndOfMeeting = true;
+    C_TSaveMeetingDialog* dialog = SaveMeetingDialog();
+    m_exportAtEnd = dialog->ui.m_exportCheckBox->isChecked();
+    std::fill(std::begin(m_saveProgressTotals), std::end(m_saveProgressTotals), 0);
+    ui->m_saveProgress->hide();
+    ui->m_loadingPercent_2->hide();
+    ui->labelLoading_2->setText(Translated("Fermeture de la session..."));
+    core->LogUI(QStringLiteral("Vorlequin > end of table %1 answered %2").arg(m_endReason).arg(answer));
+
+    const bool closing = answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
+    if (closing) {
+        SetPageToGo(PAGE_LOADING_EXIT);
+        QCoreApplication::processEvents();
+    }
+    if (answer == QDialogButtonBox::Discard) {
+        m_forgetJoinCode = false;
+    } else if (answer == QDialogButtonBox::Ok) {
+        core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("false"), true);
+    } else if (m_endReason == C_TMain::ENDTABLE_SELF_QUIT) {
+        // The user called the leaving off: the table goes on.
+        m_answeringEndOfMeeting = false;
+        core->CancelEndTable();
+        return;
+    }
+
+    if (core->IsInAMeeting()) {
+        core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(m_endReason), true);
+        core->EndTable(false);
+        core->Reset();
+        if (m_quitting) {
+            m_settingsPanel->SetVisible(false);
+            m_audioPollTimer.stop();
+            m_videoPollTimer.stop();
+            realExitApp();
+        } else if (m_endReason == C_TMain::ENDTABLE_DISCONNECT) {
+            m_reconnecting = core->m_endReason4Count > 0;
+            if (m_reconnecting) {
+                if (ui->stackedWidgetTable->currentIndex() == PAGE_OFFLINE || core->IsBOUnplugged())
+                    m_pendingJoinCode = kRoomReconnect;
+                else
+                    Join(kRoomReconnect, m_joinContext, m_joinArgument);
+            }
+        }
+    }
+    m_answeringEndOfMeeting = false;
+}

@@ -1,0 +1,100 @@
+// Hostile use of the local deployment by real client processes: a second
+// client signed in with the account of one seated at a table cannot join
+// while the first keeps its table; a client pointed at a host whose
+// certificate does not come from the local authority refuses that host, even
+// with the local server running beside it.
+#include "LocalServerProcess.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackBackend.h"
+#include "support/C_TLoopbackPeer.h"
+#include "support/C_TPingServers.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
+const QString kSessionStarted = QStringLiteral("Sample > session started");
+
+TEST(HostileJoin, ASecondClientOfASeatedAccountIsRefusedAndTheFirstKeepsItsTable)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient first(QStringLiteral("ann"));
+    ASSERT_TRUE(first.Start(server.ClientConfFile())) << first.Trace();
+    ASSERT_TRUE(first.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(first.TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(first.WaitFor(kSessionStarted)) << first.Trace();
+
+    // The same account from a second machine: signing in works, but the
+    // room's servers keep the account's seat for the client sitting in it,
+    // so the join fails (code 1, "Erreur durant la connexion") and the join
+    // panel comes back.
+    SeatedClient second(QStringLiteral("ann again"));
+    ASSERT_TRUE(second.Start(server.ClientConfFile())) << second.Trace();
+    ASSERT_TRUE(second.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(second.TypeCode(QStringLiteral("SALON1")));
+    EXPECT_TRUE(second.WaitFor(QStringLiteral("UI Vorlequin > join ended with code 1"), 1, 30000)) << second.Trace();
+    EXPECT_TRUE(second.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), 2, 10000)) << second.Trace();
+    KeepScreen(QStringLiteral("hostile-same-account.png"));
+    EXPECT_EQ(second.Count(kTableEntered), 0) << second.Trace();
+    EXPECT_TRUE(second.Running());
+
+    // The first kept every link: a cut one would end its table within two
+    // seconds and a half.
+    EXPECT_FALSE(first.WaitFor(QStringLiteral("UI Vorlequin > end of table"), 1, 3000)) << first.Trace();
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(first.Count(QStringLiteral("The remote host closed the connection")), 0) << first.Trace();
+}
+
+TEST(HostileJoin, AHostOfAnotherAuthorityIsRefusedBesideTheLocalServer)
+{
+    if (!HasXDisplay())
+        GTEST_SKIP() << "no X display for the client's window";
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder otherFolder;
+    C_TTestCertificates other;
+    if (!other.Make(otherFolder.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    C_TLoopbackBackend impostor(other);
+    ASSERT_TRUE(impostor.Start());
+
+    // The local server's override file, its host swapped for the impostor's:
+    // the same address, the local authority trusted for it.
+    QFile original(server.ClientConfFile());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QJsonObject conf = QJsonDocument::fromJson(original.readAll()).object();
+    conf.insert(QStringLiteral("hosts"), impostor.Host());
+    TempFolder confFolder;
+    ASSERT_TRUE(confFolder.Write(QStringLiteral("network.conf"), QJsonDocument(conf).toJson()));
+
+    // The sign-in's first request meets the impostor's certificate: the
+    // handshake fails, the address never reaches it, and the login panel
+    // stays with its connection error.
+    SeatedClient client(QStringLiteral("ann"));
+    ASSERT_TRUE(client.Start(confFolder.File(QStringLiteral("network.conf")))) << client.Trace();
+    ASSERT_TRUE(client.TypeCode(QStringLiteral("ann@corvale.local")));
+    EXPECT_TRUE(client.WaitFor(QStringLiteral("/api/users/exists Error SslHandshakeFailedError"), 1, 30000))
+        << client.Trace();
+    Keep(client.Picture(QStringLiteral("corvale")), QStringLiteral("hostile-foreign-authority.png"));
+    EXPECT_EQ(impostor.RequestCount(), 0) << "no request passed the handshake";
+    EXPECT_EQ(client.Count(QStringLiteral("UI Vorlequin > join panel shown")), 0);
+    EXPECT_TRUE(client.Running());
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "SeatedClient.h"
+
+#include "LocalServerProcess.h"
+
+#include "support/C_TLoopbackPeer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+
+#include <iostream>
+
+bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments)
+{
+    // The window speaks the system's language: the tests read its English
+    // titles, whatever the machine's.
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    return m_process.Start(m_home.Path(), clientConf, arguments)
+           && WaitFor(QStringLiteral("UI Vorlequin > login panel shown"), 1, 60000)
+           && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));
+}
+
+::testing::AssertionResult SeatedClient::SignIn(LocalServerProcess& server, const QString& address)
+{
+    const QString exists = QStringLiteral("POST /api/users/exists -> 200");
+    const int asked = server.CountLines(exists);
+    const int joinPanels = Count(QStringLiteral("UI Vorlequin > join panel shown"));
+    if (!m_input.Raise() || !m_input.Type(address) || !m_input.Press(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
+    // The address step leads to the password field of the same panel.
+    if (!server.WaitForLines(exists, asked + 1, 20000))
+        return ::testing::AssertionFailure() << server.Lines().join(QLatin1Char('\n')).toStdString() << Trace();
+    if (!m_input.Type(QStringLiteral("corvale")) || !m_input.Press(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
+    if (!WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), joinPanels + 1, 30000))
+        return ::testing::AssertionFailure() << "no join panel\n" << Trace();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SeatedClient::TypeCode(const QString& text)
+{
+    if (!m_input.Raise() || !m_input.Type(text) || !m_input.Press(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SeatedClient::PressIn(const QString& titleStart, const QString& key)
+{
+    DisplayKeyboard window;
+    if (!window.Focus(m_process.Pid(), titleStart))
+        return ::testing::AssertionFailure()
+               << "no window \"" << titleStart.toStdString() << "\" of " << m_name.toStdString();
+    if (!window.Press(key))
+        return ::testing::AssertionFailure() << "the key did not reach \"" << titleStart.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+QImage SeatedClient::Picture(const QString& titleStart)
+{
+    DisplayKeyboard window;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || !window.Focus(m_process.Pid(), titleStart) || !window.Raise())
+        return {};
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = screen->grabWindow(static_cast<WId>(window.Window())).toImage();
+            return Colours(picture) > 2;
+        },
+        5000);
+    return picture;
+}
+
+bool SeatedClient::WaitFor(const QString& text, int count, int timeoutMs)
+{
+    C_TLoopbackPeer::WaitUntil([&] { return !m_process.Running() || Count(text) >= count; }, timeoutMs);
+    return Count(text) >= count && m_process.Running();
+}
+
+bool HasXDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen() != nullptr;
+}
+
+void KeepScreen(const QString& fileName)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        Keep(screen->grabWindow(0).toImage(), fileName);
+}
+
+void Keep(const QImage& picture, const QString& fileName)
+{
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    if (!picture.isNull() && picture.save(path))
+        std::cout << "screenshot: " << path.toStdString() << std::endl;
+}
+
+int Colours(const QImage& picture)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            colours.insert(picture.pixel(x, y));
+    return colours.size();
+}

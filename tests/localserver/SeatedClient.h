@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ClientProcess.h"
+#include "DisplayKeyboard.h"
+
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+class LocalServerProcess;
+
+// A person at one client process beside corvale-localserver: a user folder
+// of its own, the process (in English), and the keyboard that drives its
+// windows on the test's X display. Signs in and joins through the panels as a person does;
+// every wait is bounded and ends early when the process ends.
+class SeatedClient
+{
+public:
+    explicit SeatedClient(const QString& name)
+        : m_name(name)
+    {
+    }
+
+    bool Start(const QString& clientConf, const QStringList& arguments = {});
+    // From the login panel to the join panel: the address, then the
+    // deployment's password, each with Return.
+    ::testing::AssertionResult SignIn(LocalServerProcess& server, const QString& address);
+    // Types the text and Return into the main window's focused field (a
+    // join code on the join panel, an address on the login panel).
+    ::testing::AssertionResult TypeCode(const QString& text);
+    // Gives the keyboard to the process's window whose title starts with the
+    // text, then presses the key there.
+    ::testing::AssertionResult PressIn(const QString& titleStart, const QString& key);
+
+    // The process's window whose title starts with the text, raised, once it
+    // shows more than a plain background (bounded); null when there is none.
+    QImage Picture(const QString& titleStart);
+
+    // Waits until the output holds the text that many times; false when it
+    // does not within the bound or the process ended.
+    bool WaitFor(const QString& text, int count = 1, int timeoutMs = 30000);
+    int Count(const QString& text) { return m_process.Output().count(text); }
+    QString Output() { return m_process.Output(); }
+    bool Running() const { return m_process.Running(); }
+    const QString& Name() const { return m_name; }
+
+    // The text, with what the process printed, for a failed expectation.
+    std::string Trace() { return m_name.toStdString() + ":\n" + m_process.Output().toStdString(); }
+
+private:
+    QString m_name;
+    TempFolder m_home;
+    ClientProcess m_process;
+    DisplayKeyboard m_input;
+};
+
+// Whether the tests run on an X display (xvfb-run under CTest); offscreen
+// there are no windows to drive or capture.
+bool HasXDisplay();
+
+// Ends the test as skipped without an X display, and without xdotool as
+// skipped, or failed under CI.
+#define SKIP_WITHOUT_DRIVABLE_DISPLAY()                                                                                \
+    do {                                                                                                               \
+        QString displayReason;                                                                                         \
+        if (!HasXDisplay())                                                                                            \
+            GTEST_SKIP() << "no X display to drive clients on";                                                        \
+        if (!DisplayKeyboard::Available(&displayReason))                                                               \
+            SKIP_OR_FAIL_WITHOUT_TOOL(displayReason.toStdString());                                                    \
+    } while (false)
+// The whole screen, or a picture, saved beside the test, its path in the
+// test's output.
+void KeepScreen(const QString& fileName);
+void Keep(const QImage& picture, const QString& fileName);
+// The colours of a picture, sampled every fourth pixel both ways.
+int Colours(const QImage& picture);
