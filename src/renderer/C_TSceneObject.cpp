@@ -432,6 +432,10 @@ void C_TSceneObject::SetSize(double width, double height)
         LOG_WARNING(QStringLiteral("C_TSceneObject::SetSize() refused a non-finite size"));
         return;
     }
+    // Pictures, texts and layers are drawn and hit at the object's size;
+    // strokes and lines keep the size their own points give them.
+    if (m_sprite && m_sprite->getKind() < C_TItemSprite::KIND_ANNOTATION)
+        m_sprite->setSize(width, height);
     if (width == m_width && height == m_height)
         return;
     m_width = width;

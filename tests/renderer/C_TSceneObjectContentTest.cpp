@@ -10,6 +10,7 @@
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObjectImage.h"
+#include "renderer/C_TSceneObjectStabiline.h"
 #include "renderer/C_TSceneObjectText.h"
 #include "resources/C_TTexture.h"
 
@@ -87,6 +88,44 @@ TEST_F(C_TSceneObjectContentTest, SmallTextsDisappearWhenZoomedOut)
         EXPECT_TRUE(text->UpdateVisual());
         EXPECT_EQ(text->getSprite()->isVisible(), c.shown) << c.scale;
     }
+}
+
+// A picture without a size of its own takes its bitmap's; a script's
+// size, a text box or a layer's size is what is drawn and hit. Strokes
+// keep the size their points give them.
+TEST_F(C_TSceneObjectContentTest, AnObjectsSizeIsWhatItsSpriteIsDrawnAndHitAt)
+{
+    auto* image = new C_TSceneObjectImage(m_scene.get(), nullptr);
+    ASSERT_TRUE(image->Init(m_texture, nullptr, 64, 32));
+    image->SetSize(40, 30);
+    QFont font;
+    font.setPixelSize(12);
+    auto* text = new C_TSceneObjectText(m_scene.get(), nullptr);
+    ASSERT_TRUE(text->Init(&font, QSizeF(100, 20), QStringLiteral("hello")));
+    text->SetSize(150, 40);
+    auto* layer = new C_TSceneObject(m_scene.get(), nullptr);
+    layer->CreateDummySprite(0, 0);
+    layer->SetSize(30, 30);
+    layer->setForcePosition(200, 0);
+    auto* stroke = new C_TSceneObjectStabiline(m_scene.get(), nullptr);
+    stroke->Init(0, 0, false, false);
+    const QSizeF strokeSize(stroke->getSprite()->getWidth(), stroke->getSprite()->getHeight());
+    stroke->SetSize(5, 5);
+
+    struct Case {
+        C_TSceneObject* object;
+        QSizeF drawn;
+    };
+    for (const Case& c : {Case{image, QSizeF(40, 30)}, Case{text, QSizeF(150, 40)}, Case{layer, QSizeF(30, 30)},
+                          Case{stroke, strokeSize}}) {
+        EXPECT_EQ(QSizeF(c.object->getSprite()->getWidth(), c.object->getSprite()->getHeight()), c.drawn)
+            << c.object->getSprite()->getKind();
+    }
+    // The layer at scene (200, 0), board pixel (840, 400): hit 14 px off its
+    // centre, missed 16 px off.
+    m_scene->Update(30);
+    EXPECT_EQ(layer->HitTest(854, 386, 0), layer);
+    EXPECT_EQ(layer->HitTest(856, 400, 0), nullptr);
 }
 
 } // namespace

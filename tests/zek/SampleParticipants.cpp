@@ -4,16 +4,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include "manager/C_TRoom.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TSceneObject.h"
 #include "support/C_TImageSoftRenderer.h"
 #include "synch/C_TClientSynchItem.h"
 #include "zek/I_TPackageHost.h"
+#include "zek/ZEK.h"
 
 namespace sampleparticipants {
 
@@ -65,6 +70,10 @@ void SampleParticipants::BeforeParticipants()
     C_TRendererView2DM::Destroy();
     C_TRendererView2DM::Create();
     ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
+    C_TScene* table = C_TRendererView2DM::getInstance()->GetScene(2);
+    ASSERT_NE(table, nullptr);
+    table->setActive(true);
+    table->setVisible(true);
 
     for (S_TScripted* own : {&m_ownA, &m_ownB}) {
         ASSERT_TRUE(own->folder.IsValid());
@@ -114,6 +123,8 @@ void SampleParticipants::Ticked(Participant& p)
 {
     m_clock.Advance(15);
     Own(p).events.Update();
+    if (auto* packages = static_cast<SamplePackages*>(p.packages.get()))
+        packages->package.Bridge().Update();
     C_TRendererView2DM::getInstance()->Update(15);
     C_TInput::getInstance()->Reset();
 }
@@ -177,6 +188,43 @@ std::string SampleParticipants::Eval(Participant& p, const std::string& code)
 unsigned int SampleParticipants::IdOf(Participant& p, const std::string& variable)
 {
     return static_cast<unsigned int>(std::stoul(Eval(p, "result = " + variable + ":GetID()")));
+}
+
+void SampleParticipants::Mouse(Participant& p, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+                               Qt::MouseButtons held)
+{
+    Enter(p);
+    QWidget* board = C_TRenderer2DQtSoft::getInstance();
+    ASSERT_NE(board, nullptr);
+    QMouseEvent event(type, at, at, board->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(board, &event);
+}
+
+QPoint SampleParticipants::OnScreen(Participant& p, unsigned int id)
+{
+    I_TItem* item = Item(p, id);
+    C_TSceneObject* object = item != nullptr ? item->GetSceneObject() : nullptr;
+    if (object == nullptr || object->getScene() == nullptr)
+        return QPoint(-1, -1);
+    QPointF position;
+    double angle = 0;
+    object->GetGlobalCoord(position, angle);
+    return object->getScene()->SceneToScreen(static_cast<float>(position.x()), static_cast<float>(position.y()));
+}
+
+bool SampleParticipants::Shown(Participant& p, unsigned int id)
+{
+    I_TItem* item = Item(p, id);
+    C_TSceneObject* object = item != nullptr ? item->GetSceneObject() : nullptr;
+    return object != nullptr && object->isVisible() && object->getWidth() > 0 && object->getHeight() > 0;
+}
+
+void SampleParticipants::GiveRoom(Participant& p, C_TRoom& room)
+{
+    lua_State* L = State(p);
+    ASSERT_NE(L, nullptr);
+    ZEK::Private::ClassArg<C_TRoom>::push_ptr(L, &room);
+    lua_setglobal(L, "ROOM");
 }
 
 }  // namespace sampleparticipants

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 
 #include "renderer/C_TInput.h"
@@ -19,15 +21,19 @@
 #include "synch/I_TProperty.h"
 #include "items/I_TItem.h"
 
+class C_TRoom;
+
 // Two participants running the "Sample" package over the loopback relay.
 // Besides its links and item table, each has its own package manager,
 // whose package's script bridge sets up its own Lua state on a copy of
 // Sample's main script (next to the two faces "img/red.png", 40 x 30, and
 // "img/blue.png", 20 x 10, drawn for the test) after the script libraries,
 // its own resource table and its own event manager, which its tick drains
-// after the table's update. The board is the real render view on a
-// 160 x 100 software board widget; the process has one view, which both
-// participants' items put their scene objects into. Each tick is 15 ms of
+// after the table's update, before the script's frame update. The board is
+// the real render view on a 160 x 100 software board widget, its table
+// scene (2) shown; the process has one view, which both participants' items
+// put their scene objects into, and one board widget, whose mouse events
+// reach the participant entered when they are sent. Each tick is 15 ms of
 // the test clock.
 namespace sampleparticipants {
 
@@ -117,6 +123,25 @@ protected:
         return values != nullptr ? values->GetSize() : -1;
     }
     static std::string Global(unsigned int id) { return "T_Item_" + std::to_string(id); }
+
+    // Mouse events on the board widget, as the participant's window gets them.
+    void Mouse(Participant& p, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held);
+    void Press(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void Drag(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void Release(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Click(Participant& p, const QPoint& at)
+    {
+        Press(p, at);
+        Release(p, at);
+    }
+    // The board pixel of the centre of the participant's item as drawn (its
+    // scene object); (-1, -1) while it has none.
+    QPoint OnScreen(Participant& p, unsigned int id);
+    // Whether the participant's item is drawn with a size.
+    bool Shown(Participant& p, unsigned int id);
+    // Hands the participant's script the room as the application object
+    // would, in the global "ROOM".
+    void GiveRoom(Participant& p, C_TRoom& room);
 
     // A few more rounds, so that what should not happen had its chance.
     void Settle()

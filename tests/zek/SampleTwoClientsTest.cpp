@@ -9,6 +9,8 @@
 #include "items/I_TItem.h"
 #include "support/LogCapture.h"
 #include "synch/I_TProperty.h"
+#include "manager/C_TRoom.h"
+#include "renderer/C_TSceneObject.h"
 #include "zek/C_ZEKSynchObject.h"
 
 using namespace sampleparticipants;
@@ -86,7 +88,7 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
               "40x30 20x10");
 
     Eval(m_a, "pawn = ZEK.Sprite.Pawn(0, true); pawn:SetClass('Pawn'); pawn:AddBitmap(red); pawn:AddBitmap(blue); "
-              "pawn:SetMove(true); pawn:SetKeepOwnership(true); "
+              "pawn:SetMove(true); pawn:SetFocus(true); pawn:SetKeepOwnership(true); "
               "TSetParent(pawn:GetID(), 52); result = 1");
     const unsigned int id = IdOf(m_a, "pawn");
     const std::string pawn = Global(id);
@@ -97,13 +99,16 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
                             ":GetBitmap():GetID()"),
               "2 " + std::to_string(red) + " " + std::to_string(red));
 
-    // A's click turns A's pawn over; B sees the blue face.
-    S_TEvent click(S_TEvent::OnClick);
-    click.m_itemID = id;
-    click.m_ID32 = 1;
-    click.m_x = 5;
-    click.m_y = 6;
-    Own(m_a).events.AddEvent(click);
+    // Without a size of its own the pawn is drawn at its face's size on both boards.
+    ASSERT_TRUE(Until([&] { return Shown(m_a, id) && Shown(m_b, id); }));
+    for (Participant* p : {&m_a, &m_b}) {
+        const C_TSceneObject* object = Item(*p, id)->GetSceneObject();
+        EXPECT_EQ(object->getWidth(), 40);
+        EXPECT_EQ(object->getHeight(), 30);
+    }
+
+    // A's click on A's board turns A's pawn over; B sees the blue face.
+    Click(m_a, OnScreen(m_a, id) + QPoint(5, 6));
     ASSERT_TRUE(Until([&] { return Elements(m_b, id, 6) == "[1]"; }));
     EXPECT_EQ(Elements(m_a, id, 6), "[1]");
     EXPECT_EQ(Eval(m_b, "local p = " + pawn + "; result = p:GetCurrentBitmapIndex() .. ' ' .. "
@@ -120,6 +125,99 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
     EXPECT_EQ(Elements(m_a, id, 6), "[1]");
     EXPECT_EQ(Elements(m_b, id, 6), "[1]");
     EXPECT_EQ(Eval(m_b, "result = PAWN_CREATED"), "1");
+}
+
+TEST_F(SampleTwoClients, APawnDraggedOnAsBoardMovesOnBoth)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+
+    Eval(m_a, "red, blue = MakePawnBitmaps(); pawn = ZEK.Sprite.Pawn(0, true); pawn:SetClass('Pawn'); "
+              "pawn:AddBitmap(red); pawn:AddBitmap(blue); pawn:SetMove(true); pawn:SetFocus(true); "
+              "pawn:SetKeepOwnership(true); TSetParent(pawn:GetID(), 52); pawn:SetPos(-20, 10, 0); result = 1");
+    Eval(m_b, "red, blue = MakePawnBitmaps(); result = 1");
+    const unsigned int id = IdOf(m_a, "pawn");
+    C_TRoom room;
+    GiveRoom(m_a, room);
+    const unsigned int hand = IdOf(m_a, "MakePawnHand(ROOM)");
+    ASSERT_TRUE(Until([&] { return Shown(m_a, id) && Shown(m_b, id) && Item(m_a, hand)->GetSceneObject() != nullptr; }));
+    EXPECT_EQ(Own(m_a).events.DragContainer(0), hand);
+    const QPoint from = OnScreen(m_a, id);
+    EXPECT_EQ(OnScreen(m_b, id), from);
+
+    // Pressed, moved 30 px right and 10 down with the button held: the pawn
+    // rides on A's hand from the first move, and stays where it is let go.
+    const QPoint grab = from + QPoint(4, -3);
+    Press(m_a, grab);
+    Tick(m_a);
+    Drag(m_a, grab + QPoint(12, 4));
+    Tick(m_a);
+    EXPECT_EQ(Own(m_a).events.DraggedItem(0), id);
+    Drag(m_a, grab + QPoint(30, 10));
+    Tick(m_a);
+    Tick(m_a);
+    EXPECT_EQ(OnScreen(m_a, id), from + QPoint(30, 10));
+    Release(m_a, grab + QPoint(30, 10));
+    Tick(m_a);
+    EXPECT_EQ(Own(m_a).events.DraggedItem(0), 0U);
+
+    // B's copy lands where A let it go, on the table again.
+    const std::string moved = "[10, 20, ";
+    EXPECT_EQ(Elements(m_a, id, 1).substr(0, moved.size()), moved) << Elements(m_a, id, 1);
+    ASSERT_TRUE(Until([&] { return Elements(m_b, id, 1) == Elements(m_a, id, 1); })) << Elements(m_b, id, 1);
+    ASSERT_TRUE(Until([&] { return OnScreen(m_b, id) == from + QPoint(30, 10); }));
+    EXPECT_EQ(Eval(m_b, "result = " + Global(id) + ":GetParent() == nil and " + Global(id) + ":GetScene() ~= nil"),
+              "true");
+}
+
+TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+
+    // Two tokens of A: one upright, one long and turned a quarter.
+    Eval(m_a, "upright = MakeToken(); upright:SetFocus(true); upright:SetSize(20, 20); upright:SetPos(20, -10, 0); "
+              "turned = MakeToken(); turned:SetFocus(true); turned:SetSize(30, 10); turned:SetPos(-40, 0, 0); "
+              "turned:SetAngle(90); result = 1");
+    const unsigned int upright = IdOf(m_a, "upright");
+    const unsigned int turned = IdOf(m_a, "turned");
+    ASSERT_TRUE(Until([&] { return Shown(m_b, upright) && Shown(m_b, turned); }));
+
+    struct S_TCase
+    {
+        unsigned int id;
+        QPoint offset;  // from the token's centre on the board
+        const char* heard;
+    };
+    const S_TCase cases[] = {
+        {upright, QPoint(3, 4), "click 1 3 4"},
+        {upright, QPoint(-9, 0), "click 1 -9 0"},
+        // Outside the token as it would lie upright: only its turn puts it there.
+        {turned, QPoint(0, 12), "click 1 12 0"},
+    };
+    for (const S_TCase& c : cases) {
+        Eval(m_b, "TOKEN_HEARD = {}; result = 1");
+        Click(m_b, OnScreen(m_b, c.id) + c.offset);
+        EXPECT_TRUE(Until([&] { return Eval(m_b, "result = #TOKEN_HEARD") != "0"; }));
+        EXPECT_EQ(Eval(m_b, "result = table.concat(TOKEN_HEARD, '; ')"), c.heard) << c.offset.x() << ", " << c.offset.y();
+    }
+    EXPECT_EQ(Eval(m_a, "result = #TOKEN_HEARD"), "0") << "A's own board was not touched";
+
+    // The upright token's handler raises: its click is logged with the
+    // script's traceback and answered false, which is what the turned token
+    // (registered for clicks elsewhere) hears; a click later in the same tick
+    // still arrives.
+    Eval(m_b, "TOKEN_HEARD = {}; TOKEN_CLICK_FAILS = " + std::to_string(upright) + "; " + Global(turned) +
+                  ":RegisterEvent(EventClick); result = 1");
+    LogCapture log;
+    Click(m_b, OnScreen(m_b, upright));
+    Click(m_b, OnScreen(m_b, turned));
+    Tick(m_b);
+    EXPECT_EQ(Eval(m_b, "result = table.concat(TOKEN_HEARD, '; ')"), "somewhere false; click 1 0 0");
+    EXPECT_TRUE(log.Contains(QStringLiteral("the token refuses the click"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("Traceback:"))) << log.Text().toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,13 @@ function TInitLocal(parameter)
     SAMPLE_PARAMETER = parameter
 end
 
+-- Every frame the hand a dragged pawn rides on follows the mouse pointer.
 function TFrameUpdate()
+    if PAWN_HAND then
+        local x, y = TGetFingerStatus(0)
+        local sceneX, sceneY = TScreenToScene(52, x, y)
+        PAWN_HAND:SetPos(sceneX, sceneY, 0)
+    end
     return true
 end
 
@@ -29,10 +35,19 @@ function Pawn:OnClick(button, x, y)
     return true
 end
 
--- A pawn follows the finger that drags it.
+-- A pawn follows the finger that drags it, held where it was grabbed.
 function Pawn:OnDrag(finger, x, y)
-    self:StartDrag(x, y, finger)
+    self:StartDrag(-x, -y, finger)
     return true
+end
+
+-- The hand dragged pawns ride on: a layer on the table of this participant
+-- only, the room's drag container of the mouse.
+function MakePawnHand(room)
+    PAWN_HAND = ZEK.Layer(0, false)
+    TSetParent(PAWN_HAND:GetID(), 52) -- scene 2
+    room:SetDragContainer(PAWN_HAND:GetID(), 0)
+    return PAWN_HAND
 end
 
 -- The two faces every participant makes at start.
@@ -44,6 +59,11 @@ function MakePawnBitmaps()
     return red, blue
 end
 -- End of Pawn.
+
+-- A coordinate to a thousandth, so that a turn's rounding does not show.
+function Rounded(value)
+    return math.floor(value * 1000 + 0.5) / 1000
+end
 
 -- Token: a layer carrying a score, a label, a reference and a member
 -- object that every participant reads. Its handlers keep what they heard
@@ -57,11 +77,12 @@ function Token:OnCreate()
     return true
 end
 
+-- TOKEN_CLICK_FAILS names a token whose clicks raise.
 function Token:OnClick(button, x, y)
-    if TOKEN_CLICK_FAILS then
+    if TOKEN_CLICK_FAILS == self:GetID() then
         error("the token refuses the click")
     end
-    TOKEN_HEARD[#TOKEN_HEARD + 1] = string.format("click %d %g %g", button, x, y)
+    TOKEN_HEARD[#TOKEN_HEARD + 1] = string.format("click %d %g %g", button, Rounded(x), Rounded(y))
     return true
 end
 
