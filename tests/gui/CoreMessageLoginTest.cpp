@@ -6,6 +6,7 @@
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ QString AccountText(const QString& contactRoom, int daysToValidate = 0)
 
 TEST_F(CoreMessageLogin, StartFillsThePanelsInTheStepTheStoredLoginGives)
 {
+    LogCapture log;
     SeamedWindow& window = Window();
     C_TLoginPanel& login = *window.GetLoginPanel();
     Send(1, 0, StartText(QString(), QString()));
@@ -51,6 +53,7 @@ TEST_F(CoreMessageLogin, StartFillsThePanelsInTheStepTheStoredLoginGives)
     EXPECT_EQ(window.GetJoinPanel()->CodeEdit()->selectedText(), QStringLiteral("room-7"));
     EXPECT_EQ(window.GetSettingsPanel()->ui.m_pseudoInfo->text(), QStringLiteral("Ann"));
     EXPECT_TRUE(window.GetSettingsPanel()->ui.m_rememberMe_2->isChecked());
+    EXPECT_FALSE(log.Contains(QStringLiteral("secret"))) << "the stored password is never logged";
 }
 
 TEST_F(CoreMessageLogin, HomePageShowsTheRequestedPage)
