@@ -533,18 +533,11 @@ inline Block Step(Prefix& prefix, Block block, Block pad)
     return Scramble ? Xor(prefix.Forward(block), pad) : prefix.Backward(Xor(block, pad));
 }
 
+// The 16-byte blocks and the tail from i on, the stream at `at`.
 template <int Passes, bool Scramble>
-void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
-          const unsigned long long keyWords[2])
+inline void WalkNarrow(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey, Block key,
+                       PrefixPower<Passes>& prefix, unsigned long long i, unsigned int at)
 {
-    PrefixPower<Passes> prefix;
-    const Block key = MakeBlock(keyWords[0], keyWords[1]);
-    unsigned long long i = 0;
-    unsigned int at = 0;
-#if defined(CORVALE_XOR32_WIDE)
-    if (length >= 32 && g_wideBlocks.load(std::memory_order_relaxed))
-        i = WalkWide<Passes, Scramble>(bytes, length, zeroKey, key, prefix, at);
-#endif
     while (length - i >= 16) {
         const unsigned long long end =
             i + 16 * std::min<unsigned long long>((length - i) / 16, (kStreamPeriod - at) / 16);
@@ -566,6 +559,25 @@ void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* 
         if (high)
             StoreShort(bytes + i + 8, odd, high);
     }
+}
+
+template <int Passes, bool Scramble>
+void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
+          const unsigned long long keyWords[2])
+{
+    const Block key = MakeBlock(keyWords[0], keyWords[1]);
+#if defined(CORVALE_XOR32_WIDE)
+    if (length >= 32 && g_wideBlocks.load(std::memory_order_relaxed)) {
+        PrefixPower<Passes> prefix;
+        unsigned int at = 0;
+        const unsigned long long done = WalkWide<Passes, Scramble>(bytes, length, zeroKey, key, prefix, at);
+        WalkNarrow<Passes, Scramble>(bytes, length, zeroKey, key, prefix, done, at);
+        return;
+    }
+#endif
+    // Kept apart from the wide walk's state, so that it stays in registers.
+    PrefixPower<Passes> prefix;
+    WalkNarrow<Passes, Scramble>(bytes, length, zeroKey, key, prefix, 0, 0);
 }
 
 template <bool Scramble>
