@@ -9,17 +9,6 @@ C_TRecordReader::C_TRecordReader(const C_TByteArray& buffer, unsigned int positi
         m_ok = false;
 }
 
-bool C_TRecordReader::Take(unsigned long long count)
-{
-    if (!m_ok)
-        return false;
-    if (count > Remaining()) {
-        m_ok = false;
-        return false;
-    }
-    return true;
-}
-
 C_TRecordReader& C_TRecordReader::Read(QString& text)
 {
     unsigned short length = 0;

@@ -90,7 +90,13 @@ public:
 
 private:
     // Whether count more bytes lie inside the record; fails the reader if not.
-    bool Take(unsigned long long count);
+    bool Take(unsigned long long count)
+    {
+        if (m_ok && count <= Remaining())
+            return true;
+        m_ok = false;
+        return false;
+    }
 
     const C_TByteArray& m_buffer;
     unsigned int m_position;

@@ -345,7 +345,9 @@ S_TMessage::eReadResult S_TMessage::ReadFromByte(C_TByteArray& buffer, S_TMessag
 {
     int offset = 0;
     const eReadResult result = ReadFromByte(buffer, offset, message, aes);
-    if (offset > 0)
+    if (offset >= buffer.size())
+        buffer.clear(); // the usual case: the buffer held one record
+    else if (offset > 0)
         buffer.remove(0, offset);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "synch/C_TSynchCommonManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QtEndian>
 
@@ -86,31 +87,54 @@ const std::vector<std::pair<unsigned int, const I_TSynchItem*>>& C_TSynchCommonM
 C_TByteArray C_TSynchCommonManager::Serialize() const
 {
     // One walk over the items: each record goes behind the previous one in a
-    // buffer sized like the last snapshot, grown when the table grew.
+    // buffer sized like the last snapshot, grown when the table grew. An item
+    // that keeps its bytes is copied from them without a call.
     C_TByteArray out(QByteArray(static_cast<int>(std::max(m_snapshotSize, 3U)), Qt::Uninitialized));
+    char* bytes = out.data();
+    unsigned long long capacity = static_cast<unsigned long long>(out.size());
     unsigned int pos = 3;
     unsigned int count = 0;
     const auto& order = SnapshotOrder();
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        // The items lie apart in memory: the next ones are fetched while this
-        // one is copied.
-        if (i + kAhead < order.size())
-            __builtin_prefetch(order[i + kAhead].second);
+    const std::size_t items = order.size();
+    // The items and their bytes lie apart in memory: while one is copied, the
+    // next items are fetched, and the bytes of those fetched earlier.
+    constexpr std::size_t kItemsAhead = 8;
+    constexpr std::size_t kBytesAhead = 4;
+    for (std::size_t i = 0; i < items; ++i) {
+        if (i + kItemsAhead < items)
+            __builtin_prefetch(order[i + kItemsAhead].second);
+        if (i + kBytesAhead < items) {
+            const I_TSynchItem& ahead = *order[i + kBytesAhead].second;
+            if (const char* kept = ahead.KeptBytes()) {
+                for (unsigned int at = 0; at < ahead.KeptSize(); at += 64)
+                    __builtin_prefetch(kept + at);
+                __builtin_prefetch(kept + ahead.KeptSize() - 1);
+            }
+        }
         const auto& entry = order[i];
         const I_TSynchItem& item = *entry.second;
-        const unsigned int size = item.SerializeSize();
+        const char* kept = item.KeptBytes();
+        const unsigned int size = kept ? item.KeptSize() : item.SerializeSize();
         if (size > kMaxRecordSize) {
             LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
                       + QString::number(size) + " bytes left out: too large");
             continue;
         }
         const unsigned long long end = pos + 2ULL + size;
-        if (end > static_cast<unsigned long long>(out.size())) {
+        if (end > capacity) {
             if (end > 0x7FFFFFFFULL)
                 return C_TByteArray();
-            out.resize(static_cast<int>(std::min(std::max(end, 2ULL * static_cast<unsigned long long>(out.size())),
-                                                 0x7FFFFFFFULL)));
+            out.resize(static_cast<int>(std::min(std::max(end, 2ULL * capacity), 0x7FFFFFFFULL)));
+            bytes = out.data();
+            capacity = static_cast<unsigned long long>(out.size());
+        }
+        if (kept) {
+            const quint16 length = qToLittleEndian(static_cast<quint16>(size));
+            std::memcpy(bytes + pos, &length, 2);
+            std::memcpy(bytes + pos + 2, kept, size);
+            pos = static_cast<unsigned int>(end);
+            ++count;
+            continue;
         }
         const unsigned int written = C_TSynchItem::WriteRecord(out, pos, item, size);
         if (written != end) {

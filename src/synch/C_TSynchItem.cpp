@@ -136,8 +136,10 @@ C_TSynchItem* C_TSynchItem::Clone() const
     copy->m_properties = m_properties;
     copy->m_flags = m_flags;
     copy->m_lockers = m_lockers;
-    copy->m_encoded = m_encoded;
-    copy->m_encodedValid = m_encodedValid;
+    if (KeptBytes()) {
+        copy->m_encoded = m_encoded;
+        copy->Keep(copy->m_encoded.constData(), static_cast<unsigned int>(copy->m_encoded.size()));
+    }
     for (const auto& member : m_members) {
         if (!member.second)
             continue;
@@ -382,7 +384,7 @@ unsigned int C_TSynchItem::WriteRecord(C_TByteArray& out, unsigned int pos, cons
 
 const C_TByteArray& C_TSynchItem::Encoded() const
 {
-    if (m_encodedValid)
+    if (KeptBytes())
         return m_encoded;
     const unsigned int size = EncodedSize();
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
@@ -393,7 +395,7 @@ const C_TByteArray& C_TSynchItem::Encoded() const
         out.resize(static_cast<int>(end));
     }
     m_encoded = out;
-    m_encodedValid = true;
+    Keep(m_encoded.constData(), static_cast<unsigned int>(m_encoded.size()));
     return m_encoded;
 }
 

@@ -128,7 +128,7 @@ protected:
     // data: the bytes the record was parsed from (its value slots point there).
     bool Apply(S_TItemRecord& record, const char* data);
     // The encoded bytes no longer match the item.
-    void Touched() { m_encodedValid = false; }
+    void Touched() { Keep(nullptr, 0); }
 
     unsigned int m_id;
     unsigned char m_type;
@@ -152,6 +152,6 @@ private:
     // The item bytes written field by field at pos.
     unsigned int Encode(C_TByteArray& out, unsigned int pos) const;
 
+    // Valid while KeptBytes() points into it.
     mutable C_TByteArray m_encoded;
-    mutable bool m_encodedValid = false;
 };

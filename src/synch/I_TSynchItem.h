@@ -70,4 +70,31 @@ public:
     {
         return Deserialize(C_TByteArray(data, static_cast<int>(size)));
     }
+
+    // The item bytes as last encoded, while they still match the item: exactly
+    // what SerializeSize() and SerializeInto() answer. Null while the item
+    // keeps none. A table snapshot copies them from here without a call: they
+    // lie next to this interface's vtable pointer, the one line of the item
+    // the snapshot reads besides the bytes themselves.
+    const char* KeptBytes() const { return m_keptBytes; }
+    unsigned int KeptSize() const { return m_keptSize; }
+
+protected:
+    I_TSynchItem() = default;
+    // A copy keeps no bytes: they belong to the original's storage.
+    I_TSynchItem(const I_TSynchItem& other) : I_TLockable(other), I_TSerialize(other) {}
+    I_TSynchItem& operator=(const I_TSynchItem&) { return *this; }
+
+    // Set by an item that keeps its encoding (a cache, so const items set
+    // it too); the bytes stay alive and unchanged until the next call (null:
+    // no longer kept).
+    void Keep(const char* bytes, unsigned int size) const
+    {
+        m_keptBytes = bytes;
+        m_keptSize = bytes ? size : 0;
+    }
+
+private:
+    mutable const char* m_keptBytes = nullptr;
+    mutable unsigned int m_keptSize = 0;
 };

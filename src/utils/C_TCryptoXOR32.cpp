@@ -1,12 +1,13 @@
 #include "utils/C_TCryptoXOR32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <QtEndian>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "utils/C_TConstants.h"
@@ -44,12 +45,23 @@ constexpr unsigned char kVariantCount = 15;
 // A multiple of 512, 56 and 16: the zero-key stream of every variant repeats.
 constexpr unsigned int kStreamPeriod = 3584;
 
-int PassCount(unsigned char variant)
+constexpr int CountPasses(unsigned char variant)
 {
     int count = 0;
     while (count < 4 && kPasses[variant][count] >= 0)
         ++count;
     return count;
+}
+
+constexpr unsigned char kPassCounts[kVariantCount] = {
+    CountPasses(0), CountPasses(1), CountPasses(2),  CountPasses(3),  CountPasses(4),
+    CountPasses(5), CountPasses(6), CountPasses(7),  CountPasses(8),  CountPasses(9),
+    CountPasses(10), CountPasses(11), CountPasses(12), CountPasses(13), CountPasses(14),
+};
+
+int PassCount(unsigned char variant)
+{
+    return kPassCounts[variant];
 }
 
 inline unsigned long long Load64(const unsigned char* bytes)
@@ -87,6 +99,12 @@ struct Streams
     // Per variant and key byte r: the bytes (0xFF) of the two key-stream
     // words that key byte r enters.
     unsigned long long keyMask[kVariantCount][8][2];
+    // A key made from a 16-bit seed (every record's) is the mixing constant
+    // XOR a key whose bytes 1 to 7 repeat the seed's two bytes: per variant,
+    // the constant's part of the stream, and the bytes that the lowest byte,
+    // the even bytes 2, 4, 6 and the odd bytes enter.
+    unsigned long long mixingWords[kVariantCount][2];
+    unsigned long long laneMask[kVariantCount][3][2];
 
     Streams()
     {
@@ -98,17 +116,47 @@ struct Streams
                 for (int w = 0; w < 2; ++w)
                     keyMask[variant][r][w] = Load64(bytes + 8 * w) ^ Load64(zeroKey[variant] + 8 * w);
             }
+            for (int w = 0; w < 2; ++w) {
+                laneMask[variant][0][w] = keyMask[variant][0][w];
+                laneMask[variant][1][w] = keyMask[variant][2][w] ^ keyMask[variant][4][w] ^ keyMask[variant][6][w];
+                laneMask[variant][2][w] = keyMask[variant][1][w] ^ keyMask[variant][3][w] ^ keyMask[variant][5][w] ^
+                                          keyMask[variant][7][w];
+            }
+            unsigned long long words[2];
+            AnyKeyWords(C_TConstants::kXor32MixingConstant, variant, words);
+            mixingWords[variant][0] = words[0];
+            mixingWords[variant][1] = words[1];
         }
     }
 
+    static unsigned long long Spread(unsigned long long byte) { return byte * 0x0101010101010101ull; }
+
     // The key's part of the stream: word w applies to every word at an index
-    // of the same parity.
+    // of the same parity. The part is linear in the key: each key byte adds
+    // itself to the bytes it enters.
     void KeyWords(unsigned long long key, unsigned char variant, unsigned long long words[2]) const
+    {
+        const unsigned long long mixed = key ^ C_TConstants::kXor32MixingConstant;
+        const unsigned long long lane = (mixed >> 16) & 0xFFFFull;
+        if (((mixed ^ lane * 0x0001000100010001ull) & ~0xFFull) != 0) {
+            AnyKeyWords(key, variant, words);
+            return;
+        }
+        const unsigned long long low = Spread(mixed & 0xFFull);
+        const unsigned long long even = Spread(lane & 0xFFull);
+        const unsigned long long odd = Spread(lane >> 8);
+        for (int w = 0; w < 2; ++w) {
+            words[w] = mixingWords[variant][w] ^ (low & laneMask[variant][0][w]) ^ (even & laneMask[variant][1][w]) ^
+                       (odd & laneMask[variant][2][w]);
+        }
+    }
+
+    void AnyKeyWords(unsigned long long key, unsigned char variant, unsigned long long words[2]) const
     {
         unsigned long long even = 0;
         unsigned long long odd = 0;
         for (int r = 0; r < 8; ++r) {
-            const unsigned long long spread = ((key >> (8 * r)) & 0xFFull) * 0x0101010101010101ull;
+            const unsigned long long spread = Spread((key >> (8 * r)) & 0xFFull);
             even ^= spread & keyMask[variant][r][0];
             odd ^= spread & keyMask[variant][r][1];
         }
@@ -279,12 +327,16 @@ struct PrefixPower : StridePrefix<Passes>
 {
 };
 
+// L^3 = L^4 (1 + z): a multiplication by 1 + z (the cheap unscrambling step
+// of stride 1) and the prefix of stride 4, three shift steps in place of
+// seven. Unscrambling multiplies by (1 + z)^3 = (1 + z)(1 + z^2).
 template <>
 struct PrefixPower<3>
 {
     StridePrefix<1> one;
     StridePrefix<2> two;
-    Block Forward(Block x) { return two.Forward(one.Forward(x)); }
+    StridePrefix<4> four;
+    Block Forward(Block x) { return four.Forward(one.Backward(x)); }
     Block Backward(Block x) { return one.Backward(two.Backward(x)); }
 };
 
@@ -339,20 +391,153 @@ inline void StoreShort(unsigned char* to, unsigned long long word, unsigned int 
         *to = static_cast<unsigned char>(word);
 }
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define CORVALE_XOR32_WIDE 1
+// Where the processor has AVX2, the bytes go through 32 at a time: the same
+// steps on both 16-byte lanes of a register, plus the carry of the low lane
+// into the high one. Compiled for AVX2 only here (the rest of the program
+// keeps the baseline instruction set) and chosen at run time.
+#define CORVALE_AVX2 __attribute__((target("avx2")))
+
+using Wide = __m256i;
+
+// z^s on a sequence of wide blocks: the block shifted up by s bytes, its
+// lowest s bytes taken from the top of the block before.
+template <int Shift>
+CORVALE_AVX2 inline Wide WideShiftIn(Wide x, Wide before)
+{
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 16 - Shift);
+}
+
+template <int Stride>
+struct WideStridePrefix
+{
+    // As StridePrefix's carry, repeated over both lanes (scrambling), or the
+    // previous input block (unscrambling).
+    Wide carry;
+
+    CORVALE_AVX2 WideStridePrefix() : carry(_mm256_setzero_si256()) {}
+
+    // Each lane's last Stride bytes, repeated over the lane.
+    CORVALE_AVX2 static Wide SpreadLast(Wide x)
+    {
+        if (Stride == 1)
+            x = _mm256_unpackhi_epi8(x, x);
+        if (Stride <= 2)
+            x = _mm256_shufflehi_epi16(x, 0xFF);
+        return _mm256_shuffle_epi32(x, 0xFF);
+    }
+
+    CORVALE_AVX2 Wide Forward(Wide x)
+    {
+        if (Stride == 1)
+            x = _mm256_xor_si256(x, _mm256_slli_si256(x, 1));
+        if (Stride <= 2)
+            x = _mm256_xor_si256(x, _mm256_slli_si256(x, 2));
+        x = _mm256_xor_si256(x, _mm256_slli_si256(x, 4));
+        x = _mm256_xor_si256(x, _mm256_slli_si256(x, 8));
+        // Each lane holds its own prefix: the high lane takes the low one's.
+        const Wide last = SpreadLast(x);
+        x = _mm256_xor_si256(x, _mm256_permute2x128_si256(last, last, 0x08));
+        const Wide before = carry;
+        carry = _mm256_xor_si256(carry, _mm256_xor_si256(last, _mm256_permute2x128_si256(last, last, 0x01)));
+        return _mm256_xor_si256(x, before);
+    }
+
+    CORVALE_AVX2 Wide Backward(Wide x)
+    {
+        const Wide out = _mm256_xor_si256(x, WideShiftIn<Stride>(x, carry));
+        carry = x;
+        return out;
+    }
+
+    // The state for the 16-byte blocks that follow.
+    CORVALE_AVX2 StridePrefix<Stride> Narrow() const
+    {
+        StridePrefix<Stride> narrow;
+        narrow.carry = _mm256_extracti128_si256(carry, 1);
+        return narrow;
+    }
+};
+
+template <int Passes>
+struct WidePrefixPower : WideStridePrefix<Passes>
+{
+    CORVALE_AVX2 PrefixPower<Passes> Narrow() const
+    {
+        PrefixPower<Passes> narrow;
+        static_cast<StridePrefix<Passes>&>(narrow) = WideStridePrefix<Passes>::Narrow();
+        return narrow;
+    }
+};
+
+template <>
+struct WidePrefixPower<3>
+{
+    WideStridePrefix<1> one;
+    WideStridePrefix<2> two;
+    WideStridePrefix<4> four;
+    CORVALE_AVX2 Wide Forward(Wide x) { return four.Forward(one.Backward(x)); }
+    CORVALE_AVX2 Wide Backward(Wide x) { return one.Backward(two.Backward(x)); }
+    CORVALE_AVX2 PrefixPower<3> Narrow() const
+    {
+        PrefixPower<3> narrow;
+        narrow.one = one.Narrow();
+        narrow.two = two.Narrow();
+        narrow.four = four.Narrow();
+        return narrow;
+    }
+};
+
+// The whole 32-byte blocks of the range from its start; answers how many
+// bytes were done and leaves the state and stream position for the rest.
+template <int Passes, bool Scramble>
+CORVALE_AVX2 unsigned long long WalkWide(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
+                                         Block key, PrefixPower<Passes>& narrow, unsigned int& at)
+{
+    WidePrefixPower<Passes> prefix;
+    const Wide wideKey = _mm256_broadcastsi128_si256(key);
+    unsigned long long i = 0;
+    while (length - i >= 32) {
+        const unsigned long long end =
+            i + 32 * std::min<unsigned long long>((length - i) / 32, (kStreamPeriod - at) / 32);
+        for (; i < end; i += 32, at += 32) {
+            const Wide pad =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const Wide*>(zeroKey + at)), wideKey);
+            Wide block = _mm256_loadu_si256(reinterpret_cast<const Wide*>(bytes + i));
+            block = Scramble ? _mm256_xor_si256(prefix.Forward(block), pad)
+                             : prefix.Backward(_mm256_xor_si256(block, pad));
+            _mm256_storeu_si256(reinterpret_cast<Wide*>(bytes + i), block);
+        }
+        if (at == kStreamPeriod)
+            at = 0;
+    }
+    narrow = prefix.Narrow();
+    return i;
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Whether the 32-byte walk is used: the processor has AVX2 and it was not
+// turned off.
+std::atomic<bool> g_wideBlocks{HasAvx2()};
+#endif
+
 template <bool Scramble, class Prefix>
 inline Block Step(Prefix& prefix, Block block, Block pad)
 {
     return Scramble ? Xor(prefix.Forward(block), pad) : prefix.Backward(Xor(block, pad));
 }
 
+// The 16-byte blocks and the tail from i on, the stream at `at`.
 template <int Passes, bool Scramble>
-void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
-          const unsigned long long keyWords[2])
+inline void WalkNarrow(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey, Block key,
+                       PrefixPower<Passes>& prefix, unsigned long long i, unsigned int at)
 {
-    PrefixPower<Passes> prefix;
-    const Block key = MakeBlock(keyWords[0], keyWords[1]);
-    unsigned long long i = 0;
-    unsigned int at = 0;
     while (length - i >= 16) {
         const unsigned long long end =
             i + 16 * std::min<unsigned long long>((length - i) / 16, (kStreamPeriod - at) / 16);
@@ -376,6 +561,25 @@ void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* 
     }
 }
 
+template <int Passes, bool Scramble>
+void Walk(unsigned char* bytes, unsigned long long length, const unsigned char* zeroKey,
+          const unsigned long long keyWords[2])
+{
+    const Block key = MakeBlock(keyWords[0], keyWords[1]);
+#if defined(CORVALE_XOR32_WIDE)
+    if (length >= 32 && g_wideBlocks.load(std::memory_order_relaxed)) {
+        PrefixPower<Passes> prefix;
+        unsigned int at = 0;
+        const unsigned long long done = WalkWide<Passes, Scramble>(bytes, length, zeroKey, key, prefix, at);
+        WalkNarrow<Passes, Scramble>(bytes, length, zeroKey, key, prefix, done, at);
+        return;
+    }
+#endif
+    // Kept apart from the wide walk's state, so that it stays in registers.
+    PrefixPower<Passes> prefix;
+    WalkNarrow<Passes, Scramble>(bytes, length, zeroKey, key, prefix, 0, 0);
+}
+
 template <bool Scramble>
 void WalkVariant(unsigned char* bytes, unsigned long long length, unsigned long long key, unsigned char variant)
 {
@@ -393,16 +597,24 @@ void WalkVariant(unsigned char* bytes, unsigned long long length, unsigned long 
 
 } // namespace
 
-unsigned long long C_TCryptoXOR32::Generate64KeyFrom16(unsigned short& seed, unsigned char variant)
+bool C_TCryptoXOR32::SetWideBlocks(bool on)
 {
-    if (variant == 255) {
-        variant = static_cast<unsigned char>((seed & 0xFu) % 15u);
-    } else {
-        seed = static_cast<unsigned short>((seed & 0xFFF0u) + variant);
-    }
-    const unsigned long long lane = seed;
-    const unsigned long long wide = lane | (lane << 16) | (lane << 32) | (lane << 48);
-    return ((wide & ~0xFull) ^ C_TConstants::kXor32MixingConstant) + variant;
+#if defined(CORVALE_XOR32_WIDE)
+    g_wideBlocks = on && HasAvx2();
+    return g_wideBlocks;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
+bool C_TCryptoXOR32::WideBlocks()
+{
+#if defined(CORVALE_XOR32_WIDE)
+    return g_wideBlocks;
+#else
+    return false;
+#endif
 }
 
 bool C_TCryptoXOR32::Encrypt(char* bytes, unsigned long long length)

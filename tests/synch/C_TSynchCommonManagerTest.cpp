@@ -251,3 +251,57 @@ TEST(SynchTableBytes, SnapshotsFollowEveryChangeOfTheTable)
     EXPECT_EQ(RecordIds(table.Serialize()), (QList<unsigned int>{kBlock + 4}));
     table.Shut();
 }
+
+// A snapshot copies the bytes an item kept from its last encoding: after
+// each kind of change between two snapshots, every record must still be its
+// item's bytes as the item writes them now. A clone keeps bytes of its own,
+// valid once the original is gone.
+TEST(SynchTableBytes, SnapshotsCarryEachItemsCurrentBytes)
+{
+    TestTable table;
+    for (unsigned int id : {kBlock + 1, kBlock + 2, kBlock + 3, kBlock + 4})
+        table.AddItem(MakeItem(id, 3));
+    const auto records = [&table]() {
+        const C_TByteArray bytes = table.Serialize();
+        QList<C_TByteArray> found;
+        unsigned short count = 0;
+        unsigned int pos = bytes.GetData(1U, count);
+        for (unsigned short i = 0; i < count; ++i) {
+            C_TByteArray record;
+            pos = bytes.GetData(pos, record);
+            found.append(record);
+        }
+        EXPECT_EQ(pos, static_cast<unsigned int>(bytes.size()));
+        return found;
+    };
+    const auto expectItemsBytes = [&table](const QList<C_TByteArray>& found, const char* step) {
+        ASSERT_EQ(found.size(), 4) << step;
+        for (int i = 0; i < found.size(); ++i) {
+            const I_TSynchItem* item = table.GetItem(kBlock + 1 + static_cast<unsigned int>(i));
+            ASSERT_NE(item, nullptr) << step;
+            EXPECT_EQ(found[i], item->Serialize()) << step << ", item " << i + 1;
+        }
+    };
+    const QList<C_TByteArray> before = records();
+    expectItemsBytes(before, "first snapshot");
+
+    table.GetItem(kBlock + 1)->SetProperty(5, C_TByteArray("a longer value than before", 26));
+    table.GetItem(kBlock + 2)->AddMember(MakeItem(0x333399, 3));
+    std::unique_ptr<I_TSynchItem> copy(table.GetItem(kBlock + 3)->Clone());
+    table.RemoveItem(kBlock + 3);
+    table.Update(true);
+    table.CleanDeletedItems();
+    ASSERT_TRUE(table.AddItem(copy.release()));
+    const QList<C_TByteArray> after = records();
+    expectItemsBytes(after, "after the changes");
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]);
+
+    // The member changes without telling its container: the container's
+    // record follows anyway.
+    table.GetItem(kBlock + 2)->GetAllSubMembers().value(0)->SetProperty(6, C_TByteArray("m", 1));
+    expectItemsBytes(records(), "after a member changed");
+    table.Shut();
+}

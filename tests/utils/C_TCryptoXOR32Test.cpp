@@ -238,6 +238,8 @@ TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
         for (int pass = 0; pass < 4 && passes[variant][pass] >= 0; ++pass)
             ReferenceBase(range, length, key, passes[variant][pass]);
 
+        // Both walks, where the processor has the wide one.
+        C_TCryptoXOR32::SetWideBlocks(round % 4 < 2);
         C_TCryptoXOR32 scrambler(key);
         QByteArray bytes = plain;
         ASSERT_TRUE(scrambler.EncryptV(bytes.data() + offset, static_cast<unsigned long long>(length), variant));
@@ -245,4 +247,53 @@ TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
         ASSERT_TRUE(scrambler.DecryptV(bytes.data() + offset, static_cast<unsigned long long>(length), variant));
         ASSERT_EQ(bytes, plain) << "variant " << int(variant) << " length " << length << " key " << key;
     }
+    C_TCryptoXOR32::SetWideBlocks(true);
+}
+
+// The 32-byte walk (where the processor has AVX2) and the 16-byte walk must
+// give the chain formula's bytes for every variant and every length up to a
+// few hundred bytes (every split into wide blocks, 16-byte blocks and a
+// tail), under record keys (their key words come from the seed's two bytes)
+// and under arbitrary keys, and each must undo the other's scrambling.
+TEST(C_TCryptoXOR32Test, BothWalksMatchTheChainFormulaAtEveryLength)
+{
+    const int passes[15][4] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {1, 2, -1}, {1, 3, -1}, {2, 3, -1}, {1, 2, 3, -1},
+                               {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1},
+                               {0, 1, 2, 3}};
+    const bool wideAvailable = C_TCryptoXOR32::SetWideBlocks(true);
+    QRandomGenerator random(4242);
+    for (unsigned char variant = 0; variant < 15; ++variant) {
+        for (int length = 0; length <= 300; ++length) {
+            unsigned short seed = static_cast<unsigned short>(random.bounded(65536));
+            const unsigned long long key =
+                length % 2 ? random.generate64() : C_TCryptoXOR32::Generate64KeyFrom16(seed, variant);
+            const int offset = length % 5; // the range's alignment in its buffer
+            const QByteArray plain = RandomBytes(random, offset + length + 3);
+            QByteArray expected = plain;
+            auto* range = reinterpret_cast<unsigned char*>(expected.data()) + offset;
+            for (int pass = 0; pass < 4 && passes[variant][pass] >= 0; ++pass)
+                ReferenceBase(range, length, key, passes[variant][pass]);
+
+            QByteArray narrow = plain;
+            QByteArray wide = plain;
+            C_TCryptoXOR32 scrambler(key);
+            ASSERT_FALSE(C_TCryptoXOR32::SetWideBlocks(false));
+            ASSERT_TRUE(scrambler.EncryptV(narrow.data() + offset, static_cast<unsigned long long>(length), variant));
+            C_TCryptoXOR32::SetWideBlocks(true);
+            ASSERT_TRUE(scrambler.EncryptV(wide.data() + offset, static_cast<unsigned long long>(length), variant));
+            ASSERT_EQ(narrow, expected) << "16-byte walk, variant " << int(variant) << " length " << length;
+            ASSERT_EQ(wide, expected) << "32-byte walk, variant " << int(variant) << " length " << length;
+
+            // Unscrambled by the other walk.
+            ASSERT_TRUE(scrambler.DecryptV(narrow.data() + offset, static_cast<unsigned long long>(length), variant));
+            C_TCryptoXOR32::SetWideBlocks(false);
+            ASSERT_TRUE(scrambler.DecryptV(wide.data() + offset, static_cast<unsigned long long>(length), variant));
+            C_TCryptoXOR32::SetWideBlocks(true);
+            ASSERT_EQ(narrow, plain) << "variant " << int(variant) << " length " << length;
+            ASSERT_EQ(wide, plain) << "variant " << int(variant) << " length " << length;
+        }
+    }
+    EXPECT_EQ(C_TCryptoXOR32::WideBlocks(), wideAvailable);
+    if (!wideAvailable)
+        GTEST_LOG_(INFO) << "no AVX2 here: both runs took the 16-byte walk";
 }
