@@ -432,6 +432,10 @@ void C_TSceneObject::SetSize(double width, double height)
         LOG_WARNING(QStringLiteral("C_TSceneObject::SetSize() refused a non-finite size"));
         return;
     }
+    // The sprite draws at the object's size: an image whose sprite kept its
+    // first size of 0 x 0 would never show.
+    if (m_sprite)
+        m_sprite->setSize(width, height);
     if (width == m_width && height == m_height)
         return;
     m_width = width;
