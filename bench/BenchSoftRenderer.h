@@ -18,6 +18,9 @@ public:
         return renderer;
     }
 
+    // The last frame.
+    const QImage& Frame() const { return m_image; }
+
 protected:
     QPaintDevice* FrameDevice() override { return &m_image; }
 

@@ -91,10 +91,27 @@ struct S_TBoard
     std::unique_ptr<C_TTexture> texture;
 };
 
+// Whether a frame drew the first object, whose centre sits 40 pixels right
+// of and 20 below the board's corner: a frame that draws nothing is no
+// measure.
+bool FirstObjectDrawn(const C_TBenchSoftRenderer* renderer)
+{
+    return renderer->Frame().pixelColor(40, 20) == QColor(40, 160, 90);
+}
+
 void BM_DisplayUpdateRender(benchmark::State& state)
 {
     S_TBoard board;
     C_TRendererDisplay* display = board.view->GetDisplay();
+    for (int i = 0; i < 2; ++i) {
+        board.renderer->RequestRedraw();
+        display->Update(30);
+        display->Render();
+    }
+    if (!FirstObjectDrawn(board.renderer)) {
+        state.SkipWithError("the frame drew nothing");
+        return;
+    }
     for (auto _ : state) {
         board.renderer->RequestRedraw();
         display->Update(30);
@@ -108,14 +125,22 @@ void BM_SpriteManagerUpdateRender(benchmark::State& state)
 {
     S_TBoard board;
     C_TItemSpriteManager* sprites = board.table->getSpriteManager();
-    for (auto _ : state) {
+    auto frame = [&] {
         board.renderer->RequestRedraw();
         board.renderer->ResetItemsClipping();
         sprites->Update();
         board.renderer->Begin();
         sprites->Render();
         board.renderer->End();
+    };
+    frame();
+    frame();
+    if (!FirstObjectDrawn(board.renderer)) {
+        state.SkipWithError("the frame drew nothing");
+        return;
     }
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 

@@ -202,6 +202,15 @@ QString C_TProperty::ItemText() const { return m_item ? QString::number(m_item->
 
 bool C_TProperty::CheckTypeAndIndex(ePropertyType type, int index, bool forWrite) const
 {
+    // Scripts read and write properties many times a frame: an access that
+    // passes builds no text.
+    if (type == m_type && static_cast<unsigned int>(index) < m_size && !(forWrite && IsWriteProtected()))
+        return true;
+    return RefuseTypeOrIndex(type, index, forWrite);
+}
+
+bool C_TProperty::RefuseTypeOrIndex(ePropertyType type, int index, bool forWrite) const
+{
     if (forWrite && IsWriteProtected() && HasBeenInit(index)) {
         LOG_ERROR("C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation step, itemID="
                   + ItemText() + " property name=" + m_name);

@@ -70,6 +70,8 @@ public:
     static void Reset();
 
     bool CheckTypeAndIndex(ePropertyType type, int index, bool forWrite) const;
+    // The refusal's line and answer when the access does not plainly pass.
+    [[gnu::cold, gnu::noinline]] bool RefuseTypeOrIndex(ePropertyType type, int index, bool forWrite) const;
     bool CanChangeProperty() const;
     bool IsWriteProtected() const;
     bool HasBeenInit(int index) const;

@@ -1,18 +1,11 @@
 #include "zek/I_TPackageHost.h"
 
-namespace {
-
-I_TPackageHost* g_host = nullptr;
-
-} // namespace
-
-I_TPackageHost* I_TPackageHost::Get()
-{
-    static I_TPackageHost neutral;
-    return g_host != nullptr ? g_host : &neutral;
-}
+// Constant-initialised (the neutral host has nothing to set up): Get()
+// answers from the program's start, before any dynamic initialisation.
+I_TPackageHost* I_TPackageHost::s_host = nullptr;
+I_TPackageHost I_TPackageHost::s_neutral;
 
 void I_TPackageHost::Install(I_TPackageHost* host)
 {
-    g_host = host;
+    s_host = host;
 }

@@ -23,8 +23,9 @@ class I_TPackageHost
 public:
     virtual ~I_TPackageHost() = default;
 
-    // The installed host, or a neutral one; never null.
-    static I_TPackageHost* Get();
+    // The installed host, or a neutral one; never null. Inline: every script
+    // function asks.
+    static I_TPackageHost* Get() { return s_host != nullptr ? s_host : &s_neutral; }
     // Not owned: the installer keeps the host alive while it is installed.
     static void Install(I_TPackageHost* host);
 
@@ -157,4 +158,8 @@ public:
     // that is not 0), added to the table; null when the table refuses it, the
     // copy then being freed.
     virtual I_TSynchItem* AddItemCopy(I_TSynchItem* /*original*/, unsigned int /*parentId*/) { return nullptr; }
+
+private:
+    static I_TPackageHost* s_host;
+    static I_TPackageHost s_neutral;
 };

@@ -27,16 +27,6 @@ void Error(lua_State* L, const char* name, const QString& text)
                          + GetDebugInfo(L));
 }
 
-int ClampedInt(lua_State* L, int index)
-{
-    const long long value = Integer(L, index);
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
-}
-
 float Float(lua_State* L, int index)
 {
     const double value = lua_tonumberx(L, index, nullptr);

@@ -62,7 +62,15 @@ inline unsigned short Short(lua_State* L, int index)
 }
 // Held inside the 32-bit signed range: an index or a pixel far out stays far
 // out instead of wrapping onto a valid one.
-int ClampedInt(lua_State* L, int index);
+inline int ClampedInt(lua_State* L, int index)
+{
+    const long long value = Integer(L, index);
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
 // The number as a 32-bit float; NaN stays NaN, values beyond the float range
 // become infinite.
 float Float(lua_State* L, int index);

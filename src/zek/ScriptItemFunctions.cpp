@@ -151,11 +151,10 @@ int TGetChildren(lua_State* L)
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) == 1))
         return 0;
-    I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TGetChildren()"));
-    if (item == nullptr)
+    I_TItem* board = nullptr;
+    if (T_GetItem(L, 1, QStringLiteral("TGetChildren()"), board) == nullptr)
         return 0;
-    I_TPackageHost* host = I_TPackageHost::Get();
-    const QList<unsigned int> children = host->ItemChildren(host->BoardItem(item));
+    const QList<unsigned int> children = I_TPackageHost::Get()->ItemChildren(board);
     lua_createtable(L, children.size(), 0);
     int key = 0;
     for (const unsigned int child : children) {

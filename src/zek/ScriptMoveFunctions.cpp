@@ -36,10 +36,14 @@ int Pixel(lua_State* L, int index)
     return static_cast<int>(std::clamp(Integer(L, index), -kMaxPixel, kMaxPixel));
 }
 
-C_TSceneObject* SceneObjectOf(I_TSynchItem* item)
+// The scene object of the item whose id is at index, found with one search;
+// null when there is no such item (with the lookup's lines) or no object.
+C_TSceneObject* SceneObjectAt(lua_State* L, int index, const QString& lookup)
 {
-    I_TPackageHost* host = I_TPackageHost::Get();
-    return item != nullptr ? host->ItemSceneObject(host->BoardItem(item), false) : nullptr;
+    I_TItem* board = nullptr;
+    if (T_GetItem(L, index, lookup, board) == nullptr)
+        return nullptr;
+    return I_TPackageHost::Get()->ItemSceneObject(board, false);
 }
 
 // The scene of a scene id (50 to 65) in the render display; null (with the
@@ -135,7 +139,7 @@ int TGetGlobalPos(lua_State* L)
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) == 1))
         return 0;
-    const C_TSceneObject* object = SceneObjectOf(T_GetItem(L, 1, QStringLiteral("TGetGlobalPos()")));
+    const C_TSceneObject* object = SceneObjectAt(L, 1, QStringLiteral("TGetGlobalPos()"));
     if (object == nullptr)
         return 0;
     QPointF position;
@@ -152,7 +156,7 @@ int TGetSceneBBox(lua_State* L)
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) == 1))
         return 0;
-    const C_TSceneObject* object = SceneObjectOf(T_GetItem(L, 1, QStringLiteral("TGetSceneBBox()")));
+    const C_TSceneObject* object = SceneObjectAt(L, 1, QStringLiteral("TGetSceneBBox()"));
     C_TItemSprite* sprite = object != nullptr ? object->getSprite() : nullptr;
     if (sprite == nullptr)
         return 0;
@@ -175,10 +179,10 @@ int TBeginMove(lua_State* L)
     const int y = Pixel(L, 4);
     if (lua_istable(L, 1))
         return BeginGroupMove(L, touch, x, y);
-    I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TBeginMove()"));
-    if (item == nullptr)
+    I_TItem* board = nullptr;
+    if (T_GetItem(L, 1, QStringLiteral("TBeginMove()"), board) == nullptr)
         return 0;
-    C_TSceneObject* object = SceneObjectOf(item);
+    C_TSceneObject* object = I_TPackageHost::Get()->ItemSceneObject(board, false);
     lua_pushboolean(L, object != nullptr && BeginTouch(object, touch, x, y) ? 1 : 0);
     return 1;
 }
@@ -189,9 +193,10 @@ int TFollow(lua_State* L)
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) == 7))
         return 0;
-    I_TSynchItem* follower = T_GetItem(L, 1, QStringLiteral("TFollow()"));
-    I_TSynchItem* followed = T_GetItem(L, 2, QStringLiteral("TFollow()"));
-    if (follower == nullptr || followed == nullptr)
+    I_TItem* follower = nullptr;
+    I_TItem* followed = nullptr;
+    const bool found = T_GetItem(L, 1, QStringLiteral("TFollow()"), follower) != nullptr;
+    if (T_GetItem(L, 2, QStringLiteral("TFollow()"), followed) == nullptr || !found)
         return 0;
     const float dx = Float(L, 3);
     const float dy = Float(L, 4);
@@ -201,8 +206,8 @@ int TFollow(lua_State* L)
     const bool turn = lua_toboolean(L, 6) != 0;
     const bool keepVisible = lua_toboolean(L, 7) != 0;
     I_TPackageHost* host = I_TPackageHost::Get();
-    C_TSceneObject* object = host->ItemSceneObject(host->BoardItem(follower), true);
-    C_TSceneObject* target = SceneObjectOf(followed);
+    C_TSceneObject* object = host->ItemSceneObject(follower, true);
+    C_TSceneObject* target = host->ItemSceneObject(followed, false);
     if (object != nullptr && target != nullptr)
         object->FollowObject(target, dx, dy, docking, turn, keepVisible);
     return 0;
@@ -215,7 +220,7 @@ int TEndMove(lua_State* L)
     if (!CountAccepted(L, name, lua_gettop(L) >= 1))
         return 0;
     if (!lua_istable(L, 1)) {
-        if (C_TSceneObject* object = SceneObjectOf(T_GetItem(L, 1, QStringLiteral("TEndMove()"))))
+        if (C_TSceneObject* object = SceneObjectAt(L, 1, QStringLiteral("TEndMove()")))
             object->OnEndTouch(false);
         return 0;
     }

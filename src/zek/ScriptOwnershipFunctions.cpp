@@ -224,11 +224,11 @@ int TAcquire(lua_State* L)
 
 void TReleaseOne(lua_State* L, int index, bool all)
 {
-    I_TSynchItem* item = T_GetItem(L, index, QStringLiteral("TRelease()"));
+    I_TItem* board = nullptr;
+    I_TSynchItem* item = T_GetItem(L, index, QStringLiteral("TRelease()"), board);
     if (item == nullptr || item->GetFlag(FLAG_KEEP_OWNERSHIP))
         return;
     I_TPackageHost* host = I_TPackageHost::Get();
-    I_TItem* board = host->BoardItem(item);
     if (const C_TSceneObject* object = host->ItemSceneObject(board, false)) {
         const C_TSceneObject* parent = object->getLinkedTo();
         if (object->IsInPrivateZone() && parent != nullptr && parent->GetOwner() == host->LocalUserId())

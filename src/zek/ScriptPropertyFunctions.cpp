@@ -249,8 +249,8 @@ int TDeleteProperty(lua_State* L)
     Trace(L, name);
     if (!CountAccepted(L, name, lua_gettop(L) == 2))
         return 0;
-    I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TDeleteProperty()"));
-    if (item == nullptr)
+    I_TItem* board = nullptr;
+    if (T_GetItem(L, 1, QStringLiteral("TDeleteProperty()"), board) == nullptr)
         return 0;
     const unsigned short id = Short(L, 2);
     if (id == 0) {
@@ -258,7 +258,6 @@ int TDeleteProperty(lua_State* L)
         lua_pushboolean(L, 0);
         return 1;
     }
-    I_TPackageHost* host = I_TPackageHost::Get();
-    host->DeleteItemProperty(host->BoardItem(item), id);
+    I_TPackageHost::Get()->DeleteItemProperty(board, id);
     return 0;
 }

@@ -618,7 +618,6 @@ TEST_P(BoardWidgetTest, TheImageUnderThePointerIsShownHighlighted)
 {
     C_TSceneObjectImage* image = new C_TSceneObjectImage(m_view->GetScene(2), nullptr);
     ASSERT_TRUE(image->Init(PlainTexture(QColor(0, 160, 0)), nullptr, 40, 40));
-    image->getSprite()->setSize(40, 40);
     image->SetHighLightImage(PlainTexture(QColor(40, 80, 255)), nullptr);
     // An image item's object, as the item makes it.
     image->setType(ITEM_TYPE_SPRITE);

@@ -62,8 +62,6 @@ protected:
     {
         auto* image = new C_TSceneObjectImage(m_view->GetScene(2), nullptr);
         EXPECT_TRUE(image->Init(m_red, nullptr, width, height));
-        // The image object keeps its size to itself today: its sprite is sized here.
-        image->getSprite()->setSize(width, height);
         image->setForcePosition(x, y);
         image->setForceAngle(angle);
         image->setType(7);

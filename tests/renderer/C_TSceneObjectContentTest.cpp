@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "renderer/C_TCamera.h"
@@ -70,6 +71,24 @@ TEST_F(C_TSceneObjectContentTest, SetImageKeepsTheSizeUnlessAdjusted)
     image->setAdjustToBitmap(true);
     image->SetImage(m_texture, nullptr, 20, 10);
     EXPECT_EQ(image->getWidth(), 20);
+}
+
+TEST_F(C_TSceneObjectContentTest, TheSpriteDrawsAtTheObjectsSize)
+{
+    auto* image = new C_TSceneObjectImage(m_scene.get(), nullptr);
+    ASSERT_TRUE(image->Init(m_texture, nullptr, 64, 32));
+    const C_TItemSprite* sprite = image->getSprite();
+    EXPECT_EQ(sprite->getWidth(), 64);
+    EXPECT_EQ(sprite->getHeight(), 32);
+    // The item's size property, and an image swapped without adjusting.
+    image->SetSize(20, 10);
+    image->SetImage(m_texture, nullptr, 64, 32);
+    EXPECT_EQ(sprite->getWidth(), 20);
+    EXPECT_EQ(sprite->getHeight(), 10);
+    // A refused size leaves both as they are.
+    image->SetSize(std::nan(""), 5);
+    EXPECT_EQ(image->getWidth(), 20);
+    EXPECT_EQ(sprite->getWidth(), 20);
 }
 
 TEST_F(C_TSceneObjectContentTest, SmallTextsDisappearWhenZoomedOut)

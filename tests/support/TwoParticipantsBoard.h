@@ -110,6 +110,9 @@ public:
             return current ? current->fileLink.get() : nullptr;
         return kind == SERVER_LOGICAL ? Link() : nullptr;
     }
+    // The session's client capacity, which the room servers' session
+    // description gives a real client.
+    unsigned int GetSessionMaxClient() const override { return capacity; }
     I_TSequencerClient* GetSequencerClient(e_serverType kind) override
     {
         if (current && kind == SERVER_FILE)
@@ -123,6 +126,7 @@ public:
     }
 
     Participant* current = nullptr;
+    unsigned int capacity = 1;
 
 private:
     C_TThreadedNetworkClientTCP* Link() const { return current ? current->link.get() : nullptr; }
