@@ -81,6 +81,7 @@ TEST_F(RoomScript, ErrorRows)
     const Case cases[] = {
         {"room:GetMaxUser(1)", "Error number of arguments (given 1 -> expected 0)"},
         {"room:SetMaxUser()", "Error number of arguments (given 0 -> expected 1)"},
+        {"room:CreateWebcamSnapshot(1)", "Error number of arguments (given 1 -> expected 0)"},
         {"room.GetMaxUser()", "Invalid object for this method"},
         {"room.GetMaxUser(ZEK.Point())", "Invalid object for this method"},
         {"room.GetMaxUser(ZEK.Room)", "Expected object of type Room at #1"},
