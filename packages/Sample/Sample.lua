@@ -121,11 +121,24 @@ function Token:MouseUp(button, x, y)
     return true
 end
 
+-- A token made here or received with the table: a participant who comes
+-- later finds each one where the others left it.
+function Token:OnCreate()
+    self:Tell("created")
+    return true
+end
+
 -- Another participant moved the token or switched its picture.
 function Token:OnUpdate()
     SAMPLE_SEEN_UPDATES = SAMPLE_SEEN_UPDATES + 1
     self:Tell("updated")
     return true
+end
+
+-- The table's scene is shown and takes the pointer.
+local function ShowTheTable()
+    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
+    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
 end
 
 -- The pictures are the package's own: every participant makes them under
@@ -160,8 +173,7 @@ function TInitLocal(parameter)
         SAMPLE_BITMAPS[index] = MakeBitmap(file)
     end
     SAMPLE_BOARD_BITMAP = MakeBitmap(SAMPLE_BOARD)
-    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
-    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
+    ShowTheTable()
     return true
 end
 
@@ -178,6 +190,9 @@ function TInitGlobal()
 end
 
 function TStartSession()
+    -- The table's scene items are made again when the session starts: the
+    -- table scene is shown once they exist.
+    ShowTheTable()
     TLog("Sample > session started")
     -- Where the board widget shows each token this participant placed.
     for _, token in ipairs(SAMPLE_PLACED or {}) do

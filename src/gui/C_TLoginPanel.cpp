@@ -131,7 +131,12 @@ void C_TLoginPanel::SetVisible(bool visible)
     C_TWidgetLua::SetVisible(visible);
     if (visible) {
         setFocus(Qt::OtherFocusReason);
-        ui.m_email->setFocus(Qt::OtherFocusReason);
+        // Once the address is taken (its field frozen) the password waits
+        // for the keyboard; a frozen field would leave it on the board.
+        if (ui.m_email->isEnabled())
+            ui.m_email->setFocus(Qt::OtherFocusReason);
+        else
+            ui.m_mdp->setFocus(Qt::OtherFocusReason);
     }
 }
 

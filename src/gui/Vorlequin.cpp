@@ -367,6 +367,10 @@ void Vorlequin::Start()
         board->show();
     }
     m_settingsPanel->SetVisible(false);
+    // Hiding a panel hands the keyboard to the board; a sign-in panel
+    // already offered keeps it.
+    if (m_loginPanel->isVisible())
+        m_loginPanel->SetVisible(true);
     m_updateTimer.start();
 }
 

@@ -702,16 +702,18 @@ QWidget* C_TMain::GetTableWidget() const
 void C_TMain::Repaint()
 {
     // Only scheduled here: the widget's paint handler runs Render. A hidden
-    // widget ignores the request.
+    // widget ignores the request. A pending redraw request counts as a full
+    // repaint: the frame that honours it must be painted for the request to
+    // take effect, whatever the dirty region holds.
     if (openGLOK) {
         if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance()) {
-            if (renderer->IsFullRedraw())
+            if (renderer->IsFullRedraw() || renderer->IsRedrawRequested())
                 renderer->update();
             else
                 renderer->update(renderer->GetDrawingRegion());
         }
     } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
-        if (renderer->IsFullRedraw())
+        if (renderer->IsFullRedraw() || renderer->IsRedrawRequested())
             renderer->update();
         else
             renderer->update(renderer->GetDrawingRegion());

@@ -5,6 +5,7 @@
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
 
 #include <QTest>
 
@@ -252,6 +253,36 @@ TEST_F(LoginAccountActions, SmallSlotsPostTheirEventsAndMirrorTheirBoxes)
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions.first(), QByteArray::fromHex("1c00"));
     EXPECT_EQ(Boxes().size(), 1);
+}
+
+// Hiding or showing any panel hands the keyboard to the board; the sign-in
+// panel, shown again, takes it back for the field that waits: the address,
+// or the password once the address is taken and its field frozen.
+TEST_F(LoginAccountActions, AShownSignInPanelTakesTheKeyboardBackFromTheBoard)
+{
+    SeamedWindow& window = Window();
+    C_TLoginPanel& login = *window.GetLoginPanel();
+    C_TRenderer2DQtSoft::Create();
+    QWidget* board = m_core->GetTableWidget();
+    ASSERT_NE(board, nullptr);
+    board->setParent(&window);
+    const struct
+    {
+        bool addressTaken;
+        QWidget* waiting;
+    } cases[] = {{false, login.ui.m_email}, {true, login.ui.m_mdp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addressTaken);
+        if (c.addressTaken)
+            login.SetPasswordAfterEmail();
+        else
+            login.changeAccountClick();
+        window.GetSettingsPanel()->SetVisible(false);
+        ASSERT_EQ(window.focusWidget(), board);
+        login.SetVisible(true);
+        EXPECT_EQ(window.focusWidget(), c.waiting);
+    }
+    C_TRenderer2DQtSoft::Destroy();
 }
 
 } // namespace
