@@ -141,6 +141,18 @@ TEST_F(RoomWebcamTest, TheLocalWebcamRightStartsTheWebcamOnlyInAStartedRoomWithT
     EXPECT_EQ(m_calls, QStringList{QStringLiteral("stop")}) << "the switch is off";
 }
 
+// During a table the user's webcam switch shares or stops the webcam at once.
+TEST_F(RoomWebcamTest, TheWebcamSwitchSharesTheWebcamDuringATable)
+{
+    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 1, false);
+    EXPECT_TRUE(m_calls.isEmpty()) << "no table yet";
+    m_core->m_tableStarted = true;
+    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 0, false);
+    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 1, false);
+    EXPECT_EQ(m_calls, (QStringList{QStringLiteral("stop"), QStringLiteral("start 0 0x0")}));
+    m_core->m_tableStarted = false;
+}
+
 TEST_F(RoomWebcamTest, SharingTheWebcamLeavesABadSizeToTheDevice)
 {
     const struct
