@@ -19,12 +19,14 @@ SAMPLE_BOARD = "board.png"
 SAMPLE_SCENE = 52
 
 -- The tokens the room's creator puts on the board: a name, a place in board
--- coordinates and the index of the first picture (0 based).
+-- coordinates and the index of the first picture (0 based). The board is
+-- centred on the scene's origin, which the window shows in its middle, so
+-- the places stay on screen in a window of any usual size.
 SAMPLE_TOKENS = {
-    { name = "north", x = 160, y = 96,  image = 0 },
-    { name = "east",  x = 352, y = 224, image = 1 },
-    { name = "south", x = 224, y = 416, image = 0 },
-    { name = "west",  x = 96,  y = 288, image = 1 },
+    { name = "north", x = -96,  y = -160, image = 0 },
+    { name = "east",  x = 96,   y = -32,  image = 1 },
+    { name = "south", x = -32,  y = 160,  image = 0 },
+    { name = "west",  x = -160, y = 32,   image = 1 },
 }
 
 -- How many changes of tokens this participant's script heard of from the
@@ -181,7 +183,7 @@ end
 function TInitGlobal()
     local board = ZEK.Sprite(0, true)
     board:AddBitmap(SAMPLE_BOARD_BITMAP)
-    board:SetPos(256, 256, 0)
+    board:SetPos(0, 0, 0)
     TSetParent(board:GetID(), SAMPLE_SCENE)
     for _, description in ipairs(SAMPLE_TOKENS) do
         MakeToken(description)
@@ -198,7 +200,8 @@ function TStartSession()
     for _, token in ipairs(SAMPLE_PLACED or {}) do
         local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())
         if x ~= nil then
-            TLog(string.format("Sample > token %s shown at %d, %d", token:Name(), x, y))
+            TLog(string.format("Sample > token %s shown at %d, %d image %d", token:Name(), x, y,
+                token:GetCurrentBitmapIndex()))
         end
     end
     return true

@@ -295,10 +295,9 @@ TEST(TableSharing, TwoClientsEnterOneRoomAndRunTheSamplePackage)
     EXPECT_TRUE(bob->process.Running());
 }
 
-// Disabled: the clients' boards paint without their tokens (the picture
-// keeps the loading page's pixels with the software renderer and is black
-// with OpenGL), so the pointer has nothing to press on. The scripts' "shown
-// at" places also lie partly outside the board widget.
+// Disabled: both boards draw the four tokens at the places the creator's
+// script reports, but a press on a token reaches the event manager as a
+// press on no item ("pressed on 0"), so no drag or click reaches the script.
 TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 {
     QString reason;
@@ -386,7 +385,7 @@ TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner
     // both through the tokens' updates.
     const QString movedLine =
         QStringLiteral("Sample > token east updated at %1, %2 image 1").arg(dropped.x()).arg(dropped.y());
-    const QString switchedLine = QStringLiteral("Sample > token north updated at 160, 96 image 1");
+    const QString switchedLine = QStringLiteral("Sample > token north updated at -96, -160 image 1");
     EXPECT_TRUE(WaitForOutput(bob->process, movedLine)) << bob->process.Output().toStdString();
     EXPECT_TRUE(WaitForOutput(bob->process, switchedLine)) << bob->process.Output().toStdString();
 

@@ -136,6 +136,9 @@ protected:
         m_view->GetScene(2)->setActive(true);
         m_view->GetScene(2)->setVisible(true);
         m_board = Layer(0, 0, 150, 90, kTableScene, 1);
+        // The OpenGL widget's paint pass goes through the core, which draws
+        // the board only while a table's script runs.
+        m_core->m_scriptRunning = true;
         Tick();
         m_ready = true;
     }
