@@ -160,6 +160,8 @@ local function MakeToken(description)
     token:SetCurrentBitmapIndex(description.image)
     token.MemberStrings.name = description.name
     token:SetPos(description.x, description.y, 1)
+    -- A token takes the pointer (focus) and moves with it.
+    token:SetFocus(true)
     token:SetMove(true)
     TSetParent(token:GetID(), SAMPLE_SCENE)
     token:Tell("placed")

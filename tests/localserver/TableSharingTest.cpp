@@ -295,9 +295,10 @@ TEST(TableSharing, TwoClientsEnterOneRoomAndRunTheSamplePackage)
     EXPECT_TRUE(bob->process.Running());
 }
 
-// Disabled: both boards draw the four tokens at the places the creator's
-// script reports, but a press on a token reaches the event manager as a
-// press on no item ("pressed on 0"), so no drag or click reaches the script.
+// Disabled: on Ann's board the drag and the click reach her script (each
+// token acquired, "dropped" and "switched" logged, her board redrawn), but
+// Bob's client never hears of the changes: his table, and Cleo's, keep the
+// tokens where the creator placed them.
 TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 {
     QString reason;
