@@ -93,18 +93,24 @@ function(corvale_add_test_folder folder)
   corvale_register_tests(${target} 60 "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=corvale.log.debug=false")
 endfunction()
 
-# corvale_register_tests(<target> <discovery-timeout> <environment>): CTest
+# corvale_register_tests(<target> <discovery-timeout> <environment> [SERIAL]): CTest
 # runs the tests of <target> one process per test, which names each failure
 # on its own. With CORVALE_TEST_SHARDS above zero it runs them instead in that
 # many processes per executable, each a share of the tests (the sanitizers'
 # start-up costs about a second per process, more than most tests take).
 function(corvale_register_tests target discovery_timeout environment)
+  # An optional fourth argument, SERIAL, runs each test alone: tests that start
+  # several client processes time their steps, which a full machine stretches.
+  set(serial FALSE)
+  if(ARGC GREATER 3 AND ARGV3 STREQUAL "SERIAL")
+    set(serial TRUE)
+  endif()
   if(CORVALE_TEST_SHARDS GREATER 0)
     math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial}
         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
@@ -113,7 +119,7 @@ function(corvale_register_tests target discovery_timeout environment)
   # separate properties.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial})
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)
@@ -136,12 +142,12 @@ function(corvale_add_fuzzer name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
 endfunction()
 
-# corvale_add_xvfb_test_folder(<folder> LIBS <libs...>): as
+# corvale_add_xvfb_test_folder(<folder> [SERIAL] LIBS <libs...>): as
 # corvale_add_test_folder, for tests that need a real X display (OpenGL on
 # Mesa, real windows): each test runs under "xvfb-run -a" on the xcb platform.
 # Without xvfb-run the tests run offscreen, where they skip what needs a display.
 function(corvale_add_xvfb_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "LIBS" ${ARGN})
   corvale_test_executable(${folder} target LIBS ${ARG_LIBS})
   if(NOT target)
     return()
@@ -166,5 +172,9 @@ function(corvale_add_xvfb_test_folder folder)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     set(platform "xcb")
   endif()
-  corvale_register_tests(${target} 120 "QT_QPA_PLATFORM=${platform}")
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial SERIAL)
+  endif()
+  corvale_register_tests(${target} 120 "QT_QPA_PLATFORM=${platform}" ${serial})
 endfunction()
