@@ -699,25 +699,30 @@ QWidget* C_TMain::GetTableWidget() const
     return C_TRenderer2DQtSoft::getInstance();
 }
 
+namespace {
+
+// Only scheduled here: the widget's paint handler runs Render. A hidden
+// widget ignores the request. A pending redraw request counts as a full
+// repaint: the frame that honours it must be painted for the request to take
+// effect, whatever the dirty region holds.
+template <class Board> void ScheduleRepaint(Board* board)
+{
+    if (board == nullptr)
+        return;
+    if (board->IsFullRedraw() || board->IsRedrawRequested())
+        board->update();
+    else
+        board->update(board->GetDrawingRegion());
+}
+
+} // namespace
+
 void C_TMain::Repaint()
 {
-    // Only scheduled here: the widget's paint handler runs Render. A hidden
-    // widget ignores the request. A pending redraw request counts as a full
-    // repaint: the frame that honours it must be painted for the request to
-    // take effect, whatever the dirty region holds.
-    if (openGLOK) {
-        if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance()) {
-            if (renderer->IsFullRedraw() || renderer->IsRedrawRequested())
-                renderer->update();
-            else
-                renderer->update(renderer->GetDrawingRegion());
-        }
-    } else if (C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance()) {
-        if (renderer->IsFullRedraw() || renderer->IsRedrawRequested())
-            renderer->update();
-        else
-            renderer->update(renderer->GetDrawingRegion());
-    }
+    if (openGLOK)
+        ScheduleRepaint(C_TRenderer2DQt::getInstance());
+    else
+        ScheduleRepaint(C_TRenderer2DQtSoft::getInstance());
 }
 
 void C_TMain::ReportAlive()
