@@ -10,7 +10,7 @@
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
 -- holds its version. The table calls the global functions TInitLocal,
--- TInitGlobal, TStartSession, TFrameUpdate and TShut.
+-- TInitGlobal, TStartSession, TFrameUpdate, TTryToQuit and TShut.
 
 SAMPLE_IMAGES = { "token-red.png", "token-blue.png" }
 SAMPLE_BOARD = "board.png"
@@ -210,6 +210,13 @@ function TStartSession()
 end
 
 function TFrameUpdate()
+    return true
+end
+
+-- The person closes the window while at the table: the table ends, and the
+-- window asks how to leave the meeting.
+function TTryToQuit(reason)
+    TExit()
     return true
 end
 

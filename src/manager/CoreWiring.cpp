@@ -16,7 +16,6 @@
 #include "manager/C_TCorePackageHost.h"
 #include "manager/C_TCoreScriptServices.h"
 #include "manager/C_TCustoResMgr.h"
-#include "manager/C_TThemesManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -24,6 +23,7 @@
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
+#include "manager/C_TThemesManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TMessageEmitter.h"
 #include "manager/I_TMessageReceiver.h"
@@ -172,14 +172,10 @@ C_TThreadedNetworkClientTCP::S_TCoreQueries LinkQueries()
 I_TSequencerClient* CreateSequencerClient(int kind, I_TNetworkMessaging* link)
 {
     switch (kind) {
-    case SERVER_AUDIO:
-        return new C_TRTPSequencerClient(link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
-    case SERVER_VIDEO:
-        return new C_TRTPSequencerClient(link, C_TBandwitdthManager::Video, MSG_VIDEO_BUFFER);
-    case SERVER_FILE:
-        return new C_TFileSequencerClient(link);
-    default:
-        return nullptr;
+    case SERVER_AUDIO: return new C_TRTPSequencerClient(link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
+    case SERVER_VIDEO: return new C_TRTPSequencerClient(link, C_TBandwitdthManager::Video, MSG_VIDEO_BUFFER);
+    case SERVER_FILE: return new C_TFileSequencerClient(link);
+    default: return nullptr;
     }
 }
 
@@ -589,7 +585,10 @@ C_TResourceManager::S_THooks ResourceTableHooks()
 class ProviderReceiver : public I_TMessageReceiver
 {
 public:
-    explicit ProviderReceiver(I_ResourceContentProvider* provider) : m_provider(provider) {}
+    explicit ProviderReceiver(I_ResourceContentProvider* provider)
+        : m_provider(provider)
+    {
+    }
     void ReceiveMessage(S_TMessage* message) override { m_provider->ReceiveMessage(message); }
 
 private:
@@ -684,7 +683,7 @@ void InstallScriptHooks()
     sys.resourceFolder = [] {
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_resourceManager != nullptr ? core->m_resourceManager->GetPackagePath()
-                                                                      : QString();
+                                                                     : QString();
     };
     sys.callGUI = [](int id, long long value, const QString& text) {
         if (C_TMain* core = C_TMain::getInstance())
@@ -724,7 +723,7 @@ void InstallScriptHooks()
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_eventManager == nullptr)
             return;
-        S_TEvent event(static_cast<S_TEvent::eventsType>(69));  // RequestResult
+        S_TEvent event(static_cast<S_TEvent::eventsType>(69)); // RequestResult
         event.m_ID32 = id;
         event.m_iValue = status;
         event.m_text = body;
@@ -798,8 +797,8 @@ C_TSceneObjectImage::S_TImageHooks ImageObjectHooks()
     hooks.sharedImage = [](I_TItem* item) -> C_TResourceImage* {
         const C_TMain* core = C_TMain::getInstance();
         auto* board = dynamic_cast<C_TItem*>(item);
-        if (core == nullptr || core->m_resourceManager == nullptr || board == nullptr ||
-            board->GetIProperty(PROPERTY_RESSOURCE_VALUE) == nullptr)
+        if (core == nullptr || core->m_resourceManager == nullptr || board == nullptr
+            || board->GetIProperty(PROPERTY_RESSOURCE_VALUE) == nullptr)
             return nullptr;
         I_TResource* resource = board->GetResource();
         if (resource == nullptr || !core->m_resourceManager->IsAGlobalLocalImage(resource->GetID()))
@@ -1165,6 +1164,24 @@ void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
     hooks.packageLoaded = [] {
         I_TPackageManager* packages = I_TPackageManager::getInstance();
         return packages != nullptr && packages->IsPackageLoaded();
+    };
+    // The package's resources and items go out, and its script's frame runs.
+    hooks.updatePackage = [](bool send, bool scriptPaused) {
+        if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+            packages->Update(send, scriptPaused);
+    };
+    // Inside a table the table's script decides whether and how the
+    // person leaves.
+    hooks.tryToQuit = [](int reason) {
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+        I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
+        return bridge == nullptr || bridge->TryToQuit(reason);
+    };
+    // No backend request starts once the client stops.
+    hooks.prepareToQuit = [] {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->PrepareToQuit();
     };
     hooks.inMainLua = [] {
         const C_TMain* core = C_TMain::getInstance();

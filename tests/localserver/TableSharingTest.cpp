@@ -190,8 +190,8 @@ std::string Describe(const std::vector<S_TTokenSpot>& spots)
 {
     std::string text;
     for (const S_TTokenSpot& spot : spots)
-        text += (spot.red ? "red " : "blue ") + std::to_string(spot.centre.x()) + ","
-                + std::to_string(spot.centre.y()) + " ";
+        text += (spot.red ? "red " : "blue ") + std::to_string(spot.centre.x()) + "," + std::to_string(spot.centre.y())
+                + " ";
     return text;
 }
 
@@ -258,7 +258,7 @@ QImage PictureWithTokens(Participant& who, size_t count)
     return picture;
 }
 
-TEST(TableSharing, TwoClientsEnterOneRoomAndRunTheSamplePackage)
+TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 {
     QString reason;
     if (!HasDisplay())
@@ -282,48 +282,8 @@ TEST(TableSharing, TwoClientsEnterOneRoomAndRunTheSamplePackage)
     // The creator's script placed the tokens and says where her board shows
     // them; both windows show their table page.
     for (const char* token : {"north", "east", "south", "west"})
-        EXPECT_TRUE(ann->process.Output().contains(QStringLiteral("Sample > token %1 shown at").arg(QLatin1String(token))))
-            << token;
-    ASSERT_TRUE(ann->input.Place(0, 0));
-    ASSERT_TRUE(bob->input.Place(0, 0));
-    const QImage annTable = Picture(*ann);
-    const QImage bobTable = Picture(*bob);
-    Keep(annTable, QStringLiteral("table-ann.png"));
-    Keep(bobTable, QStringLiteral("table-bob.png"));
-    EXPECT_EQ(annTable.size(), bobTable.size());
-    EXPECT_TRUE(ann->process.Running());
-    EXPECT_TRUE(bob->process.Running());
-}
-
-// Disabled: on Ann's board the drag and the click reach her script (each
-// token acquired, "dropped" and "switched" logged, her board redrawn), but
-// Bob's client never hears of the changes: his table, and Cleo's, keep the
-// tokens where the creator placed them.
-TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
-{
-    QString reason;
-    if (!HasDisplay())
-        GTEST_SKIP() << "no X display to drive clients on";
-    if (!DisplayKeyboard::Available(&reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    TempFolder data;
-    LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
-    auto ann = std::make_unique<Participant>();
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(WaitForOutput(ann->process, QStringLiteral("Sample > session started")))
-        << ann->process.Output().toStdString();
-    auto bob = std::make_unique<Participant>();
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(WaitForOutput(bob->process, QStringLiteral("Sample > session started")))
-        << bob->process.Output().toStdString();
-
-    // The creator's script placed the tokens and says where her board shows
-    // them; both windows show their table page.
-    for (const char* token : {"north", "east", "south", "west"})
-        EXPECT_TRUE(ann->process.Output().contains(QStringLiteral("Sample > token %1 shown at").arg(QLatin1String(token))))
+        EXPECT_TRUE(
+            ann->process.Output().contains(QStringLiteral("Sample > token %1 shown at").arg(QLatin1String(token))))
             << token;
     ASSERT_TRUE(ann->input.Place(0, 0));
     ASSERT_TRUE(bob->input.Place(0, 0));
@@ -367,7 +327,8 @@ TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner
     // Ann drags "east" towards the board's lower right corner, then clicks
     // "north", which switches to its other picture.
     QPoint eastStart;
-    ASSERT_TRUE(LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    ASSERT_TRUE(
+        LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
     const double scale = (east.x() - west.x()) / 256.0;
     const QPoint dropAt = east + QPoint(qRound(64 * scale), qRound(160 * scale));
     ASSERT_TRUE(ann->input.Raise());
@@ -375,7 +336,8 @@ TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner
     ASSERT_TRUE(WaitForOutput(ann->process, QStringLiteral("Sample > token east dropped")))
         << ann->process.Output().toStdString();
     QPoint dropped;
-    ASSERT_TRUE(LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_TRUE(
+        LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
     EXPECT_NEAR(dropped.x() - eastStart.x(), 64, 8);
     EXPECT_NEAR(dropped.y() - eastStart.y(), 160, 8);
     ASSERT_TRUE(ann->input.Click(north));
@@ -426,6 +388,12 @@ TEST(TableSharing, DISABLED_ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner
         kWaitMs);
     Keep(cleoTable, QStringLiteral("table-cleo.png"));
     EXPECT_TRUE(SameTokens(after, TokensIn(cleoTable), 4)) << Describe(after) << "/ " << Describe(TokensIn(cleoTable));
+    // Her script met each token as it stands, not as it was placed.
+    for (const QString& line :
+         {QStringLiteral("Sample > token east created at %1, %2 image 1").arg(dropped.x()).arg(dropped.y()),
+          QStringLiteral("Sample > token north created at -96, -160 image 1")})
+        EXPECT_TRUE(cleo->process.Output().contains(line)) << line.toStdString() << "\n"
+                                                           << cleo->process.Output().toStdString();
     EXPECT_TRUE(ann->process.Running());
     EXPECT_TRUE(bob->process.Running());
     EXPECT_TRUE(cleo->process.Running());

@@ -1,22 +1,24 @@
+#include "manager/CoreWiring.h"
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "core_specific/C_TAppInterface.h"
 #include "core_specific/I_AppCallbacks.h"
 #include "file/C_TDropfile.h"
+#include "global/S_TServerAskConnect.h"
 #include "items/C_TItemManager.h"
+#include "manager/C_TBandwidthStatusManager.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
-#include "manager/C_TBandwidthStatusManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreFixture.h"
-#include "manager/CoreWiring.h"
 #include "manager/I_TMessageEmitter.h"
+#include "manager/JoinSessionFakes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
 #include "network/C_TNetworkManager.h"
@@ -28,11 +30,10 @@
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
+#include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TLogicalSequencerClient.h"
-#include "global/S_TServerAskConnect.h"
-#include "support/FakeLink.h"
 #include "utils/C_TByteArray.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
@@ -48,7 +49,8 @@ class RecordingEvents : public C_TEventManager
 public:
     void AddEvent(const S_TEvent& event) override
     {
-        m_events << QStringLiteral("%1/%2/%3").arg(static_cast<int>(event.m_type)).arg(event.m_ID32).arg(event.m_iValue);
+        m_events
+            << QStringLiteral("%1/%2/%3").arg(static_cast<int>(event.m_type)).arg(event.m_ID32).arg(event.m_iValue);
     }
     QStringList m_events;
 };
@@ -101,7 +103,28 @@ TEST_F(CoreWiringTest, ComponentHooksReachTheirTargets)
     m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("1"), false);
     EXPECT_EQ(events.m_events, QStringList{QStringLiteral("57/3/0")});
     m_core->m_eventManager = nullptr;
-    m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("0"), false);  // no event manager: skipped
+    m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("0"), false); // no event manager: skipped
+}
+
+// The tick's package step reaches the package manager with both flags (it
+// sends the table's changed items and runs the script's frame), and a quit
+// inside a table asks the table's script.
+TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
+{
+    RecordingPackages* packages = RecordingPackages::Install();
+    const C_TMain::S_TComponentHooks& hooks = m_core->GetComponentHooks();
+    ASSERT_TRUE(hooks.packageLoaded && hooks.updatePackage && hooks.tryToQuit);
+    hooks.tryToQuit(1); // no package: nobody to ask
+    EXPECT_FALSE(hooks.packageLoaded());
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
+    EXPECT_TRUE(hooks.packageLoaded());
+    hooks.updatePackage(true, false);
+    hooks.updatePackage(false, true);
+    EXPECT_EQ(packages->m_updates, (QStringList{QStringLiteral("1/0"), QStringLiteral("0/1")}));
+    hooks.tryToQuit(1);
+    EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
+    I_TPackageManager::Destroy();
+    hooks.updatePackage(true, false); // no manager: nothing to update
 }
 
 class NickContacts : public C_TContactManager
@@ -162,36 +185,23 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     LogCapture log;
     m_core->Init();
 
-    const QStringList created = {QStringLiteral("> I_TMessageEmitter::Create()"),
-                                 QStringLiteral("> C_TBandwitdthManager::Create()"),
-                                 QStringLiteral("> C_TDataHolder::Create()"),
-                                 QStringLiteral("> I_TServersManager::Create()"),
-                                 QStringLiteral("> I_TPackageManager::Create()"),
-                                 QStringLiteral("> I_TResourceManager::Create()"),
-                                 QStringLiteral("> new C_TDropfile()"),
-                                 QStringLiteral(">I_TItemManager::Create()"),
-                                 QStringLiteral("> C_TRendererView2DM::Create()"),
-                                 QStringLiteral("> C_TInput::Create()"),
-                                 QStringLiteral("> C_TClientSynchItem::Create()"),
-                                 QStringLiteral("> C_TVorlBE::Create()"),
-                                 QStringLiteral("> C_TLoginManager::Create()"),
-                                 QStringLiteral("> new C_TBitmapStreamManager()"),
-                                 QStringLiteral("> new C_TTableChatManager()"),
-                                 QStringLiteral("> new C_TChatManager()"),
-                                 QStringLiteral("> new C_TContactManager()"),
-                                 QStringLiteral("> new C_TSaveManager()"),
-                                 QStringLiteral("> new C_TSaveAndExport()"),
-                                 QStringLiteral("> new C_TNetworkManager()"),
-                                 QStringLiteral("> new C_TNetworkState()"),
-                                 QStringLiteral("> new C_TProxyManager()"),
-                                 QStringLiteral("> new C_TThemesManager()"),
-                                 QStringLiteral("> new C_TExternalHttp()"),
-                                 QStringLiteral("> new C_TEventManager()"),
-                                 QStringLiteral("> new m_custoManager()"),
-                                 QStringLiteral("> new C_TAudioManager()"),
-                                 QStringLiteral("> new C_TVideoManager()"),
-                                 // After the configuration is read.
-                                 QStringLiteral("> new C_TKessaCache()")};
+    const QStringList created = {
+        QStringLiteral("> I_TMessageEmitter::Create()"), QStringLiteral("> C_TBandwitdthManager::Create()"),
+        QStringLiteral("> C_TDataHolder::Create()"), QStringLiteral("> I_TServersManager::Create()"),
+        QStringLiteral("> I_TPackageManager::Create()"), QStringLiteral("> I_TResourceManager::Create()"),
+        QStringLiteral("> new C_TDropfile()"), QStringLiteral(">I_TItemManager::Create()"),
+        QStringLiteral("> C_TRendererView2DM::Create()"), QStringLiteral("> C_TInput::Create()"),
+        QStringLiteral("> C_TClientSynchItem::Create()"), QStringLiteral("> C_TVorlBE::Create()"),
+        QStringLiteral("> C_TLoginManager::Create()"), QStringLiteral("> new C_TBitmapStreamManager()"),
+        QStringLiteral("> new C_TTableChatManager()"), QStringLiteral("> new C_TChatManager()"),
+        QStringLiteral("> new C_TContactManager()"), QStringLiteral("> new C_TSaveManager()"),
+        QStringLiteral("> new C_TSaveAndExport()"), QStringLiteral("> new C_TNetworkManager()"),
+        QStringLiteral("> new C_TNetworkState()"), QStringLiteral("> new C_TProxyManager()"),
+        QStringLiteral("> new C_TThemesManager()"), QStringLiteral("> new C_TExternalHttp()"),
+        QStringLiteral("> new C_TEventManager()"), QStringLiteral("> new m_custoManager()"),
+        QStringLiteral("> new C_TAudioManager()"), QStringLiteral("> new C_TVideoManager()"),
+        // After the configuration is read.
+        QStringLiteral("> new C_TKessaCache()")};
     int last = -1;
     for (const QString& step : created) {
         int at = -1;

@@ -17,6 +17,11 @@ public:
     void Error(int code) override { m_calls << QStringLiteral("error:%1").arg(code); }
     void CancelQuit() override { m_calls << QStringLiteral("cancel"); }
     void SetGlobalPhase() override { ++m_globalPhases; }
+    bool TryToQuit(int reason) override
+    {
+        m_calls << QStringLiteral("quit:%1").arg(reason);
+        return true;
+    }
     QStringList m_calls;
     int m_globalPhases = 0;
 };
@@ -25,7 +30,10 @@ public:
 class RecordingPackage : public I_TPackage
 {
 public:
-    explicit RecordingPackage(const QString& name) : m_name(name) {}
+    explicit RecordingPackage(const QString& name)
+        : m_name(name)
+    {
+    }
     QString GetName() override { return m_name; }
     I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
     bool AreItemForAllLocked() override { return m_itemsLocked; }
@@ -66,9 +74,15 @@ public:
         return true;
     }
     bool IsPackageLoaded() override { return m_current != nullptr; }
+    bool Update(bool send, bool scriptPaused) override
+    {
+        m_updates << QStringLiteral("%1/%2").arg(send).arg(scriptPaused);
+        return true;
+    }
     RecordingPackage* Current() { return m_current.get(); }
 
     QStringList m_loads;
+    QStringList m_updates;
     QString m_refuse;
 
 private:

@@ -3,6 +3,7 @@
 // methods, and what hostile names and values do.
 #include "ScriptObjectFixture.h"
 
+#include <QFile>
 #include <QString>
 
 #include <string>
@@ -11,9 +12,9 @@
 #include "synch/C_TSynchCommonManager.h"
 #include "synch/I_TProperty.h"
 #include "utils/InstanceCounters.h"
-#include "zek/C_ZEKSys.h"
 #include "zek/C_ZEKLinkLineHybrid.h"
 #include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/C_ZEKSys.h"
 
 using namespace scriptobjects;
 
@@ -135,6 +136,26 @@ TEST_F(SynchObjects, ExistingItemsGetTheirObjectFromAStatement)
     Item(740)->RemoveSynchObject();
     EXPECT_EQ(Eval("result = tostring(T_Item_740)"), "nil");
     EXPECT_NE(Run("return kept:GetID()").find("Invalid object for this method"), std::string::npos);
+}
+
+// The statement that gives a received sprite its object names its bitmap
+// class bare: the script library every package's state loads makes the
+// bound classes answer to their bare names.
+TEST_F(SynchObjects, AReceivedSpriteGetsItsObjectWithTheShippedLibrary)
+{
+    QFile library(QStringLiteral(CORVALE_TEST_DATA "/../../packages/vrzek/TLibraries/TSystem/ZEK.lua"));
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly)) << library.fileName().toStdString();
+    EXPECT_EQ(Run(library.readAll().toStdString()), "");
+
+    I_TItem* sprite = Existing(760, 1);
+    ASSERT_NE(sprite, nullptr);
+    I_TProperty* resource = sprite->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+    ASSERT_NE(resource, nullptr);
+    resource->SetPropertyValue(0, 34, false);
+    m_scriptEvents.queued.clear();
+    ASSERT_NE(sprite->GetZEKObject(true), nullptr);
+    EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 1);
+    EXPECT_EQ(Eval("result = tostring(T_Item_760Res ~= nil) .. ' ' .. tostring(Bitmap == ZEK.Bitmap)"), "true true");
 }
 
 TEST_F(SynchObjects, ASecondObjectOnAnItemReplacesTheFirst)
@@ -351,7 +372,7 @@ TEST_F(SynchObjects, TypedGettersCheckTheScriptClass)
 {
     C_ZEKSynchObjectHybrid& owner = *Made();
     I_TItem* handItem = m_table->CreateItem(1, true, 0);
-    handItem->SetType(1);  // a sprite
+    handItem->SetType(1); // a sprite
     C_ZEKSynchObjectHybrid& hand = *Bound(handItem);
     owner.SetSynchMemberObject(QStringLiteral("hand"), &hand);
     ASSERT_EQ(owner.GetSynchMemberObject(QStringLiteral("hand")), &hand);
@@ -504,9 +525,9 @@ TEST_F(SynchObjects, ScriptSubclassesGetOnlyTheirOwnEvents)
 TEST_F(SynchObjects, HostileValuesGiveErrorsNotCrashes)
 {
     Eval("o = ZEK.SynchObject(0, false)");
-    for (const char* code : {"o:SetParent(5)", "o:SetMemberOf('x')", "o.MemberLongs[{}] = 3",
-                             "o.MemberObjects.x = 7", "o:SetScene(o)", "ZEK.SynchObject('x', 'y'):SetX('z')",
-                             "o.RefObjects[true] = o", "o:SetULong32List(nil)", "ZEK.SynchObject.GetX(5)"}) {
+    for (const char* code : {"o:SetParent(5)", "o:SetMemberOf('x')", "o.MemberLongs[{}] = 3", "o.MemberObjects.x = 7",
+                             "o:SetScene(o)", "ZEK.SynchObject('x', 'y'):SetX('z')", "o.RefObjects[true] = o",
+                             "o:SetULong32List(nil)", "ZEK.SynchObject.GetX(5)"}) {
         Run(code);
     }
     EXPECT_EQ(Eval("result = o.MemberLongs[''] .. o.MemberLongs[1]"), "30");
@@ -522,4 +543,4 @@ TEST_F(SynchObjects, HostileValuesGiveErrorsNotCrashes)
     EXPECT_EQ(object->GetSynchMemberLong(QStringLiteral("p4999")), 0);
 }
 
-}  // namespace
+} // namespace

@@ -11,3 +11,8 @@ function TSystem.Path(folder, name)
     end
     return folder .. "/" .. name
 end
+
+-- The bound classes answer to their bare names as well (Bitmap(id) as
+-- ZEK.Bitmap(id)): the statements that give a received item its script
+-- object use them so.
+ZEK.using(ZEK)
