@@ -294,6 +294,10 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     EXPECT_EQ(annTable.size(), bobTable.size());
     EXPECT_TRUE(ann->process.Running());
     EXPECT_TRUE(bob->process.Running());
+    // The room's servers name the room: each newcomer refreshes its
+    // backend record.
+    EXPECT_GE(server.CountLines(QStringLiteral("/api/rooms/get -> 200")), 1);
+    EXPECT_EQ(server.CountLines(QStringLiteral("/api/rooms/get -> 404")), 0);
 
     // Each board draws the four tokens where the creator's script placed
     // them: the same picture on both, and one shift between where Ann's

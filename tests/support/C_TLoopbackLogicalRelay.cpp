@@ -318,6 +318,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
 {
     S_TSessionDescription description;
     description.session_id = m_sessionId;
+    description.room_id = m_roomId;
     description.max_user = static_cast<unsigned short>(m_participants.size());
     unsigned short logged = 0;
     for (const auto& other : m_peers) {

@@ -83,6 +83,8 @@ public:
         TableFirst,
     };
     void SetUserDescriptions(eUsers order) { m_usersOrder = order; }
+    // The backend's id of the room, which the session's description names.
+    void SetRoomId(unsigned long long roomId) { m_roomId = roomId; }
     // The server ends the participant's session (record 64 with that info:
     // 4 for a kick) or closes its logical socket; false when it is not connected.
     bool EndSession(unsigned long long user, unsigned int info);
@@ -169,6 +171,7 @@ private:
     unsigned int m_frame = 0;
     QHash<QString, S_TParticipant> m_participants;
     unsigned long long m_creator = 0;
+    unsigned long long m_roomId = 0;
     eUsers m_usersOrder = eUsers::TableFirst;
     std::vector<std::unique_ptr<S_TPeer>> m_peers;
     std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_items;

@@ -206,6 +206,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         const S_TRoom& record = m_rooms.at(room);
         S_TRoomServers servers;
         servers.relay = std::make_unique<C_TLoopbackLogicalRelay>(record.hexKey, record.session);
+        servers.relay->SetRoomId(record.id.toULongLong());
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
