@@ -9,11 +9,11 @@
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
-#include "manager/C_TDataHolder.h"
-#include "manager/C_TPathManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TBandwidthStatusManager.h"
 #include "manager/C_TCustoResMgr.h"
+#include "manager/C_TDataHolder.h"
+#include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveAndExport.h"
@@ -52,7 +52,9 @@
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
+#include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -121,7 +123,6 @@ QString TwoDigits(unsigned long long value)
     return value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
 }
 
-
 // The first value of a "name : value" line of /proc/cpuinfo.
 QString CpuInfoValue(const QByteArray& cpuInfo, const char* name)
 {
@@ -173,7 +174,6 @@ QStringList MachineDescription(unsigned long long& physicalMemory)
 }
 } // namespace
 
-
 // ---------------------------------------------------------------------------
 // Singleton
 
@@ -206,7 +206,6 @@ C_TMain::~C_TMain() = default;
 
 // ---------------------------------------------------------------------------
 // Process control
-
 
 C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
 {
@@ -256,7 +255,8 @@ void C_TMain::Init()
 
     LOG1(QString());
     LOG1(QStringLiteral(">>") + QString(98, QLatin1Char('-')));
-    LOG_MAJOR(QStringLiteral("-----------------------------------    New launch   ----------------------------------------------"));
+    LOG_MAJOR(QStringLiteral(
+        "-----------------------------------    New launch   ----------------------------------------------"));
     LOG1(QString(98, QLatin1Char('-')));
     LOG1(QStringLiteral("corvale_Orbanique_MAC"));
 
@@ -265,7 +265,8 @@ void C_TMain::Init()
     LOG1(QStringLiteral("C_TMain::Init() > application dir = ") + paths->GetApplicationPath());
     LOG1(QStringLiteral("C_TMain::Init() > App version = 1.6.8.5680 protocol = 5.2"));
     LOG1(QStringLiteral("C_TMain::Init() > OS = ") + GetDeviceOSVersionString());
-    LOG1(QStringLiteral("C_TMain::Init() > Renderer ") + (openGLOK ? QStringLiteral("OnpenGL") : QStringLiteral("Soft")));
+    LOG1(QStringLiteral("C_TMain::Init() > Renderer ")
+         + (openGLOK ? QStringLiteral("OnpenGL") : QStringLiteral("Soft")));
 
     unsigned long long physicalMemory = 0;
     for (const QString& line : MachineDescription(physicalMemory))
@@ -387,7 +388,8 @@ void C_TMain::Start()
 {
     if (m_stopAsked)
         return;
-    LOG_MAJOR(QStringLiteral("---------------------------------C_TMain::Start() -----------------------------------------------"));
+    LOG_MAJOR(QStringLiteral(
+        "---------------------------------C_TMain::Start() -----------------------------------------------"));
     LOG1(QStringLiteral("C_TMain::Init() > Creating renderer..."));
     // One board widget for the whole run: the OpenGL one lives in the main
     // window; the software one is placed by the window, which shows it.
@@ -593,6 +595,19 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
     m_mainMutex.unlock();
 }
 
+namespace {
+
+// The table's script hears when its client pauses it (2) and resumes it (0).
+void ReportInactivity(int level)
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
+        bridge->PlateformCallBack(QStringLiteral("INACTIVITY"), QVariantList{level});
+}
+
+} // namespace
+
 bool C_TMain::OnlineTick(bool writeTick, bool nested)
 {
     if (!nested) {
@@ -664,9 +679,11 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         if (m_scriptPaused && !m_pauseEventSent) {
             m_pauseEventSent = true;
             m_resumeEventSent = false;
+            ReportInactivity(2);
         } else if (!m_scriptPaused && !m_resumeEventSent) {
             m_resumeEventSent = true;
             m_pauseEventSent = false;
+            ReportInactivity(0);
         }
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
@@ -705,7 +722,8 @@ namespace {
 // widget ignores the request. A pending redraw request counts as a full
 // repaint: the frame that honours it must be painted for the request to take
 // effect, whatever the dirty region holds.
-template <class Board> void ScheduleRepaint(Board* board)
+template <class Board>
+void ScheduleRepaint(Board* board)
 {
     if (board == nullptr)
         return;

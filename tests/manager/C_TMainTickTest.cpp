@@ -1,6 +1,7 @@
-#include "manager/C_TMain.h"
 #include "manager/C_TDataHolder.h"
+#include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
+#include "manager/JoinSessionFakes.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 
@@ -29,7 +30,7 @@ protected:
             return 0;
         };
         m_core->SetComponentHooks(hooks);
-        m_clock.Advance(30);  // the first tick comes a frame after SetupUI
+        m_clock.Advance(30); // the first tick comes a frame after SetupUI
         m_core->SetupUI(&m_gui, nullptr, true, false, true);
         m_gui.m_messages.clear();
     }
@@ -127,7 +128,7 @@ TEST_F(CoreTickTest, UpdateCheckEvery900000MsOutsideMeetings)
 {
     GoOnline();
     m_logged = true;
-    m_core->Tick().accountRefreshCountdownMs = 1 << 30;  // keeps the account step quiet
+    m_core->Tick().accountRefreshCountdownMs = 1 << 30; // keeps the account step quiet
     m_core->Update();
     TickAfter(900000);
     EXPECT_EQ(m_accountReads, 0) << "not below zero yet";
@@ -176,6 +177,28 @@ TEST_F(CoreTickTest, WindowShowsOnTheThirdHomeScriptTick)
     EXPECT_EQ(m_gui.m_messages.size(), 1);
 }
 
+// The table's script hears each pause and each resume once, however many
+// ticks pass in between.
+TEST_F(CoreTickTest, PausesAndResumesReachTheTableScriptOnceEach)
+{
+    RecordingPackages* packages = RecordingPackages::Install();
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
+    const QStringList& calls = packages->Current()->m_bridge.m_platformCalls;
+    GoOnline();
+    m_packageLoaded = true;
+    m_core->Update();
+    TickAfter(30);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("INACTIVITY:2")}) << "a client starts paused";
+    m_core->PauseScript(false);
+    TickAfter(30);
+    TickAfter(30);
+    m_core->PauseScript(true);
+    TickAfter(30);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("INACTIVITY:2"), QStringLiteral("INACTIVITY:0"),
+                                  QStringLiteral("INACTIVITY:2")}));
+    I_TPackageManager::Destroy();
+}
+
 TEST_F(CoreTickTest, BusyMainMutexSkipsTheRestOfTheTick)
 {
     ASSERT_TRUE(m_core->MutexLock());
@@ -197,7 +220,7 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
     C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
     int nestedActions = 0;
     hooks.runMainLua = [&] {
-        m_core->AddUIAction(C_TByteArray(2, '\0'));  // action 0 would quit: left for the outer drain
+        m_core->AddUIAction(C_TByteArray(2, '\0')); // action 0 would quit: left for the outer drain
         const int countdown = m_core->Tick().upgradeCheckCountdownMs;
         TickAfter(30);
         nestedActions = m_core->m_uiActions.size();

@@ -22,7 +22,17 @@ public:
         m_calls << QStringLiteral("quit:%1").arg(reason);
         return true;
     }
+    bool PlateformCallBack(const QString& name, const QVariantList& parameters) override
+    {
+        QStringList values;
+        for (const QVariant& value : parameters)
+            values << value.toString();
+        m_platformCalls << name + QLatin1Char(':') + values.join(QLatin1Char(','));
+        return true;
+    }
     QStringList m_calls;
+    // The platform's reports (pause, resume), apart from the session's calls.
+    QStringList m_platformCalls;
     int m_globalPhases = 0;
 };
 
