@@ -1,8 +1,11 @@
 #include "DisplayKeyboard.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,32 +31,50 @@ bool DisplayKeyboard::Run(const QStringList& arguments, int timeoutMs, QByteArra
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(kTool, arguments);
-    if (!process.waitForStarted(5000))
+    const QString call = kTool + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    if (!process.waitForStarted(5000)) {
+        m_lastError = call + QStringLiteral(": did not start");
         return false;
+    }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
+        m_lastError = call + QStringLiteral(": no answer within %1 ms").arg(timeoutMs);
         return false;
     }
     if (output != nullptr)
         *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    m_lastError = call + QStringLiteral(": exit %1: ").arg(process.exitCode())
+                  + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return false;
 }
 
 bool DisplayKeyboard::Focus(qint64 pid, const QString& titleStart)
 {
-    QByteArray found;
-    // "--sync" waits until such a window shows; the process bound ends the wait.
-    if (!Run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
-              QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-              QLatin1Char('^') + QRegularExpression::escape(titleStart)},
-             20000, &found))
-        return false;
-    const QStringList windows = QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (windows.isEmpty())
-        return false;
-    m_window = windows.first().trimmed();
-    return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window}, 10000);
+    // A window that the client hides and shows again between the search and
+    // the focus refuses the focus: search again while the bound lasts.
+    // "--sync" makes each search wait until such a window shows.
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kBoundMs = 20000;
+    while (clock.elapsed() < kBoundMs) {
+        QByteArray found;
+        const int left = static_cast<int>(kBoundMs - clock.elapsed());
+        if (!Run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                  QStringLiteral("--name"), QLatin1Char('^') + QRegularExpression::escape(titleStart)},
+                 left, &found))
+            return false;
+        const QStringList windows = QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (windows.isEmpty())
+            return false;
+        m_window = windows.first().trimmed();
+        if (Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window}, std::min(left, 5000)))
+            return true;
+    }
+    return false;
 }
 
 bool DisplayKeyboard::Type(const QString& text)
@@ -98,8 +119,8 @@ bool DisplayKeyboard::Drag(const QPoint& from, const QPoint& to)
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
         const QPoint at = from + (to - from) * step / kSteps;
-        if (!Run({QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                  QString::number(at.x()), QString::number(at.y())},
+        if (!Run({QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousemove"),
+                  QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())},
                  10000))
             return false;
     }

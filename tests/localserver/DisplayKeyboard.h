@@ -15,7 +15,8 @@ public:
     static bool Available(QString* reason);
 
     // Gives the input focus to the visible top-level window of the process
-    // whose title starts with the text; false when none shows within the bound.
+    // whose title starts with the text; false when none shows and takes the
+    // focus within the bound.
     bool Focus(qint64 pid, const QString& titleStart);
     // Types the text into the focused widget.
     bool Type(const QString& text);
@@ -32,8 +33,12 @@ public:
     bool Click(const QPoint& at);
     bool Drag(const QPoint& from, const QPoint& to);
 
+    // What the last failed call said, for a test's failure message.
+    QString LastError() const { return m_lastError; }
+
 private:
-    static bool Run(const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr);
+    bool Run(const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr);
 
     QString m_window;
+    QString m_lastError;
 };

@@ -74,7 +74,7 @@ bool WaitForOutput(ClientProcess& client, const QString& text, int timeoutMs = k
     if (!WaitForOutput(who.process, QStringLiteral("UI Vorlequin > login panel shown")))
         return ::testing::AssertionFailure() << who.process.Output().toStdString();
     if (!who.input.Focus(who.process.Pid(), QStringLiteral("corvale")))
-        return ::testing::AssertionFailure() << "no window to type into";
+        return ::testing::AssertionFailure() << "no window to type into: " << who.input.LastError().toStdString();
     const QString steps[][2] = {
         {address, QStringLiteral("UI Vorlequin > login panel shown")},
         {QStringLiteral("corvale"), QStringLiteral("UI Vorlequin > join panel shown")},
