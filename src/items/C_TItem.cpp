@@ -60,11 +60,18 @@ using ItemDetail::RecursionLevel;
 // ---------------------------------------------------------------------------
 // Construction, identity
 
-C_TItem::C_TItem(I_TItemManager* table, unsigned int id) : C_TItem(table, id, 0, QString(), QString()) {}
+C_TItem::C_TItem(I_TItemManager* table, unsigned int id)
+    : C_TItem(table, id, 0, QString(), QString())
+{
+}
 
 C_TItem::C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, const QString& className,
                  const QString& name)
-    : m_type(type), m_id(id), m_class(FitUtf8(className)), m_name(FitUtf8(name)), m_itemManager(table)
+    : m_type(type)
+    , m_id(id)
+    , m_class(FitUtf8(className))
+    , m_name(FitUtf8(name))
+    , m_itemManager(table)
 {
     CountNew(kClassName);
 }
@@ -152,7 +159,10 @@ bool C_TItem::SetClass(const QString& className)
     return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
 
-bool C_TItem::SetName(const QString& name) { return SetOnce(*this, m_name, name, QStringLiteral("name")); }
+bool C_TItem::SetName(const QString& name)
+{
+    return SetOnce(*this, m_name, name, QStringLiteral("name"));
+}
 
 QString C_TItem::TypeToCppClass(unsigned char type)
 {
@@ -295,8 +305,8 @@ bool C_TItem::DeleteProperty(unsigned short id)
         return true;
     if (m_localProperties.erase(id) != 0)
         return true;
-    LOG_ERROR("C_TItem::DeleteProperty() > property name=ID#" + QString::number(id) + " cannot be delete for item id="
-              + QString::number(m_id));
+    LOG_ERROR("C_TItem::DeleteProperty() > property name=ID#" + QString::number(id)
+              + " cannot be delete for item id=" + QString::number(m_id));
     return false;
 }
 
@@ -398,8 +408,13 @@ void C_TItem::SetZEKObject(C_ZEKSynchObject* object)
 
 C_ZEKSynchObject* C_TItem::GetZEKObject(bool create)
 {
-    if (!m_zekObject && create)
-        m_zekObject = C_ZEKSynchObject::CreateSynchObject(this);
+    if (m_zekObject || !create)
+        return m_zekObject;
+    // The statement's constructor binds its object to this item: when a later
+    // line of the statement fails, that object stays the item's own instead
+    // of being dropped without an owner.
+    if (C_ZEKSynchObject* made = C_ZEKSynchObject::CreateSynchObject(this))
+        m_zekObject = made;
     return m_zekObject;
 }
 
@@ -514,7 +529,9 @@ bool C_TItem::CanLock(unsigned long long /*user*/)
     return true;
 }
 
-void C_TItem::ForceAcquire(unsigned long long /*user*/) {}
+void C_TItem::ForceAcquire(unsigned long long /*user*/)
+{
+}
 
 void C_TItem::ForceLinkChildren()
 {
@@ -934,9 +951,9 @@ bool C_TItem::IsValidClickCallback(const QString& name)
         "not", "or", "repeat", "return", "then", "true", "until", "while",
         // The script runtime's own globals and libraries.
         "_G", "_ENV", "_VERSION", "assert", "collectgarbage", "dofile", "error", "getmetatable", "ipairs", "load",
-        "loadfile", "loadstring", "module", "next", "pairs", "pcall", "print", "rawequal", "rawget", "rawlen",
-        "rawset", "require", "select", "setmetatable", "tonumber", "tostring", "type", "unpack", "xpcall", "bit32",
-        "coroutine", "debug", "io", "math", "os", "package", "string", "table", "utf8"};
+        "loadfile", "loadstring", "module", "next", "pairs", "pcall", "print", "rawequal", "rawget", "rawlen", "rawset",
+        "require", "select", "setmetatable", "tonumber", "tostring", "type", "unpack", "xpcall", "bit32", "coroutine",
+        "debug", "io", "math", "os", "package", "string", "table", "utf8"};
     if (name.isEmpty() || name.size() > 128)
         return false;
     const QChar first = name.at(0);
@@ -969,7 +986,8 @@ bool C_TItem::MustBeSaved()
 {
     if (GetFlag(FLAG_NOT_SAVEABLE) || IsTrashed() || m_memberOf)
         return false;
-    if (m_class.isEmpty() && !GetIProperty(PROPERTY_TYPE) && m_type != ITEM_TYPE_SPLINE && m_type != ITEM_TYPE_STABILINE)
+    if (m_class.isEmpty() && !GetIProperty(PROPERTY_TYPE) && m_type != ITEM_TYPE_SPLINE
+        && m_type != ITEM_TYPE_STABILINE)
         return false;
     if (m_migrated)
         return false;

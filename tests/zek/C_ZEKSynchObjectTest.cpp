@@ -175,7 +175,7 @@ TEST_F(SynchObjects, ASecondObjectOnAnItemReplacesTheFirst)
     EXPECT_EQ(Eval("result = second:GetID()"), std::to_string(id));
 }
 
-TEST_F(SynchObjects, AStatementThatFailsMakesNothing)
+TEST_F(SynchObjects, AFailedStatementLeavesNoObjectWithoutAnOwner)
 {
     // Audio items have no script class.
     I_TItem* audio = Existing(742, 2);
@@ -183,6 +183,20 @@ TEST_F(SynchObjects, AStatementThatFailsMakesNothing)
     m_scriptEvents.queued.clear();
     EXPECT_EQ(audio->GetZEKObject(true), nullptr);
     EXPECT_TRUE(log.Contains("SYSTEM > ZEKSys.New > T_Item_742 = ZEK.Audio(742,true)")) << log.Text().toStdString();
+    EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 0);
+    EXPECT_EQ(lua_gettop(m_lua->get()), 0);
+
+    // Without a bare Bitmap in this state a sprite's statement fails in its
+    // second line: the object its first line bound stays the item's.
+    I_TItem* sprite = Existing(743, 1);
+    I_TProperty* resource = sprite->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+    ASSERT_NE(resource, nullptr);
+    resource->SetPropertyValue(0, 34, false);
+    C_ZEKSynchObject* bound = sprite->GetZEKObject(true);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_TRUE(log.Contains("T_Item_743Res = Bitmap(34)")) << log.Text().toStdString();
+    EXPECT_EQ(Eval("result = T_Item_743:GetID()"), "743");
+    EXPECT_EQ(sprite->GetZEKObject(true), bound);
     EXPECT_EQ(m_scriptEvents.Queued(S_TEvent::OnCreate), 0);
     EXPECT_EQ(lua_gettop(m_lua->get()), 0);
 
