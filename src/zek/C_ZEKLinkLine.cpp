@@ -14,7 +14,8 @@ namespace {
 constexpr unsigned char kLinkLineItemType = 13;
 constexpr int kLinkLineResourceType = 11;
 
-enum : unsigned short {
+enum : unsigned short
+{
     kPenWidth = 7,
     kColour = 19,
     kAnchor = 91,
@@ -23,7 +24,7 @@ enum : unsigned short {
     kArrowLength = 95
 };
 
-template<class T>
+template <class T>
 T Element(const I_TProperty* property, int index, T neutral)
 {
     T value = neutral;
@@ -32,16 +33,17 @@ T Element(const I_TProperty* property, int index, T neutral)
     return value;
 }
 
-template<class T>
+template <class T>
 void Write(I_TProperty* property, int index, const T& value)
 {
     if (property != nullptr)
         property->SetPropertyValue(index, value, false);
 }
 
-}  // namespace
+} // namespace
 
-C_ZEKLinkLine::C_ZEKLinkLine(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKLinkLine::C_ZEKLinkLine(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId != 0 || Synch() == nullptr)
         return;
@@ -132,11 +134,21 @@ void C_ZEKLinkLine::SetAnchor(C_ZEKSynchObject* anchor)
     Write(GetOrCreateProperty(kAnchor, I_TProperty::TLong, 1), 0, id);
 }
 
-C_ZEKSynchObjectHybrid* C_ZEKLinkLine::GetAnchor()
+C_ZEKSynchObject* C_ZEKLinkLine::GetAnchor()
 {
     if (Property(kAnchor) == nullptr)
         return nullptr;
-    return ScriptObjectOf(I_TPackageHost::Get()->FindBoardItem(static_cast<unsigned int>(AnchorId())));
+    return ObjectOf(I_TPackageHost::Get()->FindBoardItem(static_cast<unsigned int>(AnchorId())));
+}
+
+int C_ZEKLinkLine::LuaGetAnchor(lua_State* L)
+{
+    auto* line = ZEK::Private::ClassArg<C_ZEKLinkLine>::get_ptr(L, 1);
+    if (line == nullptr)
+        luaL_error(L, "Invalid object for this method");
+    ZEK::Private::CheckCount(L, lua_gettop(L) - 1, 0);
+    ZEKSynchObjectBinding::PushObject(L, line->GetAnchor());
+    return 1;
 }
 
 int C_ZEKLinkLine::LuaGetColor(lua_State* L)
@@ -167,7 +179,7 @@ void C_ZEKLinkLine::RegisterZEKClass()
         .set("MemberStringExists", &C_ZEKSynchObject::MemberStringExists)
         .set("MemberFloatExists", &C_ZEKSynchObject::MemberFloatExists)
         .set("SetMemberOf", &C_ZEKSynchObject::SetMemberOf)
-        .set("GetMemberOf", &C_ZEKSynchObject::GetMemberOf)
+        .set("GetMemberOf", &ZEKSynchObjectBinding::GetMemberOf)
         .set("GetRefObjects", &C_ZEKSynchObject::GetRefObjects)
         .set("GetMemberObjectsName", &C_ZEKSynchObject::GetMemberObjectsName)
         .set("GetMemberObjects", &C_ZEKSynchObject::GetMemberObjects)
@@ -255,7 +267,7 @@ void C_ZEKLinkLine::RegisterZEKClass()
         .set("SetArrowLength", &C_ZEKLinkLine::SetArrowLength)
         .set("GetArrowLength", &C_ZEKLinkLine::GetArrowLength)
         .set("SetAnchor", &C_ZEKLinkLine::SetAnchor)
-        .set("GetAnchor", &C_ZEKLinkLine::GetAnchor)
+        .set("GetAnchor", &C_ZEKLinkLine::LuaGetAnchor)
         .set("ToLinkLine", &ZEKSynchObjectBinding::Cast<C_ZEKLinkLineHybrid, &C_ZEKSynchObject::ToLinkLine>)
         .hybrid();
 }

@@ -32,10 +32,12 @@ public:
     int GetArrowLength();
     // 0 (no anchor) for null or an object without item.
     void SetAnchor(C_ZEKSynchObject* anchor);
-    C_ZEKSynchObjectHybrid* GetAnchor();
+    // The anchor's object, of whatever class; null for none.
+    C_ZEKSynchObject* GetAnchor();
 
     // line:GetColor(): a "Color" the script owns.
     static int LuaGetColor(lua_State* L);
+    static int LuaGetAnchor(lua_State* L);
 
     // Binds "Linkline" (C_ZEKLinkLineHybrid).
     static void RegisterZEKClass();

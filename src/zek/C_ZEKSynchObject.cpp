@@ -251,22 +251,27 @@ bool C_ZEKSynchObject::SetMemberOf(C_ZEKSynchObject* container)
     return m_synch->SetMemberOf(container != nullptr ? container->m_synch : nullptr);
 }
 
-C_ZEKSynchObjectHybrid* C_ZEKSynchObject::GetMemberOf()
+C_ZEKSynchObject* C_ZEKSynchObject::GetMemberOf()
 {
     if (m_synch == nullptr)
         return nullptr;
     I_TSynchItem* container = m_synch->GetMemberOf();
-    return container != nullptr ? ScriptObjectOf(Host()->BoardItem(container)) : nullptr;
+    return container != nullptr ? ObjectOf(Host()->BoardItem(container)) : nullptr;
 }
 
-C_ZEKSynchObjectHybrid* C_ZEKSynchObject::ScriptObjectOf(I_TItem* item)
+C_ZEKSynchObject* C_ZEKSynchObject::ObjectOf(I_TItem* item)
 {
     if (item == nullptr)
         return nullptr;
     C_ZEKSynchObject* object = Host()->ItemScriptObject(item, true);
     if (object == nullptr)
         object = CreateSynchObject(item);
-    return dynamic_cast<C_ZEKSynchObjectHybrid*>(object);
+    return object;
+}
+
+C_ZEKSynchObjectHybrid* C_ZEKSynchObject::ScriptObjectOf(I_TItem* item)
+{
+    return dynamic_cast<C_ZEKSynchObjectHybrid*>(ObjectOf(item));
 }
 
 unsigned char C_ZEKSynchObject::GetZone() const
@@ -446,7 +451,7 @@ void C_ZEKSynchObject::RegisterZEKClass()
         .set("IsCurrentUserOwner", &C_ZEKSynchObject::IsCurrentUserOwner)
         .set("IsGlobal", &C_ZEKSynchObject::IsGlobal)
         .set("SetMemberOf", &C_ZEKSynchObject::SetMemberOf)
-        .set("GetMemberOf", &C_ZEKSynchObject::GetMemberOf)
+        .set("GetMemberOf", &ZEKSynchObjectBinding::GetMemberOf)
         .set("SetZone", &C_ZEKSynchObject::SetZone)
         .set("GetZone", &C_ZEKSynchObject::GetZone)
         .set("MemberLongExists", &C_ZEKSynchObject::MemberLongExists)

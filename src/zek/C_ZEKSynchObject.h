@@ -67,7 +67,11 @@ public:
     // The statement CreateSynchObject runs for an item (two lines for a
     // sprite with a resource).
     static QString CreationStatement(I_TItem* item);
-    // The script object of an item, made on demand; null for none.
+    // The script object of an item, made on demand, of whatever class; null
+    // for none.
+    static C_ZEKSynchObject* ObjectOf(I_TItem* item);
+    // The same when it is a plain scripted object ("SynchObject"); null for
+    // an object of another class.
     static C_ZEKSynchObjectHybrid* ScriptObjectOf(I_TItem* item);
 
     // --- Identity, ownership, membership ---------------------------------------
@@ -76,7 +80,7 @@ public:
     // The owner as lower-case hexadecimal digits, "0" without one.
     virtual QString GetOwner() const;
     virtual bool SetMemberOf(C_ZEKSynchObject* container);
-    virtual C_ZEKSynchObjectHybrid* GetMemberOf();
+    virtual C_ZEKSynchObject* GetMemberOf();
     virtual bool IsCurrentUserOwner();
     virtual bool IsGlobal();
     virtual unsigned int GetID();

@@ -3,20 +3,33 @@
 #include <QString>
 
 #include "zek/C_ZEKSynchObject.h"
-#include "zek/C_ZEKSynchObjectHybrid.h"
 #include "zek/C_ZEKSynchObjectMapWrite.h"
 #include "zek/ZEK.h"
+#include "zek/ZEKSynchObjectBinding.h"
 
-C_ZEKSynchObjectHybrid* C_ZEKSynchObjectMapObject::GetObject(const char* key) const
+C_ZEKSynchObject* C_ZEKSynchObjectMapObject::GetObject(const char* key) const
 {
     if (m_owner == nullptr)
         return nullptr;
     if (key == nullptr)
         key = "";
-    C_ZEKSynchObject* found =
-        m_reference ? m_owner->GetReferenceObject(QString::fromLatin1(key)) : m_owner->GetSynchMemberObject(QString::fromLatin1(key));
-    return dynamic_cast<C_ZEKSynchObjectHybrid*>(found);
+    return m_reference ? m_owner->GetReferenceObject(QString::fromLatin1(key))
+                       : m_owner->GetSynchMemberObject(QString::fromLatin1(key));
 }
+
+namespace {
+
+// map[key]: the object under its own script class, nil for none.
+int Index(lua_State* L)
+{
+    const auto* map = ZEK::Private::ClassArg<C_ZEKSynchObjectMapObject>::get_ptr(L, 1);
+    if (map == nullptr)
+        luaL_error(L, "Invalid object for this method");
+    ZEKSynchObjectBinding::PushObject(L, map->GetObject(lua_tostring(L, 2)));
+    return 1;
+}
+
+} // namespace
 
 void C_ZEKSynchObjectMapObject::SetObject(const char* key, C_ZEKSynchObject* value)
 {
@@ -32,8 +45,7 @@ void C_ZEKSynchObjectMapObject::SetObject(const char* key, C_ZEKSynchObject* val
 void C_ZEKSynchObjectMapObject::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKSynchObjectMapObject, ZEK::Instance::NoCopyNoDestroy> binding("SynchObjectMapObject");
-    binding.classInfo()->setObject__index(
-        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapObject, C_ZEKSynchObjectHybrid*, const char*>(&C_ZEKSynchObjectMapObject::GetObject));
-    binding.classInfo()->setObject__newindex(
-        new C_ZEKSynchObjectMapWrite<C_ZEKSynchObjectMapObject, C_ZEKSynchObject>(&C_ZEKSynchObjectMapObject::SetObject));
+    binding.classInfo()->setObject__index(ZEK::FuncCall::create(&Index));
+    binding.classInfo()->setObject__newindex(new C_ZEKSynchObjectMapWrite<C_ZEKSynchObjectMapObject, C_ZEKSynchObject>(
+        &C_ZEKSynchObjectMapObject::SetObject));
 }

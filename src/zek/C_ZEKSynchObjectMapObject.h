@@ -3,7 +3,6 @@
 #include "zek/ZEKInstance.h"
 
 class C_ZEKSynchObject;
-class C_ZEKSynchObjectHybrid;
 
 // The objects among the members or the references of a scripted object
 // ("SynchObjectMapObject"): reading a key gives the object of that name (nil
@@ -13,11 +12,16 @@ class C_ZEKSynchObjectHybrid;
 class C_ZEKSynchObjectMapObject : public ZEK::Tracked
 {
 public:
-    C_ZEKSynchObjectMapObject(C_ZEKSynchObject* owner, bool reference) : m_reference(reference), m_owner(owner) {}
+    C_ZEKSynchObjectMapObject(C_ZEKSynchObject* owner, bool reference)
+        : m_reference(reference)
+        , m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapObject(const C_ZEKSynchObjectMapObject&) = delete;
     C_ZEKSynchObjectMapObject& operator=(const C_ZEKSynchObjectMapObject&) = delete;
 
-    C_ZEKSynchObjectHybrid* GetObject(const char* key) const;
+    // The object of that name, of whatever class; null for none.
+    C_ZEKSynchObject* GetObject(const char* key) const;
     void SetObject(const char* key, C_ZEKSynchObject* value);
 
     static void RegisterZEKClass();

@@ -91,8 +91,8 @@ void SaveNote(I_TSynchItem* item, const QString& className)
     const char* word = "NoteBook";
     if (className == QLatin1String("NoteBook2")) {
         C_ZEKSynchObject* object = services->ItemScriptObject(item);
-        C_ZEKSynchObjectHybrid* edit = object != nullptr ? object->GetMemberObjects().GetObject("m_edit") : nullptr;
-        if (auto* shown = dynamic_cast<C_ZEKText*>(static_cast<C_ZEKSynchObject*>(edit)))
+        C_ZEKSynchObject* edit = object != nullptr ? object->GetMemberObjects().GetObject("m_edit") : nullptr;
+        if (auto* shown = dynamic_cast<C_ZEKText*>(edit))
             text = shown->GetText();
     } else if (className == QLatin1String("Postit")) {
         word = "Note";

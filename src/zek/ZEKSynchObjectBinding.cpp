@@ -1,5 +1,14 @@
 #include "zek/ZEKSynchObjectBinding.h"
 
+#include "zek/C_ZEKLayerHybrid.h"
+#include "zek/C_ZEKLinkLineHybrid.h"
+#include "zek/C_ZEKSplineHybrid.h"
+#include "zek/C_ZEKSpriteHybrid.h"
+#include "zek/C_ZEKSpriteStreamHybrid.h"
+#include "zek/C_ZEKStabilineHybrid.h"
+#include "zek/C_ZEKSynchObjectHybrid.h"
+#include "zek/C_ZEKTextHybrid.h"
+
 #include <QRect>
 
 #include <memory>
@@ -15,6 +24,36 @@ C_ZEKSynchObject* Object(lua_State* L, int arguments)
     return object;
 }
 
+namespace {
+
+template <class H>
+bool PushAs(lua_State* L, H* object)
+{
+    ZEK::ClassInfo* classInfo = object != nullptr ? ZEK::Private::ClassArg<H>::find(L) : nullptr;
+    if (classInfo == nullptr)
+        return false;
+    classInfo->push_ptr(L, object);
+    return true;
+}
+
+} // namespace
+
+void PushObject(lua_State* L, C_ZEKSynchObject* object)
+{
+    if (object == nullptr)
+        lua_pushnil(L);
+    else if (!PushAs(L, object->ToSprite()) && !PushAs(L, object->ToLayer()) && !PushAs(L, object->ToText())
+             && !PushAs(L, object->ToSpline()) && !PushAs(L, object->ToLine()) && !PushAs(L, object->ToLinkLine())
+             && !PushAs(L, object->ToSpriteStream()) && !PushAs(L, dynamic_cast<C_ZEKSynchObjectHybrid*>(object)))
+        lua_pushnil(L);
+}
+
+int GetMemberOf(lua_State* L)
+{
+    PushObject(L, Object(L, 0)->GetMemberOf());
+    return 1;
+}
+
 int GetBBox(lua_State* L)
 {
     C_ZEKSynchObject* object = Object(L, 0);
@@ -24,4 +63,4 @@ int GetBBox(lua_State* L)
     return 1;
 }
 
-}  // namespace ZEKSynchObjectBinding
+} // namespace ZEKSynchObjectBinding

@@ -14,7 +14,7 @@ C_ZEKSynchObject* Object(lua_State* L, int arguments);
 
 // obj:ToLayer() and the other casts: the object as H when it is one and H
 // is bound, else nil.
-template<class H, H* (C_ZEKSynchObject::*cast)()>
+template <class H, H* (C_ZEKSynchObject::*cast)()>
 int Cast(lua_State* L)
 {
     C_ZEKSynchObject* object = Object(L, 0);
@@ -30,4 +30,12 @@ int Cast(lua_State* L)
 // obj:GetBBox(): a "Rect" the script owns.
 int GetBBox(lua_State* L);
 
-}  // namespace ZEKSynchObjectBinding
+// Pushes the object under its own script class (a container or a reference
+// may be a sprite, a layer, a text...); nil for null or a class scripts
+// cannot use.
+void PushObject(lua_State* L, C_ZEKSynchObject* object);
+
+// obj:GetMemberOf(): the container's object under its own class, or nil.
+int GetMemberOf(lua_State* L);
+
+} // namespace ZEKSynchObjectBinding

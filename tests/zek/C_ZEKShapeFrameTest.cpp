@@ -17,8 +17,7 @@ using shapes::ShapeFixture;
 namespace {
 
 class ShapeFrame : public ShapeFixture
-{
-};
+{};
 
 struct NewShape
 {
@@ -30,7 +29,7 @@ struct NewShape
     bool releaseOnTop;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShapeFrame, NewShapesMarkTheirItem)
 {
@@ -116,8 +115,11 @@ TEST_F(ShapeFrame, EachClassRegistersItsOwnMethodSet)
 TEST_F(ShapeFrame, CastsReturnTheSameObjectUnderItsClass)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Sprite", "ToSprite"}, {"Text", "ToText"}, {"Stabiline", "ToLine"},
-        {"Spline", "ToSpline"}, {"SpriteStream", "ToSpriteStream"},
+        {"Sprite", "ToSprite"},
+        {"Text", "ToText"},
+        {"Stabiline", "ToLine"},
+        {"Spline", "ToSpline"},
+        {"SpriteStream", "ToSpriteStream"},
     };
     for (const auto& [name, cast] : cases) {
         Eval(std::string("s = ZEK.") + name + "(0, true)");
@@ -128,8 +130,27 @@ TEST_F(ShapeFrame, CastsReturnTheSameObjectUnderItsClass)
     EXPECT_EQ(Eval("result = tostring(s:GetMemberOf():ToSprite()) .. ' ' .. "
                    "tostring(ZEK.SynchObject.ToSprite(s):GetID() == s:GetID())"),
               "nil true");
-    EXPECT_EQ(Eval("result = tostring(p:ToSprite()) .. tostring(p:ToText()) .. tostring(p:ToSpline())"),
-              "nilnilnil");
+    EXPECT_EQ(Eval("result = tostring(p:ToSprite()) .. tostring(p:ToText()) .. tostring(p:ToSpline())"), "nilnilnil");
+}
+
+// A container, an anchor and the objects of the member and reference maps
+// may be of any class: each comes back under its own class.
+TEST_F(ShapeFrame, ContainersAnchorsAndMappedObjectsComeBackUnderTheirOwnClass)
+{
+    Eval("s = ZEK.Sprite(0, true); l = ZEK.Layer(0, true); s:SetMemberOf(l); "
+         "t = ZEK.Text(0, true); k = ZEK.Linkline(0, true); k:SetAnchor(s); "
+         "p = ZEK.SynchObject(0, true); p.RefObjects.pic = s; p.MemberObjects.label = t");
+    EXPECT_EQ(Eval("result = tostring(s:GetMemberOf():GetID() == l:GetID()) .. ' ' .. "
+                   "tostring(s:GetMemberOf():ToLayer():GetID() == l:GetID())"),
+              "true true");
+    EXPECT_EQ(Eval("result = tostring(k:GetAnchor():ToSprite():GetID() == s:GetID())"), "true");
+    EXPECT_EQ(Eval("result = tostring(p.RefObjects.pic:GetID() == s:GetID()) .. ' ' .. "
+                   "tostring(p.MemberObjects.label:ToText() ~= nil) .. ' ' .. tostring(p.RefObjects.none)"),
+              "true true nil");
+    // A plain scripted object stays one.
+    EXPECT_EQ(Eval("q = ZEK.SynchObject(0, true); l:SetMemberOf(q); result = tostring(l:GetMemberOf():ToLayer()) "
+                   ".. ' ' .. tostring(l:GetMemberOf():GetID() == q:GetID())"),
+              "nil true");
 }
 
 TEST_F(ShapeFrame, EventOperationsCallTheScriptMethodOrLogTheMissingOne)
