@@ -33,7 +33,14 @@ constexpr unsigned int kLastSceneLayer = 65;
 // Parent ids up to this one are system items.
 constexpr unsigned int kLastSystemId = 1024;
 
-enum : unsigned short { kPosition = 1, kDock = 2, kMargin = 3, kSize = 8, kOrigin = 9 };
+enum : unsigned short
+{
+    kPosition = 1,
+    kDock = 2,
+    kMargin = 3,
+    kSize = 8,
+    kOrigin = 9
+};
 
 I_TPackageHost* Host()
 {
@@ -48,13 +55,13 @@ lua_State* CurrentLuaState()
     return bridge != nullptr ? bridge->GetLuaState() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-C_ZEKSynchObjectHybrid* C_ZEKSynchObject::GetParent() const
+C_ZEKSynchObject* C_ZEKSynchObject::GetParent() const
 {
     if (m_synch == nullptr || m_synch->GetParentID() <= kLastSystemId)
         return nullptr;
-    return ScriptObjectOf(Host()->FindBoardItem(m_synch->GetParentID()));
+    return ObjectOf(Host()->FindBoardItem(m_synch->GetParentID()));
 }
 
 void C_ZEKSynchObject::SetParent(C_ZEKSynchObject* parent)
@@ -65,13 +72,13 @@ void C_ZEKSynchObject::SetParent(C_ZEKSynchObject* parent)
     const bool parentHasItem = parent != nullptr && parent->m_synch != nullptr;
     if (parentHasItem && NeedDebug() != 0 && static_cast<unsigned int>(NeedDebug()) == id) {
         lua_State* L = CurrentLuaState();
-        LOG_ERROR(QStringLiteral("Debug object set parent to ") + QString::number(parent->m_synch->GetID()) +
-                  QStringLiteral(" ") + (L != nullptr ? GetDebugInfo(L) : QString()));
+        LOG_ERROR(QStringLiteral("Debug object set parent to ") + QString::number(parent->m_synch->GetID())
+                  + QStringLiteral(" ") + (L != nullptr ? GetDebugInfo(L) : QString()));
     }
     if (parentHasItem) {
         if (parent->m_synch->GetID() == id) {
-            LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetParent ") + QString::number(id) +
-                      QStringLiteral(" recursive parent"));
+            LOG_ERROR(QStringLiteral("C_ZEKSynchObject::SetParent ") + QString::number(id)
+                      + QStringLiteral(" recursive parent"));
             return;
         }
         m_synch->SetParentID(parent->m_synch->GetID());
@@ -198,14 +205,18 @@ float C_ZEKSynchObject::GetAngle()
     return PositionElement(3);
 }
 
-void C_ZEKSynchObject::SetScaleX(float /*scale*/) {}
+void C_ZEKSynchObject::SetScaleX(float /*scale*/)
+{
+}
 
 float C_ZEKSynchObject::GetScaleX()
 {
     return 0.0f;
 }
 
-void C_ZEKSynchObject::SetScaleY(float /*scale*/) {}
+void C_ZEKSynchObject::SetScaleY(float /*scale*/)
+{
+}
 
 float C_ZEKSynchObject::GetScaleY()
 {

@@ -100,7 +100,7 @@ public:
     virtual void Unlock();
 
     // --- Scene object ------------------------------------------------------------
-    virtual C_ZEKSynchObjectHybrid* GetParent() const;
+    virtual C_ZEKSynchObject* GetParent() const;
     virtual void SetParent(C_ZEKSynchObject* parent);
     virtual bool HasChildren();
     virtual C_ZEKSynchObjectHybridList GetChildren();

@@ -12,6 +12,7 @@
 #include "zek/I_TPackageHost.h"
 #include "zek/ZEK.h"
 #include "zek/ZEKLiveMethod.h"
+#include "zek/ZEKSynchObjectBinding.h"
 
 namespace ZEKScenes {
 
@@ -31,7 +32,7 @@ void SetCamera(C_TScene* scene, C_TCamera* camera)
     scene->setCamera(IsLiveCamera(camera) ? camera : nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void SetHooks(const S_THooks& hooks)
 {
@@ -75,34 +76,35 @@ void RegisterZEKCamera()
 
 namespace {
 
-// The script object of a found scene object's item; null for none.
-C_ZEKSynchObjectHybrid* ScriptObjectOf(const C_TSceneObject* found)
+// The script object of a found scene object's item, under its own class;
+// nil for none.
+ZEKSynchObjectBinding::S_TAnyObject ObjectOf(const C_TSceneObject* found)
 {
-    return found != nullptr ? C_ZEKSynchObject::ScriptObjectOf(found->getItem()) : nullptr;
+    return {found != nullptr ? C_ZEKSynchObject::ObjectOf(found->getItem()) : nullptr};
 }
 
-C_ZEKSynchObjectHybrid* FindObject(const C_TScene* scene, int x, int y, bool focusable, bool container,
-                                   C_ZEKSynchObject* exclude, int maxLayer)
+ZEKSynchObjectBinding::S_TAnyObject FindObject(const C_TScene* scene, int x, int y, bool focusable, bool container,
+                                               C_ZEKSynchObject* exclude, int maxLayer)
 {
     C_TSceneObject* excluded = exclude != nullptr && exclude->GetItem() != nullptr
                                    ? I_TPackageHost::Get()->ItemSceneObject(exclude->GetItem(), false)
                                    : nullptr;
-    return ScriptObjectOf(scene->FindObject(x, y, focusable, container, excluded, maxLayer));
+    return ObjectOf(scene->FindObject(x, y, focusable, container, excluded, maxLayer));
 }
 
 // The searches by distance answer the script object of what they find, so
 // scripts can use it.
-C_ZEKSynchObjectHybrid* FindClosestObject(const C_TScene* scene, int x, int y, int type)
+ZEKSynchObjectBinding::S_TAnyObject FindClosestObject(const C_TScene* scene, int x, int y, int type)
 {
-    return ScriptObjectOf(scene->findClosestObject(x, y, type));
+    return ObjectOf(scene->findClosestObject(x, y, type));
 }
 
-C_ZEKSynchObjectHybrid* FindFurthestObject(const C_TScene* scene, int x, int y, int type)
+ZEKSynchObjectBinding::S_TAnyObject FindFurthestObject(const C_TScene* scene, int x, int y, int type)
 {
-    return ScriptObjectOf(scene->findFurthestObject(x, y, type));
+    return ObjectOf(scene->findFurthestObject(x, y, type));
 }
 
-}  // namespace
+} // namespace
 
 void RegisterZEKScene()
 {
@@ -133,4 +135,4 @@ void RegisterZEKScene()
         .set("GetContraintAreaRect", &C_TScene::getContraintAreaRect);
 }
 
-}  // namespace ZEKScenes
+} // namespace ZEKScenes

@@ -54,6 +54,12 @@ int GetMemberOf(lua_State* L)
     return 1;
 }
 
+int GetParent(lua_State* L)
+{
+    PushObject(L, Object(L, 0)->GetParent());
+    return 1;
+}
+
 int GetBBox(lua_State* L)
 {
     C_ZEKSynchObject* object = Object(L, 0);

@@ -30,12 +30,34 @@ int Cast(lua_State* L)
 // obj:GetBBox(): a "Rect" the script owns.
 int GetBBox(lua_State* L);
 
+// A function result that scripts receive under the object's own class.
+struct S_TAnyObject
+{
+    C_ZEKSynchObject* object = nullptr;
+};
+
 // Pushes the object under its own script class (a container or a reference
 // may be a sprite, a layer, a text...); nil for null or a class scripts
 // cannot use.
 void PushObject(lua_State* L, C_ZEKSynchObject* object);
 
-// obj:GetMemberOf(): the container's object under its own class, or nil.
+// obj:GetMemberOf() and obj:GetParent(): the container's or the parent's
+// object under its own class, or nil.
 int GetMemberOf(lua_State* L);
+int GetParent(lua_State* L);
 
 } // namespace ZEKSynchObjectBinding
+
+namespace ZEK::Private {
+
+template <>
+struct Result<ZEKSynchObjectBinding::S_TAnyObject>
+{
+    static ClassInfo* prepare(lua_State*) { return nullptr; }
+    static void push(lua_State* L, ClassInfo*, const ZEKSynchObjectBinding::S_TAnyObject& value)
+    {
+        ZEKSynchObjectBinding::PushObject(L, value.object);
+    }
+};
+
+} // namespace ZEK::Private

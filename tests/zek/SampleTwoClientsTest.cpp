@@ -106,6 +106,12 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
         EXPECT_EQ(object->getWidth(), 40);
         EXPECT_EQ(object->getHeight(), 30);
     }
+    // B's scene finds the pawn, a sprite, and hands it over as one.
+    const int type = Item(m_b, id)->GetSceneObject()->getType();
+    EXPECT_EQ(Eval(m_b, "local found = " + pawn + ":GetScene():FindClosestObject(" + pawn + ":GetX(), " + pawn +
+                            ":GetY(), " + std::to_string(type) + "); result = tostring(found:ToSprite():GetID() == " +
+                            pawn + ":GetID())"),
+              "true");
 
     // A's click on A's board turns A's pawn over; B sees the blue face.
     Click(m_a, OnScreen(m_a, id) + QPoint(5, 6));

@@ -100,8 +100,9 @@ TEST_F(ScriptOwnershipRelay, EverySlotsCopyIsAnnouncedAndTheOtherParticipantTake
     EXPECT_EQ(Eval(m_b, "result = TGetItemForAll(3000, 2)"), std::to_string(copies[2]));
     EXPECT_EQ(ReceivedFor(m_b, Ids("TAcquire($a)", {own}), MSG_ASK_ACQUIRE, 1), 1);
     EXPECT_EQ(m_relay.Owner(own), m_b.user);
+    // Each participant's table hears of the new owner in its own time.
     EXPECT_TRUE(Until([&] { return Item(m_a, own)->GetOwner() == m_b.user; }));
-    EXPECT_EQ(Item(m_b, own)->GetOwner(), m_b.user);
+    EXPECT_TRUE(Until([&] { return Item(m_b, own)->GetOwner() == m_b.user; }));
 }
 
 TEST_F(ScriptOwnershipRelay, AnAcquireIsOneRecordPerCallAndLocksOnePerId)
