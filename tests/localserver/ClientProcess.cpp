@@ -34,6 +34,15 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
     return m_process.waitForStarted(10000);
 }
 
+QString ClientProcess::Ended() const
+{
+    if (m_process.state() != QProcess::NotRunning)
+        return QString();
+    if (m_process.exitStatus() == QProcess::CrashExit || m_process.error() == QProcess::FailedToStart)
+        return QStringLiteral("ended: ") + m_process.errorString();
+    return QStringLiteral("ended with code %1").arg(m_process.exitCode());
+}
+
 QString ClientProcess::Output()
 {
     m_output += m_process.readAll();

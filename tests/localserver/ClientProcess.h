@@ -21,6 +21,8 @@ public:
     qint64 Pid() const { return m_process.processId(); }
     // Everything it printed so far.
     QString Output();
+    // How the process ended, for a failure message; empty while it runs.
+    QString Ended() const;
 
 private:
     QProcess m_process;

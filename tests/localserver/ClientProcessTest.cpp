@@ -6,22 +6,20 @@
 #include "ClientProcess.h"
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
+#include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -34,23 +32,6 @@ QImage Grab()
     if (QGuiApplication::platformName() != QLatin1String("xcb") || screen == nullptr)
         return {};
     return screen->grabWindow(0).toImage();
-}
-
-// Saved beside the test, its path in the test's output.
-void Keep(const QImage& image, const QString& fileName)
-{
-    const QString path = QDir::current().absoluteFilePath(fileName);
-    if (image.save(path))
-        std::cout << "screenshot: " << path.toStdString() << std::endl;
-}
-
-int Colours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return colours.size();
 }
 
 // Waits until the client printed every text, or ended; false when it ended.

@@ -19,9 +19,6 @@
 
 namespace {
 
-const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
-const QString kSessionStarted = QStringLiteral("Sample > session started");
-
 TEST(HostileJoin, ASecondClientOfASeatedAccountIsRefusedAndTheFirstKeepsItsTable)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();

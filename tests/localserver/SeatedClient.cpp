@@ -5,6 +5,7 @@
 #include "support/C_TLoopbackPeer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -12,6 +13,15 @@
 #include <QSet>
 
 #include <iostream>
+
+SeatedClient::~SeatedClient()
+{
+    QString name = m_name;
+    QFile file(QDir::current().absoluteFilePath(
+        QStringLiteral("client-%1.log").arg(name.replace(QLatin1Char(' '), QLatin1Char('-')))));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(m_process.Output().toUtf8());
+}
 
 bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments)
 {

@@ -14,6 +14,11 @@
 
 class LocalServerProcess;
 
+// What a client logs once its window shows a room's table, and what the
+// sample package's script logs once the table's session runs.
+inline const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
+inline const QString kSessionStarted = QStringLiteral("Sample > session started");
+
 // A person at one client process beside corvale-localserver: a user folder
 // of its own, the process (in English), and the keyboard that drives its
 // windows on the test's X display. Signs in and joins through the panels as a person does;
@@ -25,6 +30,11 @@ public:
         : m_name(name)
     {
     }
+    // What the process printed stays with the test's output
+    // ("client-<name>.log").
+    ~SeatedClient();
+    SeatedClient(const SeatedClient&) = delete;
+    SeatedClient& operator=(const SeatedClient&) = delete;
 
     bool Start(const QString& clientConf, const QStringList& arguments = {});
     // From the login panel to the join panel: the address, then the
@@ -41,6 +51,12 @@ public:
     // shows more than a plain background (bounded); null when there is none.
     QImage Picture(const QString& titleStart);
 
+    // The main window: moved to that place of the screen; raised, then
+    // clicked or dragged across at screen coordinates.
+    bool Place(int x, int y) { return m_input.Place(x, y); }
+    bool Click(const QPoint& at) { return m_input.Raise() && m_input.Click(at); }
+    bool Drag(const QPoint& from, const QPoint& to) { return m_input.Raise() && m_input.Drag(from, to); }
+
     // Waits until the output holds the text that many times; false when it
     // does not within the bound or the process ended.
     bool WaitFor(const QString& text, int count = 1, int timeoutMs = 30000);
@@ -50,7 +66,10 @@ public:
     const QString& Name() const { return m_name; }
 
     // The text, with what the process printed, for a failed expectation.
-    std::string Trace() { return m_name.toStdString() + ":\n" + m_process.Output().toStdString(); }
+    std::string Trace()
+    {
+        return m_name.toStdString() + ":\n" + m_process.Output().toStdString() + m_process.Ended().toStdString();
+    }
 
 private:
     QString m_name;

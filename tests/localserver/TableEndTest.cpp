@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
-const QString kSessionStarted = QStringLiteral("Sample > session started");
 // The sentence itself is in the language of the machine.
 const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 

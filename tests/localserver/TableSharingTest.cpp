@@ -5,26 +5,19 @@
 // and clicks another with the pointer; the other's script hears both, both
 // boards show the same, and a participant who comes later finds the table as
 // it stands. Pictures of the windows stay with the test's output.
-#include "ClientProcess.h"
-#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
+#include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -35,89 +28,24 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-bool HasDisplay()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen() != nullptr;
-}
-
-// A client that a person drives: its process, its keyboard and pointer. Its
-// log stays with the test's output ("client-<name>.log").
-struct Participant
-{
-    ~Participant()
-    {
-        QFile file(QDir::current().absoluteFilePath(QStringLiteral("client-%1.log").arg(name.section('@', 0, 0))));
-        if (!name.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(process.Output().toUtf8());
-    }
-
-    TempFolder home;
-    ClientProcess process;
-    DisplayKeyboard input;
-    QString name;
-};
-
-bool WaitForOutput(ClientProcess& client, const QString& text, int timeoutMs = kWaitMs)
-{
-    C_TLoopbackPeer::WaitUntil([&] { return !client.Running() || client.Output().contains(text); }, timeoutMs);
-    return client.Output().contains(text);
-}
-
-// Starts a client, signs it in with the account's address and the
-// deployment's password, and joins the room by its code.
-::testing::AssertionResult Enter(Participant& who, LocalServerProcess& server, const QString& address,
+// Starts the participant's client, signs it in through its panels and joins
+// the room by its code.
+::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
                                  const QString& code)
 {
-    who.name = address;
-    if (!who.process.Start(who.home.Path(), server.ClientConfFile()))
-        return ::testing::AssertionFailure() << "the client did not start";
-    if (!WaitForOutput(who.process, QStringLiteral("UI Vorlequin > login panel shown")))
-        return ::testing::AssertionFailure() << who.process.Output().toStdString();
-    if (!who.input.Focus(who.process.Pid(), QStringLiteral("corvale")))
-        return ::testing::AssertionFailure() << "no window to type into: " << who.input.LastError().toStdString();
-    const QString steps[][2] = {
-        {address, QStringLiteral("UI Vorlequin > login panel shown")},
-        {QStringLiteral("corvale"), QStringLiteral("UI Vorlequin > join panel shown")},
-        {code, QStringLiteral("UI Vorlequin > table entered")},
-    };
-    const QString exists = QStringLiteral("POST /api/users/exists -> 200");
-    const int asked = server.CountLines(exists);
-    for (const auto& step : steps) {
-        if (!who.input.Raise() || !who.input.Type(step[0]) || !who.input.Press(QStringLiteral("Return")))
-            return ::testing::AssertionFailure() << "the keyboard did not type into the window";
-        if (step[0] == address) {
-            // The address step leads to the password field of the same panel.
-            if (!server.WaitForLines(exists, asked + 1, 20000))
-                return ::testing::AssertionFailure() << server.Lines().join('\n').toStdString();
-            continue;
-        }
-        if (!WaitForOutput(who.process, step[1]))
-            return ::testing::AssertionFailure() << "no \"" << step[1].toStdString() << "\"\n"
-                                                 << server.Lines().join('\n').toStdString() << "\n"
-                                                 << who.process.Output().toStdString();
-    }
+    if (!who.Start(server.ClientConfFile()))
+        return ::testing::AssertionFailure() << "the client did not start\n" << who.Trace();
+    const ::testing::AssertionResult signedIn = who.SignIn(server, address);
+    if (!signedIn)
+        return signedIn;
+    const ::testing::AssertionResult typed = who.TypeCode(code);
+    if (!typed)
+        return typed;
+    if (!who.WaitFor(kTableEntered))
+        return ::testing::AssertionFailure() << "no table\n"
+                                             << server.Lines().join('\n').toStdString() << "\n"
+                                             << who.Trace();
     return ::testing::AssertionSuccess();
-}
-
-// The client's window as the display shows it, raised first.
-QImage Picture(Participant& who)
-{
-    who.input.Raise();
-    QImage picture;
-    C_TLoopbackPeer::WaitUntil(
-        [&] {
-            picture = QGuiApplication::primaryScreen()->grabWindow(static_cast<WId>(who.input.Window())).toImage();
-            return !picture.isNull();
-        },
-        5000);
-    return picture;
-}
-
-void Keep(const QImage& image, const QString& fileName)
-{
-    const QString path = QDir::current().absoluteFilePath(fileName);
-    if (image.save(path))
-        std::cout << "screenshot: " << path.toStdString() << std::endl;
 }
 
 // A token as a board shows it: a disc of one of the sample's two pictures.
@@ -246,12 +174,12 @@ bool LoggedPlace(const QString& output, const QString& token, const QString& act
 
 // The window's picture once it shows that many tokens (the board draws a
 // little after the session starts).
-QImage PictureWithTokens(Participant& who, size_t count)
+QImage PictureWithTokens(SeatedClient& who, size_t count)
 {
     QImage picture;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            picture = Picture(who);
+            picture = who.Picture(QStringLiteral("corvale"));
             return TokensIn(picture).size() == count;
         },
         kWaitMs);
@@ -260,40 +188,34 @@ QImage PictureWithTokens(Participant& who, size_t count)
 
 TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 {
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
-    if (!HasDisplay())
-        GTEST_SKIP() << "no X display to drive clients on";
-    if (!DisplayKeyboard::Available(&reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     TempFolder data;
     LocalServerProcess server;
     if (!server.Start(data.Path(), &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    auto ann = std::make_unique<Participant>();
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
     ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(WaitForOutput(ann->process, QStringLiteral("Sample > session started")))
-        << ann->process.Output().toStdString();
-    auto bob = std::make_unique<Participant>();
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Output().toStdString();
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(WaitForOutput(bob->process, QStringLiteral("Sample > session started")))
-        << bob->process.Output().toStdString();
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Output().toStdString();
 
     // The creator's script placed the tokens and says where her board shows
     // them; both windows show their table page.
     for (const char* token : {"north", "east", "south", "west"})
-        EXPECT_TRUE(
-            ann->process.Output().contains(QStringLiteral("Sample > token %1 shown at").arg(QLatin1String(token))))
+        EXPECT_TRUE(ann->Output().contains(QStringLiteral("Sample > token %1 shown at").arg(QLatin1String(token))))
             << token;
-    ASSERT_TRUE(ann->input.Place(0, 0));
-    ASSERT_TRUE(bob->input.Place(0, 0));
+    ASSERT_TRUE(ann->Place(0, 0));
+    ASSERT_TRUE(bob->Place(0, 0));
     const QImage annTable = PictureWithTokens(*ann, 4);
     const QImage bobTable = PictureWithTokens(*bob, 4);
     Keep(annTable, QStringLiteral("table-ann.png"));
     Keep(bobTable, QStringLiteral("table-bob.png"));
     EXPECT_EQ(annTable.size(), bobTable.size());
-    EXPECT_TRUE(ann->process.Running());
-    EXPECT_TRUE(bob->process.Running());
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
     // The room's servers name the room: each newcomer refreshes its
     // backend record.
     EXPECT_GE(server.CountLines(QStringLiteral("/api/rooms/get -> 200")), 1);
@@ -318,8 +240,8 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
         SCOPED_TRACE(tokens[i].name);
         onScreen[i] = Extreme(before, tokens[i].red, tokens[i].dx, tokens[i].dy);
         QPoint shown;
-        ASSERT_TRUE(LoggedPlace(ann->process.Output(), QLatin1String(tokens[i].name), QStringLiteral("shown"), &shown,
-                                nullptr));
+        ASSERT_TRUE(
+            LoggedPlace(ann->Output(), QLatin1String(tokens[i].name), QStringLiteral("shown"), &shown, nullptr));
         if (i == 0)
             shift = onScreen[i] - shown;
         EXPECT_LE((onScreen[i] - shown - shift).manhattanLength(), 4) << Describe(before);
@@ -331,30 +253,25 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     // Ann drags "east" towards the board's lower right corner, then clicks
     // "north", which switches to its other picture.
     QPoint eastStart;
-    ASSERT_TRUE(
-        LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
     const double scale = (east.x() - west.x()) / 256.0;
     const QPoint dropAt = east + QPoint(qRound(64 * scale), qRound(160 * scale));
-    ASSERT_TRUE(ann->input.Raise());
-    ASSERT_TRUE(ann->input.Drag(east, dropAt));
-    ASSERT_TRUE(WaitForOutput(ann->process, QStringLiteral("Sample > token east dropped")))
-        << ann->process.Output().toStdString();
+    ASSERT_TRUE(ann->Drag(east, dropAt));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Output().toStdString();
     QPoint dropped;
-    ASSERT_TRUE(
-        LoggedPlace(ann->process.Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
     EXPECT_NEAR(dropped.x() - eastStart.x(), 64, 8);
     EXPECT_NEAR(dropped.y() - eastStart.y(), 160, 8);
-    ASSERT_TRUE(ann->input.Click(north));
-    ASSERT_TRUE(WaitForOutput(ann->process, QStringLiteral("Sample > token north switched")))
-        << ann->process.Output().toStdString();
+    ASSERT_TRUE(ann->Click(north));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token north switched"))) << ann->Output().toStdString();
 
     // Bob's table holds the new place and picture, and his script heard of
     // both through the tokens' updates.
     const QString movedLine =
         QStringLiteral("Sample > token east updated at %1, %2 image 1").arg(dropped.x()).arg(dropped.y());
     const QString switchedLine = QStringLiteral("Sample > token north updated at -96, -160 image 1");
-    EXPECT_TRUE(WaitForOutput(bob->process, movedLine)) << bob->process.Output().toStdString();
-    EXPECT_TRUE(WaitForOutput(bob->process, switchedLine)) << bob->process.Output().toStdString();
+    EXPECT_TRUE(bob->WaitFor(movedLine)) << bob->Output().toStdString();
+    EXPECT_TRUE(bob->WaitFor(switchedLine)) << bob->Output().toStdString();
 
     // Both boards show it: one red token left, "east" at its new place.
     const QImage annAfter = PictureWithTokens(*ann, 4);
@@ -378,11 +295,10 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     })) << Describe(after);
 
     // Cleo comes later and finds the table as it stands.
-    auto cleo = std::make_unique<Participant>();
+    auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
     ASSERT_TRUE(Enter(*cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(WaitForOutput(cleo->process, QStringLiteral("Sample > session started")))
-        << cleo->process.Output().toStdString();
-    ASSERT_TRUE(cleo->input.Place(0, 0));
+    ASSERT_TRUE(cleo->WaitFor(kSessionStarted)) << cleo->Output().toStdString();
+    ASSERT_TRUE(cleo->Place(0, 0));
     QImage cleoTable;
     C_TLoopbackPeer::WaitUntil(
         [&] {
@@ -396,11 +312,10 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     for (const QString& line :
          {QStringLiteral("Sample > token east created at %1, %2 image 1").arg(dropped.x()).arg(dropped.y()),
           QStringLiteral("Sample > token north created at -96, -160 image 1")})
-        EXPECT_TRUE(cleo->process.Output().contains(line)) << line.toStdString() << "\n"
-                                                           << cleo->process.Output().toStdString();
-    EXPECT_TRUE(ann->process.Running());
-    EXPECT_TRUE(bob->process.Running());
-    EXPECT_TRUE(cleo->process.Running());
+        EXPECT_TRUE(cleo->Output().contains(line)) << line.toStdString() << "\n" << cleo->Output().toStdString();
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
+    EXPECT_TRUE(cleo->Running());
 }
 
 } // namespace
