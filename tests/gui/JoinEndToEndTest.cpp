@@ -9,6 +9,7 @@
 #include "manager/C_TSaveManager.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TServersManager.h"
+#include "support/C_TLoopbackJoinRoom.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "synch/C_TClientSynchItem.h"
@@ -41,15 +42,7 @@ protected:
         m_core->m_room = new C_TRoom;
         C_TClientSynchItem::Create();
 
-        m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
-        m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 0, true, QStringLiteral("Ann"));
-        ASSERT_TRUE(m_relay->Start());
-        for (int i = 0; i < 3; ++i) {
-            m_media.push_back(std::make_unique<C_TLoopbackRoomServer>(kCryptKey));
-            m_media.back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, kSession);
-            m_media.back()->SetDescription(1, 1, kAnn);
-            ASSERT_TRUE(m_media.back()->Start());
-        }
+        ASSERT_TRUE(m_room.Start(kCryptKey, kSession, kAnn));
         SignIn();
     }
 
@@ -63,8 +56,7 @@ protected:
         C_TClientSynchItem::Destroy();
         delete m_core->m_room;
         m_core->m_room = nullptr;
-        m_media.clear();
-        m_relay.reset();
+        m_room.Stop();
         delete m_core->m_saveManager;
         m_core->m_saveManager = nullptr;
         I_TPackageManager::Destroy();
@@ -85,17 +77,7 @@ protected:
         m_core->m_online = true;
     }
 
-    QByteArray JoinAnswer() const
-    {
-        const auto server = [](const char* kind, unsigned short port) {
-            return QByteArray(",\"") + kind + R"(":{"ip_address":"127.0.0.1","port":")" + QByteArray::number(port)
-                   + "\"}";
-        };
-        return R"({"token":"st-1","cryptkey":")" + kCryptKey
-               + R"(","session":{"key":"sk-loop","code":"C0DE","package_key":"pk-s"},"room":{"name":"Salon","kind":0})"
-               + server("logical", m_relay->Port()) + server("audio", m_media[0]->Port())
-               + server("video", m_media[1]->Port()) + server("file", m_media[2]->Port()) + "}";
-    }
+    QByteArray JoinAnswer() const { return m_room.JoinAnswer(kCryptKey); }
 
     void TypeCodeAndJoin(const QString& code)
     {
@@ -117,8 +99,7 @@ protected:
     }
 
     RecordingPackages* m_packages = nullptr;
-    std::unique_ptr<C_TLoopbackLogicalRelay> m_relay;
-    std::vector<std::unique_ptr<C_TLoopbackRoomServer>> m_media;
+    C_TLoopbackJoinRoom m_room;
 };
 
 TEST_F(JoinEndToEnd, ATypedCodeLeadsThroughTheLoadingPageToTheTable)
@@ -198,7 +179,7 @@ TEST_F(JoinEndToEnd, ARefusedCodeShowsItsBoxAndGivesTheJoinPanelBack)
         EXPECT_FALSE(m_core->IsInAMeeting());
         EXPECT_EQ(ShownPage(), Vorlequin::PAGE_TABLE);
         EXPECT_FALSE(window.GetJoinPanel()->isHidden());
-        EXPECT_EQ(m_relay->Received(MSG_SERVER_ASK_CONNECT), 0);
+        EXPECT_EQ(m_room.relay->Received(MSG_SERVER_ASK_CONNECT), 0);
         CloseBoxes();
     }
 }

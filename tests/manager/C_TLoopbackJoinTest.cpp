@@ -9,6 +9,7 @@
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"
+#include "support/C_TLoopbackJoinRoom.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
@@ -59,16 +60,7 @@ protected:
         m_core->m_room = new C_TRoom;
         C_TClientSynchItem::Create();
 
-        m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
-        m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 0, true, QStringLiteral("Ann"));
-        ASSERT_TRUE(m_relay->Start());
-        // The media and file servers seat the user in the session and describe it.
-        for (int i = 0; i < 3; ++i) {
-            m_media.push_back(std::make_unique<C_TLoopbackRoomServer>(kCryptKey));
-            m_media.back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, kSession);
-            m_media.back()->SetDescription(1, 1, kAnn);
-            ASSERT_TRUE(m_media.back()->Start());
-        }
+        ASSERT_TRUE(m_room.Start(kCryptKey, kSession, kAnn));
     }
 
     void TearDown() override
@@ -84,24 +76,14 @@ protected:
         I_TMessageEmitter::Destroy();
         delete m_core->m_room;
         m_core->m_room = nullptr;
-        m_media.clear();
-        m_relay.reset();
+        m_room.Stop();
         delete m_core->m_saveManager;
         m_core->m_saveManager = nullptr;
         I_TPackageManager::Destroy();
         LoginFixture::TearDown();
     }
 
-    QByteArray Answer() const
-    {
-        auto server = [](const char* kind, unsigned short port) {
-            return QByteArray(",\"") + kind + R"(":{"ip_address":"127.0.0.1","port":")" + QByteArray::number(port) + "\"}";
-        };
-        return R"({"token":"st-1","cryptkey":")" + kCryptKey + R"(",
-            "session":{"key":"sk-loop","code":"C0DE","package_key":"pk-s"},"room":{"name":"Salon","kind":0})" +
-               server("logical", m_relay->Port()) + server("audio", m_media[0]->Port()) +
-               server("video", m_media[1]->Port()) + server("file", m_media[2]->Port()) + "}";
-    }
+    QByteArray Answer() const { return m_room.JoinAnswer(kCryptKey); }
 
     // Joins by code and reads the media and file links until they are
     // seated, so that the logical server's records alone decide the table's start.
@@ -163,8 +145,7 @@ protected:
     I_TResourceManager m_resources;
     std::unique_ptr<C_TItemManager> m_table;
     RecordingPackages* m_packages = nullptr;
-    std::unique_ptr<C_TLoopbackLogicalRelay> m_relay;
-    std::vector<std::unique_ptr<C_TLoopbackRoomServer>> m_media;
+    C_TLoopbackJoinRoom m_room;
 };
 
 TEST_F(LoopbackJoinTest, AJoinByCodeLogsEveryLinkInWithTheSessionToken)
@@ -182,8 +163,8 @@ TEST_F(LoopbackJoinTest, AJoinByCodeLogsEveryLinkInWithTheSessionToken)
     EXPECT_EQ(m_packages->m_loads, QStringList{QStringLiteral("pk-s")});
 
     // Each link logs in under the answer's cipher key with the session token.
-    EXPECT_TRUE(WaitUntil([&] { return m_relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
-    for (const auto& server : m_media) {
+    EXPECT_TRUE(WaitUntil([&] { return m_room.relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
+    for (const auto& server : m_room.media) {
         EXPECT_TRUE(WaitUntil([&] { return server->ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
         EXPECT_EQ(server->LastToken(), QStringLiteral("st-1"));
     }
@@ -198,8 +179,8 @@ TEST_F(LoopbackJoinTest, ARoomJoinLogsEveryLinkInWithTheSessionToken)
     m_core->m_roomConnector = C_TRoomConnector::ConnectByRoom(room, QString());
     ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
     EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
-    EXPECT_TRUE(WaitUntil([&] { return m_relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
-    for (const auto& server : m_media) {
+    EXPECT_TRUE(WaitUntil([&] { return m_room.relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
+    for (const auto& server : m_room.media) {
         EXPECT_TRUE(WaitUntil([&] { return server->ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
         EXPECT_EQ(server->LastToken(), QStringLiteral("st-1"));
         EXPECT_EQ(server->ReadErrors(), 0) << "every link speaks the answer's cipher key";
@@ -211,10 +192,10 @@ TEST_F(LoopbackJoinTest, ARoomJoinLogsEveryLinkInWithTheSessionToken)
 // global phase.
 TEST_F(LoopbackJoinTest, TheSessionsStartIsLoggedAndPutsTheScriptInItsGlobalPhase)
 {
-    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
-    m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
-    m_relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
-    ASSERT_TRUE(m_relay->Start());
+    m_room.relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    m_room.relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
+    m_room.relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
+    ASSERT_TRUE(m_room.relay->Start());
     TableFromTheBus();
     Join();
     StartTicking();
@@ -239,7 +220,7 @@ class LoopbackTableStartTest : public LoopbackJoinTest, public ::testing::WithPa
 
 TEST_P(LoopbackTableStartTest, TheCreatorsTableStartsOnceTableAndOwnUserHaveArrived)
 {
-    m_relay->SetUserDescriptions(GetParam().order);
+    m_room.relay->SetUserDescriptions(GetParam().order);
     Join();
     StartTicking();
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
@@ -251,9 +232,9 @@ TEST_P(LoopbackTableStartTest, TheCreatorsTableStartsOnceTableAndOwnUserHaveArri
     EXPECT_EQ(m_packages->Current()->m_starts, 1);
     // The end of the table's creation reaches the logical and the file server.
     EXPECT_TRUE(TickUntil([&] {
-        return m_relay->Received(MSG_END_INIT_TABLE) == 1 && m_media[2]->Count(MSG_END_INIT_TABLE) == 1;
+        return m_room.relay->Received(MSG_END_INIT_TABLE) == 1 && m_room.media[2]->Count(MSG_END_INIT_TABLE) == 1;
     }));
-    EXPECT_EQ(m_media[0]->Count(MSG_END_INIT_TABLE), 0);
+    EXPECT_EQ(m_room.media[0]->Count(MSG_END_INIT_TABLE), 0);
 
     // The room starts once the package owns its items.
     Tick();
@@ -284,24 +265,24 @@ TEST_P(LoopbackJoinerTest, AJoinersTableComesFromTheServersSnapshot)
 {
     // The session's table, as its creator left it on the server; the user
     // joins on slot 1.
-    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
-    m_relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
-    m_relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
-    m_relay->SetUserDescriptions(GetParam().order);
-    ASSERT_TRUE(m_relay->Start());
+    m_room.relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    m_room.relay->AddParticipant(QStringLiteral("st-1"), kAnn, 1, false, QStringLiteral("Ann"));
+    m_room.relay->HoldItem(C_TSynchItem(C_TItemManager::kReferencer, 0, QString()));
+    m_room.relay->SetUserDescriptions(GetParam().order);
+    ASSERT_TRUE(m_room.relay->Start());
     TableFromTheBus();
     Join();
     StartTicking();
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
 
     EXPECT_EQ(Progress(), GetParam().progress);
-    EXPECT_EQ(m_relay->Received(MSG_ASK_INIT_TABLE), 1);
+    EXPECT_EQ(m_room.relay->Received(MSG_ASK_INIT_TABLE), 1);
     EXPECT_NE(m_table->GetItem(C_TItemManager::kReferencer), nullptr);
     ASSERT_NE(m_core->m_room->GetMe(), nullptr);
     EXPECT_EQ(m_core->m_room->GetMe()->GetSlot(), 1);
     for (int i = 0; i < 5; ++i)
         Tick();
-    EXPECT_EQ(m_relay->Received(MSG_END_INIT_TABLE), 0) << "only the creator ends the table's creation";
+    EXPECT_EQ(m_room.relay->Received(MSG_END_INIT_TABLE), 0) << "only the creator ends the table's creation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescription)
 {
     // The video server seats the user only when the test says so.
-    m_media[1]->SetSession(C_TLoopbackRoomServer::eSession::None, kSession);
+    m_room.media[1]->SetSession(C_TLoopbackRoomServer::eSession::None, kSession);
     Script("POST", "rooms/sessioncodejoin", 200, Answer());
     m_core->m_roomConnector = C_TRoomConnector::ConnectByCode(QStringLiteral("C0DE"));
     ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
@@ -331,12 +312,12 @@ TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescript
 
     S_TSessionConnect seat;
     seat.session_id = kSession;
-    m_media[1]->Send(&seat);
+    m_room.media[1]->Send(&seat);
     S_TSessionDescription description;
     description.session_id = kSession;
     description.max_user = 1;
     description.nb_user = 1;
-    m_media[1]->Send(&description);
+    m_room.media[1]->Send(&description);
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
     // The table-created step goes back to 90 without a message; the start
     // sends 90 to 99 again.
@@ -348,7 +329,7 @@ TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescript
 TEST_F(LoopbackJoinTest, AnUnreachableLogicalServerFailsTheJoinWithCode1)
 {
     const QByteArray answer =
-        Answer().replace("\"port\":\"" + QByteArray::number(m_relay->Port()) + "\"",
+        Answer().replace("\"port\":\"" + QByteArray::number(m_room.relay->Port()) + "\"",
                          "\"port\":\"" + QByteArray::number(C_TLoopbackRoomServer::RefusedPort()) + "\"");
     Script("POST", "rooms/sessioncodejoin", 200, answer);
     LogCapture log;
@@ -362,13 +343,13 @@ TEST_F(LoopbackJoinTest, AnUnreachableLogicalServerFailsTheJoinWithCode1)
     // The links are made whatever the ports answer: the log-in finds the refusal.
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::LogToRoom() Connection refused")));
     EXPECT_FALSE(m_core->IsInAMeeting());
-    EXPECT_EQ(m_relay->Received(MSG_SERVER_ASK_CONNECT), 0);
+    EXPECT_EQ(m_room.relay->Received(MSG_SERVER_ASK_CONNECT), 0);
 }
 
 TEST_F(LoopbackJoinTest, ASessionTokenTheLogicalServerRefusesEndsTheTable)
 {
-    m_relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
-    ASSERT_TRUE(m_relay->Start());
+    m_room.relay = std::make_unique<C_TLoopbackLogicalRelay>(kCryptKey, kSession);
+    ASSERT_TRUE(m_room.relay->Start());
     Join();
     StartTicking();
     ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
@@ -406,7 +387,7 @@ TEST_F(LoopbackJoinTest, TheServerEndsTheTable)
 
     // A session ended by its owner is announced; the table stays until the
     // main window confirms.
-    ASSERT_TRUE(m_relay->EndSession(kAnn, 0));
+    ASSERT_TRUE(m_room.relay->EndSession(kAnn, 0));
     ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
     EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/2/")});
     EXPECT_TRUE(TableStarted());
@@ -421,7 +402,7 @@ TEST_F(LoopbackJoinTest, AKickTearsTheTableDownAtOnce)
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
     m_gui.Clear();
 
-    ASSERT_TRUE(m_relay->EndSession(kAnn, 4));
+    ASSERT_TRUE(m_room.relay->EndSession(kAnn, 4));
     ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
     EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/3/")});
     EXPECT_FALSE(TableStarted()) << "no question is asked after a kick";
@@ -435,7 +416,7 @@ TEST_F(LoopbackJoinTest, ALostLogicalLinkEndsTheTableOnly2001MsLater)
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
     m_gui.Clear();
 
-    ASSERT_TRUE(m_relay->CloseLink(kAnn));
+    ASSERT_TRUE(m_room.relay->CloseLink(kAnn));
     ASSERT_TRUE(TickUntil([&] { return m_core->m_endTableAskedMs != 0; }));
     const long long asked = m_core->m_endTableAskedMs;
     while (m_core->Tick().lastSlowStepMs - asked < 1980)
