@@ -53,9 +53,10 @@ bool DisplayKeyboard::Run(const QStringList& arguments, int timeoutMs, QByteArra
 
 bool DisplayKeyboard::Focus(qint64 pid, const QString& titleStart)
 {
-    // A window that the client hides and shows again between the search and
-    // the focus refuses the focus: search again while the bound lasts.
-    // "--sync" makes each search wait until such a window shows.
+    // Search again while the bound lasts: a search fails when a window of
+    // another client goes while it walks the windows, and a window that the
+    // client hides and shows again between the search and the focus refuses
+    // the focus. "--sync" makes each search wait until such a window shows.
     QElapsedTimer clock;
     clock.start();
     constexpr int kBoundMs = 20000;
@@ -66,10 +67,10 @@ bool DisplayKeyboard::Focus(qint64 pid, const QString& titleStart)
                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
                   QStringLiteral("--name"), QLatin1Char('^') + QRegularExpression::escape(titleStart)},
                  left, &found))
-            return false;
+            continue;
         const QStringList windows = QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (windows.isEmpty())
-            return false;
+            continue;
         m_window = windows.first().trimmed();
         if (Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window}, std::min(left, 5000)))
             return true;

@@ -68,7 +68,8 @@ public:
     // The text, with what the process printed, for a failed expectation.
     std::string Trace()
     {
-        return m_name.toStdString() + ":\n" + m_process.Output().toStdString() + m_process.Ended().toStdString();
+        return m_name.toStdString() + ":\n" + m_process.Output().toStdString() + m_process.Ended().toStdString() + "\n"
+               + m_input.LastError().toStdString();
     }
 
 private:
