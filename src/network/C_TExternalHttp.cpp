@@ -18,6 +18,13 @@ QByteArray UserAgent()
     return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
 }
 
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
 } // namespace
 
 void C_TExternalHttp::SetResultHook(ResultHook hook)
@@ -55,7 +62,15 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         return 0;
     }
 
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    // The access manager also reads and writes local files (file:, qrc:):
+    // scripts reach web services only.
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!IsWebAddress(address)) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Only http and https addresses of a host are sent"));
+        return 0;
+    }
+
+    QNetworkRequest request(address);
     request.setRawHeader("User-Agent", UserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");

@@ -39,7 +39,8 @@ public:
     // Sends url with verb (GET, POST, PUT or DELETE in any letter case) and
     // the headers name i = value i; body goes with POST and PUT as Latin-1.
     // The request's number (1 and up), or 0 when refused: an empty url or
-    // verb, lists of unequal length, another verb.
+    // verb, lists of unequal length, another verb, an address that is not
+    // http or https to a host (the manager would read and write local files).
     unsigned int Request(const QString& url, const QString& verb, const QStringList& headerNames,
                          const QStringList& headerValues, const QString& body);
 

@@ -29,10 +29,21 @@ C_TLUABridge::C_TLUABridge(I_TPackage* package)
 
 C_TLUABridge::~C_TLUABridge()
 {
-    if (m_state != nullptr) {
-        lua_close(m_state);
-        m_state = nullptr;
+    CloseState();
+}
+
+void C_TLUABridge::CloseState()
+{
+    if (m_state == nullptr)
+        return;
+    // The table's receivers, shortcuts and registrations hold references
+    // into this state: they go with it, whatever the script answered.
+    if (I_TPackageHost* host = I_TPackageHost::Get()) {
+        if (C_TEventManager* events = host->EventManager())
+            events->Reset();
     }
+    lua_close(m_state);
+    m_state = nullptr;
 }
 
 QString C_TLUABridge::lua_stacktrace(lua_State* state)
@@ -212,17 +223,15 @@ bool C_TLUABridge::Shut()
     }
     PushGlobal("TShut", false);
     long long result = 0;
+    // A false answer or an error leaves the state open: the script may shut
+    // later, and the destructor closes it at the latest.
     if (!Call({"TShut", 1, eResult::Boolean, "SYSTEM > LUA error during TShut() execution : ", "TShut"}, 0, result))
         return false;
     if (result == 0) {
         ErrorScript(QStringLiteral("SYSTEM > TShut() LUA function return false"));
         return false;
     }
-    // The table's receivers, shortcuts and registrations belong to this state.
-    if (C_TEventManager* events = I_TPackageHost::Get()->EventManager())
-        events->Reset();
-    lua_close(m_state);
-    m_state = nullptr;
+    CloseState();
     return true;
 }
 

@@ -98,6 +98,9 @@ private:
     bool CallChecked(const char* global, const QString& missingLine, const QString& falseLine, const char* errorLine,
                      int nargs, bool& value);
 
+    // Closes the state and drops everything of the table that refers to it.
+    void CloseState();
+
     // Set-up steps (C_TLUABridgeSetup.cpp).
     void OpenLibraries(bool developerMode);
     void RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder);

@@ -197,8 +197,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     I_TPackageHost* host = I_TPackageHost::Get();
     m_global = false;
     m_mainScriptPath = mainScriptPath;
-    if (m_state != nullptr)
-        lua_close(m_state);
+    CloseState();
     m_state = luaL_newstate();
     if (m_state == nullptr) {
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));

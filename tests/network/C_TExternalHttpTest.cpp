@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -150,6 +151,51 @@ TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
     EXPECT_EQ(m_client->Request(url, "GET", {}, {}, ""), 1u);
     ASSERT_TRUE(WaitResults(1));
     EXPECT_EQ(m_service->RequestCount(), 1);
+    EXPECT_EQ(m_results.size(), 1u);
+}
+
+TEST_F(ExternalHttp, OnlyWebAddressesOfAHostAreSent)
+{
+    // A script must not read or write local files through its HTTP client.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("secret.txt", "API_KEY = \"k\""));
+    const QString file = folder.File("secret.txt");
+    const QString made = folder.File("made.txt");
+    struct Case
+    {
+        QString url;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {"file://" + file, "GET"},
+        {"file:" + file, "GET"},
+        {"FILE://" + file, "GET"},
+        {"file://" + made, "PUT"},
+        {"file://" + made, "POST"},
+        {"file://" + file, "DELETE"},
+        {file, "GET"},
+        {"qrc:/qt-project.org/qmime/freedesktop.org.xml", "GET"},
+        {":/qt-project.org/qmime/freedesktop.org.xml", "GET"},
+        {"data:text/plain,hello", "GET"},
+        {"ftp://127.0.0.1/x", "GET"},
+        {"http:///etc/passwd", "GET"},
+        {"https:relative/path", "GET"},
+        {"http://", "GET"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        EXPECT_EQ(m_client->Request(c.url, c.verb, {}, {}, "written"), 0u) << c.url.toStdString();
+        EXPECT_TRUE(capture.Contains("C_TExternalHttp::Request() Only http and https addresses of a host are sent"))
+            << c.url.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_TRUE(QFile::exists(file));
+
+    // Upper-case schemes are the same web address; the first accepted
+    // request takes number 1, and only web answers come back.
+    EXPECT_EQ(m_client->Request(Url("/missing").replace("http:", "HTTP:"), "GET", {}, {}, ""), 1u);
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(std::get<1>(m_results.at(0)), 404);
     EXPECT_EQ(m_results.size(), 1u);
 }
 
