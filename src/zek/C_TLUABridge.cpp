@@ -3,6 +3,7 @@
 #include "synch/I_TProperty.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptHelpers.h"
 
@@ -44,6 +45,7 @@ void C_TLUABridge::CloseState()
     }
     lua_close(m_state);
     m_state = nullptr;
+    m_limits.reset();
 }
 
 QString C_TLUABridge::lua_stacktrace(lua_State* state)
@@ -98,7 +100,7 @@ bool C_TLUABridge::PushGlobal(const char* name, bool check)
 
 bool C_TLUABridge::Call(const S_TCallOut& callOut, int nargs, long long& value)
 {
-    const int code = lua_pcallk(m_state, nargs, callOut.results, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, nargs, callOut.results, 0);
     if (code != LUA_OK) {
         ErrorScript(QString::fromUtf8(callOut.errorLine) + GetDebugInfo(m_state));
         if (callOut.returnCodeName != nullptr)
@@ -480,7 +482,7 @@ bool C_TLUABridge::ClicCallBack(const QString& function, unsigned int itemId)
     if (!PutLuaFunctionOnStack(m_state, function, count))
         return false;
     lua_pushinteger(m_state, static_cast<lua_Integer>(itemId));
-    const int code = lua_pcallk(m_state, count + 1, 1, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, count + 1, 1, 0);
     if (code != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > LUA error during ") + function + QStringLiteral("()+ execution : ")
                     + GetDebugInfo(m_state));
@@ -526,7 +528,7 @@ bool C_TLUABridge::CallPropertyEvent(const QString& function, I_TProperty* prope
         default: break;
         }
     }
-    const int code = lua_pcallk(m_state, lua_gettop(m_state) - top - 1, 0, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, lua_gettop(m_state) - top - 1, 0, 0);
     if (code != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > LUA error during ") + function + QStringLiteral("()+ execution : ")
                     + GetDebugInfo(m_state));

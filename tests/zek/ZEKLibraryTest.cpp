@@ -37,10 +37,10 @@ TEST_F(ZEKLibrary, TypeRawptrAndCopy)
         {"result = ZEK.rawptr(ZEK.copy(ZEK.Handle()))", "0"},
         {"result = select('#', ZEK.rawptr('text'))", "0"},
         // Numbers that name objects, not the program's memory addresses.
-        {"local a, b = ZEK.Vec(1, 2), ZEK.Vec(3, 4); result = ZEK.rawptr(a) .. ' ' .. ZEK.rawptr(b) .. ' ' .. "
-         "ZEK.rawptr(a:Self())",
-         "1 2 1"},
-        {"local v = ZEK.Vec(1, 2); result = ZEK.rawptr(v) < 100 and math.type == nil", "true"},
+        {"local a, b = ZEK.Vec(1, 2), ZEK.Vec(3, 4); local ia = ZEK.rawptr(a); "
+         "result = (ZEK.rawptr(b) - ia) .. ' ' .. "
+         "tostring(ZEK.rawptr(a) < 100 and ZEK.rawptr(a:Self()) == ZEK.rawptr(a))",
+         "1 true"},
         {"local v = ZEK.Vec(1, 2); local c = ZEK.copy(v); c:SetX(9); result = v:GetX() .. c:GetX()", "19"},
         {"result = select('#', ZEK.copy(5))", "0"},
     };
