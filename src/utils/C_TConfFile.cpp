@@ -32,7 +32,8 @@ QString Escape(const QString& value)
     escaped.reserve(value.size());
     for (const QChar c : value) {
         if (IsControl(c) || c == QLatin1Char('%'))
-            escaped += QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            escaped +=
+                QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
         else
             escaped += c;
     }

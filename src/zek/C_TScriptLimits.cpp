@@ -57,7 +57,8 @@ lua_State* C_TScriptLimits::NewState()
     if (L == nullptr)
         return nullptr;
     lua_atpanic(L, [](lua_State* state) {
-        LOG_ERROR(QStringLiteral("C_TScriptLimits > unprotected Lua error: ") + QString::fromUtf8(lua_tostring(state, -1)));
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > unprotected Lua error: ")
+                  + QString::fromUtf8(lua_tostring(state, -1)));
         return 0;
     });
     // Coroutines take the hook of the thread that makes them.

@@ -131,8 +131,7 @@ TEST(ConfFile, SavesPlainText)
     conf["url"] = "https://h/?a=50%";
     LogCapture log;
     ASSERT_TRUE(conf.Save(false));
-    EXPECT_EQ(temp.Read("sub/plain.conf"),
-              QByteArray("empty:=\nmulti:%=line1%0Az:=line2\nurl:=https://h/?a=50%\n"));
+    EXPECT_EQ(temp.Read("sub/plain.conf"), QByteArray("empty:=\nmulti:%=line1%0Az:=line2\nurl:=https://h/?a=50%\n"));
     EXPECT_TRUE(log.Contains("does not store the key \"k:=ey\""));
     EXPECT_TRUE(log.Contains("does not store the key \"a%0A#18#\""));
 

@@ -91,18 +91,18 @@ TEST_F(SynchObjectMaps, NamesReadAsUtf8OnEveryRoad)
         {"'\\255x'", QString(QChar(0xFFFD)) + "x", "other"},
     };
     for (const Name& name : names) {
-        const std::string n = name.lua;
-        const std::string code =
-            "p = ZEK.SynchObject(0, false); q = ZEK.SynchObject(0, false); "
-            "p.MemberLongs[" + n + "] = 5; p.MemberStrings[" + n + "] = 's'; p.MemberBools[" + n + "] = true; "
-            "p.MemberFloats[" + n + "] = 2; p.MemberObjects[" + n + "] = q; "
-            "result = tostring(p:MemberLongExists(" + n + ")) .. tostring(p:MemberStringExists(" + n + ")) .. "
-            "tostring(p:MemberBoolExists(" + n + ")) .. tostring(p:MemberFloatExists(" + n + ")) .. ' ' .. "
-            "p.MemberLongs[" + n + "] .. p.MemberStrings[" + n + "] .. ' ' .. "
-            "(p:GetMemberObjectsName():at(0) == " + n + " and 'same' or 'other') .. ' ' .. "
-            "tostring(ZEK.rawptr(p.MemberObjects[" + n + "]) == ZEK.rawptr(q))";
+        // "$" stands for the name's Lua literal.
+        QString code = "p = ZEK.SynchObject(0, false); q = ZEK.SynchObject(0, false); "
+                       "p.MemberLongs[$] = 5; p.MemberStrings[$] = 's'; p.MemberBools[$] = true; "
+                       "p.MemberFloats[$] = 2; p.MemberObjects[$] = q; "
+                       "result = tostring(p:MemberLongExists($)) .. tostring(p:MemberStringExists($)) .. "
+                       "tostring(p:MemberBoolExists($)) .. tostring(p:MemberFloatExists($)) .. ' ' .. "
+                       "p.MemberLongs[$] .. p.MemberStrings[$] .. ' ' .. "
+                       "(p:GetMemberObjectsName():at(0) == $ and 'same' or 'other') .. ' ' .. "
+                       "tostring(ZEK.rawptr(p.MemberObjects[$]) == ZEK.rawptr(q))";
+        code.replace(QLatin1Char('$'), QString::fromUtf8(name.lua));
         const std::string listed = name.listed;
-        EXPECT_EQ(Eval(code), "truetruetruetrue 5s " + listed + " true") << name.lua;
+        EXPECT_EQ(Eval(code.toStdString()), "truetruetruetrue 5s " + listed + " true") << name.lua;
         C_ZEKSynchObject* p = Item(IdOf("p"))->GetZEKObject(false);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->GetMemberLongsName(), QStringList{name.text}) << name.lua;

@@ -117,7 +117,8 @@ TEST_F(ScriptBounds, LoadersTakeOnlyThePackagesAndLibrariesFiles)
         {"RESULT = select(2, pcall(dofile, '" + relative + "'))",
          "cannot open " + relative + ": outside the package's folders"},
         {"package.path = '" + folder.File("secret/") + "?.lua'; RESULT = select(2, pcall(require, 'key'))",
-         "error loading module 'key' from file '" + folder.File("secret/") + "key.lua':\n\toutside the package's folders"},
+         "error loading module 'key' from file '" + folder.File("secret/")
+             + "key.lua':\n\toutside the package's folders"},
         {"RESULT = tostring(API_KEY)", "nil"},
         {"RESULT = tostring(io) .. tostring(os) .. tostring(debug)", "nilnilnil"},
         {"RESULT = select(2, load(string.dump(function() return 1 end)))",
