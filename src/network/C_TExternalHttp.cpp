@@ -63,11 +63,15 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     }
 
     // The access manager also reads and writes local files (file:, qrc:):
-    // scripts reach web services only.
+    // scripts reach web services only. Another address fails as an
+    // unreachable host does: its number, then an answer without status.
     const QUrl address(url, QUrl::TolerantMode);
     if (!IsWebAddress(address)) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Only http and https addresses of a host are sent"));
-        return 0;
+        const unsigned int id = NextRequestId();
+        QMetaObject::invokeMethod(
+            this, [id] { callback(id, 0, QString()); }, Qt::QueuedConnection);
+        return id;
     }
 
     QNetworkRequest request(address);
@@ -89,10 +93,22 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         reply = deleteResource(request);
 
     QMutexLocker lock(&m_requestsMutex);
+    const unsigned int id = NextRequestIdLocked();
+    m_pendingRequests[reply] = id;
+    return id;
+}
+
+unsigned int C_TExternalHttp::NextRequestId()
+{
+    QMutexLocker lock(&m_requestsMutex);
+    return NextRequestIdLocked();
+}
+
+unsigned int C_TExternalHttp::NextRequestIdLocked()
+{
     // 0 means refused: a sent request never gets it, even when the count wraps.
     if (++m_lastRequestId == 0)
         ++m_lastRequestId;
-    m_pendingRequests[reply] = m_lastRequestId;
     return m_lastRequestId;
 }
 

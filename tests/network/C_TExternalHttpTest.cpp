@@ -182,21 +182,27 @@ TEST_F(ExternalHttp, OnlyWebAddressesOfAHostAreSent)
         {"https:relative/path", "GET"},
         {"http://", "GET"},
     };
+    // Each fails as an unreachable host does, after Request returned.
+    unsigned int expected = 0;
     for (const Case& c : cases) {
         LogCapture capture;
-        EXPECT_EQ(m_client->Request(c.url, c.verb, {}, {}, "written"), 0u) << c.url.toStdString();
+        EXPECT_EQ(m_client->Request(c.url, c.verb, {}, {}, "written"), ++expected) << c.url.toStdString();
         EXPECT_TRUE(capture.Contains("C_TExternalHttp::Request() Only http and https addresses of a host are sent"))
             << c.url.toStdString();
     }
+    EXPECT_TRUE(m_results.empty());
+    ASSERT_TRUE(WaitResults(expected));
+    for (unsigned int i = 0; i < expected; ++i)
+        EXPECT_EQ(m_results.at(i), Result(i + 1, 0, ""));
     EXPECT_FALSE(QFile::exists(made));
     EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(m_service->RequestCount(), 0);
 
-    // Upper-case schemes are the same web address; the first accepted
-    // request takes number 1, and only web answers come back.
-    EXPECT_EQ(m_client->Request(Url("/missing").replace("http:", "HTTP:"), "GET", {}, {}, ""), 1u);
-    ASSERT_TRUE(WaitResults(1));
-    EXPECT_EQ(std::get<1>(m_results.at(0)), 404);
-    EXPECT_EQ(m_results.size(), 1u);
+    // Upper-case schemes are the same web address.
+    const unsigned int id = m_client->Request(Url("/missing").replace("http:", "HTTP:"), "GET", {}, {}, "");
+    EXPECT_EQ(id, expected + 1);
+    ASSERT_TRUE(WaitResults(expected + 1));
+    EXPECT_EQ(m_results.back(), Result(id, 404, "{\"error\":\"unknown path\"}"));
 }
 
 TEST_F(ExternalHttp, FailuresKeepTheirNumberAndStatus)
