@@ -10,8 +10,8 @@
 // "key:%=value" with those characters and "%" percent-encoded, so every value
 // reads back as written, and files without such lines read as they always
 // did. A key that could not read back (empty, a control character, ":=" or
-// ":%=") is not saved. Lookups are linear (the files hold tens of entries). Not thread-safe: one
-// owner thread at a time. The enciphered form only hides the text from casual
+// ":%=") is not saved. Lookups are linear (the files hold tens of entries).
+// Not thread-safe: one owner thread at a time. The enciphered form only hides the text from casual
 // reading (its keys are built into the program): values stored in it, such as
 // remembered passwords, are readable by anyone who holds the program.
 class C_TConfFile
