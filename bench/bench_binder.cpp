@@ -7,12 +7,18 @@
 //    luaL_setmetatable + luaL_checkudata;
 //  - a native call of a cached script handler (callMethod) against
 //    lua_getfield, the same pushes and lua_pcall with a message handler.
+// BM_BoundMethodCallBounded runs the first on a state made as packages get
+// theirs (instruction hook and counted allocator): goal within 1.05x.
 // Run pinned to one core: taskset -c 2 build/release/bench/bench_binder
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include "zek/C_TScriptLimits.h"
 #include "zek/ZEK.h"
+
+#include <cstddef>
+#include <memory>
 
 namespace {
 
@@ -50,7 +56,7 @@ int MessageHandler(lua_State*)
 
 struct State
 {
-    State()
+    explicit State(bool bounded = false)
     {
         static bool registered = false;
         if (!registered) {
@@ -58,7 +64,9 @@ struct State
             ZEK::Class<Handler, ZEK::Instance::NoCopy>("Handler").constructor<Handler()>().hybrid();
             registered = true;
         }
-        L = luaL_newstate();
+        if (bounded)
+            limits = std::make_unique<C_TScriptLimits>(1000000000LL, std::size_t(512) << 20);
+        L = bounded ? limits->NewState() : luaL_newstate();
         luaL_openlibs(L);
         ZEK::Manager::defaultManager()->registerZEK(L);
         pointClass = ZEK::Manager::defaultManager()->getClass("Point");
@@ -80,25 +88,41 @@ struct State
         luaL_loadstring(L, code);
     }
 
+    std::unique_ptr<C_TScriptLimits> limits;
     lua_State* L;
     ZEK::ClassInfo* pointClass;
     ZEK::ClassInfo* handlerClass;
     Point point;
 };
 
-void BM_BoundMethodCall(benchmark::State& bench)
+void BoundMethodCall(benchmark::State& bench, bool bounded)
 {
-    State s;
+    State s(bounded);
     s.pointClass->push_ptr(s.L, &s.point);
     lua_setglobal(s.L, "p");
     s.loadLoop();
     for (auto _ : bench) {
         lua_pushvalue(s.L, -1);
-        lua_call(s.L, 0, 0);
+        // A bounded state's budget starts at each call from the program.
+        if (bounded)
+            C_TScriptLimits::ProtectedCall(s.L, 0, 0, 0);
+        else
+            lua_call(s.L, 0, 0);
     }
     bench.SetItemsProcessed(bench.iterations() * kLoop);
 }
+
+void BM_BoundMethodCall(benchmark::State& bench)
+{
+    BoundMethodCall(bench, false);
+}
 BENCHMARK(BM_BoundMethodCall);
+
+void BM_BoundMethodCallBounded(benchmark::State& bench)
+{
+    BoundMethodCall(bench, true);
+}
+BENCHMARK(BM_BoundMethodCallBounded);
 
 void BM_RawMethodCall(benchmark::State& bench)
 {

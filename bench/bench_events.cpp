@@ -1,7 +1,9 @@
 // One event tick: Update dispatching 1,000 queued "OnDrop" events over 100
 // scripted tokens, each through the item table lookup, the token's class
 // stages and its Lua handler, against a Lua loop calling the same handlers
-// on the same tokens. Goal: within 1.5x.
+// on the same tokens. Goal: within 1.5x. The "Bounded" runs use a state made
+// as packages get theirs (instruction hook and counted allocator): goal
+// within 1.05x of the plain ones.
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageHost.h"
@@ -85,7 +88,7 @@ private:
 
 struct Board
 {
-    Board()
+    explicit Board(bool bounded = false)
     {
         BenchPackages::Install();
         C_TClientSynchItem::Create();
@@ -93,7 +96,9 @@ struct Board
         table->AddItem(static_cast<I_TSynchItem*>(new C_TItem(table.get(), 1)));
         host = std::make_unique<BenchHost>(table.get(), &events);
         RegisterZEKTypes();
-        L = luaL_newstate();
+        if (bounded)
+            limits = std::make_unique<C_TScriptLimits>(1000000000LL, std::size_t(512) << 20);
+        L = bounded ? limits->NewState() : luaL_newstate();
         luaL_openlibs(L);
         ZEK::Manager::defaultManager()->registerZEK(L);
         const char* script = "drops = 0; Token = ZEK.SynchObject.Token; "
@@ -135,13 +140,14 @@ struct Board
     std::unique_ptr<C_TItemManager> table;
     C_TEventManager events;
     std::unique_ptr<BenchHost> host;
+    std::unique_ptr<C_TScriptLimits> limits;
     lua_State* L = nullptr;
     std::vector<unsigned int> ids;
 };
 
-void BM_EventTick(benchmark::State& state)
+void EventTick(benchmark::State& state, bool bounded)
 {
-    Board board;
+    Board board(bounded);
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 1; i <= kEvents; ++i) {
@@ -155,6 +161,16 @@ void BM_EventTick(benchmark::State& state)
     }
     if (board.Drops() != static_cast<lua_Integer>(state.iterations()) * kEvents)
         state.SkipWithError("not every drop reached its handler");
+}
+
+void BM_EventTick(benchmark::State& state)
+{
+    EventTick(state, false);
+}
+
+void BM_EventTickBounded(benchmark::State& state)
+{
+    EventTick(state, true);
 }
 
 void BM_LuaLoop(benchmark::State& state)
@@ -171,9 +187,10 @@ void BM_LuaLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EventTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventTickBounded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}});
+    return RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}, {"BM_EventTickBounded", "BM_EventTick"}});
 }

@@ -18,6 +18,13 @@ QByteArray UserAgent()
     return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
 }
 
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
 } // namespace
 
 void C_TExternalHttp::SetResultHook(ResultHook hook)
@@ -55,7 +62,19 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         return 0;
     }
 
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    // The access manager also reads and writes local files (file:, qrc:):
+    // scripts reach web services only. Another address fails as an
+    // unreachable host does: its number, then an answer without status.
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!IsWebAddress(address)) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Only http and https addresses of a host are sent"));
+        const unsigned int id = NextRequestId();
+        QMetaObject::invokeMethod(
+            this, [id] { callback(id, 0, QString()); }, Qt::QueuedConnection);
+        return id;
+    }
+
+    QNetworkRequest request(address);
     request.setRawHeader("User-Agent", UserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
@@ -74,10 +93,22 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         reply = deleteResource(request);
 
     QMutexLocker lock(&m_requestsMutex);
+    const unsigned int id = NextRequestIdLocked();
+    m_pendingRequests[reply] = id;
+    return id;
+}
+
+unsigned int C_TExternalHttp::NextRequestId()
+{
+    QMutexLocker lock(&m_requestsMutex);
+    return NextRequestIdLocked();
+}
+
+unsigned int C_TExternalHttp::NextRequestIdLocked()
+{
     // 0 means refused: a sent request never gets it, even when the count wraps.
     if (++m_lastRequestId == 0)
         ++m_lastRequestId;
-    m_pendingRequests[reply] = m_lastRequestId;
     return m_lastRequestId;
 }
 

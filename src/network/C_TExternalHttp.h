@@ -39,7 +39,9 @@ public:
     // Sends url with verb (GET, POST, PUT or DELETE in any letter case) and
     // the headers name i = value i; body goes with POST and PUT as Latin-1.
     // The request's number (1 and up), or 0 when refused: an empty url or
-    // verb, lists of unequal length, another verb.
+    // verb, lists of unequal length, another verb. An address that is not
+    // http or https to a host (the manager would read and write local files)
+    // is never sent: its number answers later with status 0 and no body.
     unsigned int Request(const QString& url, const QString& verb, const QStringList& headerNames,
                          const QStringList& headerValues, const QString& body);
 
@@ -51,6 +53,9 @@ public slots:
     void OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 private:
+    // The next request number; the second under m_requestsMutex.
+    unsigned int NextRequestId();
+    unsigned int NextRequestIdLocked();
     // The reply's number, 0 when it has none (any more); forgets it.
     unsigned int TakeRequest(QNetworkReply* reply);
 

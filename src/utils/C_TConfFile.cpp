@@ -9,6 +9,71 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kSeparator(":=");
+const QLatin1String kEscapedSeparator(":%=");
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+bool HoldsControl(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), &IsControl);
+}
+
+QString Escape(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        if (IsControl(c) || c == QLatin1Char('%'))
+            escaped +=
+                QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString Unescape(const QString& escaped)
+{
+    // The length is given: a decoded NUL is part of the value.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(escaped.toUtf8());
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+QString C_TConfFile::EntryLine(const QString& key, const QString& value)
+{
+    if (key.isEmpty() || HoldsControl(key) || key.contains(kSeparator) || key.contains(kEscapedSeparator))
+        return QString();
+    if (HoldsControl(value))
+        return key + kEscapedSeparator + Escape(value) + QLatin1Char('\n');
+    return key + kSeparator + value + QLatin1Char('\n');
+}
+
+bool C_TConfFile::ParseLine(const QString& line, QString* key, QString* value)
+{
+    const int separator = line.indexOf(kSeparator);
+    const int escaped = line.indexOf(kEscapedSeparator);
+    if (escaped >= 1 && (separator < 0 || escaped < separator)) {
+        *key = line.left(escaped);
+        *value = Unescape(line.mid(escaped + kEscapedSeparator.size()));
+        return true;
+    }
+    if (separator < 1)
+        return false; // no separator, or an empty key
+    *key = line.left(separator);
+    *value = line.mid(separator + kSeparator.size());
+    return true;
+}
+
 int C_TConfFile::IndexOf(const QString& key) const
 {
     return m_keys.indexOf(key);
@@ -52,8 +117,12 @@ bool C_TConfFile::Save(bool enciphered)
         QDir().mkdir(folder); // one level only, as the owners lay out their folders first
 
     QString text;
-    for (int i = 0; i < m_keys.size(); ++i)
-        text += m_keys.at(i) + ":=" + m_values.at(i) + "\n";
+    for (int i = 0; i < m_keys.size(); ++i) {
+        const QString line = EntryLine(m_keys.at(i), m_values.at(i));
+        if (line.isEmpty())
+            LOG_WARNING("C_TConfFile " + m_fileName + " does not store the key \"" + Escape(m_keys.at(i)) + "\"");
+        text += line;
+    }
 
     // A temporary file renamed over the old one: a failed save leaves the
     // previous configuration whole.
@@ -121,11 +190,12 @@ int C_TConfFile::MergeText(const QString& text)
 {
     int entries = 0;
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    QString key;
+    QString value;
     for (const QString& line : lines) {
-        const int separator = line.indexOf(QLatin1String(":="));
-        if (separator < 1)
-            continue; // no separator, or an empty key
-        (*this)[line.left(separator)] = line.mid(separator + 2);
+        if (!ParseLine(line, &key, &value))
+            continue;
+        (*this)[key] = value;
         ++entries;
     }
     return entries;

@@ -5,10 +5,13 @@
 
 // A small persistent dictionary: text keys (unique, case-sensitive) to text
 // values in insertion order, stored as lines "key:=value\n", plain or
-// enciphered as a whole (C_TCrypto container). Nothing is escaped: a value
-// holding "\n" or a key holding ":=" does not survive a reload unchanged.
-// Lookups are linear (the files hold tens of entries). Not thread-safe: one
-// owner thread at a time. The enciphered form only hides the text from casual
+// enciphered as a whole (C_TCrypto container). A value holding a control
+// character (a line feed would otherwise start a key of its own) is stored as
+// "key:%=value" with those characters and "%" percent-encoded, so every value
+// reads back as written, and files without such lines read as they always
+// did. A key that could not read back (empty, a control character, ":=" or
+// ":%=") is not saved. Lookups are linear (the files hold tens of entries).
+// Not thread-safe: one owner thread at a time. The enciphered form only hides the text from casual
 // reading (its keys are built into the program): values stored in it, such as
 // remembered passwords, are readable by anyone who holds the program.
 class C_TConfFile
@@ -34,6 +37,11 @@ public:
     // nothing merged, when the file is missing, unreadable, or a non-empty
     // file yields no entry or fails the container's checks (a Warning).
     bool Load(bool enciphered);
+
+    // The file's line for one entry, or an empty text for a key that cannot
+    // be stored; and the entry a line holds (false for no entry).
+    static QString EntryLine(const QString& key, const QString& value);
+    static bool ParseLine(const QString& line, QString* key, QString* value);
 
 private:
     int IndexOf(const QString& key) const;

@@ -3,6 +3,7 @@
 #include "synch/I_TProperty.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptHelpers.h"
 
@@ -29,10 +30,22 @@ C_TLUABridge::C_TLUABridge(I_TPackage* package)
 
 C_TLUABridge::~C_TLUABridge()
 {
-    if (m_state != nullptr) {
-        lua_close(m_state);
-        m_state = nullptr;
+    CloseState();
+}
+
+void C_TLUABridge::CloseState()
+{
+    if (m_state == nullptr)
+        return;
+    // The table's receivers, shortcuts and registrations hold references
+    // into this state: they go with it, whatever the script answered.
+    if (I_TPackageHost* host = I_TPackageHost::Get()) {
+        if (C_TEventManager* events = host->EventManager())
+            events->Reset();
     }
+    lua_close(m_state);
+    m_state = nullptr;
+    m_limits.reset();
 }
 
 QString C_TLUABridge::lua_stacktrace(lua_State* state)
@@ -87,7 +100,7 @@ bool C_TLUABridge::PushGlobal(const char* name, bool check)
 
 bool C_TLUABridge::Call(const S_TCallOut& callOut, int nargs, long long& value)
 {
-    const int code = lua_pcallk(m_state, nargs, callOut.results, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, nargs, callOut.results, 0);
     if (code != LUA_OK) {
         ErrorScript(QString::fromUtf8(callOut.errorLine) + GetDebugInfo(m_state));
         if (callOut.returnCodeName != nullptr)
@@ -212,17 +225,15 @@ bool C_TLUABridge::Shut()
     }
     PushGlobal("TShut", false);
     long long result = 0;
+    // A false answer or an error leaves the state open: the script may shut
+    // later, and the destructor closes it at the latest.
     if (!Call({"TShut", 1, eResult::Boolean, "SYSTEM > LUA error during TShut() execution : ", "TShut"}, 0, result))
         return false;
     if (result == 0) {
         ErrorScript(QStringLiteral("SYSTEM > TShut() LUA function return false"));
         return false;
     }
-    // The table's receivers, shortcuts and registrations belong to this state.
-    if (C_TEventManager* events = I_TPackageHost::Get()->EventManager())
-        events->Reset();
-    lua_close(m_state);
-    m_state = nullptr;
+    CloseState();
     return true;
 }
 
@@ -471,7 +482,7 @@ bool C_TLUABridge::ClicCallBack(const QString& function, unsigned int itemId)
     if (!PutLuaFunctionOnStack(m_state, function, count))
         return false;
     lua_pushinteger(m_state, static_cast<lua_Integer>(itemId));
-    const int code = lua_pcallk(m_state, count + 1, 1, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, count + 1, 1, 0);
     if (code != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > LUA error during ") + function + QStringLiteral("()+ execution : ")
                     + GetDebugInfo(m_state));
@@ -517,7 +528,7 @@ bool C_TLUABridge::CallPropertyEvent(const QString& function, I_TProperty* prope
         default: break;
         }
     }
-    const int code = lua_pcallk(m_state, lua_gettop(m_state) - top - 1, 0, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, lua_gettop(m_state) - top - 1, 0, 0);
     if (code != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > LUA error during ") + function + QStringLiteral("()+ execution : ")
                     + GetDebugInfo(m_state));

@@ -5,6 +5,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
+
+class C_TScriptLimits;
 struct lua_State;
 
 // The script bridge of one package: owns the package's Lua 5.2 state and is
@@ -98,6 +101,9 @@ private:
     bool CallChecked(const char* global, const QString& missingLine, const QString& falseLine, const char* errorLine,
                      int nargs, bool& value);
 
+    // Closes the state and drops everything of the table that refers to it.
+    void CloseState();
+
     // Set-up steps (C_TLUABridgeSetup.cpp).
     void OpenLibraries(bool developerMode);
     void RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder);
@@ -105,6 +111,8 @@ private:
     // runs it; false with the error value on the stack.
     bool RunChunk(const QByteArray& bytes, int results);
 
+    // The state's bounds, made with it and released after it is closed.
+    std::unique_ptr<C_TScriptLimits> m_limits;
     lua_State* m_state = nullptr;
     // Registry reference of the text "TFrameUpdate": the per-frame look-up
     // takes it by number instead of hashing the name every tick.

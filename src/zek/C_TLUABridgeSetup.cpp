@@ -5,7 +5,9 @@
 
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
+#include "zek/I_TScriptServices.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/ScriptConstants.h"
 #include "zek/ScriptFunctions.h"
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <lua.hpp>
 
@@ -30,6 +34,26 @@ namespace {
 
 // Settings number of the developer mode.
 constexpr int kDevMode = 18;
+
+// A positive whole number setting, or the default when unset or not one.
+long long PositiveSetting(const QString& key, long long fallback)
+{
+    bool number = false;
+    const long long value = I_TScriptServices::Get()->GetConf(key).toLongLong(&number);
+    return number && value > 0 ? value : fallback;
+}
+
+// Lua instructions one call into a package may run: a few seconds of work.
+long long ScriptInstructionLimit()
+{
+    return PositiveSetting(QStringLiteral("ScriptInstructionLimit"), 1000) * 1000000;
+}
+
+// Memory a package's state may hold.
+std::size_t ScriptMemoryLimit()
+{
+    return static_cast<std::size_t>(PositiveSetting(QStringLiteral("ScriptMemoryLimit"), 512)) << 20;
+}
 
 // Folders as scripts see them: canonical and "/"-terminated; "/" for a
 // folder that does not exist.
@@ -59,6 +83,50 @@ void SetGlobalRaw(lua_State* L, const char* name)
     lua_pop(L, 2);
 }
 
+// The registry's list of folders (canonical, "/"-terminated) whose files a
+// package may load outside developer mode.
+constexpr const char* kScriptFoldersKey = "corvale_script_folders";
+
+void SetScriptFolders(lua_State* L, const QStringList& folders)
+{
+    lua_newtable(L);
+    int index = 0;
+    for (const QString& folder : folders) {
+        // A missing folder reads as "/": it opens nothing.
+        if (folder == QLatin1String("/"))
+            continue;
+        lua_pushstring(L, folder.toUtf8().constData());
+        lua_rawseti(L, -2, ++index);
+    }
+    lua_setfield(L, LUA_REGISTRYINDEX, kScriptFoldersKey);
+}
+
+// Whether the file, symbolic links resolved, lies inside one of the
+// package's script folders, whatever path the script gave.
+bool InsideScriptFolders(lua_State* L, const char* name)
+{
+    if (name == nullptr)
+        return false; // the standard input
+    const QString file = QFileInfo(QString::fromUtf8(name)).canonicalFilePath();
+    if (file.isEmpty())
+        return false;
+    bool inside = false;
+    lua_getfield(L, LUA_REGISTRYINDEX, kScriptFoldersKey);
+    const int count = lua_istable(L, -1) ? static_cast<int>(lua_rawlen(L, -1)) : 0;
+    for (int i = 1; i <= count && !inside; ++i) {
+        lua_rawgeti(L, -1, i);
+        inside = file.startsWith(QString::fromUtf8(lua_tostring(L, -1)));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return inside;
+}
+
+void PushOutsideMessage(lua_State* L, const char* name)
+{
+    lua_pushfstring(L, "cannot open %s: outside the package's folders", name != nullptr ? name : "stdin");
+}
+
 // load(chunk, chunkname, mode, env) with the mode forced to text.
 int LoadText(lua_State* L)
 {
@@ -72,9 +140,16 @@ int LoadText(lua_State* L)
     return lua_gettop(L);
 }
 
-// loadfile(filename, mode, env) with the mode forced to text.
+// loadfile(filename, mode, env) with the mode forced to text, of the
+// package's folders only.
 int LoadFileText(lua_State* L)
 {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    if (!InsideScriptFolders(L, name)) {
+        lua_pushnil(L);
+        PushOutsideMessage(L, name);
+        return 2;
+    }
     if (lua_gettop(L) < 2)
         lua_settop(L, 2);
     lua_pushliteral(L, "t");
@@ -85,10 +160,14 @@ int LoadFileText(lua_State* L)
     return lua_gettop(L);
 }
 
-// dofile(filename) of text chunks only.
+// dofile(filename) of text chunks of the package's folders only.
 int DoFileText(lua_State* L)
 {
     const char* name = luaL_optstring(L, 1, nullptr);
+    if (!InsideScriptFolders(L, name)) {
+        PushOutsideMessage(L, name);
+        return lua_error(L);
+    }
     lua_settop(L, 1);
     if (luaL_loadfilex(L, name, "t") != LUA_OK)
         return lua_error(L);
@@ -108,6 +187,8 @@ int SearchTextModule(lua_State* L)
     if (lua_isnil(L, -2))
         return 1; // the searched names, as the standard searcher answers
     const char* file = lua_tostring(L, -2);
+    if (!InsideScriptFolders(L, file))
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\toutside the package's folders", name, file);
     if (luaL_loadfilex(L, file, "t") != LUA_OK)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file, lua_tostring(L, -1));
     lua_pushstring(L, file);
@@ -147,6 +228,7 @@ void C_TLUABridge::OpenLibraries(bool developerMode)
     }
     lua_pop(m_state, opened);
     lua_checkstack(m_state, 32);
+    C_TScriptLimits::KeepOverrunsUncaught(m_state);
 }
 
 void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder)
@@ -174,6 +256,7 @@ void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QS
     }
     lua_pop(L, 2);
 
+    SetScriptFolders(L, {librariesFolder, packageFolder});
     WrapBaseLoader(L, "load", LoadText);
     WrapBaseLoader(L, "loadstring", LoadText);
     WrapBaseLoader(L, "loadfile", LoadFileText);
@@ -189,7 +272,7 @@ bool C_TLUABridge::RunChunk(const QByteArray& bytes, int results)
     if (luaL_loadbufferx(m_state, bytes.constData(), static_cast<size_t>(bytes.size()), bytes.constData(), "t")
         != LUA_OK)
         return false;
-    return lua_pcallk(m_state, 0, results, 0, 0, nullptr) == LUA_OK;
+    return C_TScriptLimits::ProtectedCall(m_state, 0, results, 0) == LUA_OK;
 }
 
 bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
@@ -197,9 +280,9 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     I_TPackageHost* host = I_TPackageHost::Get();
     m_global = false;
     m_mainScriptPath = mainScriptPath;
-    if (m_state != nullptr)
-        lua_close(m_state);
-    m_state = luaL_newstate();
+    CloseState();
+    m_limits = std::make_unique<C_TScriptLimits>(ScriptInstructionLimit(), ScriptMemoryLimit());
+    m_state = m_limits->NewState();
     if (m_state == nullptr) {
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));
         return false;
@@ -259,7 +342,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     }
     LOG_MAJOR(QStringLiteral("***°°°+++--- InitLocal ---+++°°°***"));
     lua_pushstring(m_state, host->GetChosenPackageParameter().toLocal8Bit().constData());
-    const int code = lua_pcallk(m_state, 1, 0, 0, 0, nullptr);
+    const int code = C_TScriptLimits::ProtectedCall(m_state, 1, 0, 0);
     if (code != LUA_OK) {
         host->CoreCallToGUI(95, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > LUA error during TInitLocal() execution : ")

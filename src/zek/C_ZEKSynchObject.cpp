@@ -14,6 +14,7 @@
 #include "utils/InstanceCounters.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/C_ZEKSynchObjectHybrid.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageHost.h"
@@ -179,7 +180,7 @@ C_ZEKSynchObject* C_ZEKSynchObject::CreateSynchObject(I_TItem* item)
     const QByteArray chunk = statement.toLocal8Bit();
     const int top = lua_gettop(L);
     if (luaL_loadbuffer(L, chunk.constData(), static_cast<size_t>(chunk.size()), chunk.constData()) != LUA_OK ||
-        lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        C_TScriptLimits::ProtectedCall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > ZEKSys.New > ") + statement + QStringLiteral(" > ") + GetDebugInfo(L));
         lua_settop(L, top);
         return nullptr;

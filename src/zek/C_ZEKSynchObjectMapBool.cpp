@@ -11,13 +11,13 @@ bool C_ZEKSynchObjectMapBool::GetObject(const char* key) const
         return false;
     if (key == nullptr)
         key = "";
-    return m_owner->GetSynchMemberBool(QString::fromLatin1(key));
+    return m_owner->GetSynchMemberBool(QString::fromUtf8(key));
 }
 
 void C_ZEKSynchObjectMapBool::SetObject(const char* key, bool value)
 {
     if (m_owner != nullptr)
-        m_owner->SetSynchMemberBool(QString::fromLatin1(key != nullptr ? key : ""), value);
+        m_owner->SetSynchMemberBool(QString::fromUtf8(key != nullptr ? key : ""), value);
 }
 
 void C_ZEKSynchObjectMapBool::RegisterZEKClass()

@@ -11,13 +11,13 @@ float C_ZEKSynchObjectMapFloat::GetObject(const char* key) const
         return 0.0f;
     if (key == nullptr)
         key = "";
-    return m_owner->GetSynchMemberFloat(QString::fromLatin1(key));
+    return m_owner->GetSynchMemberFloat(QString::fromUtf8(key));
 }
 
 void C_ZEKSynchObjectMapFloat::SetObject(const char* key, float value)
 {
     if (m_owner != nullptr)
-        m_owner->SetSynchMemberFloat(QString::fromLatin1(key != nullptr ? key : ""), value);
+        m_owner->SetSynchMemberFloat(QString::fromUtf8(key != nullptr ? key : ""), value);
 }
 
 void C_ZEKSynchObjectMapFloat::RegisterZEKClass()

@@ -11,14 +11,14 @@ long C_ZEKSynchObjectMapLong::GetObject(const char* key) const
         return 0;
     if (key == nullptr)
         key = "";
-    return static_cast<long>(m_owner->GetSynchMemberLong(QString::fromLatin1(key)));
+    return static_cast<long>(m_owner->GetSynchMemberLong(QString::fromUtf8(key)));
 }
 
 void C_ZEKSynchObjectMapLong::SetObject(const char* key, long value)
 {
     // Members are 32-bit: the low bits are stored, the sign widens back.
     if (m_owner != nullptr)
-        m_owner->SetSynchMemberLong(QString::fromLatin1(key != nullptr ? key : ""), static_cast<int>(value));
+        m_owner->SetSynchMemberLong(QString::fromUtf8(key != nullptr ? key : ""), static_cast<int>(value));
 }
 
 void C_ZEKSynchObjectMapLong::RegisterZEKClass()

@@ -6,7 +6,7 @@ class C_ZEKSynchObject;
 
 // The synchronised integers of a scripted object ("SynchObjectMapLong"):
 // reading a key gives the member of that name (0 for an unknown
-// one), assigning stores it for every participant. Keys are Latin-1 names,
+// one), assigning stores it for every participant. Keys are UTF-8 names,
 // as peers and saves hold them. Embedded in its owner; script values that
 // outlive it hold no object.
 class C_ZEKSynchObjectMapLong : public ZEK::Tracked

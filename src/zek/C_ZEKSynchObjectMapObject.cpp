@@ -13,8 +13,8 @@ C_ZEKSynchObject* C_ZEKSynchObjectMapObject::GetObject(const char* key) const
         return nullptr;
     if (key == nullptr)
         key = "";
-    return m_reference ? m_owner->GetReferenceObject(QString::fromLatin1(key))
-                       : m_owner->GetSynchMemberObject(QString::fromLatin1(key));
+    return m_reference ? m_owner->GetReferenceObject(QString::fromUtf8(key))
+                       : m_owner->GetSynchMemberObject(QString::fromUtf8(key));
 }
 
 namespace {
@@ -35,7 +35,7 @@ void C_ZEKSynchObjectMapObject::SetObject(const char* key, C_ZEKSynchObject* val
 {
     if (m_owner == nullptr)
         return;
-    const QString name = QString::fromLatin1(key != nullptr ? key : "");
+    const QString name = QString::fromUtf8(key != nullptr ? key : "");
     if (m_reference)
         m_owner->SetReferenceObject(name, value);
     else

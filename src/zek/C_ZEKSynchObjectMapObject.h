@@ -7,7 +7,7 @@ class C_ZEKSynchObject;
 // The objects among the members or the references of a scripted object
 // ("SynchObjectMapObject"): reading a key gives the object of that name (nil
 // for none), assigning stores it, nil removes it. Keys are
-// Latin-1 names, as peers and saves hold them. Embedded in its owner; script
+// UTF-8 names, as peers and saves hold them. Embedded in its owner; script
 // values that outlive it hold no object.
 class C_ZEKSynchObjectMapObject : public ZEK::Tracked
 {

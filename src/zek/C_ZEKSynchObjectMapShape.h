@@ -6,7 +6,7 @@ class C_ZEKSynchObject;
 
 // The shapes of one class among the members or the references of a scripted
 // object: reading a key gives the object of that name (nil for none or one of
-// another class), assigning stores it, nil removes it. Keys are Latin-1 names,
+// another class), assigning stores it, nil removes it. Keys are UTF-8 names,
 // as peers and saves hold them. Embedded in its owner; script values that
 // outlive it hold no object.
 //

@@ -15,7 +15,7 @@ Shown* C_ZEKSynchObjectMapShape<Derived, Shown, Stored>::GetObject(const char* k
 {
     if (m_owner == nullptr)
         return nullptr;
-    const QString name = QString::fromLatin1(key != nullptr ? key : "");
+    const QString name = QString::fromUtf8(key != nullptr ? key : "");
     C_ZEKSynchObject* found = m_reference ? m_owner->GetReferenceObject(name) : m_owner->GetSynchMemberObject(name);
     return found != nullptr ? Derived::Cast(found) : nullptr;
 }
@@ -25,7 +25,7 @@ void C_ZEKSynchObjectMapShape<Derived, Shown, Stored>::SetObject(const char* key
 {
     if (m_owner == nullptr)
         return;
-    const QString name = QString::fromLatin1(key != nullptr ? key : "");
+    const QString name = QString::fromUtf8(key != nullptr ? key : "");
     if (m_reference)
         m_owner->SetReferenceObject(name, Derived::AsSynchObject(value));
     else

@@ -11,13 +11,13 @@ QString C_ZEKSynchObjectMapString::GetObject(const char* key) const
         return QString();
     if (key == nullptr)
         key = "";
-    return m_owner->GetSynchMemberString(QString::fromLatin1(key));
+    return m_owner->GetSynchMemberString(QString::fromUtf8(key));
 }
 
 void C_ZEKSynchObjectMapString::SetObject(const char* key, QString value)
 {
     if (m_owner != nullptr)
-        m_owner->SetSynchMemberString(QString::fromLatin1(key != nullptr ? key : ""), value);
+        m_owner->SetSynchMemberString(QString::fromUtf8(key != nullptr ? key : ""), value);
 }
 
 void C_ZEKSynchObjectMapString::RegisterZEKClass()

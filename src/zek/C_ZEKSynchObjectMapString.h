@@ -8,7 +8,7 @@ class C_ZEKSynchObject;
 
 // The synchronised texts of a scripted object ("SynchObjectMapString"):
 // reading a key gives the member of that name (the empty text for an unknown
-// one), assigning stores it for every participant. Keys are Latin-1 names,
+// one), assigning stores it for every participant. Keys are UTF-8 names,
 // as peers and saves hold them. Embedded in its owner; script values that
 // outlive it hold no object.
 class C_ZEKSynchObjectMapString : public ZEK::Tracked

@@ -15,6 +15,7 @@
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/C_ZEKStringList.h"
 #include "zek/ScriptHelpers.h"
 #include "zek/ZEK.h"
@@ -152,7 +153,7 @@ int New(lua_State* L)
     const QByteArray chunk = NewChunk(className, global, creationArguments, debugId, debugText).toUtf8();
     const int top = lua_gettop(L);
     if (luaL_loadbuffer(L, chunk.constData(), static_cast<std::size_t>(chunk.size()), "ZEKSys.New") != LUA_OK
-        || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+        || C_TScriptLimits::ProtectedCall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
         // The Lua message is the top value, so the debug text shows it.
         LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className + QStringLiteral(" > ")
                        + GetDebugInfo(L));

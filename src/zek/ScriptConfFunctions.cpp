@@ -18,7 +18,8 @@
 namespace {
 
 // Settings a script must not write: developer mode, the customisation
-// folders' switches and the package read from the developer's folder.
+// folders' switches, the package read from the developer's folder and the
+// bounds of the scripts' own time and memory.
 bool IsProtectedSetting(int key)
 {
     return key == 18 || key == 20 || key == 34;
@@ -27,7 +28,8 @@ bool IsProtectedSetting(int key)
 bool IsProtectedSetting(const QString& key)
 {
     return key == QLatin1String("#18#") || key == QLatin1String("#20#") || key == QLatin1String("#34#")
-           || key == QLatin1String("CurrentPackagECustom");
+           || key == QLatin1String("CurrentPackagECustom") || key == QLatin1String("ScriptInstructionLimit")
+           || key == QLatin1String("ScriptMemoryLimit");
 }
 
 // Passwords and credentials of the store: scripts neither read nor write them.

@@ -3,6 +3,7 @@
 #include "synch/I_TSynchItem.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 
 #include <QRegularExpression>
@@ -162,7 +163,7 @@ bool PutLuaFunctionOnStack(lua_State* L, const QString& name, int& count)
     lua_pushlstring(L, moduleName.constData(), static_cast<size_t>(moduleName.size()));
     const QByteArray functionName = function.toUtf8();
     lua_pushlstring(L, functionName.constData(), static_cast<size_t>(functionName.size()));
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
+    if (C_TScriptLimits::ProtectedCall(L, 2, 1, 0) != LUA_OK) {
         lua_pop(L, 1);
         lua_pushnil(L);
     }

@@ -3,6 +3,7 @@
 #include "resources/I_TResourceManager.h"
 #include "utils/I_TLog.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/ScriptApiCalls.h"
@@ -146,7 +147,7 @@ int TCallFunction(lua_State* L)
     }
     for (int index = 2; index <= count; ++index)
         lua_pushvalue(L, index);
-    if (lua_pcall(L, pushed + count - 1, 1, 0) != LUA_OK) {
+    if (C_TScriptLimits::ProtectedCall(L, pushed + count - 1, 1, 0) != LUA_OK) {
         LOG_ERROR(QStringLiteral("TCallFunction() > LUA error during ") + name + QStringLiteral("() execution : ")
                   + ErrorText(L, -1));
         lua_pop(L, 1);

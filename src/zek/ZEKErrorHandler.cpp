@@ -1,5 +1,7 @@
 #include "zek/ZEKErrorHandler.h"
 
+#include "zek/C_TScriptLimits.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -10,7 +12,7 @@ int ErrorHandler::call(lua_State* L, int arguments, int results)
     const int functionIndex = lua_gettop(L) - arguments;
     pushMessageFunction(L);
     lua_insert(L, functionIndex);
-    const int status = lua_pcall(L, arguments, results, functionIndex);
+    const int status = C_TScriptLimits::ProtectedCall(L, arguments, results, functionIndex);
     lua_remove(L, functionIndex);
     return status;
 }

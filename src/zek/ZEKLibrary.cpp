@@ -1,7 +1,5 @@
 #include "zek/ZEKLibrary.h"
 
-#include <cstdint>
-
 #include "zek/ZEKManager.h"
 
 namespace ZEK {
@@ -9,6 +7,38 @@ namespace ZEK {
 namespace {
 
 constexpr const char* kUsingKey = "ZEK_using";
+constexpr const char* kRawIdsKey = "ZEK_rawids";
+
+// A number naming the object within this state: the same object always gets
+// the same number, and no script learns where the program keeps its memory.
+lua_Integer OpaqueId(lua_State* L, const void* object)
+{
+    if (object == nullptr)
+        return 0;
+    lua_getfield(L, LUA_REGISTRYINDEX, kRawIdsKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kRawIdsKey);
+    }
+    lua_pushlightuserdata(L, const_cast<void*>(object));
+    lua_rawget(L, -2);
+    lua_Integer id = lua_tointegerx(L, -1, nullptr);
+    lua_pop(L, 1);
+    if (id == 0) {
+        lua_getfield(L, -1, "count");
+        id = lua_tointegerx(L, -1, nullptr) + 1;
+        lua_pop(L, 1);
+        lua_pushinteger(L, id);
+        lua_setfield(L, -2, "count");
+        lua_pushlightuserdata(L, const_cast<void*>(object));
+        lua_pushinteger(L, id);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return id;
+}
 
 // The class of a class table at index, or null (instances answer null).
 ClassInfo* ClassOfTable(lua_State* L, int index)
@@ -31,7 +61,7 @@ int Type(lua_State* L)
 int RawPtr(lua_State* L)
 {
     if (InstanceBase* record = ClassInfo::instanceAt(L, 1)) {
-        lua_pushinteger(L, static_cast<lua_Integer>(reinterpret_cast<std::intptr_t>(record->constObjectPtr())));
+        lua_pushinteger(L, OpaqueId(L, record->constObjectPtr()));
         return 1;
     }
     if (ClassInfo* classInfo = ClassOfTable(L, 1))

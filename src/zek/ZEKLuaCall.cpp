@@ -2,6 +2,7 @@
 
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/ZEKErrorHandler.h"
 
 namespace ZEK {
@@ -74,7 +75,7 @@ int LuaCallBase::execute(int arguments, int results)
 
 int LuaCallBase::executeWithHandler(int handlerIndex, int arguments, int results)
 {
-    const int status = lua_pcall(m_L, arguments, results, handlerIndex);
+    const int status = C_TScriptLimits::ProtectedCall(m_L, arguments, results, handlerIndex);
     if (status != LUA_OK) {
         std::size_t length = 0;
         const char* error = lua_type(m_L, -1) == LUA_TSTRING ? lua_tolstring(m_L, -1, &length) : nullptr;

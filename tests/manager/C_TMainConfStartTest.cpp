@@ -2,9 +2,12 @@
 
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
+#include "utils/C_TCrypto.h"
 
 #include <QFile>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -173,8 +176,17 @@ TEST_F(ConfStartTest, MachineWideFileOverridesItsKeys)
 
 TEST_F(ConfStartTest, DamagedFilesKeepTheDefaults)
 {
-    // A line without ":=" (made by a key holding a line break) is skipped, the rest read.
-    ASSERT_TRUE(WriteConf(UserConfPath(), {{"junk line\n#35#", "12"}, {"fade_cords", "false"}}));
+    // A line without ":=" (older writers made one of a key holding a line
+    // break) is skipped, the rest read.
+    {
+        const QByteArray text("junk line\n#35#:=12\nfade_cords:=false\n");
+        int length = 0;
+        const std::unique_ptr<char[]> container = C_TCrypto::CryptV2(&text, &length);
+        QFile file(UserConfPath());
+        ASSERT_TRUE(container && file.open(QIODevice::WriteOnly));
+        file.write("\x02", 1);
+        file.write(container.get(), length);
+    }
     m_core->InitConf();
     EXPECT_EQ(m_core->GetConf(C_TMain::WEBCAM_RENDERER_FPS), 12);
     EXPECT_EQ(m_core->GetConf(QStringLiteral("fade_cords")), QStringLiteral("false"));

@@ -5,6 +5,7 @@
 #include "manager/CoreFixture.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
+#include "zek/I_TScriptServices.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -311,6 +312,24 @@ TEST_F(CoreObjectTest, SavingAndTheMachineWideMirror)
     EXPECT_FALSE(ReadConf(CommonConfPath()).Exists(QStringLiteral("ProxyHost")));
     EXPECT_EQ(m_core->m_commonConf[QStringLiteral("ProxyHost")], QStringLiteral("proxy.example"));
     m_core->m_adminGUI = nullptr;
+}
+
+TEST_F(CoreObjectTest, AScriptsValueNeverBecomesASetting)
+{
+    // A value holding a line feed once read back as developer mode.
+    m_core->DefaultConf();
+    I_TScriptServices* services = I_TScriptServices::Get();
+    const QString values[] = {"x\n#18#:=1", "x\r\n#18#:=1", "x\r#18#:=1", QString("x") + QChar(0) + "\n#18#:=1"};
+    for (const QString& value : values) {
+        services->SetConf(QStringLiteral("Note"), value);
+        C_TConfFile stored = ReadConf(UserConfPath());
+        EXPECT_EQ(stored[QStringLiteral("Note")], value);
+        EXPECT_NE(stored[QStringLiteral("#18#")], QStringLiteral("1"));
+    }
+    m_core->m_conf.Clear();
+    m_core->InitConf();
+    EXPECT_EQ(m_core->GetConf(18), 0);
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Note")), values[3]);
 }
 
 TEST_F(CoreObjectTest, UnwritableFileKeepsValuesInMemory)

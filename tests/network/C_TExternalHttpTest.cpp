@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -151,6 +152,57 @@ TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
     ASSERT_TRUE(WaitResults(1));
     EXPECT_EQ(m_service->RequestCount(), 1);
     EXPECT_EQ(m_results.size(), 1u);
+}
+
+TEST_F(ExternalHttp, OnlyWebAddressesOfAHostAreSent)
+{
+    // A script must not read or write local files through its HTTP client.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("secret.txt", "API_KEY = \"k\""));
+    const QString file = folder.File("secret.txt");
+    const QString made = folder.File("made.txt");
+    struct Case
+    {
+        QString url;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {"file://" + file, "GET"},
+        {"file:" + file, "GET"},
+        {"FILE://" + file, "GET"},
+        {"file://" + made, "PUT"},
+        {"file://" + made, "POST"},
+        {"file://" + file, "DELETE"},
+        {file, "GET"},
+        {"qrc:/qt-project.org/qmime/freedesktop.org.xml", "GET"},
+        {":/qt-project.org/qmime/freedesktop.org.xml", "GET"},
+        {"data:text/plain,hello", "GET"},
+        {"ftp://127.0.0.1/x", "GET"},
+        {"http:///etc/passwd", "GET"},
+        {"https:relative/path", "GET"},
+        {"http://", "GET"},
+    };
+    // Each fails as an unreachable host does, after Request returned.
+    unsigned int expected = 0;
+    for (const Case& c : cases) {
+        LogCapture capture;
+        EXPECT_EQ(m_client->Request(c.url, c.verb, {}, {}, "written"), ++expected) << c.url.toStdString();
+        EXPECT_TRUE(capture.Contains("C_TExternalHttp::Request() Only http and https addresses of a host are sent"))
+            << c.url.toStdString();
+    }
+    EXPECT_TRUE(m_results.empty());
+    ASSERT_TRUE(WaitResults(expected));
+    for (unsigned int i = 0; i < expected; ++i)
+        EXPECT_EQ(m_results.at(i), Result(i + 1, 0, ""));
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(m_service->RequestCount(), 0);
+
+    // Upper-case schemes are the same web address.
+    const unsigned int id = m_client->Request(Url("/missing").replace("http:", "HTTP:"), "GET", {}, {}, "");
+    EXPECT_EQ(id, expected + 1);
+    ASSERT_TRUE(WaitResults(expected + 1));
+    EXPECT_EQ(m_results.back(), Result(id, 404, "{\"error\":\"unknown path\"}"));
 }
 
 TEST_F(ExternalHttp, FailuresKeepTheirNumberAndStatus)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <unistd.h>
 
 namespace
@@ -123,15 +125,83 @@ TEST(ConfFile, SavesPlainText)
     conf["multi"] = "line1\nz:=line2";
     conf["k:=ey"] = "v";
     conf[""] = "nokey";
+    conf["a\n#18#"] = "1";
     conf["last"] = "x";
     conf.Delete("last");
+    conf["url"] = "https://h/?a=50%";
+    LogCapture log;
     ASSERT_TRUE(conf.Save(false));
-    EXPECT_EQ(temp.Read("sub/plain.conf"), QByteArray("empty:=\nmulti:=line1\nz:=line2\nk:=ey:=v\n:=nokey\n"));
+    EXPECT_EQ(temp.Read("sub/plain.conf"), QByteArray("empty:=\nmulti:%=line1%0Az:=line2\nurl:=https://h/?a=50%\n"));
+    EXPECT_TRUE(log.Contains("does not store the key \"k:=ey\""));
+    EXPECT_TRUE(log.Contains("does not store the key \"a%0A#18#\""));
 
     C_TConfFile back;
     back.SetFile(conf.GetFileName());
     ASSERT_TRUE(back.Load(false));
-    EXPECT_EQ(Entries(back), QStringList({"empty=", "multi=line1", "z=line2", "k=ey:=v"}));
+    EXPECT_EQ(Entries(back), QStringList({"empty=", "multi=line1\nz:=line2", "url=https://h/?a=50%"}));
+}
+
+// A value never becomes a key of its own: whatever text a caller stores (a
+// script's setting, a backend answer) reads back as it was, plain and
+// enciphered, next to the settings it tried to forge.
+TEST(ConfFile, EveryValueReadsBackAsWritten)
+{
+    const QString values[] = {
+        "x\n#18#:=1",
+        "x\r\n#18#:=1\r\n",
+        "\r",
+        "#18#:=1",
+        ":=",
+        ":%=",
+        "%0A",
+        "100%",
+        "%",
+        QString("a") + QChar(0) + "#18#:=1",
+        QString(1, QChar(0)),
+        "tab\there\x1b[31m\x7f",
+        "Zoë ✓ 🎲",
+        QString(70000, 'x') + "\n#18#:=1",
+        " ",
+        "",
+    };
+    for (const bool enciphered : {false, true}) {
+        TempFolder temp;
+        C_TConfFile conf;
+        conf.SetFile(temp.File("vorl.client.conf"));
+        conf["#18#"] = "0";
+        for (int i = 0; i < int(std::size(values)); ++i)
+            conf["v" + QString::number(i)] = values[i];
+        ASSERT_TRUE(conf.Save(enciphered));
+
+        C_TConfFile back;
+        back.SetFile(conf.GetFileName());
+        ASSERT_TRUE(back.Load(enciphered));
+        EXPECT_EQ(back.GetKeys(), conf.GetKeys());
+        EXPECT_EQ(back["#18#"], QString("0"));
+        for (int i = 0; i < int(std::size(values)); ++i)
+            EXPECT_EQ(back["v" + QString::number(i)], values[i]) << i << (enciphered ? " enciphered" : " plain");
+    }
+}
+
+TEST(ConfFile, KeysNextToTheEscapedSeparator)
+{
+    // Keys holding ":", "%" or "=" keep their entry whichever separator the
+    // line uses; lines that old files hold read as before.
+    const QString keys[] = {"a:", "a:%", "a%=", "a=", "%", "a::", "x:%:y"};
+    TempFolder temp;
+    C_TConfFile conf;
+    conf.SetFile(temp.File("k.conf"));
+    for (const QString& key : keys) {
+        conf[key + "raw"] = "%=:%=";
+        conf[key] = "\n%=:%=";
+    }
+    ASSERT_TRUE(conf.Save(false));
+    C_TConfFile back;
+    back.SetFile(conf.GetFileName());
+    ASSERT_TRUE(back.Load(false));
+    EXPECT_EQ(Entries(back), Entries(conf));
+
+    EXPECT_EQ(LoadPlain("a:=b:%=c\nd:%=e:=f%0A\n"), QStringList({"a=b:%=c", "d=e:=f\n"}));
 }
 
 TEST(ConfFile, LoadMergesIntoExistingEntries)

@@ -71,6 +71,46 @@ TEST_F(SynchObjectMaps, AZeroByteEndsTheNameButNotTheValue)
     EXPECT_EQ(Eval("result = #o.MemberStrings.ab"), "3");
 }
 
+TEST_F(SynchObjectMaps, NamesReadAsUtf8OnEveryRoad)
+{
+    // Maps, name methods and name lists agree on every name, and the names
+    // reach the program as the text the script wrote.
+    struct Name
+    {
+        const char* lua;
+        QString text;
+        const char* listed; // what the name lists give back to the script
+    };
+    const Name names[] = {
+        {"'\u00e9tat'", QString::fromUtf8("\u00e9tat"), "same"},
+        {"'d\u00e9'", QString::fromUtf8("d\u00e9"), "same"},
+        {"'\U0001F3B2 d\u00e9s'", QString::fromUtf8("\U0001F3B2 d\u00e9s"), "same"},
+        {"'\u65e5\u672c'", QString::fromUtf8("\u65e5\u672c"), "same"},
+        {"'plain'", QStringLiteral("plain"), "same"},
+        // Invalid UTF-8 is one replacement character on every road.
+        {"'\\255x'", QString(QChar(0xFFFD)) + "x", "other"},
+    };
+    for (const Name& name : names) {
+        // "$" stands for the name's Lua literal.
+        QString code = "p = ZEK.SynchObject(0, false); q = ZEK.SynchObject(0, false); "
+                       "p.MemberLongs[$] = 5; p.MemberStrings[$] = 's'; p.MemberBools[$] = true; "
+                       "p.MemberFloats[$] = 2; p.MemberObjects[$] = q; "
+                       "result = tostring(p:MemberLongExists($)) .. tostring(p:MemberStringExists($)) .. "
+                       "tostring(p:MemberBoolExists($)) .. tostring(p:MemberFloatExists($)) .. ' ' .. "
+                       "p.MemberLongs[$] .. p.MemberStrings[$] .. ' ' .. "
+                       "(p:GetMemberObjectsName():at(0) == $ and 'same' or 'other') .. ' ' .. "
+                       "tostring(ZEK.rawptr(p.MemberObjects[$]) == ZEK.rawptr(q))";
+        code.replace(QLatin1Char('$'), QString::fromUtf8(name.lua));
+        const std::string listed = name.listed;
+        EXPECT_EQ(Eval(code.toStdString()), "truetruetruetrue 5s " + listed + " true") << name.lua;
+        C_ZEKSynchObject* p = Item(IdOf("p"))->GetZEKObject(false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetMemberLongsName(), QStringList{name.text}) << name.lua;
+        EXPECT_EQ(QStringList(p->GetMemberObjectsName()), QStringList{name.text}) << name.lua;
+        EXPECT_EQ(p->GetSynchMemberLong(name.text), 5) << name.lua;
+    }
+}
+
 TEST_F(SynchObjectMaps, MapValuesAreViewsOfTheirOwner)
 {
     const Row rows[] = {

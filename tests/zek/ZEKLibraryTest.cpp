@@ -36,6 +36,11 @@ TEST_F(ZEKLibrary, TypeRawptrAndCopy)
         {"local v = ZEK.Vec(1, 2); result = ZEK.rawptr(v) == ZEK.rawptr(v:Self()) and ZEK.rawptr(v) ~= 0", "true"},
         {"result = ZEK.rawptr(ZEK.copy(ZEK.Handle()))", "0"},
         {"result = select('#', ZEK.rawptr('text'))", "0"},
+        // Numbers that name objects, not the program's memory addresses.
+        {"local a, b = ZEK.Vec(1, 2), ZEK.Vec(3, 4); local ia = ZEK.rawptr(a); "
+         "result = (ZEK.rawptr(b) - ia) .. ' ' .. "
+         "tostring(ZEK.rawptr(a) < 100 and ZEK.rawptr(a:Self()) == ZEK.rawptr(a))",
+         "1 true"},
         {"local v = ZEK.Vec(1, 2); local c = ZEK.copy(v); c:SetX(9); result = v:GetX() .. c:GetX()", "19"},
         {"result = select('#', ZEK.copy(5))", "0"},
     };
