@@ -195,10 +195,10 @@ void C_TFakeAudioDevice::Run()
     auto next = std::chrono::steady_clock::now();
     while (m_running.load()) {
         if (m_killed.load()) {
+            C_TMediaLogSink::Log(QStringLiteral("C_TFakeAudioDevice::Run > thread has ended pre-maturely"));
             m_running.store(false);
             m_playing.store(false);
             m_recording.store(false);
-            C_TMediaLogSink::Log(QStringLiteral("C_TFakeAudioDevice::Run > thread has ended pre-maturely"));
             return;
         }
         if (m_recording.load()) {
