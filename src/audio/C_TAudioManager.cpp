@@ -27,8 +27,9 @@ void C_TAudioManager::Start()
     if (!m_device && m_hooks.createDevice) {
         std::unique_ptr<I_TAudioDevice> device = m_hooks.createDevice();
         if (device && device->Init() != 0) {
-            LOG_ERROR(QStringLiteral("C_TAudioManager::Start() > the audio device \"") + device->Name() +
-                      QStringLiteral("\" did not open"));
+            // A machine without sound still takes part; the next Start tries again.
+            LOG_WARNING(QStringLiteral("C_TAudioManager::Start() > the audio device \"") + device->Name()
+                        + QStringLiteral("\" did not open"));
             return;
         }
         m_device = std::move(device);
@@ -37,12 +38,12 @@ void C_TAudioManager::Start()
         return;
     m_device->RegisterAudioCallback(&m_playout);
     if (m_device->InitPlayout() != 0 || m_device->StartPlayout() != 0) {
-        LOG_ERROR(QStringLiteral("C_TAudioManager::Start() > playout did not start on \"") + m_device->Name() +
-                  QStringLiteral("\""));
+        LOG_ERROR(QStringLiteral("C_TAudioManager::Start() > playout did not start on \"") + m_device->Name()
+                  + QStringLiteral("\""));
         return;
     }
-    LOG2(QStringLiteral("C_TAudioManager::Start() > playing the room through \"") + m_device->Name() +
-         QStringLiteral("\""));
+    LOG2(QStringLiteral("C_TAudioManager::Start() > playing the room through \"") + m_device->Name()
+         + QStringLiteral("\""));
 }
 
 void C_TAudioManager::Stop()
