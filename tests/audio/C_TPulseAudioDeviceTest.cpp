@@ -117,6 +117,11 @@ double Frequency(const std::vector<int16_t>& samples)
 // tone played into the null sink comes back through its monitor.
 TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
 {
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    // libpulse is not instrumented: its lock-free memory pools, shared by the
+    // two streams' threads, read as races to ThreadSanitizer.
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
     if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
         SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
     PrivatePulse pulse;
