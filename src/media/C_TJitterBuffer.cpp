@@ -148,8 +148,13 @@ bool C_TJitterBuffer::ProduceLocked()
 {
     if (m_packets.empty())
         return false;
-    auto next = m_packets.begin();
     const int64_t wanted = m_lastPlayedSequence + 1;
+    // Nothing older than the packet wanted may block the queue.
+    while (!m_packets.empty() && m_packets.begin()->first < wanted)
+        m_packets.erase(m_packets.begin());
+    if (m_packets.empty())
+        return false;
+    auto next = m_packets.begin();
     int16_t* pcm = m_decodeScratch.data();
     int decoded = 0;
     uint32_t timestamp = 0;

@@ -135,6 +135,9 @@ TEST_F(C_TSequencerAudioAddTest, ClientTableAndFrames)
     EXPECT_EQ(frame.timestamp_, 0u);
     EXPECT_TRUE(std::all_of(frame.data_, frame.data_ + 480, [](int16_t s) { return s == 0; }));
 
+    mixer.LogEnque();
+    EXPECT_TRUE(log.Contains("C_TSequencerAudioAdd::EnqueBuff Buffer 1 size(ms) is 0")) << log.Text().toStdString();
+
     mixer.RemoveClient(5);
     EXPECT_TRUE(log.Contains("C_TSequencerAudioAdd::AddClient() > AUDIO REMOVE client ID=0x5"));
     mixer.RemoveClient(5);
