@@ -8,7 +8,8 @@ packages=(
   qtbase5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev-tools libqt5svg5-dev
   liblua5.2-dev lua-socket lua-socket-dev
   libcrypto++-dev libcjson-dev zlib1g-dev
-  libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev
+  libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev libspeexdsp-dev libpulse-dev
+  pulseaudio pulseaudio-utils espeak-ng sox
   libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "manager/CoreWiring.h"
 
+#include "audio/AudioDeviceChoice.h"
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
@@ -1234,6 +1235,9 @@ void InstallRoomHooks()
     if (core != nullptr && core->m_audioManager != nullptr) {
         C_TAudioManager::S_THooks audio;
         audio.localParticipant = LocalParticipant;
+        audio.createDevice = [] {
+            return CreateAudioDevice(C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("CustomConf/"));
+        };
         core->m_audioManager->SetHooks(audio);
     }
     C_TVideoManager::SetHooks(VideoHooks());

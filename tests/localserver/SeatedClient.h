@@ -37,6 +37,8 @@ public:
     SeatedClient& operator=(const SeatedClient&) = delete;
 
     bool Start(const QString& clientConf, const QStringList& arguments = {});
+    // The user folder's override folder, where files written before Start are read.
+    QString CustomConfFolder() const { return m_home.Path() + QStringLiteral(".local/share/corvale/CustomConf/"); }
     // From the login panel to the join panel: the address, then the
     // deployment's password, each with Return.
     ::testing::AssertionResult SignIn(LocalServerProcess& server, const QString& address);

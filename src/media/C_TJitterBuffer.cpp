@@ -1,0 +1,275 @@
+#include "media/C_TJitterBuffer.h"
+
+#include "media/C_TMediaLogSink.h"
+
+#include <opus.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// 120 ms, the longest Opus packet.
+constexpr int kMaxPacketSamples = 5760;
+constexpr int kSamplesPerMs = kAudioRate / 1000;
+constexpr int kMinTargetMs = 40;
+constexpr int kMaxTargetMs = 1000;
+// Buffer above target + this plays faster.
+constexpr int kAccelerateMarginMs = 60;
+constexpr size_t kDelayWindow = 50;
+} // namespace
+
+C_TJitterBuffer::C_TJitterBuffer()
+    : m_decodeScratch(kMaxPacketSamples)
+    , m_targetMs(kMinTargetMs)
+{
+    int error = OPUS_OK;
+    m_decoder = opus_decoder_create(kAudioRate, 1, &error);
+    if (error != OPUS_OK) {
+        C_TMediaLogSink::Log(QStringLiteral("C_TJitterBuffer::C_TJitterBuffer > opus_decoder_create failed: ")
+                             + QString::fromLatin1(opus_strerror(error)));
+        m_decoder = nullptr;
+    }
+    m_staged.reserve(kMaxPacketSamples + kAudioFrameSamples);
+}
+
+C_TJitterBuffer::~C_TJitterBuffer()
+{
+    if (m_decoder != nullptr)
+        opus_decoder_destroy(m_decoder);
+}
+
+C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader& header, const uint8_t* payload,
+                                                              size_t length, uint32_t receiveTime)
+{
+    if (header.payloadType != S_TRtpHeader::kPayloadOpus)
+        return e_InsertResult::WrongPayloadType;
+    if (length == 0 || payload == nullptr)
+        return e_InsertResult::Empty;
+    if (length > kMaxPayloadBytes)
+        return e_InsertResult::TooLarge;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int64_t sequence = header.sequence;
+    if (m_haveSequence) {
+        const auto step = static_cast<int16_t>(static_cast<uint16_t>(header.sequence - m_highestSequence));
+        sequence = m_highestSequence + step;
+    }
+
+    e_InsertResult result = e_InsertResult::Inserted;
+    if (BreaksStreamLocked(sequence, header.timestamp)) {
+        FlushLocked();
+        m_havePlayed = false;
+        m_relativeDelays.clear();
+        m_haveSequence = false;
+        sequence = header.sequence;
+        result = e_InsertResult::Resynchronised;
+    } else if (m_havePlayed && sequence <= m_lastPlayedSequence) {
+        return e_InsertResult::Late;
+    } else if (m_packets.count(sequence) != 0) {
+        return e_InsertResult::Duplicate;
+    }
+
+    if (static_cast<int>(m_packets.size()) >= kMaxPackets) {
+        FlushLocked();
+        result = e_InsertResult::Flushed;
+    }
+
+    S_TPacket packet;
+    packet.timestamp = header.timestamp;
+    const int duration = opus_packet_get_nb_samples(payload, static_cast<opus_int32>(length), kAudioRate);
+    // A packet Opus cannot read still takes its place; decoding it conceals.
+    packet.duration = duration > 0 ? std::min(duration, kMaxPacketSamples) : m_lastDuration;
+    packet.payload.assign(payload, payload + length);
+    m_packets.emplace(sequence, std::move(packet));
+    if (!m_haveSequence || sequence > m_highestSequence)
+        m_highestSequence = sequence;
+    m_haveSequence = true;
+
+    if (BufferedSamplesLocked() > kMaxDelayMs * kSamplesPerMs) {
+        auto kept = m_packets.extract(sequence);
+        FlushLocked();
+        m_packets.insert(std::move(kept));
+        result = e_InsertResult::Flushed;
+    }
+    UpdateDelayLocked(header.timestamp, receiveTime);
+    return result;
+}
+
+bool C_TJitterBuffer::BreaksStreamLocked(int64_t sequence, uint32_t timestamp) const
+{
+    int64_t referenceSequence = 0;
+    uint32_t referenceTimestamp = 0;
+    int duration = m_lastDuration;
+    if (m_havePlayed) {
+        referenceSequence = m_lastPlayedSequence;
+        referenceTimestamp = m_lastPlayedTimestamp;
+    } else if (!m_packets.empty()) {
+        referenceSequence = m_packets.begin()->first;
+        referenceTimestamp = m_packets.begin()->second.timestamp;
+        duration = m_packets.begin()->second.duration;
+    } else {
+        return false;
+    }
+    const int64_t steps = sequence - referenceSequence;
+    if (steps > kMaxPackets || steps < -kMaxPackets)
+        return true;
+    const auto expected = static_cast<uint32_t>(referenceTimestamp + static_cast<uint32_t>(steps * duration));
+    const auto offset = static_cast<int32_t>(timestamp - expected);
+    return offset > kMaxDelayMs * kSamplesPerMs || offset < -kMaxDelayMs * kSamplesPerMs;
+}
+
+void C_TJitterBuffer::UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime)
+{
+    m_relativeDelays.push_back(static_cast<int32_t>(receiveTime - timestamp));
+    if (m_relativeDelays.size() > kDelayWindow)
+        m_relativeDelays.pop_front();
+    const auto [low, high] = std::minmax_element(m_relativeDelays.begin(), m_relativeDelays.end());
+    const int64_t jitterMs = (static_cast<int64_t>(*high) - *low) / kSamplesPerMs;
+    const int64_t target = jitterMs + m_lastDuration / kSamplesPerMs;
+    m_targetMs = static_cast<int>(std::clamp<int64_t>(target, kMinTargetMs, kMaxTargetMs));
+}
+
+int C_TJitterBuffer::BufferedSamplesLocked() const
+{
+    int samples = static_cast<int>(m_staged.size());
+    for (const auto& entry : m_packets)
+        samples += entry.second.duration;
+    return samples;
+}
+
+void C_TJitterBuffer::StageLocked(const int16_t* samples, int count, uint32_t timestamp)
+{
+    if (m_staged.empty())
+        m_stagedTimestamp = timestamp;
+    m_staged.insert(m_staged.end(), samples, samples + count);
+}
+
+bool C_TJitterBuffer::ProduceLocked()
+{
+    if (m_packets.empty())
+        return false;
+    const int64_t wanted = m_lastPlayedSequence + 1;
+    // Nothing older than the packet wanted may block the queue.
+    while (!m_packets.empty() && m_packets.begin()->first < wanted)
+        m_packets.erase(m_packets.begin());
+    if (m_packets.empty())
+        return false;
+    auto next = m_packets.begin();
+    int16_t* pcm = m_decodeScratch.data();
+    int decoded = 0;
+    uint32_t timestamp = 0;
+    if (next->first == wanted) {
+        const S_TPacket& packet = next->second;
+        decoded = opus_decode(m_decoder, packet.payload.data(), static_cast<opus_int32>(packet.payload.size()), pcm,
+                              kMaxPacketSamples, 0);
+        if (decoded < 0)
+            decoded = opus_decode(m_decoder, nullptr, 0, pcm, packet.duration, 0);
+        timestamp = packet.timestamp;
+        m_lastDuration = packet.duration;
+        m_packets.erase(next);
+    } else {
+        // The packet wanted is lost: its successor may carry a copy of it.
+        const int duration = m_lastDuration;
+        if (next->first == wanted + 1)
+            decoded = opus_decode(m_decoder, next->second.payload.data(),
+                                  static_cast<opus_int32>(next->second.payload.size()), pcm, duration, 1);
+        else
+            decoded = opus_decode(m_decoder, nullptr, 0, pcm, duration, 0);
+        timestamp = m_lastPlayedTimestamp + static_cast<uint32_t>(m_lastDuration);
+    }
+    if (decoded < 0) {
+        std::fill_n(pcm, m_lastDuration, int16_t{0});
+        decoded = m_lastDuration;
+    }
+    m_lastPlayedSequence = wanted;
+    m_lastPlayedTimestamp = timestamp;
+    StageLocked(pcm, decoded, timestamp);
+    return true;
+}
+
+bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_decoder == nullptr)
+        return false;
+    const auto silence = [&out] {
+        std::memset(out.samples, 0, sizeof(out.samples));
+        out.samplesPerChannel = kAudioFrameSamples;
+        out.timestamp = 0;
+        out.muted = true;
+        return true;
+    };
+    if (!m_playing) {
+        if (m_packets.empty() || BufferedSamplesLocked() < m_targetMs * kSamplesPerMs)
+            return silence();
+        m_playing = true;
+        const auto& first = *m_packets.begin();
+        m_lastPlayedSequence = first.first - 1;
+        m_lastDuration = first.second.duration;
+        m_lastPlayedTimestamp = first.second.timestamp - static_cast<uint32_t>(m_lastDuration);
+        m_havePlayed = true;
+    }
+
+    if (BufferedSamplesLocked() > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs) {
+        while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
+        }
+        if (m_staged.size() >= 2u * kAudioFrameSamples) {
+            m_staged.erase(m_staged.begin(), m_staged.begin() + kAudioFrameSamples);
+            m_stagedTimestamp += kAudioFrameSamples;
+            ++m_accelerated;
+        }
+    }
+    while (m_staged.size() < static_cast<size_t>(kAudioFrameSamples) && ProduceLocked()) {
+    }
+    if (m_staged.empty()) {
+        // The talker stopped, or the network did: buffer again before playing on.
+        m_playing = false;
+        return silence();
+    }
+    const size_t served = std::min(m_staged.size(), static_cast<size_t>(kAudioFrameSamples));
+    std::copy_n(m_staged.begin(), served, out.samples);
+    std::fill(out.samples + served, out.samples + kAudioFrameSamples, int16_t{0});
+    out.samplesPerChannel = kAudioFrameSamples;
+    out.timestamp = m_stagedTimestamp;
+    out.muted = false;
+    m_staged.erase(m_staged.begin(), m_staged.begin() + static_cast<std::ptrdiff_t>(served));
+    m_stagedTimestamp += static_cast<uint32_t>(served);
+    return true;
+}
+
+void C_TJitterBuffer::FlushLocked()
+{
+    m_packets.clear();
+    m_staged.clear();
+    m_playing = false;
+}
+
+void C_TJitterBuffer::Flush()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FlushLocked();
+}
+
+int C_TJitterBuffer::CurrentBufferMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return BufferedSamplesLocked() / kSamplesPerMs;
+}
+
+int C_TJitterBuffer::TargetDelayMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_targetMs;
+}
+
+int C_TJitterBuffer::PacketCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_packets.size());
+}
+
+unsigned int C_TJitterBuffer::AcceleratedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accelerated;
+}

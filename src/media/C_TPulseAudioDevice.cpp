@@ -1,0 +1,331 @@
+#include "media/C_TPulseAudioDevice.h"
+
+#include "media/AudioFormat.h"
+#include "media/C_TMediaLogSink.h"
+
+#include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <pulse/simple.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kApplication[] = "corvale";
+// The longest wait for the server while listing devices.
+constexpr auto kListTimeout = std::chrono::seconds(3);
+
+struct S_TListState
+{
+    QList<QPair<QString, QString>>* sinks = nullptr;
+    QList<QPair<QString, QString>>* sources = nullptr;
+    int pending = 0;
+    bool failed = false;
+};
+
+void OnSink(pa_context*, const pa_sink_info* info, int eol, void* user)
+{
+    auto* state = static_cast<S_TListState*>(user);
+    if (eol != 0) {
+        --state->pending;
+        return;
+    }
+    if (info != nullptr)
+        state->sinks->append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+}
+
+void OnSource(pa_context*, const pa_source_info* info, int eol, void* user)
+{
+    auto* state = static_cast<S_TListState*>(user);
+    if (eol != 0) {
+        --state->pending;
+        return;
+    }
+    if (info != nullptr)
+        state->sources->append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+}
+
+pa_sample_spec SampleSpec(int channels)
+{
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = kAudioRate;
+    spec.channels = static_cast<uint8_t>(channels);
+    return spec;
+}
+
+} // namespace
+
+C_TPulseAudioDevice::~C_TPulseAudioDevice()
+{
+    Terminate();
+}
+
+bool C_TPulseAudioDevice::ListDevices()
+{
+    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(), &pa_mainloop_free);
+    if (!loop)
+        return false;
+    std::unique_ptr<pa_context, decltype(&pa_context_unref)> context(
+        pa_context_new(pa_mainloop_get_api(loop.get()), kApplication), &pa_context_unref);
+    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+
+    QList<QPair<QString, QString>> sinks;
+    QList<QPair<QString, QString>> sources;
+    S_TListState state;
+    state.sinks = &sinks;
+    state.sources = &sources;
+    bool asked = false;
+    const auto deadline = std::chrono::steady_clock::now() + kListTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pa_context_state_t contextState = pa_context_get_state(context.get());
+        if (contextState == PA_CONTEXT_FAILED || contextState == PA_CONTEXT_TERMINATED)
+            break;
+        if (contextState == PA_CONTEXT_READY && !asked) {
+            state.pending = 2;
+            pa_operation_unref(pa_context_get_sink_info_list(context.get(), &OnSink, &state));
+            pa_operation_unref(pa_context_get_source_info_list(context.get(), &OnSource, &state));
+            asked = true;
+        }
+        if (asked && state.pending == 0)
+            break;
+        // Bounded so that a silent server cannot hold the caller past the deadline.
+        pa_mainloop_prepare(loop.get(), 100 * 1000);
+        pa_mainloop_poll(loop.get());
+        pa_mainloop_dispatch(loop.get());
+    }
+    pa_context_disconnect(context.get());
+    if (!asked || state.pending != 0)
+        return false;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sinks.clear();
+    m_sources.clear();
+    for (const auto& sink : sinks)
+        m_sinks.append({sink.first, sink.second});
+    for (const auto& source : sources)
+        m_sources.append({source.first, source.second});
+    return true;
+}
+
+int32_t C_TPulseAudioDevice::Init()
+{
+    if (!ListDevices()) {
+        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::Init > no PulseAudio server answers"));
+        return -1;
+    }
+    m_initialised = true;
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::Terminate()
+{
+    StopPlayout();
+    StopRecording();
+    m_initialised = false;
+    return 0;
+}
+
+int16_t C_TPulseAudioDevice::PlayoutDevices()
+{
+    ListDevices();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int16_t>(m_sinks.size());
+}
+
+int16_t C_TPulseAudioDevice::RecordingDevices()
+{
+    ListDevices();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int16_t>(m_sources.size());
+}
+
+int32_t C_TPulseAudioDevice::PlayoutDeviceName(int index, QString& name, QString& guid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index == kDefaultDevice) {
+        name = QStringLiteral("Default");
+        guid.clear();
+        return 0;
+    }
+    if (index < 0 || index >= m_sinks.size())
+        return -1;
+    name = m_sinks.at(index).description;
+    guid = m_sinks.at(index).name;
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::RecordingDeviceName(int index, QString& name, QString& guid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index == kDefaultDevice) {
+        name = QStringLiteral("Default");
+        guid.clear();
+        return 0;
+    }
+    if (index < 0 || index >= m_sources.size())
+        return -1;
+    name = m_sources.at(index).description;
+    guid = m_sources.at(index).name;
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::SetPlayoutDevice(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index != kDefaultDevice && (index < 0 || index >= m_sinks.size()))
+        return -1;
+    m_playoutIndex = index;
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::SetRecordingDevice(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index != kDefaultDevice && (index < 0 || index >= m_sources.size()))
+        return -1;
+    m_recordingIndex = index;
+    return 0;
+}
+
+QByteArray C_TPulseAudioDevice::DeviceName(const QList<S_TDevice>& devices, int index)
+{
+    if (index < 0 || index >= devices.size())
+        return {};
+    return devices.at(index).name.toUtf8();
+}
+
+int32_t C_TPulseAudioDevice::InitPlayout()
+{
+    return m_initialised ? 0 : -1;
+}
+
+int32_t C_TPulseAudioDevice::InitRecording()
+{
+    return m_initialised ? 0 : -1;
+}
+
+int32_t C_TPulseAudioDevice::StartPlayout()
+{
+    if (!m_initialised)
+        return -1;
+    if (m_playing.load())
+        return 0;
+    if (m_playoutThread.joinable())
+        m_playoutThread.join();
+    QByteArray device;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        device = DeviceName(m_sinks, m_playoutIndex);
+    }
+    m_playing.store(true);
+    m_playoutThread = std::thread(&C_TPulseAudioDevice::PlayoutLoop, this, device);
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::StopPlayout()
+{
+    m_playing.store(false);
+    if (m_playoutThread.joinable())
+        m_playoutThread.join();
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::StartRecording()
+{
+    if (!m_initialised)
+        return -1;
+    if (m_recording.load())
+        return 0;
+    if (m_recordingThread.joinable())
+        m_recordingThread.join();
+    QByteArray device;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        device = DeviceName(m_sources, m_recordingIndex);
+    }
+    m_recording.store(true);
+    m_recordingThread = std::thread(&C_TPulseAudioDevice::RecordingLoop, this, device);
+    return 0;
+}
+
+int32_t C_TPulseAudioDevice::StopRecording()
+{
+    m_recording.store(false);
+    if (m_recordingThread.joinable())
+        m_recordingThread.join();
+    return 0;
+}
+
+void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
+{
+    const int channels = PlayoutChannels();
+    const pa_sample_spec spec = SampleSpec(channels);
+    const auto chunkBytes = static_cast<uint32_t>(kAudioFrameSamples * channels * sizeof(int16_t));
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = 4 * chunkBytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = chunkBytes;
+    attr.fragsize = static_cast<uint32_t>(-1);
+    int error = 0;
+    pa_simple* stream =
+        pa_simple_new(nullptr, kApplication, PA_STREAM_PLAYBACK, device.isEmpty() ? nullptr : device.constData(),
+                      "playout", &spec, nullptr, &attr, &error);
+    if (stream == nullptr) {
+        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > cannot open: ")
+                             + QString::fromUtf8(pa_strerror(error)));
+        m_playing.store(false);
+        return;
+    }
+    SetPlayoutDelay(static_cast<uint16_t>(4 * kAudioFrameMs));
+    std::vector<int16_t> chunk(static_cast<size_t>(kAudioFrameSamples * channels));
+    while (m_playing.load()) {
+        FetchPlayout(chunk.data(), kAudioFrameSamples);
+        if (pa_simple_write(stream, chunk.data(), chunkBytes, &error) < 0) {
+            C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > %1: thread has ended pre-maturely")
+                                     .arg(QString::fromUtf8(pa_strerror(error))));
+            m_playing.store(false);
+            break;
+        }
+    }
+    pa_simple_free(stream);
+}
+
+void C_TPulseAudioDevice::RecordingLoop(QByteArray device)
+{
+    const pa_sample_spec spec = SampleSpec(1);
+    const auto chunkBytes = static_cast<uint32_t>(kAudioFrameSamples * sizeof(int16_t));
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(-1);
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = chunkBytes;
+    int error = 0;
+    pa_simple* stream =
+        pa_simple_new(nullptr, kApplication, PA_STREAM_RECORD, device.isEmpty() ? nullptr : device.constData(),
+                      "recording", &spec, nullptr, &attr, &error);
+    if (stream == nullptr) {
+        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::RecordingLoop > cannot open: ")
+                             + QString::fromUtf8(pa_strerror(error)));
+        m_recording.store(false);
+        return;
+    }
+    std::vector<int16_t> chunk(kAudioFrameSamples);
+    while (m_recording.load()) {
+        if (pa_simple_read(stream, chunk.data(), chunkBytes, &error) < 0) {
+            C_TMediaLogSink::Log(
+                QStringLiteral("C_TPulseAudioDevice::RecordingLoop > %1: thread has ended pre-maturely")
+                    .arg(QString::fromUtf8(pa_strerror(error))));
+            m_recording.store(false);
+            break;
+        }
+        DeliverRecorded(chunk.data(), chunk.size(), kAudioFrameMs);
+    }
+    pa_simple_free(stream);
+}

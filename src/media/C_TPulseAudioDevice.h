@@ -1,0 +1,61 @@
+#pragma once
+
+#include "media/C_TAudioDeviceBase.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// The machine's sound through PulseAudio (or PipeWire's Pulse server): one
+// blocking stream per direction, 48 kHz 16-bit, each on its own thread that
+// the stream's own pace drives in 10 ms chunks. Devices are the server's
+// sinks and sources, listed at Init and when asked for the count.
+class C_TPulseAudioDevice : public C_TAudioDeviceBase
+{
+public:
+    C_TPulseAudioDevice() = default;
+    ~C_TPulseAudioDevice() override;
+
+    QString Name() const override { return QStringLiteral("pulse"); }
+    int32_t Init() override;
+    int32_t Terminate() override;
+    int16_t PlayoutDevices() override;
+    int16_t RecordingDevices() override;
+    int32_t PlayoutDeviceName(int index, QString& name, QString& guid) override;
+    int32_t RecordingDeviceName(int index, QString& name, QString& guid) override;
+    int32_t SetPlayoutDevice(int index) override;
+    int32_t SetRecordingDevice(int index) override;
+    int32_t InitPlayout() override;
+    int32_t StartPlayout() override;
+    int32_t StopPlayout() override;
+    bool Playing() const override { return m_playing.load(); }
+    int32_t InitRecording() override;
+    int32_t StartRecording() override;
+    int32_t StopRecording() override;
+    bool Recording() const override { return m_recording.load(); }
+
+private:
+    struct S_TDevice
+    {
+        QString name; // the server's name, which opens it
+        QString description;
+    };
+    // Asks the server for its sinks and sources; false when it cannot be reached.
+    bool ListDevices();
+    void PlayoutLoop(QByteArray device);
+    void RecordingLoop(QByteArray device);
+    static QByteArray DeviceName(const QList<S_TDevice>& devices, int index);
+
+    mutable std::mutex m_mutex;
+    QList<S_TDevice> m_sinks;
+    QList<S_TDevice> m_sources;
+    int m_playoutIndex = kDefaultDevice;
+    int m_recordingIndex = kDefaultDevice;
+    bool m_initialised = false;
+    std::thread m_playoutThread;
+    std::thread m_recordingThread;
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_recording{false};
+};

@@ -1,0 +1,202 @@
+#include "OpusStream.h"
+
+#include "media/C_TJitterBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using Result = C_TJitterBuffer::e_InsertResult;
+
+C_TJitterBuffer::e_InsertResult Insert(C_TJitterBuffer& buffer, const S_TOpusPacket& packet, uint32_t arrival)
+{
+    return buffer.InsertPacket(packet.header, packet.payload.data(), packet.payload.size(), arrival);
+}
+
+// Pulls frames until count unmuted ones were served; their samples in order.
+void Pull(C_TJitterBuffer& buffer, int frames, std::vector<int16_t>& played, std::vector<uint32_t>* stamps = nullptr)
+{
+    for (int i = 0; i < frames; ++i) {
+        S_TAudioFrame10ms frame;
+        ASSERT_TRUE(buffer.GetAudio(frame));
+        if (frame.muted)
+            continue;
+        played.insert(played.end(), frame.samples, frame.samples + frame.samplesPerChannel);
+        if (stamps != nullptr)
+            stamps->push_back(frame.timestamp);
+    }
+}
+
+} // namespace
+
+// Arrival in order with a steady lead, and arrival shuffled inside windows of
+// four packets: either way the frames are libopus's own decode, in order, and
+// each frame carries the RTP timestamp it plays.
+TEST(C_TJitterBuffer, InOrderAndShuffledArrivalPlayWhatLibopusDecodes)
+{
+    const auto stream = MakeOpusStream(40, 3, 440.0, 0, 6000.0, 65530, 4294967000u);
+    const std::vector<int16_t> expected = DecodeDirectly(stream);
+
+    {
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        std::vector<uint32_t> stamps;
+        Insert(buffer, stream[0], 0);
+        for (size_t i = 1; i < stream.size(); ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played, &stamps);
+        }
+        Pull(buffer, 4, played, &stamps);
+        ASSERT_EQ(played.size(), expected.size());
+        EXPECT_TRUE(played == expected);
+        ASSERT_FALSE(stamps.empty());
+        for (size_t i = 0; i < stamps.size(); ++i)
+            EXPECT_EQ(stamps[i], static_cast<uint32_t>(4294967000u + 480u * i)) << i;
+    }
+    {
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        std::mt19937 random(7);
+        uint32_t arrival = 0;
+        for (size_t window = 0; window < stream.size(); window += 4) {
+            std::vector<size_t> order{window, window + 1, window + 2, window + 3};
+            std::shuffle(order.begin(), order.end(), random);
+            for (size_t index : order)
+                ASSERT_EQ(Insert(buffer, stream[index], arrival += 960), Result::Inserted);
+            Pull(buffer, 8, played);
+        }
+        Pull(buffer, 8, played);
+        EXPECT_EQ(buffer.AcceleratedFrames(), 0u);
+        ASSERT_EQ(played.size(), expected.size());
+        EXPECT_TRUE(played == expected);
+    }
+}
+
+// One lost packet is played from the FEC copy its successor carries, or with
+// loss concealment when the successor is lost too: the gap is neither
+// silent nor louder than the tone around it.
+TEST(C_TJitterBuffer, LossIsConcealedWithEnergyNearItsNeighbours)
+{
+    const auto stream = MakeOpusStream(30, 3, 300.0, 30);
+    const struct
+    {
+        const char* name;
+        std::vector<size_t> lost;
+    } cases[] = {{"FEC from the next packet", {12}}, {"concealment of two in a row", {12, 13}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        for (size_t i = 0; i < stream.size(); ++i) {
+            if (std::find(c.lost.begin(), c.lost.end(), i) == c.lost.end())
+                Insert(buffer, stream[i], static_cast<uint32_t>(i * 960));
+            if (i >= 2)
+                Pull(buffer, 2, played);
+        }
+        Pull(buffer, 4, played);
+        ASSERT_GE(played.size(), 30u * 960u - 960u);
+        const double before = Rms(played.data() + 10 * 960, 960);
+        const double gap = Rms(played.data() + 12 * 960, 960);
+        const double after = Rms(played.data() + (c.lost.back() + 2) * 960, 960);
+        EXPECT_GT(gap, 0.3 * std::min(before, after));
+        EXPECT_LT(gap, 1.5 * std::max(before, after));
+    }
+}
+
+TEST(C_TJitterBuffer, OverflowFlushesAtSeventySixPacketsOrPastTwoSeconds)
+{
+    const auto stream = MakeOpusStream(76, 3);
+    C_TJitterBuffer buffer;
+    for (size_t i = 0; i < 75; ++i)
+        ASSERT_EQ(Insert(buffer, stream[i], 0), Result::Inserted) << i;
+    EXPECT_EQ(buffer.PacketCount(), 75);
+    EXPECT_EQ(Insert(buffer, stream[75], 0), Result::Flushed);
+    EXPECT_EQ(buffer.PacketCount(), 1);
+
+    // 60 ms packets (Opus TOC configuration 3): the 34th brings 2040 ms.
+    C_TJitterBuffer delay;
+    const uint8_t sixtyMs[] = {0x18, 0x0B, 0xAD};
+    S_TRtpHeader header;
+    header.payloadType = S_TRtpHeader::kPayloadOpus;
+    for (int i = 0; i < 34; ++i) {
+        header.sequence = static_cast<uint16_t>(i);
+        header.timestamp = static_cast<uint32_t>(i * 2880);
+        const Result result = delay.InsertPacket(header, sixtyMs, sizeof(sixtyMs), 0);
+        EXPECT_EQ(result, i < 33 ? Result::Inserted : Result::Flushed) << i;
+    }
+    EXPECT_EQ(delay.PacketCount(), 1);
+    EXPECT_LE(delay.CurrentBufferMs(), 60);
+}
+
+TEST(C_TJitterBuffer, RefusesOrResynchronisesOnPacketsThatBreakTheStream)
+{
+    const auto stream = MakeOpusStream(6, 3);
+    C_TJitterBuffer buffer;
+    for (size_t i = 0; i < 4; ++i)
+        Insert(buffer, stream[i], 0);
+    std::vector<int16_t> played;
+    Pull(buffer, 4, played); // packets 0 and 1 played
+
+    S_TOpusPacket wrongType = stream[4];
+    wrongType.header.payloadType = 2;
+    S_TOpusPacket jump = stream[4];
+    jump.header.timestamp += 0x80000000u;
+    const struct
+    {
+        const char* name;
+        S_TRtpHeader header;
+        size_t length;
+        Result expected;
+    } cases[] = {
+        {"duplicate", stream[3].header, stream[3].payload.size(), Result::Duplicate},
+        {"late", stream[0].header, stream[0].payload.size(), Result::Late},
+        {"payload type 2", wrongType.header, stream[4].payload.size(), Result::WrongPayloadType},
+        {"zero length", stream[4].header, 0, Result::Empty},
+        {"65535 bytes", stream[4].header, 65535, Result::TooLarge},
+        {"timestamp 2^31 away", jump.header, stream[4].payload.size(), Result::Resynchronised},
+    };
+    const std::vector<uint8_t> big(65535, 0x55);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t* payload = c.length > stream[4].payload.size() ? big.data() : stream[4].payload.data();
+        EXPECT_EQ(buffer.InsertPacket(c.header, payload, c.length, 0), c.expected);
+    }
+    // After the jump the buffer plays the new stream alone.
+    EXPECT_EQ(buffer.PacketCount(), 1);
+}
+
+// A peer's packets of any header and any bytes: never more than 75 held, and
+// every pull serves a frame.
+TEST(C_TJitterBuffer, HostilePacketsAreDroppedOrConcealed)
+{
+    std::mt19937 random(59);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 1500);
+    const auto good = MakeOpusStream(4, 3);
+    C_TJitterBuffer buffer;
+    std::vector<uint8_t> payload;
+    for (int i = 0; i < 20000; ++i) {
+        S_TRtpHeader header;
+        header.payloadType = static_cast<uint8_t>(i % 5 == 0 ? byte(random) : 1);
+        header.sequence = static_cast<uint16_t>(i % 3 == 0 ? byte(random) << 8 | byte(random) : i);
+        header.timestamp = i % 7 == 0 ? static_cast<uint32_t>(random()) : static_cast<uint32_t>(i * 960);
+        header.ssrc = static_cast<uint32_t>(random());
+        if (i % 4 == 0) {
+            payload = good[static_cast<size_t>(i / 4) % good.size()].payload;
+        } else {
+            payload.resize(static_cast<size_t>(i % 1000 == 0 ? 65535 : length(random)));
+            for (auto& b : payload)
+                b = static_cast<uint8_t>(byte(random));
+        }
+        buffer.InsertPacket(header, payload.data(), payload.size(), static_cast<uint32_t>(random()));
+        ASSERT_LE(buffer.PacketCount(), C_TJitterBuffer::kMaxPackets);
+        if (i % 3 == 0) {
+            S_TAudioFrame10ms frame;
+            ASSERT_TRUE(buffer.GetAudio(frame));
+            ASSERT_EQ(frame.samplesPerChannel, 480u);
+        }
+    }
+}

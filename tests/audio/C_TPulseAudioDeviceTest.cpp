@@ -1,0 +1,163 @@
+#include "media/C_TPulseAudioDevice.h"
+#include "media/I_TAudioTransport.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Plays a 1 kHz tone and keeps what the microphone brings.
+class ToneLoop : public I_TAudioTransport
+{
+public:
+    int32_t RecordedDataIsAvailable(const void* samples, size_t samplesPerChannel, size_t, size_t channels, uint32_t,
+                                    uint32_t, int32_t, uint32_t, bool, uint32_t&) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto* in = static_cast<const int16_t*>(samples);
+        for (size_t i = 0; i < samplesPerChannel; ++i)
+            recorded.push_back(in[i * channels]);
+        return 0;
+    }
+    int32_t NeedMorePlayData(size_t samplesPerChannel, size_t, size_t channels, uint32_t rate, void* samples,
+                             size_t& samplesOut, int64_t*, int64_t*) override
+    {
+        auto* out = static_cast<int16_t*>(samples);
+        for (size_t i = 0; i < samplesPerChannel; ++i) {
+            const auto value = static_cast<int16_t>(12000.0 * std::sin(phase));
+            phase = std::fmod(phase + 2.0 * M_PI * 1000.0 / rate, 2.0 * M_PI);
+            for (size_t c = 0; c < channels; ++c)
+                out[i * channels + c] = value;
+        }
+        samplesOut = samplesPerChannel;
+        return 0;
+    }
+    size_t Recorded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return recorded.size();
+    }
+
+    std::mutex mutex;
+    std::vector<int16_t> recorded;
+    double phase = 0.0;
+};
+
+// A PulseAudio daemon of the test's own, in a temporary folder, with one null
+// sink "corvale" whose monitor is the default source; ended by its pid.
+class PrivatePulse
+{
+public:
+    bool Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_folder.Path());
+        environment.insert("XDG_RUNTIME_DIR", m_folder.Path());
+        environment.insert("PULSE_SERVER", Server());
+        m_daemon.setProcessEnvironment(environment);
+        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+        m_daemon.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1",
+                                      "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
+                                      "--load=module-null-sink sink_name=corvale"});
+        if (!m_daemon.waitForStarted(10000))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!QFile::exists(Socket())) {
+            if (std::chrono::steady_clock::now() > deadline || m_daemon.state() != QProcess::Running)
+                return false;
+            m_daemon.waitForReadyRead(50);
+        }
+        QProcess pactl;
+        pactl.setProcessEnvironment(environment);
+        pactl.start("pactl", {"set-default-source", "corvale.monitor"});
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    }
+    ~PrivatePulse()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(10000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+    QString Server() const { return "unix:" + Socket(); }
+    QString Output() { return QString::fromLocal8Bit(m_daemon.readAll()); }
+
+private:
+    QString Socket() const { return m_folder.File("native"); }
+
+    TempFolder m_folder;
+    QProcess m_daemon;
+};
+
+double Frequency(const std::vector<int16_t>& samples)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return crossings / 2.0 / (static_cast<double>(samples.size()) / 48000.0);
+}
+
+} // namespace
+
+// The real device module against a PulseAudio of the test's own: a 1 kHz
+// tone played into the null sink comes back through its monitor.
+TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
+{
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    // libpulse is not instrumented: its lock-free memory pools, shared by the
+    // two streams' threads, read as races to ThreadSanitizer.
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+
+    ToneLoop loop;
+    {
+        C_TPulseAudioDevice device;
+        device.RegisterAudioCallback(&loop);
+        ASSERT_EQ(device.Init(), 0);
+        ASSERT_GE(device.PlayoutDevices(), 1);
+        ASSERT_GE(device.RecordingDevices(), 1);
+        QString name;
+        QString guid;
+        EXPECT_EQ(device.PlayoutDeviceName(0, name, guid), 0);
+        EXPECT_EQ(guid, "corvale");
+        EXPECT_FALSE(device.BuiltInAECIsAvailable());
+        ASSERT_EQ(device.InitPlayout(), 0);
+        ASSERT_EQ(device.StartPlayout(), 0);
+        ASSERT_EQ(device.InitRecording(), 0);
+        ASSERT_EQ(device.StartRecording(), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loop.Recorded() < 48000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        device.Terminate();
+        EXPECT_FALSE(device.Playing());
+    }
+    qunsetenv("PULSE_SERVER");
+
+    ASSERT_GE(loop.recorded.size(), 48000u);
+    // The last half second: the tone, whatever the start-up took.
+    const std::vector<int16_t> tail(loop.recorded.end() - 24000, loop.recorded.end());
+    double energy = 0.0;
+    for (int16_t s : tail)
+        energy += static_cast<double>(s) * s;
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 2000.0);
+    EXPECT_NEAR(Frequency(tail), 1000.0, 20.0);
+}
