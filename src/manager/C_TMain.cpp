@@ -716,31 +716,18 @@ QWidget* C_TMain::GetTableWidget() const
     return C_TRenderer2DQtSoft::getInstance();
 }
 
-namespace {
-
-// Only scheduled here: the widget's paint handler runs Render. A hidden
-// widget ignores the request. A pending redraw request counts as a full
-// repaint: the frame that honours it must be painted for the request to take
-// effect, whatever the dirty region holds.
-template <class Board>
-void ScheduleRepaint(Board* board)
-{
-    if (board == nullptr)
-        return;
-    if (board->IsFullRedraw() || board->IsRedrawRequested())
-        board->update();
-    else
-        board->update(board->GetDrawingRegion());
-}
-
-} // namespace
-
 void C_TMain::Repaint()
 {
-    if (openGLOK)
-        ScheduleRepaint(C_TRenderer2DQt::getInstance());
-    else
-        ScheduleRepaint(C_TRenderer2DQtSoft::getInstance());
+    // Only scheduled here: the widget's paint handler runs Render. A hidden
+    // widget ignores the request. The sprites report their changes during
+    // the view's update, which runs while a package is loaded.
+    const bool viewUpdated = m_hooks.packageLoaded && m_hooks.packageLoaded();
+    if (openGLOK) {
+        if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance())
+            board->ScheduleFrame(viewUpdated);
+    } else if (C_TRenderer2DQtSoft* board = C_TRenderer2DQtSoft::getInstance()) {
+        board->ScheduleFrame(viewUpdated);
+    }
 }
 
 void C_TMain::ReportAlive()
