@@ -54,11 +54,12 @@ TEST_F(LoginEndToEnd, ABadPasswordShowsTheAuthenticationError)
     SeamedWindow& window = Window();
     TypeEmail(QStringLiteral("ann@example.org"));
     TypePasswordAndSignIn(QStringLiteral("wrong-password"));
-    EXPECT_EQ(Count("users/login"), 2) << "refused twice";
+    EXPECT_EQ(Count("users/login"), 1) << "a refused password is sent once";
     EXPECT_FALSE(window.m_loggedIn);
     EXPECT_TRUE(
         window.GetLoginPanel()->ui.m_errorLogin->text().startsWith(QStringLiteral("Erreur d'authentification")));
     EXPECT_FALSE(window.GetLoginPanel()->ui.m_errorLogin->isHidden());
+    EXPECT_FALSE(window.GetLoginPanel()->isHidden()) << "the sign-in is offered again";
 }
 
 TEST_F(LoginEndToEnd, MaintenanceHoldsItsPageUntilTheBackendIsBack)
