@@ -85,6 +85,16 @@ bool C_TLUABridge::PushGlobal(const char* name, bool check)
     return true;
 }
 
+bool C_TLUABridge::PushOptional(const char* name, e_TOptional which)
+{
+    if ((m_missing & which) != 0)
+        return false;
+    PushGlobal(name, false);
+    if (lua_type(m_state, -1) == LUA_TNIL)
+        m_missing |= which;
+    return true;
+}
+
 bool C_TLUABridge::Call(const S_TCallOut& callOut, int nargs, long long& value)
 {
     const int code = lua_pcallk(m_state, nargs, callOut.results, 0, 0, nullptr);
@@ -134,6 +144,7 @@ bool C_TLUABridge::InitGlobalRes(bool fromSave)
     m_global = true;
     if (m_state == nullptr)
         return false;
+    m_missing = 0;
     LOG_MAJOR(QStringLiteral("***°°°+++--- InitGlobalRes ---+++°°°***"));
     lua_pushboolean(m_state, fromSave);
     bool value = false;
@@ -149,6 +160,7 @@ bool C_TLUABridge::InitGlobal(bool fromSave)
     m_global = true;
     if (m_state == nullptr)
         return false;
+    m_missing = 0;
     LOG_MAJOR(QStringLiteral("***°°°+++--- InitGlobal ---+++°°°***"));
     lua_pushboolean(m_state, fromSave);
     bool value = false;
@@ -164,6 +176,7 @@ void C_TLUABridge::Start()
     if (m_state == nullptr)
         return;
     LOG_MAJOR(QStringLiteral("***°°°+++--- StartSession ---+++°°°***"));
+    m_missing = 0;
     if (!PushGlobal("TStartSession", true)) {
         LOG_ERROR(QStringLiteral("C_TLUABridge::Start() the TStartSession() LUA function doesn't exists"));
         return;
@@ -180,13 +193,15 @@ void C_TLUABridge::Start()
 
 bool C_TLUABridge::Update()
 {
-    if (m_state == nullptr)
+    if (m_state == nullptr || (m_missing & OPTIONAL_FRAME_UPDATE) != 0)
         return false;
     QMutexLocker lock(&m_mutex);
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_frameUpdateName);
     lua_rawget(m_state, -2);
     lua_remove(m_state, -2);
+    if (lua_type(m_state, -1) == LUA_TNIL)
+        m_missing |= OPTIONAL_FRAME_UPDATE;
     long long result = 0;
     if (!Call({"TFrameUpdate", 1, eResult::Boolean,
                "SYSTEM > LUA error during TFrameUpdate() execution : ", "TFrameUpdate"},
@@ -210,7 +225,8 @@ bool C_TLUABridge::Shut()
         ErrorScript(QStringLiteral("C_TLUABridge::Shut() > LUA state NULL"));
         return false;
     }
-    PushGlobal("TShut", false);
+    if (!PushOptional("TShut", OPTIONAL_SHUT))
+        return false;
     long long result = 0;
     if (!Call({"TShut", 1, eResult::Boolean, "SYSTEM > LUA error during TShut() execution : ", "TShut"}, 0, result))
         return false;
@@ -230,7 +246,8 @@ bool C_TLUABridge::Export()
 {
     if (m_state == nullptr)
         return true;
-    PushGlobal("TExport", false);
+    if (!PushOptional("TExport", OPTIONAL_EXPORT))
+        return true;
     long long result = 0;
     if (!Call({"TExport", 1, eResult::Boolean, "SYSTEM > LUA error during TExport() execution : ", "TExport"}, 0,
               result))
@@ -242,7 +259,8 @@ bool C_TLUABridge::TryToQuit(int reason)
 {
     if (m_state == nullptr)
         return true;
-    PushGlobal("TTryToQuit", false);
+    if (!PushOptional("TTryToQuit", OPTIONAL_TRY_TO_QUIT))
+        return true;
     lua_pushinteger(m_state, reason);
     long long result = 0;
     if (!Call({"TTryToQuit", 1, eResult::Boolean, "SYSTEM > LUA error during TryToQuit() execution : ", "TTryToQuit"},
@@ -255,7 +273,8 @@ void C_TLUABridge::CancelQuit()
 {
     if (m_state == nullptr)
         return;
-    PushGlobal("TCancelQuit", false);
+    if (!PushOptional("TCancelQuit", OPTIONAL_CANCEL_QUIT))
+        return;
     long long result = 0;
     Call({"TCancelQuit", 1, eResult::None, "SYSTEM > LUA error during TCancelQuit execution : ", "TCancelQuit"}, 0,
          result);
@@ -265,7 +284,8 @@ void C_TLUABridge::Error(int code)
 {
     if (m_state == nullptr)
         return;
-    PushGlobal("TSessionError", false);
+    if (!PushOptional("TSessionError", OPTIONAL_SESSION_ERROR))
+        return;
     lua_pushinteger(m_state, code);
     long long result = 0;
     Call({"TSessionError", 0, eResult::None, "SYSTEM > LUA error during Error() execution : ", "Error"}, 1, result);
@@ -428,7 +448,10 @@ bool C_TLUABridge::PlateformCallBack(const QString& name, const QVariantList& pa
         LOG_ERROR(QStringLiteral("C_TLUABridge::PlateformCallBack Lua is in use !!!"));
         return false;
     }
-    PushGlobal("TPlateformCallBack", false);
+    if (!PushOptional("TPlateformCallBack", OPTIONAL_PLATEFORM_CALLBACK)) {
+        m_mutex.unlock();
+        return false;
+    }
     lua_pushstring(m_state, name.toLocal8Bit().constData());
     int pushed = 1;
     for (const QVariant& parameter : parameters) {
