@@ -252,8 +252,6 @@ public:
     // Open admission questions: box id -> user id.
     QMap<int, qint64> m_pendingAdmissionQuestions;
 
-    // The name of the room entered, for the title.
-    QString m_roomName;
     int m_lastMessageId = -1;
 
 signals:

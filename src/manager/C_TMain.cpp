@@ -73,7 +73,6 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -211,7 +210,9 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
 {
     S_TProcessControl control;
     control.exit = [](int code) { std::_Exit(code); };
-    control.kill = [] { ::kill(::getpid(), SIGKILL); };
+    // The end by force skips destructors and saving, as a kill would, but
+    // reports a normal end: whoever started the client sees status 0.
+    control.kill = [] { std::_Exit(0); };
     control.startDetached = [](const QStringList& arguments) {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
@@ -723,8 +724,18 @@ void C_TMain::Repaint()
     // the view's update, which runs while a package is loaded.
     const bool viewUpdated = m_hooks.packageLoaded && m_hooks.packageLoaded();
     if (openGLOK) {
-        if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance())
+        if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance()) {
+            // Outside a table (and a home script's board) nothing is drawn:
+            // the cleared framebuffer would hide the page's background, so
+            // the board stands aside once its context exists.
+            const bool drawn = m_scriptRunning && (!IsInMainLua() || m_homeScriptStarted);
+            const bool shown = drawn || !board->isValid();
+            if (board->isHidden() == shown) {
+                board->setVisible(shown);
+                board->RequestRedraw();
+            }
             board->ScheduleFrame(viewUpdated);
+        }
     } else if (C_TRenderer2DQtSoft* board = C_TRenderer2DQtSoft::getInstance()) {
         board->ScheduleFrame(viewUpdated);
     }
