@@ -151,6 +151,13 @@ void C_TLoginPanel::EmailEntered()
         ui.m_mdp->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // An address without "@" names no account: said here, never asked of
+    // the backend.
+    if (!ui.m_email->text().contains(QLatin1Char('@'))) {
+        ui.m_errorLogin->setText(QCoreApplication::translate("VorlequinClass", "Votre email est invalide"));
+        ui.m_errorLogin->show();
+        return;
+    }
     switch (LookUpAccount(ui.m_email->text().trimmed())) {
     case e_TAccountLookup::Exists:
         // The address field is frozen: the password takes the keyboard.

@@ -47,6 +47,17 @@ TEST_F(LoginEndToEnd, AGoodLoginShowsRisingProgressThenTheTablePageSignedIn)
     EXPECT_FALSE(log.Contains(QStringLiteral("secret1"))) << "the password is never logged";
 }
 
+TEST_F(LoginEndToEnd, AnAddressWithoutAtIsRefusedWithoutAskingTheBackend)
+{
+    ScriptAccount();
+    SeamedWindow& window = Window();
+    TypeEmail(QStringLiteral("ann.example.org"));
+    EXPECT_EQ(Count("users/exists"), 0);
+    EXPECT_TRUE(window.GetLoginPanel()->IsEmailOnly());
+    EXPECT_FALSE(window.GetLoginPanel()->ui.m_errorLogin->isHidden());
+    EXPECT_EQ(window.GetLoginPanel()->ui.m_errorLogin->text(), QStringLiteral("Votre email est invalide"));
+}
+
 TEST_F(LoginEndToEnd, ABadPasswordShowsTheAuthenticationError)
 {
     ScriptAccount();
