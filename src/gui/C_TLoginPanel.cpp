@@ -1,6 +1,7 @@
 #include "gui/C_TLoginPanel.h"
 
 #include "gui/C_TCreateAccountPanel.h"
+#include "gui/Vorlequin.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/I_TAdminGUI.h"
@@ -178,5 +179,7 @@ void C_TLoginPanel::EmailEntered()
     create->ui.m_email->setText(ui.m_email->text());
     create->onEmailEntered();
     create->SetVisible(true);
+    if (auto* window = dynamic_cast<Vorlequin*>(MainWindow()))
+        window->PlaceWithoutHomeScript(create);
     create->GiveFocus();
 }

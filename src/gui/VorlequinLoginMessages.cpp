@@ -403,6 +403,12 @@ void Vorlequin::CentreWithoutHomeScript(C_TWidgetLua* panel)
     panel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
 }
 
+void Vorlequin::PlaceWithoutHomeScript(C_TWidgetLua* panel)
+{
+    if (!HomeScriptRuns())
+        CentreWithoutHomeScript(panel);
+}
+
 void Vorlequin::OfferSignInWithoutHomeScript()
 {
     if (HomeScriptRuns())

@@ -165,12 +165,16 @@ TEST_F(LoginEndToEnd, AnUnknownAddressMakesAnAccountAndSignsInWithIt)
     Script("POST", "users", 201, R"({"user":{"id":"u-2","key":"1f","auth_token":"tok-new"}})");
     Script("POST", "users/login", 200, kLoginAnswer);
     SeamedWindow& window = Window();
+    window.AdjustCenterPanel(1000, 600);
     TypeEmail(QStringLiteral("jean.dupont@example.org"));
     C_TCreateAccountPanel& create = *window.GetCreateAccountPanel();
     EXPECT_TRUE(window.GetLoginPanel()->isHidden());
     ASSERT_FALSE(create.isHidden());
     EXPECT_EQ(create.ui.m_email->text(), QStringLiteral("jean.dupont@example.org"));
     EXPECT_EQ(create.ui.m_pseudo->text(), QStringLiteral("Jean Dupont"));
+    // The form stands in the middle of the centre, its top in view.
+    EXPECT_NEAR(create.x() + create.width() / 2, 500, 3);
+    EXPECT_GE(create.y(), 0);
 
     emit create.ui.label_cgu->linkActivated(QStringLiteral("#"));
     create.ui.m_acceptTOS->click();
