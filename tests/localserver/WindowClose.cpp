@@ -17,8 +17,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, S_TFree> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
+    const std::unique_ptr<xcb_intern_atom_reply_t, S_TFree> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
