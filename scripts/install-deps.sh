@@ -14,7 +14,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   clang libclang-rt-14-dev
   openssl gzip tar tinyproxy microsocks e2fsprogs
-  xvfb xauth libgl1-mesa-dri xdotool
+  xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev
   fonts-liberation fonts-roboto
   fonts-dejavu-core qttranslations5-l10n
   desktop-file-utils shared-mime-info

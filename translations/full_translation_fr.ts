@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>Créer un compte pour accéder aux fonctionalités</source>
-        <translation>Créer un compte pour accéder aux fonctionalités</translation>
+        <translation>Créer un compte pour accéder aux fonctionnalités</translation>
     </message>
     <message>
         <source>Adresse mail</source>
@@ -119,7 +119,7 @@
     </message>
     <message>
         <source>Connectez-vous pour accéder aux fonctionalités</source>
-        <translation>Connectez-vous pour accéder aux fonctionalités</translation>
+        <translation>Connectez-vous pour accéder aux fonctionnalités</translation>
     </message>
     <message>
         <source>Adresse mail</source>

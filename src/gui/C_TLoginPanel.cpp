@@ -1,6 +1,7 @@
 #include "gui/C_TLoginPanel.h"
 
 #include "gui/C_TCreateAccountPanel.h"
+#include "gui/Vorlequin.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/I_TAdminGUI.h"
@@ -151,6 +152,13 @@ void C_TLoginPanel::EmailEntered()
         ui.m_mdp->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // An address without "@" names no account: said here, never asked of
+    // the backend.
+    if (!ui.m_email->text().contains(QLatin1Char('@'))) {
+        ui.m_errorLogin->setText(QCoreApplication::translate("VorlequinClass", "Votre email est invalide"));
+        ui.m_errorLogin->show();
+        return;
+    }
     switch (LookUpAccount(ui.m_email->text().trimmed())) {
     case e_TAccountLookup::Exists:
         // The address field is frozen: the password takes the keyboard.
@@ -171,5 +179,7 @@ void C_TLoginPanel::EmailEntered()
     create->ui.m_email->setText(ui.m_email->text());
     create->onEmailEntered();
     create->SetVisible(true);
+    if (auto* window = dynamic_cast<Vorlequin*>(MainWindow()))
+        window->PlaceWithoutHomeScript(create);
     create->GiveFocus();
 }

@@ -2,8 +2,10 @@
 
 #include "gui/C_TTimedMessageBox.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,6 +22,22 @@ QScreen* ScreenOf(const QWidget* parent)
             return parent->window()->windowHandle()->screen();
     }
     return QGuiApplication::primaryScreen();
+}
+
+// Room the title bar's own buttons take beside the title.
+constexpr int kTitleBarControls = 120;
+
+// The window manager draws the title within the box's width, which a short
+// text would leave too narrow for it ("corvale - Cannot co..."): the box is
+// kept at least as wide as its title.
+void KeepTitleWhole(C_TTimedMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (grid == nullptr)
+        return;
+    const int width = box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarControls;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 void Centre(C_TTimedMessageBox* box, const QWidget* parent)
@@ -55,6 +73,7 @@ C_TTimedMessageBox* C_TMessageBox::message(QWidget* parent, const QString& title
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
     box->setIcon(icon);
+    KeepTitleWhole(box);
     box->setModal(false);
     box->setTimeout(timeout);
     if (member != nullptr) {

@@ -2,6 +2,8 @@
 
 #include "manager/C_TMain.h"
 
+#include <algorithm>
+
 C_TWidgetLua::C_TWidgetLua(QWidget* parent, I_TAdminGUI* mainWindow)
     : QWidget(parent)
     , m_mainWindow(mainWindow)
@@ -111,8 +113,10 @@ void C_TWidgetLua::OnResize(int width, int height)
         top = bottom;
         break;
     case DOCK_CENTER:
-        left = width / 2 - w / 2 + m_marginLeft - m_marginRight;
-        top = height / 2 - h / 2 + m_marginTop - m_marginBottom;
+        // A panel taller or wider than the centre keeps its top and left
+        // edges in view: its title and first fields are what a person reads.
+        left = std::max(0, width / 2 - w / 2 + m_marginLeft - m_marginRight);
+        top = std::max(0, height / 2 - h / 2 + m_marginTop - m_marginBottom);
         break;
     default: break;
     }

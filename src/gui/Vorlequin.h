@@ -252,8 +252,6 @@ public:
     // Open admission questions: box id -> user id.
     QMap<int, qint64> m_pendingAdmissionQuestions;
 
-    // The name of the room entered, for the title.
-    QString m_roomName;
     int m_lastMessageId = -1;
 
 signals:
@@ -318,6 +316,9 @@ public:
     static QString LegalNoticeUrl();
     // The delay after which an unanswered admission question counts as a refusal.
     static constexpr int AdmissionTimeoutS = 90;
+    // A panel a form opens while no home script runs stands where the home
+    // script would put it: in the middle of the centre, inside the window.
+    void PlaceWithoutHomeScript(C_TWidgetLua* panel);
 
 protected:
     // The first half of a core message (GUI thread).

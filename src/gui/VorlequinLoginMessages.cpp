@@ -115,6 +115,14 @@ void Vorlequin::ShowLoginError(const QString& text)
 {
     m_loginPanel->ui.m_errorLogin->setText(text);
     m_loginPanel->ui.m_errorLogin->show();
+    // The loading page hid the panel while the sign-in was pending: the
+    // person must see why it failed and be able to try again.
+    if (m_loggedIn)
+        return;
+    if (HomeScriptRuns())
+        m_loginPanel->SetVisible(true);
+    else
+        OfferSignInWithoutHomeScript();
 }
 
 void Vorlequin::ShowCreateError(const QString& text)
@@ -393,6 +401,12 @@ void Vorlequin::CentreWithoutHomeScript(C_TWidgetLua* panel)
     if (panel->GetDock() == C_TWidgetLua::DOCK_NONE)
         panel->SetDock(C_TWidgetLua::DOCK_CENTER);
     panel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
+}
+
+void Vorlequin::PlaceWithoutHomeScript(C_TWidgetLua* panel)
+{
+    if (!HomeScriptRuns())
+        CentreWithoutHomeScript(panel);
 }
 
 void Vorlequin::OfferSignInWithoutHomeScript()

@@ -287,7 +287,15 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
             m_meetingCode = m_joinCode;
         EnterTheMeeting();
         break;
-    case 16: LeaveTheMeeting(); break;
+    case 16:
+        LeaveTheMeeting();
+        // The table has gone: the person is offered the way into another
+        // one, unless the window is closing or joining the room again.
+        if (m_loggedIn && !m_quitting && !m_reconnecting) {
+            SetPageToGo(PAGE_TABLE);
+            OfferJoinWithoutHomeScript();
+        }
+        break;
     case 17: SetPageToGo(static_cast<int>(value)); break;
     case 19: ManageAdmissions(); break;
     case 20: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;

@@ -213,10 +213,14 @@ void Vorlequin::LeaveTheMeeting()
 
 void Vorlequin::SetTitle()
 {
-    if (m_inMeeting && !m_roomName.isEmpty())
-        setWindowTitle(QStringLiteral("corvale - ") + tr("Salle de %1").arg(m_roomName));
+    C_TMain* core = C_TMain::getInstance();
+    const QString room = core != nullptr ? core->GetCurrentRoomName() : QString();
+    if (m_inMeeting && !room.isEmpty())
+        setWindowTitle(QStringLiteral("corvale - ") + tr("Salle de %1").arg(room));
     else
         setWindowTitle(QStringLiteral("corvale"));
+    if (core != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > title ") + windowTitle());
 }
 
 QString Vorlequin::FormatRoomName(const QString& name)

@@ -73,7 +73,6 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -211,7 +210,9 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
 {
     S_TProcessControl control;
     control.exit = [](int code) { std::_Exit(code); };
-    control.kill = [] { ::kill(::getpid(), SIGKILL); };
+    // The end by force skips destructors and saving, as a kill would, but
+    // reports a normal end: whoever started the client sees status 0.
+    control.kill = [] { std::_Exit(0); };
     control.startDetached = [](const QStringList& arguments) {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
@@ -716,31 +717,28 @@ QWidget* C_TMain::GetTableWidget() const
     return C_TRenderer2DQtSoft::getInstance();
 }
 
-namespace {
-
-// Only scheduled here: the widget's paint handler runs Render. A hidden
-// widget ignores the request. A pending redraw request counts as a full
-// repaint: the frame that honours it must be painted for the request to take
-// effect, whatever the dirty region holds.
-template <class Board>
-void ScheduleRepaint(Board* board)
-{
-    if (board == nullptr)
-        return;
-    if (board->IsFullRedraw() || board->IsRedrawRequested())
-        board->update();
-    else
-        board->update(board->GetDrawingRegion());
-}
-
-} // namespace
-
 void C_TMain::Repaint()
 {
-    if (openGLOK)
-        ScheduleRepaint(C_TRenderer2DQt::getInstance());
-    else
-        ScheduleRepaint(C_TRenderer2DQtSoft::getInstance());
+    // Only scheduled here: the widget's paint handler runs Render. A hidden
+    // widget ignores the request. The sprites report their changes during
+    // the view's update, which runs while a package is loaded.
+    const bool viewUpdated = m_hooks.packageLoaded && m_hooks.packageLoaded();
+    if (openGLOK) {
+        if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance()) {
+            // Outside a table (and a home script's board) nothing is drawn:
+            // the cleared framebuffer would hide the page's background, so
+            // the board stands aside once its context exists.
+            const bool drawn = m_scriptRunning && (!IsInMainLua() || m_homeScriptStarted);
+            const bool shown = drawn || !board->isValid();
+            if (board->isHidden() == shown) {
+                board->setVisible(shown);
+                board->RequestRedraw();
+            }
+            board->ScheduleFrame(viewUpdated);
+        }
+    } else if (C_TRenderer2DQtSoft* board = C_TRenderer2DQtSoft::getInstance()) {
+        board->ScheduleFrame(viewUpdated);
+    }
 }
 
 void C_TMain::ReportAlive()

@@ -78,8 +78,9 @@ void C_TLoginManager::RequestLogin(const QString& login, const QString& password
     m_lastError = backend != nullptr ? backend->Login(login, password) : 666;
     m_logged = m_lastError == 0;
     Progress(12);
-    // A first refusal may be a passing fault: one more attempt.
-    if (!m_logged && backend != nullptr) {
+    // A first failure may be a passing fault: one more attempt. Credentials
+    // the backend answered and refused are not sent again.
+    if (!m_logged && backend != nullptr && IsPassingFault(m_lastError)) {
         m_lastError = backend->Login(login, password);
         m_logged = m_lastError == 0;
     }

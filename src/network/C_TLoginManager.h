@@ -73,6 +73,8 @@ private:
     void LoadRoomLogos();
     static void PostStatus(e_TLoginStatus status);
     static bool NetworkConnected();
+    // No answer or a time-out: worth a second attempt, unlike a refusal.
+    static bool IsPassingFault(int code) { return code == 1 || code == 2; }
 
     static C_TLoginManager* _instance;
     bool m_logged = false;

@@ -257,10 +257,10 @@ void C_TRenderer2DQt::End()
         LeaveNativePainting();
         m_painter->end();
     }
-    if (m_redrawRequested) {
-        m_fullRedraw = true;
-        m_redrawRequested = false;
-    }
+    // A frame ending with no redraw pending leaves the next frames to what
+    // the sprites report: an idle board is not painted again.
+    m_fullRedraw = m_redrawRequested;
+    m_redrawRequested = false;
 }
 
 void C_TRenderer2DQt::ResetItemsClipping()
@@ -270,14 +270,14 @@ void C_TRenderer2DQt::ResetItemsClipping()
 
 void C_TRenderer2DQt::AddItemClipping(const QRect& r)
 {
-    if (m_fullRedraw || !r.intersects(m_currentGeometry))
+    if (!r.intersects(m_currentGeometry))
         return;
     m_dirtyRegion += m_currentGeometry & r;
 }
 
-bool C_TRenderer2DQt::WillBeDraw(const QRect& r) const
+bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
 {
-    return m_fullRedraw || m_dirtyRegion.contains(r);
+    return true;
 }
 
 void C_TRenderer2DQt::LeaveNativePainting()
@@ -294,7 +294,7 @@ void C_TRenderer2DQt::SetClipConstraint(const QRect& r)
         return;
     LeaveNativePainting();
     m_painter->resetTransform();
-    m_painter->setClipRect(r, m_fullRedraw ? Qt::ReplaceClip : Qt::IntersectClip);
+    m_painter->setClipRect(r, Qt::ReplaceClip);
 }
 
 void C_TRenderer2DQt::ClearClipConstraint()
@@ -303,10 +303,7 @@ void C_TRenderer2DQt::ClearClipConstraint()
         return;
     LeaveNativePainting();
     m_painter->resetTransform();
-    if (m_fullRedraw)
-        m_painter->setClipRegion(QRegion(), Qt::NoClip);
-    else
-        m_painter->setClipRegion(m_dirtyRegion, Qt::ReplaceClip);
+    m_painter->setClipRegion(QRegion(), Qt::NoClip);
 }
 
 void C_TRenderer2DQt::SwitchToQtRender()
@@ -341,6 +338,14 @@ void C_TRenderer2DQt::ComputeCurrentGeometry()
 void C_TRenderer2DQt::RequestRedraw()
 {
     m_redrawRequested = true;
+}
+
+void C_TRenderer2DQt::ScheduleFrame(bool viewUpdated)
+{
+    if (m_fullRedraw || m_redrawRequested)
+        update();
+    else if (viewUpdated && !m_dirtyRegion.isEmpty())
+        update(m_dirtyRegion);
 }
 
 const C_TTexture* C_TRenderer2DQt::GetMipmap(const C_TTexture* texture, const QTransform& transform,

@@ -48,11 +48,14 @@ public:
     virtual void Begin(double scale);
     virtual void End();
 
+    // What changed on the board since the view's last update: a frame is
+    // due only when this is not empty or a whole redraw is pending. Every
+    // frame itself is painted whole, the framebuffer being cleared first.
     QRegion GetDrawingRegion() const { return m_dirtyRegion; }
     void ResetItemsClipping();
-    // Unless everything is redrawn, adds the part of r inside the widget.
+    // Adds the part of r inside the widget to what changed.
     virtual void AddItemClipping(const QRect& r);
-    // True when redrawing everything or when the dirty region contains r.
+    // Always true: a cleared framebuffer needs every sprite.
     virtual bool WillBeDraw(const QRect& r) const;
     virtual void SetClipConstraint(const QRect& r);
     virtual void ClearClipConstraint();
@@ -61,10 +64,16 @@ public:
     void ComputeCurrentGeometry();
     const QRect& GetCurrentGeometry() const { return m_currentGeometry; }
 
+    // True when the next frame is due whatever changed (first frame, resize,
+    // a redraw asked during the last frame).
     bool IsFullRedraw() const { return m_fullRedraw; }
     // Everything is redrawn from the next frame end on.
     void RequestRedraw();
     bool IsRedrawRequested() const { return m_redrawRequested; }
+    // Asks Qt for a frame when one is due: a whole redraw pending, or, when
+    // the view has just updated the board, what the sprites reported. An
+    // idle board asks for nothing.
+    void ScheduleFrame(bool viewUpdated);
     // Set by a sprite just before it draws: smooth or plain pixmap drawing.
     void SetSmoothPixmap(bool smooth) { m_smoothPixmap = smooth; }
     bool GetSmoothPixmap() const { return m_smoothPixmap; }

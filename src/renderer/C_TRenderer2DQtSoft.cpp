@@ -158,6 +158,14 @@ void C_TRenderer2DQtSoft::RequestRedraw()
     m_redrawRequested = true;
 }
 
+void C_TRenderer2DQtSoft::ScheduleFrame(bool viewUpdated)
+{
+    if (m_fullRedraw || m_redrawRequested)
+        update();
+    else if (viewUpdated && !m_dirtyRegion.isEmpty())
+        update(m_dirtyRegion);
+}
+
 const C_TTexture* C_TRenderer2DQtSoft::GetMipmap(const C_TTexture* texture, const QTransform& transform, double scale,
                                                  double& factor) const
 {

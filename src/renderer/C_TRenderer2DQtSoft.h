@@ -61,6 +61,10 @@ public:
     // Everything is redrawn from the next frame end on.
     void RequestRedraw();
     bool IsRedrawRequested() const { return m_redrawRequested; }
+    // Asks Qt for a frame when one is due: a whole redraw pending, or, when
+    // the view has just updated the board, what the sprites reported. An
+    // idle board asks for nothing.
+    void ScheduleFrame(bool viewUpdated);
     // Set by a sprite just before it draws: smooth or plain pixmap drawing.
     void SetSmoothPixmap(bool smooth) { m_smoothPixmap = smooth; }
     bool GetSmoothPixmap() const { return m_smoothPixmap; }

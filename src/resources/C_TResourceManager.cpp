@@ -169,11 +169,18 @@ bool C_TResourceManager::Init()
                 QFontDatabase::addApplicationFont(path);
         }
     }
-    for (const S_TNamedFont& font : kNamedFonts)
-        CreateResource(I_TResource::TText, I_TResource::TLocal, QString::fromLatin1(font.family),
-                       QString::fromLatin1(font.idName), false, false, font.size, 0);
+    // The home package and then each table's package start on the same live
+    // table: what an earlier start made is still there and stays.
+    for (const S_TNamedFont& font : kNamedFonts) {
+        const QString name = QString::fromLatin1(font.idName);
+        if (GetResourceByName(name) == nullptr)
+            CreateResource(I_TResource::TText, I_TResource::TLocal, QString::fromLatin1(font.family), name, false,
+                           false, font.size, 0);
+    }
 
     for (unsigned int id : {kEmptyImageId, kLoadingImageId}) {
+        if (ResourceExists(id))
+            continue;
         auto* image = new C_TResourceImage(this, I_TResource::TLocal);
         image->SetPath(C_TResourceImage::kEmptyPath);
         image->SetID(id);

@@ -30,6 +30,9 @@ constexpr unsigned long long kErrorBurstGapMs = 40ULL;
 constexpr unsigned long long kErrorQuietMs = 4000ULL;
 constexpr int kErrorAllowance = 10000;
 constexpr int kForwardedErrors = 3;
+constexpr int kSameErrorPerHour = 20;
+// Distinct error texts counted before the count starts over.
+constexpr int kRepeatTexts = 1024;
 constexpr int kWebrtcMaxLines = 10000;
 constexpr int kMaxRecentLines = 50000;
 constexpr long long kNtpToUnixMs = 2208988800000LL;
@@ -248,6 +251,14 @@ bool C_TLogFile::Error(const QString& message, const QString&)
             ++m_skippedErrors;
             if (gap > kErrorBurstGapMs && m_allowance == 0)
                 m_burstCount -= 2;
+            return true;
+        }
+        if (now - m_errorHourStartMs > kCountingHourMs || m_errorRepeats.size() >= kRepeatTexts) {
+            m_errorRepeats.clear();
+            m_errorHourStartMs = now;
+        }
+        if (++m_errorRepeats[message] > kSameErrorPerHour) {
+            ++m_skippedErrors;
             return true;
         }
         if (m_forwardedErrors < kForwardedErrors && m_hooks.coreLogInfo) {

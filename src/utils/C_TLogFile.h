@@ -41,7 +41,9 @@ struct S_TLogHooks
 // The process log: dated, tagged lines in "Log-0.txt" of the log folder, nine
 // older files "Log-1.txt" to "Log-9.txt", and the recent lines for the
 // developer tools' log tail. Level-1 lines are capped per location and hour,
-// errors pass a burst limiter, media-stack lines stop after 10,001 per
+// errors pass a burst limiter and the same error text is written at most
+// 20 times an hour (a script failing every frame would fill the disk),
+// media-stack lines stop after 10,001 per
 // process. The recent lines keep at most the newest 50,000 when nobody takes
 // them. Any thread may log; the mutex guards the file, the recent lines and all
 // counting state. Dump packs the four newest files into one gzip file and
@@ -121,6 +123,8 @@ private:
     int m_webrtcLines = 0;
     QHash<QString, int> m_log1Counts;
     unsigned long long m_hourStartMs = 0;
+    QHash<QString, int> m_errorRepeats;
+    unsigned long long m_errorHourStartMs = 0;
     mutable std::mutex m_mutex;
     QStringList m_lastMessages;
     QFile m_file;

@@ -98,6 +98,16 @@ bool C_TLUABridge::PushGlobal(const char* name, bool check)
     return true;
 }
 
+bool C_TLUABridge::PushOptional(const char* name, e_TOptional which)
+{
+    if ((m_missing & which) != 0)
+        return false;
+    PushGlobal(name, false);
+    if (lua_type(m_state, -1) == LUA_TNIL)
+        m_missing |= which;
+    return true;
+}
+
 bool C_TLUABridge::Call(const S_TCallOut& callOut, int nargs, long long& value)
 {
     const int code = C_TScriptLimits::ProtectedCall(m_state, nargs, callOut.results, 0);
@@ -147,6 +157,7 @@ bool C_TLUABridge::InitGlobalRes(bool fromSave)
     m_global = true;
     if (m_state == nullptr)
         return false;
+    m_missing = 0;
     LOG_MAJOR(QStringLiteral("***°°°+++--- InitGlobalRes ---+++°°°***"));
     lua_pushboolean(m_state, fromSave);
     bool value = false;
@@ -162,6 +173,7 @@ bool C_TLUABridge::InitGlobal(bool fromSave)
     m_global = true;
     if (m_state == nullptr)
         return false;
+    m_missing = 0;
     LOG_MAJOR(QStringLiteral("***°°°+++--- InitGlobal ---+++°°°***"));
     lua_pushboolean(m_state, fromSave);
     bool value = false;
@@ -177,6 +189,7 @@ void C_TLUABridge::Start()
     if (m_state == nullptr)
         return;
     LOG_MAJOR(QStringLiteral("***°°°+++--- StartSession ---+++°°°***"));
+    m_missing = 0;
     if (!PushGlobal("TStartSession", true)) {
         LOG_ERROR(QStringLiteral("C_TLUABridge::Start() the TStartSession() LUA function doesn't exists"));
         return;
@@ -193,13 +206,15 @@ void C_TLUABridge::Start()
 
 bool C_TLUABridge::Update()
 {
-    if (m_state == nullptr)
+    if (m_state == nullptr || (m_missing & OPTIONAL_FRAME_UPDATE) != 0)
         return false;
     QMutexLocker lock(&m_mutex);
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_frameUpdateName);
     lua_rawget(m_state, -2);
     lua_remove(m_state, -2);
+    if (lua_type(m_state, -1) == LUA_TNIL)
+        m_missing |= OPTIONAL_FRAME_UPDATE;
     long long result = 0;
     if (!Call({"TFrameUpdate", 1, eResult::Boolean,
                "SYSTEM > LUA error during TFrameUpdate() execution : ", "TFrameUpdate"},
@@ -223,7 +238,8 @@ bool C_TLUABridge::Shut()
         ErrorScript(QStringLiteral("C_TLUABridge::Shut() > LUA state NULL"));
         return false;
     }
-    PushGlobal("TShut", false);
+    if (!PushOptional("TShut", OPTIONAL_SHUT))
+        return false;
     long long result = 0;
     // A false answer or an error leaves the state open: the script may shut
     // later, and the destructor closes it at the latest.
@@ -241,7 +257,8 @@ bool C_TLUABridge::Export()
 {
     if (m_state == nullptr)
         return true;
-    PushGlobal("TExport", false);
+    if (!PushOptional("TExport", OPTIONAL_EXPORT))
+        return true;
     long long result = 0;
     if (!Call({"TExport", 1, eResult::Boolean, "SYSTEM > LUA error during TExport() execution : ", "TExport"}, 0,
               result))
@@ -253,7 +270,8 @@ bool C_TLUABridge::TryToQuit(int reason)
 {
     if (m_state == nullptr)
         return true;
-    PushGlobal("TTryToQuit", false);
+    if (!PushOptional("TTryToQuit", OPTIONAL_TRY_TO_QUIT))
+        return true;
     lua_pushinteger(m_state, reason);
     long long result = 0;
     if (!Call({"TTryToQuit", 1, eResult::Boolean, "SYSTEM > LUA error during TryToQuit() execution : ", "TTryToQuit"},
@@ -266,7 +284,8 @@ void C_TLUABridge::CancelQuit()
 {
     if (m_state == nullptr)
         return;
-    PushGlobal("TCancelQuit", false);
+    if (!PushOptional("TCancelQuit", OPTIONAL_CANCEL_QUIT))
+        return;
     long long result = 0;
     Call({"TCancelQuit", 1, eResult::None, "SYSTEM > LUA error during TCancelQuit execution : ", "TCancelQuit"}, 0,
          result);
@@ -276,7 +295,8 @@ void C_TLUABridge::Error(int code)
 {
     if (m_state == nullptr)
         return;
-    PushGlobal("TSessionError", false);
+    if (!PushOptional("TSessionError", OPTIONAL_SESSION_ERROR))
+        return;
     lua_pushinteger(m_state, code);
     long long result = 0;
     Call({"TSessionError", 0, eResult::None, "SYSTEM > LUA error during Error() execution : ", "Error"}, 1, result);
@@ -439,7 +459,10 @@ bool C_TLUABridge::PlateformCallBack(const QString& name, const QVariantList& pa
         LOG_ERROR(QStringLiteral("C_TLUABridge::PlateformCallBack Lua is in use !!!"));
         return false;
     }
-    PushGlobal("TPlateformCallBack", false);
+    if (!PushOptional("TPlateformCallBack", OPTIONAL_PLATEFORM_CALLBACK)) {
+        m_mutex.unlock();
+        return false;
+    }
     lua_pushstring(m_state, name.toLocal8Bit().constData());
     int pushed = 1;
     for (const QVariant& parameter : parameters) {

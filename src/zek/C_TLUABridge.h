@@ -97,6 +97,23 @@ private:
     // result read into value (and popped); on a Lua error logs, pops the
     // message and answers false.
     bool Call(const S_TCallOut& callOut, int nargs, long long& value);
+    // The call-outs a package may leave out. The first call of a missing one
+    // fails as the Lua error it is, logged once; the name is then remembered
+    // and later calls answer the error value without asking the script
+    // again, until the script's next lifecycle step may have defined it.
+    enum e_TOptional : unsigned
+    {
+        OPTIONAL_FRAME_UPDATE = 1u << 0,
+        OPTIONAL_SHUT = 1u << 1,
+        OPTIONAL_EXPORT = 1u << 2,
+        OPTIONAL_TRY_TO_QUIT = 1u << 3,
+        OPTIONAL_CANCEL_QUIT = 1u << 4,
+        OPTIONAL_SESSION_ERROR = 1u << 5,
+        OPTIONAL_PLATEFORM_CALLBACK = 1u << 6,
+    };
+    // Pushes the global unless it is remembered missing (false, nothing
+    // pushed); a nil global is pushed and remembered.
+    bool PushOptional(const char* name, e_TOptional which);
     // The lifecycle call-out with a check of the global and a false answer logged.
     bool CallChecked(const char* global, const QString& missingLine, const QString& falseLine, const char* errorLine,
                      int nargs, bool& value);
@@ -120,5 +137,6 @@ private:
     QString m_mainScriptPath;
     I_TPackage* m_package = nullptr;
     bool m_sessionStarted = false;
+    unsigned m_missing = 0; // e_TOptional bits
     QMutex m_mutex;
 };

@@ -287,6 +287,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));
         return false;
     }
+    m_missing = 0;
     lua_pushliteral(m_state, "TFrameUpdate");
     m_frameUpdateName = luaL_ref(m_state, LUA_REGISTRYINDEX);
     ZEK::Manager::defaultManager()->registerZEK(m_state);

@@ -91,6 +91,17 @@ TEST(MessageBox, WithoutMemberStillOpensAndCloses)
     EXPECT_TRUE(WaitFor([&] { return box.isNull(); }, 2000));
 }
 
+TEST(MessageBox, AShortTextLeavesTheTitleWhole)
+{
+    int id = -1;
+    QPointer<C_TTimedMessageBox> box =
+        C_TMessageBox::critical(nullptr, QStringLiteral("Cannot connect"), QStringLiteral("x"), id, nullptr);
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("corvale - Cannot connect"));
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    box->done(QMessageBox::Ok);
+}
+
 TEST(MessageBox, CentredOnTheScreen)
 {
     EXPECT_EQ(C_TMessageBox::CentreOn(QRect(1024, 0, 1024, 640), QSize(301, 101)), QPoint(1024 + 512 - 150, 320 - 50));

@@ -87,9 +87,13 @@ TEST_F(CoreMessageLogin, LoginFailuresShowTheirTextAndGiveTheFormBack)
         login.m_accountLogin->setEnabled(false);
         login.m_mdp->setEnabled(false);
         login.m_errorLogin->hide();
+        // The pending sign-in stands on the loading page, which hides the panel.
+        window.SetPageToGo(Vorlequin::PAGE_LOADING);
+        ASSERT_TRUE(window.GetLoginPanel()->isHidden());
         Send(5, c.value);
         EXPECT_EQ(login.m_errorLogin->text(), QString::fromUtf8(c.text)) << c.value;
         EXPECT_FALSE(login.m_errorLogin->isHidden());
+        EXPECT_FALSE(window.GetLoginPanel()->isHidden()) << "the refused sign-in is offered again, " << c.value;
         EXPECT_TRUE(login.m_accountLogin->isEnabled());
         EXPECT_TRUE(login.m_mdp->isEnabled());
         EXPECT_FALSE(window.m_loggedIn);

@@ -47,6 +47,17 @@ TEST_F(LoginEndToEnd, AGoodLoginShowsRisingProgressThenTheTablePageSignedIn)
     EXPECT_FALSE(log.Contains(QStringLiteral("secret1"))) << "the password is never logged";
 }
 
+TEST_F(LoginEndToEnd, AnAddressWithoutAtIsRefusedWithoutAskingTheBackend)
+{
+    ScriptAccount();
+    SeamedWindow& window = Window();
+    TypeEmail(QStringLiteral("ann.example.org"));
+    EXPECT_EQ(Count("users/exists"), 0);
+    EXPECT_TRUE(window.GetLoginPanel()->IsEmailOnly());
+    EXPECT_FALSE(window.GetLoginPanel()->ui.m_errorLogin->isHidden());
+    EXPECT_EQ(window.GetLoginPanel()->ui.m_errorLogin->text(), QStringLiteral("Votre email est invalide"));
+}
+
 TEST_F(LoginEndToEnd, ABadPasswordShowsTheAuthenticationError)
 {
     ScriptAccount();
@@ -54,11 +65,12 @@ TEST_F(LoginEndToEnd, ABadPasswordShowsTheAuthenticationError)
     SeamedWindow& window = Window();
     TypeEmail(QStringLiteral("ann@example.org"));
     TypePasswordAndSignIn(QStringLiteral("wrong-password"));
-    EXPECT_EQ(Count("users/login"), 2) << "refused twice";
+    EXPECT_EQ(Count("users/login"), 1) << "a refused password is sent once";
     EXPECT_FALSE(window.m_loggedIn);
     EXPECT_TRUE(
         window.GetLoginPanel()->ui.m_errorLogin->text().startsWith(QStringLiteral("Erreur d'authentification")));
     EXPECT_FALSE(window.GetLoginPanel()->ui.m_errorLogin->isHidden());
+    EXPECT_FALSE(window.GetLoginPanel()->isHidden()) << "the sign-in is offered again";
 }
 
 TEST_F(LoginEndToEnd, MaintenanceHoldsItsPageUntilTheBackendIsBack)
@@ -153,12 +165,16 @@ TEST_F(LoginEndToEnd, AnUnknownAddressMakesAnAccountAndSignsInWithIt)
     Script("POST", "users", 201, R"({"user":{"id":"u-2","key":"1f","auth_token":"tok-new"}})");
     Script("POST", "users/login", 200, kLoginAnswer);
     SeamedWindow& window = Window();
+    window.AdjustCenterPanel(1000, 600);
     TypeEmail(QStringLiteral("jean.dupont@example.org"));
     C_TCreateAccountPanel& create = *window.GetCreateAccountPanel();
     EXPECT_TRUE(window.GetLoginPanel()->isHidden());
     ASSERT_FALSE(create.isHidden());
     EXPECT_EQ(create.ui.m_email->text(), QStringLiteral("jean.dupont@example.org"));
     EXPECT_EQ(create.ui.m_pseudo->text(), QStringLiteral("Jean Dupont"));
+    // The form stands in the middle of the centre, its top in view.
+    EXPECT_NEAR(create.x() + create.width() / 2, 500, 3);
+    EXPECT_GE(create.y(), 0);
 
     emit create.ui.label_cgu->linkActivated(QStringLiteral("#"));
     create.ui.m_acceptTOS->click();

@@ -99,6 +99,20 @@ TEST_F(LoginJoinPanels, TheChangeAccountLinkNamesTheAddressAsText)
     EXPECT_FALSE(fresh.IsEmailOnly());
 }
 
+// "Sign in automatically" and "Forgot your password?" share a row: a gap
+// keeps the two texts apart.
+TEST_F(LoginJoinPanels, TheRememberBoxAndTheForgottenPasswordLinkKeepAGap)
+{
+    C_TLoginPanel& panel = *Window().GetLoginPanel();
+    panel.SetPasswordAfterEmail();
+    panel.show();
+    panel.adjustSize();
+    QCoreApplication::processEvents();
+    const QRect box = panel.ui.m_rememberMe->geometry();
+    const QRect link = panel.ui.label_mdp_forgot->geometry();
+    EXPECT_GE(link.left() - box.right(), 12) << "box " << box.right() << ", link " << link.left();
+}
+
 TEST_F(LoginJoinPanels, AnEmptyCodeShowsTheErrorAgainAfterARetranslation)
 {
     SeamedWindow& window = Window();

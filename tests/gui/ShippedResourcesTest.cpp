@@ -2,6 +2,7 @@
 #include "gui/C_TStyleTemplate.h"
 #include "gui/TTranslator.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -56,6 +57,38 @@ TEST_F(ShippedTheme, HoldsItsVersionStyleFontAndSplash)
         QFontDatabase::removeApplicationFont(id);
     }
     EXPECT_FALSE(QImage(kTheme + "Background/splash.png").isNull());
+}
+
+// A ticked box must look ticked on the theme's dark panels: the sign-in's
+// "Sign in automatically" looked empty while it was ticked.
+TEST_F(ShippedTheme, ATickedBoxShowsTheAccentAndAnEmptyOneDoesNot)
+{
+    C_TStyleTemplate::T_Variables variables;
+    const QString sheet = C_TStyleTemplate::Build(Read(kTheme + "Style/gui.css"), kTheme, variables);
+    const QColor accent(variables.value(QStringLiteral("@ACCENT_COLOR@")));
+    ASSERT_TRUE(accent.isValid());
+    const auto accentPixels = [&](bool ticked) {
+        QWidget panel;
+        panel.setStyleSheet(sheet);
+        QCheckBox box(QStringLiteral("Sign in automatically"), &panel);
+        box.setChecked(ticked);
+        box.adjustSize();
+        panel.resize(box.size());
+        const QImage image = panel.grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
+                                     + std::abs(pixel.blue() - accent.blue())
+                                 < 24
+                             ? 1
+                             : 0;
+            }
+        return count;
+    };
+    EXPECT_GE(accentPixels(true), 60);
+    EXPECT_EQ(accentPixels(false), 0);
 }
 
 TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAndPanelsName)

@@ -65,6 +65,9 @@ public:
     int Count(const QString& text) { return m_process.Output().count(text); }
     QString Output() { return m_process.Output(); }
     bool Running() const { return m_process.Running(); }
+    qint64 Pid() const { return m_process.Pid(); }
+    // How the process ended ("ended with code N"); empty while it runs.
+    QString Ended() const { return m_process.Ended(); }
     const QString& Name() const { return m_name; }
 
     // The text, with what the process printed, for a failed expectation.

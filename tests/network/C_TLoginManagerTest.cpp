@@ -69,8 +69,8 @@ TEST_F(LoginManagerTest, FailingStepsEndTheSequenceWithTheirCode)
         int catalogs;
     };
     const S_TCase cases[] = {
-        {"credentials refused twice", {401}, {200}, {200}, 100, 2, 0, 0},
-        {"refused once, then accepted", {401, 200}, {200}, {200}, 0, 2, 1, 1},
+        // A password the backend refused is not sent a second time.
+        {"credentials refused", {401, 200}, {200}, {200}, 100, 1, 0, 0},
         {"directory failing three times", {200}, {500}, {200}, 2, 1, 3, 0},
         {"directory failing twice", {200}, {500, 500, 200}, {200}, 0, 1, 3, 1},
         {"catalogue failing twice", {200}, {200}, {500}, 2, 1, 1, 2},

@@ -320,18 +320,53 @@ TEST_F(OpenGlRendererTest, TextOpacityFollowsAlphaBelow250)
     }
 }
 
-// The OpenGL renderer clears the whole frame at Begin, so it never leaves
-// full redraw: every sprite draws and no dirty rectangle is collected.
-TEST_F(OpenGlRendererTest, StaysInFullRedraw)
+// Every OpenGL frame is cleared and painted whole, but a frame is asked for
+// only when something changed: an idle board costs no paint at all, tick
+// after tick, and a moved sprite, a redraw or a resize each bring one back.
+TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
 {
     C_TTestRenderer* renderer = C_TTestRenderer::Install();
-    Frame(renderer, nullptr);
-    Frame(renderer, nullptr);
-    EXPECT_TRUE(renderer->IsFullRedraw());
-    renderer->ComputeCurrentGeometry();
+    int paints = 0;
+    m_frame = [&paints](C_TRenderer2DQt* r) {
+        ++paints;
+        EXPECT_TRUE(r->WillBeDraw(QRect(500, 500, 4, 4)));
+    };
+    const auto ticks = [renderer](int count, bool viewUpdated) {
+        for (int i = 0; i < count; ++i) {
+            renderer->ResetItemsClipping();
+            renderer->ScheduleFrame(viewUpdated);
+            QCoreApplication::processEvents();
+        }
+    };
+    // The first frames honour the show and the size.
+    ticks(5, true);
+    ASSERT_FALSE(renderer->IsFullRedraw());
+    paints = 0;
+    ticks(30, true);
+    EXPECT_EQ(paints, 0);
+
     renderer->AddItemClipping(QRect(0, 0, 10, 10));
-    EXPECT_TRUE(renderer->GetDrawingRegion().isEmpty());
-    EXPECT_TRUE(renderer->WillBeDraw(QRect(500, 500, 4, 4)));
+    EXPECT_FALSE(renderer->GetDrawingRegion().isEmpty());
+    renderer->ScheduleFrame(true);
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints == 1; }, 2000));
+
+    // Without the view's update the reported changes are stale: no frame.
+    renderer->AddItemClipping(QRect(0, 0, 10, 10));
+    renderer->ScheduleFrame(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 1);
+
+    renderer->RequestRedraw();
+    ticks(1, false);
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints >= 2; }, 2000));
+
+    paints = 0;
+    renderer->resize(80, 80);
+    ticks(5, false);
+    EXPECT_GE(paints, 1);
+    const int afterResize = paints;
+    ticks(30, true);
+    EXPECT_EQ(paints, afterResize);
 }
 
 TEST_F(OpenGlRendererTest, CloseAsksTheCoreToEndTheTableAndTheWindowStays)

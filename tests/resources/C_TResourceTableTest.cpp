@@ -500,6 +500,22 @@ TEST_F(ResourceTableTest, InitMakesTheNamedFontsAndTheirIdsSurviveShut)
         EXPECT_EQ(m_table->GetExistingLocalID(it.key()), it.value()) << it.key().toStdString();
 }
 
+// The home package starts the table, then each table's package starts it
+// again without a shut in between: nothing is made twice, nothing logged.
+TEST_F(ResourceTableTest, ASecondInitKeepsWhatTheFirstMadeWithoutErrors)
+{
+    ASSERT_TRUE(m_table->Init());
+    const unsigned int font = m_table->GetExistingLocalID(QStringLiteral("verdana_8"));
+    const I_TResource* empty = m_table->GetResource(1);
+    LogCapture log;
+    ASSERT_TRUE(m_table->Init());
+    EXPECT_FALSE(log.Contains(QStringLiteral("<ERROR>"))) << log.Text().toStdString();
+    EXPECT_FALSE(log.Contains(QStringLiteral("already exists"))) << log.Text().toStdString();
+    EXPECT_EQ(m_table->GetNbResource(), 30u);
+    EXPECT_EQ(m_table->GetExistingLocalID(QStringLiteral("verdana_8")), font);
+    EXPECT_EQ(m_table->GetResource(1), empty);
+}
+
 TEST_F(ResourceTableTest, ParticipantPicturesAreRebuiltOnlyWhenTheirFileChanges)
 {
     ASSERT_TRUE(m_table->Init());

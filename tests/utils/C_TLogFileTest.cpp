@@ -328,6 +328,35 @@ TEST_F(LogFileTest, ErrorBurstsAreLimitedAndReported)
     EXPECT_EQ(log.TakeLastMessages().size(), 1);
 }
 
+// A script failing every frame sends the same lines 33 times a second: they
+// are written 20 times an hour, the rest counted into the next written error.
+TEST_F(LogFileTest, TheSameErrorIsWrittenTwentyTimesAnHour)
+{
+    C_TLogFile log;
+    const QString loc = QStringLiteral("loc#1");
+    int written = 0;
+    for (int n = 0; n < 1000; ++n) {
+        log.Error(QStringLiteral("attempt to call a nil value"), loc);
+        log.Error(QStringLiteral("internal error: LUA_ERRRUN"), loc);
+        m_clock.Advance(30);
+        written += log.TakeLastMessages().size();
+    }
+    EXPECT_EQ(written, 40);
+
+    log.Error(QStringLiteral("another fault"), loc);
+    QStringList lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("<ERROR> 1960 errors was skipped\r\n"));
+    EXPECT_TRUE(lines[1].endsWith(" <ERROR> another fault\r\n"));
+
+    // The next hour writes the text again.
+    m_clock.Advance(3600001);
+    log.Error(QStringLiteral("attempt to call a nil value"), loc);
+    lines = log.TakeLastMessages();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(" <ERROR> attempt to call a nil value\r\n"));
+}
+
 TEST_F(LogFileTest, OnlyThreeErrorsReachTheCore)
 {
     struct S_TRow

@@ -196,6 +196,32 @@ TEST_F(BridgeFixture, EveryCallOutGivesItsValuesLinesAndKeepsTheStack)
     }
 }
 
+// A package without the per-frame or platform functions (a home package
+// between tables) is asked once: the failure is logged once, not every tick.
+TEST_F(BridgeFixture, AMissingFunctionIsAskedOnceAndRememberedUntilTheNextLifecycleStep)
+{
+    ASSERT_TRUE(Start(""));
+    Quiet();
+    for (int tick = 0; tick < 100; ++tick) {
+        EXPECT_FALSE(bridge->Update());
+        EXPECT_FALSE(bridge->PlateformCallBack(QStringLiteral("INACTIVITY"), QVariantList{2}));
+        EXPECT_TRUE(bridge->TryToQuit(1));
+    }
+    EXPECT_EQ(lua_gettop(L()), 0);
+    EXPECT_EQ(log.Count("SYSTEM > LUA error during TFrameUpdate() execution : "), 1);
+    EXPECT_EQ(log.Count("SYSTEM > LUA error during TPlateformCallBack() execution : "), 1);
+    EXPECT_EQ(log.Count("SYSTEM > LUA error during TryToQuit() execution : "), 1);
+
+    // Defined later: the script's next lifecycle step lets the bridge ask again.
+    ASSERT_EQ(RunLua(L(), "function TFrameUpdate() FRAMES = (FRAMES or 0) + 1 return true end\n"
+                          "function TInitGlobal() return true end"),
+              QString());
+    EXPECT_FALSE(bridge->Update());
+    EXPECT_TRUE(bridge->InitGlobal(false));
+    EXPECT_TRUE(bridge->Update());
+    EXPECT_EQ(RunLua(L(), "assert(FRAMES == 1)"), QString());
+}
+
 TEST_F(BridgeFixture, WithoutAStateEveryCallOutAnswersItsErrorValue)
 {
     // A package whose set-up failed early stays loaded and keeps being driven.

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# CPU an idle client spends, beside corvale-localserver, on the sign-in panel
+# and at the sample table, with the OpenGL board and with the software one
+# (Mesa refusing the OpenGL version the client asks for). Run on an X
+# display with xdotool, for example:
+#   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/idle-cpu.sh [build dir] [seconds]
+# Prints one line per case: the share of one core used over the window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build/ci}"
+seconds="${2:-20}"
+client="$build/src/corvale"
+server="$build/tools/localserver/corvale-localserver"
+for tool in "$client" "$server"; do
+  [ -x "$tool" ] || { echo "missing $tool: build the corvale and corvale-localserver targets" >&2; exit 1; }
+done
+command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
+
+work="$(mktemp -d)"
+server_pid=""
+client_pid=""
+stop() {
+  local pid="$1"
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+trap 'stop "$client_pid"; stop "$server_pid"; rm -rf "$work"' EXIT
+
+"$server" --data "$work/server" >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 300); do [ -f "$work/server/network.conf" ] && break; sleep 0.1; done
+[ -f "$work/server/network.conf" ] || { cat "$work/server.log" >&2; exit 1; }
+
+# Waits until the client printed the text (bounded).
+wait_for() {
+  for _ in $(seq 300); do
+    grep -q "$1" "$work/client.log" && return 0
+    kill -0 "$client_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the client never printed \"$1\"" >&2
+  tail -20 "$work/client.log" >&2
+  return 1
+}
+
+# Jiffies of user and system time of the process.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+measure() {
+  local label="$1" before after
+  sleep 3
+  before=$(cpu_ticks "$client_pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$client_pid")
+  awk -v l="$label" -v d="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+    'BEGIN { printf "%-28s %6.2f %% of one core\n", l, 100 * d / hz / s }'
+}
+
+type_in() {
+  local window
+  window=$(xdotool search --sync --onlyvisible --pid "$client_pid" --name '^corvale' | head -1)
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+for board in opengl software; do
+  home="$work/home-$board"
+  mkdir -p "$home/data/corvale/CustomConf" "$home/machine"
+  cp "$work/server/network.conf" "$home/data/corvale/CustomConf/network.conf"
+  extra=()
+  [ "$board" = software ] && extra=(MESA_GL_VERSION_OVERRIDE=2.1)
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    CORVALE_MACHINE_DIR="$home/machine/" QT_LOGGING_RULES="corvale.log.debug=true" \
+    "${extra[@]}" "$client" >"$work/client.log" 2>&1 &
+  client_pid=$!
+  wait_for "UI Vorlequin > login panel shown"
+  measure "$board, sign-in panel"
+  type_in "ann@corvale.local"
+  sleep 1
+  type_in "corvale"
+  wait_for "UI Vorlequin > join panel shown"
+  type_in "SALON1"
+  wait_for "Sample > session started"
+  measure "$board, sample table"
+  stop "$client_pid"
+  client_pid=""
+done

@@ -1,0 +1,138 @@
+// The roads around a meeting that a person meets with one client beside
+// corvale-localserver: a refused sign-in, the close button at the table and
+// outside it. Every step must end on a page the person can act on; pictures
+// of each state stay with the test's output.
+#include "DisplayKeyboard.h"
+#include "LocalServerProcess.h"
+#include "SeatedClient.h"
+#include "WindowClose.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
+const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+
+// The share of a window picture that is plain black: a board painting its
+// cleared framebuffer over the page, where the page's background belongs.
+double BlackShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    long long black = 0;
+    long long all = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb pixel = image.pixel(x, y);
+            black += qRed(pixel) < 12 && qGreen(pixel) < 12 && qBlue(pixel) < 12 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all > 0 ? static_cast<double>(black) / static_cast<double>(all) : 0.0;
+}
+
+// The main window's picture once its page has painted: the splash and a
+// window not painted yet are black too, a black board stays black.
+QImage SettledPicture(SeatedClient& who)
+{
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = who.Picture(QStringLiteral("corvale"));
+            return !picture.isNull() && BlackShare(picture) < 0.25;
+        },
+        10000);
+    return picture;
+}
+
+// The client's main window, found by the start of its title.
+unsigned long MainWindow(SeatedClient& who, const QString& titleStart)
+{
+    DisplayKeyboard window;
+    return window.Focus(who.Pid(), titleStart) ? window.Window() : 0UL;
+}
+
+} // namespace
+
+// A wrong password is answered once by the backend, and the sign-in panel
+// comes back with the reason over the page's background; the right password
+// then signs in.
+TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kLoginPanel)) << ann.Trace();
+
+    const QImage signIn = SettledPicture(ann);
+    Keep(signIn, QStringLiteral("mainroad-sign-in.png"));
+    EXPECT_LT(BlackShare(signIn), 0.25) << "the page's background shows around the panel";
+
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("not-the-password")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
+    ASSERT_TRUE(ann.WaitFor(kLoginPanel, 2, 20000)) << ann.Trace();
+    EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login")), 1) << "a refused password is sent once";
+
+    const QImage refused = SettledPicture(ann);
+    Keep(refused, QStringLiteral("mainroad-refused.png"));
+    EXPECT_LT(BlackShare(refused), 0.25) << "a refused sign-in leaves a page to act on";
+
+    // The panel holds the keyboard again: the right password signs in.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
+        << server.Lines().join('\n').toStdString();
+    EXPECT_TRUE(ann.WaitFor(kJoinPanel, 1, 20000)) << ann.Trace();
+}
+
+// The close button at the table asks the table's script, whose answer ends
+// the table: the join panel comes back under the plain title. Outside a
+// table the close button ends the client, which ends by itself with status 0.
+TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithStatusZero)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+
+    // The title names the room.
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon's room"))) << ann.Trace();
+    const unsigned long table = MainWindow(ann, QStringLiteral("corvale - Salon"));
+    ASSERT_NE(table, 0UL) << "no window titled after the room\n" << ann.Trace();
+    Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("mainroad-table.png"));
+
+    const int joinPanels = ann.Count(kJoinPanel);
+    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+    const unsigned long home = MainWindow(ann, QStringLiteral("corvale"));
+    ASSERT_NE(home, 0UL) << ann.Trace();
+    const QImage joinPage = SettledPicture(ann);
+    Keep(joinPage, QStringLiteral("mainroad-after-the-table.png"));
+    EXPECT_LT(BlackShare(joinPage), 0.25) << "the join panel stands on the page's background";
+
+    ASSERT_TRUE(AskWindowToClose(home, &reason)) << reason.toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&ann] { return !ann.Running(); }, 15000)) << ann.Trace();
+    EXPECT_EQ(ann.Ended(), QStringLiteral("ended with code 0")) << ann.Trace();
+}
