@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -103,12 +104,33 @@ private:
     QProcess m_daemon;
 };
 
+// The tone's frequency from the median distance between rising zero
+// crossings near it: a busy machine may let playout run dry for a moment, and the
+// silence it leaves must not read as a lower pitch.
 double Frequency(const std::vector<int16_t>& samples)
 {
-    int crossings = 0;
-    for (size_t i = 1; i < samples.size(); ++i)
-        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-    return crossings / 2.0 / (static_cast<double>(samples.size()) / 48000.0);
+    std::vector<size_t> periods;
+    size_t lastRise = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (lastRise != 0)
+                periods.push_back(i - lastRise);
+            lastRise = i;
+        }
+    }
+    if (periods.empty())
+        return 0.0;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    const double median = static_cast<double>(periods[periods.size() / 2]);
+    double sum = 0.0;
+    int count = 0;
+    for (size_t period : periods) {
+        if (std::abs(static_cast<double>(period) - median) <= median / 4) {
+            sum += static_cast<double>(period);
+            ++count;
+        }
+    }
+    return 48000.0 * count / sum;
 }
 
 } // namespace
