@@ -111,11 +111,10 @@ QString C_TInstanceChannel::DefaultSocketPath()
     if (folder.isEmpty() || !QDir(folder).exists()) {
         // The temporary folder is everyone's: the socket goes into a folder of
         // the user's own there, or nowhere.
-        folder = QDir(QDir::tempPath())
-                     .filePath(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(::getuid())));
+        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(::getuid())));
         if (!IsPrivateFolder(folder, &reason)) {
-            LOG_WARNING(QStringLiteral("C_TInstanceChannel::DefaultSocketPath() > ") + folder + QStringLiteral(" ") +
-                        reason + QStringLiteral(": no single-instance channel"));
+            LOG_WARNING(QStringLiteral("C_TInstanceChannel::DefaultSocketPath() > ") + folder + QStringLiteral(" ")
+                        + reason + QStringLiteral(": no single-instance channel"));
             return QString();
         }
     }
@@ -152,13 +151,11 @@ C_TInstanceChannel::e_TStart C_TInstanceChannel::Start(const QStringList& reques
         return e_TStart::Alone;
     if (handOver) {
         switch (HandOver(requests, timeoutMs)) {
-        case e_THandOver::Taken:
-            return e_TStart::HandedOver;
+        case e_THandOver::Taken: return e_TStart::HandedOver;
         case e_THandOver::Stranger:
             // Not ours to take over either.
             return e_TStart::Alone;
-        case e_THandOver::NobodyListens:
-            break;
+        case e_THandOver::NobodyListens: break;
         }
     }
     return Listen() ? e_TStart::Listening : e_TStart::Alone;
@@ -178,7 +175,8 @@ C_TInstanceChannel::e_THandOver C_TInstanceChannel::HandOver(const QStringList& 
     // The links carry the user's sign-in token: they go to the user's own client only.
     const long long peer = PeerUid(socket.socketDescriptor());
     if (peer != static_cast<long long>(OwnUid())) {
-        LOG_WARNING(QStringLiteral("C_TInstanceChannel::HandOver() > the socket is held by uid %1, not ours: nothing handed over")
+        LOG_WARNING(QStringLiteral(
+                        "C_TInstanceChannel::HandOver() > the socket is held by uid %1, not ours: nothing handed over")
                         .arg(peer));
         socket.abort();
         return e_THandOver::Stranger;

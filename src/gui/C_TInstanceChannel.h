@@ -78,7 +78,7 @@ private:
     {
         Taken,
         NobodyListens,
-        Stranger,  // another user's process holds the socket
+        Stranger, // another user's process holds the socket
     };
     e_THandOver HandOver(const QStringList& requests, int timeoutMs);
     bool Listen();

@@ -222,11 +222,12 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
             m_droppedUdpBytes += left;
             int unlogged = 0;
             if (m_incompleteDatagrams.Count(unlogged))
-                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" ") + Name() +
-                            QStringLiteral(" dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
-                                .arg(unlogged)
-                                .arg(left)
-                                .arg(m_droppedUdpBytes.load()));
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" ") + Name()
+                            + QStringLiteral(
+                                  " dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
+                                  .arg(unlogged)
+                                  .arg(left)
+                                  .arg(m_droppedUdpBytes.load()));
             drain.Compact();
             buffer.clear();
             break;

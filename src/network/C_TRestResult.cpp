@@ -141,7 +141,8 @@ bool CountNodes(const cJSON* root, int budget)
 
 } // namespace
 
-C_TRestResult::C_TRestResult(int code, const char* text) : m_resultCode(Normalise(code))
+C_TRestResult::C_TRestResult(int code, const char* text)
+    : m_resultCode(Normalise(code))
 {
     if (text == nullptr)
         return;

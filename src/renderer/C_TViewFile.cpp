@@ -93,7 +93,8 @@ C_TViewFile::e_TReadResult C_TViewFile::Read(const QString& path, std::vector<S_
     if (!file.open(QIODevice::ReadOnly))
         return e_TReadResult::Missing;
     if (file.size() > kMaxFileBytes) {
-        LOG_WARNING(QStringLiteral("C_TViewFile::Read() %1 holds %2 bytes: no view file, ignored").arg(path).arg(file.size()));
+        LOG_WARNING(
+            QStringLiteral("C_TViewFile::Read() %1 holds %2 bytes: no view file, ignored").arg(path).arg(file.size()));
         return e_TReadResult::TooLarge;
     }
     cameras = Decode(file.read(kMaxFileBytes));

@@ -29,7 +29,12 @@ public:
     static constexpr qint64 kMaxFileBytes = 64 * 1024;
     static const char kVersionLine[];
 
-    enum class e_TReadResult { Read, Missing, TooLarge };
+    enum class e_TReadResult
+    {
+        Read,
+        Missing,
+        TooLarge
+    };
 
     static QByteArray Encode(const std::vector<S_TViewCamera>& cameras);
     // The camera of each scene from 0 to 15, in scene order: when records of

@@ -43,10 +43,8 @@ bool Dropped(const QChar c)
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return c == QLatin1Char('/') || c == QLatin1Char('\\');
+    case QChar::Separator_Paragraph: return true;
+    default: return c == QLatin1Char('/') || c == QLatin1Char('\\');
     }
 }
 

@@ -66,18 +66,14 @@ I_TSecretStore::eSecretResult C_TKeychainSecretStore::Run(eJob kind, const QStri
     }
     QKeychain::Job* job = nullptr;
     switch (kind) {
-    case eJob::Read:
-        job = new QKeychain::ReadPasswordJob(m_service);
-        break;
+    case eJob::Read: job = new QKeychain::ReadPasswordJob(m_service); break;
     case eJob::Write: {
         auto* write = new QKeychain::WritePasswordJob(m_service);
         write->setTextData(input);
         job = write;
         break;
     }
-    case eJob::Remove:
-        job = new QKeychain::DeletePasswordJob(m_service);
-        break;
+    case eJob::Remove: job = new QKeychain::DeletePasswordJob(m_service); break;
     }
     // The job deletes itself once finished, even after the wait gave up on it.
     job->setAutoDelete(true);
@@ -107,8 +103,7 @@ I_TSecretStore::eSecretResult C_TKeychainSecretStore::Run(eJob kind, const QStri
         if (output != nullptr)
             *output = outcome->text;
         return eSecretResult::Ok;
-    case QKeychain::EntryNotFound:
-        return eSecretResult::NotFound;
+    case QKeychain::EntryNotFound: return eSecretResult::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
         m_unavailable = true;

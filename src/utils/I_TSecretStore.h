@@ -12,9 +12,9 @@ public:
     enum class eSecretResult
     {
         Ok,
-        NotFound,     // a read or removal of a key the store does not hold
-        Unavailable,  // no secret service runs: keep the secret elsewhere
-        Failed,       // the service refused (the person said no, or it broke)
+        NotFound,    // a read or removal of a key the store does not hold
+        Unavailable, // no secret service runs: keep the secret elsewhere
+        Failed,      // the service refused (the person said no, or it broke)
     };
 
     virtual ~I_TSecretStore() = default;

@@ -48,10 +48,7 @@ protected:
     }
     void Start() { ASSERT_TRUE(m_backend->Start()); }
     // A ping answered within the bound.
-    bool Pong(int timeoutMs = 2000) const
-    {
-        return Exchange(m_backend->Port(), Ping, timeoutMs).endsWith("pong\n");
-    }
+    bool Pong(int timeoutMs = 2000) const { return Exchange(m_backend->Port(), Ping, timeoutMs).endsWith("pong\n"); }
 
     C_TTestCertificates m_certificates;
     std::unique_ptr<C_TLoopbackBackend> m_backend;
@@ -153,8 +150,8 @@ TEST_F(LoopbackBackendTest, SilentAndSlowConnectionsAreClosed)
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(Exchange(m_backend->Port(), "GET /assets/ping.txt HTTP/1.1\r\nX-Never: ends", 3000)
-                    .startsWith("HTTP/1.1 408"));
+    EXPECT_TRUE(
+        Exchange(m_backend->Port(), "GET /assets/ping.txt HTTP/1.1\r\nX-Never: ends", 3000).startsWith("HTTP/1.1 408"));
     EXPECT_LT(timer.elapsed(), 2000);
 
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_backend->OpenConnections() == 0; }, 3000));

@@ -1,3 +1,4 @@
+#include "network/C_TRTPSequencerClient.h"
 #include "global/S_TDummy.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TPing.h"
@@ -13,7 +14,6 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
-#include "network/C_TRTPSequencerClient.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackMediaServer.h"

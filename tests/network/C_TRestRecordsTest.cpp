@@ -90,8 +90,8 @@ TEST_F(RestRecordsTest, TextsAreToldFromOtherKindsOfTheSameKey)
         const char* key;
         const char* text;
     } rows[] = {
-        {"token", "t1"},        {"_user_auth_token", ""}, {"_user_key", ""},     {"_user_name", "Ann"},
-        {"_user_list", ""},     {"_user_none", ""},       {"_user_missing", ""}, {"_rooms#1_token", "r1"},
+        {"token", "t1"},    {"_user_auth_token", ""}, {"_user_key", ""},     {"_user_name", "Ann"},
+        {"_user_list", ""}, {"_user_none", ""},       {"_user_missing", ""}, {"_rooms#1_token", "r1"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(answer.GetText(QString::fromLatin1(row.key)), QString::fromUtf8(row.text)) << row.key;
@@ -100,7 +100,8 @@ TEST_F(RestRecordsTest, TextsAreToldFromOtherKindsOfTheSameKey)
     const QStringList texts{QStringLiteral("t1"), QStringLiteral("y"), QStringLiteral("Ann"), QStringLiteral("a"),
                             QStringLiteral("r1")};
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        EXPECT_EQ(answer.GetText(it.key()), texts.contains(it.value()) ? it.value() : QString()) << it.key().toStdString();
+        EXPECT_EQ(answer.GetText(it.key()), texts.contains(it.value()) ? it.value() : QString())
+            << it.key().toStdString();
 }
 
 // Answers far beyond anything the backend sends are not read at all.

@@ -178,18 +178,14 @@ TEST_F(AccountTest, ATokenThatIsNoTextIsRefused)
         const char* token;
         bool taken;
     } rows[] = {
-        {R"("tok-9")", true},
-        {R"({"a":1})", false},
-        {R"({})", false},
-        {R"(["t"])", false},
-        {R"(12345)", false},
-        {R"(true)", false},
-        {R"(null)", false},
+        {R"("tok-9")", true}, {R"({"a":1})", false}, {R"({})", false},   {R"(["t"])", false},
+        {R"(12345)", false},  {R"(true)", false},    {R"(null)", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.token);
         m_client->m_authToken.clear();
-        Script("POST", "users/login", 200, QByteArray(R"({"user":{"id":"u-1","key":"1f","auth_token":)") + row.token + "}}");
+        Script("POST", "users/login", 200,
+               QByteArray(R"({"user":{"id":"u-1","key":"1f","auth_token":)") + row.token + "}}");
         const int code = m_client->Login(QStringLiteral("ann@example.org"), QStringLiteral("secret1"));
         if (row.taken) {
             EXPECT_EQ(code, 0);

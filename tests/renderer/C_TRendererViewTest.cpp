@@ -191,8 +191,10 @@ TEST_F(C_TRendererViewTest, LoadRestoresWholeRecordsAtOnceAndMirrorsThemIntoTheS
         {"16 bytes: no whole record", one.left(16), -1},
         {"index 255 skipped, the next read", Record(255, 1, 1, 0, 1) + Record(16, 1, 1, 0, 1) + one, 4},
         {"the last record of a scene wins", Record(4, 7, 7, 7, 7) + one, 4},
-        {"a non-finite number", Record(4, std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)
-                                    + Record(5, 0, std::numeric_limits<float>::infinity(), 0, 1), -1},
+        {"a non-finite number",
+         Record(4, std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)
+             + Record(5, 0, std::numeric_limits<float>::infinity(), 0, 1),
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,8 +47,8 @@ struct C_TLoopbackBackend::S_TConnection
     QByteArray buffer;
     int scanned = 0;
     bool answering = false;
-    bool closing = false;  // refused or timed out: what arrives is dropped
-    quint64 serial = 0;    // order of arrival
+    bool closing = false; // refused or timed out: what arrives is dropped
+    quint64 serial = 0;   // order of arrival
     QTimer* deadline = nullptr;
 };
 
@@ -58,10 +58,10 @@ using S_TConnection = C_TLoopbackBackend::S_TConnection;
 
 enum class eTake
 {
-    Request,     // one whole request taken off the front of the buffer
-    Incomplete,  // wait for more bytes
-    BadLength,   // 400: a length that is no count, negative, too large, or missing on a body
-    TooLarge,    // 431: no header end within the bound
+    Request,    // one whole request taken off the front of the buffer
+    Incomplete, // wait for more bytes
+    BadLength,  // 400: a length that is no count, negative, too large, or missing on a body
+    TooLarge,   // 431: no header end within the bound
 };
 
 // Parses one whole request from the front of buffer. The header end is
@@ -118,8 +118,8 @@ eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& req
 // A refusal written before the connection closes.
 void Refuse(QSslSocket* socket, int status, const QByteArray& reason)
 {
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->flush();
     socket->disconnectFromHost();
 }
@@ -339,8 +339,7 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
         S_TRequest request;
         for (;;) {
             switch (TakeRequest(*connection, request)) {
-            case eTake::Incomplete:
-                return;
+            case eTake::Incomplete: return;
             case eTake::Request:
                 if (m_record) {
                     QMutexLocker lock(&m_mutex);
@@ -351,12 +350,8 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
                 connection->deadline->stop();
                 Handle(socket, request);
                 continue;
-            case eTake::BadLength:
-                Close(socket, *connection, 400, "Bad Request");
-                return;
-            case eTake::TooLarge:
-                Close(socket, *connection, 431, "Request Header Fields Too Large");
-                return;
+            case eTake::BadLength: Close(socket, *connection, 400, "Bad Request"); return;
+            case eTake::TooLarge: Close(socket, *connection, 431, "Request Header Fields Too Large"); return;
             }
         }
     });

@@ -22,7 +22,8 @@ TEST(KeychainSecretStoreTest, WithoutASessionBusItIsUnavailableAtOnce)
     QElapsedTimer timer;
     timer.start();
     QString secret = QStringLiteral("untouched");
-    EXPECT_EQ(store.Write(QStringLiteral("password:ann"), QStringLiteral("pw")), I_TSecretStore::eSecretResult::Unavailable);
+    EXPECT_EQ(store.Write(QStringLiteral("password:ann"), QStringLiteral("pw")),
+              I_TSecretStore::eSecretResult::Unavailable);
     EXPECT_EQ(store.Read(QStringLiteral("password:ann"), secret), I_TSecretStore::eSecretResult::Unavailable);
     EXPECT_EQ(store.Remove(QStringLiteral("password:ann")), I_TSecretStore::eSecretResult::Unavailable);
     EXPECT_EQ(secret, QStringLiteral("untouched"));
