@@ -1,9 +1,12 @@
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
+#include "support/TempFolder.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -136,17 +139,17 @@ TEST_F(LoopbackBackendTest, EndlessHeaderIsRefusedWithoutHoldingOthersBack)
 // past the connection bound the quietest connection makes room.
 TEST_F(LoopbackBackendTest, SilentAndSlowConnectionsAreClosed)
 {
-    m_backend->SetConnectionLimits(400, 400, 64);
+    m_backend->SetConnectionLimits(400, 400, 32);
     Start();
     std::vector<std::unique_ptr<QTcpSocket>> silent;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         silent.push_back(std::make_unique<QTcpSocket>());
         silent.back()->connectToHost(QHostAddress::LocalHost, m_backend->Port());
         ASSERT_TRUE(silent.back()->waitForConnected(3000));
     }
     // Above the bound the oldest silent ones went first: a new one is served.
     EXPECT_TRUE(Pong());
-    EXPECT_LE(m_backend->OpenConnections(), 64);
+    EXPECT_LE(m_backend->OpenConnections(), 32);
 
     QElapsedTimer timer;
     timer.start();
@@ -161,6 +164,42 @@ TEST_F(LoopbackBackendTest, SilentAndSlowConnectionsAreClosed)
         EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
     }
     EXPECT_TRUE(Pong());
+}
+
+} // namespace
+
+namespace {
+
+// Over TLS as the deployment serves: a client that never starts its
+// handshake, or stops after it, holds no place either.
+TEST(LoopbackBackendTlsTest, SilentTlsConnectionsAreClosed)
+{
+    TempFolder folder;
+    C_TTestCertificates certificates;
+    QString reason;
+    if (!certificates.Make(folder.Path(), &reason))
+        GTEST_SKIP() << reason.toStdString();
+    C_TLoopbackBackend backend(certificates);
+    backend.SetConnectionLimits(300, 300, 64);
+    ASSERT_TRUE(backend.Start());
+
+    QTcpSocket noHello;
+    noHello.connectToHost(QHostAddress::LocalHost, backend.Port());
+    ASSERT_TRUE(noHello.waitForConnected(3000));
+
+    QSslSocket quiet;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({certificates.m_authority});
+    quiet.setSslConfiguration(tls);
+    quiet.connectToHostEncrypted(QStringLiteral("127.0.0.1"), backend.Port());
+    ASSERT_TRUE(quiet.waitForEncrypted(3000)) << quiet.errorString().toStdString();
+
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return backend.OpenConnections() == 0; }, 3000));
+    for (QAbstractSocket* socket : {static_cast<QAbstractSocket*>(&noHello), static_cast<QAbstractSocket*>(&quiet)}) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->waitForDisconnected(1000);
+        EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 } // namespace
