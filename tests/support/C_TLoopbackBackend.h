@@ -58,7 +58,7 @@ public:
     };
 
     static constexpr int MaxHeaderBytes = 64 * 1024;
-    static constexpr qint64 MaxBodyBytes = 64 * 1024 * 1024;
+    static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
     static constexpr int DefaultIdleMs = 20000;
     static constexpr int DefaultReadMs = 10000;
     static constexpr int DefaultMaxConnections = 256;
