@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev-tools libqt5svg5-dev
   liblua5.2-dev lua-socket lua-socket-dev
-  libcrypto++-dev libcjson-dev zlib1g-dev
+  libcrypto++-dev libcjson-dev zlib1g-dev qtkeychain-qt5-dev
   libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev libspeexdsp-dev libpulse-dev
   pulseaudio pulseaudio-utils espeak-ng sox
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,6 +7,7 @@
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "utils/C_TKeychainSecretStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +91,11 @@ int main(int argc, char** argv)
         QThread::msleep(1000);
     else if (!launch.hide)
         splash->show();
+
+    // The remembered password goes to the desktop's secret service where one
+    // runs; the store lives as long as the process.
+    static C_TKeychainSecretStore secrets;
+    I_TSecretStore::SetInstance(&secrets);
 
     C_TMain::Create();
     C_TMain* core = C_TMain::getInstance();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,16 @@ unsigned long long InodeOf(const QString& path)
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<unsigned long long>(status.st_ino)
                                                                       : 0;
+}
+
+// The uid of the process at the other end of a connected local socket, or -1.
+long long PeerUid(qintptr descriptor)
+{
+    struct ucred credentials = {};
+    socklen_t size = sizeof(credentials);
+    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return -1;
+    return static_cast<long long>(credentials.uid);
 }
 
 bool IsSwitch(const QString& argument)
@@ -67,11 +78,46 @@ C_TInstanceChannel::~C_TInstanceChannel()
         QFile::rename(aside, m_socketPath);
 }
 
+bool C_TInstanceChannel::IsPrivateFolder(const QString& folder, QString* reason)
+{
+    struct stat status = {};
+    const QByteArray path = QFile::encodeName(folder);
+    if (::lstat(path.constData(), &status) != 0) {
+        if (::mkdir(path.constData(), 0700) != 0 || ::lstat(path.constData(), &status) != 0) {
+            *reason = QStringLiteral("cannot be created");
+            return false;
+        }
+    }
+    // lstat: a symbolic link planted under the name is no folder of ours.
+    if (!S_ISDIR(status.st_mode)) {
+        *reason = QStringLiteral("is no folder");
+        return false;
+    }
+    if (status.st_uid != ::getuid()) {
+        *reason = QStringLiteral("belongs to another user");
+        return false;
+    }
+    if ((status.st_mode & 077) != 0) {
+        *reason = QStringLiteral("is open to others (mode %1)").arg(status.st_mode & 0777, 0, 8);
+        return false;
+    }
+    return true;
+}
+
 QString C_TInstanceChannel::DefaultSocketPath()
 {
     QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::tempPath();
+    QString reason;
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        // The temporary folder is everyone's: the socket goes into a folder of
+        // the user's own there, or nowhere.
+        folder = QDir(QDir::tempPath()).filePath(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(::getuid())));
+        if (!IsPrivateFolder(folder, &reason)) {
+            LOG_WARNING(QStringLiteral("C_TInstanceChannel::DefaultSocketPath() > ") + folder + QStringLiteral(" ")
+                        + reason + QStringLiteral(": no single-instance channel"));
+            return QString();
+        }
+    }
     // One client per user and data folder: the user's own folders may be
     // moved elsewhere (XDG_DATA_HOME), and each such profile runs its own.
     const QByteArray profile =
@@ -101,17 +147,40 @@ QStringList C_TInstanceChannel::RequestsOf(const QStringList& arguments, const Q
 
 C_TInstanceChannel::e_TStart C_TInstanceChannel::Start(const QStringList& requests, bool handOver, int timeoutMs)
 {
-    if (handOver && HandOver(requests, timeoutMs))
-        return e_TStart::HandedOver;
+    if (m_socketPath.isEmpty())
+        return e_TStart::Alone;
+    if (handOver) {
+        switch (HandOver(requests, timeoutMs)) {
+        case e_THandOver::Taken: return e_TStart::HandedOver;
+        case e_THandOver::Stranger:
+            // Not ours to take over either.
+            return e_TStart::Alone;
+        case e_THandOver::NobodyListens: break;
+        }
+    }
     return Listen() ? e_TStart::Listening : e_TStart::Alone;
 }
 
-bool C_TInstanceChannel::HandOver(const QStringList& requests, int timeoutMs)
+unsigned int C_TInstanceChannel::OwnUid() const
+{
+    return ::getuid();
+}
+
+C_TInstanceChannel::e_THandOver C_TInstanceChannel::HandOver(const QStringList& requests, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return e_THandOver::NobodyListens;
+    // The links carry the user's sign-in token: they go to the user's own client only.
+    const long long peer = PeerUid(socket.socketDescriptor());
+    if (peer != static_cast<long long>(OwnUid())) {
+        LOG_WARNING(QStringLiteral(
+                        "C_TInstanceChannel::HandOver() > the socket is held by uid %1, not ours: nothing handed over")
+                        .arg(peer));
+        socket.abort();
+        return e_THandOver::Stranger;
+    }
     QByteArray payload;
     for (const QString& request : requests)
         payload += request.toUtf8() + '\0';
@@ -126,7 +195,7 @@ bool C_TInstanceChannel::HandOver(const QStringList& requests, int timeoutMs)
         socket.waitForDisconnected(timeoutMs);
     if (!written)
         LOG_WARNING(QStringLiteral("C_TInstanceChannel::HandOver() > the running client did not take the requests"));
-    return written;
+    return written ? e_THandOver::Taken : e_THandOver::NobodyListens;
 }
 
 bool C_TInstanceChannel::Listen()
@@ -153,6 +222,12 @@ bool C_TInstanceChannel::Listen()
 void C_TInstanceChannel::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (PeerUid(socket->socketDescriptor()) != static_cast<long long>(OwnUid())) {
+            LOG_WARNING(QStringLiteral("C_TInstanceChannel > a connection from another user: dropped"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto incoming = std::make_shared<S_TIncoming>();
         connect(socket, &QLocalSocket::readyRead, this, [socket, incoming] {
             if (incoming->rejected)

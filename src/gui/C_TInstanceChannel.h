@@ -11,10 +11,12 @@ class QLocalServer;
 // One running client per user. A second start hands its join links and its
 // save file to the running client over a local socket and ends; the running
 // client turns each request into the application's open request, as if the
-// desktop had sent it. The socket lives in the user's runtime folder (the
-// temporary folder without one) and its name carries the user id and the
-// user's data folder, so two users (or two profiles of one) never meet; only
-// its owner may connect.
+// desktop had sent it. The socket lives in the user's runtime folder (without
+// one, in "corvale-<uid>" of the temporary folder, a folder the user alone
+// owns and reads, checked before each use) and its name carries the user id
+// and the user's data folder, so two users (or two profiles of one) never
+// meet. Both ends check the other's uid: a second start hands its links (and
+// the sign-in token in them) only to the user's own client.
 //
 // The running client reads at most kMaxBytes per connection, and at most
 // kMaxRequests requests of kMaxRequestLength characters: whatever the socket
@@ -40,8 +42,12 @@ public:
     explicit C_TInstanceChannel(const QString& socketPath = DefaultSocketPath(), QObject* parent = nullptr);
     ~C_TInstanceChannel() override;
 
-    // "<runtime folder>/corvale-<uid>-<data folder digest>.sock".
+    // "<runtime folder>/corvale-<uid>-<data folder digest>.sock"; empty (no
+    // channel: every start runs alone) when no private folder can be had.
     static QString DefaultSocketPath();
+    // Whether folder (created 0700 when missing) is a real folder owned by
+    // the user and closed to everyone else; reason says why not.
+    static bool IsPrivateFolder(const QString& folder, QString* reason);
 
     // The requests of a command line for a running client: its links as they
     // stand and its file made absolute (the running client has its own working
@@ -59,12 +65,22 @@ public:
 
     QString SocketPath() const { return m_socketPath; }
 
+protected:
+    // The user the other end must run as; a test subclass plays another user.
+    virtual unsigned int OwnUid() const;
+
 signals:
     // One request handed over by a second start.
     void RequestReceived(const QString& request);
 
 private:
-    bool HandOver(const QStringList& requests, int timeoutMs);
+    enum class e_THandOver
+    {
+        Taken,
+        NobodyListens,
+        Stranger, // another user's process holds the socket
+    };
+    e_THandOver HandOver(const QStringList& requests, int timeoutMs);
     bool Listen();
     void OnNewConnection();
 

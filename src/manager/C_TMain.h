@@ -556,6 +556,11 @@ private:
     void BackendLog(const QString& key, const QString& value, bool flag1, bool flag2, bool flag3);
     bool NetworkUp() const;
     long long TickClockMs() const;
+    // The remembered password ("Pswd", C_TMainPassword.cpp): in the desktop's
+    // secret service where one runs, else in the enciphered store. Store
+    // answers false when the store of the configuration is to keep it.
+    QString RememberedPassword() const;
+    bool StoreRememberedPassword(const QString& value, bool save);
     C_TMain(const C_TMain&) = delete;
     C_TMain& operator=(const C_TMain&) = delete;
 
@@ -569,6 +574,9 @@ private:
     // Guards m_conf and m_commonConf: the GUI thread writes them, other
     // threads may read settings. Never held across a side effect.
     mutable QMutex m_confMutex;
+    // The remembered password as the secret service last gave or took it.
+    mutable QString m_keptPassword;
+    mutable bool m_passwordRead = false;
 
     // --- Backend client's reports --------------------------------------
 public:

@@ -169,6 +169,8 @@ int C_TMain::GetConf(int key) const
 
 QString C_TMain::GetConf(const QString& name) const
 {
+    if (name == QLatin1String("Pswd"))
+        return RememberedPassword();
     QMutexLocker lock(&m_confMutex);
     if (!m_conf.Exists(name))
         return QString();
@@ -217,6 +219,8 @@ void C_TMain::ResetConf()
 
 void C_TMain::SetConf(const QString& name, const QString& value, bool save)
 {
+    if (name == QLatin1String("Pswd") && StoreRememberedPassword(value, save))
+        return;
     {
         QMutexLocker lock(&m_confMutex);
         m_conf[name] = value;
@@ -352,7 +356,7 @@ void C_TMain::DefaultConf()
         m_conf.SetFile(paths->GetUserPath() + kClientConf);
     }
 
-    const int first[][2] = {{1, 1}, {3, 1}, {5, 1}, {2, 70}, {4, 70}, {35, 30}, {7, 0}, {8, 1}, {17, 10}, {15, 1}, {21, 1}};
+    const int first[][2] = {{1, 1}, {3, 1}, {5, 1}, {2, 70}, {4, 70}, {35, 30}, {7, 0}, {8, 0}, {17, 10}, {15, 1}, {21, 1}};
     for (const auto& entry : first)
         SetConf(entry[0], entry[1], false);
 

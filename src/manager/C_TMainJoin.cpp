@@ -30,7 +30,8 @@ QString LockFilePath()
 
 bool C_TMain::IsSafeFolderName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    // \z, not $: "$" also matches before a final line feed.
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
     return pattern.match(name).hasMatch();
 }
 

@@ -96,8 +96,9 @@ void C_TMain::Logout(bool keepLogin)
     if (keepLogin)
         return;
     CoreCallToGUI(73, 0, QStringLiteral(""));
-    SetConf(QStringLiteral("Login"), QString(), false);
+    // The password first: its entry in the secret service is found by the login.
     SetConf(QStringLiteral("Pswd"), QString(), false);
+    SetConf(QStringLiteral("Login"), QString(), false);
     SetConf(REMEMBER_PASSWD, 0, true);
     if (m_adminGUI != nullptr)
         m_adminGUI->RestartApp();

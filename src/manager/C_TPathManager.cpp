@@ -190,8 +190,13 @@ QString C_TPathManager::GetLuaMainPath() const
 bool C_TPathManager::IsSafePackageName(const QString& name)
 {
     // "." would name the packages' folder itself, so deleting "its" folder would take every package.
-    return name != QLatin1String(".") && !name.contains('/') && !name.contains('\\')
-           && !name.contains(QStringLiteral(".."));
+    if (name == QLatin1String(".") || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")))
+        return false;
+    // A line feed or an escape in a folder name would reach logs and file dialogs as it stands.
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
 }
 
 QString C_TPathManager::GetLuaPackagePath(const QString& name) const

@@ -1,5 +1,6 @@
 #include "network/C_TRTPSequencerClient.h"
 
+#include "global/C_TRecordDrain.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TRtcpStat.h"
@@ -205,24 +206,29 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
     if (link->GetRtt() != nullptr && core != nullptr && core->m_tableStarted)
         link->GetRtt()->Send(0);
 
+    // Cuts what was read once, at the end: linear in the records drained.
+    C_TRecordDrain drain(buffer);
     // A handler may stop the client (on this thread): the loop ends with the link.
     while ((link = GetLink()) != nullptr) {
         S_TMessage* record = nullptr;
-        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, record, link->GetCrypto());
+        const S_TMessage::eReadResult result = drain.Next(record, link->GetCrypto());
         if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error) {
-            if (!datagrams || buffer.isEmpty())
+            const int left = drain.Remaining();
+            if (!datagrams || left == 0)
                 break;
             // A datagram holds whole records: the rest of a bad one never completes.
             if (result == S_TMessage::eReadResult::Error)
                 continue;
-            m_droppedUdpBytes += buffer.size();
+            m_droppedUdpBytes += left;
             int unlogged = 0;
             if (m_incompleteDatagrams.Count(unlogged))
-                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" ") + Name() +
-                            QStringLiteral(" dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
-                                .arg(unlogged)
-                                .arg(buffer.size())
-                                .arg(m_droppedUdpBytes.load()));
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" ") + Name()
+                            + QStringLiteral(
+                                  " dropped %1 incomplete datagram record(s), the last of %2 bytes (%3 bytes in all)")
+                                  .arg(unlogged)
+                                  .arg(left)
+                                  .arg(m_droppedUdpBytes.load()));
+            drain.Compact();
             buffer.clear();
             break;
         }

@@ -3,10 +3,14 @@
 #include "manager/C_TMain.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TNetworkManager.h"
+#include "utils/C_TStringHash.h"
+#include "utils/LogMacros.h"
 
 #include <cjson/cJSON.h>
 
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -118,11 +122,53 @@ const S_TCodeName kServerCodes[] = {
     {104, "ERROR_END_SESSION_DISCONNECTED"},
 };
 
+// Whether the tree holds at most budget values; walks no further than that.
+bool CountNodes(const cJSON* root, int budget)
+{
+    std::vector<const cJSON*> pending{root};
+    while (!pending.empty()) {
+        const cJSON* node = pending.back();
+        pending.pop_back();
+        for (; node != nullptr; node = node->next) {
+            if (--budget < 0)
+                return false;
+            if (node->child != nullptr)
+                pending.push_back(node->child);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 C_TRestResult::C_TRestResult(int code, const char* text)
-    : m_resultCode(Normalise(code)), m_jsonResult(text != nullptr ? cJSON_Parse(text) : nullptr)
+    : m_resultCode(Normalise(code))
 {
+    if (text == nullptr)
+        return;
+    const std::size_t size = std::strlen(text);
+    if (size > static_cast<std::size_t>(kMaxJsonBytes)) {
+        LOG_WARNING(QStringLiteral("C_TRestResult > an answer of %1 bytes is not read").arg(size));
+        return;
+    }
+    m_jsonResult = cJSON_Parse(text);
+    if (m_jsonResult != nullptr && !CountNodes(m_jsonResult, kMaxJsonNodes)) {
+        LOG_WARNING(QStringLiteral("C_TRestResult > an answer of more than %1 values is not read").arg(kMaxJsonNodes));
+        cJSON_Delete(m_jsonResult);
+        m_jsonResult = nullptr;
+    }
+}
+
+QString C_TRestResult::GetText(const QString& key) const
+{
+    const cJSON* node = JsonNodeOfKey(m_jsonResult, key);
+    if (node == nullptr)
+        return QString();
+    if (!cJSON_IsString(node) || node->valuestring == nullptr) {
+        LOG_WARNING(QStringLiteral("C_TRestResult::GetText() > ") + key + QStringLiteral(" is no text: ignored"));
+        return QString();
+    }
+    return QString::fromUtf8(node->valuestring);
 }
 
 C_TRestResult::C_TRestResult(int code, const QByteArray& bytes)

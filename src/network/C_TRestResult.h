@@ -13,11 +13,18 @@ struct cJSON;
 // connectivity checker for a re-check, but only while the network is up, so a
 // lost network never pushes the host table into failover.
 //
+// A JSON answer larger than kMaxJsonBytes or of more than kMaxJsonNodes values
+// gives no tree (and a Warning): no backend answer comes near either, and a
+// hostile one would cost the client hundreds of megabytes once flattened.
+//
 // Also the system's three code-to-text tables (HTTP stack errors, backend
 // statuses, room-server information codes).
 class C_TRestResult
 {
 public:
+    static constexpr int kMaxJsonBytes = 8 * 1024 * 1024;
+    static constexpr int kMaxJsonNodes = 100000;
+
     // text: NUL-terminated, parsed as JSON; null gives no tree.
     C_TRestResult(int code, const char* text);
     C_TRestResult(int code, const QByteArray& bytes);
@@ -29,6 +36,10 @@ public:
     // Owned by the record; null when no text or not JSON.
     cJSON* GetJSONResult() const { return m_jsonResult; }
     const QByteArray& GetBinaryResult() const { return m_binaryResult; }
+    // The value JsonToMap stores under the flattened key when the answer
+    // gives it as a JSON text; empty (and a Warning) when it gives an object,
+    // array, number or boolean there: a token or key is a text or nothing.
+    QString GetText(const QString& key) const;
 
     static QString NetworkCodeToString(int code);
     static QString HttpResCodetoString(int code);

@@ -129,7 +129,7 @@ int C_TVorlBE::Login(const QString& login, const QString& password)
         ReadAccountFields(answer);
         ReadUserProfile(answer);
         m_deviceOwnerKey = answer.value(QStringLiteral("_user_device_owner_key"));
-        m_authToken = answer.value(QStringLiteral("_user_auth_token"));
+        m_authToken = result->GetText(QStringLiteral("_user_auth_token"));
         const auto userConf = answer.constFind(QStringLiteral("_user_u_conf"));
         if (userConf != answer.constEnd())
             ApplyBEConf(*userConf, false);
@@ -172,7 +172,7 @@ int C_TVorlBE::RenewLogin()
     int code = result->GetResultCode();
     if (code == 0) {
         const C_TStringHash<QString> answer = Flatten(*result);
-        m_authToken = answer.value(QStringLiteral("_user_auth_token"));
+        m_authToken = result->GetText(QStringLiteral("_user_auth_token"));
         if (m_authToken.isEmpty())
             code = 422;
         else
@@ -241,7 +241,7 @@ int C_TVorlBE::CreateAccount(const QString& email, const QString& nickname, cons
         m_login = email;
         m_nickname = nickname;
         m_password = password;
-        m_authToken = answer.value(QStringLiteral("_user_auth_token"));
+        m_authToken = result->GetText(QStringLiteral("_user_auth_token"));
         LogInfo(QStringLiteral("CREATE_ACCOUNT"), email, true, true, false);
     } else {
         LogInfo(QStringLiteral("CREATE_ACCOUNT_FAILED"), email, true, true, false);
@@ -326,7 +326,7 @@ int C_TVorlBE::GetHalvernToken(QString& token)
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int code = result->GetResultCode();
     if (code == 0)
-        token = Flatten(*result).value(QStringLiteral("_user_temp_auth_token"));
+        token = result->GetText(QStringLiteral("_user_temp_auth_token"));
     return code;
 }
 

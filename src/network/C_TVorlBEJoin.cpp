@@ -104,7 +104,7 @@ void C_TVorlBE::ParseJoinResult(const C_TRestResult& result, QString& packageKey
                                 QString& sessionKey)
 {
     const C_TStringHash<QString> answer = Flatten(result);
-    m_sessionToken = answer.value(QStringLiteral("token"));
+    m_sessionToken = result.GetText(QStringLiteral("token"));
     m_sessionKey = answer.value(QStringLiteral("_session_key"));
     m_sessionCode = answer.value(QStringLiteral("_session_code"));
     m_sessionGuests = Decimal(answer.value(QStringLiteral("_session_guests")));
@@ -226,7 +226,7 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
     int outcome = result->GetResultCode();
     if (outcome == 0) {
         const C_TStringHash<QString> answer = Flatten(*result);
-        m_sessionToken = answer.value(QStringLiteral("_session_token"));
+        m_sessionToken = result->GetText(QStringLiteral("_session_token"));
         m_sessionGuests = Decimal(answer.value(QStringLiteral("_session_guests")));
         m_sessionServers.ownerId = answer.value(QStringLiteral("_session_owner_id"));
         m_sessionServers.ownerNickname = answer.value(QStringLiteral("_session_owner_nickname"));
@@ -290,7 +290,7 @@ int C_TVorlBE::JoinContact(bool crypt)
     int code = result->GetResultCode();
     if (code == 0) {
         const C_TStringHash<QString> answer = Flatten(*result);
-        m_contactToken = answer.value(QStringLiteral("contact_token"));
+        m_contactToken = result->GetText(QStringLiteral("contact_token"));
         m_contactCryptKey = answer.value(QStringLiteral("contact_cryptkey"));
         m_sessionServers.ownerId = m_userKeyText;
         m_sessionServers.ownerNickname = m_nickname;

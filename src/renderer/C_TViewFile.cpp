@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <array>
 #include <cmath>
 
 #include "utils/C_TByteArray.h"
@@ -40,7 +41,8 @@ std::vector<S_TViewCamera> C_TViewFile::Decode(const QByteArray& bytes)
 
     const C_TByteArray data(bytes.mid(lineEnd + 1));
     const int count = data.size() / kRecordSize;
-    cameras.reserve(static_cast<size_t>(count));
+    std::array<bool, kMaxCameras> seen = {};
+    std::array<S_TViewCamera, kMaxCameras> latest = {};
     for (int k = 0; k < count; ++k) {
         S_TViewCamera camera;
         unsigned int position = static_cast<unsigned int>(k * kRecordSize);
@@ -54,8 +56,14 @@ std::vector<S_TViewCamera> C_TViewFile::Decode(const QByteArray& bytes)
             LOG_WARNING(QStringLiteral("C_TViewFile::Decode() record %1 holds a non-finite number: skipped").arg(k));
             continue;
         }
-        cameras.push_back(camera);
+        if (camera.m_scene >= kMaxCameras)
+            continue;
+        seen[camera.m_scene] = true;
+        latest[camera.m_scene] = camera;
     }
+    for (int scene = 0; scene < kMaxCameras; ++scene)
+        if (seen[static_cast<size_t>(scene)])
+            cameras.push_back(latest[static_cast<size_t>(scene)]);
     return cameras;
 }
 
@@ -84,6 +92,11 @@ C_TViewFile::e_TReadResult C_TViewFile::Read(const QString& path, std::vector<S_
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return e_TReadResult::Missing;
-    cameras = Decode(file.readAll());
+    if (file.size() > kMaxFileBytes) {
+        LOG_WARNING(
+            QStringLiteral("C_TViewFile::Read() %1 holds %2 bytes: no view file, ignored").arg(path).arg(file.size()));
+        return e_TReadResult::TooLarge;
+    }
+    cameras = Decode(file.read(kMaxFileBytes));
     return e_TReadResult::Read;
 }

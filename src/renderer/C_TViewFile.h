@@ -23,13 +23,24 @@ class C_TViewFile
 {
 public:
     static constexpr int kRecordSize = 17;
+    // One camera per scene of the board.
+    static constexpr int kMaxCameras = 16;
+    // Sixteen records take 276 bytes; a file this large was not written by a client.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
     static const char kVersionLine[];
 
-    enum class e_TReadResult { Read, Missing };
+    enum class e_TReadResult
+    {
+        Read,
+        Missing,
+        TooLarge
+    };
 
     static QByteArray Encode(const std::vector<S_TViewCamera>& cameras);
-    // The whole records behind the first line, in file order; a short tail is
-    // ignored and a record holding a non-finite number is skipped.
+    // The camera of each scene from 0 to 15, in scene order: when records of
+    // a scene repeat the last whole one wins, as if each were applied in file
+    // order. A short tail is ignored; a record holding a non-finite number or
+    // a scene index above 15 is skipped.
     static std::vector<S_TViewCamera> Decode(const QByteArray& bytes);
 
     // Writes through a temporary file renamed over the old one, so a failed

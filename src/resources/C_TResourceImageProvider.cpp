@@ -557,6 +557,9 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
 void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
 {
     const unsigned int id = message->m_resID;
+    // A stranger's packet would spoil the digest of the whole content.
+    if (!FromOwnerOrServer(message, id, "Ret_ResourceData"))
+        return;
     I_TPacketizer* holder = nullptr;
     bool file = false;
     {
@@ -590,8 +593,12 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
     const s_TResInfo info = receiver->GetInfo();
     if (file)
         PostEvent(kEventOnDownload, id, receiver->GetCurrentTransfertSize(), static_cast<int>(info.m_size));
-    if (!receiver->isComplete())
+    if (!receiver->isComplete()) {
+        if (receiver->MissingPart().isComplete() && receiver->GetError() == I_TPacketizer::kDataError)
+            AskAgainAfterBadDigest(id, receiver, file);
         return;
+    }
+    m_digestRetries.erase(id);
     LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
          + QStringLiteral(" download complete."));
     I_TResource* resource = m_resources ? m_resources->GetResource(id) : nullptr;
@@ -603,6 +610,34 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
         StoreImage(id, receiver);
     else if (resource->GetType() == I_TResource::TFile)
         StoreDownload(id, receiver);
+}
+
+void C_TResourceImageProvider::AskAgainAfterBadDigest(unsigned int id, C_TResourceUnPacketizer* receiver, bool file)
+{
+    // The digest covers the whole content: which packet went wrong is not
+    // known, so the whole range is asked again, a few times at most.
+    int& retries = m_digestRetries[id];
+    if (retries >= kMaxDigestRetries) {
+        if (retries == kMaxDigestRetries)
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                      + QStringLiteral(" still corrupted after %1 new requests: given up").arg(kMaxDigestRetries));
+        retries = kMaxDigestRetries + 1;
+        return;
+    }
+    ++retries;
+    LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                + QStringLiteral(" corrupted: asked again (%1 of %2)").arg(retries).arg(kMaxDigestRetries));
+    receiver->Reset();
+    if (file) {
+        S_TAskResourceData ask;
+        ask.m_resID = id;
+        Send(&ask);
+        return;
+    }
+    S_TAskTexture ask;
+    ask.m_resID = id;
+    ask.m_fullRes = true;
+    Send(&ask);
 }
 
 void C_TResourceImageProvider::StoreImage(unsigned int id, I_TPacketizer* holder)

@@ -17,6 +17,7 @@
 class C_TPermanentRoomCache;
 class C_TResourceImage;
 class C_TResourcePacketizer;
+class C_TResourceUnPacketizer;
 class I_TResourceManager;
 class QImage;
 class S_TMessage;
@@ -90,6 +91,8 @@ public:
     // Downloads above this are refused when no setting says otherwise.
     static constexpr unsigned long long kDefaultMaxDownloadSize = 2147483648ULL;
     static constexpr int kMaxSide = 4096;
+    // Times a content whose digest fails is asked for again before giving up.
+    static constexpr int kMaxDigestRetries = 3;
 
     explicit C_TResourceImageProvider(I_TResourceManager* resources = nullptr);
     ~C_TResourceImageProvider() override;
@@ -192,7 +195,7 @@ private:
     bool HighMemoryMode() const;
     // The owner of a resource's item; 0 when unknown.
     unsigned long long OwnerOf(unsigned int id);
-    // A 160 or 162 may come from the resource's owner or from the server.
+    // A 160, 162 or 163 may come from the resource's owner or from the server.
     bool FromOwnerOrServer(const S_TMessage* message, unsigned int id, const char* handler);
     // Whether the announced size fits the setting and the temporary folder.
     bool AcceptableSize(unsigned int id, unsigned int size);
@@ -210,6 +213,8 @@ private:
     void Ret_NewFileData(S_TNewResourceData* message);
     // A downloaded file written into the export folder.
     void StoreDownload(unsigned int id, I_TPacketizer* holder);
+    // All packets arrived but the digest failed: the content again, bounded.
+    void AskAgainAfterBadDigest(unsigned int id, C_TResourceUnPacketizer* receiver, bool file);
     // A received image stored in the cache and loaded.
     void StoreImage(unsigned int id, I_TPacketizer* holder);
     // A pass over the upload queue; answers the bytes counted.
@@ -228,6 +233,8 @@ private:
     std::vector<std::unique_ptr<C_TResourcePacketizer>> m_resendPackets;
     unsigned long long m_lastUploadTime = 0;
     std::map<unsigned int, S_THistoryEntry> m_history;
+    // New requests made per id after a failed digest.
+    std::map<unsigned int, int> m_digestRetries;
     // Shared files announced (160) before their item arrived on the other
     // link: the sender cannot be checked yet. One per id, a few at most.
     struct S_TEarlyAnnouncement

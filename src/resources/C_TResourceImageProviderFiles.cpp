@@ -30,25 +30,60 @@ constexpr unsigned char kResume = 2;
 constexpr unsigned char kCauseRemoved = 0;
 constexpr unsigned char kCauseChanged = 1;
 
-// What is left of a received name once folder separators and control
-// characters are taken out.
+// A file name holds at most 255 bytes; the base keeps room for the
+// extension (6 characters at most) and a "_<n>" beside a taken name.
+constexpr int kMaxBaseBytes = 200;
+
+// Characters a received name loses: folder separators, control characters,
+// and the invisible ones that change how the rest reads (the right-to-left
+// override turns "doc\u202Efdp.exe" into what looks like "docexe.pdf").
+bool Dropped(const QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return true;
+    default: return c == QLatin1Char('/') || c == QLatin1Char('\\');
+    }
+}
+
+// What is left of a received name once the dropped characters are taken out.
 QString Stripped(const QString& name)
 {
     QString plain;
     for (const QChar c : name) {
-        if (c != QLatin1Char('/') && c != QLatin1Char('\\') && c.category() != QChar::Other_Control)
+        if (!Dropped(c))
             plain += c;
     }
     return plain.trimmed();
 }
 
+// The longest front of text that fits in bytes of UTF-8, whole characters only.
+QString ShortenedUtf8(const QString& text, int bytes)
+{
+    int used = 0;
+    int end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const int length = pair ? 2 : 1;
+        const int size = text.mid(end, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += length;
+    }
+    return text.left(end).trimmed();
+}
+
 // A received file name as a plain name of the export folder: no leading dot,
-// "download" when nothing is left.
+// short enough to be written, "download" when nothing is left.
 QString PlainName(const QString& name)
 {
     QString plain = Stripped(name);
     while (plain.startsWith(QLatin1Char('.')))
         plain.remove(0, 1);
+    plain = ShortenedUtf8(plain, kMaxBaseBytes);
     return plain.isEmpty() ? QStringLiteral("download") : plain;
 }
 

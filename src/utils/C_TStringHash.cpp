@@ -87,6 +87,30 @@ void Flatten(const cJSON* node, FlattenState& state, const QString& context, int
     }
 }
 
+// Walks the tree as Flatten does and keeps the last node stored under wanted.
+void FindFlattened(const cJSON* node, const QString& wanted, const QString& context, int depth, const cJSON*& found)
+{
+    if (!node || depth > kMaxDepth)
+        return;
+    const QString name = node->string ? QString::fromUtf8(node->string) : QString();
+    const QString key = context.isEmpty() ? name : "_" + context + "_" + name;
+    const QString& base = name.isEmpty() ? context : name;
+    const int type = node->type & 0xFF;
+    // Nulls and unknown kinds store nothing, so they leave an earlier value.
+    const bool stored = type == cJSON_False || type == cJSON_True || type == cJSON_Number || type == cJSON_String
+                        || type == cJSON_Array || type == cJSON_Object;
+    if (stored && !key.isEmpty() && key == wanted)
+        found = node;
+    if (type == cJSON_Array) {
+        int n = 1;
+        for (const cJSON* item = node->child; item; item = item->next, ++n)
+            FindFlattened(item, wanted, base + "#" + QString::number(n), depth + 1, found);
+    } else if (type == cJSON_Object) {
+        for (const cJSON* member = node->child; member; member = member->next)
+            FindFlattened(member, wanted, base, depth + 1, found);
+    }
+}
+
 // Rebuilding visits the keys in sorted order, so the entries of one prefix
 // form one run found by binary search, and builds each prefix's object once.
 // Keys name only their immediate parent, so one object may be named by many
@@ -182,6 +206,13 @@ C_TStringHash<QString> JsonToMap(const cJSON* node)
     C_TStringHash<QString> map;
     JsonToMap(node, map, QString());
     return map;
+}
+
+const cJSON* JsonNodeOfKey(const cJSON* root, const QString& key)
+{
+    const cJSON* found = nullptr;
+    FindFlattened(root, key, QString(), 0, found);
+    return found;
 }
 
 cJSON* MapToJson(const C_TStringHash<QString>& map, const QString& prefix)

@@ -22,6 +22,10 @@ public:
 // nothing. Nesting deeper than 1,000 levels is not flattened (one Warning).
 void JsonToMap(const cJSON* node, C_TStringHash<QString>& map, const QString& context);
 C_TStringHash<QString> JsonToMap(const cJSON* node);
+// The node whose value JsonToMap(root) stores under key, so that a caller can
+// tell a text from an object, array, number or boolean of the same key; null
+// when the map holds nothing under it.
+const cJSON* JsonNodeOfKey(const cJSON* root, const QString& key);
 
 // Rebuilds the object of the level named by prefix (callers pass ""); every
 // value becomes a string except "{}", which becomes a nested object. A prefix

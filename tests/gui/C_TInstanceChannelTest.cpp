@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +106,115 @@ TEST_F(InstanceChannelTest, TheSocketBelongsToTheUserAndTheDataFolder)
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_NE(other, path);
     EXPECT_EQ(C_TInstanceChannel::DefaultSocketPath(), path);
+}
+
+// Without a runtime folder the socket goes into a folder of the user's own in
+// the shared temporary folder; one that others could have planted or may
+// enter is not used, and the client then runs without a channel.
+TEST_F(InstanceChannelTest, WithoutARuntimeFolderTheSocketStaysInAPrivateFolder)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(m_folder.Path()));
+    const QString own = m_folder.File(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(getuid())));
+    const QByteArray ownName = QFile::encodeName(own);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        bool used;
+    } rows[] = {
+        {"missing: made for the user alone", [] {}, true},
+        {"the user's own, closed", [&] { ASSERT_EQ(::mkdir(ownName.constData(), 0700), 0); }, true},
+        {"open to the group",
+         [&] {
+             ASSERT_EQ(::mkdir(ownName.constData(), 0700), 0);
+             ASSERT_EQ(::chmod(ownName.constData(), 0750), 0);
+         },
+         false},
+        {"open to everyone",
+         [&] {
+             ASSERT_EQ(::mkdir(ownName.constData(), 0700), 0);
+             ASSERT_EQ(::chmod(ownName.constData(), 0777), 0);
+         },
+         false},
+        {"a link planted under the name",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(m_folder.File(QStringLiteral("elsewhere"))));
+             ASSERT_EQ(::chmod(QFile::encodeName(m_folder.File(QStringLiteral("elsewhere"))).constData(), 0700), 0);
+             ASSERT_TRUE(QFile::link(m_folder.File(QStringLiteral("elsewhere")), own));
+         },
+         false},
+        {"a file under the name",
+         [&] {
+             QFile file(own);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(own);
+        QDir(own).removeRecursively();
+        row.prepare();
+        LogCapture log;
+        const QString path = C_TInstanceChannel::DefaultSocketPath();
+        if (row.used) {
+            EXPECT_TRUE(path.startsWith(own + QStringLiteral("/corvale-"))) << path.toStdString();
+            struct stat status = {};
+            ASSERT_EQ(::lstat(ownName.constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0700u);
+            C_TInstanceChannel channel(path);
+            EXPECT_EQ(channel.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
+        } else {
+            EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+            EXPECT_TRUE(log.Contains(QStringLiteral("no single-instance channel")));
+            C_TInstanceChannel channel(path);
+            EXPECT_EQ(channel.Start({QStringLiteral("corvale://?code=1")}, true), C_TInstanceChannel::e_TStart::Alone);
+        }
+    }
+    QFile::remove(own);
+    qputenv("TMPDIR", savedTemp);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// A process of another user never receives the links, nor sends any.
+class OtherUserChannel : public C_TInstanceChannel
+{
+public:
+    using C_TInstanceChannel::C_TInstanceChannel;
+
+protected:
+    unsigned int OwnUid() const override { return ::getuid() + 1; }
+};
+
+TEST_F(InstanceChannelTest, LinksGoToTheUsersOwnClientOnly)
+{
+    {
+        // Seen from the second start: the listener runs as someone else.
+        C_TInstanceChannel first(SocketPath());
+        ASSERT_EQ(first.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
+        QSignalSpy received(&first, &C_TInstanceChannel::RequestReceived);
+        LogCapture log;
+        OtherUserChannel second(SocketPath());
+        EXPECT_EQ(second.Start({QStringLiteral("corvale://?link=L&auth_token=secret")}, true),
+                  C_TInstanceChannel::e_TStart::Alone);
+        EXPECT_TRUE(log.Contains(QStringLiteral("not ours: nothing handed over")));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(received.wait(200));
+    }
+    {
+        // Seen from the listener: the second start runs as someone else.
+        OtherUserChannel first(SocketPath());
+        ASSERT_EQ(first.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
+        QSignalSpy received(&first, &C_TInstanceChannel::RequestReceived);
+        LogCapture log;
+        SendRaw(QByteArray("corvale://?code=9") + '\0');
+        EXPECT_FALSE(received.wait(300));
+        EXPECT_TRUE(log.Contains(QStringLiteral("a connection from another user: dropped")));
+    }
 }
 
 TEST_F(InstanceChannelTest, ASecondStartHandsItsRequestsToTheFirst)

@@ -11,7 +11,9 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "utils/C_TConfFile.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -142,6 +144,24 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
     ASSERT_TRUE(keyboard.Focus(client.Pid(), QStringLiteral("corvale")));
     ASSERT_TRUE(SignIn(keyboard, server, client, QStringLiteral("ann@corvale.local")));
     Keep(GrabPainted(), QStringLiteral("client-signed-in.png"));
+
+    // Nobody ticked "remember": the settings keep the login and no password.
+    const auto settings = [&home] {
+        C_TConfFile conf;
+        QDirIterator found(home.Path(), {QStringLiteral("vorl.client.conf")}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        if (found.hasNext()) {
+            conf.SetFile(found.next());
+            conf.Load(true);
+        }
+        return conf;
+    };
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return settings().Exists(QStringLiteral("Login")); }, 5000));
+    C_TConfFile stored = settings();
+
+    EXPECT_EQ(stored[QStringLiteral("Login")], QStringLiteral("ann@corvale.local"));
+    EXPECT_EQ(stored[QStringLiteral("#8#")], QStringLiteral("0"));
+    EXPECT_TRUE(!stored.Exists(QStringLiteral("Pswd")) || stored[QStringLiteral("Pswd")].isEmpty());
 
     // The join panel holds the keyboard: a room's code and Return start the
     // join sequence, which asks the server for the room of that code.

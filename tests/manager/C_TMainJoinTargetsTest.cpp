@@ -302,3 +302,28 @@ TEST_F(JoinTargetsTest, ThePrivateMeetingOfAPackageIsFoundOrCreated)
 }
 
 } // namespace
+
+// The backend's session key and room id name folders: only letters, digits,
+// "_" and "-", with nothing after them.
+TEST(SafeFolderNameTest, OnlyPlainNamesNameAFolder)
+{
+    const struct
+    {
+        QString name;
+        bool safe;
+    } rows[] = {
+        {QStringLiteral("room-42_a"), true},
+        {QStringLiteral("ABCdef0123456789"), true},
+        {QString(), false},
+        {QStringLiteral("room\n"), false},
+        {QStringLiteral("\nroom"), false},
+        {QStringLiteral("room\r\n"), false},
+        {QString::fromLatin1("ro\0om", 5), false},
+        {QStringLiteral("room "), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("été"), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(C_TMain::IsSafeFolderName(row.name), row.safe) << row.name.toStdString();
+}

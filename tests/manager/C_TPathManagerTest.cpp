@@ -117,7 +117,8 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
 TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)
 {
     C_TPathManager* paths = C_TPathManager::getInstance();
-    for (const char* name : {"../x", "..", ".", "a/b", "a\\b", "/etc", "x/../../y", "..\\..\\y", "ok.."}) {
+    for (const char* name : {"../x", "..", ".", "a/b", "a\\b", "/etc", "x/../../y", "..\\..\\y", "ok..", "Chess\n",
+                             "Ch\ress", "\x1b[31mChess", "Ch\x7f", "tab\there"}) {
         LogCapture log;
         // Null, not "" (which a caller appending a file name would turn into
         // a path inside the working folder): callers that write or remove

@@ -1,3 +1,4 @@
+#include "network/C_TRTPSequencerClient.h"
 #include "global/S_TDummy.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TPing.h"
@@ -13,10 +14,10 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
-#include "network/C_TRTPSequencerClient.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackMediaServer.h"
+#include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
@@ -30,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -691,4 +694,37 @@ TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
     C_TProcotolServerManager::SetManagerHooks({});
     I_TServersManager::Destroy();
     m_session = SessionStandIn::Install();
+}
+
+// Media over TCP piles up while a tick is late: taking N records off the
+// buffer costs the bytes once, not once per record. Four times the records
+// cost about four times the time (cutting each record off the front of the
+// buffer costs about sixteen times).
+TEST_F(MediaClientTest, ABacklogOfTcpRecordsIsDrainedInLinearTime)
+{
+    FakeLink link;
+    Client client(&link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
+    const QByteArray one = Sound(8)->ToByte();
+    // The best of three runs, so that a busy machine counts least.
+    const auto drain = [&](int records) {
+        const QByteArray backlog = one.repeated(records);
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            {
+                QMutexLocker lock(&m_media.mutex);
+                m_media.rtp.clear();
+            }
+            link.incoming = C_TByteArray(backlog);
+            QElapsedTimer timer;
+            timer.start();
+            client.UpdateFrame(false);
+            best = std::min(best, timer.nsecsElapsed());
+            EXPECT_EQ(m_media.Rtp().size(), records);
+        }
+        return best;
+    };
+    const qint64 small = drain(10000);
+    const qint64 large = drain(40000);
+    EXPECT_LT(large, small * 8) << "10k records: " << small / 1000000 << " ms, 40k: " << large / 1000000 << " ms";
+    client.Stop();
 }

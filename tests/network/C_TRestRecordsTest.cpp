@@ -1,6 +1,8 @@
 #include "network/BackendFixture.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
+#include "support/LogCapture.h"
+#include "utils/C_TStringHash.h"
 
 #include <cjson/cJSON.h>
 
@@ -75,6 +77,61 @@ TEST_F(RestRecordsTest, TheAnswerIsAJsonTreeBytesOrNothing)
     EXPECT_EQ(binary.GetBinaryResult(), bytes);
     EXPECT_EQ(binary.GetJSONResult(), nullptr);
     EXPECT_EQ(binary.GetResultCode(), 0);
+}
+
+// Text values are told from the other kinds stored under the same flattened key.
+TEST_F(RestRecordsTest, TextsAreToldFromOtherKindsOfTheSameKey)
+{
+    const C_TRestResult answer(
+        200, R"({"token":"t1","user":{"auth_token":{"x":"y"},"key":7,"name":"Ann","list":["a"],"none":null},)"
+             R"("rooms":[{"token":"r1"}]})");
+    const struct
+    {
+        const char* key;
+        const char* text;
+    } rows[] = {
+        {"token", "t1"},    {"_user_auth_token", ""}, {"_user_key", ""},     {"_user_name", "Ann"},
+        {"_user_list", ""}, {"_user_none", ""},       {"_user_missing", ""}, {"_rooms#1_token", "r1"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(answer.GetText(QString::fromLatin1(row.key)), QString::fromUtf8(row.text)) << row.key;
+    // Every text of the flattened map is found under its own key, array items included.
+    const C_TStringHash<QString> map = JsonToMap(answer.GetJSONResult());
+    const QStringList texts{QStringLiteral("t1"), QStringLiteral("y"), QStringLiteral("Ann"), QStringLiteral("a"),
+                            QStringLiteral("r1")};
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        EXPECT_EQ(answer.GetText(it.key()), texts.contains(it.value()) ? it.value() : QString())
+            << it.key().toStdString();
+}
+
+// Answers far beyond anything the backend sends are not read at all.
+TEST_F(RestRecordsTest, OversizedAnswersGiveNoTree)
+{
+    const auto keys = [](int count) {
+        QByteArray text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+        return text + "}";
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        bool read;
+    } rows[] = {
+        {"a usual answer", keys(1000), true},
+        {"at the value bound", keys(C_TRestResult::kMaxJsonNodes - 1), true},
+        {"200k keys", keys(200000), false},
+        {"a long array", "[" + QByteArray("0,").repeated(150000) + "0]", false},
+        {"past the byte bound", "\"" + QByteArray(C_TRestResult::kMaxJsonBytes, 'a') + "\"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        const C_TRestResult result(200, row.text.constData());
+        EXPECT_EQ(result.GetJSONResult() != nullptr, row.read);
+        EXPECT_EQ(log.Contains(QStringLiteral("is not read")), !row.read);
+    }
 }
 
 TEST_F(RestRecordsTest, TheUrlTakesTheCurrentHostOnceAndKeepsIt)

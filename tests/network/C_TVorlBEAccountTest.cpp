@@ -169,6 +169,34 @@ TEST_F(AccountTest, AnswersOfTheWrongShapeLeaveDefaults)
     }
 }
 
+// A token is a text: any other kind under its name signs nobody in, and no
+// "{}" or "[]" travels on as a token.
+TEST_F(AccountTest, ATokenThatIsNoTextIsRefused)
+{
+    const struct
+    {
+        const char* token;
+        bool taken;
+    } rows[] = {
+        {R"("tok-9")", true}, {R"({"a":1})", false}, {R"({})", false},   {R"(["t"])", false},
+        {R"(12345)", false},  {R"(true)", false},    {R"(null)", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.token);
+        m_client->m_authToken.clear();
+        Script("POST", "users/login", 200,
+               QByteArray(R"({"user":{"id":"u-1","key":"1f","auth_token":)") + row.token + "}}");
+        const int code = m_client->Login(QStringLiteral("ann@example.org"), QStringLiteral("secret1"));
+        if (row.taken) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(m_client->m_authToken, QStringLiteral("tok-9"));
+        } else {
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(m_client->m_authToken.isEmpty()) << m_client->m_authToken.toStdString();
+        }
+    }
+}
+
 // The token travels as one query value whatever it holds; an ordinary one
 // gives the same request as before.
 TEST_F(AccountTest, ReadAccountEncodesItsTokenAndRewritesTheLogin)

@@ -153,6 +153,30 @@ TEST_F(C_TRendererViewTest, ThePreviewIsWrittenEvenWhenTheViewFileCannotBe)
     EXPECT_TRUE(QFileInfo(m_folder + QStringLiteral("preview.jpg")).isFile());
 }
 
+// A view file holds one camera per scene, however many records it brings:
+// a huge file is not read at all.
+TEST_F(C_TRendererViewTest, AViewFileGivesAtMostOneCameraPerScene)
+{
+    QByteArray many("5.2\n");
+    for (int k = 0; k < 100000; ++k)
+        many += Record(static_cast<unsigned char>(k % 40), static_cast<float>(k), 0, 0, 1);
+    const std::vector<S_TViewCamera> cameras = C_TViewFile::Decode(many);
+    ASSERT_EQ(cameras.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(cameras[static_cast<size_t>(i)].m_scene, i);
+        EXPECT_FLOAT_EQ(cameras[static_cast<size_t>(i)].m_x, static_cast<float>(99960 + i)) << "the last record wins";
+    }
+
+    WriteView(many);
+    m_cameraWrites.clear();
+    std::vector<S_TViewCamera> read;
+    EXPECT_EQ(C_TViewFile::Read(m_folder + QStringLiteral("view.vorl"), read), C_TViewFile::e_TReadResult::TooLarge);
+    EXPECT_TRUE(read.empty());
+    m_view->Load(m_folder);
+    EXPECT_TRUE(m_cameraWrites.empty());
+    EXPECT_EQ(m_view->GetScene(4)->getCamera()->getPosition(), QPointF(0, 0));
+}
+
 TEST_F(C_TRendererViewTest, LoadRestoresWholeRecordsAtOnceAndMirrorsThemIntoTheSceneItem)
 {
     struct Case
@@ -166,8 +190,11 @@ TEST_F(C_TRendererViewTest, LoadRestoresWholeRecordsAtOnceAndMirrorsThemIntoTheS
         {"one whole record", one, 4},
         {"16 bytes: no whole record", one.left(16), -1},
         {"index 255 skipped, the next read", Record(255, 1, 1, 0, 1) + Record(16, 1, 1, 0, 1) + one, 4},
-        {"a non-finite number", Record(4, std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)
-                                    + Record(5, 0, std::numeric_limits<float>::infinity(), 0, 1), -1},
+        {"the last record of a scene wins", Record(4, 7, 7, 7, 7) + one, 4},
+        {"a non-finite number",
+         Record(4, std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)
+             + Record(5, 0, std::numeric_limits<float>::infinity(), 0, 1),
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr unsigned long long kOwner = 0xB0B;
@@ -554,6 +556,15 @@ TEST_F(SharedFileTest, ReceivedNamesStayPlainInsideTheExportFolder)
         {"C:\\Users\\a\\..\\evil.sh", "evil.sh"},
         {"/tmp/.hidden", "download"},
         {QString("/tmp/na") + QChar(7) + "me.TXT", "name.txt"},
+        // What hides how the name reads goes, the extension stays.
+        {QString("/tmp/doc") + QChar(0x202E) + "fdp.exe", "docfdp.exe"},
+        {QString("/tmp/a") + QChar(0x200B) + "b" + QChar(0x2028) + "c.txt", "abc.txt"},
+        {"/tmp/line\nfeed.txt", "linefeed.txt"},
+        // Too long to be written: shortened, whole characters, the extension kept.
+        {"/tmp/" + QString(300, 'n') + ".pdf", QString(200, 'n') + ".pdf"},
+        {"/tmp/" + QString(150, QChar(0xE9)) + ".txt", QString(100, QChar(0xE9)) + ".txt"},
+        {"/tmp/x" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60) + ".txt",
+         "x" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(49) + ".txt"},
     };
     for (const S_TCase& c : cases) {
         Provider(false);
@@ -566,6 +577,90 @@ TEST_F(SharedFileTest, ReceivedNamesStayPlainInsideTheExportFolder)
         Deliver();
         EXPECT_EQ(m_folder.Read("export/" + c.saved), m_content) << c.ownerPath.toStdString();
         QFile::remove(m_folder.File("export/" + c.saved));
+    }
+}
+
+// Data packets count only from the owner or the server; a content whose
+// digest fails all the same is asked for again, a few times at most.
+TEST_F(SharedFileTest, DataFromAStrangerIsDroppedAndABadDigestIsAskedAgain)
+{
+    // The owner's packets as the downloader receives them, each changed first.
+    const auto deliver = [&](const std::function<void(S_TResourceData&)>& change) {
+        for (const S_TSent& s : m_owner->sent) {
+            if (s.id != MSG_RESOURCE_DATA)
+                continue;
+            S_TResourceData packet;
+            packet.m_resID = s.resID;
+            packet.m_packetIndex = s.index;
+            packet.m_buff = s.bytes;
+            packet.m_sender = kOwner;
+            change(packet);
+            m_provider->ReceiveMessage(&packet);
+        }
+        m_owner->sent.clear();
+    };
+    const auto download = [&](const std::function<void(S_TResourceData&)>& change) {
+        AskOwner();
+        OwnerTicks(8);
+        deliver(change);
+    };
+
+    {
+        // A stranger overwrites a packet the owner already sent.
+        LogCapture log;
+        ASSERT_TRUE(m_provider->DownloadFile(kFile));
+        download([&](S_TResourceData& packet) {
+            if (packet.m_packetIndex != 5)
+                return;
+            S_TResourceData spoiled;
+            spoiled.m_resID = kFile;
+            spoiled.m_packetIndex = 0;
+            spoiled.m_buff = C_TByteArray(QByteArray(1400, 'X'));
+            spoiled.m_sender = kOwner + 1;
+            m_provider->ReceiveMessage(&spoiled);
+        });
+        EXPECT_TRUE(m_provider->HaveFile(kFile));
+        EXPECT_EQ(m_folder.Read("export/Report.pdf"), m_content);
+        EXPECT_TRUE(log.Contains("Ret_ResourceData() res 8193 from " + QString::number(kOwner + 1)
+                                 + " who is not its owner: dropped"));
+        QFile::remove(m_folder.File("export/Report.pdf"));
+    }
+
+    const auto corrupt = [](S_TResourceData& packet) {
+        if (packet.m_packetIndex == 2)
+            packet.m_buff[7] = static_cast<char>(packet.m_buff[7] ^ 0x55);
+    };
+    {
+        // One transfer spoiled on its way: the whole content is asked again and then saved.
+        Provider(false);
+        File(kFile, kOwner, m_folder.File("owner/Report.PDF"));
+        S_TNewResourceData announce;
+        Announce(announce, kFile, m_content, RT_File, kOwner);
+        m_provider->ReceiveMessage(&announce);
+        LogCapture log;
+        download(corrupt);
+        EXPECT_FALSE(m_provider->HaveFile(kFile));
+        EXPECT_EQ(m_provider->Ids(), QList<unsigned short>{MSG_ASK_RESOURCE_DATA});
+        EXPECT_TRUE(log.Contains("res 8193 corrupted: asked again (1 of 3)"));
+        download([](S_TResourceData&) {});
+        EXPECT_TRUE(m_provider->HaveFile(kFile));
+        EXPECT_EQ(m_folder.Read("export/Report.pdf"), m_content);
+        QFile::remove(m_folder.File("export/Report.pdf"));
+    }
+    {
+        // Spoiled every time: three new requests, then the download gives up.
+        Provider(false);
+        File(kFile, kOwner, m_folder.File("owner/Report.PDF"));
+        S_TNewResourceData announce;
+        Announce(announce, kFile, m_content, RT_File, kOwner);
+        m_provider->ReceiveMessage(&announce);
+        LogCapture log;
+        for (int round = 0; round < 6; ++round)
+            download(corrupt);
+        EXPECT_EQ(m_provider->Count(MSG_ASK_RESOURCE_DATA), C_TResourceImageProvider::kMaxDigestRetries);
+        EXPECT_EQ(log.Count("still corrupted after 3 new requests: given up"), 1);
+        EXPECT_FALSE(m_provider->HaveFile(kFile));
+        EXPECT_FALSE(QFile::exists(m_folder.File("export/Report.pdf")));
     }
 }
 

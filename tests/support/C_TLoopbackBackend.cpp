@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,18 +37,46 @@ QByteArray Reason(int status)
     }
 }
 
-// One connection's reading state: the bytes of the request being read.
-struct S_TConnection
+} // namespace
+
+// One connection's reading state: the bytes of the request being read, how
+// far the header end was already looked for, and the timer that bounds the
+// connection's silence and the time a request may take to arrive.
+struct C_TLoopbackBackend::S_TConnection
 {
     QByteArray buffer;
+    int scanned = 0;
+    bool answering = false;
+    bool closing = false; // refused or timed out: what arrives is dropped
+    quint64 serial = 0;   // order of arrival
+    QTimer* deadline = nullptr;
 };
 
-// Parses one whole request from the front of buffer; false while incomplete.
-bool TakeRequest(QByteArray& buffer, C_TLoopbackBackend::S_TRequest& request)
+namespace {
+
+using S_TConnection = C_TLoopbackBackend::S_TConnection;
+
+enum class eTake
 {
-    const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-        return false;
+    Request,    // one whole request taken off the front of the buffer
+    Incomplete, // wait for more bytes
+    BadLength,  // 400: a length that is no count, negative, too large, or missing on a body
+    TooLarge,   // 431: no header end within the bound
+};
+
+// Parses one whole request from the front of buffer. The header end is
+// looked for only in bytes not scanned before, so a request that arrives in
+// many pieces costs its bytes once.
+eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& request)
+{
+    QByteArray& buffer = connection.buffer;
+    const int end = buffer.indexOf("\r\n\r\n", std::max(0, connection.scanned - 3));
+    if (end < 0) {
+        connection.scanned = buffer.size();
+        return buffer.size() > C_TLoopbackBackend::MaxHeaderBytes ? eTake::TooLarge : eTake::Incomplete;
+    }
+    if (end > C_TLoopbackBackend::MaxHeaderBytes)
+        return eTake::TooLarge;
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     request = {};
@@ -61,12 +90,38 @@ bool TakeRequest(QByteArray& buffer, C_TLoopbackBackend::S_TRequest& request)
         if (colon > 0)
             request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
     }
-    const int length = request.headers.value("content-length").toInt();
+    // Only plain digits count: "-100", "+5", "1e3" or a count past the bound
+    // would otherwise move the read position backwards or wait for ever.
+    qint64 length = 0;
+    const auto header = request.headers.constFind("content-length");
+    if (header != request.headers.constEnd()) {
+        const QByteArray& text = header.value();
+        if (text.isEmpty() || text.size() > 12)
+            return eTake::BadLength;
+        for (const char digit : text)
+            if (digit < '0' || digit > '9')
+                return eTake::BadLength;
+        length = text.toLongLong();
+        if (length > C_TLoopbackBackend::MaxBodyBytes)
+            return eTake::BadLength;
+    } else if (request.method == "POST" || request.method == "PUT") {
+        return eTake::BadLength;
+    }
     if (buffer.size() < end + 4 + length)
-        return false;
-    request.body = buffer.mid(end + 4, length);
-    buffer.remove(0, end + 4 + length);
-    return true;
+        return eTake::Incomplete;
+    request.body = buffer.mid(end + 4, static_cast<int>(length));
+    buffer.remove(0, end + 4 + static_cast<int>(length));
+    connection.scanned = 0;
+    return eTake::Request;
+}
+
+// A refusal written before the connection closes.
+void Refuse(QSslSocket* socket, int status, const QByteArray& reason)
+{
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->flush();
+    socket->disconnectFromHost();
 }
 
 } // namespace
@@ -191,6 +246,45 @@ C_TLoopbackBackend::S_TAnswer C_TLoopbackBackend::AnswerFor(const S_TRequest& re
     return m_default;
 }
 
+void C_TLoopbackBackend::SetConnectionLimits(int idleMs, int readMs, int maxConnections)
+{
+    m_idleMs = idleMs;
+    m_readMs = readMs;
+    m_maxConnections = maxConnections;
+}
+
+int C_TLoopbackBackend::OpenConnections() const
+{
+    return m_openCount;
+}
+
+bool C_TLoopbackBackend::MakeRoom()
+{
+    if (m_open.size() < m_maxConnections)
+        return true;
+    // The connection quiet for longest, of those not being answered, goes.
+    QSslSocket* oldest = nullptr;
+    quint64 oldestSerial = 0;
+    for (auto it = m_open.constBegin(); it != m_open.constEnd(); ++it) {
+        if (!it.value()->answering && (oldest == nullptr || it.value()->serial < oldestSerial)) {
+            oldest = it.key();
+            oldestSerial = it.value()->serial;
+        }
+    }
+    if (oldest == nullptr)
+        return false;
+    Drop(oldest);
+    return true;
+}
+
+void C_TLoopbackBackend::Drop(QSslSocket* socket)
+{
+    m_open.remove(socket);
+    m_openCount = m_open.size();
+    socket->abort();
+    socket->deleteLater();
+}
+
 void C_TLoopbackBackend::OnConnection(qintptr descriptor)
 {
     auto* socket = new QSslSocket(m_context);
@@ -198,26 +292,82 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
         delete socket;
         return;
     }
+    if (!MakeRoom()) {
+        socket->abort();
+        delete socket;
+        return;
+    }
     if (!m_plain) {
         socket->setLocalCertificate(m_certificates.m_certificate);
         socket->setPrivateKey(m_certificates.m_key);
     }
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto connection = std::make_shared<S_TConnection>();
+    connection->serial = ++m_connectionSerial;
+    connection->deadline = new QTimer(socket);
+    connection->deadline->setSingleShot(true);
+    m_open.insert(socket, connection);
+    m_openCount = m_open.size();
+    connect(socket, &QObject::destroyed, m_context, [this, socket] {
+        m_open.remove(socket);
+        m_openCount = m_open.size();
+    });
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    // Silent from the start, or a request that does not arrive whole in time:
+    // the connection goes, so that no client holds a place for ever.
+    connect(connection->deadline, &QTimer::timeout, socket, [this, socket, connection] {
+        if (connection->answering)
+            return;
+        if (connection->buffer.isEmpty() || connection->closing) {
+            Drop(socket);
+            return;
+        }
+        connection->closing = true;
+        connection->buffer.clear();
+        Refuse(socket, 408, "Request Timeout");
+        connection->deadline->start(m_readMs);
+    });
+    connection->deadline->start(m_idleMs);
     connect(socket, &QSslSocket::readyRead, socket, [this, socket, connection] {
+        if (connection->closing) {
+            socket->readAll();
+            return;
+        }
+        const bool starting = connection->buffer.isEmpty();
         connection->buffer.append(socket->readAll());
+        if (starting && !connection->buffer.isEmpty() && !connection->answering)
+            connection->deadline->start(m_readMs);
         S_TRequest request;
-        while (TakeRequest(connection->buffer, request)) {
-            if (m_record) {
-                QMutexLocker lock(&m_mutex);
-                m_requests.append(request);
+        for (;;) {
+            switch (TakeRequest(*connection, request)) {
+            case eTake::Incomplete: return;
+            case eTake::Request:
+                if (m_record) {
+                    QMutexLocker lock(&m_mutex);
+                    m_requests.append(request);
+                }
+                ++m_requestCount;
+                connection->answering = true;
+                connection->deadline->stop();
+                Handle(socket, request);
+                continue;
+            case eTake::BadLength: Close(socket, *connection, 400, "Bad Request"); return;
+            case eTake::TooLarge: Close(socket, *connection, 431, "Request Header Fields Too Large"); return;
             }
-            ++m_requestCount;
-            Handle(socket, request);
         }
     });
     if (!m_plain)
         socket->startServerEncryption();
+}
+
+void C_TLoopbackBackend::Close(QSslSocket* socket, S_TConnection& connection, int status, const QByteArray& reason)
+{
+    ++m_refusedCount;
+    connection.closing = true;
+    connection.buffer.clear();
+    connection.buffer.squeeze();
+    Refuse(socket, status, reason);
+    // A peer that never reads the refusal does not keep the place either.
+    connection.deadline->start(m_readMs);
 }
 
 void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)

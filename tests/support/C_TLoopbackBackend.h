@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class C_TTestCertificates;
 class QSslSocket;
@@ -22,6 +23,11 @@ class QTcpServer;
 // large streamed body); every request is recorded with its method, path,
 // query, headers and body. "/assets/ping.txt" answers "pong" unless scripted;
 // anything else unscripted answers 404. Two instances are two backend hosts.
+// Hostile clients do not stop it: a request's header is bounded (431), its
+// Content-Length must be a count within the bound, present on POST and PUT
+// (400), a connection silent too long is closed and a request that does not
+// arrive whole in time is refused (408); past the connection bound the
+// quietest connection makes room for the new one.
 class C_TLoopbackBackend : public QObject
 {
 public:
@@ -51,10 +57,25 @@ public:
         QByteArray body;
     };
 
+    static constexpr int MaxHeaderBytes = 64 * 1024;
+    static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr int DefaultIdleMs = 20000;
+    static constexpr int DefaultReadMs = 10000;
+    static constexpr int DefaultMaxConnections = 256;
+    // A connection's reading state, on the server's thread.
+    struct S_TConnection;
+
     explicit C_TLoopbackBackend(const C_TTestCertificates& certificates);
     ~C_TLoopbackBackend() override;
     // Plain HTTP instead of TLS, for clients of any web service; before Start.
     void SetPlainHttp(bool plain) { m_plain = plain; }
+    // How long a connection may stay silent before its first request, how
+    // long a request may take to arrive whole, and how many connections stay
+    // open at once; before Start.
+    void SetConnectionLimits(int idleMs, int readMs, int maxConnections);
+    // Connections open now, and requests refused for their length or header size.
+    int OpenConnections() const;
+    int RefusedCount() const { return m_refusedCount; }
     // port 0: any free port.
     bool Start(unsigned short port = 0);
     unsigned short Port() const { return m_port; }
@@ -86,6 +107,11 @@ public:
 private:
     void OnConnection(qintptr descriptor);
     void Handle(QSslSocket* socket, const S_TRequest& request);
+    // Past the connection bound, closes the quietest connection; false when
+    // every one is being answered.
+    bool MakeRoom();
+    void Drop(QSslSocket* socket);
+    void Close(QSslSocket* socket, S_TConnection& connection, int status, const QByteArray& reason);
     S_TAnswer AnswerFor(const S_TRequest& request);
     void RunOnServer(const std::function<void()>& work);
 
@@ -102,4 +128,12 @@ private:
     std::atomic<int> m_requestCount{0};
     std::atomic<bool> m_plain{false};
     std::atomic<bool> m_record{true};
+    std::atomic<int> m_idleMs{DefaultIdleMs};
+    std::atomic<int> m_readMs{DefaultReadMs};
+    std::atomic<int> m_maxConnections{DefaultMaxConnections};
+    std::atomic<int> m_openCount{0};
+    std::atomic<int> m_refusedCount{0};
+    // Server thread only.
+    QHash<QSslSocket*, std::shared_ptr<S_TConnection>> m_open;
+    quint64 m_connectionSerial = 0;
 };
