@@ -21,11 +21,15 @@ unsigned int NextTick()
     return ++tick;
 }
 
-// Whether the renderer repaints where the sprite is or was.
-bool Repainted(const C_TItemSprite* sprite)
+// Whether the renderer repaints where the sprite is or was; bounds holds all
+// it repaints.
+bool Repainted(const C_TItemSprite* sprite, const QRect& bounds)
 {
     const QRect& now = sprite->getScreenRect();
     const QRect& before = sprite->getPrevScreenRect();
+    const auto outside = [&bounds](const QRect& rect) { return !rect.isEmpty() && !rect.intersects(bounds); };
+    if (outside(now) && outside(before))
+        return false;
     return C_TItemSprite::RendererWillBeDraw(now) || (before != now && C_TItemSprite::RendererWillBeDraw(before));
 }
 
@@ -58,8 +62,20 @@ void C_TItemSpriteManager::setTransform(const QTransform& transform, double scal
     DirtyChildTransforms();
 }
 
+void C_TItemSpriteManager::Sweep() const
+{
+    if (m_removed.empty())
+        return;
+    const auto removed = [this](const C_TItemSprite* sprite) { return m_removed.count(sprite) != 0; };
+    m_sprites.erase(std::remove_if(m_sprites.begin(), m_sprites.end(), removed), m_sprites.end());
+    m_changed.erase(std::remove_if(m_changed.begin(), m_changed.end(), removed), m_changed.end());
+    m_removed.clear();
+    m_renumber = true;
+}
+
 void C_TItemSpriteManager::DirtyChildTransforms()
 {
+    Sweep();
     for (C_TItemSprite* sprite : m_sprites)
         sprite->forceTransformDirty();
 }
@@ -68,7 +84,9 @@ void C_TItemSpriteManager::addSprite(C_TItemSprite* sprite)
 {
     if (!sprite)
         return;
+    Sweep();
     SortedInsertSprite(m_sprites, sprite, m_compare);
+    m_renumber = true;
     sprite->setManager(this);
     sprite->setTransformDirty();
 }
@@ -80,11 +98,9 @@ void C_TItemSpriteManager::removeSprite(C_TItemSprite* sprite, bool destroy)
     for (const QRect& rect : {sprite->getScreenRect(), sprite->getPrevScreenRect()})
         if (rect.width() > 0)
             m_clearRects.push_back(rect);
-    m_sprites.erase(std::remove(m_sprites.begin(), m_sprites.end(), sprite), m_sprites.end());
-    if (sprite->isListed() && sprite->getManager() == this) {
-        m_changed.erase(std::remove(m_changed.begin(), m_changed.end(), sprite), m_changed.end());
+    m_removed.insert(sprite);
+    if (sprite->isListed() && sprite->getManager() == this)
         sprite->setListed(false);
-    }
     if (sprite->getManager() == this)
         sprite->setManager(nullptr);
     if (destroy)
@@ -95,21 +111,56 @@ void C_TItemSpriteManager::ListChanged(C_TItemSprite* sprite)
 {
     if (!sprite || sprite->isListed())
         return;
+    Sweep();
     sprite->setListed(true);
     m_changed.push_back(sprite);
 }
 
 void C_TItemSpriteManager::ReSort()
 {
+    Sweep();
     std::vector<C_TItemSprite*> old;
     old.swap(m_sprites);
     for (C_TItemSprite* sprite : old)
         SortedInsertSprite(m_sprites, sprite, m_compare);
     m_needsReSort = false;
+    m_renumber = true;
+}
+
+std::vector<C_TItemSprite*> C_TItemSpriteManager::ListedInDrawingOrder()
+{
+    std::vector<C_TItemSprite*> listed;
+    // A number may be stale (the list changed, or another manager numbered
+    // the sprite): one miss renumbers and looks again. A listed sprite that
+    // is not in the drawing list (a child drawn by its parent) is not drawn
+    // from here.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_renumber) {
+            for (std::size_t i = 0; i < m_sprites.size(); ++i)
+                m_sprites[i]->setDrawIndex(i);
+            m_renumber = false;
+        }
+        listed.clear();
+        bool missed = false;
+        for (C_TItemSprite* sprite : m_changed) {
+            const std::size_t index = sprite->getDrawIndex();
+            if (index < m_sprites.size() && m_sprites[index] == sprite)
+                listed.push_back(sprite);
+            else
+                missed = true;
+        }
+        if (!missed || attempt == 1)
+            break;
+        m_renumber = true;
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const C_TItemSprite* a, const C_TItemSprite* b) { return a->getDrawIndex() < b->getDrawIndex(); });
+    return listed;
 }
 
 void C_TItemSpriteManager::Update()
 {
+    Sweep();
     m_transformChanged = false;
     const unsigned int tick = NextTick();
     // A sprite updates its children: each listed sprite's tree is updated
@@ -140,6 +191,7 @@ void C_TItemSpriteManager::Update()
 
 void C_TItemSpriteManager::Render()
 {
+    Sweep();
     if (m_clipConstraint.width() > 0) {
         if (C_TItemSprite::OpenGLInUse()) {
             if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance())
@@ -149,10 +201,17 @@ void C_TItemSpriteManager::Render()
         }
     }
     // A sprite off the list has nothing to rebuild: it is drawn only where
-    // the renderer repaints.
-    for (C_TItemSprite* sprite : m_sprites)
-        if (sprite->isListed() || Repainted(sprite))
+    // the renderer repaints. A frame that repaints nothing draws the listed
+    // sprites alone, in drawing order, without walking the others.
+    const QRect bounds = C_TItemSprite::RendererRepaintBounds();
+    if (!bounds.isEmpty()) {
+        for (C_TItemSprite* sprite : m_sprites)
+            if (sprite->isListed() || Repainted(sprite, bounds))
+                sprite->Render();
+    } else if (!m_changed.empty()) {
+        for (C_TItemSprite* sprite : ListedInDrawingOrder())
             sprite->Render();
+    }
     m_clearRects.clear();
     const auto settled = std::remove_if(m_changed.begin(), m_changed.end(), [this](C_TItemSprite* sprite) {
         if (sprite->getManager() == this && sprite->NeedsTick())
@@ -165,12 +224,14 @@ void C_TItemSpriteManager::Render()
 
 void C_TItemSpriteManager::PaintAllSpritesToPixmap(C_TRendererPixmap* pixmap)
 {
+    Sweep();
     for (C_TItemSprite* sprite : m_sprites)
         sprite->RenderinPixmap(pixmap);
 }
 
 void C_TItemSpriteManager::PaintGlobalSpritesToPixmap(C_TRendererPixmap* pixmap)
 {
+    Sweep();
     for (C_TItemSprite* sprite : m_sprites)
         if (!C_TSynchCommonManager::IsLocal(sprite->getItemId()))
             sprite->RenderinPixmap(pixmap);
@@ -178,11 +239,13 @@ void C_TItemSpriteManager::PaintGlobalSpritesToPixmap(C_TRendererPixmap* pixmap)
 
 void C_TItemSpriteManager::Release()
 {
+    Sweep();
     for (C_TItemSprite* sprite : m_changed)
         sprite->setListed(false);
     m_changed.clear();
     std::vector<C_TItemSprite*> sprites;
     sprites.swap(m_sprites);
+    m_renumber = true;
     // A sprite added twice is deleted once.
     std::sort(sprites.begin(), sprites.end());
     sprites.erase(std::unique(sprites.begin(), sprites.end()), sprites.end());

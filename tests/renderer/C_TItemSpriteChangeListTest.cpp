@@ -31,6 +31,7 @@ public:
         return renderer;
     }
     bool WillBeDraw(const QRect& rect) const override { return m_region.intersects(rect); }
+    QRect RepaintBounds() const override { return m_region.boundingRect(); }
     void AddItemClipping(const QRect& rect) override
     {
         m_region += rect;
