@@ -33,6 +33,16 @@ bool Repainted(const C_TItemSprite* sprite, const QRect& bounds)
     return C_TItemSprite::RendererWillBeDraw(now) || (before != now && C_TItemSprite::RendererWillBeDraw(before));
 }
 
+// Whether compareSprite orders the sprite strictly against every other such
+// sprite: a sprite under a parent is ordered by its parent first, which
+// need not agree with the keys, and a key that is not a number compares
+// neither way.
+bool TotallyOrdered(const C_TItemSprite* sprite)
+{
+    return sprite->getParent() == nullptr && (!sprite->is3DIso() || std::isfinite(sprite->getFinalTransform().dy()))
+           && (!sprite->isSortX() || std::isfinite(sprite->getPosX()));
+}
+
 bool FiniteTransform(const QTransform& t)
 {
     const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()};
@@ -67,10 +77,47 @@ void C_TItemSpriteManager::Sweep() const
     if (m_removed.empty())
         return;
     const auto removed = [this](const C_TItemSprite* sprite) { return m_removed.count(sprite) != 0; };
-    m_sprites.erase(std::remove_if(m_sprites.begin(), m_sprites.end(), removed), m_sprites.end());
+    std::size_t kept = 0;
+    std::size_t sortedKept = 0;
+    for (std::size_t i = 0; i < m_sprites.size(); ++i) {
+        if (removed(m_sprites[i]))
+            continue;
+        if (i < m_sortedCount)
+            ++sortedKept;
+        m_sprites[kept++] = m_sprites[i];
+    }
+    m_sprites.resize(kept);
+    m_sortedCount = sortedKept;
     m_changed.erase(std::remove_if(m_changed.begin(), m_changed.end(), removed), m_changed.end());
     m_removed.clear();
     m_renumber = true;
+}
+
+void C_TItemSpriteManager::Settle() const
+{
+    Sweep();
+    if (m_sortedCount >= m_sprites.size())
+        return;
+    m_renumber = true;
+    const bool strict = m_compare == compareSprite && std::all_of(m_sprites.begin(), m_sprites.end(), TotallyOrdered);
+    const auto before = [](C_TItemSprite* a, C_TItemSprite* b) { return compareSprite(a, b, false) < 0; };
+    if (strict && m_needsReSort) {
+        // The re-sort at the end of the next Update places them: under a
+        // strict order, where they were does not change where they go.
+    } else if (strict) {
+        // The sorted inserts of the added sprites, in one merge: under a
+        // strict order, the same list.
+        const auto middle = m_sprites.begin() + static_cast<std::ptrdiff_t>(m_sortedCount);
+        std::sort(middle, m_sprites.end(), before);
+        std::inplace_merge(m_sprites.begin(), middle, m_sprites.end(), before);
+    } else {
+        std::vector<C_TItemSprite*> added(m_sprites.begin() + static_cast<std::ptrdiff_t>(m_sortedCount),
+                                          m_sprites.end());
+        m_sprites.resize(m_sortedCount);
+        for (C_TItemSprite* sprite : added)
+            SortedInsertSprite(m_sprites, sprite, m_compare);
+    }
+    m_sortedCount = m_sprites.size();
 }
 
 void C_TItemSpriteManager::DirtyChildTransforms()
@@ -84,8 +131,10 @@ void C_TItemSpriteManager::addSprite(C_TItemSprite* sprite)
 {
     if (!sprite)
         return;
+    // Placed in drawing order when the list is next read: a board adds
+    // thousands of sprites at once.
     Sweep();
-    SortedInsertSprite(m_sprites, sprite, m_compare);
+    m_sprites.push_back(sprite);
     m_renumber = true;
     sprite->setManager(this);
     sprite->setTransformDirty();
@@ -118,12 +167,23 @@ void C_TItemSpriteManager::ListChanged(C_TItemSprite* sprite)
 
 void C_TItemSpriteManager::ReSort()
 {
-    Sweep();
+    Settle();
+    m_needsReSort = false;
+    m_renumber = true;
+    // Where the drawing order is a strict total order, sorted inserts in any
+    // order end in the one sorted list: a sort builds it without moving the
+    // list once per sprite.
+    if (m_compare == compareSprite && std::all_of(m_sprites.begin(), m_sprites.end(), TotallyOrdered)) {
+        std::sort(m_sprites.begin(), m_sprites.end(),
+                  [](C_TItemSprite* a, C_TItemSprite* b) { return compareSprite(a, b, false) < 0; });
+        m_sortedCount = m_sprites.size();
+        return;
+    }
     std::vector<C_TItemSprite*> old;
     old.swap(m_sprites);
     for (C_TItemSprite* sprite : old)
         SortedInsertSprite(m_sprites, sprite, m_compare);
-    m_needsReSort = false;
+    m_sortedCount = m_sprites.size();
     m_renumber = true;
 }
 
@@ -160,7 +220,7 @@ std::vector<C_TItemSprite*> C_TItemSpriteManager::ListedInDrawingOrder()
 
 void C_TItemSpriteManager::Update()
 {
-    Sweep();
+    Settle();
     m_transformChanged = false;
     const unsigned int tick = NextTick();
     // A sprite updates its children: each listed sprite's tree is updated
@@ -191,7 +251,7 @@ void C_TItemSpriteManager::Update()
 
 void C_TItemSpriteManager::Render()
 {
-    Sweep();
+    Settle();
     if (m_clipConstraint.width() > 0) {
         if (C_TItemSprite::OpenGLInUse()) {
             if (C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance())
@@ -224,14 +284,14 @@ void C_TItemSpriteManager::Render()
 
 void C_TItemSpriteManager::PaintAllSpritesToPixmap(C_TRendererPixmap* pixmap)
 {
-    Sweep();
+    Settle();
     for (C_TItemSprite* sprite : m_sprites)
         sprite->RenderinPixmap(pixmap);
 }
 
 void C_TItemSpriteManager::PaintGlobalSpritesToPixmap(C_TRendererPixmap* pixmap)
 {
-    Sweep();
+    Settle();
     for (C_TItemSprite* sprite : m_sprites)
         if (!C_TSynchCommonManager::IsLocal(sprite->getItemId()))
             sprite->RenderinPixmap(pixmap);
@@ -245,6 +305,7 @@ void C_TItemSpriteManager::Release()
     m_changed.clear();
     std::vector<C_TItemSprite*> sprites;
     sprites.swap(m_sprites);
+    m_sortedCount = 0;
     m_renumber = true;
     // A sprite added twice is deleted once.
     std::sort(sprites.begin(), sprites.end());

@@ -70,7 +70,7 @@ public:
 
     const std::vector<C_TItemSprite*>& getSprites() const
     {
-        Sweep();
+        Settle();
         return m_sprites;
     }
     // Called by a sprite at its first mark.
@@ -85,6 +85,8 @@ public:
 private:
     // Takes the removed sprites out of both lists, keeping the others' order.
     void Sweep() const;
+    // Sweeps, then places the added sprites in drawing order.
+    void Settle() const;
     // The listed sprites of the drawing list, in its order, found through
     // their numbers (renumbered after the list changed).
     std::vector<C_TItemSprite*> ListedInDrawingOrder();
@@ -104,4 +106,7 @@ private:
     mutable std::vector<C_TItemSprite*> m_changed;
     // The drawing list changed since its sprites were numbered.
     mutable bool m_renumber = true;
+    // The first m_sortedCount sprites are in drawing order; those after them
+    // were added since.
+    mutable std::size_t m_sortedCount = 0;
 };
