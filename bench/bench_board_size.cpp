@@ -63,11 +63,12 @@ struct S_TTable
         table = std::make_unique<C_TItemManager>(&resources, nullptr);
         table->AddItem(static_cast<I_TSynchItem*>(new C_TItem(table.get(), 1)));
     }
+    // Local items: a board shares at most 65,535 items (its table's record
+    // count), the rest of a 100k board is local to the client.
     void Build(int count)
     {
         for (int i = 0; i < count; ++i) {
-            I_TItem* item =
-                table->CreateItem(1, false, C_TSynchCommonManager::kUserGlobalBlock + static_cast<unsigned>(i));
+            I_TItem* item = table->CreateItem(1, true, C_TSynchCommonManager::kLocalBase + static_cast<unsigned>(i));
             item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
         }
         table->Update(false);

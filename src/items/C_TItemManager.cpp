@@ -680,6 +680,13 @@ I_TItem* C_TItemManager::CreateItem(unsigned int parentID, bool local, unsigned 
         LOG_ERROR("C_TItemManager::CreateItem() > parent doesn't exists, parentID=" + QString::number(parentID));
         return nullptr;
     }
+    const bool shared = id != 0 ? IsUserGlobal(id) : !local;
+    if (shared && UserGlobalTableFull()) {
+        LOG_ERROR("C_TItemManager::CreateItem() > the table already holds " + QString::number(kMaxTableRecords)
+                  + " shared items, as many as a newcomer can receive: no new one under parentID="
+                  + QString::number(parentID));
+        return nullptr;
+    }
     if (id == 0)
         id = local ? GetNewLocalID() : GetNewUserGLobalID();
     auto* item = new C_TItem(this, id);

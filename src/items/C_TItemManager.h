@@ -99,7 +99,8 @@ public:
     virtual bool SystemItemsReady() const { return m_systemItemsReady; }
     // A new item under parentID, owned by the local user, announced at the
     // next tick; id 0 takes a fresh id of the range. Null when the parent is
-    // unknown or the id exists already.
+    // unknown, the id exists already, or a shared (user-global) item would
+    // pass kMaxTableRecords, with an Error line.
     virtual I_TItem* CreateItem(unsigned int parentID, bool local, unsigned int id);
     // Announces a locally created user-global item; false for any other id.
     virtual bool AddItem(unsigned int id);
