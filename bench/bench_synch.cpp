@@ -141,7 +141,8 @@ BENCHMARK(BM_TableDeserialize)->UseManualTime()->Unit(benchmark::kMillisecond);
 struct S_TBoard
 {
     // The items' parent, as the board's system items hold it.
-    S_TBoard() : table(std::make_unique<C_TItemManager>(&resources, nullptr))
+    S_TBoard()
+        : table(std::make_unique<C_TItemManager>(&resources, nullptr))
     {
         table->AddItem(static_cast<I_TSynchItem*>(new C_TItem(table.get(), 50)));
     }

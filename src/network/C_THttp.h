@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMutex>
 #include <QHostAddress>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QRecursiveMutex>
 #include <QString>

@@ -17,7 +17,8 @@ TEST(SynchText, Utf8SizeIsTheSizeOfTheUtf8Form)
         QStringLiteral("abcd\u00e9fgh"),
         QStringLiteral("\u00e9abcdefgh"),
         QStringLiteral("abc\u20acdefghijk\u00e9"),
-        QString::fromUtf8("ab\xF0\x9F\x98\x80" "cdefg"),
+        QString::fromUtf8("ab\xF0\x9F\x98\x80"
+                          "cdefg"),
         QStringLiteral("abcdefg\u007f"),
         QStringLiteral("abcdefg\u0080"),
     };
