@@ -1,5 +1,6 @@
 // Hit masks of a 4096 x 4096 page: C_TBitMask::FromTexture against the
-// reference, QPixmap::toImage plus a raw loop over the same cell bytes.
+// reference, QPixmap::toImage plus a raw loop over the same cell bytes (goal:
+// within 1.3x). Run pinned: taskset -c 2 bench_resources
 #include "resources/C_TBitMask.h"
 #include "resources/C_TTexture.h"
 
@@ -10,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,23 +20,38 @@ namespace {
 
 constexpr int kSide = 4096;
 
+// The application and the page, made at the first use and released by main
+// in that order's reverse, while what they use still lives (left to the
+// static destructors, the page outlived the counters its destructor reports
+// to, and the program crashed at exit).
+struct S_TPage
+{
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<C_TTexture> texture;
+};
+
+S_TPage& Shared()
+{
+    static S_TPage shared;
+    return shared;
+}
+
 // Pixmaps need the GUI application; the offscreen platform needs no display.
 void EnsureApplication()
 {
     static int argc = 1;
     static char name[] = "bench_resources";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app) {
+    if (!Shared().app) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        Shared().app = std::make_unique<QGuiApplication>(argc, argv);
     }
 }
 
 // Half transparent, half opaque, in stripes: both branches are taken.
 C_TTexture& Page()
 {
-    static std::unique_ptr<C_TTexture> texture;
+    std::unique_ptr<C_TTexture>& texture = Shared().texture;
     if (!texture) {
         EnsureApplication();
         QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
@@ -80,3 +98,11 @@ void BM_ToImageAndRawCellLoop(benchmark::State& state)
 BENCHMARK(BM_ToImageAndRawCellLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = RunWithRatios(argc, argv, {{"BM_BitMaskFromTexture", "BM_ToImageAndRawCellLoop"}});
+    Shared().texture.reset();
+    Shared().app.reset();
+    return result;
+}

@@ -1,16 +1,21 @@
 // The board scene's two hot paths against their own floor:
 // - the scene's per-tick Update over 5,000 objects with 1 % of them moving,
-//   against the sprite manager's own Update of the same sprites (goal: within
-//   2x: the scene adds the objects' fade, animation and visual push);
+//   and the frame that follows (the software renderer redrawing what moved),
+//   against the sprite manager's own Update and Render of the same sprites
+//   (goal: within 2x: the scene adds the objects' fade, animation and visual
+//   push);
 // - the searches over 2,000 objects: the five topmost items under a point
 //   among those that may move (FindNItem), and the topmost object
 //   (FindObject), each against a plain loop asking each sprite's HitTest at
 //   the same point (goal: within 1.5x).
+#include <QApplication>
+
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSoftRenderer.h"
 #include "RatioReporter.h"
 
 #include "items/C_TItem.h"
@@ -27,11 +32,27 @@ namespace {
 constexpr int kPointX = 640;
 constexpr int kPointY = 100;
 
-// An active, visible scene on a 1280 × 800 board with a grid of 40 × 40 boxes.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_scene";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = nullptr;
+    if (app == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = new QApplication(argc, argv);
+    }
+}
+
+// An active, visible scene on a 1280 × 800 board with a grid of 40 × 40 boxes,
+// drawn by the software renderer.
 struct Board
 {
     explicit Board(int count, bool withItems = false)
     {
+        EnsureApplication();
+        renderer = C_TBenchSoftRenderer::Install(1280, 800);
         C_TScene::S_THooks hooks;
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
@@ -58,8 +79,22 @@ struct Board
             objects.push_back(object);
         }
         scene.Update(30);
+        Draw();
     }
-    ~Board() { C_TScene::SetHooks({}); }
+    ~Board()
+    {
+        C_TScene::SetHooks({});
+        C_TRenderer2DQtSoft::Destroy();
+    }
+
+    // The frame after a tick: what the sprites reported is drawn again.
+    void Draw()
+    {
+        renderer->Begin();
+        scene.getSpriteManager()->Render();
+        renderer->End();
+        renderer->ResetItemsClipping();
+    }
 
     // Every step-th object moves one unit.
     void Move(int step, double dx)
@@ -70,6 +105,7 @@ struct Board
 
     static constexpr unsigned short kFlagMove = 1;
 
+    C_TBenchSoftRenderer* renderer = nullptr;
     // Declared first: the scene's objects go before their items.
     std::vector<std::unique_ptr<C_TItem>> items;
     C_TScene scene;
@@ -83,6 +119,7 @@ void BM_SceneUpdate(benchmark::State& state)
     for (auto _ : state) {
         board.Move(100, dx = -dx);
         board.scene.Update(30);
+        board.Draw();
     }
     state.SetItemsProcessed(state.iterations() * 5000);
 }
@@ -100,6 +137,7 @@ void BM_SpriteManagerUpdate(benchmark::State& state)
             object->getSprite()->setPosAngle(object->getPosition().x(), object->getPosition().y(), 0);
         }
         board.scene.getSpriteManager()->Update();
+        board.Draw();
     }
     state.SetItemsProcessed(state.iterations() * 5000);
 }

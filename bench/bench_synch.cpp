@@ -1,5 +1,7 @@
 // Item bytes of a whole table: Serialize and Deserialize of a 10,000-item table
-// with the properties of a typical board item (position, colour, one text).
+// with the properties of a typical board item (position, colour, one text),
+// both as plain synchronised items and as the board's own items in the board's
+// item table (what a room entry decodes and a snapshot writes).
 // Goals: Serialize within 5x a memcpy of the same bytes; Deserialize no slower
 // than protobuf-lite parsing the same items (same fields, one message each,
 // each kept, as the table keeps its items). A room entry decodes such a
@@ -16,6 +18,9 @@
 
 #include "RatioReporter.h"
 #include "bench_table.pb.h"
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
+#include "resources/I_TResourceManager.h"
 #include "synch/C_TProperty.h"
 #include "synch/C_TSynchCommonManager.h"
 #include "synch/C_TSynchItem.h"
@@ -48,14 +53,17 @@ public:
 
 const unsigned short kProperties[] = {PROPERTY_COLOR, PROPERTY_POSITION_VALUE, PROPERTY_RESSOURCE_VALUE};
 
-std::unique_ptr<BenchTable> MakeTable()
+// type 0: an item of no scene kind (the board benchmarks decode the items'
+// bytes; the scene objects they make are the display's cost, measured by
+// bench_board_size).
+std::unique_ptr<BenchTable> MakeTable(unsigned char type = 9)
 {
     auto table = std::make_unique<BenchTable>();
     C_TProperty position(PROPERTY_POSITION_VALUE, nullptr, C_TProperty::TDouble, 4, false);
     C_TProperty colour(PROPERTY_COLOR, nullptr, C_TProperty::TLong, 4, false);
     C_TProperty text(PROPERTY_RESSOURCE_VALUE, nullptr, C_TProperty::TString, 1, false);
     for (int i = 0; i < kItems; ++i) {
-        auto* item = new C_TSynchItem(C_TSynchCommonManager::kUserGlobalBlock + i, 9, QStringLiteral("Text"));
+        auto* item = new C_TSynchItem(C_TSynchCommonManager::kUserGlobalBlock + i, type, QStringLiteral("Text"));
         item->SetName(QStringLiteral("note ") + QString::number(i));
         item->Acquire(0x0102030405060708ULL);
         item->SetParentID(50);
@@ -129,6 +137,56 @@ void BM_TableDeserialize(benchmark::State& state)
 }
 BENCHMARK(BM_TableDeserialize)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The board's item table, read from the same bytes.
+struct S_TBoard
+{
+    // The items' parent, as the board's system items hold it.
+    S_TBoard()
+        : table(std::make_unique<C_TItemManager>(&resources, nullptr))
+    {
+        table->AddItem(static_cast<I_TSynchItem*>(new C_TItem(table.get(), 50)));
+    }
+    ~S_TBoard() { table->Shut(); }
+
+    I_TResourceManager resources;
+    std::unique_ptr<C_TItemManager> table;
+};
+
+void BM_BoardSerialize(benchmark::State& state)
+{
+    S_TBoard board;
+    if (!board.table->Deserialize(MakeTable(0)->Serialize())) {
+        state.SkipWithError("snapshot refused");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const C_TByteArray out = board.table->Serialize();
+        bytes = static_cast<std::size_t>(out.size());
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BoardSerialize)->Unit(benchmark::kMillisecond);
+
+void BM_BoardDeserialize(benchmark::State& state)
+{
+    const C_TByteArray bytes = MakeTable(0)->Serialize();
+    for (auto _ : state) {
+        auto board = std::make_unique<S_TBoard>();
+        const double start = ThreadSeconds();
+        const bool read = board->table->Deserialize(bytes);
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (!read)
+            state.SkipWithError("snapshot refused");
+        benchmark::DoNotOptimize(board->table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
+        board.reset();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BoardDeserialize)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_ProtobufLiteParse(benchmark::State& state)
 {
     const auto table = MakeTable();
@@ -198,5 +256,7 @@ int main(int argc, char** argv)
                          {{"BM_TableSerialize", "BM_MemcpySameBytes"},
                           {"BM_CopyScatteredRecords", "BM_MemcpySameBytes"},
                           {"BM_TableDeserialize", "BM_ProtobufLiteParse"},
+                          {"BM_BoardSerialize", "BM_MemcpySameBytes"},
+                          {"BM_BoardDeserialize", "BM_ProtobufLiteParse"},
                           {"BM_TableDeserialize", "BM_MemcpySameBytes"}});
 }

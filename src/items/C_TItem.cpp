@@ -490,6 +490,7 @@ I_TItem* C_TItem::Clone(I_TItemManager* table)
     copy->m_owner = m_owner;
     copy->m_flags = m_flags;
     copy->m_children = m_children;
+    copy->m_childSet = m_childSet;
     copy->m_lockers = m_lockers;
     for (const auto& entry : m_localProperties)
         copy->m_localProperties[entry.first].reset(entry.second->Clone(copy));
@@ -738,13 +739,24 @@ QList<I_TSynchItem*> C_TItem::GetAllSubMembers() const
 
 void C_TItem::AddChild(unsigned int id)
 {
-    if (!m_children.contains(id))
-        m_children.append(id);
+    if (m_childSet.contains(id))
+        return;
+    m_childSet.insert(id);
+    m_children.append(id);
 }
 
 void C_TItem::RemoveChild(unsigned int id)
 {
-    m_children.removeAll(id);
+    if (!m_childSet.remove(id))
+        return;
+    // Children mostly leave from either end (deleted last first, or in the
+    // order they came): no search then.
+    if (m_children.last() == id)
+        m_children.removeLast();
+    else if (m_children.first() == id)
+        m_children.removeFirst();
+    else
+        m_children.removeOne(id);
 }
 
 bool C_TItem::RemoveFromParent(unsigned int parent)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "items/I_TItem.h"
@@ -258,7 +259,10 @@ private:
     unsigned int m_id;
     unsigned char m_zone = 1;
     unsigned int m_parentId = 0;
+    // The children in the order they came, and the same ids for membership
+    // (a board holds thousands of items under one parent).
     QList<unsigned int> m_children;
+    QSet<unsigned int> m_childSet;
     unsigned long long m_owner = 0;
     std::map<unsigned short, std::unique_ptr<I_TProperty>> m_properties;
     std::map<unsigned short, std::unique_ptr<I_TProperty>> m_localProperties;

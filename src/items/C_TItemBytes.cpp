@@ -63,6 +63,11 @@ C_TByteArray C_TItem::Serialize() const
     writer.Count(PropertyCount());
     for (const auto& entry : m_properties)
         writer.Property(entry.first, GetProperty(entry.first));
+    // Most items have no member: no text naming the item for a log line then.
+    if (m_members.empty()) {
+        writer.Count(0);
+        return Finish(out, writer);
+    }
     const auto members = C_TItemBytesWriter::SizedMembers(m_members, E_Members::UserGlobal, LogItem());
     writer.Count(static_cast<unsigned int>(members.size()));
     for (const auto& member : members)

@@ -553,12 +553,18 @@ bool C_TItemManager::Init()
 
 bool C_TItemManager::Shut()
 {
+    // Nothing listed is visited again: the items need not leave the lists
+    // one by one as they go.
+    m_updateList.clear();
+    m_forgotten.clear();
+    m_passList.clear();
     C_TSynchCommonManager::Shut();
     m_systemItemsReady = false;
     m_history.reset();
     m_announce.clear();
     m_removal.clear();
     m_updateList.clear();
+    m_forgotten.clear();
     m_passList.clear();
     m_userGlobalCounter = 0;
     m_localCounter = 0;
@@ -672,6 +678,13 @@ I_TItem* C_TItemManager::CreateItem(unsigned int parentID, bool local, unsigned 
     I_TItem* parent = GetClientItem(parentID);
     if (!parent) {
         LOG_ERROR("C_TItemManager::CreateItem() > parent doesn't exists, parentID=" + QString::number(parentID));
+        return nullptr;
+    }
+    const bool shared = id != 0 ? IsUserGlobal(id) : !local;
+    if (shared && UserGlobalTableFull()) {
+        LOG_ERROR("C_TItemManager::CreateItem() > the table already holds " + QString::number(kMaxTableRecords)
+                  + " shared items, as many as a newcomer can receive: no new one under parentID="
+                  + QString::number(parentID));
         return nullptr;
     }
     if (id == 0)
@@ -853,6 +866,7 @@ void C_TItemManager::QueueBoardItem(C_TItem* board, I_TItem* item)
 {
     if (!item || item->QueuedForUpdate())
         return;
+    DropForgotten();
     item->SetQueuedForUpdate(true);
     const bool tracked = item->QueuedForUpdate();
     // Only a tracked item of this table leaves the lists when destroyed, so
@@ -871,16 +885,17 @@ void C_TItemManager::QueueEntering(I_TItem* item)
         QueueBoardItem(board, item);
         return;
     }
-    if (!item->QueuedForUpdate())
+    if (!item->QueuedForUpdate()) {
+        DropForgotten();
         m_updateList.push_back({item->GetID(), item, item, false, false, nullptr});
+    }
 }
 
 void C_TItemManager::ForgetQueued(I_TItem* item)
 {
     const I_TSynchItem* synch = item;
-    m_updateList.erase(std::remove_if(m_updateList.begin(), m_updateList.end(),
-                                      [synch](const S_TQueued& entry) { return entry.synch == synch; }),
-                       m_updateList.end());
+    // Swept before an item new at the same address can be listed.
+    m_forgotten.insert(synch);
     for (S_TQueued& entry : m_passList) {
         if (entry.synch == synch) {
             entry.synch = nullptr;
@@ -888,6 +903,25 @@ void C_TItemManager::ForgetQueued(I_TItem* item)
             entry.board = nullptr;
         }
     }
+}
+
+void C_TItemManager::DropForgotten()
+{
+    if (m_forgotten.empty())
+        return;
+    m_updateList.erase(std::remove_if(m_updateList.begin(), m_updateList.end(),
+                                      [this](const S_TQueued& entry) { return m_forgotten.count(entry.synch) != 0; }),
+                       m_updateList.end());
+    m_forgotten.clear();
+}
+
+std::size_t C_TItemManager::QueuedForUpdateCount() const
+{
+    if (m_forgotten.empty())
+        return m_updateList.size();
+    return static_cast<std::size_t>(
+        std::count_if(m_updateList.begin(), m_updateList.end(),
+                      [this](const S_TQueued& entry) { return m_forgotten.count(entry.synch) == 0; }));
 }
 
 bool C_TItemManager::Holds(S_TQueued& entry) const
@@ -924,6 +958,7 @@ void C_TItemManager::UpdateAllItem()
 {
     m_removal.clear();
     m_passList.clear();
+    DropForgotten();
     m_passList.swap(m_updateList);
     // A listed item keeps its queued flag until its visit ends, so one
     // destroyed meanwhile is blanked out of this list, and one changed before

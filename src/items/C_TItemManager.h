@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <QList>
@@ -98,7 +99,8 @@ public:
     virtual bool SystemItemsReady() const { return m_systemItemsReady; }
     // A new item under parentID, owned by the local user, announced at the
     // next tick; id 0 takes a fresh id of the range. Null when the parent is
-    // unknown or the id exists already.
+    // unknown, the id exists already, or a shared (user-global) item would
+    // pass kMaxTableRecords, with an Error line.
     virtual I_TItem* CreateItem(unsigned int parentID, bool local, unsigned int id);
     // Announces a locally created user-global item; false for any other id.
     virtual bool AddItem(unsigned int id);
@@ -139,7 +141,7 @@ public:
     // Ids found invalid by the current update pass.
     const QList<unsigned int>& RemovalList() const { return m_removal; }
     // How many items wait for the next update pass.
-    std::size_t QueuedForUpdateCount() const { return m_updateList.size(); }
+    std::size_t QueuedForUpdateCount() const;
 
 protected:
     // The status of the room links (8: in a table session).
@@ -215,6 +217,12 @@ private:
     C_TDropfile* m_dropfile;
     bool m_copy = false;
     std::vector<S_TQueued> m_updateList;
+    // Items destroyed while listed in m_updateList: their entries go in one
+    // sweep before the list is next read or grows (a board leaving drops
+    // thousands at once). Only addresses: never dereferenced.
+    std::unordered_set<const I_TSynchItem*> m_forgotten;
     // The list the running pass took.
     std::vector<S_TQueued> m_passList;
+
+    void DropForgotten();
 };

@@ -7,6 +7,7 @@
 #include "network/C_TNetworkManager.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
+#include "network/C_TTcpNoDelay.h"
 #include "utils/C_TConstants.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_Utils.h"
@@ -29,6 +30,11 @@ std::atomic<bool> C_THttp::m_firstRequest{true};
 namespace {
 
 constexpr int PassMs = 25;
+// While a request's connection is looked for: passes short against the 40 ms
+// a held-back body would wait, for at most the window (a proxy, whose
+// connection is not to the request's peer, ends the search there).
+constexpr int NoDelayPassMs = 2;
+constexpr unsigned long long NoDelayWindowMs = 100;
 
 QMutex g_accountMutex;
 QString g_basicAccount = QString::fromLatin1(C_TConstants::kBackendBasicAccount);
@@ -193,7 +199,8 @@ void C_THttp::deleteReply()
         Release(reply);
 }
 
-C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts)
+C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts,
+                             S_TNoDelay* noDelay)
 {
     for (;;) {
         if (reply->isFinished() || reply->error() != QNetworkReply::NoError)
@@ -206,8 +213,11 @@ C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs
         tick.setSingleShot(true);
         connect(&tick, &QTimer::timeout, &pass, &QEventLoop::quit);
         connect(reply, &QNetworkReply::finished, &pass, &QEventLoop::quit);
-        tick.start(PassMs);
+        const bool looking = noDelay != nullptr && noDelay->port != 0 && Now() < noDelay->untilMs;
+        tick.start(looking ? NoDelayPassMs : PassMs);
         pass.exec();
+        if (looking && C_TTcpNoDelay::ApplyToPeer(noDelay->address, noDelay->port) > 0)
+            noDelay->port = 0;
         if (pumpContacts) {
             C_TContactServer::UpdateReadAll();
             C_TContactServer::UpdateSendAll();
@@ -288,8 +298,21 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         return new C_TRestResult(200, nullptr);
     }
 
+    // A body goes in a write of its own after the headers: the connection
+    // must not hold it back (see C_TTcpNoDelay). A kept-alive connection is
+    // found at once; a new one while waiting.
+    S_TNoDelay noDelay;
+    if (!body.isEmpty()) {
+        const QUrl url = request.url();
+        noDelay.address = QHostAddress(url.host());
+        noDelay.port = static_cast<quint16>(url.port(url.scheme() == QLatin1String("http") ? 80 : 443));
+        noDelay.untilMs = Now() + NoDelayWindowMs;
+        if (C_TTcpNoDelay::ApplyToPeer(noDelay.address, noDelay.port) > 0)
+            noDelay.port = 0;
+    }
+
     const unsigned long long t1 = Now();
-    const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false);
+    const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, &noDelay);
     if (waited == eWait::TimedOut) {
         Release(reply);
         LOG1(QStringLiteral("<ERROR> C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http timeout(") +

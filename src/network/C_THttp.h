@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QRecursiveMutex>
@@ -93,9 +94,20 @@ private:
     };
     class C_TBusy;
 
+    // The peer of a request whose body may wait behind its headers until the
+    // connection carrying it sends without delay (C_TTcpNoDelay); port 0:
+    // nothing to wait for.
+    struct S_TNoDelay
+    {
+        QHostAddress address;
+        quint16 port = 0;
+        unsigned long long untilMs = 0;
+    };
+
     // Waits in passes of at most 25 ms until the reply finished or failed,
-    // the stop flag is set or now passes deadlineMs (0: no deadline).
-    eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts);
+    // the stop flag is set or now passes deadlineMs (0: no deadline). With a
+    // pending noDelay, short passes look for the connection meanwhile.
+    eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, S_TNoDelay* noDelay = nullptr);
     static void Release(QNetworkReply* reply);
     static void ApplyTls(QNetworkRequest& request);
 

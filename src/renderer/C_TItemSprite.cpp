@@ -82,6 +82,16 @@ bool C_TItemSprite::RendererWillBeDraw(const QRect& rect)
     return renderer && renderer->WillBeDraw(rect);
 }
 
+QRect C_TItemSprite::RendererRepaintBounds()
+{
+    if (OpenGLInUse()) {
+        const C_TRenderer2DQt* renderer = C_TRenderer2DQt::getInstance();
+        return renderer ? renderer->RepaintBounds() : QRect();
+    }
+    const C_TRenderer2DQtSoft* renderer = C_TRenderer2DQtSoft::getInstance();
+    return renderer ? renderer->RepaintBounds() : QRect();
+}
+
 void C_TItemSprite::RendererAddItemClipping(const QRect& rect)
 {
     if (OpenGLInUse()) {

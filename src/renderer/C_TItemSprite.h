@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -183,6 +184,10 @@ public:
     // The tick of the manager pass that last updated this sprite's tree.
     unsigned int getUpdateStamp() const { return m_updateStamp; }
     void setUpdateStamp(unsigned int stamp) { m_updateStamp = stamp; }
+    // The sprite's place in its manager's drawing list when the manager last
+    // numbered it.
+    std::size_t getDrawIndex() const { return m_drawIndex; }
+    void setDrawIndex(std::size_t index) { m_drawIndex = index; }
 
     unsigned int getKind() const { return m_kind; }
     unsigned int getItemId() const { return m_itemId; }
@@ -240,6 +245,9 @@ public:
     // The renderer in use: whether the rectangle is repainted this frame,
     // and a rectangle to repaint.
     static bool RendererWillBeDraw(const QRect& rect);
+    // The renderer in use's box around all it repaints this frame (empty
+    // without a renderer).
+    static QRect RendererRepaintBounds();
     static void RendererAddItemClipping(const QRect& rect);
 
 protected:
@@ -304,5 +312,6 @@ private:
     void ListInManager();
 
     bool m_listed = false;
+    std::size_t m_drawIndex = 0;
     unsigned int m_updateStamp = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include <QRect>
@@ -67,20 +68,45 @@ public:
     // Deletes every listed sprite and empties the list.
     void Release();
 
-    const std::vector<C_TItemSprite*>& getSprites() const { return m_sprites; }
+    const std::vector<C_TItemSprite*>& getSprites() const
+    {
+        Settle();
+        return m_sprites;
+    }
     // Called by a sprite at its first mark.
     void ListChanged(C_TItemSprite* sprite);
-    const std::vector<C_TItemSprite*>& getChangedSprites() const { return m_changed; }
+    const std::vector<C_TItemSprite*>& getChangedSprites() const
+    {
+        Sweep();
+        return m_changed;
+    }
     void setComparison(SpriteCompareFunction compare) { m_compare = compare ? compare : compareSprite; }
 
 private:
+    // Takes the removed sprites out of both lists, keeping the others' order.
+    void Sweep() const;
+    // Sweeps, then places the added sprites in drawing order.
+    void Settle() const;
+    // The listed sprites of the drawing list, in its order, found through
+    // their numbers (renumbered after the list changed).
+    std::vector<C_TItemSprite*> ListedInDrawingOrder();
+
     QTransform m_transform;
-    std::vector<C_TItemSprite*> m_sprites;
+    // The lists are swept of removed sprites before anything reads them or
+    // adds to them (so a new sprite at a freed address is never mistaken for
+    // the removed one); a board leaving removes thousands at once.
+    mutable std::vector<C_TItemSprite*> m_sprites;
+    mutable std::unordered_set<const C_TItemSprite*> m_removed;
     SpriteCompareFunction m_compare = compareSprite;
     QRect m_clipConstraint;
     bool m_transformChanged = false;
     std::vector<QRect> m_clearRects;
     bool m_needsReSort = false;
     double m_scale = 1.0;
-    std::vector<C_TItemSprite*> m_changed;
+    mutable std::vector<C_TItemSprite*> m_changed;
+    // The drawing list changed since its sprites were numbered.
+    mutable bool m_renumber = true;
+    // The first m_sortedCount sprites are in drawing order; those after them
+    // were added since.
+    mutable std::size_t m_sortedCount = 0;
 };

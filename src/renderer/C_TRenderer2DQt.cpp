@@ -280,6 +280,12 @@ bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
     return true;
 }
 
+QRect C_TRenderer2DQt::RepaintBounds() const
+{
+    return m_fullRedraw ? QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29))
+                        : m_dirtyRegion.boundingRect();
+}
+
 void C_TRenderer2DQt::LeaveNativePainting()
 {
     if (!m_nativePainting)

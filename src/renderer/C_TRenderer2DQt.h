@@ -57,6 +57,9 @@ public:
     virtual void AddItemClipping(const QRect& r);
     // Always true: a cleared framebuffer needs every sprite.
     virtual bool WillBeDraw(const QRect& r) const;
+    // A box around all this frame repaints (empty: nothing, the whole plane
+    // on a full redraw): what lies outside is not asked about one by one.
+    virtual QRect RepaintBounds() const;
     virtual void SetClipConstraint(const QRect& r);
     virtual void ClearClipConstraint();
     void SwitchToQtRender();

@@ -129,6 +129,12 @@ bool C_TRenderer2DQtSoft::WillBeDraw(const QRect& r) const
     return m_fullRedraw || m_dirtyRegion.contains(r);
 }
 
+QRect C_TRenderer2DQtSoft::RepaintBounds() const
+{
+    return m_fullRedraw ? QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29))
+                        : m_dirtyRegion.boundingRect();
+}
+
 void C_TRenderer2DQtSoft::SetClipConstraint(const QRect& r)
 {
     if (!Painting())

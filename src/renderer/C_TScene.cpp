@@ -81,7 +81,10 @@ void C_TScene::clearObjects()
     // that no longer hold it.
     std::vector<C_TSceneObject*> objects;
     objects.swap(m_objects);
+    m_objectSet.clear();
     m_removedObjects.clear();
+    m_pendingSet.clear();
+    m_walkFoundAllAtRest = false;
     for (C_TSceneObject* object : objects)
         delete object;
 }
@@ -91,6 +94,7 @@ void C_TScene::setVisible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
+    m_walkFoundAllAtRest = false;
     if (Hooks().forceNewRender)
         Hooks().forceNewRender();
     if (!visible)
@@ -391,25 +395,27 @@ void C_TScene::FitContraintAreaActivatedFlag(bool animate)
 
 void C_TScene::addObject(C_TSceneObject* object)
 {
-    if (object == nullptr || std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end())
+    if (object == nullptr || !m_objectSet.insert(object).second)
         return;
     m_objects.push_back(object);
+    m_walkFoundAllAtRest = false;
     object->setScene(this);
 }
 
 bool C_TScene::isObject(const C_TSceneObject* object) const
 {
-    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+    return m_objectSet.count(object) != 0;
 }
 
 bool C_TScene::isPendingRemoval(const C_TSceneObject* object) const
 {
-    return std::find(m_removedObjects.begin(), m_removedObjects.end(), object) != m_removedObjects.end();
+    return m_pendingSet.count(object) != 0;
 }
 
 void C_TScene::RemoveOne(C_TSceneObject* object)
 {
     m_removedObjects.push_back(object);
+    m_pendingSet.insert(object);
     object->setRemoved(true);
     object->OnDestroy();
 }
@@ -424,6 +430,10 @@ void C_TScene::removeObject(C_TSceneObject* object)
 
 void C_TScene::removeLinkedObjects(C_TSceneObject* object)
 {
+    // Only an object something was ever linked or anchored to has a search
+    // to make: leaving a board does not search it once per object.
+    if (object == nullptr || !object->isLinkTarget())
+        return;
     // Indexes, not iterators: OnDestroy may add objects (a fade-out copy).
     for (size_t i = 0; i < m_objects.size(); ++i) {
         C_TSceneObject* candidate = m_objects[i];
@@ -435,6 +445,7 @@ void C_TScene::removeLinkedObjects(C_TSceneObject* object)
             continue;
         // Marked first, so a loop of links ends here instead of recursing forever.
         m_removedObjects.push_back(candidate);
+        m_pendingSet.insert(candidate);
         removeLinkedObjects(candidate);
         candidate->setRemoved(true);
         candidate->OnDestroy();
@@ -443,15 +454,28 @@ void C_TScene::removeLinkedObjects(C_TSceneObject* object)
 
 void C_TScene::CleanupRemovedObjects()
 {
+    if (m_removedObjects.empty())
+        return;
     std::vector<C_TSceneObject*> removed;
     removed.swap(m_removedObjects);
-    for (C_TSceneObject* object : removed) {
-        const auto found = std::find(m_objects.begin(), m_objects.end(), object);
-        if (found == m_objects.end())
-            continue;
-        m_objects.erase(found);
-        delete object;
-    }
+    m_pendingSet.clear();
+    // Each object of this scene once, in one sweep of the list that keeps
+    // the others' order; then deleted in the order they were removed. An
+    // object's destructor may reach back into the scene: it finds lists that
+    // no longer hold it.
+    std::unordered_set<const C_TSceneObject*> doomed;
+    for (const C_TSceneObject* object : removed)
+        if (m_objectSet.erase(object) != 0)
+            doomed.insert(object);
+    if (doomed.empty())
+        return;
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [&doomed](const C_TSceneObject* object) { return doomed.count(object) != 0; }),
+                    m_objects.end());
+    m_walkFoundAllAtRest = false;
+    for (C_TSceneObject* object : removed)
+        if (doomed.erase(object) != 0)
+            delete object;
 }
 
 void C_TScene::UpdateObjectResizing()
@@ -552,21 +576,32 @@ void C_TScene::Update(int ms)
     const unsigned long long spriteChanges = C_TItemSprite::StateChanges();
     const bool spritesStill = spriteChanges == m_spriteChangesAtWalk;
     m_spriteChangesAtWalk = spriteChanges;
-    // Indexes: an object's update may add objects to the scene.
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        C_TSceneObject* object = m_objects[i];
-        // Every object waiting for its deletion is flagged removed: the list
-        // is searched for those only.
-        if (object->isRemoved() && isPendingRemoval(object))
-            continue;
-        if (object->AtRest(spritesStill))
-            continue;
-        if (object->Update(ms)) {
-            object->UpdateVisual();
-        } else {
-            removeLinkedObjects(object);
-            RemoveOne(object);
+    // Nor any object since a walk that found them all at rest: each would
+    // be found at rest again, so a still board is not walked.
+    const unsigned long long objectChanges = m_objectChanges;
+    const bool objectsStill =
+        spritesStill && m_walkFoundAllAtRest && objectChanges == m_objectChangesAtWalk && m_removedObjects.empty();
+    m_objectChangesAtWalk = objectChanges;
+    if (!objectsStill) {
+        bool allAtRest = true;
+        // Indexes: an object's update may add objects to the scene.
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            C_TSceneObject* object = m_objects[i];
+            // Every object waiting for its deletion is flagged removed: the
+            // set is asked for those only.
+            if (object->isRemoved() && isPendingRemoval(object))
+                continue;
+            if (object->AtRest(spritesStill))
+                continue;
+            allAtRest = false;
+            if (object->Update(ms)) {
+                object->UpdateVisual();
+            } else {
+                removeLinkedObjects(object);
+                RemoveOne(object);
+            }
         }
+        m_walkFoundAllAtRest = allAtRest && m_removedObjects.empty() && m_objectChanges == objectChanges;
     }
     UpdateObjectResizing();
     m_cameraChanged = false;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "renderer/C_TCamera.h"
@@ -127,6 +128,9 @@ public:
     // An object of the scene became focusable: searches for focusable objects
     // look again (a search that finds none at all stops them until then).
     void noteFocusable() { m_mayHoldFocusable = true; }
+    // An object of the scene changed in a way that can end its rest: the
+    // next tick walks the objects again.
+    void noteObjectChange() { ++m_objectChanges; }
     void setRelayout(bool on) { m_relayout = on; }
     const QTransform& getTransform() const { return m_sceneTransform; }
     const QTransform& getInverseTransform() const { return m_inverseTransform; }
@@ -242,6 +246,10 @@ private:
     QTransform m_sceneTransform;
     QTransform m_inverseTransform;
     std::vector<C_TSceneObject*> m_objects;
+    // The same objects, and those of m_removedObjects, for membership: a
+    // board adds and drops thousands at once.
+    std::unordered_set<const C_TSceneObject*> m_objectSet;
+    std::unordered_set<const C_TSceneObject*> m_pendingSet;
     std::unique_ptr<C_TCamera> m_camera;
     QRect m_clip;
     QRect m_scrollingArea;
@@ -261,6 +269,12 @@ private:
     bool m_objectSizeChanged = false;
     // C_TItemSprite::StateChanges() when the last walk over the objects began.
     unsigned long long m_spriteChangesAtWalk = ~0ULL;
+    unsigned long long m_objectChanges = 0;
+    // m_objectChanges when the last walk began, and whether
+    // that walk found every object at rest and changed nothing: the next tick
+    // need not walk while nothing changes.
+    unsigned long long m_objectChangesAtWalk = ~0ULL;
+    bool m_walkFoundAllAtRest = false;
     mutable bool m_mayHoldFocusable = false;
     bool m_cameraChanged = false;
     e_TScene_CanvasFit m_fit = FIT_INSIDE;

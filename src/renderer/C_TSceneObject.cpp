@@ -146,6 +146,8 @@ void C_TSceneObject::Reset()
 
 void C_TSceneObject::setScene(C_TScene* scene)
 {
+    if (m_scene && m_scene != scene)
+        m_scene->noteObjectChange();
     m_scene = scene;
     if (m_sizeChanged && scene != nullptr)
         scene->noteSizeChanged();
@@ -317,6 +319,7 @@ void C_TSceneObject::setPosition(double x, double y, int ms)
     m_moveTarget = QPointF(x, y);
     m_moveElapsed = 0;
     m_moveDuration = std::max(ms, 0);
+    NoteStateChange();
 }
 
 void C_TSceneObject::setAngle(double angle)
@@ -354,6 +357,7 @@ void C_TSceneObject::setAngle(double angle, int ms)
     m_rotationTarget = angle;
     m_rotationElapsed = 0;
     m_rotationDuration = std::max(ms, 0);
+    NoteStateChange();
 }
 
 void C_TSceneObject::setLayer(int layer)
@@ -455,6 +459,7 @@ void C_TSceneObject::setDocking(e_TSceneDocking docking)
 {
     if (!m_sprite) {
         m_docking = docking;
+        NoteStateChange();
         return;
     }
     if (!m_scene)
@@ -472,6 +477,7 @@ void C_TSceneObject::setDocking(e_TSceneDocking docking, int width, int height)
     else
         setDockingScreen(docking, width, height);
     m_docking = docking;
+    NoteStateChange();
     UpdateVisual();
 }
 
@@ -623,6 +629,8 @@ void C_TSceneObject::setForceLinkedTo(C_TSceneObject* parent, bool keep)
     }
     m_parent = parent;
     MarkVisualDirty();
+    if (parent)
+        parent->markLinkTarget();
     if (!parent) {
         if (!m_privateZone && !m_hidingZone) {
             SetPrivateOwner(0);
@@ -966,6 +974,7 @@ void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remo
     m_fade = fade;
     m_alphaStale = true;
     m_fadeSpeed = speed;
+    NoteStateChange();
     m_fadeBounce = bounce;
     m_fadeRemoves = remove;
 }
@@ -1073,6 +1082,7 @@ void C_TSceneObject::setColour(unsigned char r, unsigned char g, unsigned char b
     StoreColour(QColor(r, g, b, a));
     m_baseAlpha = a;
     m_alphaStale = true;
+    NoteStateChange();
     SpriteColour(m_colour);
 }
 
@@ -1081,6 +1091,7 @@ void C_TSceneObject::setColour(const QColor& colour)
     StoreColour(colour.isValid() ? colour : QColor(255, 255, 255, 255));
     m_baseAlpha = m_colour.alpha();
     m_alphaStale = true;
+    NoteStateChange();
     SpriteColour(m_colour);
 }
 

@@ -182,6 +182,10 @@ public:
     // --- Links and following -------------------------------------------------
     void setLinkedTo(C_TSceneObject* parent);
     C_TSceneObject* getLinkedTo() const { return m_parent; }
+    // Something was linked or anchored to this object once: removing it must
+    // look for the objects linked to it.
+    bool isLinkTarget() const { return m_linkTarget; }
+    void markLinkTarget() { m_linkTarget = true; }
     // Whether object is this one or one of its ancestors.
     bool isSelfOrAncestor(const C_TSceneObject* object) const;
     C_TSceneObject* getFollowed() const { return m_followed; }
@@ -299,7 +303,11 @@ protected:
     }
     // The next push redoes every step (state that the object does not track,
     // such as a link line's anchor, changed).
-    void MarkVisualDirty() { m_visualDirty = true; }
+    void MarkVisualDirty()
+    {
+        m_visualDirty = true;
+        NoteStateChange();
+    }
     // The layer PushState gives the sprite: the object's own with its parents'.
     virtual int DrawLayer() const { return getLayer(); }
     void setVisibleFlag(bool on)
@@ -371,6 +379,13 @@ private:
     // The fade or the base alpha changed since the alpha was last applied.
     bool m_alphaStale = false;
     bool m_restsQuietly = false;
+    bool m_linkTarget = false;
+    // A change that can end the object's rest (AtRest), told to its scene.
+    void NoteStateChange()
+    {
+        if (m_scene)
+            m_scene->noteObjectChange();
+    }
     bool m_removed = false;
     unsigned int m_pushedStamp = 0;
     // The colour's alpha, so a tick without a fade leaves the colour alone.

@@ -117,6 +117,8 @@ void C_TSceneObjectLinkLine::setAnchor(C_TSceneObject* anchor)
     if (anchor == this)
         anchor = nullptr;
     m_anchor = anchor;
+    if (anchor)
+        anchor->markLinkTarget();
     C_TItemLinkLineSprite* line = getLineSprite();
     if (!line)
         return;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned int kMaxRecords = 65535;
+constexpr unsigned int kMaxRecords = C_TSynchCommonManager::kMaxTableRecords;
 constexpr unsigned int kMaxRecordSize = 65535;
 
 // The first id of the local user's block and the id behind it; without a
@@ -58,14 +58,19 @@ std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager:
     return records;
 }
 
+bool C_TSynchCommonManager::UserGlobalTableFull() const
+{
+    return m_items.size() >= kMaxRecords && SnapshotOrder().size() >= kMaxRecords;
+}
+
 unsigned int C_TSynchCommonManager::SerializeSize() const
 {
     const auto records = TableRecords(false);
-    if (records.size() > kMaxRecords)
-        return 0;
+    // As Serialize writes them: the first records the count can carry.
+    const std::size_t written = std::min<std::size_t>(records.size(), kMaxRecords);
     unsigned long long size = 3;
-    for (const auto& record : records)
-        size += 2ULL + record.second;
+    for (std::size_t i = 0; i < written; ++i)
+        size += 2ULL + records[i].second;
     return static_cast<unsigned int>(size);
 }
 
@@ -100,7 +105,8 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
     // next items are fetched, and the bytes of those fetched earlier.
     constexpr std::size_t kItemsAhead = 8;
     constexpr std::size_t kBytesAhead = 4;
-    for (std::size_t i = 0; i < items; ++i) {
+    std::size_t i = 0;
+    for (; i < items && count < kMaxRecords; ++i) {
         if (i + kItemsAhead < items)
             __builtin_prefetch(order[i + kItemsAhead].second);
         if (i + kBytesAhead < items) {
@@ -146,11 +152,13 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         pos = written;
         ++count;
     }
-    if (count > kMaxRecords) {
-        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(count)
-                  + " items cannot be counted in a table: nothing written");
-        return C_TByteArray();
-    }
+    // Items come into the table from peers and files too, past what its
+    // count can carry: the first ones still reach a newcomer rather than an
+    // empty table.
+    if (i < items)
+        LOG_ERROR(CORVALE_FUNC + " > " + QString::number(items - i) + " items beyond the first "
+                  + QString::number(kMaxRecords) + " of the table left out: the table bytes count at most "
+                  + QString::number(kMaxRecords) + " records");
     out.SetData(0U, static_cast<unsigned char>(3));
     out.SetData(1U, static_cast<unsigned short>(count));
     out.resize(static_cast<int>(pos));

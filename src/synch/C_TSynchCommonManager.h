@@ -27,6 +27,9 @@ class C_TSynchCommonManager : public I_TSynchItemManager, protected C_TSynchItem
 public:
     static constexpr unsigned int kUserGlobalBlock = 0x333333;
     static constexpr unsigned int kLocalBase = 0x1833331B;
+    // The table bytes count their records in 16 bits: no more user-global
+    // items can reach a newcomer.
+    static constexpr unsigned int kMaxTableRecords = 65535;
 
     C_TSynchCommonManager() = default;
     C_TSynchCommonManager(const C_TSynchCommonManager&) = delete;
@@ -67,6 +70,9 @@ public:
     static bool IsLocal(unsigned int id) { return id >= kLocalBase; }
 
 protected:
+    // Whether the table holds as many user-global items as its bytes can
+    // carry (counted only once the table is that large at all).
+    bool UserGlobalTableFull() const;
     // The owned items of the table bytes with their sizes; oversized items are
     // left out, with an Error line when log is set.
     std::vector<std::pair<const I_TSynchItem*, unsigned int>> TableRecords(bool log) const;

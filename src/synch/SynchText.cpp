@@ -1,11 +1,21 @@
 #include "synch/SynchText.h"
 
+#include <cstring>
+
 int Utf8Size(const QString& text)
 {
-    int bytes = 0;
     const QChar* chars = text.constData();
     const int count = text.size();
-    for (int i = 0; i < count; ++i) {
+    // A leading ASCII run, four units at a time: most texts are one.
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        quint64 units = 0;
+        std::memcpy(&units, chars + i, sizeof(units));
+        if ((units & 0xFF80FF80FF80FF80ULL) != 0)
+            break;
+    }
+    int bytes = i;
+    for (; i < count; ++i) {
         const ushort unit = chars[i].unicode();
         if (unit < 0x80) {
             bytes += 1;

@@ -1,5 +1,6 @@
 #include "items/C_TItemManager.h"
 
+#include <QtEndian>
 #include <set>
 #include <vector>
 
@@ -107,6 +108,32 @@ TEST_F(ItemTable, IdCollisionGivesTheBaseErrorAndNull)
     EXPECT_TRUE(log.Contains("C_TSynchCommonManager::AddItem() Item 20 already exists"));
     EXPECT_NE(m_table->GetClientItem(20), nullptr);
     EXPECT_TRUE(m_table->PendingAnnouncements().isEmpty());
+}
+
+// A newcomer receives the shared items in one table whose count has 16 bits:
+// the table makes no shared item beyond 65,535 (the script hears of it), and
+// the full table still serializes whole.
+TEST_F(ItemTable, SharedItemsStopAtWhatANewcomerCanReceive)
+{
+    std::size_t shared = 0;
+    for (unsigned int id : m_table->GetItemIDList())
+        shared += C_TSynchCommonManager::IsUserGlobal(id) ? 1 : 0;
+    while (shared < C_TSynchCommonManager::kMaxTableRecords) {
+        ASSERT_NE(m_table->CreateItem(1, false, 0), nullptr) << shared;
+        ++shared;
+    }
+    LogCapture log;
+    EXPECT_EQ(m_table->CreateItem(1, false, 0), nullptr);
+    EXPECT_EQ(m_table->CreateItem(1, false, kFirstGlobal + 70000), nullptr);
+    EXPECT_TRUE(log.Contains("the table already holds 65535 shared items"));
+    EXPECT_NE(m_table->CreateItem(1, true, 0), nullptr) << "local items never travel";
+    const C_TByteArray bytes = m_table->Serialize();
+    ASSERT_EQ(bytes.size(), static_cast<int>(m_table->SerializeSize()));
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 1), 65535);
+    EXPECT_FALSE(log.Contains("left out"));
+    // One gone, one more fits.
+    m_table->DeleteItem(kFirstGlobal);
+    EXPECT_NE(m_table->CreateItem(1, false, 0), nullptr);
 }
 
 // A lookup may be answered from an earlier one only while no item entered or

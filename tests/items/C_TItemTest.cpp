@@ -775,3 +775,27 @@ TEST_F(ItemTest, AcquireAndLockDecisionsOfBothItemKinds)
         EXPECT_EQ(board->GetLockers().count(kMe), 1);
     }
 }
+
+// Children keep the order they came in, whichever end or middle they leave
+// from; one already there is not listed twice.
+TEST_F(ItemTest, ChildrenKeepTheirOrder)
+{
+    C_TItem parent(&m_table, 50);
+    for (unsigned int id = 1; id <= 6; ++id)
+        parent.AddChild(id);
+    parent.AddChild(3);
+    EXPECT_EQ(parent.GetChildren(), (QList<unsigned int>{1, 2, 3, 4, 5, 6}));
+    parent.RemoveChild(6);
+    parent.RemoveChild(1);
+    parent.RemoveChild(4);
+    parent.RemoveChild(9);
+    EXPECT_EQ(parent.GetChildren(), (QList<unsigned int>{2, 3, 5}));
+    parent.AddChild(4);
+    parent.AddChild(1);
+    EXPECT_EQ(parent.GetChildren(), (QList<unsigned int>{2, 3, 5, 4, 1}));
+    EXPECT_EQ(parent.GetNbChild(), 5);
+    std::unique_ptr<I_TItem> copy(parent.Clone(&m_table));
+    copy->AddChild(5);
+    copy->RemoveChild(3);
+    EXPECT_EQ(copy->GetChildren(), (QList<unsigned int>{2, 5, 4, 1}));
+}

@@ -124,3 +124,31 @@ TEST_F(UpdatePass, ItemsTakenOutBetweenPassesAreSeenAsTheTableHoldsThem)
     m_table->RemoveRefItem(handed);
     EXPECT_TRUE(m_table->AddItem(static_cast<I_TSynchItem*>(items[1])));
 }
+
+// A board leaving or a script clearing it destroys listed items by the
+// hundred: the others stay listed in order, and items made afterwards (maybe
+// where destroyed ones lived) are listed and visited.
+TEST_F(UpdatePass, ManyItemsDestroyedWhileListedLeaveTheOthersListed)
+{
+    const QList<I_TItem*> items = Items(30);
+    QList<unsigned int> kept;
+    QList<unsigned int> doomed;
+    for (int i = 0; i < items.size(); ++i) {
+        items[i]->SetPropertyValue(kValue, 0, 3, false);
+        (i % 3 == 0 ? doomed : kept).append(items[i]->GetID());
+    }
+    for (unsigned int id : doomed)
+        m_table->DeleteItem(id);
+    m_table->CleanDeletedItems();
+    EXPECT_EQ(m_table->QueuedForUpdateCount(), static_cast<std::size_t>(kept.size()));
+    QList<I_TItem*> made;
+    for (int i = 0; i < 5; ++i) {
+        made.append(Settled());
+        made.last()->CreateProperty(kValue, I_TProperty::TLong, 1, false);
+    }
+    m_table->UpdateAllItem();
+    QList<unsigned int> expected = kept;
+    for (I_TItem* item : made)
+        expected.append(item->GetID());
+    EXPECT_EQ(m_table->visited, expected);
+}

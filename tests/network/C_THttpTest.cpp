@@ -392,3 +392,32 @@ TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
 }
 
 } // namespace
+
+// A request with a body costs no more than one without: headers and body
+// reach the server without waiting on its delayed acknowledgement (some
+// 40 ms on Linux), which cost every sign-in and join several round trips.
+TEST_F(HttpTest, APostWithABodyIsAsQuickAsAGet)
+{
+    m_first->Script("POST", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
+    m_first->Script("GET", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
+    const auto timed = [this](C_TRestRequest::eTMethod method) {
+        qint64 slowest = 0;
+        for (int i = 0; i < 6; ++i) {
+            C_TRestRequest request(method, QStringLiteral("rooms/get"),
+                                   method == C_TRestRequest::Post ? QByteArray(600, 'x') : QByteArray(), true);
+            request.SetHost(m_first->Host());
+            QElapsedTimer clock;
+            clock.start();
+            const auto result = Exec(request);
+            // The first opens the connection: not counted.
+            if (i > 0)
+                slowest = std::max(slowest, clock.elapsed());
+            EXPECT_EQ(result->GetResultCode(), 0);
+        }
+        return slowest;
+    };
+    timed(C_TRestRequest::Get);
+    const qint64 get = timed(C_TRestRequest::Get);
+    const qint64 post = timed(C_TRestRequest::Post);
+    EXPECT_LT(post, 2 * get + 30) << "slowest GET " << get << " ms, slowest POST " << post << " ms";
+}

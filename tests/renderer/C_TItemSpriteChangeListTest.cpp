@@ -31,6 +31,7 @@ public:
         return renderer;
     }
     bool WillBeDraw(const QRect& rect) const override { return m_region.intersects(rect); }
+    QRect RepaintBounds() const override { return m_region.boundingRect(); }
     void AddItemClipping(const QRect& rect) override
     {
         m_region += rect;
@@ -225,4 +226,25 @@ TEST_F(C_TChangeListTest, StreamsStayListedForTheirFrames)
         Tick();
     EXPECT_EQ(m_manager.getChangedSprites(), std::vector<C_TItemSprite*>{stream.get()});
     m_manager.removeSprite(stream.get(), false);
+}
+
+TEST_F(C_TChangeListTest, AFrameThatRepaintsNothingVisitsOnlyTheListed)
+{
+    Add(100, 100, 2);
+    C_TItemBitmapSprite* marked = Add(300, 100, 1);
+    for (int i = 0; i < 40; ++i)
+        Add(20.0 * i, 600, 1);
+    Settle();
+    // Listed with nothing to clear: the frame repaints nothing, draws
+    // nothing, and the sprite leaves the list.
+    marked->MarkChanged();
+    ASSERT_EQ(m_manager.getChangedSprites(), std::vector<C_TItemSprite*>{marked});
+    Tick();
+    EXPECT_TRUE(m_renderer->m_reported.empty());
+    EXPECT_TRUE(m_renderer->m_drawn.empty());
+    EXPECT_TRUE(m_manager.getChangedSprites().empty());
+    // Moved, it is drawn where it went, with what lies under it.
+    marked->setPosition(110, 100);
+    Tick();
+    EXPECT_EQ(m_renderer->m_drawn.size(), 2u);
 }

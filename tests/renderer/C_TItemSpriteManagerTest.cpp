@@ -291,3 +291,57 @@ TEST(SpriteManagerTest, UpdateHidesFollowersOfAHiddenSprite)
     manager.removeSprite(child.get(), false);
     manager.removeSprite(parent.get(), false);
 }
+
+// A board adds and drops sprites by the thousand: the list settles them in
+// batches, and must end where one sorted insert per sprite, in the same
+// order of calls, would have put them, layers, sort-by-x and iso included.
+TEST(SpriteManagerTest, BatchesKeepTheOrderOfSortedInserts)
+{
+    C_TItemSpriteManager manager;
+    std::vector<std::unique_ptr<C_TItemDummySprite>> owned;
+    std::vector<C_TItemSprite*> reference;
+    unsigned int seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) % 1000; };
+    const auto add = [&](unsigned int id) {
+        owned.push_back(MakeSprite(id, static_cast<int>(next() % 7)));
+        C_TItemDummySprite* sprite = owned.back().get();
+        sprite->setPosAngle(static_cast<double>(next()), static_cast<double>(next()), 0);
+        sprite->SetSortX(id % 5 == 0);
+        manager.addSprite(sprite);
+        SortedInsertSprite(reference, sprite, compareSprite);
+    };
+    for (unsigned int id = 1; id <= 300; ++id)
+        add(next() % 50);
+    ASSERT_EQ(manager.getSprites(), reference);
+
+    // Every third one leaves, others come, before the list is read again.
+    for (size_t i = 0; i < owned.size(); i += 3) {
+        manager.removeSprite(owned[i].get(), false);
+        reference.erase(std::find(reference.begin(), reference.end(), owned[i].get()));
+    }
+    for (unsigned int id = 301; id <= 400; ++id)
+        add(id);
+    EXPECT_EQ(manager.getSprites(), reference);
+    for (auto& sprite : owned)
+        manager.removeSprite(sprite.get(), false);
+    EXPECT_TRUE(manager.getSprites().empty());
+}
+
+// A sprite under a parent is ordered by its parent first, which need not
+// agree with the keys: the list then places added sprites one by one.
+TEST(SpriteManagerTest, LinkedSpritesStillTakeTheirSortedInsertPlaces)
+{
+    C_TItemSpriteManager manager;
+    std::vector<std::unique_ptr<C_TItemDummySprite>> owned;
+    std::vector<C_TItemSprite*> reference;
+    for (unsigned int id : {5u, 1u, 9u, 3u, 7u}) {
+        owned.push_back(MakeSprite(id));
+        if (id == 3u)
+            owned.back()->setLinkedTo(owned.front().get());
+        manager.addSprite(owned.back().get());
+        SortedInsertSprite(reference, owned.back().get(), compareSprite);
+    }
+    EXPECT_EQ(manager.getSprites(), reference);
+    for (auto& sprite : owned)
+        manager.removeSprite(sprite.get(), false);
+}

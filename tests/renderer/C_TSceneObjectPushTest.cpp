@@ -119,6 +119,8 @@ TEST_F(C_TSceneObjectPushTest, AChangeReachesTheSpriteOnTheNextTickAndStillnessP
         Tick();
         object->pushes = 0;
         Tick();
+        // Still: the scene need not even look at its objects.
+        Tick();
         EXPECT_EQ(object->pushes, 0) << "an unchanged object pushed its state";
 
         c.apply(object);

@@ -238,6 +238,31 @@ TEST_F(C_TSceneTest, RemovedObjectsGoDepthFirstAtTheEndOfTheUpdate)
     EXPECT_EQ(m_destroyed.size(), 3u) << "OnDestroy runs once";
 }
 
+TEST_F(C_TSceneTest, RemovingManyKeepsTheOthersInOrder)
+{
+    std::vector<TestObject*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(Make());
+    std::vector<C_TSceneObject*> kept;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i % 3 == 1)
+            m_scene->removeObject(objects[i]);
+        else
+            kept.push_back(objects[i]);
+    }
+    EXPECT_TRUE(m_scene->isPendingRemoval(objects[1]));
+    EXPECT_FALSE(m_scene->isPendingRemoval(objects[0]));
+    m_scene->Update(30);
+    EXPECT_EQ(m_scene->getObjects(), kept);
+    EXPECT_EQ(m_deleted.size(), 4u);
+    EXPECT_FALSE(m_scene->isPendingRemoval(objects[1]));
+    EXPECT_TRUE(m_scene->isObject(objects[0]));
+    // A new object joins at the end, even where a removed one lived.
+    TestObject* late = Make();
+    kept.push_back(late);
+    EXPECT_EQ(m_scene->getObjects(), kept);
+}
+
 TEST_F(C_TSceneTest, RemoveObjectWaitsForTheUpdate)
 {
     TestObject* object = Make();

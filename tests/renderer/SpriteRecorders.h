@@ -57,6 +57,8 @@ public:
         m_asked.push_back(rect);
         return m_willBeDraw;
     }
+    // Every rectangle is asked about.
+    QRect RepaintBounds() const override { return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29)); }
     void AddItemClipping(const QRect& rect) override { m_clipped.push_back(rect); }
     void SetClipConstraint(const QRect& rect) override { m_constraint = rect; }
     void drawPixmap(const QTransform&, const QColor& color, C_TTexture* texture, QOpenGLVertexArrayObject*) override
@@ -131,6 +133,8 @@ public:
         m_asked.push_back(rect);
         return m_willBeDraw;
     }
+    // Every rectangle is asked about.
+    QRect RepaintBounds() const override { return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29)); }
     void AddItemClipping(const QRect& rect) override { m_clipped.push_back(rect); }
     void SetClipConstraint(const QRect& rect) override { m_constraint = rect; }
     void drawPixmap(const QTransform&, const QColor& color, const QRectF& target, const QRectF& source,

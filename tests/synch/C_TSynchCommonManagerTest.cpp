@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include "SynchTestSupport.h"
@@ -216,17 +218,31 @@ TEST(SynchTableBytes, HostileTableBytesChangeNothing)
     }
 }
 
-TEST(SynchTableBytes, TooManyRecordsAreRefused)
+// The count has 16 bits. A table that received more items than that (from
+// peers or a file) still sends the first 65,535 in id order, never nothing.
+TEST(SynchTableBytes, AtMostTheRecordsTheCountCarriesAreWritten)
 {
     TestTable table;
-    for (unsigned int i = 0; i < 65536; ++i)
+    for (unsigned int i = 0; i < 65535; ++i)
         table.AddItem(new C_TSynchItem(kBlock + i, 1, QString()));
+    {
+        LogCapture log;
+        const C_TByteArray bytes = table.Serialize();
+        EXPECT_EQ(static_cast<int>(table.SerializeSize()), bytes.size());
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 1), 65535);
+        EXPECT_FALSE(log.Contains("left out"));
+    }
+    table.AddItem(new C_TSynchItem(kBlock + 65535, 1, QString()));
     LogCapture log;
-    EXPECT_EQ(table.SerializeSize(), 0u);
-    EXPECT_TRUE(table.Serialize().isEmpty());
-    EXPECT_TRUE(log.Contains("cannot be counted in a table"));
-    table.RemoveItem(kBlock);
-    EXPECT_EQ(static_cast<int>(table.SerializeSize()), table.Serialize().size());
+    const C_TByteArray bytes = table.Serialize();
+    EXPECT_EQ(static_cast<int>(table.SerializeSize()), bytes.size());
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 1), 65535);
+    EXPECT_TRUE(log.Contains("1 items beyond the first 65535 of the table left out"));
+    TestTable newcomer;
+    ASSERT_TRUE(newcomer.Deserialize(bytes));
+    EXPECT_EQ(newcomer.GetItemIDList().size(), 65535);
+    EXPECT_TRUE(newcomer.ItemExists(kBlock + 65534));
+    EXPECT_FALSE(newcomer.ItemExists(kBlock + 65535));
 }
 
 // Consecutive snapshots of one table: each shows the items held at that time,

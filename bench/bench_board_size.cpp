@@ -1,0 +1,243 @@
+// How the board's costs grow with its size, at 1k, 10k and 100k:
+// - building N board items under one parent in the item table, and the
+//   table's Shut that leaves them (goal: time(100k) <= 12x time(10k));
+// - creating N image objects in the render display's table scene, and
+//   destroying them (same goal);
+// - the display tick (view Update and display Render) of a still board
+//   against the tick of an empty one (goal: within 1.2x at every size), and
+//   with 1 % of the objects moving (goal: tick(100k) <= 12x tick(10k)).
+// Phases are timed alone (manual time); run pinned: taskset -c 2 bench_board_size
+#include <QApplication>
+#include <QPixmap>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSoftRenderer.h"
+#include "RatioReporter.h"
+
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
+#include "renderer/C_TInput.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
+#include "renderer/C_TSceneObjectImage.h"
+#include "resources/C_TTexture.h"
+#include "resources/I_TResourceManager.h"
+#include "synch/C_TSynchCommonManager.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_board_size";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = nullptr;
+    if (app == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = new QApplication(argc, argv);
+    }
+}
+
+// An item table with its root; items are created under the root.
+struct S_TTable
+{
+    S_TTable()
+    {
+        table = std::make_unique<C_TItemManager>(&resources, nullptr);
+        table->AddItem(static_cast<I_TSynchItem*>(new C_TItem(table.get(), 1)));
+    }
+    // Local items: a board shares at most 65,535 items (its table's record
+    // count), the rest of a 100k board is local to the client.
+    void Build(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            I_TItem* item = table->CreateItem(1, true, C_TSynchCommonManager::kLocalBase + static_cast<unsigned>(i));
+            item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
+        }
+        table->Update(false);
+    }
+
+    I_TResourceManager resources;
+    std::unique_ptr<C_TItemManager> table;
+};
+
+void BM_BuildItems(benchmark::State& state)
+{
+    for (auto _ : state) {
+        S_TTable board;
+        const auto start = Clock::now();
+        board.Build(static_cast<int>(state.range(0)));
+        state.SetIterationTime(Seconds(start));
+        board.table->Shut();
+    }
+}
+
+void BM_LeaveItems(benchmark::State& state)
+{
+    for (auto _ : state) {
+        S_TTable board;
+        board.Build(static_cast<int>(state.range(0)));
+        const auto start = Clock::now();
+        board.table->Shut();
+        state.SetIterationTime(Seconds(start));
+    }
+}
+
+// The render view open on a 1280 × 800 board; its table scene shown.
+struct S_TDisplay
+{
+    S_TDisplay()
+    {
+        EnsureApplication();
+        C_TScene::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(kWidth, kHeight); };
+        C_TScene::SetHooks(hooks);
+        C_TInput::Create();
+        C_TInput::getInstance()->Init();
+        renderer = C_TBenchSoftRenderer::Install(kWidth, kHeight);
+        C_TRendererView2DM::Create();
+        view = C_TRendererView2DM::getInstance();
+        view->OpenRenderer();
+        table = view->GetScene(2);
+        table->setActive(true);
+        table->setVisible(true);
+        QPixmap pixels(8, 8);
+        pixels.fill(QColor(40, 160, 90));
+        texture = std::make_unique<C_TTexture>(pixels, true);
+        texture->takeUse();
+    }
+    ~S_TDisplay()
+    {
+        view->CloseRenderer();
+        C_TRendererView2DM::Destroy();
+        C_TRenderer2DQtSoft::Destroy();
+        C_TInput::Destroy();
+        C_TScene::SetHooks({});
+        texture->dropUse();
+    }
+
+    // count objects on a grid that spans far beyond the screen.
+    void Create(int count)
+    {
+        objects.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            auto* image = new C_TSceneObjectImage(table, nullptr);
+            image->Init(texture.get(), nullptr, 8, 8);
+            image->setForcePosition((i % 300) * 10 - 600, (i / 300) * 10 - 380);
+            image->setForceLayer(i);
+            objects.push_back(image);
+        }
+    }
+    void Destroy()
+    {
+        for (C_TSceneObject* object : objects)
+            table->removeObject(object);
+        objects.clear();
+        Tick();
+    }
+    void Tick()
+    {
+        view->Update(30);
+        view->GetDisplay()->Render();
+    }
+
+    C_TBenchSoftRenderer* renderer = nullptr;
+    C_TRendererView2DM* view = nullptr;
+    C_TScene* table = nullptr;
+    std::unique_ptr<C_TTexture> texture;
+    std::vector<C_TSceneObject*> objects;
+};
+
+void BM_DisplayCreate(benchmark::State& state)
+{
+    S_TDisplay display;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        display.Create(static_cast<int>(state.range(0)));
+        display.Tick();
+        state.SetIterationTime(Seconds(start));
+        display.Destroy();
+    }
+}
+
+void BM_DisplayDestroy(benchmark::State& state)
+{
+    S_TDisplay display;
+    for (auto _ : state) {
+        display.Create(static_cast<int>(state.range(0)));
+        display.Tick();
+        const auto start = Clock::now();
+        display.Destroy();
+        state.SetIterationTime(Seconds(start));
+    }
+}
+
+// The tick of a board of N objects of which every step-th moves (0: none).
+void Tick(benchmark::State& state, int step)
+{
+    S_TDisplay display;
+    display.Create(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 3; ++i)
+        display.Tick();
+    double dx = 1;
+    for (auto _ : state) {
+        if (step > 0) {
+            dx = -dx;
+            for (size_t i = 0; i < display.objects.size(); i += static_cast<size_t>(step)) {
+                C_TSceneObject* object = display.objects[i];
+                object->setForcePosition(object->getPosition().x() + dx, object->getPosition().y());
+            }
+        }
+        display.Tick();
+    }
+    display.Destroy();
+}
+
+void BM_StillTick(benchmark::State& state)
+{
+    Tick(state, 0);
+}
+
+void BM_MovingTick(benchmark::State& state)
+{
+    Tick(state, 100);
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildItems)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeaveItems)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisplayCreate)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisplayDestroy)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StillTick)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    return RunWithRatios(argc, argv,
+                         {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
+                          {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
+                          {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},
+                          {"BM_DisplayDestroy/100000", "BM_DisplayDestroy/10000"},
+                          {"BM_StillTick/1000", "BM_StillTick/0"},
+                          {"BM_StillTick/10000", "BM_StillTick/0"},
+                          {"BM_StillTick/100000", "BM_StillTick/0"},
+                          {"BM_MovingTick/100000", "BM_MovingTick/10000"}});
+}
