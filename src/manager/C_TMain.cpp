@@ -5,7 +5,6 @@
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TAppInterface.h"
-#include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -22,6 +21,7 @@
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
+#include "manager/I_TDevTools.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -775,6 +775,8 @@ void C_TMain::Render()
         view->Render();
     if (C_TDataHolder* frames = C_TDataHolder::getInstance())
         frames->Update();
+    if (QWidget* tools = m_devTools != nullptr ? m_devTools->Window() : nullptr)
+        tools->update();
 }
 
 void C_TMain::RedrawAll()
