@@ -59,7 +59,9 @@ void C_TDevProfiler::initialize()
     m_childRowCount = m_rootRowCount % 2;
 }
 
-void C_TDevProfiler::onClick(QTreeWidgetItem* /*item*/, int /*column*/) {}
+void C_TDevProfiler::onClick(QTreeWidgetItem* /*item*/, int /*column*/)
+{
+}
 
 void C_TDevProfiler::TAddProfilerInfo(const QString& name, unsigned int count, unsigned int time,
                                       unsigned int /*unused*/)

@@ -82,7 +82,8 @@ void C_TDevTail::BuildForm()
     m_logTail->setAutoExclusive(false);
     toolRow->addWidget(m_logTail);
     toolRow->addItem(Spacer());
-    QPushButton* sessionStart = FixedButton(QStringLiteral("m_logSessionStart"), QStringLiteral("Session start"), tools);
+    QPushButton* sessionStart =
+        FixedButton(QStringLiteral("m_logSessionStart"), QStringLiteral("Session start"), tools);
     QPushButton* prevError = FixedButton(QStringLiteral("m_logPrevError"), QStringLiteral("Prev error"), tools);
     QPushButton* nextError = FixedButton(QStringLiteral("m_logNextError"), QStringLiteral("Next error"), tools);
     auto* nextWarning = new QPushButton(tr("Next warning"), tools);
@@ -91,9 +92,9 @@ void C_TDevTail::BuildForm()
     auto* hide = new QPushButton(QStringLiteral("Hide"), tools);
     hide->setObjectName(QStringLiteral("m_logHideDevTool"));
     hide->setFixedHeight(30);
-    for (QWidget* widget : {static_cast<QWidget*>(sessionStart), static_cast<QWidget*>(prevError),
-                            static_cast<QWidget*>(nextError), static_cast<QWidget*>(nextWarning),
-                            static_cast<QWidget*>(hide)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(sessionStart), static_cast<QWidget*>(prevError), static_cast<QWidget*>(nextError),
+          static_cast<QWidget*>(nextWarning), static_cast<QWidget*>(hide)})
         toolRow->addWidget(widget);
     toolRow->addItem(Spacer());
     column->addWidget(tools);

@@ -58,8 +58,7 @@ C_TDevTools::C_TDevTools(QWidget* parent)
         dock->setWidget(m_panels.at(index));
         auto* title = new QLabel(m_titles.at(index), dock);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(
-            QStringLiteral("background-color: #265c99; font: bold; font-size: 18px; color: #FFFFFF"));
+        title->setStyleSheet(QStringLiteral("background-color: #265c99; font: bold; font-size: 18px; color: #FFFFFF"));
         dock->setTitleBarWidget(title);
         addDockWidget(Qt::LeftDockWidgetArea, dock);
         m_docks.append(dock);
@@ -136,7 +135,9 @@ void C_TDevTools::show_hide()
     m_hidden = !m_hidden;
 }
 
-void C_TDevTools::shortcutF5() {}
+void C_TDevTools::shortcutF5()
+{
+}
 
 void C_TDevTools::moveEvent(QMoveEvent* /*event*/)
 {

@@ -27,8 +27,18 @@
 
 namespace {
 
-enum : unsigned short { kScriptDebug = 0, kRenderer = 1, kScenes = 3, kRoom = 4, kNetwork = 5 };
-enum { kRoomSlots = 4 };
+enum : unsigned short
+{
+    kScriptDebug = 0,
+    kRenderer = 1,
+    kScenes = 3,
+    kRoom = 4,
+    kNetwork = 5
+};
+enum
+{
+    kRoomSlots = 4
+};
 
 const char* const kSourceNames[] = {"Logical", "Audio", "File", "Video", "Contact", "Ping", "HTTP"};
 
@@ -40,13 +50,26 @@ struct S_TNetworkRow
     int sources;
 };
 const S_TNetworkRow kNetworkRows[] = {
-    {"Offline occurences", -1},     {"Traffic", -1},           {"RTT", 5},
-    {"^ BP_UP_CURRENT (1s)", 7},    {"^ BP_UP_MAX", 7},        {"^ BP_UP_AVERAGE (15s)", 7},
-    {"^ LOSS UP", 0},               {"^ LOSS UP AVERAGE (15s)", 0}, {"^ JITTER UP", 0},
-    {"^ NACK UP", 0},               {"^ PPS UP", 5},           {"v BP_DOWN_CURRENT (1s)", 7},
-    {"v BP_DOWN_MAX", 7},           {"v BP_DOWN_AVERAGE (15s)", 7}, {"v LOSS DOWN", 0},
-    {"v LOSS DOWN AVERAGE (15s)", 0}, {"v JITTER DOWN", 0},    {"v NACK DOWN", 0},
-    {"v PPS DOWN", 5},              {"BITRATE", -1},
+    {"Offline occurences", -1},
+    {"Traffic", -1},
+    {"RTT", 5},
+    {"^ BP_UP_CURRENT (1s)", 7},
+    {"^ BP_UP_MAX", 7},
+    {"^ BP_UP_AVERAGE (15s)", 7},
+    {"^ LOSS UP", 0},
+    {"^ LOSS UP AVERAGE (15s)", 0},
+    {"^ JITTER UP", 0},
+    {"^ NACK UP", 0},
+    {"^ PPS UP", 5},
+    {"v BP_DOWN_CURRENT (1s)", 7},
+    {"v BP_DOWN_MAX", 7},
+    {"v BP_DOWN_AVERAGE (15s)", 7},
+    {"v LOSS DOWN", 0},
+    {"v LOSS DOWN AVERAGE (15s)", 0},
+    {"v JITTER DOWN", 0},
+    {"v NACK DOWN", 0},
+    {"v PPS DOWN", 5},
+    {"BITRATE", -1},
 };
 
 const int kAudioVideo[] = {1, 3};
@@ -60,14 +83,10 @@ QString Number6(double value)
 QString ZoneText(unsigned char zone)
 {
     switch (zone) {
-    case 0:
-        return QStringLiteral("Null");
-    case 1:
-        return QStringLiteral("Default");
-    case 255:
-        return QStringLiteral("All");
-    default:
-        return QStringLiteral("Table ") + QString::number(zone);
+    case 0: return QStringLiteral("Null");
+    case 1: return QStringLiteral("Default");
+    case 255: return QStringLiteral("All");
+    default: return QStringLiteral("Table ") + QString::number(zone);
     }
 }
 
@@ -211,9 +230,9 @@ void C_TDevWatcher::Stop()
 
 QString C_TDevWatcher::msectotime(unsigned long long ms)
 {
-    return QString::number((ms / 3600000ULL) % 24ULL) + QLatin1Char('H') + QString::number((ms / 60000ULL) % 60ULL) +
-           QLatin1Char(':') + QString::number((ms / 1000ULL) % 60ULL) + QLatin1Char('.') +
-           QString::number(ms % 1000ULL);
+    return QString::number((ms / 3600000ULL) % 24ULL) + QLatin1Char('H') + QString::number((ms / 60000ULL) % 60ULL)
+           + QLatin1Char(':') + QString::number((ms / 1000ULL) % 60ULL) + QLatin1Char('.')
+           + QString::number(ms % 1000ULL);
 }
 
 QString C_TDevWatcher::selectUnit(float bytesPerSecond) const
@@ -224,24 +243,19 @@ QString C_TDevWatcher::selectUnit(float bytesPerSecond) const
 
 QString C_TDevWatcher::SlotText(const C_ZEKUser& user)
 {
-    return user.GetName() + QStringLiteral(" (") + user.GetId() + QStringLiteral(", ") +
-           ZoneText(user.GetActionZone()) + QStringLiteral(", ") + Flag(user.IsOwner()) + QStringLiteral(", ") +
-           Flag(user.IsMaster()) + QLatin1Char(')');
+    return user.GetName() + QStringLiteral(" (") + user.GetId() + QStringLiteral(", ") + ZoneText(user.GetActionZone())
+           + QStringLiteral(", ") + Flag(user.IsOwner()) + QStringLiteral(", ") + Flag(user.IsMaster())
+           + QLatin1Char(')');
 }
 
 QString C_TDevWatcher::SlotStatusText(unsigned int status)
 {
     switch (status) {
-    case 0:
-        return QStringLiteral("Close");
-    case 1:
-        return QStringLiteral("Open");
-    case 2:
-        return QStringLiteral("Reserved");
-    case 3:
-        return QStringLiteral("Taken");
-    default:
-        return QStringLiteral("Unknown : ") + QString::number(status);
+    case 0: return QStringLiteral("Close");
+    case 1: return QStringLiteral("Open");
+    case 2: return QStringLiteral("Reserved");
+    case 3: return QStringLiteral("Taken");
+    default: return QStringLiteral("Unknown : ") + QString::number(status);
     }
 }
 
@@ -251,10 +265,10 @@ void C_TDevWatcher::update()
     if (bandwidth == nullptr)
         return;
     setTreeRootValue(kNetwork, 1,
-                     QStringLiteral("BP_UP : ") + selectUnit(bandwidth->GetTotalBandwithCurrentUp()) +
-                         QStringLiteral(" | BP_DOWN : ") + selectUnit(bandwidth->GetTotalBandwithCurrentDown()) +
-                         QStringLiteral("   3G: ") + selectUnit(32000) + QStringLiteral("   4G: ") +
-                         selectUnit(3000000));
+                     QStringLiteral("BP_UP : ") + selectUnit(bandwidth->GetTotalBandwithCurrentUp())
+                         + QStringLiteral(" | BP_DOWN : ") + selectUnit(bandwidth->GetTotalBandwithCurrentDown())
+                         + QStringLiteral("   3G: ") + selectUnit(32000) + QStringLiteral("   4G: ")
+                         + selectUnit(3000000));
     if (Expanded(kRenderer, -1))
         updateRenderer();
     if (Expanded(kRoom, -1))
@@ -410,9 +424,9 @@ void C_TDevWatcher::updateNetwork()
     updatePerSource(18, kFiveSources, 5, [&](int s) { return pps(bw->GetPacketPerSecondDown(s)); });
     const int bitrateSources[] = {1, 3, 2};
     updatePerSource(19, bitrateSources, 3, [&](int s) {
-        return QStringLiteral("Min: ") + selectUnit(static_cast<float>(bw->GetMinBitrate(s))) +
-               QStringLiteral(" Target: ") + selectUnit(static_cast<float>(bw->GetBitrate(s))) +
-               QStringLiteral(" Max: ") + selectUnit(static_cast<float>(bw->GetMaxBitrate(s)));
+        return QStringLiteral("Min: ") + selectUnit(static_cast<float>(bw->GetMinBitrate(s)))
+               + QStringLiteral(" Target: ") + selectUnit(static_cast<float>(bw->GetBitrate(s)))
+               + QStringLiteral(" Max: ") + selectUnit(static_cast<float>(bw->GetMaxBitrate(s)));
     });
 
     struct S_TBandwidthRow

@@ -18,11 +18,15 @@
 
 namespace {
 
-enum : unsigned short { kItems = 0, kResources = 1 };
+enum : unsigned short
+{
+    kItems = 0,
+    kResources = 1
+};
 constexpr unsigned short kPositionProperty = 1;
 
-const char* const kTypeNames[] = {"Unknow", "Bitmap", "Audiofile",    "Audiostream", "Videofile", "Videostream",
-                                  "File",   "Bitmapstream", "Html",   "Text",        "Layer",     "Path"};
+const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
+                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
 const char* const kLocationNames[] = {"Unknown", "Package", "Library", "Theme", "Local", "Cache", "Remote"};
 
 QString Lookup(const std::map<unsigned short, QString>& names, unsigned short number)
@@ -89,8 +93,8 @@ QString C_TWatchAll::DescribeItem(unsigned int id) const
     I_TItem* item = items != nullptr ? items->GetClientItem(id) : nullptr;
     if (item == nullptr)
         return QString();
-    QString text = QStringLiteral("Type [") + Lookup(m_typeNames, item->GetType()) + QLatin1Char('.') +
-                   item->GetClass() + QLatin1Char(']');
+    QString text = QStringLiteral("Type [") + Lookup(m_typeNames, item->GetType()) + QLatin1Char('.') + item->GetClass()
+                   + QLatin1Char(']');
     const I_TProperty* position = item->GetIProperty(kPositionProperty);
     if (position == nullptr)
         return text;
@@ -114,8 +118,7 @@ void C_TWatchAll::updateItems()
     setTreeRootValue(kItems, 1, QString::number(ids.size()));
     for (int index = 0; index < ids.size(); ++index) {
         const unsigned int id = ids.at(index);
-        addTreeChild(kItems,
-                     QStringLiteral("[%1] itemID : %2").arg(static_cast<unsigned short>(index)).arg(id),
+        addTreeChild(kItems, QStringLiteral("[%1] itemID : %2").arg(static_cast<unsigned short>(index)).arg(id),
                      QLatin1Char('{') + DescribeItem(id) + QLatin1Char('}'), QString(),
                      QStringLiteral("BUTTON : Show"));
     }
@@ -133,9 +136,9 @@ void C_TWatchAll::updateResources()
         QString text;
         const QPixmap* icon = nullptr;
         if (resource != nullptr) {
-            text = QStringLiteral("Type [") + Lookup(m_typeNames, static_cast<unsigned short>(resource->GetType())) +
-                   QStringLiteral("] | Location [") +
-                   LocationName(static_cast<unsigned short>(resource->GetLocation())) + QLatin1Char(']');
+            text = QStringLiteral("Type [") + Lookup(m_typeNames, static_cast<unsigned short>(resource->GetType()))
+                   + QStringLiteral("] | Location [")
+                   + LocationName(static_cast<unsigned short>(resource->GetLocation())) + QLatin1Char(']');
             short width = 0;
             short height = 0;
             bool sized = false;
@@ -155,7 +158,8 @@ void C_TWatchAll::updateResources()
             if (sized)
                 text += QStringLiteral(" | Height [%1] | Width [%2]").arg(height).arg(width);
         }
-        addTreeChildPix(kResources, QStringLiteral("[%1] resourceID : %2").arg(static_cast<unsigned short>(index)).arg(id),
+        addTreeChildPix(kResources,
+                        QStringLiteral("[%1] resourceID : %2").arg(static_cast<unsigned short>(index)).arg(id),
                         QLatin1Char('{') + text + QLatin1Char('}'), icon, QStringLiteral("BUTTON : Show"));
     }
 }

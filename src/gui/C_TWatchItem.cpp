@@ -17,7 +17,8 @@
 
 namespace {
 
-enum : unsigned short {
+enum : unsigned short
+{
     kId = 0,
     kFlags = 1,
     kType = 2,
@@ -29,8 +30,8 @@ enum : unsigned short {
     kError = 8
 };
 
-const char* const kTypeNames[] = {"Unknow", "Bitmap", "Audiofile",    "Audiostream", "Videofile", "Videostream",
-                                  "File",   "Bitmapstream", "Html",   "Text",        "Layer",     "Path"};
+const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
+                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
 
 QString Lookup(const std::map<unsigned short, QString>& names, unsigned short number)
 {
@@ -75,8 +76,7 @@ QStringList ElementTexts(const I_TProperty& property)
             texts.append(QLatin1Char('"') + value + QLatin1Char('"'));
             break;
         }
-        default:
-            return texts;
+        default: return texts;
         }
     }
     return texts;
@@ -223,10 +223,10 @@ void C_TWatchItem::updateProperties()
         const int type = property->GetType();
         const QString typeName = type >= 0 && type <= 4 ? Lookup(m_propertyTypeNames, static_cast<unsigned short>(type))
                                                         : QStringLiteral("Unknow");
-        const QString label = QStringLiteral("Prop[") + C_TProperty::GetPropertyName(id) + QLatin1Char('/') +
-                              typeName + QLatin1Char('/') + QString::number(property->GetSize()) + QLatin1Char('/') +
-                              (property->IsLocal() ? QStringLiteral("Local") : QStringLiteral("Global")) +
-                              QLatin1Char(']');
+        const QString label = QStringLiteral("Prop[") + C_TProperty::GetPropertyName(id) + QLatin1Char('/') + typeName
+                              + QLatin1Char('/') + QString::number(property->GetSize()) + QLatin1Char('/')
+                              + (property->IsLocal() ? QStringLiteral("Local") : QStringLiteral("Global"))
+                              + QLatin1Char(']');
         const unsigned short rootId = static_cast<unsigned short>(kFirstProperty + n);
         addTreeRoot(rootId, label, QString());
         m_childRowCount = m_rootRowCount % 2;

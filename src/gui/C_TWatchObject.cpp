@@ -29,7 +29,8 @@
 
 namespace {
 
-enum : unsigned short {
+enum : unsigned short
+{
     kLuaClass = 0,
     kCppClass = 1,
     kId = 2,
@@ -243,8 +244,8 @@ void C_TWatchObject::watchZEKSceneObject(C_ZEKSynchObject* object, unsigned int 
 
     addTreeRoot(kTransform, QStringLiteral("T/R/S"), QString());
     const std::pair<const char*, float> transform[] = {
-        {"Tx", object->GetPosX()}, {"Ty", object->GetPosY()},     {"Tz", object->GetPosZ()},
-        {"R", object->GetAngle()}, {"Sx", object->GetScaleX()},   {"Sy", object->GetScaleY()},
+        {"Tx", object->GetPosX()}, {"Ty", object->GetPosY()},   {"Tz", object->GetPosZ()},
+        {"R", object->GetAngle()}, {"Sx", object->GetScaleX()}, {"Sy", object->GetScaleY()},
     };
     for (const auto& [name, value] : transform)
         addTreeChild(kTransform, QString::fromLatin1(name), Number6(value));
@@ -322,7 +323,9 @@ void C_TWatchObject::BitmapRow(C_ZEKBitmap* bitmap, const QString& label, const 
     addTreeChild(id, QStringLiteral("height"), QString::number(bitmap->GetHeight()));
 }
 
-void C_TWatchObject::watchZEKSceneLayer(C_ZEKSynchObject* /*object*/, unsigned int /*id*/) {}
+void C_TWatchObject::watchZEKSceneLayer(C_ZEKSynchObject* /*object*/, unsigned int /*id*/)
+{
+}
 
 void C_TWatchObject::watchZEKSprite(C_ZEKSynchObject* object, unsigned int /*id*/)
 {
@@ -429,8 +432,8 @@ void C_TWatchObject::onClick(QTreeWidgetItem* item, int column)
     const QString label = item->text(0);
     const QTreeWidgetItem* parent = item->parent();
     const QString parentLabel = parent != nullptr ? parent->text(0) : QString();
-    if (parentLabel == QLatin1String("Member Objects") || parentLabel == QLatin1String("Ref Objects") ||
-        label == QLatin1String("[Object] Parent") || label == QLatin1String("[Object] Anchor")) {
+    if (parentLabel == QLatin1String("Member Objects") || parentLabel == QLatin1String("Ref Objects")
+        || label == QLatin1String("[Object] Parent") || label == QLatin1String("[Object] Anchor")) {
         m_objectLineEdit->setText(id);
         watchclicked();
     } else if (label.contains(QLatin1String("Bitmap"))) {

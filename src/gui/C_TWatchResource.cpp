@@ -21,7 +21,8 @@
 
 namespace {
 
-enum : unsigned short {
+enum : unsigned short
+{
     kId = 0,
     kType = 1,
     kLocation = 2,
@@ -34,8 +35,8 @@ enum : unsigned short {
     kName = 9
 };
 
-const char* const kTypeNames[] = {"Unknow", "Bitmap", "Audiofile",    "Audiostream", "Videofile", "Videostream",
-                                  "File",   "Bitmapstream", "Html",   "Text",        "Layer",     "Path"};
+const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
+                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
 const char* const kLocationNames[] = {"Unknown", "Package", "Library", "Theme", "Local", "Cache", "Remote"};
 
 template <typename Key>
@@ -147,10 +148,9 @@ void C_TWatchResource::watchclicked()
             ownerAndPath(image);
             addTreeRoot(kSize, QStringLiteral("Size"), SizeText(image->width(), image->height()));
             if (image->isPortion()) {
-                addTreeRoot(kPosition, QStringLiteral("Position"),
-                            QStringLiteral("(%1, %2)")
-                                .arg(static_cast<short>(image->x()))
-                                .arg(static_cast<short>(image->y())));
+                addTreeRoot(
+                    kPosition, QStringLiteral("Position"),
+                    QStringLiteral("(%1, %2)").arg(static_cast<short>(image->x())).arg(static_cast<short>(image->y())));
                 ShowPreview(picture->copy(image->x(), image->y(), image->width(), image->height()));
             } else {
                 ShowPreview(*picture);
@@ -163,7 +163,8 @@ void C_TWatchResource::watchclicked()
             ownerAndPath(file);
         break;
     case I_TResource::TFile:
-        if (auto* file = dynamic_cast<C_TResourceLocalFile*>(resource); file != nullptr && location == I_TResource::TLocal)
+        if (auto* file = dynamic_cast<C_TResourceLocalFile*>(resource);
+            file != nullptr && location == I_TResource::TLocal)
             ownerAndPath(file);
         break;
     case I_TResource::TImageStream:
@@ -191,12 +192,13 @@ void C_TWatchResource::watchclicked()
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void C_TWatchResource::onClick(QTreeWidgetItem* /*item*/, int /*column*/) {}
+void C_TWatchResource::onClick(QTreeWidgetItem* /*item*/, int /*column*/)
+{
+}
 
 void C_TWatchResource::allShow(const QString& id)
 {

@@ -41,10 +41,10 @@ bool AskAndDeleteItem(C_TMain* core, unsigned int id)
         LOG_WARNING(QStringLiteral("DevTools::AskAndDeleteItem() > item %1 may not be deleted here").arg(id));
         return false;
     }
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        core->GetTableWidget(), QStringLiteral("Delete item"),
-        QStringLiteral("Do you really want to delete %1 ?\nIt cannot be undone.").arg(id),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(core->GetTableWidget(), QStringLiteral("Delete item"),
+                              QStringLiteral("Do you really want to delete %1 ?\nIt cannot be undone.").arg(id),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes || !core->m_itemManager->ItemExists(id))
         return false;
     core->m_itemManager->DeleteItem(id);

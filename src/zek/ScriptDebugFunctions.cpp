@@ -20,9 +20,9 @@ unsigned int UnsignedArgument(lua_State* L, int index)
 QString DescribeItem(const I_TSynchItem& item, I_TScriptServices& services)
 {
     const unsigned int id = item.GetID();
-    QString text = QStringLiteral("Item ") +
-                   (C_TSynchCommonManager::IsUserGlobal(id) ? QStringLiteral("G-") : QStringLiteral("L-")) +
-                   QString::number(id) + QLatin1Char(' ');
+    QString text = QStringLiteral("Item ")
+                   + (C_TSynchCommonManager::IsUserGlobal(id) ? QStringLiteral("G-") : QStringLiteral("L-"))
+                   + QString::number(id) + QLatin1Char(' ');
     const unsigned long long owner = item.GetOwner();
     if (owner != 0)
         text += QStringLiteral("Own by ") + services.UserName(owner);
@@ -41,7 +41,7 @@ int TSetDebug(lua_State* L)
     TraceScriptCall(L, "TSetDebug()");
     if (lua_gettop(L) != 3)
         return RefuseArgumentCount(L, "TSetDebug()");
-    services->SetDebug(lua_getString(L, 1), lua_getString(L, 2), lua_getString(L, 3));
+    services->SetDebug(lua_getConvertedString(L, 1), lua_getConvertedString(L, 2), lua_getConvertedString(L, 3));
     return 0;
 }
 
@@ -56,7 +56,7 @@ int TSetDebugItem(lua_State* L)
     const I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TSetDebugItem()"));
     if (item == nullptr)
         return 0;
-    services->SetDebug(lua_getString(L, 2), lua_getString(L, 3), DescribeItem(*item, *services));
+    services->SetDebug(lua_getConvertedString(L, 2), lua_getConvertedString(L, 3), DescribeItem(*item, *services));
     return 0;
 }
 
@@ -65,13 +65,14 @@ int TAddProfilerInfo(lua_State* L)
     TraceScriptCall(L, "TAddProfilerInfo()");
     if (lua_gettop(L) != 3)
         return RefuseArgumentCount(L, "TAddProfilerInfo()");
-    I_TScriptServices::Get()->AddProfilerInfo(lua_getString(L, 1), UnsignedArgument(L, 2), UnsignedArgument(L, 3));
+    I_TScriptServices::Get()->AddProfilerInfo(lua_getConvertedString(L, 1), UnsignedArgument(L, 2),
+                                              UnsignedArgument(L, 3));
     return 0;
 }
 
 int TAddProfilerStack(lua_State* L)
 {
-    I_TScriptServices::Get()->AddProfilerStack(lua_getString(L, 1));
+    I_TScriptServices::Get()->AddProfilerStack(lua_getConvertedString(L, 1));
     return 0;
 }
 
