@@ -3,7 +3,10 @@
 
 #include "ScriptServiceFixture.h"
 
+#include "manager/I_TDevTools.h"
 #include "synch/C_TSynchCommonManager.h"
+
+#include <QFile>
 
 namespace scriptservices {
 namespace {
@@ -99,6 +102,68 @@ TEST_F(DebugFunctions, ProfilerFiguresArePassedAsTheyCome)
     EXPECT_EQ(m_developer.profiler,
               QStringList({"info TFrameUpdate 70000 5", "open a", "close 12", "close 30", "close 0"}));
     EXPECT_EQ(m_log.Count("SYSTEM > TAddProfilerInfo() > bad argument list size"), 1);
+}
+
+} // namespace
+} // namespace scriptservices
+
+namespace scriptservices {
+namespace {
+
+// The developer window as the core reaches it.
+class DeveloperWindow : public I_TDevTools
+{
+public:
+    QWidget* Window() override { return nullptr; }
+    void show_hide() override {}
+    void shortcutF5() override {}
+    void SetMainWindow(QWidget*) override {}
+    void Stop() override {}
+    void TSetDebug(const QString& group, const QString& key, const QString& value) override
+    {
+        values << group + "/" + key + "=" + value;
+    }
+    void TAddProfilerInfo(const QString&, unsigned int, unsigned int) override {}
+    void TAddProfilerStack(const QString&) override {}
+    void TCloseProfilerStack(unsigned int) override {}
+    QStringList values;
+};
+
+// The shipped sample package answers the profiler's switch and reports its
+// frame updates once a second, with its token count for the watcher.
+TEST_F(DebugFunctions, TheSamplePackageReportsWhileProfiling)
+{
+    QFile sample(QStringLiteral(CORVALE_TEST_DATA "/../../packages/Sample/Sample.lua"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ASSERT_EQ(Run(sample.readAll().toStdString()), "");
+    DeveloperWindow window;
+    m_core->m_devTools = &window;
+    ASSERT_EQ(Run("SAMPLE_TOKEN_IDS = { [2001] = true, [2002] = true, [2003] = true, [2004] = true }"), "");
+
+    const auto frames = [this](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            m_clock.Advance(30);
+            ASSERT_EQ(Run("TFrameUpdate()"), "");
+        }
+    };
+    frames(40);
+    EXPECT_TRUE(m_developer.profiler.isEmpty()) << "no report before the profiler is on";
+    EXPECT_TRUE(window.values.contains("Sample/tokens=4")) << window.values.join(";").toStdString();
+
+    EXPECT_EQ(Show("TPlateformCallBack('SetProfiling', true)"), "1:true");
+    frames(40);
+    ASSERT_GE(m_developer.profiler.size(), 3);
+    EXPECT_EQ(m_developer.profiler.at(0), "open TFrameUpdate");
+    EXPECT_TRUE(m_developer.profiler.at(1).startsWith("info TFrameUpdate "))
+        << m_developer.profiler.at(1).toStdString();
+    EXPECT_TRUE(m_developer.profiler.at(2).startsWith("close "));
+
+    EXPECT_EQ(Show("TPlateformCallBack('SetProfiling', false)"), "1:true");
+    const int reports = m_developer.profiler.size();
+    frames(40);
+    EXPECT_EQ(m_developer.profiler.size(), reports);
+    EXPECT_EQ(Show("TPlateformCallBack('Other', true)"), "1:false");
+    m_core->m_devTools = nullptr;
 }
 
 } // namespace
