@@ -29,6 +29,7 @@ class C_TChatManager;
 class C_TContactManager;
 class C_TCustoResMgr;
 class I_TDevTools;
+class C_TModuleLoader;
 class QMainWindow;
 class QPixmap;
 class C_TDropfile;
@@ -459,6 +460,8 @@ public:
     C_TBandwidthStatusManager* m_bandwidthStatusManager = nullptr;
     C_TExternalHttp* m_externalHttp = nullptr;
     C_TAppInterface* m_appInterface = nullptr;
+    // The module libraries of "Modules/" beside the executable, started with m_appInterface.
+    C_TModuleLoader* m_modules = nullptr;
     C_TContactManager* m_contactManager = nullptr;
     C_TRoomConnector* m_roomConnector = nullptr;
     bool m_homeScriptStarted = false;
