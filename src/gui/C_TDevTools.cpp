@@ -4,6 +4,7 @@
 #include "gui/C_TDevProfiler.h"
 #include "gui/C_TDevTail.h"
 #include "gui/C_TDevWatcher.h"
+#include "utils/LogMacros.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -129,8 +130,10 @@ void C_TDevTools::show_hide()
         showNormal();
         activateWindow();
         setFocus(Qt::ActiveWindowFocusReason);
+        LOG1(QStringLiteral("UI C_TDevTools > shown"));
     } else {
         hide();
+        LOG1(QStringLiteral("UI C_TDevTools > hidden"));
     }
     m_hidden = !m_hidden;
 }
