@@ -133,3 +133,26 @@ TEST_F(DevInspector, ABusyMainMutexSkipsTheReadingAndIsNotReleased)
 }
 
 } // namespace
+
+namespace {
+
+// "X" deletes only what the board's delete mode would: never a reserved
+// item, and nothing while the local user neither owns nor leads a room.
+TEST_F(DevInspector, DeleteRefusesReservedItemsAndUsersWithoutTheRight)
+{
+    I_TItem* item = Settled();
+    ASSERT_NE(item, nullptr);
+    const unsigned int id = item->GetID();
+    LogCapture log;
+    for (const QString& text : {QStringLiteral("1"), QStringLiteral("1024"), QString::number(id)}) {
+        m_inspector->ItemTab()->LineEdit()->setText(text);
+        m_inspector->ItemTab()->deleteclicked();
+        m_inspector->ObjectTab()->LineEdit()->setText(text);
+        m_inspector->ObjectTab()->deleteclicked();
+    }
+    EXPECT_EQ(log.Count("may not be deleted here"), 6);
+    EXPECT_TRUE(m_table->ItemExists(id));
+    EXPECT_TRUE(m_table->ItemExists(1));
+}
+
+} // namespace
