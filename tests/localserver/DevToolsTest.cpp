@@ -35,6 +35,28 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     EXPECT_FALSE(window.isNull()) << ann.Trace();
     EXPECT_GT(Colours(window), 2) << ann.Trace();
 
+    // The window at the screen's corner (no window manager draws a frame):
+    // the dock tabs along its bottom, INSPECTOR first, WATCHER third.
+    DisplayKeyboard tools;
+    ASSERT_TRUE(tools.Focus(ann.Pid(), kDevTools) && tools.Place(0, 0)) << ann.Trace();
+    const int tabs = window.height() - 12;
+    ASSERT_TRUE(tools.Click(QPoint(232, tabs))) << tools.LastError().toStdString();
+    const QImage watcher = ann.Picture(kDevTools);
+    Keep(watcher, QStringLiteral("devtools-watcher.png"));
+    EXPECT_NE(watcher, window) << "the WATCHER tab came to the front";
+    ASSERT_TRUE(tools.Click(QPoint(50, tabs))) << tools.LastError().toStdString();
+    const QImage inspector = ann.Picture(kDevTools);
+    Keep(inspector, QStringLiteral("devtools-inspector.png"));
+    EXPECT_NE(inspector, watcher) << "the INSPECTOR tab came to the front";
+    // Its ALL tab (fourth of the tabs along its top), then "Watch All",
+    // centred above the list: the table's items and resources.
+    ASSERT_TRUE(tools.Click(QPoint(281, 64))) << tools.LastError().toStdString();
+    const QImage all = ann.Picture(kDevTools);
+    ASSERT_TRUE(tools.Click(QPoint(window.width() / 2, 94))) << tools.LastError().toStdString();
+    const QImage listed = ann.Picture(kDevTools);
+    Keep(listed, QStringLiteral("devtools-all.png"));
+    EXPECT_NE(listed, all) << "Watch All filled the list";
+
     ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();

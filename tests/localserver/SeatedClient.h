@@ -63,6 +63,7 @@ public:
     int Count(const QString& text) { return m_process.Output().count(text); }
     QString Output() { return m_process.Output(); }
     bool Running() const { return m_process.Running(); }
+    qint64 Pid() const { return m_process.Pid(); }
     const QString& Name() const { return m_name; }
 
     // The text, with what the process printed, for a failed expectation.
