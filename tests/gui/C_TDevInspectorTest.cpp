@@ -113,10 +113,14 @@ TEST_F(DevInspector, MissingOrHostileIdsShowTheErrorRow)
     m_inspector->ResourceTab()->allShow("abc");
     EXPECT_EQ(Value(m_inspector->ResourceTab(), "ID"), "ERROR : Resource 0 doesn't exist.");
 
-    // Watching a real item after a failure removes the error row.
+    // Watching a real item after a failure removes the error row; without a
+    // script state the item gets no script object to show.
     I_TItem* item = Settled();
     WatchItem(QString::number(item->GetID()));
     EXPECT_EQ(Row(m_inspector->ItemTab(), "ERROR"), nullptr);
+    m_inspector->ObjectTab()->allShow(QString::number(item->GetID()));
+    EXPECT_EQ(Value(m_inspector->ObjectTab(), "ERROR"),
+              QStringLiteral("ERROR : Object %1 doesn't exist.").arg(item->GetID()));
 }
 
 TEST_F(DevInspector, ABusyMainMutexSkipsTheReadingAndIsNotReleased)
