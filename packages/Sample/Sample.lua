@@ -175,6 +175,7 @@ local function MakeToken(description)
     token:SetFocus(true)
     token:SetMove(true)
     TSetParent(token:GetID(), SAMPLE_SCENE)
+    SAMPLE_TOKEN_IDS[token:GetID()] = true
     token:Tell("placed")
     SAMPLE_PLACED = SAMPLE_PLACED or {}
     table.insert(SAMPLE_PLACED, token)
