@@ -160,3 +160,20 @@ TEST_F(DevInspector, DeleteRefusesReservedItemsAndUsersWithoutTheRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevInspector, OwnersShowInHexadecimal)
+{
+    I_TItem* item = Settled();
+    ASSERT_NE(item, nullptr);
+    item->Release();
+    ASSERT_TRUE(item->AcquireNoCallBack(255));
+    WatchItem(QString::number(item->GetID()));
+    EXPECT_EQ(Value(m_inspector->ItemTab(), "Owner"), "ff");
+    item->Release();
+    WatchItem(QString::number(item->GetID()));
+    EXPECT_EQ(Value(m_inspector->ItemTab(), "Owner"), "0");
+}
+
+} // namespace

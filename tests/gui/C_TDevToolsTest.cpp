@@ -153,4 +153,41 @@ TEST_F(DevTools, AShowOnTheAllTabOpensTheOtherTabs)
     EXPECT_EQ(inspector.ItemTab()->Tree()->topLevelItem(0)->text(1), "ERROR : Item 4242 doesn't exist.");
 }
 
+TEST_F(DevTools, ResourceLocationsAreNamedOrNumbered)
+{
+    C_TWatchAll all;
+    EXPECT_EQ(all.LocationName(6), "Remote");
+    EXPECT_EQ(all.LocationName(0), "Unknown");
+    EXPECT_EQ(all.LocationName(9), "9");
+    EXPECT_EQ(all.Root(0)->text(1), "0");
+    EXPECT_EQ(all.Root(1)->text(1), "0");
+}
+
+// The object tab's Show cells: objects it watches itself, bitmaps in the
+// RESOURCE tab, the plain parent in the ITEM tab; other cells do nothing.
+TEST_F(DevTools, ObjectShowCellsLeadToTheirTabs)
+{
+    C_TDevInspector inspector;
+    C_TWatchObject* object = inspector.ObjectTab();
+    const unsigned short bitmapRow = 17;
+    const unsigned short parentRow = 7;
+    object->addTreeRoot(bitmapRow, "[Object] Bitmap", "321");
+    object->setTreeRootValue(bitmapRow, 2, "BUTTON : Show");
+    object->addTreeRoot(parentRow, "Parent", "4242");
+    object->setTreeRootValue(parentRow, 2, "BUTTON : Show");
+
+    QSignalSpy tabs(object, &C_TWatchObject::showClicked);
+    object->onClick(object->Root(bitmapRow), 1);
+    EXPECT_EQ(tabs.count(), 0);
+    object->onClick(object->Root(bitmapRow), 2);
+    EXPECT_EQ(inspector.Tabs()->currentIndex(), 2);
+    EXPECT_EQ(inspector.ResourceTab()->LineEdit()->text(), "321");
+    object->onClick(object->Root(parentRow), 2);
+    EXPECT_EQ(inspector.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(inspector.ItemTab()->LineEdit()->text(), "4242");
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(tabs.at(1).at(0).toInt(), 1);
+}
+
 } // namespace
