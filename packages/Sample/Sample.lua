@@ -10,7 +10,8 @@
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
 -- holds its version. The table calls the global functions TInitLocal,
--- TInitGlobal, TStartSession, TFrameUpdate, TTryToQuit and TShut.
+-- TInitGlobal, TStartSession, TFrameUpdate, TTryToQuit, TShut and
+-- TPlateformCallBack.
 
 SAMPLE_IMAGES = { "token-red.png", "token-blue.png" }
 SAMPLE_BOARD = "board.png"
@@ -32,6 +33,15 @@ SAMPLE_TOKENS = {
 -- How many changes of tokens this participant's script heard of from the
 -- others; the log says each one.
 SAMPLE_SEEN_UPDATES = 0
+
+-- The tokens this participant's table holds, by item id; the developer
+-- window's watcher shows their number under "Sample" / "tokens".
+SAMPLE_TOKEN_IDS = {}
+
+-- While the developer window's profiler is on, TFrameUpdate reports its
+-- calls and milliseconds once a second.
+SAMPLE_PROFILING = false
+SAMPLE_REPORT_MS = 1000
 
 -- What a token asks ownership for.
 local ACQUIRE_TO_DRAG = 1
@@ -126,6 +136,7 @@ end
 -- A token made here or received with the table: a participant who comes
 -- later finds each one where the others left it.
 function Token:OnCreate()
+    SAMPLE_TOKEN_IDS[self:GetID()] = true
     self:Tell("created")
     return true
 end
@@ -164,6 +175,7 @@ local function MakeToken(description)
     token:SetFocus(true)
     token:SetMove(true)
     TSetParent(token:GetID(), SAMPLE_SCENE)
+    SAMPLE_TOKEN_IDS[token:GetID()] = true
     token:Tell("placed")
     SAMPLE_PLACED = SAMPLE_PLACED or {}
     table.insert(SAMPLE_PLACED, token)
@@ -209,8 +221,49 @@ function TStartSession()
     return true
 end
 
+local function TokenCount()
+    local count = 0
+    for _ in pairs(SAMPLE_TOKEN_IDS) do
+        count = count + 1
+    end
+    return count
+end
+
+-- The figures of the last second: calls of TFrameUpdate and the
+-- milliseconds spent in them.
+local frameCalls = 0
+local frameMs = 0
+local reportStart = nil
+
 function TFrameUpdate()
+    local start = TGetElapsedMillisecond()
+    reportStart = reportStart or start
+    if start - reportStart >= SAMPLE_REPORT_MS then
+        ZEK.Sys.Debug("Sample", "tokens", TokenCount())
+        if SAMPLE_PROFILING then
+            TAddProfilerStack("TFrameUpdate")
+            TAddProfilerInfo("TFrameUpdate", frameCalls, frameMs)
+            TCloseProfilerStack(frameMs)
+        end
+        frameCalls = 0
+        frameMs = 0
+        reportStart = start
+    end
+    frameCalls = frameCalls + 1
+    frameMs = frameMs + (TGetElapsedMillisecond() - start)
     return true
+end
+
+-- The platform's calls: "SetProfiling" switches the reports of TFrameUpdate.
+function TPlateformCallBack(name, on)
+    if name == "SetProfiling" then
+        SAMPLE_PROFILING = on and true or false
+        frameCalls = 0
+        frameMs = 0
+        TLog("Sample > profiling " .. tostring(SAMPLE_PROFILING))
+        return true
+    end
+    return false
 end
 
 -- The person closes the window while at the table: the table ends, and the

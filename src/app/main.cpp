@@ -3,6 +3,7 @@
 // machine-wide configuration folder, shows the splash screen, creates the
 // core and the main window, then runs the event loop. The core decides when
 // the process ends.
+#include "gui/C_TDevTools.h"
 #include "gui/C_TInstanceChannel.h"
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
     Vorlequin window;
     MacVorlApplication::TheUI() = &window;
     core->SetupUI(&window, splash.get(), !launch.hide, launch.maximize, !launch.restart);
-    core->SetupMainWindow(&window);
+    core->SetupMainWindow(&window, std::make_unique<C_TDevTools>());
     // The link fields, whether a link came or not.
     const MacVorlApplication::S_TLinkFields& link = MacVorlApplication::LinkFields();
     core->SetLinkToJoin(link.link, QString());

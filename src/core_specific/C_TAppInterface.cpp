@@ -156,3 +156,9 @@ void C_TAppInterface::ReceiveLuaMessage(const QString& module, int value, const 
     }
     callbacks->OnLuaMessage(value, text);
 }
+
+void C_TAppInterface::ClearCallBacks()
+{
+    QMutexLocker lock(&m_mutex);
+    m_callbacks.clear();
+}

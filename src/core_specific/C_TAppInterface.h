@@ -58,6 +58,8 @@ public:
     void DllSetProxyConf(const QString& host, int port, const QString& user, const QString& password) override;
     void LanguageChanged(const QString& language) override;
     void ReceiveLuaMessage(const QString& module, int value, const QString& text) override;
+    // Forgets every module's callbacks: the modules are about to stop.
+    void ClearCallBacks();
 
 private:
     QList<dllcommon::I_AppCallbacks*> Callbacks() const;

@@ -7,6 +7,7 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/I_TDevTools.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
@@ -15,6 +16,7 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "synch/I_TSequencerClient.h"
+#include "zek/C_ZEKUser.h"
 
 #include <QImage>
 
@@ -163,6 +165,46 @@ void C_TCoreScriptServices::DropImage(const QImage& image, bool flag)
     C_TMain* core = Core();
     if (core != nullptr && core->m_dropManager != nullptr)
         core->m_dropManager->NewImage(image, flag);
+}
+
+bool C_TCoreScriptServices::DevtoolsVisible()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->DevtoolsVisible();
+}
+
+void C_TCoreScriptServices::SetDebug(const QString& group, const QString& key, const QString& value)
+{
+    if (C_TMain* core = Core())
+        core->TSetDebug(group, key, value);
+}
+
+QString C_TCoreScriptServices::UserName(unsigned long long user)
+{
+    const C_TMain* core = Core();
+    const C_ZEKUser* found = core != nullptr && core->m_room != nullptr ? core->m_room->GetUserByID(user) : nullptr;
+    return found != nullptr ? found->GetName() : QString();
+}
+
+void C_TCoreScriptServices::AddProfilerInfo(const QString& name, unsigned int count, unsigned int time)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_devTools != nullptr)
+        core->m_devTools->TAddProfilerInfo(name, count, time);
+}
+
+void C_TCoreScriptServices::AddProfilerStack(const QString& name)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_devTools != nullptr)
+        core->m_devTools->TAddProfilerStack(name);
+}
+
+void C_TCoreScriptServices::CloseProfilerStack(unsigned int time)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_devTools != nullptr)
+        core->m_devTools->TCloseProfilerStack(time);
 }
 
 void InstallScriptServices()

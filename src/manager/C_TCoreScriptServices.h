@@ -34,6 +34,13 @@ public:
     QString ExportDocumentPath() override;
     QPixmap WaterMark(const QString& label, const QPixmap& picture) override;
     void DropImage(const QImage& image, bool flag) override;
+
+    bool DevtoolsVisible() override;
+    void SetDebug(const QString& group, const QString& key, const QString& value) override;
+    QString UserName(unsigned long long user) override;
+    void AddProfilerInfo(const QString& name, unsigned int count, unsigned int time) override;
+    void AddProfilerStack(const QString& name) override;
+    void CloseProfilerStack(unsigned int time) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

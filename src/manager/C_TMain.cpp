@@ -5,7 +5,7 @@
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TAppInterface.h"
-#include "core_specific/C_TDevTools.h"
+#include "core_specific/C_TModuleLoader.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -22,6 +22,7 @@
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
+#include "manager/I_TDevTools.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -358,6 +359,8 @@ void C_TMain::Init()
     m_appInterface = new C_TAppInterface;
 
     InstallCoreWiring();
+    m_modules = new C_TModuleLoader;
+    m_modules->Start(C_TModuleLoader::DefaultFolder(), m_appInterface);
 
     CheckConfAskToRemoveConf();
     InitConf();
@@ -773,6 +776,8 @@ void C_TMain::Render()
         view->Render();
     if (C_TDataHolder* frames = C_TDataHolder::getInstance())
         frames->Update();
+    if (QWidget* tools = m_devTools != nullptr ? m_devTools->Window() : nullptr)
+        tools->update();
 }
 
 void C_TMain::RedrawAll()
@@ -852,6 +857,11 @@ void C_TMain::Stop()
         m_hooks.prepareToQuit();
     if (m_devTools != nullptr)
         m_devTools->Stop();
+    // The modules stop first, unheard of by the fan-outs from then on.
+    if (m_appInterface != nullptr)
+        m_appInterface->ClearCallBacks();
+    if (m_modules != nullptr)
+        m_modules->Stop();
     if (m_hooks.startPauseRecorder)
         m_hooks.startPauseRecorder(false);
     if (m_hooks.startPausePlayer)
@@ -892,6 +902,8 @@ void C_TMain::DeleteComponents()
     m_audioManager = nullptr;
 
     // Modules stop using the interface before the components go.
+    delete m_modules;
+    m_modules = nullptr;
     delete m_appInterface;
     m_appInterface = nullptr;
     // Without a parent, the developer window goes with the core's parts.

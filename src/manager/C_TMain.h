@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class C_TAppInterface;
 class C_TAudioManager;
@@ -27,7 +28,8 @@ class C_TBitmapStreamManager;
 class C_TChatManager;
 class C_TContactManager;
 class C_TCustoResMgr;
-class C_TDevTools;
+class I_TDevTools;
+class C_TModuleLoader;
 class QMainWindow;
 class QPixmap;
 class C_TDropfile;
@@ -364,9 +366,15 @@ public:
     // board's size in pixels.
     QWidget* GetTableWidget() const;
 
-    // Builds the developer window beside the main window, with its two
+    // Takes the developer window beside the main window, with its two
     // application-wide shortcuts (Ctrl+D shows or hides it, F5).
-    void SetupMainWindow(QMainWindow* window);
+    void SetupMainWindow(QMainWindow* window, std::unique_ptr<I_TDevTools> devTools);
+    // Toggles the developer window (main window button, its own "Hide").
+    void Show_hide_devtools();
+    // Scripts publish debug values only while this is true.
+    bool DevtoolsVisible() const;
+    // A script's value (Sys.Debug, TSetDebug) for the watcher of the developer window.
+    void TSetDebug(const QString& group, const QString& key, const QString& value);
     // Computes the interface scale for mode (0, 1, 2) on the screen showing the
     // main window and writes it for the next start; nothing without a window.
     void SetGuiScale(int mode);
@@ -452,6 +460,8 @@ public:
     C_TBandwidthStatusManager* m_bandwidthStatusManager = nullptr;
     C_TExternalHttp* m_externalHttp = nullptr;
     C_TAppInterface* m_appInterface = nullptr;
+    // The module libraries of "Modules/" beside the executable, started with m_appInterface.
+    C_TModuleLoader* m_modules = nullptr;
     C_TContactManager* m_contactManager = nullptr;
     C_TRoomConnector* m_roomConnector = nullptr;
     bool m_homeScriptStarted = false;
@@ -461,7 +471,7 @@ public:
     // --- The main window's (referred to, never owned) ------------------------
     I_TVideoRender* m_myWebcamRenderer = nullptr;
     I_TVideoRender* m_my2ndWebcamRenderer = nullptr;
-    C_TDevTools* m_devTools = nullptr;
+    I_TDevTools* m_devTools = nullptr; // owned
     I_TAdminGUI* m_adminGUI = nullptr;
     QSplashScreen* m_splashScreen = nullptr;
     bool m_showAtStart = false;

@@ -1,7 +1,6 @@
 // C_TMain: the main window's side: UI actions, core messages, the backend log queue.
 #include "manager/C_TMain.h"
 
-#include "core_specific/C_TDevTools.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -10,6 +9,7 @@
 #include "manager/C_TRoom.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
+#include "manager/I_TDevTools.h"
 #include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
@@ -159,17 +159,38 @@ void C_TMain::CoreCallToGUIForceAsynch(int id, long long value, const QString& t
         m_adminGUI->ReceiveCoreMessageForceAsynch(id, value, text);
 }
 
-void C_TMain::SetupMainWindow(QMainWindow* window)
+void C_TMain::SetupMainWindow(QMainWindow* window, std::unique_ptr<I_TDevTools> devTools)
 {
     LOG2(QStringLiteral("C_TMain::SetupMainWindow() > new devtool()"));
-    m_devTools = new C_TDevTools;
-    emit m_devTools->updateparent(window);
+    delete m_devTools;
+    m_devTools = devTools.release();
+    if (m_devTools == nullptr)
+        return;
+    m_devTools->SetMainWindow(window);
+    I_TDevTools* tools = m_devTools;
     auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), window);
     toggle->setContext(Qt::ApplicationShortcut);
-    QObject::connect(toggle, &QShortcut::activated, m_devTools, &C_TDevTools::show_hide);
+    QObject::connect(toggle, &QShortcut::activated, window, [tools] { tools->show_hide(); });
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), window);
     refresh->setContext(Qt::ApplicationShortcut);
-    QObject::connect(refresh, &QShortcut::activated, m_devTools, &C_TDevTools::shortcutF5);
+    QObject::connect(refresh, &QShortcut::activated, window, [tools] { tools->shortcutF5(); });
+}
+
+void C_TMain::Show_hide_devtools()
+{
+    if (m_devTools != nullptr)
+        m_devTools->show_hide();
+}
+
+bool C_TMain::DevtoolsVisible() const
+{
+    return m_devTools != nullptr && m_devTools->Window() != nullptr && m_devTools->Window()->isVisible();
+}
+
+void C_TMain::TSetDebug(const QString& group, const QString& key, const QString& value)
+{
+    if (m_devTools != nullptr)
+        m_devTools->TSetDebug(group, key, value);
 }
 
 void C_TMain::SetGuiScale(int mode)

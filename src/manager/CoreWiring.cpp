@@ -702,9 +702,8 @@ void InstallScriptHooks()
         return current != nullptr ? current->GetName() : QString();
     };
     sys.setDebug = [](const QString& group, const QString& name, const QString& value) {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_adminGUI != nullptr)
-            core->m_adminGUI->TSetDebug(group, name, value);
+        if (C_TMain* core = C_TMain::getInstance())
+            core->TSetDebug(group, name, value);
     };
     sys.deployFile = [](const QString& path, int x, int y, int width, int height) {
         const C_TMain* core = C_TMain::getInstance();

@@ -38,9 +38,6 @@ public:
     // The widget that parents the OpenGL renderer.
     virtual QWidget* GetParentForRenderer() { return nullptr; }
     // Delivers a core message, always through the event loop.
-    // A script's value for the developer window's debug view, under a group
-    // and a name; nothing while there is no developer window.
-    virtual void TSetDebug(const QString& /*group*/, const QString& /*name*/, const QString& /*value*/) {}
     virtual void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) = 0;
     // Delivers a core message: at once on the GUI thread, through the event
     // loop from any other thread.

@@ -78,4 +78,14 @@ public:
     virtual QPixmap WaterMark(const QString& /*label*/, const QPixmap& picture) { return picture; }
     // A picture placed on the table as a new shared image, as if dropped.
     virtual void DropImage(const QImage& /*image*/, bool /*flag*/) {}
+
+    // --- Developer window --------------------------------------------------------------
+    // Debug values are only worth building while someone looks at them.
+    virtual bool DevtoolsVisible() { return false; }
+    virtual void SetDebug(const QString& /*group*/, const QString& /*key*/, const QString& /*value*/) {}
+    // The room's name of a participant; empty when the room does not know him.
+    virtual QString UserName(unsigned long long /*user*/) { return QString(); }
+    virtual void AddProfilerInfo(const QString& /*name*/, unsigned int /*count*/, unsigned int /*time*/) {}
+    virtual void AddProfilerStack(const QString& /*name*/) {}
+    virtual void CloseProfilerStack(unsigned int /*time*/) {}
 };

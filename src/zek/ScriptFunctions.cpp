@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "zek/ScriptDebugFunctions.h"
 #include "zek/ScriptItemFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
 #include "zek/ScriptOwnershipFunctions.h"
@@ -119,14 +120,14 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TStartDraw", nullptr},
         {"TEndDraw", nullptr},
         {"TIsUnplugged", nullptr},
-        {"TSetDebug", nullptr},
-        {"TSetDebugItem", nullptr},
+        {"TSetDebug", TSetDebug},
+        {"TSetDebugItem", TSetDebugItem},
         {"TBreak", nullptr},
-        {"TAddProfilerInfo", nullptr},
-        {"TAddProfilerStack", nullptr},
+        {"TAddProfilerInfo", TAddProfilerInfo},
+        {"TAddProfilerStack", TAddProfilerStack},
         {"TGetPublicRooms", nullptr},
         {"TCreateMyRarezizIdar", nullptr},
-        {"TCloseProfilerStack", nullptr},
+        {"TCloseProfilerStack", TCloseProfilerStack},
         {"TExtractHDPage", nullptr},
         {"TSecToString", nullptr},
         {"TGetRendererInfo", nullptr},

@@ -1,4 +1,4 @@
-#include "core_specific/C_TDevTools.h"
+#include "gui/C_TDevTools.h"
 #include "manager/C_TMain.h"
 #include "support/LogCapture.h"
 #include "support/TempCore.h"
@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QShortcut>
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,10 @@ TEST(C_TMainSetupMainWindow, BuildsTheDeveloperWindowAndItsShortcuts)
     {
         QMainWindow window;
         LogCapture log;
-        core->SetupMainWindow(&window);
-        ASSERT_NE(core->m_devTools, nullptr);
-        EXPECT_EQ(core->m_devTools->parent(), nullptr);
+        core->SetupMainWindow(&window, std::make_unique<C_TDevTools>());
+        auto* tools = dynamic_cast<C_TDevTools*>(core->m_devTools);
+        ASSERT_NE(tools, nullptr);
+        EXPECT_EQ(tools->parent(), nullptr);
         EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetupMainWindow() > new devtool()")));
 
         QShortcut* toggle = nullptr;
@@ -41,12 +44,14 @@ TEST(C_TMainSetupMainWindow, BuildsTheDeveloperWindowAndItsShortcuts)
         ASSERT_NE(toggle, nullptr);
         ASSERT_NE(refresh, nullptr);
         emit toggle->activated();
-        EXPECT_TRUE(core->m_devTools->isVisible());
+        EXPECT_TRUE(tools->isVisible());
+        EXPECT_TRUE(core->DevtoolsVisible());
         emit toggle->activated();
-        EXPECT_FALSE(core->m_devTools->isVisible());
+        EXPECT_FALSE(tools->isVisible());
+        EXPECT_FALSE(core->DevtoolsVisible());
 
-        QSignalSpy debug(core->m_devTools, &C_TDevTools::updateDebug);
-        core->m_devTools->TSetDebug(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+        QSignalSpy debug(tools, &C_TDevTools::updateDebug);
+        core->TSetDebug(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
         ASSERT_EQ(debug.count(), 1);
         EXPECT_EQ(debug.at(0).at(2).toString(), QStringLiteral("c"));
 

@@ -1,7 +1,7 @@
 #include "ZEKTestSupport.h"
 
 #include "manager/C_TMain.h"
-#include "manager/I_TAdminGUI.h"
+#include "manager/I_TDevTools.h"
 #include "network/C_TExternalHttp.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -32,15 +33,23 @@ public:
     QStringList m_events;
 };
 
-class DebugWindow : public I_TAdminGUI
+// The developer window as the core sees it, recording the debug values.
+class DebugWindow : public I_TDevTools
 {
 public:
-    void ReceiveCoreMessage(int, long long, const QString&) override {}
-    void ReceiveCoreMessageForceAsynch(int, long long, const QString&) override {}
+    QWidget* Window() override { return &m_widget; }
+    void show_hide() override {}
+    void shortcutF5() override {}
+    void SetMainWindow(QWidget*) override {}
+    void Stop() override {}
     void TSetDebug(const QString& group, const QString& name, const QString& value) override
     {
         m_values << group + "/" + name + "=" + value;
     }
+    void TAddProfilerInfo(const QString&, unsigned int, unsigned int) override {}
+    void TAddProfilerStack(const QString&) override {}
+    void TCloseProfilerStack(unsigned int) override {}
+    QWidget m_widget;
     QStringList m_values;
 };
 
@@ -55,7 +64,7 @@ protected:
         ASSERT_NE(m_core, nullptr);
         RegisterZEKTypes();
         m_core->m_eventManager = &m_events;
-        m_core->m_adminGUI = &m_window;
+        m_core->m_devTools = &m_window;
         m_core->m_externalHttp = new C_TExternalHttp;
         m_service = std::make_unique<C_TLoopbackBackend>(m_certificates);
         m_service->SetPlainHttp(true);
@@ -68,7 +77,7 @@ protected:
             return;
         delete m_core->m_externalHttp;
         m_core->m_externalHttp = nullptr;
-        m_core->m_adminGUI = nullptr;
+        m_core->m_devTools = nullptr;
         m_core->m_eventManager = nullptr;
         m_service.reset();
         DestroyTempCore(m_savedMachine);
@@ -116,7 +125,7 @@ TEST_F(ZEKSysWiring, DebugValuesReachTheDeveloperWindow)
     LuaState L;
     EXPECT_EQ(L.Run("ZEK.Sys.Debug('Board', 'zoom', 1.5)"), "");
     EXPECT_EQ(m_window.m_values, QStringList{"Board/zoom=1.5"});
-    m_core->m_adminGUI = nullptr;
+    m_core->m_devTools = nullptr;
     EXPECT_EQ(L.Run("ZEK.Sys.Debug('Board', 'zoom', 2)"), "");
     EXPECT_EQ(m_window.m_values.size(), 1);
 }

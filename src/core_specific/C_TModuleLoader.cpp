@@ -1,0 +1,87 @@
+#include "core_specific/C_TModuleLoader.h"
+
+#include "core_specific/ModuleEntry.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+struct C_TModuleLoader::S_TModule
+{
+    std::unique_ptr<QLibrary> library;
+    T_CorvaleModuleStop stop = nullptr;
+    QString name;
+};
+
+C_TModuleLoader::C_TModuleLoader() = default;
+
+C_TModuleLoader::~C_TModuleLoader()
+{
+    Stop();
+}
+
+QString C_TModuleLoader::DefaultFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Modules/");
+}
+
+int C_TModuleLoader::Start(const QString& folder, dllcommon::I_AppInterface* application)
+{
+    if (application == nullptr)
+        return 0;
+    const QDir modules(folder);
+    int started = 0;
+    const QFileInfoList files = modules.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (!QLibrary::isLibrary(file.fileName()))
+            continue;
+        auto module = std::make_unique<S_TModule>();
+        module->name = file.fileName();
+        module->library = std::make_unique<QLibrary>(file.absoluteFilePath());
+        if (!module->library->load()) {
+            LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name + QStringLiteral(" not loaded : ")
+                      + module->library->errorString());
+            continue;
+        }
+        const auto start = reinterpret_cast<T_CorvaleModuleStart>(module->library->resolve(kCorvaleModuleStart));
+        module->stop = reinterpret_cast<T_CorvaleModuleStop>(module->library->resolve(kCorvaleModuleStop));
+        if (start == nullptr || module->stop == nullptr) {
+            LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name
+                      + QStringLiteral(" is no module : entry functions missing"));
+            module->library->unload();
+            continue;
+        }
+        // A module that refused may have registered callbacks first: its
+        // code stays mapped so the registry never points into nothing.
+        if (!start(application)) {
+            LOG_WARNING(QStringLiteral("C_TModuleLoader::Start() > ") + module->name
+                        + QStringLiteral(" refused to start"));
+            m_refused.push_back(std::move(module->library));
+            continue;
+        }
+        LOG1(QStringLiteral("C_TModuleLoader::Start() > ") + module->name + QStringLiteral(" started"));
+        m_modules.push_back(std::move(module));
+        ++started;
+    }
+    return started;
+}
+
+void C_TModuleLoader::Stop()
+{
+    while (!m_modules.empty()) {
+        const std::unique_ptr<S_TModule> module = std::move(m_modules.back());
+        m_modules.pop_back();
+        module->stop();
+        LOG1(QStringLiteral("C_TModuleLoader::Stop() > ") + module->name + QStringLiteral(" stopped"));
+    }
+}
+
+QStringList C_TModuleLoader::Running() const
+{
+    QStringList names;
+    for (const std::unique_ptr<S_TModule>& module : m_modules)
+        names << module->name;
+    return names;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class I_TLog;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class my_editText;
+
+// The "LOG" panel: every 100 ms it appends what the process log wrote since
+// its last visit, escaped so that a line's markup shows as text, warnings
+// orange, errors red and the start of a script session green. Tail mode
+// keeps the newest lines in view; it turns itself on when the reader
+// scrolls to the end and off when he scrolls up or clicks into older text.
+// Buttons jump to the session start and between errors and warnings; the
+// search field finds text either way. GUI thread only; the log outlives it.
+class C_TDevTail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit C_TDevTail(QWidget* parent = nullptr);
+
+    const QString& Title() const { return m_title; }
+    my_editText* Text() const { return m_text; }
+    bool TailMode() const { return m_tailMode; }
+
+    // The HTML of one refresh: lines escaped, coloured, joined by "<br>".
+    static QString LinesToHtml(const QStringList& lines);
+
+public slots:
+    void tailclick();
+    void sessionstartclick();
+    void loghidedevtoolclick();
+    void nexterrorclick();
+    void nextwarningclick();
+    void preverrorclick();
+    void searchclick();
+    void caseclick();
+    void updatelog();
+    void focusLineEdit();
+
+private:
+    void BuildForm();
+    void LeaveTailMode();
+    void UpdateTailMode();
+    // Scrolls to the very end, then back just enough to show the cursor,
+    // so a hit above the view lands at its top edge.
+    void ShowCursorFromBottom();
+    bool Find(const QString& text, bool backward, bool caseSensitive);
+
+    QRadioButton* m_logTail = nullptr;
+    QLineEdit* m_logLineEdit = nullptr;
+    QRadioButton* m_logCaseUp = nullptr;
+    bool m_tailMode = false;
+    bool m_caseSensitive = false;
+    bool m_wasAtBottom = false;
+    int m_lastCursorPos = 0;
+    my_editText* m_text = nullptr;
+    I_TLog* m_log = nullptr;
+    QTimer m_timer;
+    QString m_title = QStringLiteral("LOG");
+};

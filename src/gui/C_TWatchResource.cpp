@@ -1,0 +1,207 @@
+#include "gui/C_TWatchResource.h"
+
+#include "gui/C_TMainReadLock.h"
+#include "gui/DevToolsCommon.h"
+#include "manager/C_TMain.h"
+#include "resources/C_TResourceFont.h"
+#include "resources/C_TResourceImage.h"
+#include "resources/C_TResourceManager.h"
+#include "resources/C_TResourceStream.h"
+#include "resources/C_TTexture.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : unsigned short
+{
+    kId = 0,
+    kType = 1,
+    kLocation = 2,
+    kOwner = 3,
+    kPath = 4,
+    kSize = 5,
+    kPosition = 6,
+    kFormat = 7,
+    kFont = 8,
+    kName = 9
+};
+
+const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
+                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
+const char* const kLocationNames[] = {"Unknown", "Package", "Library", "Theme", "Local", "Cache", "Remote"};
+
+template <typename Key>
+QString Lookup(const std::map<Key, QString>& names, Key number)
+{
+    const auto found = names.find(number);
+    return found != names.end() ? found->second : QString();
+}
+
+QString SizeText(int width, int height)
+{
+    return QString::number(static_cast<short>(width)) + QLatin1Char('x') + QString::number(static_cast<short>(height));
+}
+
+} // namespace
+
+C_TWatchResource::C_TWatchResource(QWidget* parent)
+    : A_TTreeHandler(parent)
+    , m_previewArea(std::make_unique<QScrollArea>())
+    , m_main(C_TMain::getInstance())
+    , m_previewLabel(std::make_unique<QLabel>())
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("C_TWatchResource"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1169, 390);
+    auto* column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(3);
+    column->setContentsMargins(0, 3, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(5);
+    const QMargins margins = row->contentsMargins();
+    row->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_resourceLineEdit = new QLineEdit(this);
+    m_resourceLineEdit->setObjectName(QStringLiteral("m_resourceLineEdit"));
+    m_resourceLineEdit->setFixedSize(120, 30);
+    auto* watch = new QPushButton(QStringLiteral("Watch"), this);
+    watch->setObjectName(QStringLiteral("m_resourceWatch"));
+    watch->setFixedSize(120, 30);
+    row->addWidget(m_resourceLineEdit);
+    row->addWidget(watch);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    column->addLayout(row);
+    setHeader({QStringLiteral("NAME"), QStringLiteral("VALUE"), QStringLiteral("ACTION")});
+    column->addWidget(Tree());
+    column->addWidget(m_previewArea.get());
+    connect(m_resourceLineEdit, &QLineEdit::returnPressed, this, &C_TWatchResource::watchclicked);
+    connect(watch, &QPushButton::clicked, this, &C_TWatchResource::watchclicked);
+    initialize();
+}
+
+// The label leaves the scroll area before the area goes.
+C_TWatchResource::~C_TWatchResource()
+{
+    m_previewLabel.reset();
+    m_previewArea.reset();
+}
+
+void C_TWatchResource::initialize()
+{
+    for (unsigned short number = 0; number < std::size(kTypeNames); ++number)
+        m_typeNames[number] = QString::fromLatin1(kTypeNames[number]);
+    for (unsigned short number = 0; number < std::size(kLocationNames); ++number)
+        m_locationNames[number] = QString::fromLatin1(kLocationNames[number]);
+    m_formatNames = {{0, QStringLiteral("Unknown")}, {1, QStringLiteral("JPG")}, {2, QStringLiteral("PNG")}};
+}
+
+void C_TWatchResource::ShowPreview(const QPixmap& picture)
+{
+    m_previewLabel->setPixmap(picture);
+    m_previewLabel->resize(picture.size());
+    if (m_previewArea->widget() != m_previewLabel.get())
+        m_previewArea->setWidget(m_previewLabel.get());
+}
+
+void C_TWatchResource::watchclicked()
+{
+    const C_TMainReadLock lock(m_main);
+    if (!lock.Held())
+        return;
+    const unsigned int id = DevTools::ReadId(m_resourceLineEdit->text());
+    C_TResourceManager* resources = m_main->m_resourceManager;
+    I_TResource* resource = resources != nullptr ? resources->GetResource(id) : nullptr;
+    m_previewLabel->clear();
+    clearRootItem();
+    m_rootRowCount = 0;
+    if (resource == nullptr) {
+        addTreeRoot(kId, QStringLiteral("ID"), QStringLiteral("ERROR : Resource %1 doesn't exist.").arg(id));
+        return;
+    }
+    const int type = resource->GetType();
+    const int location = resource->GetLocation();
+    addTreeRoot(kId, QStringLiteral("ID"), QString::number(id));
+    addTreeRoot(kType, QStringLiteral("Type"), Lookup(m_typeNames, static_cast<unsigned short>(type)));
+    addTreeRoot(kLocation, QStringLiteral("Location"), Lookup(m_locationNames, static_cast<unsigned short>(location)));
+    const auto ownerAndPath = [this](C_TResourceLocalFile* file) {
+        addTreeRoot(kOwner, QStringLiteral("Owner"), QString::number(file->GetOwner()));
+        addTreeRoot(kPath, QStringLiteral("Path"), file->GetPath());
+    };
+    switch (type) {
+    case I_TResource::TBitmap:
+        if (auto* image = dynamic_cast<C_TResourceImage*>(resource)) {
+            const C_TTexture* picture = image->GetImage();
+            if (picture == nullptr)
+                break;
+            ownerAndPath(image);
+            addTreeRoot(kSize, QStringLiteral("Size"), SizeText(image->width(), image->height()));
+            if (image->isPortion()) {
+                addTreeRoot(
+                    kPosition, QStringLiteral("Position"),
+                    QStringLiteral("(%1, %2)").arg(static_cast<short>(image->x())).arg(static_cast<short>(image->y())));
+                ShowPreview(picture->copy(image->x(), image->y(), image->width(), image->height()));
+            } else {
+                ShowPreview(*picture);
+            }
+        }
+        break;
+    case I_TResource::TAudioFile:
+    case I_TResource::TVideoFile:
+        if (auto* file = dynamic_cast<C_TResourceLocalFile*>(resource))
+            ownerAndPath(file);
+        break;
+    case I_TResource::TFile:
+        if (auto* file = dynamic_cast<C_TResourceLocalFile*>(resource);
+            file != nullptr && location == I_TResource::TLocal)
+            ownerAndPath(file);
+        break;
+    case I_TResource::TImageStream:
+        if (auto* stream = dynamic_cast<C_TResourceStream*>(resource)) {
+            const C_TTexture* picture = stream->GetImage();
+            if (picture == nullptr)
+                break;
+            addTreeRoot(kOwner, QStringLiteral("Owner"), QString::number(stream->GetOwner()));
+            addTreeRoot(kSize, QStringLiteral("Size"), SizeText(stream->width(), stream->height()));
+            addTreeRoot(kFormat, QStringLiteral("Format"),
+                        Lookup(m_formatNames, static_cast<unsigned char>(stream->format())));
+            ShowPreview(*picture);
+        }
+        break;
+    case I_TResource::TText:
+        if (auto* font = dynamic_cast<C_TResourceFont*>(resource)) {
+            addTreeRoot(kSize, QStringLiteral("Size"), QString::number(font->GetSize()));
+            if (const QFont* face = font->GetFont()) {
+                addTreeRoot(kFont, QStringLiteral("Font"),
+                            QStringLiteral("{%1, %2, %3}")
+                                .arg(face->family())
+                                .arg(face->pixelSize())
+                                .arg(face->weight() > 57 ? QStringLiteral("true") : QStringLiteral("false")));
+                addTreeRoot(kName, QStringLiteral("Name"), font->GetFontName());
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+void C_TWatchResource::onClick(QTreeWidgetItem* /*item*/, int /*column*/)
+{
+}
+
+void C_TWatchResource::allShow(const QString& id)
+{
+    m_resourceLineEdit->setText(id);
+    watchclicked();
+}
