@@ -16,6 +16,7 @@
 #include "global/S_TNewUserDescription.h"
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TResourceData.h"
+#include "global/S_TRtt.h"
 #include "global/S_TRetAcquire.h"
 #include "global/S_TRetAddItem.h"
 #include "global/S_TRetRelease.h"
@@ -38,6 +39,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -225,6 +227,11 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     // Nothing counts before the log-in, and the sender is the connection's user.
     if (peer->user == 0)
         return;
+    if (record->m_id == MSG_RTT) {
+        if (std::unique_ptr<S_TRtt> answer = peer->probes.Answer(*static_cast<S_TRtt*>(record)))
+            Write(peer, answer.get());
+        return;
+    }
     if (peer->file) {
         HandleFile(peer, record);
         return;
@@ -278,16 +285,19 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         Write(peer, &answer);
         return;
     }
+    // The file server knows the session from the token alone. A session
+    // nobody built a table in and nobody is left in is a new one.
+    const bool empty = Connected() == 0 && m_items.empty();
     peer->user = participant.user;
-    if (participant.creator)
+    const bool creates = !peer->file && (m_firstInCreates ? m_creator == 0 || empty : participant.creator);
+    if (creates)
         m_creator = participant.user;
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);
-    // The file server knows the session from the token alone.
     if (peer->file)
         return;
-    if (participant.creator) {
+    if (creates) {
         S_TSessionCreate create;
         create.session_id = m_sessionId;
         Write(peer, &create);
@@ -308,7 +318,7 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         return;
     }
     DescribeSession(peer);
-    if (participant.creator)
+    if (creates)
         DescribeUsers(peer);
     else
         peer->describeAfterTable = true;
@@ -329,7 +339,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
             description.taken_slots << present->slot;
     }
     description.nb_user = logged;
-    description.owner_id = m_creator;
+    description.owner_id = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
     description.duration = 3600;
     Write(peer, &description);
 }
@@ -635,5 +645,28 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
 void C_TLoopbackLogicalRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
     record->SetAesCrypto(&m_aes);
-    peer->socket->write(record->ToByte());
+    peer->probes.Sent(peer->socket->write(record->ToByte()));
+}
+
+void C_TLoopbackLogicalRelay::SetKeepAlive(int intervalMs)
+{
+    if (m_keepAlive == nullptr) {
+        m_keepAlive = new QTimer(this);
+        QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { Ping(); });
+    }
+    if (intervalMs > 0)
+        m_keepAlive->start(intervalMs);
+    else
+        m_keepAlive->stop();
+}
+
+void C_TLoopbackLogicalRelay::Ping()
+{
+    for (const auto& peer : m_peers) {
+        if (peer->user == 0)
+            continue;
+        std::unique_ptr<S_TRtt> ping = peer->probes.NextPing();
+        Write(peer.get(), ping.get());
+        ++m_pingsSent;
+    }
 }

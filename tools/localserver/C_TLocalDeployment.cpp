@@ -1,6 +1,7 @@
 #include "C_TLocalDeployment.h"
 
 #include "support/C_TLoopbackLogicalRelay.h"
+#include "support/C_TLoopbackProbes.h"
 #include "support/C_TLoopbackRoomServer.h"
 
 #include "file/C_TRccMaker.h"
@@ -207,6 +208,11 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         S_TRoomServers servers;
         servers.relay = std::make_unique<C_TLoopbackLogicalRelay>(record.hexKey, record.session);
         servers.relay->SetRoomId(record.id.toULongLong());
+        // The table is the room's: whoever comes first creates it, and the
+        // servers keep the link alive as the client's idle rule expects.
+        servers.relay->SetFirstInCreates(true);
+        servers.relay->SetSessionOwner(m_accounts.at(record.owner).user);
+        servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
@@ -216,6 +222,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
                 // A second client of the same account must not take the link
                 // of the one seated.
                 kind->back()->SetKeepConnectedClient(true);
+                kind->back()->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
                 kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
                                          static_cast<unsigned char>(account));
                 // The session's description on each link lets the table start.
