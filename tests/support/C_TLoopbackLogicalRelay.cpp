@@ -129,7 +129,7 @@ void C_TLoopbackLogicalRelay::AddParticipant(const QString& token, unsigned long
                                              bool creator, const QString& name)
 {
     const QString shown = name.isEmpty() ? QStringLiteral("user-") + QString::number(user, 16) : name;
-    m_participants.insert(token, S_TParticipant{user, slot, creator, shown});
+    m_participants.insert(token, S_TParticipant{user, slot, slot, creator, shown});
 }
 
 void C_TLoopbackLogicalRelay::HoldItem(const C_TSynchItem& item)
@@ -277,7 +277,8 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         Write(peer, &answer);
         return;
     }
-    const S_TParticipant participant = found.value();
+    const QString token = found.key();
+    S_TParticipant participant = found.value();
     // A seat holds one link of each kind: a second log-in with the token of a
     // participant still connected is refused, and the first keeps its seat.
     if ((peer->file ? FileLinkOf(participant.user) : LogicalLinkOf(participant.user)) != nullptr) {
@@ -290,8 +291,16 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
     const bool empty = Connected() == 0 && m_items.empty();
     peer->user = participant.user;
     const bool creates = !peer->file && (m_firstInCreates ? m_creator == 0 || empty : participant.creator);
-    if (creates)
+    if (creates) {
         m_creator = participant.user;
+        if (m_firstInCreates) {
+            // The session's creator holds slot 0, everybody else their own.
+            for (S_TParticipant& other : m_participants)
+                other.slot = other.ownSlot;
+            m_participants[token].slot = 0;
+            participant.slot = 0;
+        }
+    }
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);

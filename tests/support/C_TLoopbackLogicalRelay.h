@@ -63,8 +63,10 @@ class S_TMessage;
 // Who creates the table: by default the participant added as creator is
 // answered with 62 whenever it logs in. With SetFirstInCreates the session
 // is the room's, as on the room servers: the first participant to log in,
-// whoever it is, creates it, and everybody after, the room's owner too,
-// connects to it (44) and asks for its table, which outlives them all.
+// whoever it is, creates it in slot 0, and everybody after, the room's owner
+// too, connects to it (44) in their own slot and asks for its table, which
+// outlives them all; a session nobody built a table in is new again once
+// everybody left.
 // Lives on the thread that
 // creates it: its sockets are served while that thread processes events (the
 // tests' bounded waits do), so it needs no lock.
@@ -136,6 +138,7 @@ private:
     {
         unsigned long long user = 0;
         unsigned char slot = 0;
+        unsigned char ownSlot = 0; // the slot it was added with
         bool creator = false;
         QString name;
     };

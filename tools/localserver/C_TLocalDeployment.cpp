@@ -215,16 +215,17 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
-            servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
-                                          static_cast<unsigned char>(account), account == record.owner);
+            // Slot 0 is the creator's, whoever comes first.
+            const auto slot = static_cast<unsigned char>(account + 1);
+            servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
+                                          account == record.owner);
             for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
                 // A second client of the same account must not take the link
                 // of the one seated.
                 kind->back()->SetKeepConnectedClient(true);
                 kind->back()->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
-                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
-                                         static_cast<unsigned char>(account));
+                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session, slot);
                 // The session's description on each link lets the table start.
                 kind->back()->SetDescription(static_cast<unsigned short>(m_accounts.size()), 1,
                                              m_accounts.at(record.owner).user);
