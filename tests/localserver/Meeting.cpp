@@ -146,4 +146,3 @@ QImage PictureWithTokens(SeatedClient& who, size_t count)
         kMeetingWaitMs);
     return picture;
 }
-

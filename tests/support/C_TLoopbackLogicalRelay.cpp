@@ -16,12 +16,12 @@
 #include "global/S_TNewUserDescription.h"
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TResourceData.h"
-#include "global/S_TRtt.h"
 #include "global/S_TRetAcquire.h"
 #include "global/S_TRetAddItem.h"
 #include "global/S_TRetRelease.h"
 #include "global/S_TRetRemoveItem.h"
 #include "global/S_TRetUpdateItem.h"
+#include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
@@ -350,6 +350,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
     description.nb_user = logged;
     description.owner_id = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
     description.duration = 3600;
+    description.m_permanent = m_permanent;
     Write(peer, &description);
 }
 

@@ -96,6 +96,8 @@ public:
     };
     void SetUserDescriptions(eUsers order) { m_usersOrder = order; }
     void SetFirstInCreates(bool firstIn) { m_firstInCreates = firstIn; }
+    // Whether the description says the room is permanent.
+    void SetPermanent(bool permanent) { m_permanent = permanent; }
     // The session's owner the description names; 0: whoever created it.
     void SetSessionOwner(unsigned long long user) { m_sessionOwner = user; }
     // Pings every logged-in link every intervalMs (0: never, the default).
@@ -194,6 +196,7 @@ private:
     unsigned long long m_creator = 0;
     unsigned long long m_roomId = 0;
     bool m_firstInCreates = false;
+    bool m_permanent = false;
     unsigned long long m_sessionOwner = 0;
     QTimer* m_keepAlive = nullptr;
     int m_pingsSent = 0;

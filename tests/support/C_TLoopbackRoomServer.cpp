@@ -68,8 +68,8 @@ void C_TLoopbackRoomServer::SetKeepAlive(int intervalMs)
 
 void C_TLoopbackRoomServer::Ping()
 {
-    if (m_client == nullptr || !m_loggedIn || m_probes == nullptr ||
-        m_client->state() != QAbstractSocket::ConnectedState)
+    if (m_client == nullptr || !m_loggedIn || m_probes == nullptr
+        || m_client->state() != QAbstractSocket::ConnectedState)
         return;
     std::unique_ptr<S_TRtt> ping = m_probes->NextPing();
     Write(Frame(ping.get()), 0);
