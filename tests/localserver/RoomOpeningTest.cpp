@@ -28,6 +28,7 @@ TEST(RoomOpening, TheFirstParticipantOpensTheTableAndTheOthersJoinIt)
         {"SALON1", "ann's room, her guest first, then ann", {"bob", "ann"}},
         {"ATELIER2", "bob's room, bob never comes", {"ann", "cleo"}},
         {"ATELIER2", "bob alone in his own room", {"bob"}},
+        {"BUREAU4", "an ordinary room, its owner last", {"ann", "cleo"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.room) + ": " + row.why);
