@@ -1,3 +1,4 @@
+#include "network/C_TThreadedNetworkClientTCP.h"
 #include "global/S_TDummy.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPing.h"
@@ -7,7 +8,6 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
-#include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
@@ -444,8 +444,9 @@ TEST_F(LinkFixture, ARoomServerAnswersPingsAndItsOwnPingsKeepAnIdleLinkOpen)
             const std::unique_ptr<S_TMessage> record(raw);
             if (record && record->m_id == MSG_RTT) {
                 const auto* rtt = static_cast<const S_TRtt*>(record.get());
-                probes << S_TProbe{rtt->m_sendTime,    rtt->m_timeBetweenTwoMessage, rtt->m_packet_size,
-                                   rtt->m_packetCount, rtt->counter,                 rtt->m_ack};
+                probes << S_TProbe{rtt->m_sendTime,    rtt->m_timeBetweenTwoMessage,
+                                   rtt->m_packet_size, rtt->m_packetCount,
+                                   rtt->counter,       rtt->m_ack};
             }
             if (result != S_TMessage::eReadResult::DoneMore)
                 return probes;
