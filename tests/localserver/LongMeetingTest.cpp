@@ -80,6 +80,7 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     Keep(annMoved, QStringLiteral("meeting-04-moved.png"));
 
     // Bob leaves; Ann's table goes on.
+    EXPECT_EQ(UnexplainedErrors(bob->Output()).join(QLatin1Char('\n')).toStdString(), "") << bob->Trace();
     bob.reset();
     EXPECT_FALSE(ann->WaitFor(kDisconnected, 1, 3000)) << ann->Trace();
     KeepScreen(QStringLiteral("meeting-05-bob-left.png"));
@@ -94,7 +95,7 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     ASSERT_TRUE(bobAgain->Place(0, 0));
     const QImage bobBack = PictureWithTokens(*bobAgain, 4);
     Keep(bobBack, QStringLiteral("meeting-06-bob-back.png"));
-    EXPECT_TRUE(SameTokens(TokensIn(annMoved), TokensIn(bobBack), 4))
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(annMoved)), AroundTheirCentre(TokensIn(bobBack)), 4))
         << Describe(TokensIn(annMoved)) << "/ " << Describe(TokensIn(bobBack));
 
     // Cleo mistypes the code: the join ends and gives the join panel back,
@@ -115,6 +116,7 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     for (SeatedClient* who : {ann.get(), bobAgain.get(), &cleo}) {
         EXPECT_TRUE(who->Running()) << who->Trace();
         EXPECT_EQ(who->Count(kDisconnected), 0) << who->Trace();
+        EXPECT_EQ(UnexplainedErrors(who->Output()).join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
     }
 }
 

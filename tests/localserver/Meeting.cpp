@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
@@ -24,6 +25,22 @@
                                              << server.Lines().join('\n').toStdString() << "\n"
                                              << who.Trace();
     return ::testing::AssertionSuccess();
+}
+
+QStringList UnexplainedErrors(const QString& output)
+{
+    // The bridge's words for a script function it called and could not run.
+    static const QStringList kBridgeCalls = {QStringLiteral("LUA function doesn't exists"),
+                                             QStringLiteral("LUA error during"),
+                                             QStringLiteral("LUA function internal error")};
+    QStringList unexplained;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<ERROR>"))
+            && std::none_of(kBridgeCalls.begin(), kBridgeCalls.end(),
+                            [&](const QString& words) { return line.contains(words); }))
+            unexplained << line;
+    }
+    return unexplained;
 }
 
 std::vector<S_TTokenSpot> TokensIn(const QImage& picture)
@@ -79,6 +96,19 @@ std::vector<S_TTokenSpot> TokensIn(const QImage& picture)
         if (count >= kMinimumPixels)
             spots.push_back({QPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count)), kind == 1});
     }
+    return spots;
+}
+
+std::vector<S_TTokenSpot> AroundTheirCentre(std::vector<S_TTokenSpot> spots)
+{
+    if (spots.empty())
+        return spots;
+    QPoint sum;
+    for (const S_TTokenSpot& spot : spots)
+        sum += spot.centre;
+    const QPoint centre = sum / static_cast<int>(spots.size());
+    for (S_TTokenSpot& spot : spots)
+        spot.centre -= centre;
     return spots;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,11 @@ inline constexpr int kMeetingWaitMs = 30000;
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
                                  const QString& code);
 
+// The error lines of a client's output that no step explains: every one but
+// the script bridge's reports of a script function it called and could not
+// run (the sample package defines few of them).
+QStringList UnexplainedErrors(const QString& output);
+
 // A token as a board shows it: a disc of one of the sample's two pictures.
 struct S_TTokenSpot
 {
@@ -34,6 +40,9 @@ struct S_TTokenSpot
 // discs of a window picture, found by colour and grouped into connected
 // areas (smaller areas are edges of windows and text).
 std::vector<S_TTokenSpot> TokensIn(const QImage& picture);
+// The spots placed around their common centre: boards of windows the window
+// manager put at slightly different places compare equal.
+std::vector<S_TTokenSpot> AroundTheirCentre(std::vector<S_TTokenSpot> spots);
 std::string Describe(const std::vector<S_TTokenSpot>& spots);
 // Whether both pictures show the same tokens: as many, of the same colours,
 // each within the tolerance of one in the other picture.

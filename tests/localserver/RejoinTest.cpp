@@ -49,6 +49,7 @@ TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
     for (const QString& error : {QStringLiteral("Create ressource fail"),
                                  QStringLiteral("Removing invalid global item"), QStringLiteral("bad table")})
         EXPECT_EQ(ann.Count(error), 0) << error.toStdString() << "\n" << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
     EXPECT_TRUE(ann.Running());
 }
 

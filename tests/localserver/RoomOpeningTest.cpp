@@ -48,7 +48,9 @@ TEST(RoomOpening, TheFirstParticipantOpensTheTableAndTheOthersJoinIt)
             ASSERT_TRUE(client.Place(0, 0));
             const QImage board = PictureWithTokens(client, 4);
             Keep(board, QStringLiteral("opening-%1-%2.png").arg(QLatin1String(row.room), who));
-            const std::vector<S_TTokenSpot> tokens = TokensIn(board);
+            // Each window sits where its window manager put it: the boards
+            // are compared around their tokens' centre.
+            const std::vector<S_TTokenSpot> tokens = AroundTheirCentre(TokensIn(board));
             EXPECT_EQ(tokens.size(), 4u) << Describe(tokens) << client.Trace();
             if (first.empty())
                 first = tokens;
@@ -57,7 +59,7 @@ TEST(RoomOpening, TheFirstParticipantOpensTheTableAndTheOthersJoinIt)
         }
         for (const auto& client : seated) {
             EXPECT_TRUE(client->Running()) << client->Trace();
-            EXPECT_EQ(client->Count(QStringLiteral("bad table")), 0) << client->Trace();
+            EXPECT_EQ(UnexplainedErrors(client->Output()).join(QLatin1Char('\n')).toStdString(), "") << client->Trace();
         }
     }
 }
