@@ -3,12 +3,10 @@
 # local deployment, starts corvale-localserver in the background and the
 # client pointed at it, and stops the server when the client ends.
 #
-#   bash scripts/run.sh                   the local deployment on 127.0.0.1
-#   bash scripts/run.sh --backend HOST    a real deployment (HOST[:PORT])
-#
 # The client keeps its files for these runs in build/run/ (not in your own
-# user folder), so its override file points there and nowhere else. Other
-# arguments go to the client.
+# user folder), so its override file points there and nowhere else; each
+# participant seated with --client has a folder of its own in
+# build/run/clients/NAME/.
 #
 # Two variables serve those who already built elsewhere (the tests do):
 #   CORVALE_RUN_BUILD_DIR   take the programs of that build folder as they
@@ -17,33 +15,101 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  cat <<'EOF'
+Usage: bash scripts/run.sh [OPTION]... [-- CLIENT-ARGUMENT...]
+
+Without an option: builds what is needed, starts the local deployment
+(corvale-localserver) on 127.0.0.1 and a client pointed at it; the
+deployment stops when that client ends. Sign in as ann@corvale.local,
+bob@corvale.local or cleo@corvale.local, password corvale.
+
+  --client NAME     seat another participant: a client with a user folder
+                    of its own (build/run/clients/NAME/) against the local
+                    deployment a first run.sh started; nothing is built
+  --backend HOST    a client against another deployment (HOST[:PORT]);
+                    no local deployment is started
+  --authority FILE  with --backend: trust this authority (PEM) for a
+                    deployment on 127.0.0.1, as the local one writes it;
+                    by default the local deployment's own authority
+  --rooms FILE      the local deployment serves the accounts and rooms of
+                    this file (tools/localserver/rooms.json shows the format)
+  -h, --help        this text
+
+Arguments after "--" go to the client.
+EOF
+}
+
+fail() {
+  echo "run.sh: $*" >&2
+  echo "Try 'bash scripts/run.sh --help'." >&2
+  exit 2
+}
+
 backend=""
+authority=""
+client_name=""
+rooms=""
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --backend) backend="${2:?--backend needs a host}"; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    --backend) [ $# -ge 2 ] || fail "--backend needs a host"; backend="$2"; shift 2 ;;
     --backend=*) backend="${1#--backend=}"; shift ;;
-    *) client_args+=("$1"); shift ;;
+    --authority) [ $# -ge 2 ] || fail "--authority needs a file"; authority="$2"; shift 2 ;;
+    --authority=*) authority="${1#--authority=}"; shift ;;
+    --client) [ $# -ge 2 ] || fail "--client needs a name"; client_name="$2"; shift 2 ;;
+    --client=*) client_name="${1#--client=}"; shift ;;
+    --rooms) [ $# -ge 2 ] || fail "--rooms needs a file"; rooms="$2"; shift 2 ;;
+    --rooms=*) rooms="${1#--rooms=}"; shift ;;
+    --) shift; client_args+=("$@"); break ;;
+    *) fail "unknown argument '$1'" ;;
   esac
 done
+
+# The host and the name end up in a JSON file and a folder's name.
+if [ -n "$backend" ] && ! [[ "$backend" =~ ^[A-Za-z0-9.-]+(:[0-9]+)?$ ]]; then
+  fail "--backend takes HOST or HOST:PORT, not '$backend'"
+fi
+if [ -n "$client_name" ] && ! [[ "$client_name" =~ ^[A-Za-z0-9_-]+$ ]]; then
+  fail "--client takes a name of letters, digits, '-' and '_', not '$client_name'"
+fi
+[ -z "$client_name" ] || [ -z "$backend" ] || fail "--client and --backend do not go together"
+[ -z "$rooms" ] || [ -z "$client_name$backend" ] || fail "--rooms is for the local deployment a first run.sh starts"
+[ -z "$authority" ] || [ -n "$backend" ] || fail "--authority goes with --backend"
+[ -z "$authority" ] || [ -f "$authority" ] || fail "no authority file '$authority'"
+[ -z "$rooms" ] || [ -f "$rooms" ] || fail "no rooms file '$rooms'"
+# The server is started from this folder: a relative path must still name
+# the file the person meant once the script changed folder.
+[ -z "$rooms" ] || rooms="$(cd "$(dirname "$rooms")" && pwd)/$(basename "$rooms")"
+[ -z "$authority" ] || authority="$(cd "$(dirname "$authority")" && pwd)/$(basename "$authority")"
 
 if [ -n "${CORVALE_RUN_BUILD_DIR:-}" ]; then
   build="$CORVALE_RUN_BUILD_DIR"
 else
-  bash scripts/install-deps.sh
   preset="${CORVALE_RUN_PRESET:-release}"
   build="build/$preset"
-  cmake --preset "$preset" -DCORVALE_BUILD_BENCH=OFF >/dev/null
-  targets=(corvale)
-  [ -n "$backend" ] || targets+=(corvale-localserver)
-  cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]}"
+  # A participant seated beside a running deployment uses the programs that
+  # deployment's run built: a second build would fight the first.
+  if [ -z "$client_name" ]; then
+    bash scripts/install-deps.sh
+    cmake --preset "$preset" -DCORVALE_BUILD_BENCH=OFF >/dev/null
+    targets=(corvale)
+    [ -n "$backend" ] || targets+=(corvale-localserver)
+    cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]}"
+  fi
 fi
 client="$build/src/corvale"
 server="$build/tools/localserver/corvale-localserver"
+[ -x "$client" ] || fail "no client at $client: run 'bash scripts/run.sh' once first"
 
 run="${CORVALE_RUN_HOME:-$PWD/build/run}"
-export XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache"
-export CORVALE_MACHINE_DIR="$run/machine/"
+server_data="$run/localserver"
+server_pid_file="$run/localserver.pid"
+home="$run"
+[ -z "$client_name" ] || home="$run/clients/$client_name"
+export XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache"
+export CORVALE_MACHINE_DIR="$home/machine/"
 custom="$XDG_DATA_HOME/corvale/CustomConf"
 mkdir -p "$custom" "$CORVALE_MACHINE_DIR"
 
@@ -58,27 +124,57 @@ stop() {
   kill -KILL "$pid" 2>/dev/null || true
 }
 # The client first, so it never outlives the server it was pointed at.
-trap 'stop "$client_pid"; stop "$server_pid"' EXIT
+trap 'stop "$client_pid"; stop "$server_pid"; [ -z "$server_pid" ] || rm -f "$server_pid_file"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Whether the local deployment a first run.sh started still runs.
+deployment_runs() {
+  local pid
+  pid="$(cat "$server_pid_file" 2>/dev/null || true)"
+  [ -n "$pid" ] && [ -f "$server_data/network.conf" ] && kill -0 "$pid" 2>/dev/null \
+    && [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$server")" ]
+}
+
 if [ -n "$backend" ]; then
-  printf '{ "hosts": "%s" }\n' "$backend" >"$custom/network.conf"
+  # A deployment on this machine is reached over TLS through its own
+  # authority, which the client trusts for 127.0.0.1 alone.
+  case "$backend" in
+    127.0.0.1:* | 127.0.0.1 | localhost:* | localhost)
+      [ -n "$authority" ] || [ ! -f "$server_data/ca.pem" ] || authority="$server_data/ca.pem" ;;
+  esac
+  if [ -n "$authority" ]; then
+    printf '{ "hosts": "%s", "local_authority": "%s" }\n' "$backend" "$authority" >"$custom/network.conf"
+  else
+    printf '{ "hosts": "%s" }\n' "$backend" >"$custom/network.conf"
+  fi
+elif [ -n "$client_name" ]; then
+  deployment_runs || fail "no local deployment runs: start 'bash scripts/run.sh' in another terminal first"
+  cp "$server_data/network.conf" "$custom/network.conf"
+  echo "A client for $client_name beside the local deployment (files in $home)."
 else
-  server_data="$run/localserver"
+  deployment_runs && fail "a local deployment already runs: seat another participant with --client NAME"
+  [ -x "$server" ] || fail "no corvale-localserver at $server"
   log="$run/localserver.log"
   rm -f "$server_data/network.conf"
-  "$server" --data "$server_data" >"$log" 2>&1 &
+  server_args=(--data "$server_data")
+  [ -z "$rooms" ] || server_args+=(--rooms "$rooms")
+  "$server" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
-  # The server writes the client's override file once it listens.
+  echo "$server_pid" >"$server_pid_file"
+  # The server writes the client's override file once it listens, and says
+  # it is ready once it has listed its rooms.
   for _ in $(seq 300); do
-    [ -f "$server_data/network.conf" ] && break
+    [ -f "$server_data/network.conf" ] && grep -q "ready: backend" "$log" && break
     kill -0 "$server_pid" 2>/dev/null || { cat "$log"; echo "corvale-localserver stopped" >&2; exit 1; }
     sleep 0.1
   done
   [ -f "$server_data/network.conf" ] || { cat "$log"; echo "corvale-localserver did not start" >&2; exit 1; }
   cp "$server_data/network.conf" "$custom/network.conf"
   echo "corvale-localserver runs (log: $log). Sign in as ann@corvale.local, password corvale."
+  echo "Rooms and join codes:"
+  sed -n 's/^[0-9:.]* room \([^ ]*\) join code \([^ ]*\) .*/  \2  (\1)/p' "$log"
+  echo "Seat another participant with: bash scripts/run.sh --client bob"
 fi
 
 # In the background, so a signal to this script reaches the trap at once.

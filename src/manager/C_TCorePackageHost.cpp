@@ -159,6 +159,15 @@ void C_TCorePackageHost::ResourcesUpdate(bool send)
         core->m_resourceManager->Update(send);
 }
 
+// The next package starts from an empty table: its pictures, fonts and
+// names are made again, not found as leftovers of the table that ended.
+void C_TCorePackageHost::ResourcesShut()
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_resourceManager != nullptr)
+        core->m_resourceManager->Shut();
+}
+
 bool C_TCorePackageHost::ItemsInit()
 {
     C_TItemManager* items = Items();

@@ -30,7 +30,7 @@ public:
     void SetResourcePackagePath(const QString& path) override;
     void ResourcesUpdate(bool send) override;
     void ResourcesStart() override {}
-    void ResourcesShut() override {}
+    void ResourcesShut() override;
     void StopImageContentProvider() override {}
 
     bool ItemsInit() override;

@@ -55,6 +55,17 @@ protected:
         return m_client->RoomJoinByCode(code, QString(), m_packageKey, m_roomName, m_kind, m_sessionKey);
     }
 
+    // Name/code/package/kind of each room of the list.
+    QStringList RoomsAsText() const
+    {
+        QStringList rooms;
+        for (const S_TRooms& room : m_client->m_roomsList)
+            rooms << QStringLiteral("%1/%2/%3/%4")
+                         .arg(room.m_name, room.m_meetingCode, room.m_packageKey)
+                         .arg(room.m_kind);
+        return rooms;
+    }
+
     TempFolder m_data;
     LocalServerProcess m_server;
     QList<QSslCertificate> m_authority;
@@ -71,13 +82,11 @@ TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
     EXPECT_FALSE(m_client->m_authToken.isEmpty());
 
     ASSERT_EQ(m_client->RoomsList(), 0);
-    QStringList rooms;
-    for (const S_TRooms& room : m_client->m_roomsList)
-        rooms << room.m_name + QLatin1Char('/') + room.m_meetingCode + QLatin1Char('/') + room.m_packageKey;
     // The Grenier's package is in no catalogue: its join shows how a missing
-    // package fails.
-    EXPECT_EQ(rooms, (QStringList{QStringLiteral("Salon/SALON1/Sample"), QStringLiteral("Atelier/ATELIER2/Sample"),
-                                  QStringLiteral("Grenier/GRENIER3/Absent")}));
+    // package fails. The Bureau is an ordinary room, the others permanent.
+    EXPECT_EQ(RoomsAsText(),
+              (QStringList{QStringLiteral("Salon/SALON1/Sample/1"), QStringLiteral("Atelier/ATELIER2/Sample/1"),
+                           QStringLiteral("Grenier/GRENIER3/Absent/1"), QStringLiteral("Bureau/BUREAU4/Sample/0")}));
     ASSERT_FALSE(m_client->m_roomsList.isEmpty());
     EXPECT_TRUE(m_client->m_roomsList.first().m_owner) << "Ann owns the Salon";
 
@@ -327,6 +336,104 @@ TEST_F(LocalServerTest, KeepsItsAuthorityAcrossRestartsAndStopsOnTerm)
     EXPECT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
     EXPECT_EQ(m_client->m_authToken, signedIn);
     EXPECT_TRUE(again.Stop());
+}
+
+} // namespace
+
+namespace {
+
+// A rooms file replaces the built-in accounts and rooms: its accounts sign
+// in, its rooms are listed with their kind and owner and joined by their
+// codes; the sample file beside the program serves what the built-in list
+// does; a file at fault stops the program before it listens, naming the entry.
+TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
+{
+    const QByteArray custom = R"({
+      "accounts": [ { "email": "dora@example.test", "password": "cave-one", "id": "d4" },
+                    { "email": "eli@example.test", "password": "cave-two", "nickname": "Eli", "id": "e5" } ],
+      "rooms": [ { "name": "Cave", "code": "CAVE9", "kind": "ordinary", "owner": "eli@example.test",
+                   "package": "Sample" } ] })";
+    TempFolder folder;
+    const QString file = folder.Path() + QStringLiteral("rooms.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(custom);
+    }
+    LocalServerProcess server;
+    QString reason;
+    ASSERT_TRUE(server.Start(folder.Path() + QStringLiteral("data"), &reason, {QStringLiteral("--rooms"), file}))
+        << reason.toStdString();
+    UseHost(server.BackendHost());
+    C_TNetworkManager::SetHostAuthorities(QStringLiteral("127.0.0.1"),
+                                          QSslCertificate::fromPath(server.AuthorityFile()));
+    EXPECT_NE(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
+    ASSERT_EQ(m_client->Login(QStringLiteral("dora@example.test"), QStringLiteral("cave-one")), 0);
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    EXPECT_EQ(RoomsAsText(), QStringList{QStringLiteral("Cave/CAVE9/Sample/0")});
+    ASSERT_EQ(m_client->m_roomsList.size(), 1);
+    EXPECT_FALSE(m_client->m_roomsList.first().m_owner) << "Eli owns the Cave";
+    EXPECT_EQ(JoinByCode(QStringLiteral("cave9")), 0);
+    EXPECT_EQ(m_kind, 0);
+    EXPECT_NE(JoinByCode(QStringLiteral("SALON1")), 0);
+    ASSERT_EQ(m_client->Login(QStringLiteral("eli@example.test"), QStringLiteral("cave-two")), 0);
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    ASSERT_EQ(m_client->m_roomsList.size(), 1);
+    EXPECT_TRUE(m_client->m_roomsList.first().m_owner);
+
+    // The sample file and the built-in list announce the same rooms.
+    const auto announced = [](LocalServerProcess& process) {
+        QStringList lines;
+        for (const QString& line : process.Lines())
+            if (line.contains(QLatin1String(" account ")) || line.contains(QLatin1String(" room ")))
+                lines << line.section(QLatin1Char(' '), 1);
+        return lines;
+    };
+    LocalServerProcess sample;
+    ASSERT_TRUE(
+        sample.Start(folder.Path() + QStringLiteral("sample"), &reason,
+                     {QStringLiteral("--rooms"), QStringLiteral(CORVALE_SOURCE_DIR "/tools/localserver/rooms.json")}))
+        << reason.toStdString();
+    EXPECT_EQ(announced(sample), announced(m_server));
+    EXPECT_EQ(announced(sample).size(), 7);
+
+    const struct
+    {
+        const char* json;
+        const char* reason;
+    } faulty[] = {
+        {"[1, 2]", "not a JSON object"},
+        {"{\"accounts\": [", "not JSON"},
+        {R"({"accounts": [], "rooms": []})", "at least one entry"},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "0"}], "rooms": [{}]})", "account 1: \"id\""},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}, {"email": "A@B", "password": "secret", "id": "2"}],
+             "rooms": [{}]})",
+         "account 2"},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "weird", "owner": "a@b", "package": "P"}]})",
+         "room 1: \"kind\""},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "z@b", "package": "P"}]})",
+         "no account"},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b", "package": "P"},
+                       {"name": "S", "code": "c", "kind": "ordinary", "owner": "a@b", "package": "P"}]})",
+         "room 2: the join code"},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b"}]})",
+         "room 1: \"package\" is missing"},
+    };
+    for (const auto& entry : faulty) {
+        SCOPED_TRACE(entry.json);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(entry.json);
+        out.close();
+        LocalServerProcess refused;
+        EXPECT_FALSE(
+            refused.Start(folder.Path() + QStringLiteral("refused"), &reason, {QStringLiteral("--rooms"), file}));
+        EXPECT_TRUE(reason.contains(QLatin1String(entry.reason))) << reason.toStdString();
+    }
 }
 
 } // namespace

@@ -38,12 +38,18 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
 {
     const QString exists = QStringLiteral("POST /api/users/exists -> 200");
     const int asked = server.CountLines(exists);
+    // The client's own receipt of the answer: the password field follows it,
+    // and keys typed before that would land in the address field.
+    const QString answered = QStringLiteral("/api/users/exists > http result");
+    const int received = Count(answered);
     const int joinPanels = Count(QStringLiteral("UI Vorlequin > join panel shown"));
     if (!m_input.Raise() || !m_input.Type(address) || !m_input.Press(QStringLiteral("Return")))
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     // The address step leads to the password field of the same panel.
     if (!server.WaitForLines(exists, asked + 1, 20000))
         return ::testing::AssertionFailure() << server.Lines().join(QLatin1Char('\n')).toStdString() << Trace();
+    if (!WaitFor(answered, received + 1, 20000))
+        return ::testing::AssertionFailure() << "the client heard no answer to its address\n" << Trace();
     if (!m_input.Type(QStringLiteral("corvale")) || !m_input.Press(QStringLiteral("Return")))
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     if (!WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), joinPanels + 1, 30000))

@@ -1,12 +1,13 @@
+#include "network/C_TThreadedNetworkClientTCP.h"
 #include "global/S_TDummy.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPing.h"
+#include "global/S_TRtt.h"
 #include "global/S_TServerConnect.h"
 #include "manager/C_TMain.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
-#include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/NetworkCoreFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
@@ -408,6 +409,90 @@ TEST_F(LinkFixture, IdleThresholds)
     EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
     EXPECT_EQ(m_recorder.rechecks, 1);
     EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->GetStatus() == I_TNetwork::eDisconnected; }));
+}
+
+// A room server answers each round-trip ping with a copy marked as an
+// answer, carrying the interval between the client's last two pings, and
+// pings a logged-in client itself: a link with nothing else to hear stays
+// open past the idle limit.
+TEST_F(LinkFixture, ARoomServerAnswersPingsAndItsOwnPingsKeepAnIdleLinkOpen)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetKeepAlive(20);
+    TestClock clock;
+    auto link = MakeLink({server.Port()});
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_TRUE(link->LogToSession(QStringLiteral("t"), QStringLiteral("a")));
+    C_TByteArray buffer;
+    struct S_TProbe
+    {
+        unsigned int sendTime = 0;
+        unsigned int interval = 0;
+        unsigned long long bytes = 0;
+        unsigned short count = 0;
+        unsigned short counter = 0;
+        bool ack = false;
+    };
+    // The round-trip records the link read since the last call.
+    const auto readProbes = [&] {
+        QList<S_TProbe> probes;
+        link->ReadMessageTCP(buffer);
+        for (;;) {
+            S_TMessage* raw = nullptr;
+            const auto result = S_TMessage::ReadFromByte(buffer, raw, link->GetCrypto());
+            const std::unique_ptr<S_TMessage> record(raw);
+            if (record && record->m_id == MSG_RTT) {
+                const auto* rtt = static_cast<const S_TRtt*>(record.get());
+                probes << S_TProbe{rtt->m_sendTime,    rtt->m_timeBetweenTwoMessage,
+                                   rtt->m_packet_size, rtt->m_packetCount,
+                                   rtt->counter,       rtt->m_ack};
+            }
+            if (result != S_TMessage::eReadResult::DoneMore)
+                return probes;
+        }
+    };
+
+    QList<S_TProbe> answers;
+    for (unsigned short counter : {7, 8}) {
+        S_TRtt ping;
+        ping.m_sendTime = 1000u * counter;
+        ping.m_packet_size = 4242;
+        ping.m_packetCount = 3;
+        ping.counter = counter;
+        ASSERT_TRUE(link->AddMessage(&ping));
+        ASSERT_TRUE(link->SendAll());
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+            for (const S_TProbe& probe : readProbes())
+                if (probe.ack)
+                    answers << probe;
+            return answers.size() == counter - 6;
+        }));
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(answers[i].counter, 7 + i);
+        EXPECT_EQ(answers[i].sendTime, 7000u + 1000u * i);
+        EXPECT_EQ(answers[i].bytes, 4242u);
+        EXPECT_EQ(answers[i].count, 3);
+    }
+    EXPECT_EQ(answers[0].interval, 0u) << "no interval before the second ping";
+
+    link->SetStatus(I_TNetwork::eTabbled);
+    link->StartCheckingIdle(60000);
+    m_core->m_inAMeeting = true;
+    // Ninety seconds on the test clock, the server's pings heard on the way.
+    for (int step = 0; step < 6; ++step) {
+        clock.Advance(15000);
+        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+            const QList<S_TProbe> probes = readProbes();
+            return std::any_of(probes.begin(), probes.end(), [](const S_TProbe& probe) { return !probe.ack; });
+        }));
+        link->CheckIdle();
+        ASSERT_EQ(link->GetStatus(), I_TNetwork::eTabbled) << "after " << (step + 1) * 15 << " s";
+    }
+    EXPECT_TRUE(m_recorder.endReasons.isEmpty());
+    EXPECT_GE(server.PingsSent(), 6);
+    m_core->m_inAMeeting = false;
 }
 
 TEST_F(LinkFixture, UnpluggedModeUsesNoSocket)

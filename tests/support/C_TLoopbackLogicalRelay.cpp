@@ -21,6 +21,7 @@
 #include "global/S_TRetRelease.h"
 #include "global/S_TRetRemoveItem.h"
 #include "global/S_TRetUpdateItem.h"
+#include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
@@ -38,6 +39,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -127,7 +129,7 @@ void C_TLoopbackLogicalRelay::AddParticipant(const QString& token, unsigned long
                                              bool creator, const QString& name)
 {
     const QString shown = name.isEmpty() ? QStringLiteral("user-") + QString::number(user, 16) : name;
-    m_participants.insert(token, S_TParticipant{user, slot, creator, shown});
+    m_participants.insert(token, S_TParticipant{user, slot, slot, creator, shown});
 }
 
 void C_TLoopbackLogicalRelay::HoldItem(const C_TSynchItem& item)
@@ -225,6 +227,11 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     // Nothing counts before the log-in, and the sender is the connection's user.
     if (peer->user == 0)
         return;
+    if (record->m_id == MSG_RTT) {
+        if (std::unique_ptr<S_TRtt> answer = peer->probes.Answer(*static_cast<S_TRtt*>(record)))
+            Write(peer, answer.get());
+        return;
+    }
     if (peer->file) {
         HandleFile(peer, record);
         return;
@@ -270,7 +277,8 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         Write(peer, &answer);
         return;
     }
-    const S_TParticipant participant = found.value();
+    const QString token = found.key();
+    S_TParticipant participant = found.value();
     // A seat holds one link of each kind: a second log-in with the token of a
     // participant still connected is refused, and the first keeps its seat.
     if ((peer->file ? FileLinkOf(participant.user) : LogicalLinkOf(participant.user)) != nullptr) {
@@ -278,16 +286,27 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         Write(peer, &answer);
         return;
     }
+    // The file server knows the session from the token alone. A session
+    // nobody built a table in and nobody is left in is a new one.
+    const bool empty = Connected() == 0 && m_items.empty();
     peer->user = participant.user;
-    if (participant.creator)
+    const bool creates = !peer->file && (m_firstInCreates ? m_creator == 0 || empty : participant.creator);
+    if (creates) {
         m_creator = participant.user;
+        if (m_firstInCreates) {
+            // The session's creator holds slot 0, everybody else their own.
+            for (S_TParticipant& other : m_participants)
+                other.slot = other.ownSlot;
+            m_participants[token].slot = 0;
+            participant.slot = 0;
+        }
+    }
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);
-    // The file server knows the session from the token alone.
     if (peer->file)
         return;
-    if (participant.creator) {
+    if (creates) {
         S_TSessionCreate create;
         create.session_id = m_sessionId;
         Write(peer, &create);
@@ -308,7 +327,7 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         return;
     }
     DescribeSession(peer);
-    if (participant.creator)
+    if (creates)
         DescribeUsers(peer);
     else
         peer->describeAfterTable = true;
@@ -329,8 +348,9 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
             description.taken_slots << present->slot;
     }
     description.nb_user = logged;
-    description.owner_id = m_creator;
+    description.owner_id = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
     description.duration = 3600;
+    description.m_permanent = m_permanent;
     Write(peer, &description);
 }
 
@@ -635,5 +655,28 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
 void C_TLoopbackLogicalRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
     record->SetAesCrypto(&m_aes);
-    peer->socket->write(record->ToByte());
+    peer->probes.Sent(peer->socket->write(record->ToByte()));
+}
+
+void C_TLoopbackLogicalRelay::SetKeepAlive(int intervalMs)
+{
+    if (m_keepAlive == nullptr) {
+        m_keepAlive = new QTimer(this);
+        QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { Ping(); });
+    }
+    if (intervalMs > 0)
+        m_keepAlive->start(intervalMs);
+    else
+        m_keepAlive->stop();
+}
+
+void C_TLoopbackLogicalRelay::Ping()
+{
+    for (const auto& peer : m_peers) {
+        if (peer->user == 0)
+            continue;
+        std::unique_ptr<S_TRtt> ping = peer->probes.NextPing();
+        Write(peer.get(), ping.get());
+        ++m_pingsSent;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/C_TLoopbackProbes.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TCryptoAES.h"
 
@@ -15,6 +16,7 @@
 
 class C_TSynchItem;
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class S_TMessage;
 
@@ -55,6 +57,16 @@ class S_TMessage;
 // A record of the first kind about a resource whose item has not arrived yet
 // waits for the item, and follows its 141.
 // What the server itself sends (the repeat request 164) carries sender 0.
+// On both servers every round-trip ping (130) of a logged-in link is
+// answered; with a keep-alive set the relay pings those links itself.
+//
+// Who creates the table: by default the participant added as creator is
+// answered with 62 whenever it logs in. With SetFirstInCreates the session
+// is the room's, as on the room servers: the first participant to log in,
+// whoever it is, creates it in slot 0, and everybody after, the room's owner
+// too, connects to it (44) in their own slot and asks for its table, which
+// outlives them all; a session nobody built a table in is new again once
+// everybody left.
 // Lives on the thread that
 // creates it: its sockets are served while that thread processes events (the
 // tests' bounded waits do), so it needs no lock.
@@ -83,6 +95,14 @@ public:
         TableFirst,
     };
     void SetUserDescriptions(eUsers order) { m_usersOrder = order; }
+    void SetFirstInCreates(bool firstIn) { m_firstInCreates = firstIn; }
+    // Whether the description says the room is permanent.
+    void SetPermanent(bool permanent) { m_permanent = permanent; }
+    // The session's owner the description names; 0: whoever created it.
+    void SetSessionOwner(unsigned long long user) { m_sessionOwner = user; }
+    // Pings every logged-in link every intervalMs (0: never, the default).
+    void SetKeepAlive(int intervalMs);
+    int PingsSent() const { return m_pingsSent; }
     // The backend's id of the room, which the session's description names.
     void SetRoomId(unsigned long long roomId) { m_roomId = roomId; }
     // The server ends the participant's session (record 64 with that info:
@@ -120,6 +140,7 @@ private:
     {
         unsigned long long user = 0;
         unsigned char slot = 0;
+        unsigned char ownSlot = 0; // the slot it was added with
         bool creator = false;
         QString name;
     };
@@ -130,6 +151,7 @@ private:
         unsigned long long user = 0; // 0 until logged in
         bool file = false;           // a file-server link
         bool describeAfterTable = false;
+        C_TLoopbackProbes probes;
     };
 
     void OnNewConnection(QTcpServer* server, bool file);
@@ -137,6 +159,7 @@ private:
     void Drop(S_TPeer* peer);
     void OnData(S_TPeer* peer);
     void Handle(S_TPeer* peer, S_TMessage* record);
+    void Ping();
     void Login(S_TPeer* peer, S_TMessage* record);
     void Add(S_TPeer* peer, S_TMessage* record);
     void Acquire(S_TPeer* peer, S_TMessage* record);
@@ -172,6 +195,11 @@ private:
     QHash<QString, S_TParticipant> m_participants;
     unsigned long long m_creator = 0;
     unsigned long long m_roomId = 0;
+    bool m_firstInCreates = false;
+    bool m_permanent = false;
+    unsigned long long m_sessionOwner = 0;
+    QTimer* m_keepAlive = nullptr;
+    int m_pingsSent = 0;
     eUsers m_usersOrder = eUsers::TableFirst;
     std::vector<std::unique_ptr<S_TPeer>> m_peers;
     std::map<unsigned int, std::unique_ptr<C_TSynchItem>> m_items;

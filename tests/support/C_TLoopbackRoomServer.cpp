@@ -1,6 +1,7 @@
 #include "support/C_TLoopbackRoomServer.h"
 
 #include "global/S_TMessage.h"
+#include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TServerConnect.h"
@@ -12,6 +13,7 @@
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 C_TLoopbackRoomServer::C_TLoopbackRoomServer(const QByteArray& hexKey)
 {
@@ -44,6 +46,36 @@ void C_TLoopbackRoomServer::OnTcpReadError()
     ++m_readErrors;
 }
 
+void C_TLoopbackRoomServer::OnConnected()
+{
+    m_probes = std::make_unique<C_TLoopbackProbes>();
+    m_loggedIn = false;
+}
+
+void C_TLoopbackRoomServer::SetKeepAlive(int intervalMs)
+{
+    RunOnServer([this, intervalMs] {
+        if (m_keepAlive == nullptr) {
+            m_keepAlive = new QTimer(m_context);
+            QObject::connect(m_keepAlive, &QTimer::timeout, m_context, [this] { Ping(); });
+        }
+        if (intervalMs > 0)
+            m_keepAlive->start(intervalMs);
+        else
+            m_keepAlive->stop();
+    });
+}
+
+void C_TLoopbackRoomServer::Ping()
+{
+    if (m_client == nullptr || !m_loggedIn || m_probes == nullptr
+        || m_client->state() != QAbstractSocket::ConnectedState)
+        return;
+    std::unique_ptr<S_TRtt> ping = m_probes->NextPing();
+    Write(Frame(ping.get()), 0);
+    ++m_pingsSent;
+}
+
 void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
 {
     eLogin login;
@@ -53,6 +85,11 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
         if (m_keptIds.contains(record->m_id))
             m_kept.append(std::shared_ptr<S_TMessage>(record->Clone()));
         login = m_login;
+    }
+    if (record->m_id == MSG_RTT && m_probes != nullptr) {
+        if (std::unique_ptr<S_TRtt> answer = m_probes->Answer(*static_cast<S_TRtt*>(record)))
+            Write(Frame(answer.get()), 0);
+        return;
     }
     if (record->m_id != MSG_SERVER_ASK_CONNECT)
         return;
@@ -86,6 +123,7 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
     answer.m_sender = 42;
     C_TByteArray bytes = Frame(&answer);
     if (login == eLogin::Accept && error == 0) {
+        m_loggedIn = true;
         if (session == eSession::Create) {
             S_TSessionCreate create;
             create.session_id = sessionId;
@@ -165,6 +203,8 @@ void C_TLoopbackRoomServer::Write(const QByteArray& bytes, int chunkSize)
         return;
     if (chunkSize <= 0)
         chunkSize = bytes.size();
+    if (m_probes != nullptr)
+        m_probes->Sent(bytes.size());
     for (int at = 0; at < bytes.size(); at += chunkSize) {
         m_client->write(bytes.mid(at, chunkSize));
         m_client->flush();

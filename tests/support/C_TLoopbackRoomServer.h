@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/C_TLoopbackPeer.h"
+#include "support/C_TLoopbackProbes.h"
 #include "utils/C_TByteArray.h"
 
 #include <QByteArray>
@@ -8,14 +9,19 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+
+class QTimer;
 
 class S_TMessage;
 
 // A small room server for the link tests: TCP and UDP on one port of
 // 127.0.0.1, records through the real framing (with its own AES object), on
 // a thread of its own. One client at a time. The script calls run on the
-// server's thread and return once done, so a test reads in order.
+// server's thread and return once done, so a test reads in order. As a room
+// server does, it answers every round-trip ping of its client, and with a
+// keep-alive set it pings a logged-in client itself.
 class C_TLoopbackRoomServer : public C_TLoopbackPeer
 {
     Q_OBJECT
@@ -61,6 +67,9 @@ public:
     // Sends the first `keep` bytes of the framed record, then closes.
     void SendPartialAndClose(S_TMessage* record, int keep);
     void CloseClient();
+    // Pings a logged-in client every intervalMs (0: never, the default).
+    void SetKeepAlive(int intervalMs);
+    int PingsSent() const { return m_pingsSent.load(); }
     // A datagram to the client's UDP endpoint (learnt from its datagrams),
     // from the server's port or from another one.
     void SendDatagram(const QByteArray& bytes, bool fromOtherPort = false);
@@ -77,10 +86,19 @@ public:
     QList<std::shared_ptr<S_TMessage>> KeptRecords();
 
 private:
+    void OnConnected() override;
     void OnTcpRecord(S_TMessage* record) override;
     void OnTcpReadError() override;
     void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;
     void Write(const QByteArray& bytes, int chunkSize);
+    void Ping();
+
+    // On the server's thread: the probes of the current client, and whether
+    // it logged in.
+    std::unique_ptr<C_TLoopbackProbes> m_probes;
+    bool m_loggedIn = false;
+    QTimer* m_keepAlive = nullptr;
+    std::atomic<int> m_pingsSent{0};
 
     // Under m_mutex.
     eLogin m_login = eLogin::Accept;

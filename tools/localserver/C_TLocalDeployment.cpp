@@ -1,6 +1,7 @@
 #include "C_TLocalDeployment.h"
 
 #include "support/C_TLoopbackLogicalRelay.h"
+#include "support/C_TLoopbackProbes.h"
 #include "support/C_TLoopbackRoomServer.h"
 
 #include "file/C_TRccMaker.h"
@@ -75,24 +76,21 @@ QJsonObject BodyOf(const C_TLoopbackBackend::S_TRequest& request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
-// Each run ciphers its room links with keys of its own.
-QList<C_TLocalDeployment::S_TRoom> WithSessionKeys(QList<C_TLocalDeployment::S_TRoom> rooms)
-{
-    for (C_TLocalDeployment::S_TRoom& room : rooms)
-        room.hexKey = RandomHex(16).toLatin1();
-    return rooms;
-}
-
 } // namespace
 
-C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log,
+C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const C_TLocalRooms& rooms,
                                        const QString& packagesFolder, const QByteArray& tokenSecret)
     : m_certificates(certificates)
     , m_log(std::move(log))
-    , m_accounts(Accounts())
-    , m_rooms(WithSessionKeys(Rooms()))
+    , m_accounts(rooms.Accounts())
+    , m_rooms(rooms.Rooms())
     , m_packages(ReadPackages(packagesFolder))
 {
+    // Each run ciphers its room links with keys of its own.
+    for (int room = 0; room < m_rooms.size(); ++room) {
+        m_hexKeys << RandomHex(16).toLatin1();
+        m_sessionIds << 0x5E5500ULL + static_cast<unsigned long long>(room + 1);
+    }
     for (const S_TAccount& account : m_accounts)
         m_authTokens << AuthToken(tokenSecret, account.email);
     for (int room = 0; room < m_rooms.size(); ++room) {
@@ -106,44 +104,6 @@ C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, 
 C_TLocalDeployment::~C_TLocalDeployment()
 {
     m_backend.reset(); // its thread answers from the tables below
-}
-
-QList<C_TLocalDeployment::S_TAccount> C_TLocalDeployment::Accounts()
-{
-    return {
-        {QStringLiteral("ann@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Ann"), 0xA1},
-        {QStringLiteral("bob@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Bob"), 0xB2},
-        {QStringLiteral("cleo@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Cleo"), 0xC3},
-    };
-}
-
-QList<C_TLocalDeployment::S_TRoom> C_TLocalDeployment::Rooms()
-{
-    return {
-        {QStringLiteral("1"),
-         QStringLiteral("Salon"),
-         QStringLiteral("SALON1"),
-         QStringLiteral("Sample"),
-         {},
-         0x5A10,
-         0},
-        {QStringLiteral("2"),
-         QStringLiteral("Atelier"),
-         QStringLiteral("ATELIER2"),
-         QStringLiteral("Sample"),
-         {},
-         0xA7E1,
-         1},
-        // Its package is in no catalogue: joining it shows how the client
-        // fails when a room's package cannot be had.
-        {QStringLiteral("3"),
-         QStringLiteral("Grenier"),
-         QStringLiteral("GRENIER3"),
-         QStringLiteral("Absent"),
-         {},
-         0x6E13,
-         2},
-    };
 }
 
 QList<C_TLocalDeployment::S_TPackage> C_TLocalDeployment::ReadPackages(const QString& folder)
@@ -205,19 +165,29 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
     for (int room = 0; room < m_rooms.size(); ++room) {
         const S_TRoom& record = m_rooms.at(room);
         S_TRoomServers servers;
-        servers.relay = std::make_unique<C_TLoopbackLogicalRelay>(record.hexKey, record.session);
+        const QByteArray& hexKey = m_hexKeys.at(room);
+        const unsigned long long session = m_sessionIds.at(room);
+        servers.relay = std::make_unique<C_TLoopbackLogicalRelay>(hexKey, session);
         servers.relay->SetRoomId(record.id.toULongLong());
+        // The table is the room's: whoever comes first creates it, and the
+        // servers keep the link alive as the client's idle rule expects.
+        servers.relay->SetFirstInCreates(true);
+        servers.relay->SetSessionOwner(m_accounts.at(record.owner).user);
+        servers.relay->SetPermanent(record.kind == C_TLocalRooms::eKind::Permanent);
+        servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
-            servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user,
-                                          static_cast<unsigned char>(account), account == record.owner);
+            // Slot 0 is the creator's, whoever comes first.
+            const auto slot = static_cast<unsigned char>(account + 1);
+            servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
+                                          account == record.owner);
             for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
-                kind->push_back(std::make_unique<C_TLoopbackRoomServer>(record.hexKey));
+                kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
                 // of the one seated.
                 kind->back()->SetKeepConnectedClient(true);
-                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, record.session,
-                                         static_cast<unsigned char>(account));
+                kind->back()->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
+                kind->back()->SetSession(C_TLoopbackRoomServer::eSession::Connect, session, slot);
                 // The session's description on each link lets the table start.
                 kind->back()->SetDescription(static_cast<unsigned short>(m_accounts.size()), 1,
                                              m_accounts.at(record.owner).user);
@@ -286,7 +256,7 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
     return QJsonObject{
         {QStringLiteral("id"), record.id},
         {QStringLiteral("name"), record.name},
-        {QStringLiteral("kind"), 1},
+        {QStringLiteral("kind"), static_cast<int>(record.kind)},
         {QStringLiteral("password"), QStringLiteral("0")},
         {QStringLiteral("description"), QStringLiteral("A room of the local deployment")},
         {QStringLiteral("meeting_code"), record.code},
@@ -307,13 +277,14 @@ QJsonObject C_TLocalDeployment::JoinJson(int room, int account) const
     const S_TRoomPorts& ports = m_ports.at(room);
     return QJsonObject{
         {QStringLiteral("token"), m_sessionTokens.at(room).at(account)},
-        {QStringLiteral("cryptkey"), QString::fromLatin1(record.hexKey)},
+        {QStringLiteral("cryptkey"), QString::fromLatin1(m_hexKeys.at(room))},
         {QStringLiteral("session"), QJsonObject{{QStringLiteral("key"), QStringLiteral("sk-") + record.id},
                                                 {QStringLiteral("code"), record.code},
                                                 {QStringLiteral("guests"), QString::number(m_accounts.size())},
                                                 {QStringLiteral("owner_id"), UserKey(m_accounts.at(record.owner).user)},
                                                 {QStringLiteral("package_key"), record.package}}},
-        {QStringLiteral("room"), QJsonObject{{QStringLiteral("name"), record.name}, {QStringLiteral("kind"), 1}}},
+        {QStringLiteral("room"),
+         QJsonObject{{QStringLiteral("name"), record.name}, {QStringLiteral("kind"), static_cast<int>(record.kind)}}},
         {QStringLiteral("logical"), Server({ports.logical})},
         {QStringLiteral("application"), Server({ports.logical})},
         {QStringLiteral("audio"), Server({ports.audio.at(account)})},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "C_TLocalRooms.h"
+
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TPingServers.h"
 
@@ -16,8 +18,9 @@ class C_TLoopbackLogicalRelay;
 class C_TLoopbackRoomServer;
 
 // A whole deployment on 127.0.0.1 for one machine: the backend's REST
-// service over TLS (a few accounts, their rooms with join codes, the package
-// catalogue with the sample table package) and, for each room, the room
+// service over TLS (the accounts and rooms of a rooms file, with their join
+// codes, and the package catalogue with the sample table package) and, for
+// each room, the room
 // servers its join answers point at: one logical relay that every
 // participant of the room shares (it also serves the application role), and
 // an audio, a video and a file server per account, since each of those
@@ -33,23 +36,8 @@ class C_TLoopbackRoomServer;
 class C_TLocalDeployment
 {
 public:
-    struct S_TAccount
-    {
-        QString email;
-        QString password;
-        QString nickname;
-        unsigned long long user = 0; // also the account's key, in hexadecimal
-    };
-    struct S_TRoom
-    {
-        QString id;
-        QString name;
-        QString code;      // the join code
-        QString package;   // the table package's key and name
-        QByteArray hexKey; // the session cipher key of its links
-        unsigned long long session = 0;
-        int owner = 0; // index of the owning account
-    };
+    using S_TAccount = C_TLocalRooms::S_TAccount;
+    using S_TRoom = C_TLocalRooms::S_TRoom;
 
     // A table package the catalogue offers: the file the client downloads.
     struct S_TPackage
@@ -66,8 +54,8 @@ public:
     // offers; the rooms' packages that are not there stay missing. The
     // accounts' sign-in tokens are made from tokenSecret (the data folder's),
     // so they outlive a restart.
-    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const QString& packagesFolder,
-                       const QByteArray& tokenSecret);
+    C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const C_TLocalRooms& rooms,
+                       const QString& packagesFolder, const QByteArray& tokenSecret);
     ~C_TLocalDeployment();
 
     // Listens everywhere, the backend on backendPort (0: any free port);
@@ -77,8 +65,8 @@ public:
     // "127.0.0.1:<port>", the form of the client's backend host list.
     QString BackendHost() const;
 
-    static QList<S_TAccount> Accounts();
-    static QList<S_TRoom> Rooms();
+    const QList<S_TAccount>& Accounts() const { return m_accounts; }
+    const QList<S_TRoom>& Rooms() const { return m_rooms; }
     // The packages of a folder, each read whole with its version; files that
     // are no table package are left out.
     static QList<S_TPackage> ReadPackages(const QString& folder);
@@ -119,6 +107,10 @@ private:
     const QList<S_TAccount> m_accounts;
     const QList<S_TRoom> m_rooms;
     const QList<S_TPackage> m_packages;
+    // By room: the session cipher key of its links, made for each run, and
+    // its session's id.
+    QList<QByteArray> m_hexKeys;
+    QList<unsigned long long> m_sessionIds;
     // Sign-in tokens come from the data folder's secret; seat tokens are
     // random per run: a seat is named only while this process runs, and
     // nobody guesses another participant's.

@@ -5,9 +5,12 @@
 // first start, with the secret its sign-in tokens come from (a client signed
 // in stays signed in across a restart), and beside them "network.conf", the client's override file
 // that points the client at it and trusts that authority for 127.0.0.1 only.
-// One line per request on standard output; SIGINT or SIGTERM stops it.
+// Its accounts and rooms come from a rooms file (--rooms, the format in
+// C_TLocalRooms.h) or from the built-in list. One line per request on
+// standard output; SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
 #include "C_TLocalDeployment.h"
+#include "C_TLocalRooms.h"
 
 #include "manager/CoreWiring.h"
 
@@ -102,7 +105,12 @@ int main(int argc, char** argv)
         QStringLiteral("folder"), QStringLiteral(CORVALE_LOCALSERVER_PACKAGES));
     parser.addOption(dataOption);
     parser.addOption(portOption);
+    const QCommandLineOption roomsOption(
+        QStringLiteral("rooms"),
+        QStringLiteral("JSON file of the accounts and rooms served (default: the built-in ones)."),
+        QStringLiteral("file"));
     parser.addOption(packagesOption);
+    parser.addOption(roomsOption);
     parser.process(app);
 
     bool portOk = false;
@@ -112,9 +120,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString data = QDir(parser.value(dataOption)).absolutePath();
+    C_TLocalRooms rooms = C_TLocalRooms::BuiltIn();
+    QString reason;
+    if (parser.isSet(roomsOption) && !rooms.ReadFile(parser.value(roomsOption), &reason)) {
+        Print(QStringLiteral("corvale-localserver: ") + reason);
+        return 2;
+    }
 
     C_TLocalCertificates certificates;
-    QString reason;
     switch (certificates.LoadOrMake(data, &reason)) {
     case C_TLocalCertificates::eOutcome::Failed:
         Print(QStringLiteral("corvale-localserver: no certificate: ") + reason);
@@ -137,7 +150,7 @@ int main(int argc, char** argv)
 
     // Received item and frame records build their items through these.
     InstallRecordFactories();
-    C_TLocalDeployment deployment(served, Print, parser.value(packagesOption), tokenSecret);
+    C_TLocalDeployment deployment(served, Print, rooms, parser.value(packagesOption), tokenSecret);
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;
@@ -166,10 +179,14 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    for (const C_TLocalDeployment::S_TAccount& account : C_TLocalDeployment::Accounts())
+    for (const C_TLocalRooms::S_TAccount& account : deployment.Accounts())
         Print(QStringLiteral("account %1 password %2").arg(account.email, account.password));
-    for (const C_TLocalDeployment::S_TRoom& room : C_TLocalDeployment::Rooms())
-        Print(QStringLiteral("room %1 join code %2").arg(room.name, room.code));
+    for (const C_TLocalRooms::S_TRoom& room : deployment.Rooms())
+        Print(QStringLiteral("room %1 join code %2 %3 owner %4 package %5")
+                  .arg(room.name, room.code,
+                       room.kind == C_TLocalRooms::eKind::Permanent ? QStringLiteral("permanent")
+                                                                    : QStringLiteral("ordinary"),
+                       deployment.Accounts().at(room.owner).email, room.package));
     for (const C_TLocalDeployment::S_TPackage& package : deployment.Packages())
         Print(QStringLiteral("package %1 version %2").arg(package.key, package.version));
     Print(QStringLiteral("client override %1").arg(clientConf));

@@ -1,0 +1,123 @@
+// A person's whole meeting on the local deployment, each state's picture kept
+// with the test's output: Ann signs in and joins the room "Salon", Bob joins
+// her, and both sit five minutes without touching anything, well past the
+// client's idle limit of 60 s, while the deployment's servers answer their
+// pings and keep their links alive. No link is closed; then Ann moves a token
+// and clicks another, and Bob sees both; Bob leaves and comes back to the
+// table as it stands; Cleo mistypes the join code and, from the join panel
+// the failure gives back, enters. Long on purpose: it is the one test that
+// sits in real time.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSitMs = 5 * 60 * 1000;
+const QString kIdleClose = QStringLiteral("CheckIdle() detect a to long inanctivity");
+const QString kDisconnected = QStringLiteral("UI Vorlequin > end of table");
+
+TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann-long"));
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob-long"));
+    ASSERT_TRUE(ann->Start(server.ClientConfFile())) << ann->Trace();
+    ASSERT_TRUE(ann->Place(0, 0));
+    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-01-sign-in.png"));
+    ASSERT_TRUE(ann->SignIn(server, QStringLiteral("ann@corvale.local")));
+    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-02-join-panel.png"));
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kTableEntered)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
+    Keep(PictureWithTokens(*ann, 4), QStringLiteral("meeting-03-table.png"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
+
+    // Either client ending its table ends the wait early.
+    QElapsedTimer sat;
+    sat.start();
+    const bool ended = C_TLoopbackPeer::WaitUntil(
+        [&] { return ann->Count(kDisconnected) + bob->Count(kDisconnected) > 0 || !ann->Running() || !bob->Running(); },
+        kSitMs);
+    EXPECT_FALSE(ended) << "after " << sat.elapsed() / 1000 << " s\n" << ann->Trace() << bob->Trace();
+    for (SeatedClient* who : {ann.get(), bob.get()})
+        EXPECT_EQ(who->Count(kIdleClose), 0) << who->Trace();
+
+    // Ann drags "east" and clicks "north", which switches its picture; Bob
+    // hears both.
+    ASSERT_TRUE(ann->Place(0, 0));
+    const std::vector<S_TTokenSpot> tokens = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_EQ(tokens.size(), 4u) << Describe(tokens);
+    const QPoint east = Extreme(tokens, false, 1, 0);
+    const QPoint north = Extreme(tokens, true, 0, -1);
+    ASSERT_TRUE(ann->Drag(east, east + QPoint(40, 80)));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Trace();
+    QPoint dropped;
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_TRUE(ann->Click(north));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token north switched"))) << ann->Trace();
+    const QString moved = QStringLiteral("token east updated at %1, %2 image 1").arg(dropped.x()).arg(dropped.y());
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > ") + moved)) << bob->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > token north updated at -96, -160 image 1"))) << bob->Trace();
+    const QImage annMoved = PictureWithTokens(*ann, 4);
+    Keep(annMoved, QStringLiteral("meeting-04-moved.png"));
+
+    // Bob leaves; Ann's table goes on.
+    EXPECT_EQ(UnexplainedErrors(bob->Output()).join(QLatin1Char('\n')).toStdString(), "") << bob->Trace();
+    bob.reset();
+    EXPECT_FALSE(ann->WaitFor(kDisconnected, 1, 3000)) << ann->Trace();
+    KeepScreen(QStringLiteral("meeting-05-bob-left.png"));
+
+    // He comes back (a client of his own again) to the table as it stands.
+    auto bobAgain = std::make_unique<SeatedClient>(QStringLiteral("bob-back"));
+    ASSERT_TRUE(Enter(*bobAgain, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bobAgain->WaitFor(kSessionStarted)) << bobAgain->Trace();
+    EXPECT_TRUE(bobAgain->Output().contains(
+        QStringLiteral("Sample > token east created at %1, %2 image 1").arg(dropped.x()).arg(dropped.y())))
+        << bobAgain->Trace();
+    ASSERT_TRUE(bobAgain->Place(0, 0));
+    const QImage bobBack = PictureWithTokens(*bobAgain, 4);
+    Keep(bobBack, QStringLiteral("meeting-06-bob-back.png"));
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(annMoved)), AroundTheirCentre(TokensIn(bobBack)), 4))
+        << Describe(TokensIn(annMoved)) << "/ " << Describe(TokensIn(bobBack));
+
+    // Cleo mistypes the code: the join ends and gives the join panel back,
+    // from which the right code enters.
+    SeatedClient cleo(QStringLiteral("cleo-long"));
+    ASSERT_TRUE(cleo.Start(server.ClientConfFile())) << cleo.Trace();
+    ASSERT_TRUE(cleo.SignIn(server, QStringLiteral("cleo@corvale.local")));
+    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("NOSUCH9")));
+    ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join ended with code"))) << cleo.Trace();
+    ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), 2)) << cleo.Trace();
+    KeepScreen(QStringLiteral("meeting-07-wrong-code.png"));
+    ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("Escape")));
+    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(cleo.WaitFor(kSessionStarted)) << cleo.Trace();
+    ASSERT_TRUE(cleo.Place(0, 0));
+    Keep(PictureWithTokens(cleo, 4), QStringLiteral("meeting-08-cleo.png"));
+
+    for (SeatedClient* who : {ann.get(), bobAgain.get(), &cleo}) {
+        EXPECT_TRUE(who->Running()) << who->Trace();
+        EXPECT_EQ(who->Count(kDisconnected), 0) << who->Trace();
+        EXPECT_EQ(UnexplainedErrors(who->Output()).join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
+    }
+}
+
+} // namespace

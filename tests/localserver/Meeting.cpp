@@ -1,0 +1,178 @@
+#include "Meeting.h"
+
+#include "LocalServerProcess.h"
+
+#include "support/C_TLoopbackPeer.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
+                                 const QString& code)
+{
+    if (!who.Start(server.ClientConfFile()))
+        return ::testing::AssertionFailure() << "the client did not start\n" << who.Trace();
+    const ::testing::AssertionResult signedIn = who.SignIn(server, address);
+    if (!signedIn)
+        return signedIn;
+    const ::testing::AssertionResult typed = who.TypeCode(code);
+    if (!typed)
+        return typed;
+    if (!who.WaitFor(kTableEntered))
+        return ::testing::AssertionFailure() << "no table\n"
+                                             << server.Lines().join('\n').toStdString() << "\n"
+                                             << who.Trace();
+    return ::testing::AssertionSuccess();
+}
+
+QStringList UnexplainedErrors(const QString& output)
+{
+    // The bridge's words for a script function it called and could not run.
+    static const QStringList kBridgeCalls = {QStringLiteral("LUA function doesn't exists"),
+                                             QStringLiteral("LUA error during"),
+                                             QStringLiteral("LUA function internal error")};
+    QStringList unexplained;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<ERROR>"))
+            && std::none_of(kBridgeCalls.begin(), kBridgeCalls.end(),
+                            [&](const QString& words) { return line.contains(words); }))
+            unexplained << line;
+    }
+    return unexplained;
+}
+
+std::vector<S_TTokenSpot> TokensIn(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
+    // 0 nothing, 1 red, 2 blue.
+    std::vector<unsigned char> colour(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int r = qRed(line[x]);
+            const int g = qGreen(line[x]);
+            const int b = qBlue(line[x]);
+            if (r > 150 && g < 90 && b < 90)
+                colour[static_cast<size_t>(y * width + x)] = 1;
+            else if (b > 150 && r < 90 && g < 130)
+                colour[static_cast<size_t>(y * width + x)] = 2;
+        }
+    }
+    constexpr int kMinimumPixels = 150;
+    std::vector<S_TTokenSpot> spots;
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        const unsigned char kind = colour[static_cast<size_t>(start)];
+        if (kind == 0)
+            continue;
+        long long sumX = 0;
+        long long sumY = 0;
+        int count = 0;
+        colour[static_cast<size_t>(start)] = 0;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width;
+            const int y = at / width;
+            sumX += x;
+            sumY += y;
+            ++count;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height)
+                    continue;
+                const size_t index = static_cast<size_t>(n[1] * width + n[0]);
+                if (colour[index] == kind) {
+                    colour[index] = 0;
+                    stack.push_back(n[1] * width + n[0]);
+                }
+            }
+        }
+        if (count >= kMinimumPixels)
+            spots.push_back({QPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count)), kind == 1});
+    }
+    return spots;
+}
+
+std::vector<S_TTokenSpot> AroundTheirCentre(std::vector<S_TTokenSpot> spots)
+{
+    if (spots.empty())
+        return spots;
+    QPoint sum;
+    for (const S_TTokenSpot& spot : spots)
+        sum += spot.centre;
+    const QPoint centre = sum / static_cast<int>(spots.size());
+    for (S_TTokenSpot& spot : spots)
+        spot.centre -= centre;
+    return spots;
+}
+
+std::string Describe(const std::vector<S_TTokenSpot>& spots)
+{
+    std::string text;
+    for (const S_TTokenSpot& spot : spots)
+        text += (spot.red ? "red " : "blue ") + std::to_string(spot.centre.x()) + "," + std::to_string(spot.centre.y())
+                + " ";
+    return text;
+}
+
+bool SameTokens(const std::vector<S_TTokenSpot>& a, const std::vector<S_TTokenSpot>& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const S_TTokenSpot& spot : a) {
+        const bool matched = std::any_of(b.begin(), b.end(), [&](const S_TTokenSpot& other) {
+            return other.red == spot.red && (other.centre - spot.centre).manhattanLength() <= tolerance;
+        });
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+QPoint Extreme(const std::vector<S_TTokenSpot>& spots, bool red, int dx, int dy)
+{
+    QPoint best;
+    int bestValue = std::numeric_limits<int>::min();
+    for (const S_TTokenSpot& spot : spots) {
+        const int value = spot.centre.x() * dx + spot.centre.y() * dy;
+        if (spot.red == red && value > bestValue) {
+            bestValue = value;
+            best = spot.centre;
+        }
+    }
+    return best;
+}
+
+bool LoggedPlace(const QString& output, const QString& token, const QString& action, QPoint* place, int* image)
+{
+    const QRegularExpression line(QStringLiteral("Sample > token %1 %2 at (-?\\d+), (-?\\d+) image (\\d+)")
+                                      .arg(QRegularExpression::escape(token), action));
+    QRegularExpressionMatch last;
+    auto it = line.globalMatch(output);
+    while (it.hasNext())
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+    if (image != nullptr)
+        *image = last.captured(3).toInt();
+    return true;
+}
+
+QImage PictureWithTokens(SeatedClient& who, size_t count)
+{
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = who.Picture(QStringLiteral("corvale"));
+            return TokensIn(picture).size() == count;
+        },
+        kMeetingWaitMs);
+    return picture;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "SeatedClient.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class LocalServerProcess;
+
+// What the meeting tests do and read at a table of the sample package:
+// entering a room as a person does, and the tokens a board picture shows.
+
+inline constexpr int kMeetingWaitMs = 30000;
+
+// Starts the participant's client, signs it in through its panels and joins
+// the room by its code; succeeds once its window shows the table.
+::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
+                                 const QString& code);
+
+// The error lines of a client's output that no step explains: every one but
+// the script bridge's reports of a script function it called and could not
+// run (the sample package defines few of them).
+QStringList UnexplainedErrors(const QString& output);
+
+// A token as a board shows it: a disc of one of the sample's two pictures.
+struct S_TTokenSpot
+{
+    QPoint centre;
+    bool red = false;
+};
+
+// The sample's pictures are a red and a blue disc on a beige board: the
+// discs of a window picture, found by colour and grouped into connected
+// areas (smaller areas are edges of windows and text).
+std::vector<S_TTokenSpot> TokensIn(const QImage& picture);
+// The spots placed around their common centre: boards of windows the window
+// manager put at slightly different places compare equal.
+std::vector<S_TTokenSpot> AroundTheirCentre(std::vector<S_TTokenSpot> spots);
+std::string Describe(const std::vector<S_TTokenSpot>& spots);
+// Whether both pictures show the same tokens: as many, of the same colours,
+// each within the tolerance of one in the other picture.
+bool SameTokens(const std::vector<S_TTokenSpot>& a, const std::vector<S_TTokenSpot>& b, int tolerance);
+// The spot of that colour furthest along the direction (dx, dy).
+QPoint Extreme(const std::vector<S_TTokenSpot>& spots, bool red, int dx, int dy);
+// The place a line of the sample's log gives ("... at X, Y image I"), the
+// last such line about that token and that action.
+bool LoggedPlace(const QString& output, const QString& token, const QString& action, QPoint* place, int* image);
+// The window's picture once it shows that many tokens (the board draws a
+// little after the session starts).
+QImage PictureWithTokens(SeatedClient& who, size_t count);

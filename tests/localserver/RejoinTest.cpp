@@ -1,0 +1,56 @@
+// One client process joins the same room three times: after its links were
+// cut (the deployment killed and started again on the same port), the end-of-
+// table dialog's answer takes it back, and every join shows the board the
+// first one showed, its pictures loaded again, without an error line.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
+
+TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    const QString port = server.BackendPort();
+
+    SeatedClient ann(QStringLiteral("ann-rejoin"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage first = PictureWithTokens(ann, 4);
+    Keep(first, QStringLiteral("rejoin-1.png"));
+    const std::vector<S_TTokenSpot> tokens = TokensIn(first);
+    ASSERT_EQ(tokens.size(), 4u) << Describe(tokens);
+
+    for (int join = 2; join <= 3; ++join) {
+        SCOPED_TRACE("join " + std::to_string(join));
+        server.Kill();
+        ASSERT_TRUE(ann.WaitFor(kDisconnectShown, join - 1, 20000)) << ann.Trace();
+        ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kTableEntered, join, 40000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kSessionStarted, join)) << ann.Trace();
+        const QImage again = PictureWithTokens(ann, 4);
+        Keep(again, QStringLiteral("rejoin-%1.png").arg(join));
+        EXPECT_TRUE(SameTokens(tokens, TokensIn(again), 4)) << Describe(tokens) << "/ " << Describe(TokensIn(again));
+    }
+    for (const QString& error : {QStringLiteral("Create ressource fail"),
+                                 QStringLiteral("Removing invalid global item"), QStringLiteral("bad table")})
+        EXPECT_EQ(ann.Count(error), 0) << error.toStdString() << "\n" << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
+    EXPECT_TRUE(ann.Running());
+}
+
+} // namespace
