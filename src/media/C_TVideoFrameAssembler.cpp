@@ -54,9 +54,11 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
         return e_Insert::Duplicate;
     const size_t slice = length - offset;
     if (pending.codec != video.codec || pending.bytes + slice > kMaxFrameBytes) {
+        // A frame that changes codec midway or outgrows any real picture is a lie: all of it goes.
+        const bool tooLarge = pending.codec == video.codec;
         m_pending.erase(header.timestamp);
         ++m_dropped;
-        return e_Insert::TooLarge;
+        return tooLarge ? e_Insert::TooLarge : e_Insert::BadHeader;
     }
     S_TPacket& packet = pending.packets[sequence];
     packet.bytes.assign(payload + offset, payload + length);
