@@ -13,7 +13,8 @@ std::unique_ptr<C_TQtCaptureModule> C_TQtCaptureModule::Create(const QByteArray&
 }
 
 C_TQtCaptureModule::C_TQtCaptureModule(const QByteArray& uniqueId)
-    : C_TVideoCaptureModuleBase(uniqueId, C_TVideoDeviceInfoBase::PresetRows(true, true, true)), m_deviceName(uniqueId)
+    : C_TVideoCaptureModuleBase(uniqueId, C_TVideoDeviceInfoBase::PresetRows(true, true, true))
+    , m_deviceName(uniqueId)
 {
     m_surface = new C_TQtVideoSurface([this](const uint8_t* uyvy, size_t length, int width, int height) {
         S_TVideoCaptureCapability info;
@@ -47,5 +48,6 @@ bool C_TQtCaptureModule::StartInBackground(const S_TVideoCaptureCapability& pres
 
 void C_TQtCaptureModule::StopInBackground()
 {
-    QMetaObject::invokeMethod(m_surface, [this] { m_surface->Close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_surface, [this] { m_surface->Close(); }, Qt::BlockingQueuedConnection);
 }

@@ -7,7 +7,10 @@
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
 
-C_TQtVideoSurface::C_TQtVideoSurface(Sink sink) : m_sink(std::move(sink)) {}
+C_TQtVideoSurface::C_TQtVideoSurface(Sink sink)
+    : m_sink(std::move(sink))
+{
+}
 
 C_TQtVideoSurface::~C_TQtVideoSurface()
 {
@@ -61,8 +64,7 @@ bool C_TQtVideoSurface::present(const QVideoFrame& frame)
         libyuv::ARGBToUYVY(bits, stride, m_converted.data(), width * 2, width, height);
         uyvy = m_converted.data();
         break;
-    default:
-        break;
+    default: break;
     }
     if (uyvy != nullptr && m_sink)
         m_sink(uyvy, size, width, height);

@@ -21,9 +21,9 @@ void ToYuv(const QColor& colour, uint8_t& y, uint8_t& u, uint8_t& v)
 } // namespace
 
 C_TSyntheticCaptureModule::C_TSyntheticCaptureModule(const S_TSyntheticCameraConfig& config)
-    : C_TVideoCaptureModuleBase(config.uniqueId, C_TVideoDeviceInfoBase::PresetRows(
-                                                     config.has352x288, config.has640x480, config.has1280x720)),
-      m_config(config)
+    : C_TVideoCaptureModuleBase(
+        config.uniqueId, C_TVideoDeviceInfoBase::PresetRows(config.has352x288, config.has640x480, config.has1280x720))
+    , m_config(config)
 {
 }
 
@@ -92,7 +92,8 @@ void C_TSyntheticCaptureModule::Deliver(S_TVideoCaptureCapability preset)
     info.videoType = S_TVideoCaptureCapability::kTypeUYVY;
     auto next = std::chrono::steady_clock::now();
     for (unsigned int index = 0;; ++index) {
-        const bool stalled = m_config.stallAfterFrames >= 0 && index >= static_cast<unsigned int>(m_config.stallAfterFrames);
+        const bool stalled =
+            m_config.stallAfterFrames >= 0 && index >= static_cast<unsigned int>(m_config.stallAfterFrames);
         if (!stalled) {
             Paint(picture, preset.width, preset.height, m_config.colour, index);
             if (IncomingFrame(picture.data(), picture.size(), info, 0))

@@ -47,7 +47,8 @@ S_TVideoCaptureCapability C_TVideoCaptureModuleBase::PresetFor(const S_TVideoCap
 }
 
 C_TVideoCaptureModuleBase::C_TVideoCaptureModuleBase(QByteArray uniqueId, std::vector<S_TVideoCaptureCapability> rows)
-    : m_uniqueId(std::move(uniqueId)), m_rows(std::move(rows))
+    : m_uniqueId(std::move(uniqueId))
+    , m_rows(std::move(rows))
 {
     m_capability.width = 640;
     m_capability.height = 480;
@@ -183,8 +184,7 @@ bool C_TVideoCaptureModuleBase::IncomingFrame(const uint8_t* uyvy, size_t length
     }
     C_TVideoFrame frame = C_TVideoFrame::FromUYVY(uyvy, length, width, height);
     frame.SetRotation(m_rotation);
-    frame.SetCaptureTimeMs(captureTimeMs != 0 ? captureTimeMs
-                                              : static_cast<int64_t>(C_TDatetime::currentTimestamp()));
+    frame.SetCaptureTimeMs(captureTimeMs != 0 ? captureTimeMs : static_cast<int64_t>(C_TDatetime::currentTimestamp()));
     std::lock_guard<std::mutex> lock(m_callbackMutex);
     if (m_callback != nullptr)
         m_callback->OnIncomingCapturedFrame(frame);

@@ -10,7 +10,14 @@
 class C_TVideoDepacketizer
 {
 public:
-    enum class e_Result { Ok, UnknownCodec, Truncated, BadDescriptor, Empty };
+    enum class e_Result
+    {
+        Ok,
+        UnknownCodec,
+        Truncated,
+        BadDescriptor,
+        Empty
+    };
 
     // Fills video's descriptor and answers where the frame's bytes start in
     // offset; Ok only when at least one frame byte follows the descriptor.
@@ -18,6 +25,5 @@ public:
                           size_t& offset);
     // Whether the first packet of a frame starts a key frame, read from the
     // bitstream rather than from the sender's word.
-    static bool StartsKeyFrame(uint8_t codec, const S_TRtpVideoHeader& video, const uint8_t* frameBytes,
-                               size_t length);
+    static bool StartsKeyFrame(uint8_t codec, const S_TRtpVideoHeader& video, const uint8_t* frameBytes, size_t length);
 };

@@ -31,8 +31,8 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
                                                                 size_t length)
 {
     const S_TRtpVideoHeader& video = header.video;
-    if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9)
-        || video.width == 0 || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
+    if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
+        || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
         return e_Insert::BadHeader;
     S_TRtpVideoHeader parsed = video;
     size_t offset = 0;
@@ -64,8 +64,8 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     packet.bytes.assign(payload + offset, payload + length);
     packet.first = video.isFirstPacket;
     packet.marker = header.marker;
-    packet.keyStart = video.isFirstPacket
-                      && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
+    packet.keyStart =
+        video.isFirstPacket && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
     pending.bytes += slice;
     Flush();
     return e_Insert::Accepted;

@@ -35,7 +35,15 @@ public:
     static constexpr uint16_t kMaxWidth = 1920;
     static constexpr uint16_t kMaxHeight = 1080;
 
-    enum class e_Insert { Accepted, Duplicate, TooOld, BadHeader, BadPayload, TooLarge };
+    enum class e_Insert
+    {
+        Accepted,
+        Duplicate,
+        TooOld,
+        BadHeader,
+        BadPayload,
+        TooLarge
+    };
 
     // header is the packet's RTP header with its video part; payload holds
     // the descriptor and the frame's slice.

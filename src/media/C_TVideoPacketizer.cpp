@@ -14,7 +14,11 @@ bool HasVp8Extension(const S_TVp8Descriptor& d)
 
 C_TVideoPacketizer::C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame,
                                        const uint8_t* frame, size_t size, size_t maxPayload)
-    : m_codec(codec), m_header(header), m_keyFrame(keyFrame), m_frame(frame), m_size(size)
+    : m_codec(codec)
+    , m_header(header)
+    , m_keyFrame(keyFrame)
+    , m_frame(frame)
+    , m_size(size)
 {
     if (codec != S_TRtpVideoHeader::kCodecVp8 && codec != S_TRtpVideoHeader::kCodecVp9)
         return;

@@ -13,8 +13,8 @@ class C_TVideoPacketizer
 {
 public:
     // codec is an RTP video codec number (S_TRtpVideoHeader::kCodecVp8 or kCodecVp9).
-    C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame, const uint8_t* frame,
-                       size_t size, size_t maxPayload);
+    C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame, const uint8_t* frame, size_t size,
+                       size_t maxPayload);
 
     // Zero for an unknown codec, an empty frame or a payload too small for a descriptor.
     size_t PacketCount() const { return m_count; }

@@ -41,9 +41,9 @@ bool C_TVpxDecoder::Decode(const uint8_t* bytes, size_t size, C_TVideoFrame& out
         return false;
     C_TVideoFrame frame(static_cast<int>(image->d_w), static_cast<int>(image->d_h));
     libyuv::I420Copy(image->planes[VPX_PLANE_Y], image->stride[VPX_PLANE_Y], image->planes[VPX_PLANE_U],
-                     image->stride[VPX_PLANE_U], image->planes[VPX_PLANE_V], image->stride[VPX_PLANE_V],
-                     frame.DataY(), frame.StrideY(), frame.DataU(), frame.StrideUV(), frame.DataV(),
-                     frame.StrideUV(), frame.Width(), frame.Height());
+                     image->stride[VPX_PLANE_U], image->planes[VPX_PLANE_V], image->stride[VPX_PLANE_V], frame.DataY(),
+                     frame.StrideY(), frame.DataU(), frame.StrideUV(), frame.DataV(), frame.StrideUV(), frame.Width(),
+                     frame.Height());
     out = std::move(frame);
     return true;
 }

@@ -57,7 +57,8 @@ public:
     bool Reconfigure(const S_TSettings& settings);
     // Encodes one picture (scaled to the configured size when it differs);
     // each packet that results goes to onImage on this thread.
-    bool Encode(const C_TVideoFrame& frame, bool forceKeyFrame, const std::function<void(const S_TEncodedImage&)>& onImage);
+    bool Encode(const C_TVideoFrame& frame, bool forceKeyFrame,
+                const std::function<void(const S_TEncodedImage&)>& onImage);
 
 private:
     void Close();

@@ -18,7 +18,7 @@ struct S_TVideoCaptureCapability
 
     bool operator==(const S_TVideoCaptureCapability& other) const
     {
-        return width == other.width && height == other.height && maxFPS == other.maxFPS
-               && videoType == other.videoType && interlaced == other.interlaced;
+        return width == other.width && height == other.height && maxFPS == other.maxFPS && videoType == other.videoType
+               && interlaced == other.interlaced;
     }
 };

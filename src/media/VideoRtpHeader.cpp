@@ -21,14 +21,10 @@ uint32_t GetLittle(const char* at, int width)
 uint8_t RotationCode(int degrees)
 {
     switch (degrees) {
-    case 90:
-        return 1;
-    case 180:
-        return 2;
-    case 270:
-        return 3;
-    default:
-        return 0;
+    case 90: return 1;
+    case 180: return 2;
+    case 270: return 3;
+    default: return 0;
     }
 }
 

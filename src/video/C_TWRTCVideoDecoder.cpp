@@ -24,7 +24,9 @@ void C_TWRTCVideoDecoder::SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
-C_TWRTCVideoDecoder::C_TWRTCVideoDecoder(unsigned int streamId) : QThread(nullptr), m_streamId(streamId)
+C_TWRTCVideoDecoder::C_TWRTCVideoDecoder(unsigned int streamId)
+    : QThread(nullptr)
+    , m_streamId(streamId)
 {
     int fps = 0;
     if (_hooks.rendererFps && _hooks.rendererFps(fps))

@@ -29,7 +29,12 @@ class I_TVideoRender;
 class C_TWRTCVideoDecoder : public QThread
 {
 public:
-    enum e_RunState : int { Waiting = 0, Decoding = 1, Stopping = 2 };
+    enum e_RunState : int
+    {
+        Waiting = 0,
+        Decoding = 1,
+        Stopping = 2
+    };
     static constexpr unsigned long kIdleStepMs = 250;
 
     // Calls into the core, the room and the resources, installed at start-up.

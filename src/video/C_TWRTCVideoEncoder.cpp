@@ -27,15 +27,18 @@ void C_TWRTCVideoEncoder::SetHooks(const S_THooks& hooks)
 }
 
 C_TWRTCVideoEncoder::C_TWRTCVideoEncoder(unsigned int resId, int codecType, int sourceId)
-    : m_resId(resId), m_sourceId(sourceId), m_codecType(codecType),
-      m_payloadType(static_cast<uint8_t>(S_TRtpHeader::kPayloadVideoBase + codecType))
+    : m_resId(resId)
+    , m_sourceId(sourceId)
+    , m_codecType(codecType)
+    , m_payloadType(static_cast<uint8_t>(S_TRtpHeader::kPayloadVideoBase + codecType))
 {
     m_settings.codecType = codecType;
     m_settings.maxFps = kDefaultFrameRate;
     m_settings.threads = 4;
     m_hasCodec = codecType == kCodecVp8 || codecType == kCodecVp9;
     if (m_hasCodec)
-        LOG1(QStringLiteral("VideoEncoder Create OK ") + QString::fromLatin1(C_TVpxEncoder::ImplementationName(codecType)));
+        LOG1(QStringLiteral("VideoEncoder Create OK ")
+             + QString::fromLatin1(C_TVpxEncoder::ImplementationName(codecType)));
     else
         LOG_ERROR(QStringLiteral("VideoEncoder Create Fail"));
     int fps = 0;
@@ -74,8 +77,8 @@ void C_TWRTCVideoEncoder::UpdateRates()
     if (bandwidth == nullptr)
         return;
     const int source = C_TBandwitdthManager::Video;
-    const float share = m_sourceId == kWebcamSource ? bandwidth->m_video_share_webcam.load()
-                                                    : bandwidth->m_video_share_other.load();
+    const float share =
+        m_sourceId == kWebcamSource ? bandwidth->m_video_share_webcam.load() : bandwidth->m_video_share_other.load();
     const auto kbps = [share](unsigned int bytesPerSecond) {
         return static_cast<unsigned int>(static_cast<int>(share * static_cast<float>(bytesPerSecond)) / 125);
     };

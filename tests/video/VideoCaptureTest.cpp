@@ -99,7 +99,7 @@ TEST(VideoDeviceInfo, BestMatchIsTheSmallestRowLargeEnoughElseTheLargest)
     {
         int width, height;
         int index, matchedWidth;
-    } cases[] = {{320, 240, 0, 352}, {352, 288, 0, 352}, {353, 200, 1, 640},
+    } cases[] = {{320, 240, 0, 352},  {352, 288, 0, 352},    {353, 200, 1, 640},
                  {640, 481, 2, 1280}, {1920, 1080, 2, 1280}, {0, 0, 0, 352}};
     for (const auto& c : cases) {
         S_TVideoCaptureCapability matched;
@@ -123,9 +123,9 @@ TEST(VideoCaptureModule, StartRulesAndPresetChoice)
         int result;
         int presetWidth, presetHeight;
     } cases[] = {
-        {640, 480, 61, -1, 0, 0},        {640, 480, 60, 0, 640, 480},    {640, 480, -1, -1, 0, 0},
-        {800, 600, 30, 0, 640, 480},     {1280, 720, 30, 0, 1280, 720}, {1920, 1080, 30, -1, 0, 0},
-        {320, 240, 30, 0, 192, 144},     {352, 100, 30, 0, 352, 288},    {0, 480, 30, -1, 0, 0},
+        {640, 480, 61, -1, 0, 0},    {640, 480, 60, 0, 640, 480},   {640, 480, -1, -1, 0, 0},
+        {800, 600, 30, 0, 640, 480}, {1280, 720, 30, 0, 1280, 720}, {1920, 1080, 30, -1, 0, 0},
+        {320, 240, 30, 0, 192, 144}, {352, 100, 30, 0, 352, 288},   {0, 480, 30, -1, 0, 0},
         {640, 0, 30, -1, 0, 0},
     };
     S_TSyntheticCameraConfig config;
@@ -187,7 +187,7 @@ TEST(VideoCaptureModule, RefusesPicturesOfBadSizeOrTooFewBytes)
     {
         int width, height;
         size_t length;
-    } cases[] = {{0, 480, bytes.size()}, {640, 0, bytes.size()}, {639, 480, bytes.size()},
+    } cases[] = {{0, 480, bytes.size()},   {640, 0, bytes.size()},       {639, 480, bytes.size()},
                  {640, 479, bytes.size()}, {640, 480, bytes.size() - 1}, {-2, 480, bytes.size()}};
     for (const auto& c : cases) {
         const S_TVideoCaptureCapability info{c.width, c.height, 30, S_TVideoCaptureCapability::kTypeUYVY, false};

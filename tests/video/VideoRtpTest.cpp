@@ -161,17 +161,17 @@ TEST(VideoDepacketizer, RefusesTruncatedAndLyingDescriptors)
         R result;
     } cases[] = {
         {2, {}, R::Empty},
-        {2, {0x10}, R::Truncated},                   // descriptor, no frame byte
-        {2, {0x80}, R::Truncated},                   // X bit without the extension byte
-        {2, {0x80, 0x80}, R::Truncated},             // I without the picture id
-        {2, {0x80, 0x80, 0x81}, R::Truncated},       // long picture id cut
-        {2, {0x80, 0x40}, R::Truncated},             // L without TL0PICIDX
-        {2, {0x80, 0x20}, R::Truncated},             // T without its byte
+        {2, {0x10}, R::Truncated},             // descriptor, no frame byte
+        {2, {0x80}, R::Truncated},             // X bit without the extension byte
+        {2, {0x80, 0x80}, R::Truncated},       // I without the picture id
+        {2, {0x80, 0x80, 0x81}, R::Truncated}, // long picture id cut
+        {2, {0x80, 0x40}, R::Truncated},       // L without TL0PICIDX
+        {2, {0x80, 0x20}, R::Truncated},       // T without its byte
         {2, {0x80, 0xF0, 0x81, 0x01, 0x02, 0x03}, R::Truncated},
-        {3, {0x80}, R::Truncated},                   // VP9 I without the picture id
-        {3, {0x20, 0x00}, R::Truncated},             // VP9 L, non-flexible, without TL0PICIDX
+        {3, {0x80}, R::Truncated},                             // VP9 I without the picture id
+        {3, {0x20, 0x00}, R::Truncated},                       // VP9 L, non-flexible, without TL0PICIDX
         {3, {0x50, 0x01, 0x01, 0x01, 0x00}, R::BadDescriptor}, // more than three references
-        {3, {0x02, 0x18, 0x01}, R::Truncated},       // scalability structure cut
+        {3, {0x02, 0x18, 0x01}, R::Truncated},                 // scalability structure cut
         {4, {0x10, 0x00}, R::UnknownCodec},
         {0, {0x10, 0x00}, R::UnknownCodec},
         {2, {0x10, 0x00}, R::Ok},
@@ -247,7 +247,7 @@ TEST(VideoFrameAssembler, OrdersAcrossTheSequenceWrapAndDropsDuplicates)
     S_TPacketMaker maker;
     maker.sequence = 65533;
     C_TVideoFrameAssembler assembler;
-    auto key = maker.Frame(1, true, 3000);  // 65533, 65534, 65535
+    auto key = maker.Frame(1, true, 3000);    // 65533, 65534, 65535
     auto delta = maker.Frame(2, false, 2000); // 0, 1
     EXPECT_EQ(Insert(assembler, key[2]), E::Accepted);
     EXPECT_EQ(Insert(assembler, key[0]), E::Accepted);
@@ -290,7 +290,7 @@ TEST(VideoFrameAssembler, RefusesHostileHeadersAndBoundsIncompleteFrames)
         uint8_t codec;
         uint16_t width;
         uint16_t height;
-    } cases[] = {{"width 0", 2, 0, 240},      {"height 0", 2, 320, 0},      {"too wide", 2, 1921, 1080},
+    } cases[] = {{"width 0", 2, 0, 240},      {"height 0", 2, 320, 0},        {"too wide", 2, 1921, 1080},
                  {"too high", 2, 1920, 1081}, {"unknown codec", 0, 320, 240}, {"H.264", 4, 320, 240}};
     for (const auto& c : cases) {
         C_TVideoFrameAssembler assembler;

@@ -311,9 +311,8 @@ TEST_F(VideoEncoderTest, RoundTripThroughShuffledPacketsKeepsThePicture)
     world.Install();
     C_TWRTCVideoDecoder decoder(77);
     decoder.Init(0, 320, 240);
-    ASSERT_TRUE(WaitUntil([&] {
-        return decoder.IncommingPacket(nullptr, 0, S_TRtpHeader()) != -1;
-    })) << "the thread made its assembler";
+    ASSERT_TRUE(WaitUntil([&] { return decoder.IncommingPacket(nullptr, 0, S_TRtpHeader()) != -1; }))
+        << "the thread made its assembler";
 
     C_TWRTCVideoEncoder encoder(77, C_TWRTCVideoEncoder::kCodecVp8, 10);
     encoder.Init(320, 240);
