@@ -112,7 +112,9 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
                       && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
     pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
     pending.packets.insert(at, packet);
-    Flush();
+    // Only a frame completing, or too many pending, changes what can leave.
+    if (IsComplete(pending) || m_pendingCount > kMaxPendingFrames)
+        Flush();
     return e_Insert::Accepted;
 }
 
