@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
-  qtbase5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev-tools libqt5svg5-dev
+  qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5opengl5-dev qttools5-dev-tools libqt5svg5-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   liblua5.2-dev lua-socket lua-socket-dev
   libcrypto++-dev libcjson-dev zlib1g-dev qtkeychain-qt5-dev
   libopus-dev libvpx-dev libyuv-dev libwebrtc-audio-processing-dev libspeexdsp-dev libpulse-dev

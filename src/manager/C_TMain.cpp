@@ -364,6 +364,8 @@ void C_TMain::Init()
 
     CheckConfAskToRemoveConf();
     InitConf();
+    // The cameras present at start reach the log.
+    m_videoManager->GetVideoDevices();
 
     // The logo cache reads the files it kept from the last run.
     C_TKessaCache::Create(paths->GetCachePath() + QStringLiteral("Kessa/"));

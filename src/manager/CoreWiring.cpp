@@ -54,6 +54,7 @@
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
+#include "resources/C_TResourceStreamVideoProvider.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -61,7 +62,10 @@
 #include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
 #include "video/C_TVideoManager.h"
+#include "video/C_TWRTCVideoDecoder.h"
+#include "video/C_TWRTCVideoEncoder.h"
 #include "video/I_TVideoCaptureDevice.h"
+#include "video/VideoCaptureChoice.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKResource.h"
 #include "zek/C_ZEKSynchObject.h"
@@ -1143,6 +1147,67 @@ C_TVideoManager::S_THooks VideoHooks()
     return hooks;
 }
 
+// The video kit: the camera backend media.conf chooses, the webcam frame
+// rate for the coders, and the room and resources for the decoders.
+bool RendererFps(int& fps)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || !core->ConfExists(C_TMain::WEBCAM_RENDERER_FPS))
+        return false;
+    fps = core->GetConf(C_TMain::WEBCAM_RENDERER_FPS);
+    return true;
+}
+
+void InstallVideoHooks()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    C_TVideoCaptureFactory::Install(
+        ChooseVideoCaptureBackend(paths != nullptr ? paths->GetUserPath() + QStringLiteral("CustomConf/") : QString()));
+    C_TWRTCVideoEncoder::SetHooks({RendererFps});
+    C_TWRTCVideoDecoder::S_THooks decoder;
+    decoder.rendererFps = RendererFps;
+    decoder.tableRunning = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_tableStarted.load();
+    };
+    decoder.framesWanted = [] {
+        C_TRoom* room = Room();
+        if (room == nullptr)
+            return false;
+        const C_ZEKUser* me = room->GetMe();
+        return (me != nullptr && me->GetVideoReceiveZone() != 0) || room->GetUserIDMediaFollow() != 0;
+    };
+    // The core keeps no webcam views per remote slot: a stream shown in a slot
+    // reaches its resource, which the slot's views show.
+    decoder.renderers = [](unsigned int streamId, I_TVideoRender*& first, I_TVideoRender*& second) {
+        first = nullptr;
+        second = nullptr;
+        const C_TRoom* room = Room();
+        if (room == nullptr)
+            return false;
+        const int slot = room->GetSlotForWebCam(static_cast<long long>(streamId));
+        return slot >= 0 && slot < 255;
+    };
+    decoder.updateResFromFrame = [](unsigned int streamId, const QImage& frame, I_TVideoRender* first,
+                                    I_TVideoRender* second) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_resourceManager == nullptr)
+            return;
+        auto* provider = dynamic_cast<C_TResourceStreamVideoProvider*>(
+            core->m_resourceManager->GetResourceContentProvider(I_TResource::TVideoStream));
+        if (provider != nullptr)
+            provider->UpdateResFromFrame(streamId, frame, first, second);
+    };
+    C_TWRTCVideoDecoder::SetHooks(decoder);
+}
+
+void RemoveVideoHooks()
+{
+    C_TWRTCVideoDecoder::SetHooks({});
+    C_TWRTCVideoEncoder::SetHooks({});
+    C_TVideoCaptureFactory::Install({});
+}
+
 // Once the room holds the local participant's description, the own user is created.
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
 {
@@ -1363,6 +1428,7 @@ void InstallCoreWiring()
     InstallScriptServices();
     InstallRoomHooks();
     InstallModuleInterface();
+    InstallVideoHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -1403,6 +1469,7 @@ void RemoveCoreWiring()
     RemoveScriptServices();
     RemoveRoomHooks();
     RemoveModuleInterface();
+    RemoveVideoHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance())

@@ -1,5 +1,7 @@
 #include "video/C_TVideoManager.h"
 
+#include "media/C_TVideoCaptureFactory.h"
+#include "utils/LogMacros.h"
 #include "video/I_TVideoCaptureDevice.h"
 
 std::atomic<bool> C_TVideoManager::m_cpu_slow{false};
@@ -22,6 +24,28 @@ C_TVideoManager::~C_TVideoManager()
 {
     for (auto& source : m_sources)
         source.second->StopCapture();
+}
+
+QHash<QString, QString> C_TVideoManager::GetVideoDevices() const
+{
+    QHash<QString, QString> devices;
+    const std::unique_ptr<I_TVideoDeviceInfo> info = C_TVideoCaptureFactory::CreateDeviceInfo();
+    const uint32_t count = info->NumberOfDevices();
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[1024] = {};
+        char uniqueId[1024] = {};
+        if (info->GetDeviceName(i, name, sizeof(name), uniqueId, sizeof(uniqueId)) != 0)
+            continue;
+        const QString id = QString::fromUtf8(uniqueId);
+        if (devices.contains(id))
+            continue;
+        devices.insert(id, QString::fromUtf8(name));
+        LOG1(QStringLiteral("VIDEO >  C_TVideoManager::GetVideoDevices() > device ") + id + QStringLiteral(" : ")
+             + QString::fromUtf8(name));
+    }
+    if (devices.isEmpty())
+        LOG_ERROR(QStringLiteral("VIDEO >  C_TVideoManager::GetVideoDevices() > NO VIDEO DEVICE FOUND "));
+    return devices;
 }
 
 void C_TVideoManager::SetAllowCam(bool allow)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -42,6 +45,10 @@ public:
     // webcam source there is nothing to start or stop.
     virtual void SetAllowCam(bool allow);
     bool IsCamAllowed() const { return m_camAllowed; }
+
+    // A new list of the cameras present, unique id -> name, from the capture
+    // backend the start-up unit installed; empty (and logged) without one.
+    QHash<QString, QString> GetVideoDevices() const;
 
     // Source n takes that device (the one it had is stopped and deleted) and
     // learns its number; a null device only removes the source.

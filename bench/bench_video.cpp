@@ -1,0 +1,180 @@
+// The webcam's video path against the raw work it cannot avoid:
+// - the encoder driver (a picture in, its RTP packets with their 20-byte
+//   headers and records out) against libvpx alone encoding the same
+//   pictures with the same settings;
+// - a frame packetised and put back together by the assembler against
+//   memcpy of the bytes the path must move: each byte into its packet and
+//   back into the frame.
+#include "media/C_TSyntheticCaptureModule.h"
+#include "media/C_TVideoFrame.h"
+#include "media/C_TVideoFrameAssembler.h"
+#include "media/C_TVideoPacketizer.h"
+#include "media/VideoRtpHeader.h"
+#include "network/C_TBandwitdthManager.h"
+#include "video/C_TWRTCVideoEncoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include "BenchRatios.h"
+
+#include <vpx/vp8cx.h>
+#include <vpx/vpx_encoder.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kPictures = 30;
+
+std::vector<C_TVideoFrame> Pictures()
+{
+    std::vector<C_TVideoFrame> pictures;
+    std::vector<uint8_t> uyvy;
+    for (unsigned int i = 0; i < kPictures; ++i) {
+        C_TSyntheticCaptureModule::Paint(uyvy, kWidth, kHeight, QColor(40, 160, 90), i);
+        pictures.push_back(C_TVideoFrame::FromUYVY(uyvy.data(), uyvy.size(), kWidth, kHeight));
+        pictures.back().SetCaptureTimeMs(1000 + 62 * i);
+    }
+    return pictures;
+}
+
+// The regulator's default video rates with the webcam's whole share.
+unsigned int TargetKbps()
+{
+    C_TBandwitdthManager::Create();
+    C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+    return static_cast<unsigned int>(bandwidth->GetBitrate(C_TBandwitdthManager::Video)) / 125;
+}
+
+void BM_VideoEncoderPath(benchmark::State& state)
+{
+    const std::vector<C_TVideoFrame> pictures = Pictures();
+    TargetKbps();
+    C_TWRTCVideoEncoder encoder(7, C_TWRTCVideoEncoder::kCodecVp8, 10);
+    encoder.Init(kWidth, kHeight);
+    size_t i = 0;
+    for (auto _ : state) {
+        encoder.AddVideoFrame(pictures[i++ % pictures.size()]);
+    }
+    C_TBandwitdthManager::Destroy();
+}
+
+void BM_VideoLibvpxAlone(benchmark::State& state)
+{
+    const std::vector<C_TVideoFrame> pictures = Pictures();
+    const unsigned int kbps = TargetKbps();
+    C_TBandwitdthManager::Destroy();
+    vpx_codec_enc_cfg_t config;
+    vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0);
+    config.g_w = kWidth;
+    config.g_h = kHeight;
+    config.g_timebase = {1, 1000};
+    config.g_threads = 4;
+    config.g_lag_in_frames = 0;
+    config.rc_end_usage = VPX_CBR;
+    config.rc_target_bitrate = kbps > 0 ? kbps : 1;
+    config.rc_dropframe_thresh = 30;
+    config.rc_resize_allowed = 1;
+    config.rc_min_quantizer = 2;
+    config.rc_max_quantizer = 56;
+    config.rc_undershoot_pct = 100;
+    config.rc_overshoot_pct = 15;
+    config.rc_buf_initial_sz = 500;
+    config.rc_buf_optimal_sz = 600;
+    config.rc_buf_sz = 1000;
+    config.kf_mode = VPX_KF_AUTO;
+    config.kf_min_dist = 0;
+    config.kf_max_dist = 3000;
+    vpx_codec_ctx_t codec;
+    vpx_codec_enc_init(&codec, vpx_codec_vp8_cx(), &config, 0);
+    vpx_codec_control(&codec, VP8E_SET_CPUUSED, -6);
+    vpx_codec_control(&codec, VP8E_SET_NOISE_SENSITIVITY, 0);
+    vpx_codec_control(&codec, VP8E_SET_STATIC_THRESHOLD, 1);
+    size_t i = 0;
+    vpx_codec_pts_t pts = 0;
+    for (auto _ : state) {
+        const C_TVideoFrame& picture = pictures[i++ % pictures.size()];
+        vpx_image_t image;
+        vpx_img_wrap(&image, VPX_IMG_FMT_I420, kWidth, kHeight, 1, const_cast<uint8_t*>(picture.DataY()));
+        image.planes[VPX_PLANE_U] = const_cast<uint8_t*>(picture.DataU());
+        image.planes[VPX_PLANE_V] = const_cast<uint8_t*>(picture.DataV());
+        image.stride[VPX_PLANE_Y] = picture.StrideY();
+        image.stride[VPX_PLANE_U] = picture.StrideUV();
+        image.stride[VPX_PLANE_V] = picture.StrideUV();
+        vpx_codec_encode(&codec, &image, pts, 62, 0, VPX_DL_REALTIME);
+        pts += 62;
+        vpx_codec_iter_t iter = nullptr;
+        while (const vpx_codec_cx_pkt_t* packet = vpx_codec_get_cx_data(&codec, &iter))
+            benchmark::DoNotOptimize(packet->data.frame.sz);
+    }
+    vpx_codec_destroy(&codec);
+}
+
+std::vector<uint8_t> EncodedFrame(size_t size)
+{
+    std::vector<uint8_t> frame(size);
+    for (size_t i = 0; i < size; ++i)
+        frame[i] = static_cast<uint8_t>(i * 31);
+    frame[0] = 0x10;
+    return frame;
+}
+
+void BM_VideoPacketiseAssemble(benchmark::State& state)
+{
+    const std::vector<uint8_t> frame = EncodedFrame(static_cast<size_t>(state.range(0)));
+    C_TVideoFrameAssembler assembler;
+    std::vector<std::vector<uint8_t>> packets(64, std::vector<uint8_t>(GetUDPDataSize()));
+    std::vector<size_t> sizes(64);
+    S_TRtpHeader header;
+    header.payloadType = 100;
+    header.video.codec = S_TRtpVideoHeader::kCodecVp8;
+    header.video.width = kWidth;
+    header.video.height = kHeight;
+    uint16_t sequence = 0;
+    uint32_t timestamp = 0;
+    S_TEncodedFrame out;
+    for (auto _ : state) {
+        C_TVideoPacketizer packetizer(header.video.codec, header.video, true, frame.data(), frame.size(),
+                                      GetUDPDataSize());
+        const size_t count = packetizer.PacketCount();
+        header.timestamp = timestamp++;
+        for (size_t p = 0; p < count; ++p) {
+            bool marker = false;
+            const size_t size = packetizer.NextPacket(packets[p].data(), marker);
+            header.marker = marker;
+            header.sequence = sequence++;
+            header.video.isFirstPacket = p == 0;
+            assembler.Insert(header, packets[p].data(), size);
+        }
+        assembler.PopFrame(out);
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_VideoMemcpy(benchmark::State& state)
+{
+    const std::vector<uint8_t> frame = EncodedFrame(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> packets(frame.size());
+    std::vector<uint8_t> back(frame.size());
+    for (auto _ : state) {
+        std::memcpy(packets.data(), frame.data(), frame.size());
+        benchmark::ClobberMemory();
+        std::memcpy(back.data(), packets.data(), frame.size());
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_VideoEncoderPath)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_VideoLibvpxAlone)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_VideoPacketiseAssemble)->Arg(4000)->Arg(12000)->Arg(40000);
+BENCHMARK(BM_VideoMemcpy)->Arg(4000)->Arg(12000)->Arg(40000);
+
+CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_VideoEncoderPath", "BM_VideoLibvpxAlone"},
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpy"})

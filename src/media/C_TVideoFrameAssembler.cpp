@@ -1,0 +1,229 @@
+#include "media/C_TVideoFrameAssembler.h"
+
+#include "media/C_TVideoDepacketizer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// An incomplete frame with this many complete frames behind it is taken as lost:
+// a live call reorders packets by a frame or two, not more.
+constexpr int kCompleteFramesBehindLost = 2;
+
+} // namespace
+
+int64_t C_TVideoFrameAssembler::Unwrap(uint16_t sequence)
+{
+    if (!m_haveSequence) {
+        m_haveSequence = true;
+        // Far from zero, so that packets just before the first still unwrap above -1.
+        m_lastUnwrapped = (int64_t{1} << 20) + sequence;
+        return m_lastUnwrapped;
+    }
+    const auto delta = static_cast<int16_t>(static_cast<uint16_t>(sequence - static_cast<uint16_t>(m_lastUnwrapped)));
+    const int64_t unwrapped = m_lastUnwrapped + delta;
+    if (unwrapped > m_lastUnwrapped)
+        m_lastUnwrapped = unwrapped;
+    return unwrapped;
+}
+
+C_TVideoFrameAssembler::S_TPending* C_TVideoFrameAssembler::Find(uint32_t timestamp)
+{
+    for (S_TPending& slot : m_slots)
+        if (slot.used && slot.timestamp == timestamp)
+            return &slot;
+    return nullptr;
+}
+
+C_TVideoFrameAssembler::S_TPending& C_TVideoFrameAssembler::NewSlot(uint32_t timestamp)
+{
+    S_TPending* slot = nullptr;
+    for (S_TPending& candidate : m_slots)
+        if (!candidate.used) {
+            slot = &candidate;
+            break;
+        }
+    if (slot == nullptr) {
+        m_slots.emplace_back();
+        slot = &m_slots.back();
+    }
+    slot->used = true;
+    slot->timestamp = timestamp;
+    slot->packets.clear();
+    slot->arena.clear();
+    ++m_pendingCount;
+    return *slot;
+}
+
+void C_TVideoFrameAssembler::Release(S_TPending& pending)
+{
+    pending.used = false;
+    pending.packets.clear();
+    pending.arena.clear();
+    --m_pendingCount;
+}
+
+C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHeader& header, const uint8_t* payload,
+                                                                size_t length)
+{
+    const S_TRtpVideoHeader& video = header.video;
+    if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9)
+        || video.width == 0 || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
+        return e_Insert::BadHeader;
+    S_TRtpVideoHeader parsed = video;
+    size_t offset = 0;
+    if (C_TVideoDepacketizer::Parse(video.codec, payload, length, parsed, offset) != C_TVideoDepacketizer::e_Result::Ok)
+        return e_Insert::BadPayload;
+    const int64_t sequence = Unwrap(header.sequence);
+    if (sequence <= m_lastDelivered)
+        return e_Insert::TooOld;
+
+    S_TPending* found = Find(header.timestamp);
+    if (found == nullptr) {
+        found = &NewSlot(header.timestamp);
+        found->codec = video.codec;
+        found->width = video.width;
+        found->height = video.height;
+        found->rotation = video.rotation;
+    }
+    S_TPending& pending = *found;
+    const auto at = std::lower_bound(pending.packets.begin(), pending.packets.end(), sequence,
+                                     [](const S_TPacketRef& p, int64_t s) { return p.sequence < s; });
+    if (at != pending.packets.end() && at->sequence == sequence)
+        return e_Insert::Duplicate;
+    const size_t slice = length - offset;
+    if (pending.codec != video.codec || pending.arena.size() + slice > kMaxFrameBytes) {
+        // A frame that changes codec midway or outgrows any real picture is a lie: all of it goes.
+        const bool tooLarge = pending.codec == video.codec;
+        Release(pending);
+        ++m_dropped;
+        return tooLarge ? e_Insert::TooLarge : e_Insert::BadHeader;
+    }
+    if (pending.arena.empty() && pending.arena.capacity() < m_spare.capacity())
+        pending.arena.swap(m_spare);
+    S_TPacketRef packet;
+    packet.sequence = sequence;
+    packet.offset = static_cast<uint32_t>(pending.arena.size());
+    packet.size = static_cast<uint32_t>(slice);
+    packet.first = video.isFirstPacket;
+    packet.marker = header.marker;
+    packet.keyStart = video.isFirstPacket
+                      && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
+    pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
+    pending.packets.insert(at, packet);
+    // Only a frame completing, or too many pending, changes what can leave.
+    if (IsComplete(pending) || m_pendingCount > kMaxPendingFrames)
+        Flush();
+    return e_Insert::Accepted;
+}
+
+bool C_TVideoFrameAssembler::IsComplete(const S_TPending& pending)
+{
+    if (!pending.used || pending.packets.empty())
+        return false;
+    const S_TPacketRef& first = pending.packets.front();
+    const S_TPacketRef& last = pending.packets.back();
+    return first.first && last.marker
+           && last.sequence - first.sequence + 1 == static_cast<int64_t>(pending.packets.size());
+}
+
+void C_TVideoFrameAssembler::Flush()
+{
+    for (;;) {
+        // The pending frame that starts earliest in sequence order.
+        S_TPending* oldest = nullptr;
+        for (S_TPending& slot : m_slots)
+            if (slot.used && (oldest == nullptr || slot.packets.front().sequence < oldest->packets.front().sequence))
+                oldest = &slot;
+        if (oldest == nullptr)
+            return;
+        S_TPending& pending = *oldest;
+        if (!IsComplete(pending)) {
+            int completeBehind = 0;
+            bool keyBehind = false;
+            for (const S_TPending& other : m_slots)
+                if (&other != &pending && IsComplete(other)) {
+                    ++completeBehind;
+                    keyBehind = keyBehind || other.packets.front().keyStart;
+                }
+            if (!keyBehind && completeBehind < kCompleteFramesBehindLost && m_pendingCount <= kMaxPendingFrames)
+                return;
+            // Taken as lost: what follows needs a key frame.
+            Release(pending);
+            m_waitKeyFrame = true;
+            ++m_dropped;
+            continue;
+        }
+        const int64_t firstSequence = pending.packets.front().sequence;
+        const int64_t lastSequence = pending.packets.back().sequence;
+        const bool key = pending.packets.front().keyStart;
+        const bool follows = m_lastDelivered >= 0 && firstSequence == m_lastDelivered + 1;
+        m_lastDelivered = lastSequence;
+        if (!key && (m_waitKeyFrame || !follows)) {
+            m_waitKeyFrame = true;
+            Release(pending);
+            ++m_dropped;
+            continue;
+        }
+        S_TEncodedFrame frame;
+        // Packets that came in order already lie in the arena as the frame.
+        bool inOrder = true;
+        uint32_t expected = 0;
+        for (const S_TPacketRef& packet : pending.packets) {
+            inOrder = inOrder && packet.offset == expected;
+            expected += packet.size;
+        }
+        if (inOrder) {
+            frame.bytes.swap(pending.arena);
+        } else {
+            frame.bytes.resize(pending.arena.size());
+            size_t at = 0;
+            for (const S_TPacketRef& packet : pending.packets) {
+                std::copy_n(pending.arena.data() + packet.offset, packet.size, frame.bytes.data() + at);
+                at += packet.size;
+            }
+        }
+        frame.timestamp = pending.timestamp;
+        frame.keyFrame = key;
+        frame.codec = pending.codec;
+        frame.width = pending.width;
+        frame.height = pending.height;
+        frame.rotation = pending.rotation;
+        Release(pending);
+        m_waitKeyFrame = false;
+        if (m_ready.size() >= kMaxReadyFrames) {
+            // Nobody decodes: keep the newest frames, and restart at a key frame.
+            m_ready.clear();
+            ++m_dropped;
+            if (!key) {
+                m_waitKeyFrame = true;
+                continue;
+            }
+        }
+        m_ready.push_back(std::move(frame));
+    }
+}
+
+bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
+{
+    if (m_ready.empty())
+        return false;
+    std::swap(frame, m_ready.front());
+    // The caller's previous buffer becomes the next arena.
+    if (m_ready.front().bytes.capacity() > m_spare.capacity())
+        m_spare.swap(m_ready.front().bytes);
+    m_ready.pop_front();
+    return true;
+}
+
+void C_TVideoFrameAssembler::Reset()
+{
+    for (S_TPending& slot : m_slots)
+        if (slot.used)
+            Release(slot);
+    m_ready.clear();
+    m_haveSequence = false;
+    m_lastDelivered = -1;
+    m_waitKeyFrame = true;
+}

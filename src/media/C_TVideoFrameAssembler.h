@@ -1,0 +1,106 @@
+#pragma once
+
+#include "media/S_TRtpHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// One encoded frame put back together from its packets.
+struct S_TEncodedFrame
+{
+    std::vector<uint8_t> bytes;
+    uint32_t timestamp = 0;
+    bool keyFrame = false;
+    uint8_t codec = S_TRtpVideoHeader::kCodecNone;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    int rotation = 0;
+};
+
+// Puts received VP8/VP9 packets back into frames: packets are ordered by
+// sequence number (wrapping at 65535) and grouped by timestamp; a frame is
+// complete from its first-packet flag to its marker without a gap. After a
+// lost frame, delta frames are dropped until a key frame. Memory is bounded:
+// at most kMaxPendingFrames incomplete frames of kMaxFrameBytes each, the
+// oldest expiring first. Not thread-safe: the owner locks.
+class C_TVideoFrameAssembler
+{
+public:
+    static constexpr size_t kMaxPendingFrames = 16;
+    static constexpr size_t kMaxFrameBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxReadyFrames = 8;
+    static constexpr uint16_t kMaxWidth = 1920;
+    static constexpr uint16_t kMaxHeight = 1080;
+
+    enum class e_Insert
+    {
+        Accepted,
+        Duplicate,
+        TooOld,
+        BadHeader,
+        BadPayload,
+        TooLarge
+    };
+
+    // header is the packet's RTP header with its video part; payload holds
+    // the descriptor and the frame's slice.
+    e_Insert Insert(const S_TRtpHeader& header, const uint8_t* payload, size_t length);
+    // The oldest complete frame, in decoding order; false when none. The
+    // buffer frame held before is kept for the frames that follow.
+    bool PopFrame(S_TEncodedFrame& frame);
+    bool HasFrame() const { return !m_ready.empty(); }
+
+    size_t PendingFrames() const { return m_pendingCount; }
+    unsigned int DroppedFrames() const { return m_dropped; }
+    // Forgets everything; the next frame must be a key frame.
+    void Reset();
+
+private:
+    struct S_TPacketRef
+    {
+        int64_t sequence = 0;
+        // Where the packet's slice sits in the frame's arena.
+        uint32_t offset = 0;
+        uint32_t size = 0;
+        bool first = false;
+        bool marker = false;
+        bool keyStart = false;
+    };
+    // One frame being put together. The slots are kept and reused with their
+    // storage, so a steady stream allocates nothing per packet.
+    struct S_TPending
+    {
+        bool used = false;
+        uint32_t timestamp = 0;
+        // Sorted by sequence.
+        std::vector<S_TPacketRef> packets;
+        // The slices in arrival order.
+        std::vector<uint8_t> arena;
+        uint8_t codec = S_TRtpVideoHeader::kCodecNone;
+        uint16_t width = 0;
+        uint16_t height = 0;
+        int rotation = 0;
+    };
+
+    int64_t Unwrap(uint16_t sequence);
+    static bool IsComplete(const S_TPending& pending);
+    S_TPending* Find(uint32_t timestamp);
+    S_TPending& NewSlot(uint32_t timestamp);
+    void Release(S_TPending& pending);
+    // Hands on complete frames in sequence order, giving up frames taken as lost.
+    void Flush();
+
+    std::vector<S_TPending> m_slots;
+    size_t m_pendingCount = 0;
+    std::deque<S_TEncodedFrame> m_ready;
+    // A frame buffer the caller gave back through PopFrame, for the next arena.
+    std::vector<uint8_t> m_spare;
+    bool m_haveSequence = false;
+    int64_t m_lastUnwrapped = 0;
+    // The last sequence number of the last frame handed on; -1 before the first.
+    int64_t m_lastDelivered = -1;
+    bool m_waitKeyFrame = true;
+    unsigned int m_dropped = 0;
+};

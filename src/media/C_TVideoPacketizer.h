@@ -1,0 +1,39 @@
+#pragma once
+
+#include "media/S_TRtpHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Cuts one encoded VP8 or VP9 frame into RTP payloads of at most maxPayload
+// bytes, each its payload descriptor followed by a slice of the frame; the
+// slices are near-equal (they differ by one byte at most). The frame's bytes
+// are not copied: they must outlive the packetiser.
+class C_TVideoPacketizer
+{
+public:
+    // codec is an RTP video codec number (S_TRtpVideoHeader::kCodecVp8 or kCodecVp9).
+    C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame, const uint8_t* frame, size_t size,
+                       size_t maxPayload);
+
+    // Zero for an unknown codec, an empty frame or a payload too small for a descriptor.
+    size_t PacketCount() const { return m_count; }
+    // Writes the next payload into out (room for maxPayload bytes) and
+    // answers its size; 0 when every packet has been taken. marker is set on the last.
+    size_t NextPacket(uint8_t* out, bool& marker);
+
+    // The descriptor bytes of packet index of count (exposed for tests and the golden).
+    size_t WriteDescriptor(uint8_t* out, size_t index) const;
+
+private:
+    size_t DescriptorSize() const;
+
+    const uint8_t m_codec;
+    const S_TRtpVideoHeader m_header;
+    const bool m_keyFrame;
+    const uint8_t* const m_frame;
+    const size_t m_size;
+    size_t m_count = 0;
+    size_t m_next = 0;
+    size_t m_offset = 0;
+};
