@@ -34,7 +34,7 @@ QString CurrentPackageName()
 bool IsOpenableAddress(const QString& address)
 {
     return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"))
-        || address.startsWith(QLatin1String("mailto:")) || address.startsWith(QLatin1String("www."));
+           || address.startsWith(QLatin1String("mailto:")) || address.startsWith(QLatin1String("www."));
 }
 
 void OpenLocalFolder(const QString& folder)
