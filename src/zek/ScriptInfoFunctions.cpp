@@ -99,7 +99,7 @@ int TBreakPoint(lua_State* L)
     ScriptCall::Trace(L, "TBreakPoint");
     if (!ScriptCall::CountAccepted(L, "TBreakPoint", lua_gettop(L) >= 1))
         return 0;
-    const long long marker = ScriptCall::Integer(L, 1);
+    const int marker = static_cast<int>(ScriptCall::Id(L, 1));
     if (marker >= 1 && marker <= 5)
         LOG1(QStringLiteral("TBreakPoint ") + QString::number(marker) + QStringLiteral(" "));
     return 0;

@@ -57,7 +57,7 @@ QString LocalPackageFile(const QString& package, const QString& relative)
     if (!root.startsWith(QLatin1String(":/"))) {
         const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
         const QString canonical = QFileInfo(source).canonicalFilePath();
-        if (canonicalRoot.isEmpty() || !canonical.startsWith(canonicalRoot + "/"))
+        if (canonicalRoot.isEmpty() || !canonical.startsWith(canonicalRoot + "/") || !QFileInfo(canonical).isFile())
             return QString();
         return canonical;
     }
@@ -152,7 +152,8 @@ int TOpenFile(lua_State* L)
     const QString path = lua_getString(L, 1);
     // A NUL would cut the name the system sees: what is opened would not be what was checked.
     if (path.contains(QLatin1String("..")) || path.contains(QChar(0))) {
-        LOG_ERROR(QStringLiteral("TOpenFile forbiden outside package path :") + path);
+        LOG_ERROR(QStringLiteral("TOpenFile forbiden outside package path :")
+                  + QString(path).replace(QChar(0), QStringLiteral("\\0")));
         return 0;
     }
     const QString file = LocalPackageFile(CurrentPackageName(), path);
