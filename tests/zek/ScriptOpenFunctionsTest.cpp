@@ -7,6 +7,7 @@
 
 #include "ZEKTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "zek/I_TPackage.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QResource>
+#include <QStandardPaths>
 
 #include <lua.hpp>
 
@@ -79,6 +81,8 @@ class OpenFunctions : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL("xdg-open (xdg-utils) is not installed");
         ASSERT_TRUE(m_folder.IsValid());
         m_packages = NamedPackages::Install();
         m_services.exportRoot = m_folder.File("Documents/corvale/");
