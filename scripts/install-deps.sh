@@ -18,7 +18,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev
   fonts-liberation fonts-roboto
   fonts-dejavu-core qttranslations5-l10n
-  desktop-file-utils shared-mime-info
+  desktop-file-utils shared-mime-info xdg-utils
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

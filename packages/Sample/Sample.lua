@@ -210,6 +210,9 @@ function TStartSession()
     -- table scene is shown once they exist.
     ShowTheTable()
     TLog("Sample > session started")
+    -- What a table learns of the application and of the signed-in user.
+    TLog("Sample > application " .. TGetAppInfo() .. " on " .. TGetOS() .. ", user " .. TGetMyUID()
+        .. ", 3661 s is " .. TSecToString(3661))
     -- Where the board widget shows each token this participant placed.
     for _, token in ipairs(SAMPLE_PLACED or {}) do
         local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())

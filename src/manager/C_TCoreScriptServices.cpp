@@ -4,6 +4,7 @@
 #include "file/C_TTableExporter.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
+#include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
@@ -153,6 +154,24 @@ QString C_TCoreScriptServices::ExportDocumentPath()
 {
     C_TPathManager* paths = C_TPathManager::getInstance();
     return paths != nullptr ? paths->GetExportDocumentPath() : QString();
+}
+
+QString C_TCoreScriptServices::ExportPath()
+{
+    C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetExportPath() : QString();
+}
+
+QString C_TCoreScriptServices::CachePath()
+{
+    C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetCachePath() : QString();
+}
+
+double C_TCoreScriptServices::FramesPerSecond()
+{
+    C_TDataHolder* counter = C_TDataHolder::getInstance();
+    return counter != nullptr ? counter->m_framesPerSecond : 0.0;
 }
 
 QPixmap C_TCoreScriptServices::WaterMark(const QString& label, const QPixmap& picture)

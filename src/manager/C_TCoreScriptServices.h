@@ -32,6 +32,9 @@ public:
 
     int RoomSecrecy() override;
     QString ExportDocumentPath() override;
+    QString ExportPath() override;
+    QString CachePath() override;
+    double FramesPerSecond() override;
     QPixmap WaterMark(const QString& label, const QPixmap& picture) override;
     void DropImage(const QImage& image, bool flag) override;
 

@@ -74,6 +74,12 @@ public:
     virtual int RoomSecrecy() { return 0; }
     // The export folder of the day, "/"-terminated; empty when unknown.
     virtual QString ExportDocumentPath() { return QString(); }
+    // The export root (the day's folders and "Demo/" lie in it), "/"-terminated; empty when unknown.
+    virtual QString ExportPath() { return QString(); }
+    // The user's cache folder, "/"-terminated; empty when unknown.
+    virtual QString CachePath() { return QString(); }
+    // Frames painted per second by the render view (the frame counter's rate).
+    virtual double FramesPerSecond() { return 0.0; }
     // A copy of the picture carrying the label.
     virtual QPixmap WaterMark(const QString& /*label*/, const QPixmap& picture) { return picture; }
     // A picture placed on the table as a new shared image, as if dropped.

@@ -3,8 +3,10 @@
 #include <lua.hpp>
 
 #include "zek/ScriptDebugFunctions.h"
+#include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
+#include "zek/ScriptOpenFunctions.h"
 #include "zek/ScriptOwnershipFunctions.h"
 #include "zek/ScriptPropertyFunctions.h"
 #include "zek/ScriptServiceFunctions.h"
@@ -88,17 +90,17 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TGetMeetingInfo", nullptr},
         {"TDisconnect", TDisconnect},
         {"TCallFunction", TCallFunction},
-        {"TSetWebViewUrl", nullptr},
-        {"TShowWebView", nullptr},
-        {"TSetFading", nullptr},
-        {"TOpenUrl", nullptr},
-        {"TCheckUrl", nullptr},
-        {"TOpenFile", nullptr},
+        {"TSetWebViewUrl", TSetWebViewUrl},
+        {"TShowWebView", TShowWebView},
+        {"TSetFading", TSetFading},
+        {"TOpenUrl", TOpenUrl},
+        {"TCheckUrl", TCheckUrl},
+        {"TOpenFile", TOpenFile},
         {"TTSendMessage", nullptr},
         {"TGetLastMessages", nullptr},
-        {"TGetAppInfo", nullptr},
-        {"TGetOS", nullptr},
-        {"THasUpgradeFailed", nullptr},
+        {"TGetAppInfo", TGetAppInfo},
+        {"TGetOS", TGetOS},
+        {"THasUpgradeFailed", THasUpgradeFailed},
         {"TMoveCamera", nullptr},
         {"TCenterOnItem", nullptr},
         {"TCameraFollowItem", nullptr},
@@ -109,35 +111,35 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TSetOptionVisible", nullptr},
         {"TOpenImageFolder", nullptr},
         {"TExcelFileChosenByUser", nullptr},
-        {"TOpenExportFolder", nullptr},
-        {"TOpenDemoFolder", nullptr},
+        {"TOpenExportFolder", TOpenExportFolder},
+        {"TOpenDemoFolder", TOpenDemoFolder},
         {"TTakeScreenShot", nullptr},
-        {"TBreakPoint", nullptr},
+        {"TBreakPoint", TBreakPoint},
         {"TShareWebcam", nullptr},
         {"TShareCustomDevice", nullptr},
         {"TTakeResourceSnapshot", nullptr},
         {"TIsPanelContactVisible", nullptr},
         {"TStartDraw", nullptr},
         {"TEndDraw", nullptr},
-        {"TIsUnplugged", nullptr},
+        {"TIsUnplugged", TIsUnplugged},
         {"TSetDebug", TSetDebug},
         {"TSetDebugItem", TSetDebugItem},
-        {"TBreak", nullptr},
+        {"TBreak", TBreak},
         {"TAddProfilerInfo", TAddProfilerInfo},
         {"TAddProfilerStack", TAddProfilerStack},
         {"TGetPublicRooms", nullptr},
         {"TCreateMyRarezizIdar", nullptr},
         {"TCloseProfilerStack", TCloseProfilerStack},
         {"TExtractHDPage", nullptr},
-        {"TSecToString", nullptr},
-        {"TGetRendererInfo", nullptr},
-        {"TGetGlobal", nullptr},
+        {"TSecToString", TSecToString},
+        {"TGetRendererInfo", TGetRendererInfo},
+        {"TGetGlobal", TGetGlobal},
         {"TGetActiveMeetings", nullptr},
         {"TSendDllMsg", nullptr},
-        {"TGetMyUID", nullptr},
+        {"TGetMyUID", TGetMyUID},
         {"TCreateAgenda", nullptr},
         {"ForceNewRender", nullptr},
-        {"TGetCodepage", nullptr},
+        {"TGetCodepage", TGetCodepage},
     };
     return functions;
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include <memory>
 
@@ -30,6 +31,53 @@ QStringList GoldenLines(const QString& name)
     QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     lines.removeAll(QString());
     return lines;
+}
+
+// The rows of the function table still without a function, each marked with
+// the title of the issue that sets it. A row set without its mark removed here,
+// or a null row without a mark, fails the registration test.
+const char* const kApplication = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
+const char* const kServices =
+    "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
+const char* const kContacts = "Contacts and chat core";
+const char* const kDocuments = "Documents dropped on the board, and spreadsheets";
+const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
+
+const QMap<QString, QString>& PendingFunctions()
+{
+    static const QMap<QString, QString> pending = {
+        {"TIsLogged", kApplication},
+        {"TResetPassword", kApplication},
+        {"TCreateMeeting", kApplication},
+        {"TGetMeetingInfo", kApplication},
+        {"TMoveCamera", kServices},
+        {"TCenterOnItem", kServices},
+        {"TCameraFollowItem", kServices},
+        {"TUncenterFromItem", kServices},
+        {"TStartDraw", kServices},
+        {"TEndDraw", kServices},
+        {"ForceNewRender", kServices},
+        {"TTSendMessage", kContacts},
+        {"TGetLastMessages", kContacts},
+        {"TGetPublicRooms", kContacts},
+        {"TCreateMyRarezizIdar", kContacts},
+        {"TGetActiveMeetings", kContacts},
+        {"TCreateAgenda", kContacts},
+        {"TSendEmail", kContacts},
+        {"TSendDllMsg", kContacts},
+        {"TShowMemebersUI", kContacts},
+        {"TSetOptionVisible", kContacts},
+        {"TIsPanelContactVisible", kContacts},
+        {"TChooseAFille", kDocuments},
+        {"TExcelFileChosenByUser", kDocuments},
+        {"TExtractHDPage", kDocuments},
+        {"TOpenImageFolder", kDocuments},
+        {"TTakeScreenShot", kDocuments},
+        {"TShareWebcam", kWebcams},
+        {"TShareCustomDevice", kWebcams},
+        {"TTakeResourceSnapshot", kWebcams},
+    };
+    return pending;
 }
 
 class SetupFixture : public ::testing::Test
@@ -103,17 +151,24 @@ TEST_F(SetupFixture, ConstantsAndFunctionsFollowTheirGoldenLists)
         lua_pop(L(), 1);
     }
 
-    // Functions: the registration order of the golden list. None of the
-    // functions is offered by this build, so every row is absent and its global nil.
+    // Functions: the registration order of the golden list; each row is set
+    // (its global a function) or marked as pending (its global nil).
     const QStringList functions = GoldenLines("functions.golden");
     ASSERT_EQ(static_cast<int>(ScriptFunctions().size()), functions.size());
     for (int i = 0; i < functions.size(); ++i) {
         const S_TScriptFunction& entry = ScriptFunctions()[static_cast<size_t>(i)];
         EXPECT_EQ(QString(entry.name), functions.at(i)) << "position " << i;
         const QByteArray name = functions.at(i).toUtf8();
+        const bool pending = PendingFunctions().contains(functions.at(i));
+        EXPECT_EQ(entry.function == nullptr, pending)
+            << name.constData()
+            << (pending ? " is set: remove its mark \"" + PendingFunctions().value(functions.at(i)).toStdString() + "\""
+                        : " has no function and no mark");
         EXPECT_EQ(GlobalType(name.constData()), entry.function != nullptr ? LUA_TFUNCTION : LUA_TNIL)
             << name.constData();
     }
+    for (const QString& name : PendingFunctions().keys())
+        EXPECT_TRUE(functions.contains(name)) << name.toStdString() << " is marked but is no row of the table";
 
     EXPECT_EQ(GlobalType("ZEK"), LUA_TTABLE);
     EXPECT_TRUE(GlobalText("LIBRARIES_DIR_UTF8").endsWith('/'));

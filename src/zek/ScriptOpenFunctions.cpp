@@ -1,0 +1,189 @@
+#include "zek/ScriptOpenFunctions.h"
+
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TSceneObject.h"
+#include "utils/LogMacros.h"
+#include "utils/OsServices.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageHost.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptServices.h"
+#include "zek/ScriptCallFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <lua.hpp>
+
+namespace {
+
+const QString kDemoSpreadsheet = QStringLiteral("Excel_Import.xlsx");
+
+QString CurrentPackageName()
+{
+    I_TPackageManager* manager = I_TPackageManager::getInstance();
+    I_TPackage* package = manager != nullptr ? manager->GetCurrentPackage() : nullptr;
+    return package != nullptr ? package->GetName() : QString();
+}
+
+// Only web and mail addresses go to the system opener: any other scheme
+// (file:, a custom handler, a look-alike such as "httpx:") could start
+// something else than a browser.
+bool IsOpenableAddress(const QString& address)
+{
+    return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"))
+           || address.startsWith(QLatin1String("mailto:")) || address.startsWith(QLatin1String("www."));
+}
+
+void OpenLocalFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    OsOpenUrl(QUrl::fromLocalFile(folder));
+}
+
+// The file of the package at relative (checked to hold no ".."), ready to
+// open from the local disk: a developer's package folder is used in place
+// when the file really lies inside it (links are followed first); a file of
+// an installed package is a compiled-in resource, copied to the cache
+// folder's "OpenedFiles/<package>/". Empty when there is no such file.
+QString LocalPackageFile(const QString& package, const QString& relative)
+{
+    const QString root = I_TPackageHost::Get()->GetResPackagePath(package);
+    if (root.isEmpty())
+        return QString();
+    const QString source = root + relative;
+    if (!root.startsWith(QLatin1String(":/"))) {
+        const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+        const QString canonical = QFileInfo(source).canonicalFilePath();
+        if (canonicalRoot.isEmpty() || !canonical.startsWith(canonicalRoot + "/") || !QFileInfo(canonical).isFile())
+            return QString();
+        return canonical;
+    }
+    if (!QFileInfo(source).isFile())
+        return QString();
+    const QString cache = I_TScriptServices::Get()->CachePath();
+    if (cache.isEmpty())
+        return QString();
+    QString cleaned = QDir::cleanPath(relative);
+    while (cleaned.startsWith('/'))
+        cleaned.remove(0, 1);
+    const QString folderName = package.isEmpty() ? QStringLiteral("Main") : package;
+    const QString copy = cache + "OpenedFiles/" + folderName + "/" + cleaned;
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        return QString();
+    // Resource copies come read-only; the next call replaces the copy.
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    return copy;
+}
+
+} // namespace
+
+int TSetWebViewUrl(lua_State* L)
+{
+    ScriptCall::Trace(L, "TSetWebViewUrl");
+    if (!ScriptCall::CountAccepted(L, "TSetWebViewUrl", lua_gettop(L) == 1))
+        return 0;
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->SetWebViewUrl(lua_getString(L, 1));
+    return 0;
+}
+
+int TShowWebView(lua_State* L)
+{
+    ScriptCall::Trace(L, "TShowWebView");
+    if (!ScriptCall::CountAccepted(L, "TShowWebView", lua_gettop(L) == 1))
+        return 0;
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->ShowWebView(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+int TSetFading(lua_State* L)
+{
+    ScriptCall::Trace(L, "TSetFading");
+    if (!ScriptCall::CountAccepted(L, "TSetFading", lua_gettop(L) == 3))
+        return 0;
+    I_TItem* board = nullptr;
+    if (T_GetItem(L, 1, QStringLiteral("TSetFading()"), board) == nullptr || board == nullptr)
+        return 0;
+    C_TSceneObject* object = I_TPackageHost::Get()->ItemSceneObject(board, false);
+    if (object == nullptr)
+        return 0;
+    object->setFading(lua_tonumberx(L, 2, nullptr), lua_tonumberx(L, 3, nullptr), false, false);
+    return 0;
+}
+
+int TOpenUrl(lua_State* L)
+{
+    ScriptCall::Trace(L, "TOpenUrl");
+    if (!ScriptCall::CountAccepted(L, "TOpenUrl", lua_gettop(L) == 1))
+        return 0;
+    const QString address = lua_getString(L, 1);
+    if (!IsOpenableAddress(address))
+        return 0;
+    // The opener takes a text without scheme for a local file name: a
+    // "www." address would open a file of the working folder, or nothing.
+    const QString link = address.startsWith(QLatin1String("www.")) ? QStringLiteral("http://") + address : address;
+    const QUrl url(link, QUrl::TolerantMode);
+    if (url.isValid())
+        OsOpenUrl(url);
+    return 0;
+}
+
+int TCheckUrl(lua_State* L)
+{
+    ScriptCall::Trace(L, "TCheckUrl");
+    if (!ScriptCall::CountAccepted(L, "TCheckUrl", lua_gettop(L) == 1))
+        return 0;
+    const QString address = lua_getString(L, 1);
+    lua_pushboolean(L, !address.isEmpty() && QUrl(address, QUrl::TolerantMode).isValid());
+    return 1;
+}
+
+int TOpenFile(lua_State* L)
+{
+    ScriptCall::Trace(L, "TOpenFile");
+    if (!ScriptCall::CountAccepted(L, "TOpenFile", lua_gettop(L) == 1))
+        return 0;
+    const QString path = lua_getString(L, 1);
+    // A NUL would cut the name the system sees: what is opened would not be what was checked.
+    if (path.contains(QLatin1String("..")) || path.contains(QChar(0))) {
+        LOG_ERROR(QStringLiteral("TOpenFile forbiden outside package path :")
+                  + QString(path).replace(QChar(0), QStringLiteral("\\0")));
+        return 0;
+    }
+    const QString file = LocalPackageFile(CurrentPackageName(), path);
+    if (file.isEmpty()) {
+        LOG_ERROR(QStringLiteral("TOpenFile no such file in the package : ") + path);
+        return 0;
+    }
+    OsOpenUrl(QUrl::fromLocalFile(file));
+    return 0;
+}
+
+int TOpenExportFolder(lua_State* /*L*/)
+{
+    const QString folder = I_TScriptServices::Get()->ExportDocumentPath();
+    if (!folder.isEmpty())
+        OpenLocalFolder(folder);
+    return 0;
+}
+
+int TOpenDemoFolder(lua_State* /*L*/)
+{
+    const QString root = I_TScriptServices::Get()->ExportPath();
+    if (root.isEmpty())
+        return 0;
+    const QString folder = root + "Demo/";
+    QDir().mkpath(folder);
+    QFile::remove(folder + kDemoSpreadsheet);
+    const QString scripts = I_TPackageHost::Get()->GetLuaPackagePath(CurrentPackageName());
+    if (!scripts.isNull())
+        QFile::copy(scripts + kDemoSpreadsheet, folder + kDemoSpreadsheet);
+    OpenLocalFolder(folder);
+    return 0;
+}
