@@ -223,6 +223,11 @@ void C_TMain::SetProcessControl(const S_TProcessControl& control)
     ProcessControl() = control;
 }
 
+const C_TMain::S_TProcessControl& C_TMain::GetProcessControl()
+{
+    return ProcessControl();
+}
+
 namespace {
 
 std::function<long long()>& TickClockOverride()

@@ -207,6 +207,7 @@ public:
         std::function<bool(const QStringList&)> startDetached;
     };
     static void SetProcessControl(const S_TProcessControl& control);
+    static const S_TProcessControl& GetProcessControl();
     // Replaces the tick's clock (milliseconds since SetupUI) for tests; an
     // empty function restores m_clock.
     static void SetTickClockOverride(std::function<long long()> clock);

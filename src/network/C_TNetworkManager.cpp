@@ -111,6 +111,12 @@ void C_TNetworkManager::SetBackendHooks(const S_TBackendHooks& hooks)
     g_backend = hooks;
 }
 
+C_TNetworkManager::S_TBackendHooks C_TNetworkManager::GetBackendHooks()
+{
+    QMutexLocker lock(&g_staticMutex);
+    return g_backend;
+}
+
 void C_TNetworkManager::SetSslConfiguration(const QSslConfiguration& configuration)
 {
     QMutexLocker lock(&g_staticMutex);

@@ -49,6 +49,7 @@ public:
         std::function<bool(const C_TSynchChat&)> loadRoomChat;
     };
     static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
+    static const S_THooks& GetHooks() { return _hooks; }
 
     ~C_TClientSynchItem() override;
 
