@@ -6,7 +6,7 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"

@@ -22,7 +22,7 @@
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
 #include "network/C_TKessaCache.h"

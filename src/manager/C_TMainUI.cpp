@@ -10,7 +10,7 @@
 #include "manager/C_TRoom.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"

@@ -14,7 +14,7 @@
 #include "global/S_TUdpKeepAlive.h"
 #include "global/S_TVideoStream.h"
 #include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TRtcpStat.h"
 #include "network/C_TRtt.h"

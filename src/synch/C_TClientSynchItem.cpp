@@ -25,7 +25,7 @@
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchChat.h"

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include "manager/I_TMessageReceiver.h"
+#include "global/I_TMessageReceiver.h"
 #include "network/I_TNetwork.h"
 
 class C_TSynchChat;

@@ -13,7 +13,7 @@
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
 #include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TFrame.h"

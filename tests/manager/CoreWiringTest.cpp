@@ -17,7 +17,7 @@
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreFixture.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
