@@ -81,7 +81,6 @@
 #include <unistd.h>
 
 C_TMain* C_TMain::_instance = nullptr;
-bool C_TMain::openGLOK = false;
 QString C_TMain::m_confFolder;
 QHash<QString, QString> C_TMain::m_packagesInfo;
 
@@ -179,8 +178,10 @@ QStringList MachineDescription(unsigned long long& physicalMemory)
 
 void C_TMain::Create()
 {
-    if (_instance == nullptr)
+    if (_instance == nullptr) {
         _instance = new C_TMain();
+        SetInstance(_instance);
+    }
 }
 
 void C_TMain::Destroy()
@@ -189,6 +190,7 @@ void C_TMain::Destroy()
         return;
     C_TMain* core = _instance;
     _instance = nullptr;
+    SetInstance(nullptr);
     delete core;
 }
 
@@ -1018,4 +1020,44 @@ void C_TMain::UpgradeProgress(bool active, float fraction, int count)
 void C_TMain::UpLoadProgress(bool active, float fraction)
 {
     CoreCallToGUI(45, active ? 1 : 0, QString::number(fraction));
+}
+
+void C_TMain::AddScriptEvent(int type, unsigned int value)
+{
+    if (m_hooks.addEvent)
+        m_hooks.addEvent(type, value);
+}
+
+void C_TMain::SendScriptEvent(int type, unsigned int value)
+{
+    if (m_hooks.sendEvent)
+        m_hooks.sendEvent(type, value);
+}
+
+int C_TMain::CurrentRoomKind() const
+{
+    return m_hooks.currentRoomKind ? m_hooks.currentRoomKind() : 0;
+}
+
+void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)
+{
+    if (m_hooks.testUpgradePackagesThemes)
+        m_hooks.testUpgradePackagesThemes(packages);
+}
+
+void C_TMain::StartPauseRecorder(bool start)
+{
+    if (m_hooks.startPauseRecorder)
+        m_hooks.startPauseRecorder(start);
+}
+
+QString C_TMain::CustomResourcePath(const QString& name) const
+{
+    return m_custoManager != nullptr ? m_custoManager->GetResPath(name) : QString();
+}
+
+void C_TMain::AddFileHashToCurrentSave(const QString& path)
+{
+    if (m_saveManager != nullptr)
+        m_saveManager->AddFileHashToCurrentSave(path);
 }

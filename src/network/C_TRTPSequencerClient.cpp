@@ -1,5 +1,6 @@
 #include "network/C_TRTPSequencerClient.h"
 
+#include "global/I_TCore.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TRtcpStat.h"
@@ -13,7 +14,6 @@
 #include "global/S_TUdpAck.h"
 #include "global/S_TUdpKeepAlive.h"
 #include "global/S_TVideoStream.h"
-#include "manager/C_TMain.h"
 #include "global/I_TMessageEmitter.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TRtcpStat.h"
@@ -90,9 +90,9 @@ C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandw
 {
     m_tcpMode = UserTcpChoice();
     if (m_tcpMode) {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_networkState != nullptr)
-            core->m_networkState->SetUDPFail();
+        const I_TCore* core = I_TCore::getInstance();
+        if (core != nullptr && core->NetworkState() != nullptr)
+            core->NetworkState()->SetUDPFail();
     }
 
     auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link);
@@ -201,8 +201,8 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
     I_TNetworkMessaging* link = GetLink();
     if (link == nullptr)
         return true;
-    const C_TMain* core = C_TMain::getInstance();
-    if (link->GetRtt() != nullptr && core != nullptr && core->m_tableStarted)
+    const I_TCore* core = I_TCore::getInstance();
+    if (link->GetRtt() != nullptr && core != nullptr && core->IsTableStarted())
         link->GetRtt()->Send(0);
 
     // A handler may stop the client (on this thread): the loop ends with the link.
@@ -366,11 +366,11 @@ void C_TRTPSequencerClient::UpdateTCPFromSettings()
 void C_TRTPSequencerClient::SwitchToTcp(const QString& logText, const QString& infoText)
 {
     LOG_MAJOR(QStringLiteral("C_TRTPSequencerClient::TSendMessage() ") + Name() + logText);
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core != nullptr) {
         core->LogInfo(QStringLiteral("TCP_SWITCH"), Name() + infoText);
-        if (core->m_networkState != nullptr)
-            core->m_networkState->SetUDPFail();
+        if (core->NetworkState() != nullptr)
+            core->NetworkState()->SetUDPFail();
     }
     m_tcpMode = true;
 }

@@ -1,5 +1,6 @@
 #include "synch/C_TLogicalSequencerClient.h"
 
+#include "global/I_TCore.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewUserDescription.h"
@@ -12,7 +13,6 @@
 #include "global/S_TSocketStatus.h"
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
-#include "manager/C_TMain.h"
 #include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
@@ -150,7 +150,7 @@ void C_TLogicalSequencerClient::SessionAskConnect(S_TServerAskConnect* message)
     QString nick = hooks.contactNickByToken ? hooks.contactNickByToken(message->m_tokenBO) : QString();
     if (nick.isEmpty())
         nick = QString::number(message->m_sender, 16);
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(19, static_cast<long long>(message->m_sender), nick);
 }
 

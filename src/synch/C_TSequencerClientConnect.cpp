@@ -1,6 +1,7 @@
 #include "synch/C_TSequencerClientConnect.h"
 
 #include "global/C_TRecordDrain.h"
+#include "global/I_TCore.h"
 #include "global/S_TAskInitTable.h"
 #include "global/S_TMessage.h"
 #include "global/S_TRtt.h"
@@ -9,7 +10,6 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "manager/C_TMain.h"
 #include "network/C_TRtt.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TNetworkMessaging.h"
@@ -44,7 +44,7 @@ QString CodeText(int code)
 void CoreCall(int id, long long value)
 {
     C_TSequencerClientConnect::PostToCore([id, value] {
-        if (C_TMain* core = C_TMain::getInstance())
+        if (I_TCore* core = I_TCore::getInstance())
             core->CoreCallToGUI(id, value, QString());
     });
 }
@@ -153,8 +153,8 @@ bool C_TSequencerClientConnect::ReadRecords(C_TByteArray& buffer, const std::fun
 void C_TSequencerClientConnect::SendRttProbe()
 {
     I_TNetworkMessaging* link = GetLink();
-    const C_TMain* core = C_TMain::getInstance();
-    if (link == nullptr || core == nullptr || !core->m_tableStarted)
+    const I_TCore* core = I_TCore::getInstance();
+    if (link == nullptr || core == nullptr || !core->IsTableStarted())
         return;
     if (C_TRtt* rtt = link->GetRtt())
         rtt->Send(0);
@@ -358,8 +358,8 @@ void C_TSequencerClientConnect::SessionDisconnect(S_TSessionDisconnect* message)
         return;
     const int reason = message->info == 16 ? SESSION_TIME_OVER : message->info == 4 ? KICK_BY_OWNER : END_BY_OWNER;
     PostToCore([reason] {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_endTableInProgress)
+        const I_TCore* core = I_TCore::getInstance();
+        if (core != nullptr && core->IsEndTableInProgress())
             return;
         const S_TSessionHooks hooks = GetSessionHooks();
         if (hooks.setEndTable)
