@@ -55,6 +55,7 @@
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
+#include "zek/S_TEvent.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -565,8 +566,8 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
         m_tick.maintenanceCountdownMs -= m_tick.frameDeltaMs;
         if (m_tick.maintenanceCountdownMs < 0) {
             if (m_online) {
-                if (m_hooks.renewLogin)
-                    m_hooks.renewLogin();
+                if (C_TVorlBE* client = C_TVorlBE::getInstance())
+                    client->RenewLogin();
                 m_tick.maintenanceCountdownMs = kMaintenanceRenewMs;
             }
             const bool logged = m_hooks.isLogged && m_hooks.isLogged();
@@ -595,8 +596,7 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
     if (m_hooks.packageLoaded && m_hooks.packageLoaded()) {
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
-        if (m_hooks.updatePackage)
-            m_hooks.updatePackage(false, m_scriptPaused);
+        UpdatePackage(false, m_scriptPaused);
         UpdateView();
     }
     m_mainMutex.unlock();
@@ -637,7 +637,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
                 const int after = m_hooks.daysLeftToConfirm();
                 if (after != days)
                     CoreCallToGUI(5, code,
-                                  (m_hooks.accountText ? m_hooks.accountText() : QString()) + kFieldSeparator
+                                  (C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->AccountFields() : QString()) + kFieldSeparator
                                       + QString::number(after));
             }
         }
@@ -694,8 +694,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         }
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
-        if (m_hooks.updatePackage)
-            m_hooks.updatePackage(writeTick, m_scriptPaused);
+        UpdatePackage(writeTick, m_scriptPaused);
         // The room's changes go out with this tick's write pass.
         if (m_room != nullptr)
             m_room->SynchTheRoom();
@@ -857,8 +856,9 @@ void C_TMain::Stop()
     const unsigned long long uptime = UptimeMs();
     if (NetworkUp() && !m_maintenanceMode)
         BackendLog(QStringLiteral("STOP"), UptimeText(uptime), false, true, false);
-    if (m_hooks.prepareToQuit)
-        m_hooks.prepareToQuit();
+    // No backend request starts once the client stops.
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->PrepareToQuit();
     if (m_devTools != nullptr)
         m_devTools->Stop();
     if (m_hooks.startPauseRecorder)
@@ -1030,8 +1030,17 @@ void C_TMain::AddScriptEvent(int type, unsigned int value)
 
 void C_TMain::SendScriptEvent(int type, unsigned int value)
 {
-    if (m_hooks.sendEvent)
-        m_hooks.sendEvent(type, value);
+    if (m_eventManager == nullptr)
+        return;
+    S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+    event.m_ID32 = value;
+    m_eventManager->SendEvent(event);
+}
+
+void C_TMain::UpdatePackage(bool send, bool scriptPaused)
+{
+    if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+        packages->Update(send, scriptPaused);
 }
 
 int C_TMain::CurrentRoomKind() const
@@ -1041,8 +1050,8 @@ int C_TMain::CurrentRoomKind() const
 
 void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)
 {
-    if (m_hooks.testUpgradePackagesThemes)
-        m_hooks.testUpgradePackagesThemes(packages);
+    if (m_themesManager != nullptr)
+        m_themesManager->TestUpgradePackagesThemes(packages);
 }
 
 void C_TMain::StartPauseRecorder(bool start)

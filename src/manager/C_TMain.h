@@ -99,13 +99,6 @@ public:
         // (refused, false, past 10 hosts or lists of different lengths).
         std::function<void(const QList<unsigned short>&)> setAllowedPorts;
         std::function<bool(const QStringList&, const QStringList&)> initBackendHosts;
-        // Backend client: room-server addresses replaced by others, both
-        // written address + ":" + ports.
-        std::function<void(const QHash<QString, QString>&)> setAddressRedirections;
-        // Login manager: a script event delivered at once (type, 32-bit id),
-        // and the theme packages checked against the catalogue's list.
-        std::function<void(int, unsigned int)> sendEvent;
-        std::function<void(const QList<s_TPackageInfo>&)> testUpgradePackagesThemes;
         // Application interface offered to module libraries.
         std::function<void(const QString&)> languageChanged;
         // Script events: type and 32-bit id, every other field empty.
@@ -117,17 +110,10 @@ public:
         // flags: only when logged, keep when offline, urgent).
         std::function<void(const QString&, const QString&, bool, bool, bool)> backendLogInfo;
         // Days left to confirm the account (0: confirmed), the account read
-        // (its result code) and the account's fields for core message 5.
+        // (its result code), and a sign-in with name and password.
         std::function<int()> daysLeftToConfirm;
         std::function<int()> readAccount;
-        std::function<QString()> accountText;
-        std::function<void()> renewLogin;
-        std::function<void()> prepareToQuit;
-        std::function<QString()> lastLoginPassword;
         std::function<void(const QString&, const QString&)> requestLogin;
-        std::function<void(const QStringList&)> requestCreateAccount;  // the eight form fields
-        std::function<void(const QString&)> resetPassword;
-        std::function<void()> resendConfirm;
         // Nickname, first name, last name, company, phone; the result code.
         std::function<int(const QStringList&)> updateAccount;
         // Login manager: starts a login.
@@ -139,17 +125,14 @@ public:
         std::function<void(const QString&)> contactDelete;
         std::function<void(const QString&, const QString&)> contactInvite;   // e-mail, message
         // Package and script: whether a package is loaded, whether the home
-        // script runs, the per-frame update (write tick, paused), the home
-        // script, a join, the projector size, the quit request to the script.
+        // script runs, the home script, the projector size, the quit request
+        // to the script.
         std::function<bool()> packageLoaded;
         std::function<bool()> inMainLua;
-        std::function<void(bool, bool)> updatePackage;
         std::function<void()> runMainLua;
-        std::function<void(const QString&, const QString&)> joinAMeeting;
         std::function<void(int, int, bool)> projectorUpdate;
         std::function<bool(int)> tryToQuit;
-        // Audio manager: re-initialise the configuration, stop the test.
-        std::function<void(bool)> reInitAudio;
+        // Audio manager: stop the test.
         std::function<void()> stopAudioTest;
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
@@ -617,6 +600,9 @@ public:
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;
+    // The current package's per-frame update: its resources and items go
+    // out on a write tick, and its script's frame runs unless paused.
+    void UpdatePackage(bool send, bool scriptPaused);
     // Whether the home package's script started without error: a home
     // package whose script failed is current but drives nothing.
     bool HomeScriptStarted() const { return m_homeScriptStarted; }

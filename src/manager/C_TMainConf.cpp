@@ -14,6 +14,7 @@
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -540,8 +541,11 @@ void C_TMain::OverwriteConfNetwork()
                 redirections.insert(source, destination);
         }
     }
-    if (m_hooks.setAddressRedirections)
-        m_hooks.setAddressRedirections(redirections);
+    if (C_TVorlBE* client = C_TVorlBE::getInstance()) {
+        client->m_addressRedirections.clear();
+        for (auto it = redirections.constBegin(); it != redirections.constEnd(); ++it)
+            client->m_addressRedirections.insert(it.key(), it.value());
+    }
 
     // An object is no host name: "{}" never reaches the host list.
     QStringList hosts;
