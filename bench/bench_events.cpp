@@ -9,7 +9,7 @@
 
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -175,5 +175,5 @@ BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}});
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}});
 }
