@@ -416,8 +416,7 @@ void C_TMain::Start()
         m_proxyManager->ChooseAValidProxy();
     if (m_networkManager != nullptr)
         m_networkManager->Start();
-    if (m_hooks.runMainLua)
-        m_hooks.runMainLua();
+    RunMainLua();
     OnlineStart();
     Update();
     if (m_stopAsked)
@@ -593,7 +592,7 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
         LOG_ERROR(QStringLiteral("MAIN MUTEX LOCKED !!"));
         return;
     }
-    if (m_hooks.packageLoaded && m_hooks.packageLoaded()) {
+    if (IsPackageLoaded()) {
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
         UpdatePackage(false, m_scriptPaused);
@@ -664,9 +663,9 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->Update();
 
-    const bool packageLoaded = m_hooks.packageLoaded && m_hooks.packageLoaded();
+    const bool packageLoaded = IsPackageLoaded();
     if (packageLoaded) {
-        if (m_tick.showWindowCountdown >= 0 && m_hooks.inMainLua && m_hooks.inMainLua()) {
+        if (m_tick.showWindowCountdown >= 0 && IsInMainLua()) {
             --m_tick.showWindowCountdown;
             if (m_tick.showWindowCountdown == 0) {
                 if (m_adminGUI != nullptr) {
@@ -1035,6 +1034,12 @@ void C_TMain::SendScriptEvent(int type, unsigned int value)
     S_TEvent event(static_cast<S_TEvent::eventsType>(type));
     event.m_ID32 = value;
     m_eventManager->SendEvent(event);
+}
+
+bool C_TMain::IsPackageLoaded() const
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    return packages != nullptr && packages->IsPackageLoaded();
 }
 
 void C_TMain::UpdatePackage(bool send, bool scriptPaused)

@@ -124,12 +124,7 @@ public:
         std::function<void(const QString&, const QString&)> contactSetNick;  // contact, nickname
         std::function<void(const QString&)> contactDelete;
         std::function<void(const QString&, const QString&)> contactInvite;   // e-mail, message
-        // Package and script: whether a package is loaded, whether the home
-        // script runs, the home script, the projector size, the quit request
-        // to the script.
-        std::function<bool()> packageLoaded;
-        std::function<bool()> inMainLua;
-        std::function<void()> runMainLua;
+        // The projector size, and the quit request to the table's script.
         std::function<void(int, int, bool)> projectorUpdate;
         std::function<bool(int)> tryToQuit;
         // Audio manager: stop the test.
@@ -600,6 +595,7 @@ public:
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;
+    bool IsPackageLoaded() const;
     // The current package's per-frame update: its resources and items go
     // out on a write tick, and its script's frame runs unless paused.
     void UpdatePackage(bool send, bool scriptPaused);

@@ -376,8 +376,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         return true;
     }
     case 10:
-        if (m_hooks.runMainLua)
-            m_hooks.runMainLua();
+        RunMainLua();
         return true;
     case 13: {
         const QStringList join = strings(2);

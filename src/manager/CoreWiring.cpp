@@ -1105,15 +1105,9 @@ void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
     };
 }
 
-// The tick, the start and the main window reach the package manager, the
-// home script and the meeting join through these; the room's audio
-// configuration is read again before each join.
+// The end of the program asks the table's script first.
 void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
 {
-    hooks.packageLoaded = [] {
-        I_TPackageManager* packages = I_TPackageManager::getInstance();
-        return packages != nullptr && packages->IsPackageLoaded();
-    };
     // Inside a table the table's script decides whether and how the
     // person leaves.
     hooks.tryToQuit = [](int reason) {
@@ -1121,14 +1115,6 @@ void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
         I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
         I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
         return bridge == nullptr || bridge->TryToQuit(reason);
-    };
-    hooks.inMainLua = [] {
-        const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->IsInMainLua();
-    };
-    hooks.runMainLua = [] {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->RunMainLua();
     };
 }
 

@@ -111,24 +111,21 @@ TEST_F(MeetingManagersTest, ALogoutForgetsTheContacts)
     EXPECT_EQ(m_managers.m_calls, QStringList{QStringLiteral("contacts:reset")});
 }
 
-// The program's wiring leads the core's package, home-script and meeting
-// hooks to their targets.
-TEST_F(MeetingManagersTest, TheScriptAndJoinHooksReachTheCore)
+// The core reaches the package manager, the home script, the audio
+// configuration and the meeting join.
+TEST_F(MeetingManagersTest, TheScriptAndJoinCallsReachTheirTargets)
 {
-    const C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
-    ASSERT_TRUE(hooks.packageLoaded && hooks.inMainLua && hooks.runMainLua);
-
-    EXPECT_FALSE(hooks.packageLoaded());
-    EXPECT_FALSE(hooks.inMainLua());
+    EXPECT_FALSE(m_core->IsPackageLoaded());
+    EXPECT_FALSE(m_core->IsInMainLua());
     ASSERT_TRUE(m_packages->Load(QStringLiteral("Table")));
-    EXPECT_TRUE(hooks.packageLoaded());
-    EXPECT_FALSE(hooks.inMainLua()) << "a table package is not the home script";
+    EXPECT_TRUE(m_core->IsPackageLoaded());
+    EXPECT_FALSE(m_core->IsInMainLua()) << "a table package is not the home script";
     m_packages->Shut();
 
     // The home script starts.
-    hooks.runMainLua();
+    m_core->RunMainLua();
     EXPECT_EQ(m_packages->m_loads.last(), QStringLiteral("Main"));
-    EXPECT_TRUE(hooks.inMainLua());
+    EXPECT_TRUE(m_core->IsInMainLua());
     EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("17/6/")));
 
     // UI action 64 reads the audio configuration again.

@@ -113,11 +113,11 @@ TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
 {
     RecordingPackages* packages = RecordingPackages::Install();
     const C_TMain::S_TComponentHooks& hooks = m_core->GetComponentHooks();
-    ASSERT_TRUE(hooks.packageLoaded && hooks.tryToQuit);
+    ASSERT_TRUE(hooks.tryToQuit);
     hooks.tryToQuit(1); // no package: nobody to ask
-    EXPECT_FALSE(hooks.packageLoaded());
+    EXPECT_FALSE(m_core->IsPackageLoaded());
     ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
-    EXPECT_TRUE(hooks.packageLoaded());
+    EXPECT_TRUE(m_core->IsPackageLoaded());
     m_core->UpdatePackage(true, false);
     m_core->UpdatePackage(false, true);
     EXPECT_EQ(packages->m_updates, (QStringList{QStringLiteral("1/0"), QStringLiteral("0/1")}));
