@@ -238,22 +238,9 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
 
 void C_TRTPSequencerClient::Dispatch(S_TMessage* message)
 {
+    if (DispatchSessionRecord(message))
+        return;
     switch (message->m_id) {
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        return;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        return;
-    case MSG_SESSION_DESCRIPTION:
-        SessionDescription(static_cast<S_TSessionDescription*>(message));
-        return;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        return;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
-        return;
     case MSG_DUMMY:
         LOG1(QStringLiteral("RECEIVE MEDIA FAKE MSG"));
         return;

@@ -69,20 +69,10 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
     case MSG_SERVER_ASK_CONNECT:
         SessionAskConnect(static_cast<S_TServerAskConnect*>(message));
         break;
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        break;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        break;
+    // On the logical link the server manager hears the description, and the
+    // creator builds its table at the first one.
     case MSG_SESSION_DESCRIPTION:
         LogicalSessionDescription(static_cast<S_TSessionDescription*>(message));
-        break;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        break;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
         break;
     case MSG_NEW_USER_DESCRIPTION:
         if (manager != nullptr)
@@ -120,6 +110,8 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
         ReceiveRtt(message);
         break;
     default:
+        if (DispatchSessionRecord(message))
+            break;
         if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())
             bus->Emit(message);
         break;

@@ -176,6 +176,29 @@ void C_TSequencerClientConnect::AskTable()
     SendOnLink(&ask);
 }
 
+bool C_TSequencerClientConnect::DispatchSessionRecord(S_TMessage* message)
+{
+    switch (message->m_id) {
+    case MSG_SERVER_CONNECT:
+        ServerConnect(static_cast<S_TServerConnect*>(message));
+        return true;
+    case MSG_SESSION_CONNECT:
+        SessionConnect(static_cast<S_TSessionConnect*>(message));
+        return true;
+    case MSG_SESSION_DESCRIPTION:
+        SessionDescription(static_cast<S_TSessionDescription*>(message));
+        return true;
+    case MSG_SESSION_CREATE:
+        SessionCreate(static_cast<S_TSessionCreate*>(message));
+        return true;
+    case MSG_SESSION_DISCONNECT:
+        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
 {
     I_TNetworkMessaging* link = GetLink();
