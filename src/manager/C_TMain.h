@@ -80,8 +80,7 @@ public:
         std::function<void(int)> setPlayDevice;
         std::function<void(bool)> enableAGC;
         std::function<void(bool)> enableVAD;
-        // Video manager: share the own webcam; type and device of a video source.
-        std::function<void(bool)> shareWebcam;
+        // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
         // Interface scale (mode 0, 1 or 2).

@@ -276,8 +276,8 @@ void C_TMain::SetConf(int key, int value, bool save)
         if (m_tableStarted) {
             if (m_hooks.webcamHeld && m_hooks.webcamHeld())
                 stored = 53;
-            else if (m_hooks.shareWebcam)
-                m_hooks.shareWebcam(on);
+            else
+                ShareWebcam(on, 0, 0, 0);
         }
         break;
     case REMEMBER_PASSWD:

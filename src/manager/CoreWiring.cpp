@@ -1066,10 +1066,6 @@ I_TVideoCaptureDevice* Webcam()
 
 void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks)
 {
-    hooks.shareWebcam = [](bool on) {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->ShareWebcam(on, 0, 0, 0);
-    };
     hooks.webcamHeld = WebcamHeld;
 }
 
