@@ -83,8 +83,6 @@ public:
         // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
-        // Interface scale (mode 0, 1 or 2).
-        std::function<void(int)> setGuiScale;
         // Bandwidth manager holds: microphone shut down; webcam shut down or
         // stopped for machine resources.
         std::function<bool()> microphoneHeld;

@@ -293,8 +293,7 @@ void C_TMain::SetConf(int key, int value, bool save)
             m_hooks.setPlayDevice(value);
         break;
     case GUI_SCALE:
-        if (m_hooks.setGuiScale)
-            m_hooks.setGuiScale(value);
+        SetGuiScale(value);
         break;
     case ENABLE_AGC:
         if (m_hooks.enableAGC)

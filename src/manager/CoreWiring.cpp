@@ -245,11 +245,6 @@ C_TMain::S_TComponentHooks ComponentHooks()
     hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
         return C_TBESwitch::InitHosts(api, em);
     };
-    // A new interface size takes effect through the scale file at the next start.
-    hooks.setGuiScale = [](int mode) {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->SetGuiScale(mode);
-    };
     // Module libraries hear the stored language; the meeting's save request
     // waits in its worker.
     hooks.languageChanged = [](const QString& language) {

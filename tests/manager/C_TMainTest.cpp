@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
 #include <climits>
@@ -197,7 +198,6 @@ public:
         h.setPlayDevice = [this](int d) { m_calls << QStringLiteral("playDevice:%1").arg(d); };
         h.enableAGC = [this](bool on) { m_calls << QStringLiteral("agc:%1").arg(on); };
         h.enableVAD = [this](bool on) { m_calls << QStringLiteral("vad:%1").arg(on); };
-        h.setGuiScale = [this](int mode) { m_calls << QStringLiteral("scale:%1").arg(mode); };
         h.microphoneHeld = [this] { return m_micHeld; };
         h.webcamHeld = [this] { return m_camHeld; };
         h.isLogged = [this] { return m_logged; };
@@ -238,7 +238,6 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         {5, 0, false, false, true, "#5#", {}, true},
         {12, 2, false, false, false, "#12#", {"recorderDevice:2"}, false},
         {13, 3, true, false, false, "#13#", {"playDevice:3"}, false},
-        {29, 2, false, false, false, "#29#", {"scale:2"}, false},
         {36, 1, false, false, false, "#36#", {"agc:1"}, false},
         {52, 0, true, false, false, "#52#", {"vad:0"}, false},
         {7, 5, true, true, true, "#7#", {}, false},
@@ -270,6 +269,21 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         m_core->m_adminGUI = nullptr;
         m_core->m_videoManager = nullptr;
     }
+}
+
+// The interface size setting rescales the main window's interface (the scale
+// file that the next start reads).
+TEST_F(CoreObjectTest, TheInterfaceSizeSettingRescalesTheWindow)
+{
+    LogCapture log;
+    RecordingGUI gui;
+    QWidget window;
+    gui.m_mainWidget = &window;
+    m_core->m_adminGUI = &gui;
+    m_core->SetConf(C_TMain::GUI_SCALE, 2, false);
+    m_core->m_adminGUI = nullptr;
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetGuiScale(2)")));
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("#29#")), QStringLiteral("2"));
 }
 
 TEST_F(CoreObjectTest, RedirectedWriteLeavesTheMediumAlone)
