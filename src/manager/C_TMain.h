@@ -65,7 +65,6 @@ public:
     static QString EndTableReportText(int reason);
     static QString EndTableLogText(int reason);
 
-
     // Calls that writing or loading a setting makes into components reached
     // through the core. An empty hook means the component does not exist, and
     // the call is skipped, as for a null manager pointer.
