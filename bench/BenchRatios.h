@@ -1,13 +1,19 @@
 #pragma once
 
 // Prints every benchmark's ratio to its reference after the usual report.
-// A file names its pairs (name prefixes) in place of BENCHMARK_MAIN():
+// A file names its pairs in place of BENCHMARK_MAIN():
 //
 //     CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_ReadCodec", "BM_ReadMemcpy"}, ...)
 //
-// A subject run "BM_ReadCodec/200" is compared with "BM_ReadMemcpy/200" (the
-// same arguments), or with the reference run without arguments when that is
-// the only one. CPU time is used; with --benchmark_repetitions the median.
+// or returns corvale_bench::RunWithRatios(argc, argv, {{...}, ...}) from its
+// own main. A pair names a benchmark (a run name, with or without its
+// arguments) and its reference: a subject run "BM_ReadCodec/200" is compared
+// with "BM_ReadMemcpy/200" (the same arguments), or with the reference run
+// without arguments when that is the only one. CPU time is compared, except
+// for benchmarks that time themselves (their thread's CPU time, reported as
+// manual time); with --benchmark_repetitions the median, otherwise the mean
+// of the runs. Run pinned to one core:
+//     taskset -c 2 <bench> --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,50 +34,72 @@ struct S_TRatioPair
 class C_TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit C_TRatioReporter(std::initializer_list<S_TRatioPair> pairs) : m_pairs(pairs) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.run_name.str();
+            const bool manual = run.run_name.time_type == "manual_time";
+            const double time = manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") {
-                    m_cpu[name] = run.GetAdjustedCPUTime();
-                    m_median[name] = true;
-                }
-            } else if (!m_median[name]) {
-                m_cpu[name] = run.GetAdjustedCPUTime();
+                if (run.aggregate_name == "median")
+                    m_medians[name] = time;
+            } else {
+                m_runs[name].push_back(time);
             }
         }
+        ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatios(std::initializer_list<S_TRatioPair> pairs) const
+    void Finalize() override
     {
-        std::printf("\nRatios to the references (CPU time):\n");
-        for (const S_TRatioPair& pair : pairs) {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios to the references (CPU time; manual time where a benchmark times itself):\n");
+        for (const S_TRatioPair& pair : m_pairs) {
             const std::string subject = pair.subject;
-            for (const auto& entry : m_cpu) {
+            for (const auto& entry : m_runs) {
                 if (entry.first.compare(0, subject.size(), subject) != 0)
                     continue;
                 const std::string rest = entry.first.substr(subject.size());
                 if (!rest.empty() && rest[0] != '/')
                     continue; // another benchmark sharing the prefix
-                auto reference = m_cpu.find(pair.reference + rest);
-                if (reference == m_cpu.end())
-                    reference = m_cpu.find(pair.reference);
-                if (reference == m_cpu.end() || reference->second <= 0)
+                std::string reference = pair.reference + rest;
+                if (m_runs.count(reference) == 0)
+                    reference = pair.reference;
+                const double time = Time(entry.first);
+                const double referenceTime = Time(reference);
+                if (time <= 0 || referenceTime <= 0)
                     continue;
-                std::printf("  %-48s / %-40s = %6.2fx\n", entry.first.c_str(), reference->first.c_str(),
-                            entry.second / reference->second);
+                std::printf("  %-48s / %-40s = %7.2fx\n", entry.first.c_str(), reference.c_str(),
+                            time / referenceTime);
             }
         }
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> m_cpu;
-    std::map<std::string, bool> m_median;
+    double Time(const std::string& name) const
+    {
+        const auto median = m_medians.find(name);
+        if (median != m_medians.end())
+            return median->second;
+        const auto runs = m_runs.find(name);
+        if (runs == m_runs.end() || runs->second.empty())
+            return 0;
+        double sum = 0;
+        for (const double time : runs->second)
+            sum += time;
+        return sum / static_cast<double>(runs->second.size());
+    }
+
+    std::vector<S_TRatioPair> m_pairs;
+    std::map<std::string, double> m_medians;
+    std::map<std::string, std::vector<double>> m_runs;
 };
 
 inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPair> pairs)
@@ -79,9 +107,8 @@ inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPa
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    C_TRatioReporter reporter;
+    C_TRatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(pairs);
     benchmark::Shutdown();
     return 0;
 }

@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSoftRenderer.h"
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -231,7 +231,7 @@ BENCHMARK(BM_MovingTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
+    return corvale_bench::RunWithRatios(argc, argv,
                          {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
                           {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
                           {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},

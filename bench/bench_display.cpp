@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 #include "BenchSoftRenderer.h"
 
 #include "renderer/C_TInput.h"
@@ -151,5 +151,5 @@ BENCHMARK(BM_SpriteManagerUpdateRender)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_DisplayUpdateRender", "BM_SpriteManagerUpdateRender"}});
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_DisplayUpdateRender", "BM_SpriteManagerUpdateRender"}});
 }

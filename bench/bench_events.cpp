@@ -11,7 +11,7 @@
 
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -192,5 +192,5 @@ BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}, {"BM_EventTickBounded", "BM_EventTick"}});
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}, {"BM_EventTickBounded", "BM_EventTick"}});
 }

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include "global/S_TAskUpdateItem.h"
 #include "items/C_TItem.h"
@@ -137,7 +137,7 @@ BENCHMARK(BM_ChangeRecordsOnly)->Arg(100)->Arg(1)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
+    return corvale_bench::RunWithRatios(argc, argv,
                          {{"BM_UpdateAllItem/100", "BM_ChangeRecordsOnly/100"},
                           {"BM_UpdateAllItem/1", "BM_ChangeRecordsOnly/1"}});
 }

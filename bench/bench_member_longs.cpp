@@ -13,7 +13,7 @@
 
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -172,7 +172,7 @@ BENCHMARK(BM_HashIndexRead)->Arg(10)->Arg(256)->Arg(4096);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
+    return corvale_bench::RunWithRatios(argc, argv,
                          {{"BM_MemberLongRead/10", "BM_HashIndexRead/10"},
                           {"BM_MemberLongRead/256", "BM_HashIndexRead/256"},
                           {"BM_MemberLongRead/4096", "BM_HashIndexRead/4096"}});

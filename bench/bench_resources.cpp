@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 
 #include <memory>
 #include <vector>
@@ -101,7 +101,7 @@ BENCHMARK(BM_ToImageAndRawCellLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    const int result = RunWithRatios(argc, argv, {{"BM_BitMaskFromTexture", "BM_ToImageAndRawCellLoop"}});
+    const int result = corvale_bench::RunWithRatios(argc, argv, {{"BM_BitMaskFromTexture", "BM_ToImageAndRawCellLoop"}});
     Shared().texture.reset();
     Shared().app.reset();
     return result;

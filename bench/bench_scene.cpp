@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRatios.h"
 #include "BenchSoftRenderer.h"
-#include "RatioReporter.h"
 
 #include "items/C_TItem.h"
 #include "renderer/C_TCamera.h"
@@ -183,7 +183,7 @@ BENCHMARK(BM_HitTestLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
+    return corvale_bench::RunWithRatios(argc, argv,
                          {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"}, {"BM_FindObject", "BM_HitTestLoop"},
                           {"BM_FindNItem", "BM_HitTestLoop"}});
 }

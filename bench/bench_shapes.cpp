@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "resources/I_TResourceManager.h"
@@ -193,5 +193,5 @@ BENCHMARK(BM_RawMethods);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_SpriteMethods", "BM_RawMethods"}});
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_SpriteMethods", "BM_RawMethods"}});
 }

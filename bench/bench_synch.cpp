@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 #include "bench_table.pb.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -252,7 +252,7 @@ BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
+    return corvale_bench::RunWithRatios(argc, argv,
                          {{"BM_TableSerialize", "BM_MemcpySameBytes"},
                           {"BM_CopyScatteredRecords", "BM_MemcpySameBytes"},
                           {"BM_TableDeserialize", "BM_ProtobufLiteParse"},

@@ -98,19 +98,27 @@ endfunction()
 # on its own. With CORVALE_TEST_SHARDS above zero it runs them instead in that
 # many processes per executable, each a share of the tests (the sanitizers'
 # start-up costs about a second per process, more than most tests take).
+#
+# SERIAL runs each test alone: tests that start several client processes time
+# their steps, which a full machine stretches. LABEL gives the tests a CTest
+# label ("processes" marks the real-process tests, the only ones
+# scripts/run-tests.sh runs a second time when they fail).
 function(corvale_register_tests target discovery_timeout environment)
-  # An optional fourth argument, SERIAL, runs each test alone: tests that start
-  # several client processes time their steps, which a full machine stretches.
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "" ${ARGN})
   set(serial FALSE)
-  if(ARGC GREATER 3 AND ARGV3 STREQUAL "SERIAL")
+  if(ARG_SERIAL)
     set(serial TRUE)
+  endif()
+  set(labels "")
+  if(ARG_LABEL)
+    set(labels ${ARG_LABEL})
   endif()
   if(CORVALE_TEST_SHARDS GREATER 0)
     math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial}
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
@@ -119,7 +127,7 @@ function(corvale_register_tests target discovery_timeout environment)
   # separate properties.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} LABELS "${labels}")
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)
@@ -146,35 +154,51 @@ endfunction()
 # corvale_add_test_folder, for tests that need a real X display (OpenGL on
 # Mesa, real windows): each test runs under "xvfb-run -a" on the xcb platform.
 # Without xvfb-run the tests run offscreen, where they skip what needs a display.
+# PROCESSES marks tests that drive real client processes: they run one at a
+# time and carry the "processes" label.
 function(corvale_add_xvfb_test_folder folder)
-  cmake_parse_arguments(ARG "SERIAL" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;PROCESSES" "" "LIBS" ${ARGN})
   corvale_test_executable(${folder} target LIBS ${ARG_LIBS})
   if(NOT target)
     return()
   endif()
-  find_program(CORVALE_XVFB_RUN xvfb-run)
+  corvale_xvfb_launcher(launcher)
   set(platform "offscreen")
-  if(CORVALE_XVFB_RUN)
+  if(launcher)
     # Test discovery and every test command go through the launcher (one
     # program: a list would be split by the discovery step's command line).
-    # Mesa's driver is unloaded before the sanitizer's leak check runs, so its
-    # own allocations show as leaks of an unknown module that no suppression
-    # can name: the launcher turns the check off (the same classes are
-    # leak-checked by their offscreen tests).
-    set(sanitizer_options "")
-    if(CORVALE_SANITIZE)
-      set(sanitizer_options "export ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0\"\n")
-    endif()
-    set(launcher "${CMAKE_BINARY_DIR}/xvfb-launcher.sh")
-    file(WRITE "${launcher}" "#!/bin/sh\n${sanitizer_options}exec \"${CORVALE_XVFB_RUN}\" -a \"$@\"\n")
-    file(CHMOD "${launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-         WORLD_READ WORLD_EXECUTE)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     set(platform "xcb")
   endif()
-  set(serial "")
-  if(ARG_SERIAL)
-    set(serial SERIAL)
+  set(options "")
+  if(ARG_SERIAL OR ARG_PROCESSES)
+    list(APPEND options SERIAL)
   endif()
-  corvale_register_tests(${target} 120 "QT_QPA_PLATFORM=${platform}" ${serial})
+  if(ARG_PROCESSES)
+    list(APPEND options LABEL processes)
+  endif()
+  corvale_register_tests(${target} 120 "QT_QPA_PLATFORM=${platform}" ${options})
+endfunction()
+
+# corvale_xvfb_launcher(<var>): the program that runs a command under
+# "xvfb-run -a" and takes its Xvfb down with it (cmake/xvfb-launcher.sh.in);
+# empty without xvfb-run.
+function(corvale_xvfb_launcher var)
+  find_program(CORVALE_XVFB_RUN xvfb-run)
+  if(NOT CORVALE_XVFB_RUN)
+    set(${var} "" PARENT_SCOPE)
+    return()
+  endif()
+  # Mesa's driver is unloaded before the sanitizer's leak check runs, so its
+  # own allocations show as leaks of an unknown module that no suppression
+  # can name: the launcher turns the check off (the same classes are
+  # leak-checked by their offscreen tests).
+  set(CORVALE_XVFB_ENVIRONMENT "")
+  if(CORVALE_SANITIZE)
+    set(CORVALE_XVFB_ENVIRONMENT "export ASAN_OPTIONS=\"\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0\"")
+  endif()
+  set(launcher "${CMAKE_BINARY_DIR}/xvfb-launcher.sh")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/xvfb-launcher.sh.in" "${launcher}" @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(${var} "${launcher}" PARENT_SCOPE)
 endfunction()

@@ -24,8 +24,9 @@ EXCEPTIONS_FILE = os.path.join(ROOT, "tools", "layer-exceptions.txt")
 EXCEPTIONS_HEADER = """\
 # Includes of src/ that go against tools/layer-order.txt, each one to be
 # crossed with a hook or an interface. One include per line:
-# "src/<folder>/<file> -> <folder>/<header>". Remove a line once its include
-# is gone; new code adds none.
+# "src/<folder>/<file> -> <folder>/<header>". This list only shrinks: remove
+# a line once its include is gone; an include against the order that is not
+# listed fails tools/check-layers.py, and none is ever added here.
 """
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")

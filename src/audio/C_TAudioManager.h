@@ -31,6 +31,7 @@ public:
     };
     // Installed at start-up, before the capture thread runs.
     void SetHooks(const S_THooks& hooks) { m_hooks = hooks; }
+    const S_THooks& GetHooks() const { return m_hooks; }
 
     C_TAudioManager();
     virtual ~C_TAudioManager();

@@ -31,6 +31,11 @@ void C_TAppInterface::SetHooks(const S_THooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TAppInterface::S_THooks& C_TAppInterface::GetHooks()
+{
+    return Hooks();
+}
+
 void C_TAppInterface::Log(const QString& text) const
 {
     LOG1(QStringLiteral("DLL > ") + text);

@@ -33,6 +33,7 @@ public:
         std::function<void(const QString&)> dropDocument;     // a drop by the table's rules
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     C_TAppInterface() = default;
     virtual ~C_TAppInterface() = default;

@@ -6,7 +6,7 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
@@ -39,22 +39,9 @@ bool C_TFileSequencerClient::UpdateFrame(bool /*byLink*/)
 
 void C_TFileSequencerClient::Dispatch(S_TMessage* message)
 {
+    if (DispatchSessionRecord(message))
+        return;
     switch (message->m_id) {
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        break;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        break;
-    case MSG_SESSION_DESCRIPTION:
-        SessionDescription(static_cast<S_TSessionDescription*>(message));
-        break;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        break;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
-        break;
     case MSG_RTT:
         ReceiveRtt(message);
         break;

@@ -8,10 +8,10 @@
 #include <QSet>
 
 #include "file/C_TDropfile.h"
+#include "global/I_TCore.h"
 #include "items/C_TItemDetail.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItemManager.h"
-#include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -36,8 +36,8 @@ const QString kClassName = QStringLiteral("C_TItem");
 
 C_TEventManager* EventManager()
 {
-    C_TMain* core = C_TMain::getInstance();
-    return core ? core->m_eventManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    return core ? core->EventManager() : nullptr;
 }
 
 void PostEvent(const S_TEvent& event)

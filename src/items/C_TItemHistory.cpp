@@ -1,8 +1,8 @@
 #include "items/C_TItemHistory.h"
 
+#include "global/I_TCore.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
-#include "manager/C_TMain.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/I_TSynchItem.h"
@@ -16,8 +16,8 @@ constexpr unsigned int kTrash = 99;
 
 C_TItemManager* CoreTable()
 {
-    C_TMain* core = C_TMain::getInstance();
-    return core ? core->m_itemManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    return core ? core->ItemManager() : nullptr;
 }
 
 unsigned long long LocalUser()
@@ -269,24 +269,24 @@ void C_TItemHistory::NotifyChange()
 {
     const bool undo = CanUndo();
     const bool redo = CanRedo();
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (!core)
         return;
-    if (core->m_eventManager) {
+    if (core->EventManager()) {
         S_TEvent event(S_TEvent::OnHistoryChanged);
         event.m_bValue = undo;
         event.m_bValue2 = redo;
-        core->m_eventManager->AddEvent(event);
+        core->EventManager()->AddEvent(event);
     }
     core->CoreCallToGUI(81, (undo ? 1 : 0) + (redo ? 2 : 0), QString());
 }
 
 void C_TItemHistory::PostEvent(int type, unsigned int id) const
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (!core || !core->m_eventManager)
+    I_TCore* core = I_TCore::getInstance();
+    if (!core || !core->EventManager())
         return;
     S_TEvent event(static_cast<S_TEvent::eventsType>(type));
     event.m_ID32 = id;
-    core->m_eventManager->AddEvent(event);
+    core->EventManager()->AddEvent(event);
 }

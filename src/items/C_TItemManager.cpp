@@ -1,9 +1,9 @@
 #include "items/C_TItemManager.h"
 
 #include "file/C_TDropfile.h"
+#include "global/I_TCore.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemHistory.h"
-#include "manager/C_TMain.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -46,7 +46,7 @@ constexpr float kLayerLimit = 50000.0F;
 
 void SendSaveProgress(int count, int total)
 {
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(74, 0, QString::number(count) + QStringLiteral("#|:|~") + QString::number(total));
 }
 
@@ -90,12 +90,12 @@ unsigned long long LocalUser()
 // Dispatched at once: the item's script object sees it while the item exists.
 void SendDeleteEvent(unsigned int id)
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (!core || !core->m_eventManager)
+    I_TCore* core = I_TCore::getInstance();
+    if (!core || !core->EventManager())
         return;
     S_TEvent event(S_TEvent::OnDelete);
     event.m_itemID = id;
-    core->m_eventManager->SendEvent(event);
+    core->EventManager()->SendEvent(event);
 }
 
 } // namespace
@@ -451,9 +451,9 @@ void C_TItemManager::ShowLoadedItem(I_TItem* item, const QString& version, QList
         removal.append(id);
     }
     item->AcquireNoCallBack(0);
-    const C_TMain* core = C_TMain::getInstance();
-    if (core && core->m_eventManager)
-        core->m_eventManager->Update();
+    const I_TCore* core = I_TCore::getInstance();
+    if (core && core->EventManager())
+        core->EventManager()->Update();
 }
 
 bool C_TItemManager::MigrateItem(I_TSynchItem* item, unsigned char major, unsigned char minor, unsigned char patch)
@@ -525,7 +525,7 @@ unsigned int C_TItemManager::OldResToNewResID(unsigned int id, unsigned char maj
 
 int C_TItemManager::NetworkStatus() const
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core ? core->GetStatus() : static_cast<int>(I_TNetwork::eDisconnected);
 }
 
@@ -711,7 +711,7 @@ bool C_TItemManager::AddItem(unsigned int id)
         item->Release();
     const unsigned char type = item->GetType();
     const bool drawnLine = type == 11 || type == 12 || type == 13;
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     const bool unplugged = core && core->IsBOUnplugged();
     if (!item->GetFlag(FLAG_KEEP_OWNERSHIP) && !drawnLine && !unplugged)
         item->Release();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/I_TMessageReceiver.h"
+#include "global/I_TMessageReceiver.h"
 #include "network/I_TNetwork.h"
 
 // The bandwidth status receiver the core keeps beside the bitrate

@@ -7,6 +7,7 @@
 #include "core_specific/C_TAppInterface.h"
 #include "core_specific/C_TModuleLoader.h"
 #include "file/C_TDropfile.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
@@ -23,7 +24,6 @@
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
-#include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
 #include "network/C_TKessaCache.h"
@@ -56,6 +56,7 @@
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
+#include "zek/S_TEvent.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -81,7 +82,6 @@
 #include <unistd.h>
 
 C_TMain* C_TMain::_instance = nullptr;
-bool C_TMain::openGLOK = false;
 QString C_TMain::m_confFolder;
 QHash<QString, QString> C_TMain::m_packagesInfo;
 
@@ -179,8 +179,10 @@ QStringList MachineDescription(unsigned long long& physicalMemory)
 
 void C_TMain::Create()
 {
-    if (_instance == nullptr)
+    if (_instance == nullptr) {
         _instance = new C_TMain();
+        SetInstance(_instance);
+    }
 }
 
 void C_TMain::Destroy()
@@ -189,6 +191,7 @@ void C_TMain::Destroy()
         return;
     C_TMain* core = _instance;
     _instance = nullptr;
+    SetInstance(nullptr);
     delete core;
 }
 
@@ -223,6 +226,11 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
 void C_TMain::SetProcessControl(const S_TProcessControl& control)
 {
     ProcessControl() = control;
+}
+
+const C_TMain::S_TProcessControl& C_TMain::GetProcessControl()
+{
+    return ProcessControl();
 }
 
 namespace {
@@ -414,8 +422,7 @@ void C_TMain::Start()
         m_proxyManager->ChooseAValidProxy();
     if (m_networkManager != nullptr)
         m_networkManager->Start();
-    if (m_hooks.runMainLua)
-        m_hooks.runMainLua();
+    RunMainLua();
     OnlineStart();
     Update();
     if (m_stopAsked)
@@ -564,8 +571,8 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
         m_tick.maintenanceCountdownMs -= m_tick.frameDeltaMs;
         if (m_tick.maintenanceCountdownMs < 0) {
             if (m_online) {
-                if (m_hooks.renewLogin)
-                    m_hooks.renewLogin();
+                if (C_TVorlBE* client = C_TVorlBE::getInstance())
+                    client->RenewLogin();
                 m_tick.maintenanceCountdownMs = kMaintenanceRenewMs;
             }
             const bool logged = m_hooks.isLogged && m_hooks.isLogged();
@@ -591,11 +598,10 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
         LOG_ERROR(QStringLiteral("MAIN MUTEX LOCKED !!"));
         return;
     }
-    if (m_hooks.packageLoaded && m_hooks.packageLoaded()) {
+    if (IsPackageLoaded()) {
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
-        if (m_hooks.updatePackage)
-            m_hooks.updatePackage(false, m_scriptPaused);
+        UpdatePackage(false, m_scriptPaused);
         UpdateView();
     }
     m_mainMutex.unlock();
@@ -636,7 +642,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
                 const int after = m_hooks.daysLeftToConfirm();
                 if (after != days)
                     CoreCallToGUI(5, code,
-                                  (m_hooks.accountText ? m_hooks.accountText() : QString()) + kFieldSeparator
+                                  (C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->AccountFields() : QString()) + kFieldSeparator
                                       + QString::number(after));
             }
         }
@@ -663,9 +669,9 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->Update();
 
-    const bool packageLoaded = m_hooks.packageLoaded && m_hooks.packageLoaded();
+    const bool packageLoaded = IsPackageLoaded();
     if (packageLoaded) {
-        if (m_tick.showWindowCountdown >= 0 && m_hooks.inMainLua && m_hooks.inMainLua()) {
+        if (m_tick.showWindowCountdown >= 0 && IsInMainLua()) {
             --m_tick.showWindowCountdown;
             if (m_tick.showWindowCountdown == 0) {
                 if (m_adminGUI != nullptr) {
@@ -693,8 +699,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         }
         if (!m_scriptPaused && m_eventManager != nullptr)
             m_eventManager->Update();
-        if (m_hooks.updatePackage)
-            m_hooks.updatePackage(writeTick, m_scriptPaused);
+        UpdatePackage(writeTick, m_scriptPaused);
         // The room's changes go out with this tick's write pass.
         if (m_room != nullptr)
             m_room->SynchTheRoom();
@@ -855,8 +860,9 @@ void C_TMain::Stop()
     const unsigned long long uptime = UptimeMs();
     if (NetworkUp() && !m_maintenanceMode)
         BackendLog(QStringLiteral("STOP"), UptimeText(uptime), false, true, false);
-    if (m_hooks.prepareToQuit)
-        m_hooks.prepareToQuit();
+    // No backend request starts once the client stops.
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->PrepareToQuit();
     if (m_devTools != nullptr)
         m_devTools->Stop();
     // The modules stop first, unheard of by the fan-outs from then on.
@@ -1025,4 +1031,59 @@ void C_TMain::UpgradeProgress(bool active, float fraction, int count)
 void C_TMain::UpLoadProgress(bool active, float fraction)
 {
     CoreCallToGUI(45, active ? 1 : 0, QString::number(fraction));
+}
+
+void C_TMain::AddScriptEvent(int type, unsigned int value)
+{
+    if (m_hooks.addEvent)
+        m_hooks.addEvent(type, value);
+}
+
+void C_TMain::SendScriptEvent(int type, unsigned int value)
+{
+    if (m_eventManager == nullptr)
+        return;
+    S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+    event.m_ID32 = value;
+    m_eventManager->SendEvent(event);
+}
+
+bool C_TMain::IsPackageLoaded() const
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    return packages != nullptr && packages->IsPackageLoaded();
+}
+
+void C_TMain::UpdatePackage(bool send, bool scriptPaused)
+{
+    if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+        packages->Update(send, scriptPaused);
+}
+
+int C_TMain::CurrentRoomKind() const
+{
+    return m_hooks.currentRoomKind ? m_hooks.currentRoomKind() : 0;
+}
+
+void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)
+{
+    if (m_themesManager != nullptr)
+        m_themesManager->TestUpgradePackagesThemes(packages);
+}
+
+void C_TMain::StartPauseRecorder(bool start)
+{
+    if (m_hooks.startPauseRecorder)
+        m_hooks.startPauseRecorder(start);
+}
+
+QString C_TMain::CustomResourcePath(const QString& name) const
+{
+    return m_custoManager != nullptr ? m_custoManager->GetResPath(name) : QString();
+}
+
+void C_TMain::AddFileHashToCurrentSave(const QString& path)
+{
+    if (m_saveManager != nullptr)
+        m_saveManager->AddFileHashToCurrentSave(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "global/I_TCore.h"
 #include "network/S_TRooms.h"
 #include "network/s_TPackageInfo.h"
 #include "utils/C_TByteArray.h"
@@ -58,46 +59,13 @@ class QWidget;
 // the flags of where the user is. Lives on the GUI thread; the exceptions
 // (the configuration readers, the remote-log queue, the main mutex) are noted
 // at their members.
-class C_TMain
+class C_TMain : public I_TCore
 {
 public:
-    // Reason of an end of table; 0 means none.
-    enum e_TEndTableReason : int
-    {
-        ENDTABLE_NONE = 0,
-        ENDTABLE_SELF_QUIT = 1,
-        ENDTABLE_END_BY_OWNER = 2,
-        ENDTABLE_KICK_BY_OWNER = 3,
-        ENDTABLE_DISCONNECT = 4,
-        ENDTABLE_TIMEOUT = 5,
-        ENDTABLE_SESSION_TIME_OVER = 6,
-        ENDTABLE_ROOM_FULL = 7,
-        ENDTABLE_ROOM_CLOSE = 8,
-        ENDTABLE_CANNOT_CONNECT = 9,
-        ENDTABLE_CANNOT_CONNECT_MAX_SESSION = 11,
-        ENDTABLE_CANNOT_CONNECT_OTHER = 12,
-    };
     // What SetEndTable reports to the backend for a reason (empty: nothing)
     // and what EndTable writes to the log and the "END_TABLE" record.
     static QString EndTableReportText(int reason);
     static QString EndTableLogText(int reason);
-
-    // Integer settings by key number (the names are those of ConfKeyInString).
-    enum e_TConfKey : int
-    {
-        MICRO_ENABLE = 1, MICRO_VOLUME = 2, SOUND_ENABLE = 3, SOUND_VOLUME = 4, WEBCAM_ENABLE = 5,
-        AUTO_JOIN = 6, FEED_BACK_COUNT = 7, REMEMBER_PASSWD = 8, CLOSE_PROPERLY = 9, ONGOING_SESSION = 10,
-        CONTACT_NUMBER = 11, MICRO_DEVICE = 12, SOUND_DEVICE = 13, LANGUAGE = 14, PROXY_ENABLE = 15,
-        PROXY_PORT = 16, PROXY_TYPE = 17, DEV_MODE = 18, THEME_CUSTOM = 20, AUTHORIZE_SENDCRASH = 21,
-        ALREADY_CREATE_EMPTY_MEETING = 22, SOUND_ENABLE_START = 23, SOUND_ENABLE_INVITE = 24,
-        SOUND_ENABLE_MESSAGE = 25, MAXIMISED_AT_STARTUP = 26, NB_MEETINGS = 27, NB_FAILED_PORT = 28,
-        GUI_SCALE = 29, SERVER_PORT = 30, NOBETAPOPUP = 31, TCP_FOR_MEDIA = 32, SOUND_ENABLE_ENTERLEAVE = 33,
-        PACKAGE_CUSTOM = 34, WEBCAM_RENDERER_FPS = 35, ENABLE_AGC = 36, LOCK_ROOM = 37, REMEBER_HELP_VISIO = 38,
-        MAGNET_ON_TABLE = 39, CONFIDENTIAL_ROOM = 40, SHOW_CONTACT_EMAIL = 41, USE_COMMON_CONF = 42,
-        LOCK_ROOM_PWD = 43, ROOM_PASWD_KEEP = 44, CRYPT_SESSION = 45, START_SESSION_MIC = 46,
-        START_SESSION_CAM = 47, START_TCONF_MICRO_DEVICE_COUNTESSION_MIC = 48, TCONF_SOUND_DEVICE_COUNT = 49,
-        TCONF_DEFAULT_DEVICE = 50, TCONF_LOG_SESSION_ID = 51, TCONF_ENABLE_VAD = 52
-    };
 
     // Calls that writing or loading a setting makes into components reached
     // through the core. An empty hook means the component does not exist, and
@@ -113,12 +81,9 @@ public:
         std::function<void(int)> setPlayDevice;
         std::function<void(bool)> enableAGC;
         std::function<void(bool)> enableVAD;
-        // Video manager: share the own webcam; type and device of a video source.
-        std::function<void(bool)> shareWebcam;
+        // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
-        // Interface scale (mode 0, 1 or 2).
-        std::function<void(int)> setGuiScale;
         // Bandwidth manager holds: microphone shut down; webcam shut down or
         // stopped for machine resources.
         std::function<bool()> microphoneHeld;
@@ -132,13 +97,6 @@ public:
         // (refused, false, past 10 hosts or lists of different lengths).
         std::function<void(const QList<unsigned short>&)> setAllowedPorts;
         std::function<bool(const QStringList&, const QStringList&)> initBackendHosts;
-        // Backend client: room-server addresses replaced by others, both
-        // written address + ":" + ports.
-        std::function<void(const QHash<QString, QString>&)> setAddressRedirections;
-        // Login manager: a script event delivered at once (type, 32-bit id),
-        // and the theme packages checked against the catalogue's list.
-        std::function<void(int, unsigned int)> sendEvent;
-        std::function<void(const QList<s_TPackageInfo>&)> testUpgradePackagesThemes;
         // Application interface offered to module libraries.
         std::function<void(const QString&)> languageChanged;
         // Script events: type and 32-bit id, every other field empty.
@@ -150,17 +108,10 @@ public:
         // flags: only when logged, keep when offline, urgent).
         std::function<void(const QString&, const QString&, bool, bool, bool)> backendLogInfo;
         // Days left to confirm the account (0: confirmed), the account read
-        // (its result code) and the account's fields for core message 5.
+        // (its result code), and a sign-in with name and password.
         std::function<int()> daysLeftToConfirm;
         std::function<int()> readAccount;
-        std::function<QString()> accountText;
-        std::function<void()> renewLogin;
-        std::function<void()> prepareToQuit;
-        std::function<QString()> lastLoginPassword;
         std::function<void(const QString&, const QString&)> requestLogin;
-        std::function<void(const QStringList&)> requestCreateAccount;  // the eight form fields
-        std::function<void(const QString&)> resetPassword;
-        std::function<void()> resendConfirm;
         // Nickname, first name, last name, company, phone; the result code.
         std::function<int(const QStringList&)> updateAccount;
         // Login manager: starts a login.
@@ -171,18 +122,10 @@ public:
         std::function<void(const QString&, const QString&)> contactSetNick;  // contact, nickname
         std::function<void(const QString&)> contactDelete;
         std::function<void(const QString&, const QString&)> contactInvite;   // e-mail, message
-        // Package and script: whether a package is loaded, whether the home
-        // script runs, the per-frame update (write tick, paused), the home
-        // script, a join, the projector size, the quit request to the script.
-        std::function<bool()> packageLoaded;
-        std::function<bool()> inMainLua;
-        std::function<void(bool, bool)> updatePackage;
-        std::function<void()> runMainLua;
-        std::function<void(const QString&, const QString&)> joinAMeeting;
+        // The projector size, and the quit request to the table's script.
         std::function<void(int, int, bool)> projectorUpdate;
         std::function<bool(int)> tryToQuit;
-        // Audio manager: re-initialise the configuration, stop the test.
-        std::function<void(bool)> reInitAudio;
+        // Audio manager: stop the test.
         std::function<void()> stopAudioTest;
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
@@ -209,6 +152,7 @@ public:
         std::function<bool(const QStringList&)> startDetached;
     };
     static void SetProcessControl(const S_TProcessControl& control);
+    static const S_TProcessControl& GetProcessControl();
     // Replaces the tick's clock (milliseconds since SetupUI) for tests; an
     // empty function restores m_clock.
     static void SetTickClockOverride(std::function<long long()> clock);
@@ -287,14 +231,14 @@ public:
     static QString ConfValue(int key);
     QString ConfKeyInString(int key) const;
     bool IsCommonConf(const QString& key) const;
-    int GetConf(int key) const;
-    QString GetConf(const QString& name) const;
-    void SetConf(int key, int value, bool save);
-    void SetConf(const QString& name, const QString& value, bool save);
+    int GetConf(int key) const override;
+    QString GetConf(const QString& name) const override;
+    void SetConf(int key, int value, bool save) override;
+    void SetConf(const QString& name, const QString& value, bool save) override;
     bool ConfExists(int key) const;
     bool ConfExists(const QString& name) const;
-    void RemoveConf(int key);
-    void RemoveConf(const QString& name);
+    void RemoveConf(int key) override;
+    void RemoveConf(const QString& name) override;
     // The keys of the user map, in map order.
     QStringList ConfKeys() const;
     void SaveConf();
@@ -386,22 +330,39 @@ public:
     QString GetCssDefined(const QString& name) const;
 
     // --- Core-to-GUI and remote log --------------------------------------
-    void CoreCallToGUI(int id, long long value, const QString& text);
+    void CoreCallToGUI(int id, long long value, const QString& text) override;
     void CoreCallToGUIForceAsynch(int id, long long value, const QString& text);
     // A picture for the main window (55: saved as an image file of the
     // export folder); GUI thread only, nothing without a main window.
     void CoreCallToGUI(int id, const QPixmap& picture);
     // Status of the logical room-server link (I_TNetwork::eStatus; 8: in a
     // table session); 2 (disconnected) when there is none.
-    int GetStatus() const;
-    bool IsBOUnplugged() const { return m_boUnplugged; }
+    int GetStatus() const override;
+    bool IsBOUnplugged() const override { return m_boUnplugged; }
     // Any thread: queues a backend log entry for the tick (a later entry of
     // the same key replaces the waiting one). The queue lock is held only for
     // an insert or a swap, so waiting for it is short.
-    void LogInfo(const QString& key, const QString& value);
+    void LogInfo(const QString& key, const QString& value) override;
+
+    // The rest of what the layers below ask of the core (I_TCore).
+    void AddScriptEvent(int type, unsigned int value) override;
+    void SendScriptEvent(int type, unsigned int value) override;
+    bool IsTableStarted() const override { return m_tableStarted; }
+    bool IsEndTableInProgress() const override { return m_endTableInProgress; }
+    bool IsStopAsked() const override { return m_stopAsked; }
+    int CurrentRoomKind() const override;
+    void TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages) override;
+    void StartPauseRecorder(bool start) override;
+    QString CustomResourcePath(const QString& name) const override;
+    void AddFileHashToCurrentSave(const QString& path) override;
+    C_TNetworkManager* NetworkManager() const override { return m_networkManager; }
+    C_TProxyManager* ProxyManager() const override { return m_proxyManager; }
+    C_TNetworkState* NetworkState() const override { return m_networkState; }
+    C_TEventManager* EventManager() const override { return m_eventManager; }
+    C_TItemManager* ItemManager() const override { return m_itemManager; }
 
     // --- Class-wide state set before the core exists ----------------------
-    static bool openGLOK;
+    // (openGLOK is I_TCore's.)
     static QString m_confFolder;
     static QHash<QString, QString> m_packagesInfo;
 
@@ -594,17 +555,17 @@ public:
     // The core's step after a login: crash check, account read again, its
     // contact room taken, the account's developer mode applied; drops a
     // pending end of table and a pending logout.
-    void LoginOK();
+    void LoginOK() override;
     // Logs out now or, without keepLogin during a table, once the table has
     // ended (core message 20; Reset finishes it). Without keepLogin the
     // stored credentials are forgotten and the application restarts.
-    void Logout(bool keepLogin);
+    void Logout(bool keepLogin) override;
     // One throttled attempt to join the user's own contact server; the tick
     // calls it with false, a failed attempt tries once more with true.
     void JoinMyContactServer(bool retried);
     // Drops the contact link so that the tick joins again (core message 9/0).
     void ReconnectToContactServer();
-    void SetBOUnplugged(bool unplugged);
+    void SetBOUnplugged(bool unplugged) override;
     QString GetCurrentRoomName() const;
     // Whether no crash report waits to be sent; nothing is ever left behind.
     bool TestCrash(bool send, bool ask);
@@ -634,7 +595,7 @@ public:
     static bool IsSafeFolderName(const QString& name);
 
     // --- Table session (C_TMainSession.cpp) ---------------------------------------
-    bool IsInAMeeting() const { return m_inAMeeting; }
+    bool IsInAMeeting() const override { return m_inAMeeting; }
     void ConnectToRoomProgress(int target);
     void TableStarted_TableCreated();
     void TableStarted_TestForallServerConnected();
@@ -648,6 +609,10 @@ public:
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;
+    bool IsPackageLoaded() const;
+    // The current package's per-frame update: its resources and items go
+    // out on a write tick, and its script's frame runs unless paused.
+    void UpdatePackage(bool send, bool scriptPaused);
     // Whether the home package's script started without error: a home
     // package whose script failed is current but drives nothing.
     bool HomeScriptStarted() const { return m_homeScriptStarted; }
@@ -656,10 +621,10 @@ public:
     void PauseScript(bool pause);
     // Records an end reason; a not immediate disconnection is deferred and
     // becomes due after 2000 ms without another one.
-    void SetEndTable(e_TEndTableReason reason, bool immediate);
+    void SetEndTable(e_TEndTableReason reason, bool immediate) override;
     // ask: announces the end to the script and the main window; otherwise
     // tears the table down (Reset then returns to the home script).
-    void EndTable(bool ask);
+    void EndTable(bool ask) override;
     void CancelEndTable();
     void AllowExportMeeting() { m_exportMeetingAllowed = true; }
     void Reset();
@@ -715,11 +680,11 @@ private:
 public:
     // Stores the maintenance flag, draws a new retry delay below 900 s into
     // the tick's maintenance countdown and sends core message 49 with the flag.
-    void SetMaintenanceMode(bool on);
+    void SetMaintenanceMode(bool on) override;
     // Core message 43: the flag, text count + "#|:|~" + fraction.
-    void UpgradeProgress(bool active, float fraction, int count);
+    void UpgradeProgress(bool active, float fraction, int count) override;
     // Core message 45: the flag, the fraction as text.
-    void UpLoadProgress(bool active, float fraction);
+    void UpLoadProgress(bool active, float fraction) override;
 
     // --- Image memory ----------------------------------------------------------
 public:

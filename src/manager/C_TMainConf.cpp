@@ -9,11 +9,12 @@
 #include "manager/C_TRoom.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -279,8 +280,8 @@ void C_TMain::SetConf(int key, int value, bool save)
         if (m_tableStarted) {
             if (m_hooks.webcamHeld && m_hooks.webcamHeld())
                 stored = 53;
-            else if (m_hooks.shareWebcam)
-                m_hooks.shareWebcam(on);
+            else
+                ShareWebcam(on, 0, 0, 0);
         }
         break;
     case REMEMBER_PASSWD:
@@ -296,8 +297,7 @@ void C_TMain::SetConf(int key, int value, bool save)
             m_hooks.setPlayDevice(value);
         break;
     case GUI_SCALE:
-        if (m_hooks.setGuiScale)
-            m_hooks.setGuiScale(value);
+        SetGuiScale(value);
         break;
     case ENABLE_AGC:
         if (m_hooks.enableAGC)
@@ -544,8 +544,11 @@ void C_TMain::OverwriteConfNetwork()
                 redirections.insert(source, destination);
         }
     }
-    if (m_hooks.setAddressRedirections)
-        m_hooks.setAddressRedirections(redirections);
+    if (C_TVorlBE* client = C_TVorlBE::getInstance()) {
+        client->m_addressRedirections.clear();
+        for (auto it = redirections.constBegin(); it != redirections.constEnd(); ++it)
+            client->m_addressRedirections.insert(it.key(), it.value());
+    }
 
     // An object is no host name: "{}" never reaches the host list.
     QStringList hosts;

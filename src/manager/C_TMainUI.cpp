@@ -1,7 +1,9 @@
 // C_TMain: the main window's side: UI actions, core messages, the backend log queue.
 #include "manager/C_TMain.h"
 
+#include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
@@ -10,11 +12,12 @@
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
-#include "manager/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TVorlBE.h"
 #include "network/I_TNetworkServer.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -388,20 +391,19 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const QStringList fields = strings(8);
         if (!in.Ok())
             return false;
-        if (m_hooks.requestCreateAccount)
-            m_hooks.requestCreateAccount(fields);
+        if (C_TLoginManager* login = C_TLoginManager::getInstance(); login != nullptr && fields.size() == 8)
+            login->RequestCreateAccount(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4),
+                                        fields.at(5), fields.at(6), fields.at(7));
         return true;
     }
     case 10:
-        if (m_hooks.runMainLua)
-            m_hooks.runMainLua();
+        RunMainLua();
         return true;
     case 13: {
         const QStringList join = strings(2);
         if (!in.Ok())
             return false;
-        if (m_hooks.joinAMeeting)
-            m_hooks.joinAMeeting(join.at(0), join.at(1));
+        JoinAMeeting(join.at(0), join.at(1));
         return true;
     }
     case 19: {
@@ -445,7 +447,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         SetConf(SOUND_ENABLE_ENTERLEAVE, flags[5] ? 1 : 0, false);
         SetConf(MAXIMISED_AT_STARTUP, flags[6] ? 1 : 0, true);
         if (flags[0])
-            SetConf(QStringLiteral("Pswd"), m_hooks.lastLoginPassword ? m_hooks.lastLoginPassword() : QString(), true);
+            SetConf(QStringLiteral("Pswd"), C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->m_password : QString(), true);
         return true;
     }
     case 25: {
@@ -487,13 +489,13 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const QString email = in.ReadString();
         if (!in.Ok())
             return false;
-        if (m_hooks.resetPassword)
-            m_hooks.resetPassword(email);
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->ResetPassword(email);
         return true;
     }
     case 28:
-        if (m_hooks.resendConfirm)
-            m_hooks.resendConfirm();
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->ResendConfirm();
         return true;
     case 29:
     case 30: {
@@ -579,8 +581,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         return true;
     }
     case 64:
-        if (m_hooks.reInitAudio)
-            m_hooks.reInitAudio(true);
+        if (m_audioManager != nullptr)
+            m_audioManager->ReInitConf(true);
         return true;
     case 65:
         if (m_hooks.stopAudioTest)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 
 #include <map>
 #include <vector>

@@ -20,12 +20,15 @@ C_TPathManager* C_TPathManager::_instance = nullptr;
 
 void C_TPathManager::Create()
 {
-    if (_instance == nullptr)
+    if (_instance == nullptr) {
         _instance = new C_TPathManager();
+        SetInstance(_instance);
+    }
 }
 
 void C_TPathManager::Destroy()
 {
+    SetInstance(nullptr);
     delete _instance;
     _instance = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "global/I_TFolders.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -11,14 +13,14 @@
 // file names), except the customisation folder, returned as its setting
 // stores it. Getters may be called from any thread; Init and
 // ChangeOpenFilePath run on the GUI thread.
-class C_TPathManager
+class C_TPathManager : public I_TFolders
 {
 public:
     static void Create();
     static C_TPathManager* getInstance() { return _instance; }
     static void Destroy();
 
-    virtual ~C_TPathManager() = default;
+    ~C_TPathManager() override = default;
 
     // userSubFolder: empty for the per-user application-data folder, a
     // folder ending with "/" to use it as is, otherwise a name inside the
@@ -26,7 +28,7 @@ public:
     void Init(const QString& userSubFolder);
 
     QString GetUserPath() const;
-    QString GetCachePath() const;
+    QString GetCachePath() const override;
     QString GetCacheForSessionPath() const;
     QString GetCacheForPermanentRoomPath() const;
     QString GetGeneratedPath() const;
@@ -34,7 +36,7 @@ public:
     QString GetApplicationPath() const;
     // A new path in the generated folder: time (hex) + SHA-1 of the name +
     // a process-wide counter, so two calls never answer the same path.
-    QString GetUniqueCacheFilename(const QString& name);
+    QString GetUniqueCacheFilename(const QString& name) override;
     // The machine-wide folder (shared by every user of the machine).
     QString GetCommonPath() const;
     QString GetExportPath() const;
@@ -45,8 +47,8 @@ public:
     // Empty is ignored; otherwise also stored (and saved) as "OpenFilePath".
     void ChangeOpenFilePath(const QString& folder);
     QString GetCustomisationPath() const;
-    QString GetThemesPath() const;
-    QString GetLuaLibrariesPath() const;
+    QString GetThemesPath() const override;
+    QString GetLuaLibrariesPath() const override;
     QString GetLuaMainPath() const;
     // Package folders. A name holding "/", "\" or "..", or ".", is refused with a
     // null answer (and an error line), never "": appended to, "" would name a

@@ -153,6 +153,11 @@ void C_TRoom::SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const C_TRoom::S_THooks& C_TRoom::GetHooks()
+{
+    return _hooks;
+}
+
 C_TRoom::C_TRoom() = default;
 
 C_TRoom::~C_TRoom()

@@ -70,6 +70,7 @@ public:
         std::function<QString()> linkHost;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     C_TRoom();
     ~C_TRoom() override;

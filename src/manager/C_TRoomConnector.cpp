@@ -307,9 +307,8 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
 
     if (core->m_networkState != nullptr)
         core->m_networkState->Reset();
-    const C_TMain::S_TComponentHooks& hooks = core->GetComponentHooks();
-    if (hooks.reInitAudio)
-        hooks.reInitAudio(false);
+    if (core->m_audioManager != nullptr)
+        core->m_audioManager->ReInitConf(false);
     core->EnableAudioStream(false);
     if (core->m_audioManager != nullptr)
         core->m_audioManager->CreateRoomAdditioner(kRoomParticipants);

@@ -5,7 +5,7 @@
 #include "global/RecordIds.h"
 #include "global/S_TDispatchMessage.h"
 #include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"

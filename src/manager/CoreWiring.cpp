@@ -26,8 +26,8 @@
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
 #include "manager/I_TAdminGUI.h"
-#include "manager/I_TMessageEmitter.h"
-#include "manager/I_TMessageReceiver.h"
+#include "global/I_TMessageEmitter.h"
+#include "global/I_TMessageReceiver.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -197,27 +197,10 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
     return hooks;
 }
 
-// A script event delivered at once.
-void SendCoreEvent(int type, unsigned int id32)
-{
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || core->m_eventManager == nullptr)
-        return;
-    S_TEvent event(static_cast<S_TEvent::eventsType>(type));
-    event.m_ID32 = id32;
-    core->m_eventManager->SendEvent(event);
-}
-
 // The core's calls into the login manager and the backend client: sign-in,
 // the account and the room-server port policy.
 void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
 {
-    hooks.sendEvent = SendCoreEvent;
-    hooks.testUpgradePackagesThemes = [](const QList<s_TPackageInfo>& catalogue) {
-        C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_themesManager != nullptr)
-            core->m_themesManager->TestUpgradePackagesThemes(catalogue);
-    };
     hooks.isLogged = [] {
         const C_TLoginManager* login = C_TLoginManager::getInstance();
         return login != nullptr && login->IsLogged();
@@ -229,12 +212,6 @@ void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
     hooks.requestLogin = [](const QString& name, const QString& password) {
         if (C_TLoginManager* login = C_TLoginManager::getInstance())
             login->RequestLogin(name, password);
-    };
-    hooks.requestCreateAccount = [](const QStringList& fields) {
-        C_TLoginManager* login = C_TLoginManager::getInstance();
-        if (login != nullptr && fields.size() == 8)
-            login->RequestCreateAccount(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4),
-                                        fields.at(5), fields.at(6), fields.at(7));
     };
     hooks.updateAccountLanguage = [](const QString& language) {
         if (C_TVorlBE* client = C_TVorlBE::getInstance())
@@ -256,26 +233,6 @@ void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
         const C_TVorlBE* client = C_TVorlBE::getInstance();
         return client != nullptr ? client->m_daysToConfirm : 0;
     };
-    hooks.accountText = [] {
-        const C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->AccountFields() : QString();
-    };
-    hooks.renewLogin = [] {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->RenewLogin();
-    };
-    hooks.lastLoginPassword = [] {
-        const C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->m_password : QString();
-    };
-    hooks.resetPassword = [](const QString& email) {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->ResetPassword(email);
-    };
-    hooks.resendConfirm = [] {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->ResendConfirm();
-    };
     hooks.setForcedServerPort = [](unsigned short port) {
         if (C_TVorlBE* client = C_TVorlBE::getInstance())
             client->m_forcedPort = port;
@@ -283,14 +240,6 @@ void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
     hooks.setAllowedPorts = [](const QList<unsigned short>& ports) {
         if (C_TVorlBE* client = C_TVorlBE::getInstance())
             client->m_allowedPorts = ports;
-    };
-    hooks.setAddressRedirections = [](const QHash<QString, QString>& redirections) {
-        C_TVorlBE* client = C_TVorlBE::getInstance();
-        if (client == nullptr)
-            return;
-        client->m_addressRedirections.clear();
-        for (auto it = redirections.constBegin(); it != redirections.constEnd(); ++it)
-            client->m_addressRedirections.insert(it.key(), it.value());
     };
 }
 
@@ -300,11 +249,6 @@ C_TMain::S_TComponentHooks ComponentHooks()
     hooks.addEvent = [](int type, unsigned int id32) { AddCoreEvent(type, id32, 0); };
     hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
         return C_TBESwitch::InitHosts(api, em);
-    };
-    // A new interface size takes effect through the scale file at the next start.
-    hooks.setGuiScale = [](int mode) {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->SetGuiScale(mode);
     };
     // Module libraries hear the stored language; the meeting's save request
     // waits in its worker.
@@ -1121,10 +1065,6 @@ I_TVideoCaptureDevice* Webcam()
 
 void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks)
 {
-    hooks.shareWebcam = [](bool on) {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->ShareWebcam(on, 0, 0, 0);
-    };
     hooks.webcamHeld = WebcamHeld;
 }
 
@@ -1221,20 +1161,9 @@ void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
     };
 }
 
-// The tick, the start and the main window reach the package manager, the
-// home script and the meeting join through these; the room's audio
-// configuration is read again before each join.
+// The end of the program asks the table's script first.
 void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
 {
-    hooks.packageLoaded = [] {
-        I_TPackageManager* packages = I_TPackageManager::getInstance();
-        return packages != nullptr && packages->IsPackageLoaded();
-    };
-    // The package's resources and items go out, and its script's frame runs.
-    hooks.updatePackage = [](bool send, bool scriptPaused) {
-        if (I_TPackageManager* packages = I_TPackageManager::getInstance())
-            packages->Update(send, scriptPaused);
-    };
     // Inside a table the table's script decides whether and how the
     // person leaves.
     hooks.tryToQuit = [](int reason) {
@@ -1242,28 +1171,6 @@ void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
         I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
         I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
         return bridge == nullptr || bridge->TryToQuit(reason);
-    };
-    // No backend request starts once the client stops.
-    hooks.prepareToQuit = [] {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->PrepareToQuit();
-    };
-    hooks.inMainLua = [] {
-        const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->IsInMainLua();
-    };
-    hooks.runMainLua = [] {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->RunMainLua();
-    };
-    hooks.joinAMeeting = [](const QString& room, const QString& second) {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->JoinAMeeting(room, second);
-    };
-    hooks.reInitAudio = [](bool reset) {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_audioManager != nullptr)
-            core->m_audioManager->ReInitConf(reset);
     };
 }
 

@@ -1,7 +1,7 @@
 #include "network/C_TBandwitdthManager.h"
 
+#include "global/I_TCore.h"
 #include "global/S_TLimitBPEmiter.h"
-#include "manager/C_TMain.h"
 #include "network/C_TNetworkState.h"
 #include "network/I_TServersManager.h"
 #include "utils/C_TDatetime.h"
@@ -519,14 +519,13 @@ float SumFirstFive(C_TBandwitdthManager& manager, F getter)
 
 void C_TBandwitdthManager::UpdateRates()
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || !core->m_tableStarted)
+    I_TCore* core = I_TCore::getInstance();
+    if (core == nullptr || !core->IsTableStarted())
         return;
 
     const unsigned long long now = C_TDatetime::currentTimestamp();
     if (m_micro_paused && now - m_lastCycleMs >= 501 && core->GetConf(MicroSavedKey) != 0) {
-        if (core->GetComponentHooks().startPauseRecorder)
-            core->GetComponentHooks().startPauseRecorder(true);
+        core->StartPauseRecorder(true);
         m_micro_paused = false;
     }
     if (now - m_lastCycleMs < 2501)
@@ -545,8 +544,8 @@ void C_TBandwitdthManager::UpdateRates()
 
 void C_TBandwitdthManager::UpdateNetworkState()
 {
-    C_TMain* core = C_TMain::getInstance();
-    C_TNetworkState* state = core != nullptr ? core->m_networkState : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    C_TNetworkState* state = core != nullptr ? core->NetworkState() : nullptr;
     if (state == nullptr)
         return;
     state->SetLastMeetingRtt(GetMeanRTT());
@@ -600,7 +599,7 @@ void C_TBandwitdthManager::UpdateMediaRates()
     if (m_hooks.setAudioTargetBitrate)
         m_hooks.setAudioTargetBitrate(GetBitrate(Audio));
 
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     const bool webcamsDisabled = m_hooks.webcamsDisabled && m_hooks.webcamsDisabled();
     const int videoRtt = GetRoundTripTime(Video);
     if (rtt > static_cast<float>(m_webcam_rtt_stop) || videoRtt > m_webcam_rtt_stop || webcamsDisabled) {
@@ -608,10 +607,9 @@ void C_TBandwitdthManager::UpdateMediaRates()
             m_webcam_stopped_rtt = true;
             m_micro_paused = true;
             if (core != nullptr) {
-                core->SetConf(MicroSavedKey, core->GetConf(C_TMain::MICRO_ENABLE), false);
-                core->SetConf(WebcamSavedKey, core->GetConf(C_TMain::WEBCAM_ENABLE), false);
-                if (core->GetComponentHooks().startPauseRecorder)
-                    core->GetComponentHooks().startPauseRecorder(false);
+                core->SetConf(MicroSavedKey, core->GetConf(I_TCore::MICRO_ENABLE), false);
+                core->SetConf(WebcamSavedKey, core->GetConf(I_TCore::WEBCAM_ENABLE), false);
+                core->StartPauseRecorder(false);
             }
             if (m_hooks.setVideoReceive)
                 m_hooks.setVideoReceive(false);
@@ -643,9 +641,9 @@ bool C_TBandwitdthManager::StopWebCamShutDown()
     m_webcam_stopped_rtt = false;
     if (m_hooks.isWebcamsVisible && m_hooks.isWebcamsVisible() && m_hooks.setVideoReceive)
         m_hooks.setVideoReceive(true);
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core != nullptr && core->GetConf(WebcamSavedKey) != 0)
-        core->SetConf(C_TMain::WEBCAM_ENABLE, 1, false);
+        core->SetConf(I_TCore::WEBCAM_ENABLE, 1, false);
     return true;
 }
 

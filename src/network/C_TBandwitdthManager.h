@@ -109,6 +109,7 @@ public:
         std::function<int()> cpuLoad;
     };
     void SetRegulationHooks(const S_TRegulationHooks& hooks) { m_hooks = hooks; }
+    const S_TRegulationHooks& GetRegulationHooks() const { return m_hooks; }
 
     // Configuration keys where a webcam shutdown keeps the user's choices.
     static constexpr int WebcamSavedKey = 53;

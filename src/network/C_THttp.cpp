@@ -1,7 +1,7 @@
 #include "network/C_THttp.h"
 
 #include "contacts/C_TContactServer.h"
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
@@ -69,7 +69,7 @@ void Received(unsigned int bytes, unsigned int elapsedMs)
 
 bool Unplugged()
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core != nullptr && core->IsBOUnplugged();
 }
 
@@ -232,8 +232,8 @@ C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs
 C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
                                     bool uploadProgress, bool downloadProgress)
 {
-    C_TMain* core = C_TMain::getInstance();
-    const C_TNetworkManager* checker = core != nullptr ? core->m_networkManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    const C_TNetworkManager* checker = core != nullptr ? core->NetworkManager() : nullptr;
     if (checker != nullptr && !checker->IsNetworkConnected())
         return new C_TRestResult(2, nullptr);
     if (m_abort)
@@ -275,7 +275,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         auto last = std::make_shared<std::pair<unsigned long long, qint64>>(Now(), 0);
         connect(reply, &QNetworkReply::uploadProgress, reply, [this, last](qint64 sent, qint64 total) {
             if (!m_abort && total > 0)
-                if (C_TMain* main = C_TMain::getInstance())
+                if (I_TCore* main = I_TCore::getInstance())
                     main->UpLoadProgress(true, static_cast<float>(sent) / static_cast<float>(total));
             Sent(Size(sent - last->second), Since(last->first));
             *last = {Now(), sent};
@@ -285,7 +285,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         auto last = std::make_shared<std::pair<unsigned long long, qint64>>(Now(), 0);
         connect(reply, &QNetworkReply::downloadProgress, reply, [this, last](qint64 received, qint64 total) {
             if (!m_abort && total > 10000)
-                if (C_TMain* main = C_TMain::getInstance())
+                if (I_TCore* main = I_TCore::getInstance())
                     main->UpgradeProgress(true, static_cast<float>(received) / static_cast<float>(total), 0);
             Received(Size(received - last->second), Since(last->first));
             *last = {Now(), received};
@@ -423,13 +423,13 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
     };
     connect(reply, &QNetworkReply::readyRead, reply, drain);
     if (progress) {
-        if (C_TMain* core = C_TMain::getInstance())
+        if (I_TCore* core = I_TCore::getInstance())
             core->UpgradeProgress(true, 0, 0);
         connect(reply, &QNetworkReply::downloadProgress, reply, [&, this](qint64 received, qint64 total) {
             if (total <= 0)
                 total = contentLength;
             if (total > 10000 && !m_abort)
-                if (C_TMain* core = C_TMain::getInstance())
+                if (I_TCore* core = I_TCore::getInstance())
                     core->UpgradeProgress(true, static_cast<float>(received) / static_cast<float>(total), 0);
             Received(Size(received - lastBytes), Since(lastTime));
             lastTime = Now();
@@ -507,7 +507,7 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
     if (progress)
         connect(reply, &QNetworkReply::uploadProgress, reply, [&, this](qint64 sent, qint64 total) {
             if (!m_abort && total > 0)
-                if (C_TMain* core = C_TMain::getInstance())
+                if (I_TCore* core = I_TCore::getInstance())
                     core->UpLoadProgress(true, static_cast<float>(sent) / static_cast<float>(total));
             Sent(Size(sent - lastBytes), Since(lastTime));
             lastTime = Now();

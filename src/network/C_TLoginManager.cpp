@@ -1,6 +1,6 @@
 #include "network/C_TLoginManager.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
@@ -32,22 +32,22 @@ void C_TLoginManager::Destroy()
 
 void C_TLoginManager::PostStatus(e_TLoginStatus status)
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->GetComponentHooks().addEvent)
-        core->GetComponentHooks().addEvent(LoginStatusEvent, status);
+    I_TCore* core = I_TCore::getInstance();
+    if (core != nullptr)
+        core->AddScriptEvent(LoginStatusEvent, status);
 }
 
 bool C_TLoginManager::NetworkConnected()
 {
-    const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_networkManager != nullptr && core->m_networkManager->IsNetworkConnected();
+    const I_TCore* core = I_TCore::getInstance();
+    return core != nullptr && core->NetworkManager() != nullptr && core->NetworkManager()->IsNetworkConnected();
 }
 
 void C_TLoginManager::StartConnect(I_TLoginCallBack* callback)
 {
     m_callback = callback != nullptr ? callback : this;
     m_lastError = 0;
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     const QString login = core != nullptr ? core->GetConf(QStringLiteral("Login")) : QString();
     QString password = core != nullptr ? core->GetConf(QStringLiteral("Pswd")) : QString();
     if (password.isEmpty())
@@ -71,9 +71,9 @@ void C_TLoginManager::StartConnect(I_TLoginCallBack* callback)
 void C_TLoginManager::RequestLogin(const QString& login, const QString& password)
 {
     Progress(0);
-    C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->GetComponentHooks().sendEvent)
-        core->GetComponentHooks().sendEvent(LoginStatusEvent, StatusStarting);
+    I_TCore* core = I_TCore::getInstance();
+    if (core != nullptr)
+        core->SendScriptEvent(LoginStatusEvent, StatusStarting);
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     m_lastError = backend != nullptr ? backend->Login(login, password) : 666;
     m_logged = m_lastError == 0;
@@ -97,8 +97,8 @@ void C_TLoginManager::RequestLogin(const QString& login, const QString& password
                     LOG_ERROR(QStringLiteral("C_TLoginManager::RequestLogin() > Not logged because of catalogs"));
             }
             Progress(90);
-            if (core != nullptr && core->GetComponentHooks().testUpgradePackagesThemes)
-                core->GetComponentHooks().testUpgradePackagesThemes(backend->m_packages);
+            if (core != nullptr)
+                core->TestUpgradePackagesThemes(backend->m_packages);
             if (m_logged) {
                 Progress(100);
                 if (core != nullptr)
@@ -151,7 +151,7 @@ void C_TLoginManager::LoadRoomLogos()
 
 void C_TLoginManager::Progress(int percent)
 {
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(44, percent, QStringLiteral(""));
     QCoreApplication::processEvents();
 }
@@ -159,7 +159,7 @@ void C_TLoginManager::Progress(int percent)
 void C_TLoginManager::LoginEnd(bool logged)
 {
     PostStatus(logged ? StatusLogged : StatusNotLogged);
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core == nullptr)
         return;
     if (!NetworkConnected()) {
@@ -185,7 +185,7 @@ void C_TLoginManager::SetLogged(bool logged)
 {
     m_logged = logged;
     if (!logged)
-        if (C_TMain* core = C_TMain::getInstance())
+        if (I_TCore* core = I_TCore::getInstance())
             core->LoginOK();
     if (m_callback != nullptr)
         m_callback->LoginEnd(logged);
@@ -196,9 +196,9 @@ void C_TLoginManager::ConnectSomewhereElse()
     if (!m_logged)
         return;
     m_logged = false;
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core != nullptr && core->IsInAMeeting()) {
-        core->SetEndTable(C_TMain::ENDTABLE_DISCONNECT, false);
+        core->SetEndTable(I_TCore::ENDTABLE_DISCONNECT, false);
         core->EndTable(true);
     }
     PostStatus(StatusElsewhere);
@@ -220,6 +220,6 @@ void C_TLoginManager::RequestCreateAccount(const QString& email, const QString& 
                                         : 666;
     if (code != 0)
         PostStatus(StatusCreateFailed);
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(6, code, QString());
 }

@@ -1,9 +1,9 @@
 #include "network/C_TNetworkManager.h"
 
+#include "global/I_TCore.h"
+#include "global/I_TFolders.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPing.h"
-#include "manager/C_TMain.h"
-#include "manager/C_TPathManager.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TProxyManager.h"
 #include "utils/C_TDatetime.h"
@@ -109,6 +109,12 @@ void C_TNetworkManager::SetBackendHooks(const S_TBackendHooks& hooks)
 {
     QMutexLocker lock(&g_staticMutex);
     g_backend = hooks;
+}
+
+C_TNetworkManager::S_TBackendHooks C_TNetworkManager::GetBackendHooks()
+{
+    QMutexLocker lock(&g_staticMutex);
+    return g_backend;
 }
 
 void C_TNetworkManager::SetSslConfiguration(const QSslConfiguration& configuration)
@@ -278,8 +284,8 @@ void C_TNetworkManager::updateComplete()
 
 bool C_TNetworkManager::CoreStopping()
 {
-    C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_stopAsked;
+    I_TCore* core = I_TCore::getInstance();
+    return core != nullptr && core->IsStopAsked();
 }
 
 void C_TNetworkManager::CheckAll()
@@ -290,9 +296,9 @@ void C_TNetworkManager::CheckAll()
     LOG1(QStringLiteral("<NETWORK> 1 - Enter C_TNetworkManager::CheckAll()"));
 
     FindNetworkConfiguration();
-    C_TMain* core = C_TMain::getInstance();
-    if (m_networkOK && core != nullptr && core->m_proxyManager != nullptr)
-        core->m_proxyManager->ChooseAValidProxy();
+    I_TCore* core = I_TCore::getInstance();
+    if (m_networkOK && core != nullptr && core->ProxyManager() != nullptr)
+        core->ProxyManager()->ChooseAValidProxy();
 
     LOG1(QStringLiteral("<NETWORK> 2 - MakeSimpleTest()"));
     MakeSimpleTest();
@@ -546,7 +552,7 @@ int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString
         result = status != 0 ? status : -3;
     if (result == 0) {
         const QByteArray content = reply->readAll();
-        C_TPathManager* paths = C_TPathManager::getInstance();
+        I_TFolders* paths = I_TFolders::getInstance();
         if (paths != nullptr) {
             QDir().mkpath(paths->GetCachePath());
             QFile file(paths->GetCachePath() + QStringLiteral("ping"));
@@ -776,14 +782,13 @@ void C_TNetworkManager::NotifyUI()
 {
     if (!m_running)
         return;
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core == nullptr)
         return;
     core->CoreCallToGUI(48, 0,
                         Flag(m_networkOK) + Separator + Flag(m_httpOK) + Separator + Flag(m_httpsOK) + Separator +
                             Flag(m_tcpOK) + Separator + Flag(m_udpOK));
-    if (core->GetComponentHooks().addEvent)
-        core->GetComponentHooks().addEvent(65, Online() ? 1u : 0u);
+    core->AddScriptEvent(65, Online() ? 1u : 0u);
 }
 
 void C_TNetworkManager::ErrorHappen_DoReCheck()
@@ -816,10 +821,10 @@ void C_TNetworkManager::ResetOK()
 QList<unsigned short> C_TNetworkManager::GetNetworkBadPorts()
 {
     QList<unsigned short> ports;
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core == nullptr)
         return ports;
-    const int count = core->GetConf(C_TMain::NB_FAILED_PORT);
+    const int count = core->GetConf(I_TCore::NB_FAILED_PORT);
     for (int i = 1; i <= count; ++i) {
         bool ok = false;
         const unsigned int value = core->GetConf(FailingPortKey + QString::number(i)).toUInt(&ok);
@@ -837,12 +842,12 @@ void C_TNetworkManager::SetNetworkFailingPort(unsigned short port)
 
 void C_TNetworkManager::RecordFailingPort(unsigned short port)
 {
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core == nullptr || GetNetworkBadPorts().contains(port))
         return;
-    const int count = core->GetConf(C_TMain::NB_FAILED_PORT);
+    const int count = core->GetConf(I_TCore::NB_FAILED_PORT);
     core->SetConf(FailingPortKey + QString::number(count + 1), QString::number(port), false);
-    core->SetConf(C_TMain::NB_FAILED_PORT, count + 1, true);
+    core->SetConf(I_TCore::NB_FAILED_PORT, count + 1, true);
 }
 
 void C_TNetworkManager::ResetFailedPorts()
@@ -853,11 +858,11 @@ void C_TNetworkManager::ResetFailedPorts()
 
 void C_TNetworkManager::RemoveFailedPorts()
 {
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core == nullptr)
         return;
-    const int count = core->GetConf(C_TMain::NB_FAILED_PORT);
+    const int count = core->GetConf(I_TCore::NB_FAILED_PORT);
     for (int i = 1; i <= count; ++i)
         core->RemoveConf(FailingPortKey + QString::number(i));
-    core->SetConf(C_TMain::NB_FAILED_PORT, 0, true);
+    core->SetConf(I_TCore::NB_FAILED_PORT, 0, true);
 }

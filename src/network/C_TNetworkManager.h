@@ -58,6 +58,7 @@ public:
         std::function<void()> renewHttp;       // the backend renews its HTTP transport
     };
     static void SetBackendHooks(const S_TBackendHooks& hooks);
+    static S_TBackendHooks GetBackendHooks();
     // The TLS configuration of the HTTPS probes (the system's by default).
     static void SetSslConfiguration(const QSslConfiguration& configuration);
     // The one TLS configuration of every backend request (probes, REST calls,

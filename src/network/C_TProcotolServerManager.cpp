@@ -1,5 +1,6 @@
 #include "network/C_TProcotolServerManager.h"
 
+#include "global/I_TCore.h"
 #include "global/S_TAckAllTable.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewUserDescription.h"
@@ -8,7 +9,6 @@
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
 #include "items/I_TItem.h"
-#include "manager/C_TMain.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "synch/C_TLogicalSequencerClient.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -397,8 +397,8 @@ bool C_TProcotolServerManager::ReconnectAll()
         return true;
     m_reconnecting = true;
     m_disconnected = true;
-    const C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || !core->m_endTableInProgress)
+    const I_TCore* core = I_TCore::getInstance();
+    if (core == nullptr || !core->IsEndTableInProgress())
         C_TSequencerClientConnect::EndTable(C_TSequencerClientConnect::DISCONNECT);
     m_reconnecting = false;
     return true;
@@ -409,9 +409,8 @@ bool C_TProcotolServerManager::DestroySession()
     LOG_MAJOR(CORVALE_FUNC);
     m_resetting = true;
     m_reconnecting = false;
-    const C_TMain* core = C_TMain::getInstance();
-    const int roomKind =
-        core != nullptr && core->GetComponentHooks().currentRoomKind ? core->GetComponentHooks().currentRoomKind() : 0;
+    const I_TCore* core = I_TCore::getInstance();
+    const int roomKind = core != nullptr ? core->CurrentRoomKind() : 0;
     if (GetUserID() == m_ownerID && roomKind != 2) {
         S_TSessionAskDestroy destroy;
         destroy.session_id = GetSessionIDValue();
@@ -682,8 +681,8 @@ void C_TProcotolServerManager::CreateItems()
         }
         m_slotItems.append(item);
     }
-    const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_boUnplugged) {
+    const I_TCore* core = I_TCore::getInstance();
+    if (core != nullptr && core->IsBOUnplugged()) {
         SetSlotID(0);
         SetSessionOwnerID(1);
         if (m_slotItems[0] != nullptr)
@@ -816,7 +815,7 @@ void C_TProcotolServerManager::SessionDescription(S_TSessionDescription* record)
         hooks.notification(23, text);
     if (m_logOnce) {
         m_logOnce = false;
-        if (C_TMain* core = C_TMain::getInstance())
+        if (I_TCore* core = I_TCore::getInstance())
             core->LogInfo(QStringLiteral("NB_CONNECTED_USER"), QString::number(record->nb_user));
     }
     if (hooks.roomSessionDescription)

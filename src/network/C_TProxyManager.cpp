@@ -1,6 +1,6 @@
 #include "network/C_TProxyManager.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "utils/LogFunction.h"
@@ -54,16 +54,16 @@ bool C_TProxyManager::ChooseAValidProxy()
             return true;
     }
 
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     S_TProxy user;
     bool enabled = false;
     if (core != nullptr) {
-        user.type = static_cast<unsigned char>(core->GetConf(C_TMain::PROXY_TYPE));
+        user.type = static_cast<unsigned char>(core->GetConf(I_TCore::PROXY_TYPE));
         user.host = core->GetConf(QStringLiteral("ProxyHost"));
         user.user = core->GetConf(QStringLiteral("ProxyUser"));
         user.password = core->GetConf(QStringLiteral("ProxyPswd"));
-        user.port = static_cast<unsigned short>(core->GetConf(C_TMain::PROXY_PORT));
-        enabled = core->GetConf(C_TMain::PROXY_ENABLE) == 1;
+        user.port = static_cast<unsigned short>(core->GetConf(I_TCore::PROXY_PORT));
+        enabled = core->GetConf(I_TCore::PROXY_ENABLE) == 1;
     }
     return ManageUserProxy(enabled, user);
 }
@@ -92,7 +92,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
         RecordProxyUsed(ProxyKey(proxy));
 
         if (proxy.askCredentials) {
-            C_TMain* core = C_TMain::getInstance();
+            I_TCore* core = I_TCore::getInstance();
             if (core == nullptr)
                 return false;
             const QString key = ProxyKey(proxy);
@@ -200,7 +200,7 @@ bool C_TProxyManager::ManageUserProxy(bool enable, S_TProxy& proxy)
         }
     }
 
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(58, 0, host + QStringLiteral("#|:|~") + QString::number(port));
     return result;
 }
@@ -242,20 +242,20 @@ void C_TProxyManager::ApplyNoProxy()
 
 bool C_TProxyManager::Check()
 {
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     const bool passed = C_TNetworkManager::CheckHttpsAccessFromAnyThread();
-    return passed && (core == nullptr || !core->m_boUnplugged);
+    return passed && (core == nullptr || !core->IsBOUnplugged());
 }
 
 bool C_TProxyManager::CoreStopping()
 {
-    C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_stopAsked;
+    I_TCore* core = I_TCore::getInstance();
+    return core != nullptr && core->IsStopAsked();
 }
 
 void C_TProxyManager::RecordProxyUsed(const QString& text)
 {
-    C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_networkState != nullptr)
-        core->m_networkState->SetProxyUsed(text);
+    I_TCore* core = I_TCore::getInstance();
+    if (core != nullptr && core->NetworkState() != nullptr)
+        core->NetworkState()->SetProxyUsed(text);
 }

@@ -1,6 +1,7 @@
 #include "network/C_TRTPSequencerClient.h"
 
 #include "global/C_TRecordDrain.h"
+#include "global/I_TCore.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TRtcpStat.h"
@@ -14,8 +15,7 @@
 #include "global/S_TUdpAck.h"
 #include "global/S_TUdpKeepAlive.h"
 #include "global/S_TVideoStream.h"
-#include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TRtcpStat.h"
 #include "network/C_TRtt.h"
@@ -91,9 +91,9 @@ C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandw
 {
     m_tcpMode = UserTcpChoice();
     if (m_tcpMode) {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_networkState != nullptr)
-            core->m_networkState->SetUDPFail();
+        const I_TCore* core = I_TCore::getInstance();
+        if (core != nullptr && core->NetworkState() != nullptr)
+            core->NetworkState()->SetUDPFail();
     }
 
     auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link);
@@ -202,8 +202,8 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
     I_TNetworkMessaging* link = GetLink();
     if (link == nullptr)
         return true;
-    const C_TMain* core = C_TMain::getInstance();
-    if (link->GetRtt() != nullptr && core != nullptr && core->m_tableStarted)
+    const I_TCore* core = I_TCore::getInstance();
+    if (link->GetRtt() != nullptr && core != nullptr && core->IsTableStarted())
         link->GetRtt()->Send(0);
 
     // Cuts what was read once, at the end: linear in the records drained.
@@ -244,22 +244,9 @@ bool C_TRTPSequencerClient::ProcessMessages(C_TByteArray& buffer, bool datagrams
 
 void C_TRTPSequencerClient::Dispatch(S_TMessage* message)
 {
+    if (DispatchSessionRecord(message))
+        return;
     switch (message->m_id) {
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        return;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        return;
-    case MSG_SESSION_DESCRIPTION:
-        SessionDescription(static_cast<S_TSessionDescription*>(message));
-        return;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        return;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
-        return;
     case MSG_DUMMY:
         LOG1(QStringLiteral("RECEIVE MEDIA FAKE MSG"));
         return;
@@ -372,11 +359,11 @@ void C_TRTPSequencerClient::UpdateTCPFromSettings()
 void C_TRTPSequencerClient::SwitchToTcp(const QString& logText, const QString& infoText)
 {
     LOG_MAJOR(QStringLiteral("C_TRTPSequencerClient::TSendMessage() ") + Name() + logText);
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core != nullptr) {
         core->LogInfo(QStringLiteral("TCP_SWITCH"), Name() + infoText);
-        if (core->m_networkState != nullptr)
-            core->m_networkState->SetUDPFail();
+        if (core->NetworkState() != nullptr)
+            core->NetworkState()->SetUDPFail();
     }
     m_tcpMode = true;
 }

@@ -1,6 +1,6 @@
 #include "network/C_TRestResult.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TNetworkManager.h"
 #include "utils/C_TStringHash.h"
@@ -187,8 +187,8 @@ int C_TRestResult::Normalise(int code)
     if (code == 0)
         code = 1;
     if (code == 1 || code == 2 || given == 501) {
-        C_TMain* core = C_TMain::getInstance();
-        C_TNetworkManager* checker = core != nullptr ? core->m_networkManager : nullptr;
+        I_TCore* core = I_TCore::getInstance();
+        C_TNetworkManager* checker = core != nullptr ? core->NetworkManager() : nullptr;
         if (checker != nullptr && checker->IsNetworkConnected()) {
             C_TBESwitch::LastCallFail();
             checker->ErrorHappen_DoReCheck();

@@ -72,10 +72,22 @@ void C_TThreadedNetworkClientTCP::SetCoreHooks(const S_TCoreHooks& hooks)
     g_hooks = hooks;
 }
 
+C_TThreadedNetworkClientTCP::S_TCoreHooks C_TThreadedNetworkClientTCP::GetCoreHooks()
+{
+    QMutexLocker lock(&g_hooksMutex);
+    return g_hooks;
+}
+
 void C_TThreadedNetworkClientTCP::SetCoreQueries(const S_TCoreQueries& queries)
 {
     QMutexLocker lock(&g_hooksMutex);
     g_queries = queries;
+}
+
+C_TThreadedNetworkClientTCP::S_TCoreQueries C_TThreadedNetworkClientTCP::GetCoreQueries()
+{
+    QMutexLocker lock(&g_hooksMutex);
+    return g_queries;
 }
 
 C_TThreadedNetworkClientTCP::S_TCoreQueries C_TThreadedNetworkClientTCP::CoreQueries()

@@ -62,6 +62,7 @@ public:
         std::function<void(const QString& key, const QString& value)> remoteLog;
     };
     static void SetCoreHooks(const S_TCoreHooks& hooks);
+    static S_TCoreHooks GetCoreHooks();
 
     // What the link reads of the core, called on any of its threads (the
     // targets are atomics and the thread-safe configuration store); an empty
@@ -77,6 +78,7 @@ public:
         std::function<void(bool& open, bool& passwordLock, QString& password)> roomLock;
     };
     static void SetCoreQueries(const S_TCoreQueries& queries);
+    static S_TCoreQueries GetCoreQueries();
 
     explicit C_TThreadedNetworkClientTCP(QObject* parent = nullptr);
     ~C_TThreadedNetworkClientTCP() override;

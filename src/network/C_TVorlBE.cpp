@@ -1,6 +1,6 @@
 #include "network/C_TVorlBE.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_THttp.h"
 #include "network/C_TLoginManager.h"
@@ -102,37 +102,37 @@ std::unique_ptr<C_TRestResult> C_TVorlBE::Send(C_THttp& http, C_TRestRequest& re
 
 QString C_TVorlBE::CoreText(const QString& name)
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core != nullptr ? core->GetConf(name) : QString();
 }
 
 int C_TVorlBE::CoreInt(int key)
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core != nullptr ? core->GetConf(key) : 0;
 }
 
 void C_TVorlBE::CoreStore(const QString& name, const QString& value, bool save)
 {
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->SetConf(name, value, save);
 }
 
 bool C_TVorlBE::CoreUnplugged()
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core != nullptr && core->IsBOUnplugged();
 }
 
 bool C_TVorlBE::CoreInAMeeting()
 {
-    const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_inAMeeting;
+    const I_TCore* core = I_TCore::getInstance();
+    return core != nullptr && core->IsInAMeeting();
 }
 
 void C_TVorlBE::CoreLeaveMaintenance()
 {
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->SetMaintenanceMode(false);
 }
 
@@ -192,7 +192,7 @@ int C_TVorlBE::RetiredHttpCount() const
 
 int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
 {
-    C_TMain* core = C_TMain::getInstance();
+    I_TCore* core = I_TCore::getInstance();
     if (core != nullptr && core->IsBOUnplugged())
         return 0;
     if (code == 401 && kind == ReqLogin)
@@ -271,8 +271,8 @@ void C_TVorlBE::ApplyBEConf(const QString& text, bool room)
 
 s_TBackendConf C_TVorlBE::GetConf() const
 {
-    const C_TMain* core = C_TMain::getInstance();
-    return core != nullptr && core->m_inAMeeting ? m_roomConf : m_userConf;
+    const I_TCore* core = I_TCore::getInstance();
+    return core != nullptr && core->IsInAMeeting() ? m_roomConf : m_userConf;
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,11 @@ void C_TItemSprite::SetHooks(const S_TSpriteHooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TItemSprite::S_TSpriteHooks& C_TItemSprite::GetHooks()
+{
+    return Hooks();
+}
+
 bool C_TItemSprite::OpenGLInUse()
 {
     return Hooks().openGL && Hooks().openGL();

@@ -56,6 +56,7 @@ public:
         std::function<bool()> exporting;
     };
     static void SetHooks(const S_TSpriteHooks& hooks);
+    static const S_TSpriteHooks& GetHooks();
     static bool OpenGLInUse();
     // The core's resource table, or a neutral one that deletes at the last use.
     static I_TResourceManager* ResourceTable();

@@ -45,6 +45,11 @@ void C_TSceneObjectAnnotation::SetHooks(const S_THooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TSceneObjectAnnotation::S_THooks& C_TSceneObjectAnnotation::GetHooks()
+{
+    return Hooks();
+}
+
 C_TItemAnnotationSprite* C_TSceneObjectAnnotation::getAnnotationSprite() const
 {
     return dynamic_cast<C_TItemAnnotationSprite*>(getSprite());

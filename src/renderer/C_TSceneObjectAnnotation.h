@@ -38,6 +38,7 @@ public:
         std::function<void(unsigned int)> eraseItem;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     C_TSceneObjectAnnotation(C_TScene* scene, I_TItem* item)
         : C_TSceneObject(scene, item)

@@ -1,7 +1,6 @@
 #include "resources/C_TResourceImage.h"
 
-#include "manager/C_TMain.h"
-#include "manager/C_TSaveManager.h"
+#include "global/I_TCore.h"
 #include "network/C_TBandwitdthManager.h"
 #include "resources/C_TBitMask.h"
 #include "resources/C_TResourceImageProvider.h"
@@ -375,7 +374,7 @@ void C_TResourceImage::Save(const QString& folder)
 {
     const QString id = QString::number(m_id);
     const bool lowRes = Top()->m_lowRes;
-    C_TSaveManager* saves = C_TMain::getInstance() ? C_TMain::getInstance()->m_saveManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
     const QString full = GetPath();
     if (!full.isEmpty() && QFile::exists(full)) {
         const QString extension = ExtractFileExt(full);
@@ -384,8 +383,8 @@ void C_TResourceImage::Save(const QString& folder)
         if (QFile::exists(destination))
             QFile::remove(destination);
         QFile::copy(full, destination);
-        if (saves)
-            saves->AddFileHashToCurrentSave(destination);
+        if (core)
+            core->AddFileHashToCurrentSave(destination);
         LOG1("C_TResourceImage::Save() Res " + id + " saved from " + full + " to " + destination);
         return;
     }
@@ -401,14 +400,14 @@ void C_TResourceImage::Save(const QString& folder)
     m_path = id + "." + format;
     const QString destination = folder + id + (lowRes ? QStringLiteral("_low_res.") : QStringLiteral(".")) + format;
     top->m_texture->GetImage().save(destination, format.toLatin1().constData(), quality);
-    if (saves)
-        saves->AddFileHashToCurrentSave(destination);
+    if (core)
+        core->AddFileHashToCurrentSave(destination);
 }
 
 void C_TResourceImage::SetColor(const QColor& colour, bool overlay)
 {
     m_colour = colour;
-    if (C_TMain::openGLOK && overlay)
+    if (I_TCore::openGLOK && overlay)
         return;
     m_colour = QColor();
     if (!m_root) {

@@ -1,8 +1,7 @@
 #include "resources/C_TResourceLocalFile.h"
 
-#include "manager/C_TCustoResMgr.h"
-#include "manager/C_TMain.h"
-#include "manager/C_TPathManager.h"
+#include "global/I_TCore.h"
+#include "global/I_TFolders.h"
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
@@ -58,20 +57,20 @@ QString C_TResourceLocalFile::GetPath()
         base = m_resources ? m_resources->GetLuaLibrariesPath() : QString();
         break;
     case TCache:
-        base = C_TPathManager::getInstance() ? C_TPathManager::getInstance()->GetCachePath() : QString();
+        base = I_TFolders::getInstance() ? I_TFolders::getInstance()->GetCachePath() : QString();
         break;
     case TThemes: {
         const QString name = ExtractName(m_path);
-        C_TMain* core = C_TMain::getInstance();
+        I_TCore* core = I_TCore::getInstance();
         if (name == QLatin1String(".") || name == QLatin1String("..")) {
             m_pathRefused = true;
             LOG_ERROR("C_TResourceLocalFile::GetPath() > refused theme file name for res " + QString::number(m_id)
                       + ": " + m_path);
             return QString();
         }
-        if (name.isEmpty() || !core || !core->m_custoManager)
+        if (name.isEmpty() || !core)
             return QString();
-        return core->m_custoManager->GetResPath(name);
+        return core->CustomResourcePath(name);
     }
     default:
         return QString();

@@ -1,8 +1,8 @@
 #include "resources/C_TResourceManager.h"
 
+#include "global/I_TCore.h"
+#include "global/I_TFolders.h"
 #include "global/S_TTextureBuffer.h"
-#include "manager/C_TMain.h"
-#include "manager/C_TPathManager.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "resources/C_TBitMask.h"
@@ -120,7 +120,7 @@ C_TResourceManager::S_TGiveBacks::~S_TGiveBacks()
 C_TResourceManager::C_TResourceManager() : m_giveBacks(std::make_shared<S_TGiveBacks>())
 {
     m_thread = QThread::currentThread();
-    if (C_TMain::openGLOK)
+    if (I_TCore::openGLOK)
         m_atlas = std::make_unique<C_TResourceAtlasManager>(this);
 }
 
@@ -661,13 +661,13 @@ I_ResourceContentProvider* C_TResourceManager::GetResourceContentProvider(I_TRes
 
 QString C_TResourceManager::GetLuaLibrariesPath() const
 {
-    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const I_TFolders* paths = I_TFolders::getInstance();
     return paths ? paths->GetLuaLibrariesPath() : QString();
 }
 
 QString C_TResourceManager::GetThemePath() const
 {
-    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const I_TFolders* paths = I_TFolders::getInstance();
     return paths ? paths->GetThemesPath() : QString();
 }
 
@@ -715,7 +715,7 @@ bool C_TResourceManager::HasAllGlobalResFull()
 
 QString C_TResourceManager::CopyToCache(const QString& path)
 {
-    C_TPathManager* paths = C_TPathManager::getInstance();
+    I_TFolders* paths = I_TFolders::getInstance();
     if (!paths)
         return QString();
     const QString copy = paths->GetUniqueCacheFilename(path) + ExtractFileExt(path);
@@ -737,7 +737,7 @@ void C_TResourceManager::CreateResourceForUser(int slot, unsigned long long user
 {
     const std::pair<const std::function<QString(unsigned long long)>*, unsigned int> pictures[] = {
         {&Hooks().avatarFile, kAvatarBase}, {&Hooks().webcamFile, kWebcamBase}};
-    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const I_TFolders* paths = I_TFolders::getInstance();
     for (const auto& picture : pictures) {
         const QString file = *picture.first ? (*picture.first)(userId) : QString();
         if (file.isEmpty())

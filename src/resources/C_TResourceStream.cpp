@@ -1,6 +1,6 @@
 #include "resources/C_TResourceStream.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "resources/C_TTexture.h"
 #include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
@@ -54,7 +54,7 @@ C_TTexture* C_TResourceStream::GetImage()
         m_texture = new C_TTexture(true);
         m_texture->takeUse();
         // The ring's OpenGL objects come with the first draw (UpdatePbo).
-        if (C_TMain::openGLOK)
+        if (I_TCore::openGLOK)
             m_texture->CreatePbo(kStreamRingSlots);
     }
     // The pixels move without a copy; the texture's previous ones go away.

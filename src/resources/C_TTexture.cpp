@@ -1,6 +1,6 @@
 #include "resources/C_TTexture.h"
 
-#include "manager/C_TMain.h"
+#include "global/I_TCore.h"
 #include "resources/C_TDynamicPBOTexture.h"
 #include "utils/InstanceCounters.h"
 #include "utils/LogMacros.h"
@@ -115,7 +115,7 @@ C_TTexture::~C_TTexture()
 void C_TTexture::CreateMipmaps()
 {
     m_mipmapped = true;
-    if (C_TMain::openGLOK)
+    if (I_TCore::openGLOK)
         return;
     for (int i = 0; i < kMipmapCount; ++i) {
         const double divisor = 2.0 * i + 2.0;
@@ -128,7 +128,7 @@ void C_TTexture::CreateMipmaps()
 
 C_TTexture* C_TTexture::GetMipmap(double scale, double& outScale)
 {
-    if (C_TMain::openGLOK)
+    if (I_TCore::openGLOK)
         return nullptr;
     if (!m_mipmapped)
         return this;

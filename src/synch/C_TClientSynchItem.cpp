@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "global/I_TCore.h"
 #include "global/S_TAllChat.h"
 #include "global/S_TAllTable.h"
 #include "global/S_TAllZone.h"
@@ -24,8 +25,7 @@
 #include "global/S_TRetUpdateItem.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
-#include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchChat.h"
@@ -71,14 +71,14 @@ unsigned long long OwnUser()
 
 bool Offline()
 {
-    const C_TMain* core = C_TMain::getInstance();
+    const I_TCore* core = I_TCore::getInstance();
     return core && core->IsBOUnplugged();
 }
 
 C_TEventManager* Events()
 {
-    C_TMain* core = C_TMain::getInstance();
-    return core ? core->m_eventManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    return core ? core->EventManager() : nullptr;
 }
 
 S_TEvent Event(S_TEvent::eventsType type, unsigned int id)
@@ -196,8 +196,8 @@ I_TSynchItemManager* C_TClientSynchItem::Table() const
 {
     if (m_table)
         return m_table;
-    C_TMain* core = C_TMain::getInstance();
-    return core ? core->m_itemManager : nullptr;
+    I_TCore* core = I_TCore::getInstance();
+    return core ? core->ItemManager() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

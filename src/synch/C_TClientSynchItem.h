@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include "manager/I_TMessageReceiver.h"
+#include "global/I_TMessageReceiver.h"
 #include "network/I_TNetwork.h"
 
 class C_TSynchChat;
@@ -49,6 +49,7 @@ public:
         std::function<bool(const C_TSynchChat&)> loadRoomChat;
     };
     static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
+    static const S_THooks& GetHooks() { return _hooks; }
 
     ~C_TClientSynchItem() override;
 

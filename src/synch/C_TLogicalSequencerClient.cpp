@@ -1,5 +1,6 @@
 #include "synch/C_TLogicalSequencerClient.h"
 
+#include "global/I_TCore.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewUserDescription.h"
@@ -12,8 +13,7 @@
 #include "global/S_TSocketStatus.h"
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
-#include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TFrame.h"
@@ -69,20 +69,10 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
     case MSG_SERVER_ASK_CONNECT:
         SessionAskConnect(static_cast<S_TServerAskConnect*>(message));
         break;
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        break;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        break;
+    // On the logical link the server manager hears the description, and the
+    // creator builds its table at the first one.
     case MSG_SESSION_DESCRIPTION:
         LogicalSessionDescription(static_cast<S_TSessionDescription*>(message));
-        break;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        break;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
         break;
     case MSG_NEW_USER_DESCRIPTION:
         if (manager != nullptr)
@@ -120,6 +110,8 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
         ReceiveRtt(message);
         break;
     default:
+        if (DispatchSessionRecord(message))
+            break;
         if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())
             bus->Emit(message);
         break;
@@ -150,7 +142,7 @@ void C_TLogicalSequencerClient::SessionAskConnect(S_TServerAskConnect* message)
     QString nick = hooks.contactNickByToken ? hooks.contactNickByToken(message->m_tokenBO) : QString();
     if (nick.isEmpty())
         nick = QString::number(message->m_sender, 16);
-    if (C_TMain* core = C_TMain::getInstance())
+    if (I_TCore* core = I_TCore::getInstance())
         core->CoreCallToGUI(19, static_cast<long long>(message->m_sender), nick);
 }
 

@@ -1,6 +1,7 @@
 #include "synch/C_TSequencerClientConnect.h"
 
 #include "global/C_TRecordDrain.h"
+#include "global/I_TCore.h"
 #include "global/S_TAskInitTable.h"
 #include "global/S_TMessage.h"
 #include "global/S_TRtt.h"
@@ -9,7 +10,6 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "manager/C_TMain.h"
 #include "network/C_TRtt.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TNetworkMessaging.h"
@@ -44,7 +44,7 @@ QString CodeText(int code)
 void CoreCall(int id, long long value)
 {
     C_TSequencerClientConnect::PostToCore([id, value] {
-        if (C_TMain* core = C_TMain::getInstance())
+        if (I_TCore* core = I_TCore::getInstance())
             core->CoreCallToGUI(id, value, QString());
     });
 }
@@ -153,8 +153,8 @@ bool C_TSequencerClientConnect::ReadRecords(C_TByteArray& buffer, const std::fun
 void C_TSequencerClientConnect::SendRttProbe()
 {
     I_TNetworkMessaging* link = GetLink();
-    const C_TMain* core = C_TMain::getInstance();
-    if (link == nullptr || core == nullptr || !core->m_tableStarted)
+    const I_TCore* core = I_TCore::getInstance();
+    if (link == nullptr || core == nullptr || !core->IsTableStarted())
         return;
     if (C_TRtt* rtt = link->GetRtt())
         rtt->Send(0);
@@ -174,6 +174,29 @@ void C_TSequencerClientConnect::AskTable()
         return;
     S_TAskInitTable ask;
     SendOnLink(&ask);
+}
+
+bool C_TSequencerClientConnect::DispatchSessionRecord(S_TMessage* message)
+{
+    switch (message->m_id) {
+    case MSG_SERVER_CONNECT:
+        ServerConnect(static_cast<S_TServerConnect*>(message));
+        return true;
+    case MSG_SESSION_CONNECT:
+        SessionConnect(static_cast<S_TSessionConnect*>(message));
+        return true;
+    case MSG_SESSION_DESCRIPTION:
+        SessionDescription(static_cast<S_TSessionDescription*>(message));
+        return true;
+    case MSG_SESSION_CREATE:
+        SessionCreate(static_cast<S_TSessionCreate*>(message));
+        return true;
+    case MSG_SESSION_DISCONNECT:
+        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
@@ -358,8 +381,8 @@ void C_TSequencerClientConnect::SessionDisconnect(S_TSessionDisconnect* message)
         return;
     const int reason = message->info == 16 ? SESSION_TIME_OVER : message->info == 4 ? KICK_BY_OWNER : END_BY_OWNER;
     PostToCore([reason] {
-        const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_endTableInProgress)
+        const I_TCore* core = I_TCore::getInstance();
+        if (core != nullptr && core->IsEndTableInProgress())
             return;
         const S_TSessionHooks hooks = GetSessionHooks();
         if (hooks.setEndTable)

@@ -99,6 +99,10 @@ public:
 protected:
     C_TSequencerClientConnect(I_TNetworkMessaging* link, bool logical);
 
+    // Hands a server-connect or session record (connect, description,
+    // create, disconnect) to its handler above; false for any other record.
+    bool DispatchSessionRecord(S_TMessage* message);
+
     // Forgets the link (Stop, socket status 2) and unregisters from it.
     void DetachLink();
     // Sends through the link; false without one. The caller keeps the record.

@@ -18,6 +18,11 @@ void C_TVideoManager::SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const C_TVideoManager::S_THooks& C_TVideoManager::GetHooks()
+{
+    return _hooks;
+}
+
 C_TVideoManager::C_TVideoManager() = default;
 
 C_TVideoManager::~C_TVideoManager()

@@ -39,6 +39,7 @@ public:
         std::function<bool()> webcamWanted;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     // Allows or forbids the local webcam: an allowed webcam that is wanted
     // starts with its own resource and size, any other stops; without a

@@ -25,6 +25,11 @@ void C_ZEKResource::SetServices(const S_TServices& services)
     _services = services;
 }
 
+const C_ZEKResource::S_TServices& C_ZEKResource::GetServices()
+{
+    return _services;
+}
+
 I_TResourceManager* C_ZEKResource::ResourceManager()
 {
     return _services.resourceManager ? _services.resourceManager() : nullptr;

@@ -28,6 +28,7 @@ public:
         std::function<QString()> exportFolder;
     };
     static void SetServices(const S_TServices& services);
+    static const S_TServices& GetServices();
     static I_TResourceManager* ResourceManager();
     static QString ExportFolder();
 

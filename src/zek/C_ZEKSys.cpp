@@ -57,6 +57,11 @@ void SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const S_THooks& GetHooks()
+{
+    return _hooks;
+}
+
 void Debug(const QString& group, const QString& name, const QString& value)
 {
     // Without a developer window the value has nowhere to go.

@@ -37,6 +37,7 @@ struct S_THooks
         request;
 };
 void SetHooks(const S_THooks& hooks);
+const S_THooks& GetHooks();
 
 void Debug(const QString& group, const QString& name, const QString& value);
 void Log(const QString& text);

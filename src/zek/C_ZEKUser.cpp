@@ -29,6 +29,11 @@ void C_ZEKUser::SetServices(const S_TServices& services)
     _services = services;
 }
 
+const C_ZEKUser::S_TServices& C_ZEKUser::GetServices()
+{
+    return _services;
+}
+
 void C_ZEKUser::SetFlag(bool& field, bool value, bool& mark)
 {
     if (field != value)

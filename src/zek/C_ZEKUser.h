@@ -49,6 +49,7 @@ public:
         std::function<void(unsigned long long userId)> giveMediaFollow;
     };
     static void SetServices(const S_TServices& services);
+    static const S_TServices& GetServices();
 
     // The resource type of video streams, whose provider frees a webcam's stream.
     static constexpr int kVideoStreamResourceType = 5;

@@ -172,6 +172,11 @@ void SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const S_THooks& GetHooks()
+{
+    return _hooks;
+}
+
 } // namespace C_ZEKUserScript
 
 void C_ZEKUser::RegisterZEKClass()

@@ -23,5 +23,6 @@ struct S_THooks
     std::function<bool(const C_ZEKUser*)> isRoomRecord;
 };
 void SetHooks(const S_THooks& hooks);
+const S_THooks& GetHooks();
 
 } // namespace C_ZEKUserScript

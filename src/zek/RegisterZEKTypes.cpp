@@ -77,6 +77,11 @@ void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks)
     _hooks = hooks;
 }
 
+const S_TZEKRegistrationHooks& GetZEKRegistrationHooks()
+{
+    return _hooks;
+}
+
 void RegisterZEKTypes()
 {
     for (const RegistrationRow row : kRegistrations)

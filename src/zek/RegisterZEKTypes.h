@@ -18,3 +18,4 @@ struct S_TZEKRegistrationHooks
     std::function<void()> room;
 };
 void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks);
+const S_TZEKRegistrationHooks& GetZEKRegistrationHooks();

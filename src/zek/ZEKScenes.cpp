@@ -39,6 +39,11 @@ void SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const S_THooks& GetHooks()
+{
+    return _hooks;
+}
+
 bool IsLiveScene(const C_TScene* scene)
 {
     const std::vector<C_TScene*> scenes = LiveScenes();

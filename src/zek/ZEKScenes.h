@@ -19,6 +19,7 @@ struct S_THooks
     std::function<std::vector<C_TScene*>()> liveScenes;
 };
 void SetHooks(const S_THooks& hooks);
+const S_THooks& GetHooks();
 
 bool IsLiveScene(const C_TScene* scene);
 bool IsLiveCamera(const C_TCamera* camera);

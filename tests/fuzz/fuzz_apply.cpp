@@ -23,7 +23,7 @@
 #include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/CoreWiring.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "resources/I_TResourceManager.h"
 #include "support/FakeLink.h"

@@ -43,7 +43,6 @@ struct Environment
         C_TMain::S_TComponentHooks hooks;
         hooks.setAllowedPorts = [](const QList<unsigned short>&) {};
         hooks.initBackendHosts = [](const QStringList& api, const QStringList&) { return api.size() <= 10; };
-        hooks.setGuiScale = [](int) {};
         core->SetComponentHooks(hooks);
         // No desktop: the scale comes from the file alone.
         SetScreenDensitySource([] { return QSizeF(); });

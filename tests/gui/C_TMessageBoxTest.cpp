@@ -1,5 +1,6 @@
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TTimedMessageBox.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,16 +15,15 @@
 
 namespace {
 
+// Boxes delete themselves later; outside a running loop that is here.
 bool WaitFor(const std::function<bool()>& condition, int boundMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Boxes delete themselves later; outside a running loop that is here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return condition();
+    return WaitUntil(
+        [&condition] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return condition();
+        },
+        boundMs);
 }
 
 class AnswerSink : public QObject

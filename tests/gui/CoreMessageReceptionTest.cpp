@@ -232,7 +232,7 @@ TEST_F(CoreMessageReception, MessagesFromAnotherThreadAreHandledOnTheGuiThreadIn
     worker->start();
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_TRUE(values.isEmpty()) << "nothing ran on the sender's thread";
-    ASSERT_TRUE(WaitFor([&] { return values.size() == 50 && !window.m_networkFlags[2]; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return values.size() == 50 && !window.m_networkFlags[2]; }, 5000));
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(values.at(i), i % 3);
     for (QThread* thread : threads)

@@ -151,7 +151,7 @@ TEST_F(EndOfTableDialog, UnshownEndsAnswerThemselves)
         Send(c.id, c.value);
         EXPECT_FALSE(Dialog().isVisible());
         EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
-        ASSERT_TRUE(WaitFor([this] { return !m_core->m_tableStarted; }, 2000));
+        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000));
         EXPECT_EQ(m_core->m_lastEndTableReason, c.reason);
     }
 }

@@ -90,7 +90,7 @@ protected:
     // holds (bounded in wall time).
     bool TickUntil(const std::function<bool()>& condition, int boundMs = 10000)
     {
-        return WaitFor(
+        return WaitUntil(
             [&] {
                 m_core->Update();
                 return condition();

@@ -5,6 +5,7 @@
 #include "manager/C_TMain.h"
 #include "support/TempCore.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "zek/C_TEventManager.h"
 
 #include <QCoreApplication>
@@ -39,15 +40,6 @@ public:
     void AddEvent(const S_TEvent& event) override { m_types.append(static_cast<int>(event.m_type)); }
     QList<int> m_types;
 };
-
-inline bool WaitFor(const std::function<bool()>& condition, int boundMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // The real core over temporary folders with a theme folder and a recorder of
 // script events; the window is made by the test (MakeWindow) once the theme

@@ -65,7 +65,7 @@ TEST_F(VorlequinScreenTest, AScreenSizedWindowIsSavedAndRestoredFullScreen)
         first.showNormal();
         first.setGeometry(QGuiApplication::primaryScreen()->geometry());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
-        ASSERT_TRUE(WaitFor([&] { return first.size() == QSize(1024, 640); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return first.size() == QSize(1024, 640); }, 2000));
         first.SaveState();
     }
     QSettings store(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI"));
@@ -109,7 +109,7 @@ TEST_F(VorlequinScreenTest, PagesLookAsBefore)
     window.showNormal();
     window.setGeometry(0, 0, 1024, 640);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(WaitFor([&] { return window.size() == QSize(1024, 640); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return window.size() == QSize(1024, 640); }, 2000));
     // The core's start-up is over: the pages follow the requests.
     window.ManageCoreActions(2, 0);
 

@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/TempCore.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,16 +23,6 @@ int FirstLine(LogCapture& log, const QString& text)
         if (lines.at(i).contains(text))
             return i;
     return -1;
-}
-
-// Runs the event loop until the condition holds or the bound passes.
-bool WaitFor(const std::function<bool()>& condition, int boundMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 // The program's start and end with the real main window: Init, the start-up
@@ -61,7 +52,7 @@ TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
     {
         Vorlequin window;
         core->SetupUI(&window, nullptr, true, false, true);
-        ASSERT_TRUE(WaitFor([&] { return log.Contains(QStringLiteral("C_TMain::Start() End")); }, 10000))
+        ASSERT_TRUE(WaitUntil([&] { return log.Contains(QStringLiteral("C_TMain::Start() End")); }, 10000))
             << log.Text().toStdString();
         EXPECT_TRUE(window.IsTicking());
         EXPECT_TRUE(log.Contains(QStringLiteral("New launch")));
@@ -77,7 +68,7 @@ TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
         QCloseEvent close;
         QCoreApplication::sendEvent(&window, &close);
         EXPECT_FALSE(close.isAccepted()) << "the core decides";
-        ASSERT_TRUE(WaitFor([&] { return exitCode >= 0; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return exitCode >= 0; }, 10000));
         EXPECT_TRUE(killed);
         EXPECT_EQ(exitCode, 0);
         EXPECT_TRUE(core->m_componentsDeleted);

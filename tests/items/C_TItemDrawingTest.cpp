@@ -16,6 +16,7 @@
 #include "renderer/C_TSceneObjectImage.h"
 #include "resources/C_TTexture.h"
 #include "support/LogCapture.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ protected:
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
         C_TInput::Create();
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setLayer(52);
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display, 52);
         m_texture = new C_TTexture(16, 16);
         m_texture->takeUse();
         m_board = new C_TSceneObjectImage(m_scene.get(), nullptr);

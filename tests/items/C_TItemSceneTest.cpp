@@ -11,6 +11,7 @@
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ public:
     SceneView()
     {
         for (int i = 0; i < 16; ++i) {
-            auto scene = std::make_unique<C_TScene>(&m_display);
-            scene->Init();
-            scene->setLayer(50 + i);
-            scene->setCanvasBounds(65000, 65000);
-            scene->setCamera(new C_TCamera(scene.get()));
-            scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-            scene->setActive(true);
-            scene->setVisible(true);
+            auto scene = MakeTestScene(&m_display, 50 + i, true);
             m_display.addScene(scene.get());
             m_scenes[i] = std::move(scene);
         }

@@ -5,7 +5,7 @@
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"

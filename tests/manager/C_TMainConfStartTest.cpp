@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <memory>
 
@@ -100,13 +101,18 @@ TEST_F(ConfStartTest, StoredValuesPassThroughTheWriters)
                                            {"Video_DID3", "cam-3"}}));
     QStringList calls;
     C_TMain::S_TComponentHooks hooks;
-    hooks.setGuiScale = [&](int mode) { calls << QStringLiteral("scale:%1").arg(mode); };
     hooks.getVideoSourceType = [](unsigned int source) { return source == 2 ? 1 : 5; };
     hooks.setVideoSourceDevice = [&](unsigned int source, QString& id) { calls << QStringLiteral("device:%1:%2").arg(source).arg(id); };
     hooks.setForcedServerPort = [&](unsigned short port) { calls << QStringLiteral("port:%1").arg(port); };
     m_core->SetComponentHooks(hooks);
+    LogCapture log;
+    RecordingGUI gui;
+    QWidget window;
+    gui.m_mainWidget = &window;
+    m_core->m_adminGUI = &gui;
 
     m_core->InitConf();
+    m_core->m_adminGUI = nullptr;
 
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Pswd")), QStringLiteral("kept-secret"));
     EXPECT_EQ(m_core->GetConf(C_TMain::ENABLE_AGC), 0);
@@ -114,7 +120,7 @@ TEST_F(ConfStartTest, StoredValuesPassThroughTheWriters)
     EXPECT_EQ(m_core->GetConf(C_TMain::AUTO_JOIN), 1);
     EXPECT_EQ(m_core->GetConf(C_TMain::TCONF_LOG_SESSION_ID), 42);
     EXPECT_TRUE(m_core->ConfExists(QStringLiteral("#07#")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("scale:2")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetGuiScale(2)")));
     EXPECT_TRUE(calls.contains(QStringLiteral("device:2:cam-2")));
     EXPECT_FALSE(calls.contains(QStringLiteral("device:3:cam-3")));
     EXPECT_TRUE(calls.contains(QStringLiteral("port:0")));

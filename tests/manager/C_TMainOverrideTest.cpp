@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 #include <memory>
 
@@ -36,7 +37,6 @@ protected:
             m_emHosts = em;
             return api.size() <= 10;
         };
-        hooks.setGuiScale = [this](int scale) { m_scales << scale; };
         m_core->SetComponentHooks(hooks);
     }
 
@@ -66,7 +66,6 @@ protected:
     int m_hostsCalls = 0;
     QStringList m_apiHosts;
     QStringList m_emHosts;
-    QList<int> m_scales;
 };
 
 TEST_F(OverrideTest, AbsentFilesKeepTheBuiltInBehaviour)
@@ -101,10 +100,17 @@ TEST_F(OverrideTest, ApplicationFileSetsTheStoreAndTheBandwidthManager)
         "webcam_bitrate": 500, "webcam_fps": 15,
         "video_hd_min_bitrate": 900, "video_hd_max_bitrate": 2000})");
 
+    LogCapture log;
+    RecordingGUI gui;
+    QWidget window;
+    gui.m_mainWidget = &window;
+    m_core->m_adminGUI = &gui;
     m_core->OverwriteConfApplication();
+    m_core->m_adminGUI = nullptr;
 
     EXPECT_EQ(m_core->GetConf(C_TMain::GUI_SCALE), 2);
-    EXPECT_EQ(m_scales, QList<int>{2});
+    EXPECT_EQ(log.Count(QStringLiteral("C_TMain::SetGuiScale(")), 1);
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetGuiScale(2)")));
     EXPECT_EQ(Conf("max_video_widget"), QStringLiteral("6"));
     EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("true"));
     EXPECT_EQ(Conf("ROTATE_WEBCAM_180"), QStringLiteral("true"));

@@ -7,7 +7,7 @@
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TVorlBE.h"

@@ -5,11 +5,14 @@
 #include "manager/CoreFixture.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
+#include "video/C_TVideoManager.h"
+#include "video/I_TVideoCaptureDevice.h"
 #include "zek/I_TScriptServices.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
 #include <climits>
@@ -164,6 +167,24 @@ TEST_F(CoreObjectTest, KeyNamesAndMachineWideKeys)
 }
 
 // Records what writing a setting asks of the components.
+// The user's webcam, noting each start ("webcam:1") and stop ("webcam:0").
+class RecordingWebcam : public I_TVideoCaptureDevice
+{
+public:
+    explicit RecordingWebcam(QStringList& calls) : m_calls(calls) {}
+    void SetSourceID(unsigned int) override {}
+    void StartCapture(unsigned int, int, int) override { m_calls << QStringLiteral("webcam:1"); }
+    void StopCapture() override { m_calls << QStringLiteral("webcam:0"); }
+    bool IsCapturing() const override { return false; }
+    void refreshRenderer() override {}
+    void SetNextKeyFrameCpt(int) override {}
+    void Update() override {}
+    QString GetDeviceUniqueID() const override { return QStringLiteral("cam-1"); }
+
+private:
+    QStringList& m_calls;
+};
+
 class ComponentRecorder
 {
 public:
@@ -178,8 +199,6 @@ public:
         h.setPlayDevice = [this](int d) { m_calls << QStringLiteral("playDevice:%1").arg(d); };
         h.enableAGC = [this](bool on) { m_calls << QStringLiteral("agc:%1").arg(on); };
         h.enableVAD = [this](bool on) { m_calls << QStringLiteral("vad:%1").arg(on); };
-        h.shareWebcam = [this](bool on) { m_calls << QStringLiteral("webcam:%1").arg(on); };
-        h.setGuiScale = [this](int mode) { m_calls << QStringLiteral("scale:%1").arg(mode); };
         h.microphoneHeld = [this] { return m_micHeld; };
         h.webcamHeld = [this] { return m_camHeld; };
         h.isLogged = [this] { return m_logged; };
@@ -220,7 +239,6 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         {5, 0, false, false, true, "#5#", {}, true},
         {12, 2, false, false, false, "#12#", {"recorderDevice:2"}, false},
         {13, 3, true, false, false, "#13#", {"playDevice:3"}, false},
-        {29, 2, false, false, false, "#29#", {"scale:2"}, false},
         {36, 1, false, false, false, "#36#", {"agc:1"}, false},
         {52, 0, true, false, false, "#52#", {"vad:0"}, false},
         {7, 5, true, true, true, "#7#", {}, false},
@@ -233,6 +251,9 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         RecordingGUI gui;
         m_core->SetComponentHooks(recorder.Hooks());
         m_core->m_adminGUI = &gui;
+        C_TVideoManager videos;
+        videos.SetSource(C_TVideoManager::kWebcamSource, std::make_unique<RecordingWebcam>(recorder.m_calls));
+        m_core->m_videoManager = &videos;
         m_core->m_tableStarted = row.table;
         m_core->ResetConf();
         m_core->SetConf(row.key, 9, false);
@@ -247,7 +268,23 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         EXPECT_EQ(m_core->GetConf(QString::fromLatin1(row.storedKey)), QString::number(row.value));
         EXPECT_EQ(gui.m_messages, row.message71 ? QStringList{QStringLiteral("71/0/")} : QStringList());
         m_core->m_adminGUI = nullptr;
+        m_core->m_videoManager = nullptr;
     }
+}
+
+// The interface size setting rescales the main window's interface (the scale
+// file that the next start reads).
+TEST_F(CoreObjectTest, TheInterfaceSizeSettingRescalesTheWindow)
+{
+    LogCapture log;
+    RecordingGUI gui;
+    QWidget window;
+    gui.m_mainWidget = &window;
+    m_core->m_adminGUI = &gui;
+    m_core->SetConf(C_TMain::GUI_SCALE, 2, false);
+    m_core->m_adminGUI = nullptr;
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetGuiScale(2)")));
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("#29#")), QStringLiteral("2"));
 }
 
 TEST_F(CoreObjectTest, RedirectedWriteLeavesTheMediumAlone)

@@ -8,7 +8,8 @@
 namespace {
 
 // A core with a recording window whose tick runs on the test clock. The
-// backend's records and the package's state are observed through the hooks.
+// backend's records are observed through the hooks, the package's state
+// through a recording package manager.
 class CoreTickTest : public CoreFixture
 {
 protected:
@@ -21,8 +22,6 @@ protected:
         hooks.backendLogInfo = [this](const QString& key, const QString& value, bool, bool, bool) {
             m_backend << key + QStringLiteral("=") + value;
         };
-        hooks.packageLoaded = [this] { return m_packageLoaded; };
-        hooks.inMainLua = [this] { return m_inMainLua; };
         hooks.isLogged = [this] { return m_logged; };
         hooks.daysLeftToConfirm = [this] { return m_daysLeft; };
         hooks.readAccount = [this] {
@@ -51,8 +50,6 @@ protected:
     TestClock m_clock;
     RecordingGUI m_gui;
     QStringList m_backend;
-    bool m_packageLoaded = false;
-    bool m_inMainLua = false;
     bool m_logged = false;
     int m_daysLeft = 0;
     int m_accountReads = 0;
@@ -163,11 +160,12 @@ TEST_F(CoreTickTest, WindowShowsOnTheFirstOfflineTick)
 
 TEST_F(CoreTickTest, WindowShowsOnTheThirdHomeScriptTick)
 {
+    RecordingPackages* packages = RecordingPackages::Install();
     GoOnline();
-    m_packageLoaded = true;
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
     m_core->Update();
     EXPECT_TRUE(m_gui.m_messages.isEmpty()) << "the home script does not run yet";
-    m_inMainLua = true;
+    ASSERT_TRUE(packages->Load(QStringLiteral("Main")));
     TickAfter(30);
     TickAfter(30);
     EXPECT_TRUE(m_gui.m_messages.isEmpty());
@@ -175,6 +173,7 @@ TEST_F(CoreTickTest, WindowShowsOnTheThirdHomeScriptTick)
     EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("show/0")});
     TickAfter(30);
     EXPECT_EQ(m_gui.m_messages.size(), 1);
+    I_TPackageManager::Destroy();
 }
 
 // The table's script hears each pause and each resume once, however many
@@ -185,7 +184,6 @@ TEST_F(CoreTickTest, PausesAndResumesReachTheTableScriptOnceEach)
     ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
     const QStringList& calls = packages->Current()->m_bridge.m_platformCalls;
     GoOnline();
-    m_packageLoaded = true;
     m_core->Update();
     TickAfter(30);
     EXPECT_EQ(calls, QStringList{QStringLiteral("INACTIVITY:2")}) << "a client starts paused";
@@ -219,7 +217,7 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
     // A UI action that runs a tick inside itself, as a pumped event loop would.
     C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
     int nestedActions = 0;
-    hooks.runMainLua = [&] {
+    hooks.screenShotValidate = [&] {
         m_core->AddUIAction(C_TByteArray(2, '\0')); // action 0 would quit: left for the outer drain
         const int countdown = m_core->Tick().upgradeCheckCountdownMs;
         TickAfter(30);
@@ -227,9 +225,9 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
         EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, countdown) << "timers wait for the outer tick";
     };
     m_core->SetComponentHooks(hooks);
-    C_TByteArray homeScript(2, '\0');
-    homeScript.SetData(0, static_cast<unsigned short>(10));
-    m_core->AddUIAction(homeScript);
+    C_TByteArray screenShot(2, '\0');
+    screenShot.SetData(0, static_cast<unsigned short>(53));
+    m_core->AddUIAction(screenShot);
     TickAfter(30);
     EXPECT_EQ(nestedActions, 1) << "the nested tick did not drain the queue";
 }

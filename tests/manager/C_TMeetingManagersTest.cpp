@@ -111,37 +111,38 @@ TEST_F(MeetingManagersTest, ALogoutForgetsTheContacts)
     EXPECT_EQ(m_managers.m_calls, QStringList{QStringLiteral("contacts:reset")});
 }
 
-// The program's wiring leads the core's package, home-script and meeting
-// hooks to their targets.
-TEST_F(MeetingManagersTest, TheScriptAndJoinHooksReachTheCore)
+// The core reaches the package manager, the home script, the audio
+// configuration and the meeting join.
+TEST_F(MeetingManagersTest, TheScriptAndJoinCallsReachTheirTargets)
 {
-    const C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
-    ASSERT_TRUE(hooks.packageLoaded && hooks.inMainLua && hooks.runMainLua && hooks.joinAMeeting && hooks.reInitAudio);
-
-    EXPECT_FALSE(hooks.packageLoaded());
-    EXPECT_FALSE(hooks.inMainLua());
+    EXPECT_FALSE(m_core->IsPackageLoaded());
+    EXPECT_FALSE(m_core->IsInMainLua());
     ASSERT_TRUE(m_packages->Load(QStringLiteral("Table")));
-    EXPECT_TRUE(hooks.packageLoaded());
-    EXPECT_FALSE(hooks.inMainLua()) << "a table package is not the home script";
+    EXPECT_TRUE(m_core->IsPackageLoaded());
+    EXPECT_FALSE(m_core->IsInMainLua()) << "a table package is not the home script";
     m_packages->Shut();
 
     // The home script starts.
-    hooks.runMainLua();
+    m_core->RunMainLua();
     EXPECT_EQ(m_packages->m_loads.last(), QStringLiteral("Main"));
-    EXPECT_TRUE(hooks.inMainLua());
+    EXPECT_TRUE(m_core->IsInMainLua());
     EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("17/6/")));
 
-    hooks.reInitAudio(true);
+    // UI action 64 reads the audio configuration again.
+    C_TByteArray reInitAudio(2, '\0');
+    reInitAudio.SetData(0, static_cast<unsigned short>(64));
+    m_core->AddUIAction(reInitAudio);
+    m_core->ManageUIActions();
     EXPECT_EQ(m_managers.m_calls.last(), QStringLiteral("audio:conf:1"));
 
     // Only the reconnect request rejoins; with no earlier join there is nothing to rejoin.
     m_packages->Shut();
     m_packages->m_loads.clear();
-    hooks.joinAMeeting(QStringLiteral("#ROOM_RECONNECT#"), QString());
+    m_core->JoinAMeeting(QStringLiteral("#ROOM_RECONNECT#"), QString());
     EXPECT_TRUE(m_packages->m_loads.isEmpty());
     m_core->m_roomConnector = C_TRoomConnector::ConnectByCode(QStringLiteral("C0DE"));
     m_gui.m_messages.clear();
-    hooks.joinAMeeting(QStringLiteral("#room_reconnect#"), QString());
+    m_core->JoinAMeeting(QStringLiteral("#room_reconnect#"), QString());
     EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("16/0/"))) << "the rejoin ran and failed";
     EXPECT_EQ(m_packages->m_loads.last(), QStringLiteral("Main")) << "a failed rejoin goes home";
     delete m_core->m_roomConnector;

@@ -1,7 +1,7 @@
 #include "manager/C_TMessageEmitter.h"
 
 #include "global/S_TMessage.h"
-#include "manager/I_TMessageReceiver.h"
+#include "global/I_TMessageReceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
 #include "manager/CoreFixture.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -113,18 +113,18 @@ TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
 {
     RecordingPackages* packages = RecordingPackages::Install();
     const C_TMain::S_TComponentHooks& hooks = m_core->GetComponentHooks();
-    ASSERT_TRUE(hooks.packageLoaded && hooks.updatePackage && hooks.tryToQuit);
+    ASSERT_TRUE(hooks.tryToQuit);
     hooks.tryToQuit(1); // no package: nobody to ask
-    EXPECT_FALSE(hooks.packageLoaded());
+    EXPECT_FALSE(m_core->IsPackageLoaded());
     ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
-    EXPECT_TRUE(hooks.packageLoaded());
-    hooks.updatePackage(true, false);
-    hooks.updatePackage(false, true);
+    EXPECT_TRUE(m_core->IsPackageLoaded());
+    m_core->UpdatePackage(true, false);
+    m_core->UpdatePackage(false, true);
     EXPECT_EQ(packages->m_updates, (QStringList{QStringLiteral("1/0"), QStringLiteral("0/1")}));
     hooks.tryToQuit(1);
     EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
     I_TPackageManager::Destroy();
-    hooks.updatePackage(true, false); // no manager: nothing to update
+    m_core->UpdatePackage(true, false); // no manager: nothing to update
 }
 
 class NickContacts : public C_TContactManager

@@ -14,6 +14,7 @@
 #include "renderer/C_TSceneObjectStabiline.h"
 #include "renderer/C_TSceneObjectText.h"
 #include "resources/C_TTexture.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ protected:
         C_TScene::S_THooks hooks;
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setLayer(52);
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display, 52);
         // The test holds a use of the texture, as the resource table does.
         m_texture = new C_TTexture(64, 32);
         m_texture->takeUse();

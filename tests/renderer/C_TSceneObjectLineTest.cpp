@@ -10,6 +10,7 @@
 #include "renderer/C_TSceneObjectLinkLine.h"
 #include "renderer/C_TSceneObjectStabiline.h"
 #include "resources/C_TTexture.h"
+#include "support/TestScene.h"
 
 #include <memory>
 
@@ -28,13 +29,7 @@ protected:
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
         C_TInput::Create();
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setLayer(52);
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display, 52);
         m_texture = new C_TTexture(16, 16);
         m_texture->takeUse();
     }

@@ -9,6 +9,7 @@
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ protected:
         C_TScene::S_THooks hooks;
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display);
     }
 
     void TearDown() override

@@ -9,6 +9,7 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "support/LogCapture.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ protected:
         objectHooks.magnetOn = [this] { return m_magnet; };
         C_TSceneObject::SetHooks(objectHooks);
 
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setLayer(50);
-        m_scene->setCanvasBounds(65000, 65000);
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display, 50, true);
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "renderer/C_TSceneObjectText.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ protected:
         C_TScene::S_THooks hooks;
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
-        m_scene = std::make_unique<C_TScene>(&m_display);
-        m_scene->Init();
-        m_scene->setLayer(52);
-        m_scene->setCamera(new C_TCamera(m_scene.get()));
-        m_scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        m_scene->setActive(true);
-        m_scene->setVisible(true);
+        m_scene = MakeTestScene(&m_display, 52);
     }
 
     void TearDown() override

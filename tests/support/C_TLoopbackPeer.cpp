@@ -1,6 +1,7 @@
 #include "support/C_TLoopbackPeer.h"
 
 #include "global/S_TMessage.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -141,13 +142,5 @@ void C_TLoopbackPeer::SendToUdpPeer(const QByteArray& bytes, bool fromOtherPort)
 
 bool C_TLoopbackPeer::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return ::WaitUntil(condition, timeoutMs);
 }

@@ -28,7 +28,7 @@
 #include "items/C_TItemManager.h"
 #include "items/ItemTableFixture.h"
 #include "manager/C_TMain.h"
-#include "manager/I_TMessageEmitter.h"
+#include "global/I_TMessageEmitter.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TServersManager.h"
 #include "support/C_TLoopbackLogicalRelay.h"

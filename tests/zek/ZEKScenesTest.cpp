@@ -5,6 +5,7 @@
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
 #include "support/LogCapture.h"
+#include "support/TestScene.h"
 #include "zek/RegisterZEKTypes.h"
 #include "zek/ZEKScenes.h"
 
@@ -62,14 +63,7 @@ protected:
 
     std::unique_ptr<C_TScene> MakeScene(int layer)
     {
-        auto scene = std::make_unique<C_TScene>(&m_display);
-        scene->Init();
-        scene->setLayer(layer);
-        scene->setCanvasBounds(65000, 65000);
-        scene->setCamera(new C_TCamera(scene.get()));
-        scene->setVirtualTransform(1280, 800, 0, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
-        scene->setActive(true);
-        scene->setVisible(true);
+        auto scene = MakeTestScene(&m_display, layer, true);
         return scene;
     }
 

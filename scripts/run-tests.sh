@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the tests of a built preset. Every test runs once and counts, except
+# the real-process tests (label "processes": client processes against the
+# local server), which time their steps and can be stretched by a machine
+# busy with the rest of the suite: one of those that fails runs once more,
+# named in the output, and a fault fails both runs.
+# Usage: scripts/run-tests.sh <preset> [ctest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=$1
+shift
+failed_log="build/$preset/Testing/Temporary/LastTestsFailed.log"
+status=0
+ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1
+if ! ctest --preset "$preset" -L processes "$@"; then
+  # Lines of the log read "<number>:<name>".
+  [ -f "$failed_log" ] && while IFS=: read -r _ name; do
+    echo "== retried: $name"
+  done < "$failed_log"
+  ctest --preset "$preset" -L processes --rerun-failed "$@" || status=1
+fi
+exit "$status"

@@ -1,0 +1,121 @@
+#include "manager/CoreFixture.h"
+#include "manager/HookSlots.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <map>
+#include <set>
+#include <unistd.h>
+
+// Every slot of every hook set of src/ is filled by the start-up unit that
+// C_TMain::Init runs, or named in UnservedHookSlots.txt with the component
+// that serves it. A slot nobody fills makes its callers do nothing in the
+// running program, whatever the tests that install their own stand-ins say.
+namespace {
+
+using SlotKey = std::pair<std::string, std::string>;
+
+// The lines of UnservedHookSlots.txt: "<hook set> <slot> — <component>".
+struct S_TUnserved
+{
+    std::map<SlotKey, std::string> component;
+    std::vector<std::string> malformed;
+};
+
+S_TUnserved ReadUnserved()
+{
+    S_TUnserved unserved;
+    QFile file(QStringLiteral(CORVALE_UNSERVED_HOOK_SLOTS));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        unserved.malformed.push_back("cannot read " + file.fileName().toStdString());
+        return unserved;
+    }
+    static const QRegularExpression line(QStringLiteral("^(\\S+) (\\w+) \u2014 (\\S.*)$"));
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString text = in.readLine().trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch()) {
+            unserved.malformed.push_back(text.toStdString());
+            continue;
+        }
+        unserved.component[{match.captured(1).toStdString(), match.captured(2).toStdString()}] =
+            match.captured(3).toStdString();
+    }
+    return unserved;
+}
+
+class HookSlotsTest : public CoreFixture
+{
+protected:
+    // Runs Init, writes "<set> <slot> <0|1>" per slot to the report file and
+    // ends the child at once.
+    [[noreturn]] void InitAndReport(const QString& report)
+    {
+        m_core->Init();
+        QFile file(report);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+        if (ok) {
+            QTextStream out(&file);
+            for (const S_THookSlot& slot : InstalledHookSlots())
+                out << QString::fromStdString(slot.set) << ' ' << QString::fromStdString(slot.slot) << ' '
+                    << (slot.installed ? 1 : 0) << '\n';
+            out.flush();
+            file.close();
+        }
+        _exit(ok ? 0 : 1);
+    }
+
+    // The states and their state as the child's start-up left them.
+    std::map<SlotKey, bool> SlotsAfterInit()
+    {
+        const QString report = m_user.File(QStringLiteral("hook-states.txt"));
+        EXPECT_EXIT(InitAndReport(report), ::testing::ExitedWithCode(0), "");
+        std::map<SlotKey, bool> states;
+        QFile file(report);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return states;
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QStringList fields = in.readLine().split(QLatin1Char(' '));
+            if (fields.size() == 3)
+                states[{fields[0].toStdString(), fields[1].toStdString()}] = fields[2] == QLatin1String("1");
+        }
+        return states;
+    }
+};
+
+TEST(HookSetsTest, EveryHookSetOfTheSourcesIsRegisteredWithTheCheck)
+{
+    for (const std::string& problem : UnregisteredHookSets())
+        ADD_FAILURE() << problem;
+}
+
+TEST_F(HookSlotsTest, EverySlotIsInstalledOrNamesTheComponentThatServesIt)
+{
+    const S_TUnserved unserved = ReadUnserved();
+    for (const std::string& text : unserved.malformed)
+        ADD_FAILURE() << "UnservedHookSlots.txt: not \"<hook set> <slot> \u2014 <component>\": " << text;
+
+    const std::map<SlotKey, bool> states = SlotsAfterInit();
+    ASSERT_FALSE(states.empty()) << "the start-up child reported no slot";
+    for (const auto& [key, installed] : states) {
+        const bool listed = unserved.component.count(key) != 0;
+        if (!installed && !listed)
+            ADD_FAILURE() << key.first << " " << key.second
+                          << " is installed by no one: install it in src/manager/CoreWiring.cpp";
+        if (installed && listed)
+            ADD_FAILURE() << key.first << " " << key.second
+                          << " is installed now: remove its line from tests/manager/UnservedHookSlots.txt";
+    }
+    for (const auto& entry : unserved.component)
+        if (states.count(entry.first) == 0)
+            ADD_FAILURE() << "UnservedHookSlots.txt names " << entry.first.first << " " << entry.first.second
+                          << ", which no hook set has";
+}
+
+} // namespace
