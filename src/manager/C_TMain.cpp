@@ -732,7 +732,7 @@ void C_TMain::Repaint()
     // Only scheduled here: the widget's paint handler runs Render. A hidden
     // widget ignores the request. The sprites report their changes during
     // the view's update, which runs while a package is loaded.
-    const bool viewUpdated = m_hooks.packageLoaded && m_hooks.packageLoaded();
+    const bool viewUpdated = IsPackageLoaded();
     if (openGLOK) {
         if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance()) {
             // Outside a table (and a home script's board) nothing is drawn:
