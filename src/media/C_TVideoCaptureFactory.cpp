@@ -28,6 +28,11 @@ void C_TVideoCaptureFactory::Install(S_TBackend backend)
     _backend = std::move(backend);
 }
 
+C_TVideoCaptureFactory::S_TBackend C_TVideoCaptureFactory::InstalledBackend()
+{
+    return Installed();
+}
+
 C_TVideoCaptureFactory::S_TBackend C_TVideoCaptureFactory::PlatformBackend()
 {
     S_TBackend backend;

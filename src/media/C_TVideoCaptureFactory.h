@@ -22,6 +22,8 @@ public:
     static constexpr int kMaxUniqueIdLength = 1024;
 
     static void Install(S_TBackend backend);
+    // The backend installed, a copy taken under the lock.
+    static S_TBackend InstalledBackend();
     static S_TBackend PlatformBackend();
     static S_TBackend SyntheticBackend(const S_TSyntheticCameraConfig& config);
 

@@ -24,6 +24,11 @@ void C_TWRTCVideoDecoder::SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const C_TWRTCVideoDecoder::S_THooks& C_TWRTCVideoDecoder::GetHooks()
+{
+    return _hooks;
+}
+
 C_TWRTCVideoDecoder::C_TWRTCVideoDecoder(unsigned int streamId)
     : QThread(nullptr)
     , m_streamId(streamId)

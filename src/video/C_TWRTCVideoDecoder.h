@@ -53,6 +53,7 @@ public:
             updateResFromFrame;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     explicit C_TWRTCVideoDecoder(unsigned int streamId);
     ~C_TWRTCVideoDecoder() override;

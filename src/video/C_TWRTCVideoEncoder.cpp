@@ -26,6 +26,11 @@ void C_TWRTCVideoEncoder::SetHooks(const S_THooks& hooks)
     _hooks = hooks;
 }
 
+const C_TWRTCVideoEncoder::S_THooks& C_TWRTCVideoEncoder::GetHooks()
+{
+    return _hooks;
+}
+
 C_TWRTCVideoEncoder::C_TWRTCVideoEncoder(unsigned int resId, int codecType, int sourceId)
     : m_resId(resId)
     , m_sourceId(sourceId)

@@ -36,6 +36,7 @@ public:
         std::function<bool(int& fps)> rendererFps;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     // The capture time (ms) of the first picture encoded in the process:
     // every timestamp is counted from it, and a restarted capture goes on
