@@ -282,8 +282,9 @@ bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
 
 QRect C_TRenderer2DQt::RepaintBounds() const
 {
-    return m_fullRedraw ? QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29))
-                        : m_dirtyRegion.boundingRect();
+    // Every frame starts from a cleared framebuffer (Begin), so a frame
+    // draws every sprite, whatever part of the board changed.
+    return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
 }
 
 void C_TRenderer2DQt::LeaveNativePainting()

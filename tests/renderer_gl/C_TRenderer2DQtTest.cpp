@@ -369,6 +369,27 @@ TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
     EXPECT_EQ(paints, afterResize);
 }
 
+// Each frame starts from a cleared framebuffer: a frame asked for by one
+// small change still draws every sprite, or the others would vanish.
+TEST_F(OpenGlRendererTest, AFrameForASmallChangeDrawsTheWholeBoard)
+{
+    C_TTestRenderer* renderer = C_TTestRenderer::Install();
+    std::vector<QRect> bounds;
+    m_frame = [&bounds](C_TRenderer2DQt* r) { bounds.push_back(r->RepaintBounds()); };
+    for (int i = 0; i < 5; ++i) {
+        renderer->ResetItemsClipping();
+        renderer->ScheduleFrame(true);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(renderer->IsFullRedraw());
+    bounds.clear();
+    renderer->AddItemClipping(QRect(0, 0, 10, 10));
+    renderer->ScheduleFrame(true);
+    ASSERT_TRUE(QTest::qWaitFor([&bounds] { return !bounds.empty(); }, 2000));
+    for (const QRect& drawn : bounds)
+        EXPECT_TRUE(drawn.contains(renderer->rect())) << drawn.width() << "x" << drawn.height();
+}
+
 TEST_F(OpenGlRendererTest, CloseAsksTheCoreToEndTheTableAndTheWindowStays)
 {
     C_TTestRenderer* renderer = C_TTestRenderer::Install();
