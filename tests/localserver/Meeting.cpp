@@ -29,10 +29,12 @@
 
 QStringList UnexplainedErrors(const QString& output)
 {
-    // The bridge's words for a script function it called and could not run.
+    // The bridge's words for a script function it called and could not run,
+    // and the video manager's for a machine without a camera.
     static const QStringList kBridgeCalls = {QStringLiteral("LUA function doesn't exists"),
                                              QStringLiteral("LUA error during"),
-                                             QStringLiteral("LUA function internal error")};
+                                             QStringLiteral("LUA function internal error"),
+                                             QStringLiteral("NO VIDEO DEVICE FOUND")};
     QStringList unexplained;
     for (const QString& line : output.split(QLatin1Char('\n'))) {
         if (line.contains(QLatin1String("<ERROR>"))
