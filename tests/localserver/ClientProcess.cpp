@@ -6,20 +6,28 @@
 
 ClientProcess::~ClientProcess()
 {
+    Stop();
+}
+
+bool ClientProcess::Stop()
+{
     if (m_process.state() == QProcess::NotRunning)
-        return;
+        return true;
     m_process.terminate();
     if (!m_process.waitForFinished(10000))
         m_process.kill();
-    m_process.waitForFinished(5000);
+    return m_process.waitForFinished(5000) || m_process.state() == QProcess::NotRunning;
 }
 
 bool ClientProcess::Start(const QString& home, const QString& clientConf, const QStringList& arguments)
 {
     const QString data = home + QStringLiteral(".local/share");
     const QString custom = data + QStringLiteral("/corvale/CustomConf/");
-    if (!QDir().mkpath(custom) || !QFile::copy(clientConf, custom + QStringLiteral("network.conf")))
+    const QString network = custom + QStringLiteral("network.conf");
+    if (!QDir().mkpath(custom) || (QFile::exists(network) && !QFile::remove(network))
+        || !QFile::copy(clientConf, network))
         return false;
+    m_output.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data);

@@ -15,8 +15,12 @@ class ClientProcess
 public:
     ~ClientProcess();
 
-    // home ends with '/'; arguments go to the client's command line.
+    // home ends with '/'; arguments go to the client's command line. A start
+    // after Stop runs in the same folder, with what it kept; the output then
+    // is that of the new process.
     bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {});
+    // SIGTERM, then a kill past the bound; false when it would not end.
+    bool Stop();
     bool Running() const { return m_process.state() == QProcess::Running; }
     qint64 Pid() const { return m_process.processId(); }
     // Everything it printed so far.

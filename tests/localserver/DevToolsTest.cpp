@@ -1,6 +1,6 @@
 // The developer window of a client seated at a table of corvale-localserver:
 // Ctrl+D shows it beside the main window with its docked panels, and hides
-// it again.
+// it again; the next start of the client shows it where it was moved.
 #include "LocalServerProcess.h"
 #include "SeatedClient.h"
 
@@ -8,6 +8,8 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace {
 
@@ -77,11 +79,12 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     ASSERT_TRUE(tools.Click(QPoint(143, tabs))) << tools.LastError().toStdString();
     const QImage profiler = changed(listed, whole);
     ASSERT_TRUE(tools.Click(QPoint(window.width() / 2, 48))) << tools.LastError().toStdString();
+    // The first report may come before a picture is taken: the lists are
+    // compared with the tab before the press.
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling true"), 1, 10000)) << ann.Trace();
-    const QImage started = ann.Picture(kDevTools);
-    const QImage reported = changed(started, trees);
+    const QImage reported = changed(profiler, trees);
     Keep(reported, QStringLiteral("devtools-profiler.png"));
-    EXPECT_NE(reported.copy(trees), started.copy(trees)) << "the reports fill the lists";
+    EXPECT_NE(reported.copy(trees), profiler.copy(trees)) << "the reports fill the lists";
     ASSERT_TRUE(tools.Click(QPoint(window.width() / 2 + 6, 48))) << tools.LastError().toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling false"), 1, 10000)) << ann.Trace();
 
@@ -97,9 +100,35 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     Keep(tokens, QStringLiteral("devtools-watcher.png"));
     EXPECT_NE(tokens.copy(trees), sections.copy(trees)) << "the sample's group opened";
 
+    // A move is kept in the settings a moment later (the window saves once
+    // the moves stop)...
+    QFile settings(ann.ConfigFolder() + QStringLiteral("corvale/DevTools.conf"));
+    const auto stored = [&settings] {
+        if (!settings.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray text = settings.readAll();
+        settings.close();
+        return text;
+    };
+    const QByteArray before = stored();
+    const QPoint moved(37, 23);
+    ASSERT_TRUE(tools.Place(moved.x(), moved.y())) << tools.LastError().toStdString();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return stored() != before; }, 5000)) << "the move was not kept\n"
+                                                                                      << ann.Trace();
+
     ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
+
+    // ... and the next start of the client shows the window where it was.
+    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+d"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > shown"))) << ann.Trace();
+    DisplayKeyboard restarted;
+    ASSERT_TRUE(restarted.Focus(ann.Pid(), kDevTools)) << ann.Trace();
+    QPoint at;
+    ASSERT_TRUE(restarted.Position(&at)) << restarted.LastError().toStdString();
+    EXPECT_EQ(at, moved) << at.x() << ", " << at.y();
 }
 
 } // namespace

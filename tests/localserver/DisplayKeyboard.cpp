@@ -103,6 +103,26 @@ bool DisplayKeyboard::Place(int x, int y)
                   10000);
 }
 
+bool DisplayKeyboard::Position(QPoint* at)
+{
+    // "--shell" prints one "NAME=value" line per field: WINDOW, X, Y, WIDTH...
+    QByteArray found;
+    if (m_window.isEmpty()
+        || !Run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window}, 5000, &found))
+        return false;
+    bool readX = false;
+    bool readY = false;
+    for (const QByteArray& line : found.split('\n')) {
+        if (line.startsWith("X="))
+            at->setX(line.mid(2).trimmed().toInt(&readX));
+        else if (line.startsWith("Y="))
+            at->setY(line.mid(2).trimmed().toInt(&readY));
+    }
+    if (!readX || !readY)
+        m_lastError = QStringLiteral("no position in: ") + QString::fromLatin1(found);
+    return readX && readY;
+}
+
 bool DisplayKeyboard::Click(const QPoint& at)
 {
     return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),

@@ -28,6 +28,9 @@ public:
     bool Raise();
     // Moves the focused window's top-left corner to that place of the screen.
     bool Place(int x, int y);
+    // The focused window's top-left corner on the screen; false when it
+    // cannot be read.
+    bool Position(QPoint* at);
     // Pointer actions at screen coordinates with the left button: a click,
     // and a press moved in steps to its end before the release.
     bool Click(const QPoint& at);

@@ -20,7 +20,13 @@ SeatedClient::~SeatedClient()
     QFile file(QDir::current().absoluteFilePath(
         QStringLiteral("client-%1.log").arg(name.replace(QLatin1Char(' '), QLatin1Char('-')))));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(m_process.Output().toUtf8());
+        file.write((m_earlierOutput + m_process.Output()).toUtf8());
+}
+
+bool SeatedClient::Restart(const QString& clientConf)
+{
+    m_earlierOutput += m_process.Output() + QStringLiteral("--- restarted ---\n");
+    return m_process.Stop() && Start(clientConf);
 }
 
 bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments)

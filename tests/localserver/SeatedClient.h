@@ -37,6 +37,12 @@ public:
     SeatedClient& operator=(const SeatedClient&) = delete;
 
     bool Start(const QString& clientConf, const QStringList& arguments = {});
+    // Ends the process, then starts it again in the same user folder, with
+    // the settings the first one wrote; waits and counts then read the new
+    // process's output.
+    bool Restart(const QString& clientConf);
+    // Where the process's settings files go (XDG_CONFIG_HOME).
+    QString ConfigFolder() const { return m_home.Path() + QStringLiteral(".config/"); }
     // The user folder's override folder, where files written before Start are read.
     QString CustomConfFolder() const { return m_home.Path() + QStringLiteral(".local/share/corvale/CustomConf/"); }
     // From the login panel to the join panel: the address, then the
@@ -81,6 +87,8 @@ private:
     QString m_name;
     TempFolder m_home;
     ClientProcess m_process;
+    // What the processes before a restart printed, for the log file.
+    QString m_earlierOutput;
     DisplayKeyboard m_input;
 };
 
