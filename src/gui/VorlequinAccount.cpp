@@ -123,8 +123,7 @@ void Vorlequin::accountOKClick()
     m_loginPanel->SetPasswordAfterEmail();
     create.m_accountOK->setEnabled(false);
     create.m_confirm->setEnabled(false);
-    create.m_errorCreate->clear();
-    create.m_errorCreate->hide();
+    m_createAccountPanel->HideError();
 
     const QString email = create.m_email->text().trimmed();
     const QString nickname = create.m_pseudo->text().trimmed();

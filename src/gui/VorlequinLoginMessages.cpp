@@ -124,10 +124,9 @@ void Vorlequin::ShowLoginError(const char* text, bool strong)
         OfferSignInWithoutHomeScript();
 }
 
-void Vorlequin::ShowCreateError(const QString& text)
+void Vorlequin::ShowCreateError(const char* text)
 {
-    m_createAccountPanel->ui.m_errorCreate->setText(text);
-    m_createAccountPanel->ui.m_errorCreate->show();
+    m_createAccountPanel->ShowError(text);
 }
 
 void Vorlequin::ManageSignedInElsewhere()
@@ -254,7 +253,7 @@ void Vorlequin::ManageAccountResult(qint64 value)
                            : value == 105 ? "Cet email est déjà utilisé"
                            : value == 107 ? "Votre numéro de téléphone doit faire entre 10 et 15 chiffres"
                                           : "Erreur. Verifiez votre votre connexion internet.";
-        ShowCreateError(Translated(text));
+        ShowCreateError(text);
         return;
     }
     m_firstStart = true;

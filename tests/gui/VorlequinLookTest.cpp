@@ -98,9 +98,9 @@ TEST_F(VorlequinTest, MissingPicturesGiveEmptyPictures)
     EXPECT_TRUE(window.Form()->m_update_icon->isHidden());
 }
 
-// The reason of a refused sign-in, set while the window runs, follows the
-// language there and back, with the shipped translations.
-TEST_F(VorlequinTest, TheSignInReasonFollowsTheLanguageThereAndBack)
+// The reason of a refused sign-in or account, set while the window runs,
+// follows the language there and back, with the shipped translations.
+TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
 {
     const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
     ASSERT_TRUE(C_TRccManager::Register(shipped));
@@ -110,41 +110,48 @@ TEST_F(VorlequinTest, TheSignInReasonFollowsTheLanguageThereAndBack)
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
     C_TRccManager::Unregister(shipped);
     Vorlequin& window = MakeWindow();
-    QLabel* reason = window.GetLoginPanel()->ui.m_errorLogin;
+    QLabel* signIn = window.GetLoginPanel()->ui.m_errorLogin;
+    QLabel* account = window.GetCreateAccountPanel()->ui.m_errorCreate;
 
     const struct
     {
         const char* what;
+        QLabel* reason;
         std::function<void()> refuse;
         const char* french;
         const char* english;
     } cases[] = {
-        {"refused by the backend", [&] { window.ReceiveCoreMessage(5, 100, QString()); },
+        {"refused by the backend", signIn, [&] { window.ReceiveCoreMessage(5, 100, QString()); },
          "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion ou validez votre compte.",
          "Authentication error: check your credentials and your connection, or confirm your account."},
-        {"an address without @",
+        {"an address without @", signIn,
          [&] {
              window.GetLoginPanel()->SetEmailOnly();
              window.GetLoginPanel()->ui.m_email->setText(QStringLiteral("ann"));
              window.GetLoginPanel()->EmailEntered();
          },
          "Votre email est invalide", "Your email is not valid"},
+        {"an account refused", account, [&] { window.ReceiveCoreMessage(6, 105, QString()); },
+         "Cet email est déjà utilisé", "This email is already in use"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window.languageChange(Vorlequin::LANGUAGE_EN);
         c.refuse();
-        EXPECT_EQ(reason->text(), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.english));
         window.languageChange(Vorlequin::LANGUAGE_FR);
-        EXPECT_EQ(reason->text(), QString::fromUtf8(c.french));
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.french));
         window.languageChange(Vorlequin::LANGUAGE_EN);
-        EXPECT_EQ(reason->text(), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.english));
     }
-    // A new attempt takes the reason away for good.
+    // A new attempt takes the reasons away for good.
     window.GetLoginPanel()->HideError();
+    window.GetCreateAccountPanel()->HideError();
     window.languageChange(Vorlequin::LANGUAGE_FR);
-    EXPECT_TRUE(reason->text().isEmpty());
-    EXPECT_TRUE(reason->isHidden());
+    for (QLabel* reason : {signIn, account}) {
+        EXPECT_TRUE(reason->text().isEmpty());
+        EXPECT_TRUE(reason->isHidden());
+    }
 }
 
 TEST_F(VorlequinTest, LanguageChanges)
