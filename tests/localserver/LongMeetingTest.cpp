@@ -40,7 +40,8 @@ int ErrorTextPixels(const QImage& picture)
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            count += qAbs(qRed(line[x]) - 0xe7) + qAbs(qGreen(line[x]) - 0x6f) + qAbs(qBlue(line[x]) - 0x51) < 40 ? 1 : 0;
+            count +=
+                qAbs(qRed(line[x]) - 0xe7) + qAbs(qGreen(line[x]) - 0x6f) + qAbs(qBlue(line[x]) - 0x51) < 40 ? 1 : 0;
     }
     return count;
 }
@@ -139,7 +140,8 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("corvale")));
     ASSERT_TRUE(cleo.WaitFor(kJoinPanel)) << cleo.Trace();
-    EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login -> 401")), 1) << "a refused password is sent once";
+    EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login -> 401")), 1)
+        << "a refused password is sent once";
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("NOSUCH9")));
     ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join ended with code"))) << cleo.Trace();
     ASSERT_TRUE(cleo.WaitFor(kJoinPanel, 2)) << cleo.Trace();
@@ -167,10 +169,16 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(annMoved)), AroundTheirCentre(TokensIn(annBack)), 4))
         << Describe(TokensIn(annMoved)) << "/ " << Describe(TokensIn(annBack));
 
+    // Ann's one end of table is the one she asked for; Cleo's refused
+    // password explains its one error line.
+    const QString refusedLine = QStringLiteral("Not logged because of credentials");
     for (SeatedClient* who : {ann.get(), bobAgain.get(), &cleo}) {
         EXPECT_TRUE(who->Running()) << who->Trace();
-        EXPECT_EQ(who->Count(kDisconnected), 0) << who->Trace();
-        EXPECT_EQ(UnexplainedErrors(who->Output()).join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
+        EXPECT_EQ(who->Count(kDisconnected), who == ann.get() ? 1 : 0) << who->Trace();
+        QStringList errors = UnexplainedErrors(who->Output());
+        if (who == &cleo && errors.filter(refusedLine).size() == 1)
+            errors.removeAll(errors.filter(refusedLine).first());
+        EXPECT_EQ(errors.join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
     }
 }
 
