@@ -282,8 +282,9 @@ bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
 
 QRect C_TRenderer2DQt::RepaintBounds() const
 {
-    return m_fullRedraw ? QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29))
-                        : m_dirtyRegion.boundingRect();
+    // Begin clears the whole frame, whatever asked for it: a frame that drew
+    // only the changed sprites would lose every other one.
+    return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
 }
 
 void C_TRenderer2DQt::LeaveNativePainting()
