@@ -1,6 +1,7 @@
 #include "gui/C_TCreateAccountPanel.h"
 
 #include "gui/C_TLoginPanel.h"
+#include "gui/TTranslator.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/I_TAdminGUI.h"
@@ -53,6 +54,27 @@ void C_TCreateAccountPanel::retranslateUi()
 {
     ui.retranslateUi(this);
     _TranslateUi();
+    _TranslateError();
+}
+
+void C_TCreateAccountPanel::ShowError(const char* text)
+{
+    m_error = text;
+    _TranslateError();
+    ui.m_errorCreate->show();
+}
+
+void C_TCreateAccountPanel::_TranslateError()
+{
+    if (m_error != nullptr)
+        ui.m_errorCreate->setText(TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", m_error)));
+}
+
+void C_TCreateAccountPanel::HideError()
+{
+    m_error = nullptr;
+    ui.m_errorCreate->clear();
+    ui.m_errorCreate->hide();
 }
 
 void C_TCreateAccountPanel::_TranslateUi()

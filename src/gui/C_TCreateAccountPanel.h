@@ -26,6 +26,11 @@ public:
     // pass 16 letters reduced to its initial; at most 16 characters.
     static QString ProposeNickname(const QString& address);
 
+    // Why the backend refused the account, kept untranslated so that it
+    // follows a change of language.
+    void ShowError(const char* text);
+    void HideError();
+
     Ui::CreateAccountPanel ui;
 
 public slots:
@@ -37,5 +42,8 @@ public slots:
 
 private:
     void _TranslateUi();
+    void _TranslateError();
     void _SetupTabOrder();
+
+    const char* m_error = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gui/C_TLoginPanel.h"
 
 #include "gui/C_TCreateAccountPanel.h"
+#include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
@@ -77,6 +78,30 @@ void C_TLoginPanel::retranslateUi()
 {
     ui.retranslateUi(this);
     _TranslateUi();
+    _TranslateError();
+}
+
+void C_TLoginPanel::ShowError(const char* text, bool strong)
+{
+    m_error = text;
+    m_errorStrong = strong;
+    _TranslateError();
+    ui.m_errorLogin->show();
+}
+
+void C_TLoginPanel::HideError()
+{
+    m_error = nullptr;
+    ui.m_errorLogin->clear();
+    ui.m_errorLogin->hide();
+}
+
+void C_TLoginPanel::_TranslateError()
+{
+    if (m_error == nullptr)
+        return;
+    const QString text = TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", m_error));
+    ui.m_errorLogin->setText(m_errorStrong ? QStringLiteral("<strong>") + text + QStringLiteral("</strong>") : text);
 }
 
 void C_TLoginPanel::_TranslateUi()
@@ -155,8 +180,7 @@ void C_TLoginPanel::EmailEntered()
     // An address without "@" names no account: said here, never asked of
     // the backend.
     if (!ui.m_email->text().contains(QLatin1Char('@'))) {
-        ui.m_errorLogin->setText(QCoreApplication::translate("VorlequinClass", "Votre email est invalide"));
-        ui.m_errorLogin->show();
+        ShowError(QT_TRANSLATE_NOOP("VorlequinClass", "Votre email est invalide"));
         return;
     }
     switch (LookUpAccount(ui.m_email->text().trimmed())) {
@@ -166,9 +190,7 @@ void C_TLoginPanel::EmailEntered()
         ui.m_mdp->setFocus(Qt::OtherFocusReason);
         return;
     case e_TAccountLookup::Unreachable:
-        ui.m_errorLogin->setText(QCoreApplication::translate(
-            "VorlequinClass", "Erreur durant la connexion .\nVeuillez réessayer plus tard."));
-        ui.m_errorLogin->show();
+        ShowError(QT_TRANSLATE_NOOP("VorlequinClass", "Erreur durant la connexion .\nVeuillez réessayer plus tard."));
         return;
     case e_TAccountLookup::Unknown: break;
     }

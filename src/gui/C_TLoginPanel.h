@@ -25,6 +25,10 @@ public:
     bool IsEmailOnly() const { return m_emailOnly; }
 
     void SetVisible(bool visible) override;
+    // The reason a sign-in failed, kept untranslated so that it follows a
+    // change of language; strong shows it in bold.
+    void ShowError(const char* text, bool strong = false);
+    void HideError();
     // The first picture becomes the language selector's icon.
     void setupIcons(const QPixmap& language, const QPixmap& unused1, const QPixmap& unused2);
 
@@ -41,5 +45,9 @@ private:
     void _TranslateUi();
     void SetPasswordWidgetsVisible(bool visible);
 
+    void _TranslateError();
+
     bool m_emailOnly = false;
+    const char* m_error = nullptr;
+    bool m_errorStrong = false;
 };

@@ -370,8 +370,8 @@ private:
     void ManageAdmissions();
     void ManageJoinProgress(qint64 value);
     void ManageRoomPassword();
-    void ShowLoginError(const QString& text);
-    void ShowCreateError(const QString& text);
+    void ShowLoginError(const char* text, bool strong = false);
+    void ShowCreateError(const char* text);
     // What the home script does once it runs, done by the window while none
     // runs: show the window, the sign-in panel when the core asks for it and
     // the join panel once signed in.

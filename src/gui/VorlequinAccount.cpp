@@ -77,8 +77,7 @@ void Vorlequin::loginOKClick()
     }
     login.m_accountLogin->setEnabled(false);
     login.m_mdp->setEnabled(false);
-    login.m_errorLogin->clear();
-    login.m_errorLogin->hide();
+    m_loginPanel->HideError();
     const QString password = login.m_mdp->text();
     SetPageToGo(PAGE_LOADING);
     SendAction(C_TUIAction(5).Add(email).Add(password).Add(login.m_rememberMe->isChecked()));
@@ -87,8 +86,7 @@ void Vorlequin::loginOKClick()
 void Vorlequin::forgotPassword()
 {
     Ui::LoginPanel& login = m_loginPanel->ui;
-    login.m_errorLogin->clear();
-    login.m_errorLogin->hide();
+    m_loginPanel->HideError();
     const QString email = login.m_email->text().trimmed();
     if (!IsValidEmail(email)) {
         ManageCoreActions(5, kInvalidEmail);
@@ -125,8 +123,7 @@ void Vorlequin::accountOKClick()
     m_loginPanel->SetPasswordAfterEmail();
     create.m_accountOK->setEnabled(false);
     create.m_confirm->setEnabled(false);
-    create.m_errorCreate->clear();
-    create.m_errorCreate->hide();
+    m_createAccountPanel->HideError();
 
     const QString email = create.m_email->text().trimmed();
     const QString nickname = create.m_pseudo->text().trimmed();

@@ -111,10 +111,9 @@ void Vorlequin::ManageStart()
         m_trayIcon->setVisible(true);
 }
 
-void Vorlequin::ShowLoginError(const QString& text)
+void Vorlequin::ShowLoginError(const char* text, bool strong)
 {
-    m_loginPanel->ui.m_errorLogin->setText(text);
-    m_loginPanel->ui.m_errorLogin->show();
+    m_loginPanel->ShowError(text, strong);
     // The loading page hid the panel while the sign-in was pending: the
     // person must see why it failed and be able to try again.
     if (m_loggedIn)
@@ -125,18 +124,17 @@ void Vorlequin::ShowLoginError(const QString& text)
         OfferSignInWithoutHomeScript();
 }
 
-void Vorlequin::ShowCreateError(const QString& text)
+void Vorlequin::ShowCreateError(const char* text)
 {
-    m_createAccountPanel->ui.m_errorCreate->setText(text);
-    m_createAccountPanel->ui.m_errorCreate->show();
+    m_createAccountPanel->ShowError(text);
 }
 
 void Vorlequin::ManageSignedInElsewhere()
 {
     m_loggedIn = false;
     SetPageToGo(PAGE_TABLE);
-    const char* text = "Vous êtes actuellement connecté sur une autre machine.";
-    ShowLoginError(QStringLiteral("<strong>") + Translated(text) + QStringLiteral("</strong>"));
+    const char* text = QT_TRANSLATE_NOOP("VorlequinClass", "Vous êtes actuellement connecté sur une autre machine.");
+    ShowLoginError(text, true);
     C_TMessageBox::warning(this, QCoreApplication::translate("Vorlequin", "Déconnexion"), Translated(text),
                            m_lastMessageId, nullptr);
 }
@@ -150,9 +148,14 @@ void Vorlequin::ManageLoginResult(qint64 value)
     SetPageToGo(PAGE_TABLE);
     switch (value) {
     case 0: break;
-    case 101: ShowLoginError(Translated("Votre email est invalide")); return;
-    case 103: ShowLoginError(Translated("Le mot de passe doit faire au moins 6 caractères")); return;
-    case 2: ShowLoginError(Translated("Erreur durant la connexion .\nVeuillez réessayer plus tard.")); return;
+    case 101: ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass", "Votre email est invalide")); return;
+    case 103:
+        ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass", "Le mot de passe doit faire au moins 6 caractères"));
+        return;
+    case 2:
+        ShowLoginError(
+            QT_TRANSLATE_NOOP("VorlequinClass", "Erreur durant la connexion .\nVeuillez réessayer plus tard."));
+        return;
     case 777:
         // The network is out of reach: the window carries on offline.
         m_loggedIn = true;
@@ -160,8 +163,9 @@ void Vorlequin::ManageLoginResult(qint64 value)
         m_homeCheckTimer.start();
         return;
     default:
-        ShowLoginError(Translated("Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion "
-                                  "ou validez votre compte."));
+        ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass",
+                                         "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre "
+                                         "connexion ou validez votre compte."));
         return;
     }
 
@@ -249,7 +253,7 @@ void Vorlequin::ManageAccountResult(qint64 value)
                            : value == 105 ? "Cet email est déjà utilisé"
                            : value == 107 ? "Votre numéro de téléphone doit faire entre 10 et 15 chiffres"
                                           : "Erreur. Verifiez votre votre connexion internet.";
-        ShowCreateError(Translated(text));
+        ShowCreateError(text);
         return;
     }
     m_firstStart = true;

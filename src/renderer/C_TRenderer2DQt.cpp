@@ -282,8 +282,8 @@ bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
 
 QRect C_TRenderer2DQt::RepaintBounds() const
 {
-    // Every frame starts from a cleared framebuffer (Begin), so a frame
-    // draws every sprite, whatever part of the board changed.
+    // Begin clears the whole frame, whatever asked for it: a frame that drew
+    // only the changed sprites would lose every other one.
     return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
 }
 

@@ -1,9 +1,11 @@
 // The main window's style sheet, pictures, languages and stored state.
 #include "VorlequinFixture.h"
 
+#include "file/C_TRccManager.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"
+#include "manager/C_TPathManager.h"
 #include "ui_Vorlequin.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -92,6 +96,62 @@ TEST_F(VorlequinTest, MissingPicturesGiveEmptyPictures)
     window.RefreshStyle();
     EXPECT_TRUE(window.Form()->m_cordAdmin->isHidden());
     EXPECT_TRUE(window.Form()->m_update_icon->isHidden());
+}
+
+// The reason of a refused sign-in or account, set while the window runs,
+// follows the language there and back, with the shipped translations.
+TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
+{
+    const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
+    ASSERT_TRUE(C_TRccManager::Register(shipped));
+    const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Languages/");
+    QDir().mkpath(folder);
+    for (const QString& file : {QStringLiteral("full_translation_en.qm"), QStringLiteral("full_translation_fr.qm")})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
+    C_TRccManager::Unregister(shipped);
+    Vorlequin& window = MakeWindow();
+    QLabel* signIn = window.GetLoginPanel()->ui.m_errorLogin;
+    QLabel* account = window.GetCreateAccountPanel()->ui.m_errorCreate;
+
+    const struct
+    {
+        const char* what;
+        QLabel* reason;
+        std::function<void()> refuse;
+        const char* french;
+        const char* english;
+    } cases[] = {
+        {"refused by the backend", signIn, [&] { window.ReceiveCoreMessage(5, 100, QString()); },
+         "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion ou validez votre compte.",
+         "Authentication error: check your credentials and your connection, or confirm your account."},
+        {"an address without @", signIn,
+         [&] {
+             window.GetLoginPanel()->SetEmailOnly();
+             window.GetLoginPanel()->ui.m_email->setText(QStringLiteral("ann"));
+             window.GetLoginPanel()->EmailEntered();
+         },
+         "Votre email est invalide", "Your email is not valid"},
+        {"an account refused", account, [&] { window.ReceiveCoreMessage(6, 105, QString()); },
+         "Cet email est déjà utilisé", "This email is already in use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.languageChange(Vorlequin::LANGUAGE_EN);
+        c.refuse();
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.english));
+        window.languageChange(Vorlequin::LANGUAGE_FR);
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.french));
+        window.languageChange(Vorlequin::LANGUAGE_EN);
+        EXPECT_EQ(c.reason->text(), QString::fromUtf8(c.english));
+    }
+    // A new attempt takes the reasons away for good.
+    window.GetLoginPanel()->HideError();
+    window.GetCreateAccountPanel()->HideError();
+    window.languageChange(Vorlequin::LANGUAGE_FR);
+    for (QLabel* reason : {signIn, account}) {
+        EXPECT_TRUE(reason->text().isEmpty());
+        EXPECT_TRUE(reason->isHidden());
+    }
 }
 
 TEST_F(VorlequinTest, LanguageChanges)

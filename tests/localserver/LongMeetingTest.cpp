@@ -4,12 +4,14 @@
 // client's idle limit of 60 s, while the deployment's servers answer their
 // pings and keep their links alive. No link is closed; then Ann moves a token
 // and clicks another, and Bob sees both; Bob leaves and comes back to the
-// table as it stands; Cleo mistypes the join code and, from the join panel
-// the failure gives back, enters. Long on purpose: it is the one test that
+// table as it stands; Cleo mistypes her password, then the join code, and
+// from the panels the failures give back, enters; Ann leaves through the
+// window's close and comes back. Long on purpose: it is the one test that
 // sits in real time.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
+#include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
@@ -27,6 +29,22 @@ namespace {
 constexpr int kSitMs = 5 * 60 * 1000;
 const QString kIdleClose = QStringLiteral("CheckIdle() detect a to long inanctivity");
 const QString kDisconnected = QStringLiteral("UI Vorlequin > end of table");
+const QString kLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
+const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+
+// The pixels of the theme's error colour: the sign-in panel's reason.
+int ErrorTextPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count +=
+                qAbs(qRed(line[x]) - 0xe7) + qAbs(qGreen(line[x]) - 0x6f) + qAbs(qBlue(line[x]) - 0x51) < 40 ? 1 : 0;
+    }
+    return count;
+}
 
 TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
 {
@@ -98,25 +116,69 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(annMoved)), AroundTheirCentre(TokensIn(bobBack)), 4))
         << Describe(TokensIn(annMoved)) << "/ " << Describe(TokensIn(bobBack));
 
-    // Cleo mistypes the code: the join ends and gives the join panel back,
-    // from which the right code enters.
+    // Cleo mistypes her password: the backend refuses it once and the
+    // sign-in panel comes back with its reason, from which the right one
+    // signs in. Then she mistypes the code: the join ends and gives the join
+    // panel back, from which the right code enters.
     SeatedClient cleo(QStringLiteral("cleo-long"));
     ASSERT_TRUE(cleo.Start(server.ClientConfFile())) << cleo.Trace();
-    ASSERT_TRUE(cleo.SignIn(server, QStringLiteral("cleo@corvale.local")));
+    const QImage signIn = cleo.Picture(QStringLiteral("corvale"));
+    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("cleo@corvale.local")));
+    ASSERT_TRUE(cleo.WaitFor(QStringLiteral("/api/users/exists > http result"))) << cleo.Trace();
+    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("not-the-password")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
+    ASSERT_TRUE(cleo.WaitFor(kLoginPanel, 2)) << cleo.Trace();
+    QImage refused;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            refused = cleo.Picture(QStringLiteral("corvale"));
+            return ErrorTextPixels(refused) > ErrorTextPixels(signIn) + 20;
+        },
+        10000);
+    Keep(refused, QStringLiteral("meeting-07-wrong-password.png"));
+    EXPECT_GT(ErrorTextPixels(refused), ErrorTextPixels(signIn) + 20) << "the refusal's reason shows";
+    ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(cleo.WaitFor(kJoinPanel)) << cleo.Trace();
+    EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login -> 401")), 1)
+        << "a refused password is sent once";
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("NOSUCH9")));
     ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join ended with code"))) << cleo.Trace();
-    ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), 2)) << cleo.Trace();
-    KeepScreen(QStringLiteral("meeting-07-wrong-code.png"));
+    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, 2)) << cleo.Trace();
+    KeepScreen(QStringLiteral("meeting-08-wrong-code.png"));
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("Escape")));
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(cleo.WaitFor(kSessionStarted)) << cleo.Trace();
     ASSERT_TRUE(cleo.Place(0, 0));
-    Keep(PictureWithTokens(cleo, 4), QStringLiteral("meeting-08-cleo.png"));
+    Keep(PictureWithTokens(cleo, 4), QStringLiteral("meeting-09-cleo.png"));
 
+    // Ann closes the window at the table: its script lets her go, the join
+    // panel comes back, and she enters again to the table as the others
+    // keep it.
+    const unsigned long table = ann->Window(QStringLiteral("corvale - Salon"));
+    ASSERT_NE(table, 0UL) << ann->Trace();
+    const int joinPanels = ann->Count(kJoinPanel);
+    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(ann->WaitFor(kJoinPanel, joinPanels + 1)) << ann->Trace();
+    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-10-ann-left.png"));
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted, 2)) << ann->Trace();
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QImage annBack = PictureWithTokens(*ann, 4);
+    Keep(annBack, QStringLiteral("meeting-11-ann-back.png"));
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(annMoved)), AroundTheirCentre(TokensIn(annBack)), 4))
+        << Describe(TokensIn(annMoved)) << "/ " << Describe(TokensIn(annBack));
+
+    // Ann's one end of table is the one she asked for; Cleo's refused
+    // password explains its one error line.
+    const QString refusedLine = QStringLiteral("Not logged because of credentials");
     for (SeatedClient* who : {ann.get(), bobAgain.get(), &cleo}) {
         EXPECT_TRUE(who->Running()) << who->Trace();
-        EXPECT_EQ(who->Count(kDisconnected), 0) << who->Trace();
-        EXPECT_EQ(UnexplainedErrors(who->Output()).join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
+        EXPECT_EQ(who->Count(kDisconnected), who == ann.get() ? 1 : 0) << who->Trace();
+        QStringList errors = UnexplainedErrors(who->Output());
+        if (who == &cleo && errors.filter(refusedLine).size() == 1)
+            errors.removeAll(errors.filter(refusedLine).first());
+        EXPECT_EQ(errors.join(QLatin1Char('\n')).toStdString(), "") << who->Trace();
     }
 }
 

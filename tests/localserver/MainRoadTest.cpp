@@ -2,7 +2,6 @@
 // corvale-localserver: a refused sign-in, the close button at the table and
 // outside it. Every step must end on a page the person can act on; pictures
 // of each state stay with the test's output.
-#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
@@ -49,13 +48,6 @@ QImage SettledPicture(SeatedClient& who)
         },
         10000);
     return picture;
-}
-
-// The client's main window, found by the start of its title.
-unsigned long MainWindow(SeatedClient& who, const QString& titleStart)
-{
-    DisplayKeyboard window;
-    return window.Focus(who.Pid(), titleStart) ? window.Window() : 0UL;
 }
 
 } // namespace
@@ -118,7 +110,7 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
 
     // The title names the room.
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon's room"))) << ann.Trace();
-    const unsigned long table = MainWindow(ann, QStringLiteral("corvale - Salon"));
+    const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << "no window titled after the room\n" << ann.Trace();
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("mainroad-table.png"));
 
@@ -126,7 +118,7 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
     ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
-    const unsigned long home = MainWindow(ann, QStringLiteral("corvale"));
+    const unsigned long home = ann.Window(QStringLiteral("corvale"));
     ASSERT_NE(home, 0UL) << ann.Trace();
     const QImage joinPage = SettledPicture(ann);
     Keep(joinPage, QStringLiteral("mainroad-after-the-table.png"));

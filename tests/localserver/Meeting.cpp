@@ -4,6 +4,7 @@
 
 #include "support/C_TLoopbackPeer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -29,17 +30,24 @@
 
 QStringList UnexplainedErrors(const QString& output)
 {
-    // The bridge's words for a script function it called and could not run,
-    // and the video manager's for a machine without a camera.
+    // The bridge's words for a script function it called and could not run.
     static const QStringList kBridgeCalls = {QStringLiteral("LUA function doesn't exists"),
                                              QStringLiteral("LUA error during"),
-                                             QStringLiteral("LUA function internal error"),
-                                             QStringLiteral("NO VIDEO DEVICE FOUND")};
+                                             QStringLiteral("LUA function internal error")};
+    // The test machines have no camera.
+    const QLatin1String noCamera("NO VIDEO DEVICE FOUND");
+    const QLatin1String error("<ERROR>");
+    const int scripts = output.count(QLatin1String("SYSTEM > Load script "));
+    QHash<QString, int> reports;
     QStringList unexplained;
     for (const QString& line : output.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("<ERROR>"))
-            && std::none_of(kBridgeCalls.begin(), kBridgeCalls.end(),
-                            [&](const QString& words) { return line.contains(words); }))
+        const int at = line.indexOf(error);
+        if (at < 0 || line.contains(noCamera))
+            continue;
+        const bool bridge = std::any_of(kBridgeCalls.begin(), kBridgeCalls.end(),
+                                        [&](const QString& words) { return line.contains(words); });
+        // The same report without its time.
+        if (!bridge || ++reports[line.mid(at)] > scripts)
             unexplained << line;
     }
     return unexplained;

@@ -97,6 +97,12 @@ QImage SeatedClient::Picture(const QString& titleStart)
     return picture;
 }
 
+unsigned long SeatedClient::Window(const QString& titleStart)
+{
+    DisplayKeyboard window;
+    return window.Focus(m_process.Pid(), titleStart) ? window.Window() : 0UL;
+}
+
 bool SeatedClient::WaitFor(const QString& text, int count, int timeoutMs)
 {
     C_TLoopbackPeer::WaitUntil([&] { return !m_process.Running() || Count(text) >= count; }, timeoutMs);

@@ -58,6 +58,8 @@ public:
     // The process's window whose title starts with the text, raised, once it
     // shows more than a plain background (bounded); null when there is none.
     QImage Picture(const QString& titleStart);
+    // The process's window whose title starts with the text; 0 when there is none.
+    unsigned long Window(const QString& titleStart);
 
     // The main window: moved to that place of the screen; raised, then
     // clicked or dragged across at screen coordinates.
