@@ -46,9 +46,22 @@ int ErrorTextPixels(const QImage& picture)
     return count;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_LONG_MEETING_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_LONG_MEETING_UNDER_ASAN 1
+#endif
+#endif
+
 TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
+#ifdef CORVALE_LONG_MEETING_UNDER_ASAN
+    // Five minutes of real time: the gcc pass sits them; the sanitizers meet
+    // the same roads in the shorter meeting tests.
+    GTEST_SKIP() << "the five-minute sit runs without the sanitizers";
+#endif
     QString reason;
     TempFolder data;
     LocalServerProcess server;
