@@ -1,0 +1,69 @@
+-- ScriptProbe: a table for the tests of the script functions that reach
+-- outside the board. One red disc sits in the middle of an empty scene; a
+-- click on it hands an address and the export folder to the desktop's
+-- opener, then fades the disc out.
+
+PROBE_SCENE = 52
+PROBE_ADDRESS = "https://example.org/corvale-probe"
+
+Disc = ZEK.Sprite.Disc
+
+local function ShowTheTable()
+    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
+    TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
+end
+
+function Disc:OnClick(button, x, y)
+    TLog("ScriptProbe > disc clicked")
+    TOpenUrl(PROBE_ADDRESS)
+    TOpenExportFolder()
+    -- From fully visible, it loses half of its full opacity each second:
+    -- gone after two.
+    TSetFading(self:GetID(), 1, -0.5)
+    return true
+end
+
+function TInitLocal(parameter)
+    PROBE_BITMAP = ZEK.Bitmap(0)
+    PROBE_BITMAP:Initialize("disc.png", "TPackage", "disc.png", false, false)
+    ShowTheTable()
+    return true
+end
+
+function TInitGlobal()
+    local disc = Disc(0, true)
+    disc:SetClass("Disc")
+    disc:AddBitmap(PROBE_BITMAP)
+    disc:SetCurrentBitmapIndex(0)
+    disc:SetPos(0, 0, 1)
+    disc:SetFocus(true)
+    TSetParent(disc:GetID(), PROBE_SCENE)
+    PROBE_DISC = disc
+    return true
+end
+
+-- Where the window shows the disc, for the pointer of the test.
+function TStartSession()
+    ShowTheTable()
+    TLog("ScriptProbe > session started")
+    if PROBE_DISC ~= nil then
+        local x, y = TSceneToScreen(PROBE_SCENE, PROBE_DISC:GetX(), PROBE_DISC:GetY())
+        if x ~= nil then
+            TLog(string.format("ScriptProbe > disc shown at %d, %d", x, y))
+        end
+    end
+    return true
+end
+
+function TFrameUpdate()
+    return true
+end
+
+function TTryToQuit(reason)
+    TExit()
+    return true
+end
+
+function TShut()
+    return true
+end
