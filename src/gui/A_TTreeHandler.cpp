@@ -1,9 +1,14 @@
 #include "gui/A_TTreeHandler.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -193,4 +198,34 @@ void A_TTreeHandler::checkValue(QTreeWidgetItem* row, unsigned short column, con
         shown = value.mid(value.lastIndexOf(QLatin1String(": ")) + 2);
     }
     row->setText(column, shown);
+}
+
+A_TTreeHandler::S_TLookupRow A_TTreeHandler::AddLookupRow(const QString& thing, bool deletable)
+{
+    S_TLookupRow lookup;
+    lookup.column = new QVBoxLayout(this);
+    lookup.column->setObjectName(QStringLiteral("verticalLayout"));
+    lookup.column->setSpacing(3);
+    lookup.column->setContentsMargins(0, 3, 0, 0);
+    lookup.row = new QHBoxLayout;
+    lookup.row->setObjectName(QStringLiteral("horizontalLayout"));
+    lookup.row->setSpacing(5);
+    lookup.row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    lookup.edit = new QLineEdit(this);
+    lookup.edit->setObjectName(QStringLiteral("m_%1LineEdit").arg(thing));
+    lookup.edit->setFixedSize(120, 30);
+    lookup.watch = new QPushButton(QStringLiteral("Watch"), this);
+    lookup.watch->setObjectName(QStringLiteral("m_%1Watch").arg(thing));
+    lookup.watch->setFixedSize(120, 30);
+    lookup.row->addWidget(lookup.edit);
+    lookup.row->addWidget(lookup.watch);
+    if (deletable && !thing.isEmpty()) {
+        lookup.remove = new QPushButton(QStringLiteral("X"), this);
+        lookup.remove->setObjectName(QStringLiteral("m_delete") + thing.left(1).toUpper() + thing.mid(1));
+        lookup.remove->setFixedSize(20, 30);
+        lookup.row->addWidget(lookup.remove);
+    }
+    lookup.row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    lookup.column->addLayout(lookup.row);
+    return lookup;
 }

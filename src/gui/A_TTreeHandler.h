@@ -6,8 +6,12 @@
 #include <map>
 #include <memory>
 
+class QHBoxLayout;
+class QLineEdit;
 class QPixmap;
+class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QTreeWidgetItem;
 
 // The tree of every tabular developer panel: root rows addressed by small
@@ -55,6 +59,20 @@ public slots:
     virtual void onClick(QTreeWidgetItem* item, int column) = 0;
 
 protected:
+    // The column of an inspector and the row above its tree: a field for the
+    // id, "Watch" and, where the watched thing can be deleted, "X"; the
+    // widgets are named after the thing ("m_itemLineEdit", "m_itemWatch",
+    // "m_deleteItem").
+    struct S_TLookupRow
+    {
+        QVBoxLayout* column = nullptr;
+        QHBoxLayout* row = nullptr;
+        QLineEdit* edit = nullptr;
+        QPushButton* watch = nullptr;
+        QPushButton* remove = nullptr;
+    };
+    S_TLookupRow AddLookupRow(const QString& thing, bool deletable);
+
     int m_rootRowCount = 0;
     int m_childRowCount = 0;
 

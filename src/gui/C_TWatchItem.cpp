@@ -8,10 +8,8 @@
 #include "synch/C_TProperty.h"
 #include "synch/I_TProperty.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -92,34 +90,15 @@ C_TWatchItem::C_TWatchItem(QWidget* parent)
         setObjectName(QStringLiteral("C_TWatchItem"));
     setWindowTitle(QStringLiteral("Form"));
     resize(899, 231);
-    auto* column = new QVBoxLayout(this);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(3);
-    column->setContentsMargins(0, 3, 0, 0);
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(5);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_itemLineEdit = new QLineEdit(this);
-    m_itemLineEdit->setObjectName(QStringLiteral("m_itemLineEdit"));
-    m_itemLineEdit->setFixedSize(120, 30);
-    auto* watch = new QPushButton(QStringLiteral("Watch"), this);
-    watch->setObjectName(QStringLiteral("m_itemWatch"));
-    watch->setFixedSize(120, 30);
-    auto* remove = new QPushButton(QStringLiteral("X"), this);
-    remove->setObjectName(QStringLiteral("m_deleteItem"));
-    remove->setFixedSize(20, 30);
-    row->addWidget(m_itemLineEdit);
-    row->addWidget(watch);
-    row->addWidget(remove);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(row);
+    const S_TLookupRow lookup = AddLookupRow(QStringLiteral("item"), true);
+    m_itemLineEdit = lookup.edit;
+    QVBoxLayout* column = lookup.column;
     setHeader({QStringLiteral("NAME"), QStringLiteral("VALUE"), QStringLiteral("SHOW")});
     column->addWidget(Tree());
     initialize();
     connect(m_itemLineEdit, &QLineEdit::returnPressed, this, &C_TWatchItem::watchclicked);
-    connect(watch, &QPushButton::clicked, this, &C_TWatchItem::watchclicked);
-    connect(remove, &QPushButton::clicked, this, &C_TWatchItem::deleteclicked);
+    connect(lookup.watch, &QPushButton::clicked, this, &C_TWatchItem::watchclicked);
+    connect(lookup.remove, &QPushButton::clicked, this, &C_TWatchItem::deleteclicked);
 }
 
 void C_TWatchItem::initialize()

@@ -18,10 +18,8 @@
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKText.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -88,34 +86,15 @@ C_TWatchObject::C_TWatchObject(QWidget* parent)
         setObjectName(QStringLiteral("C_TWatchObject"));
     setWindowTitle(QStringLiteral("Form"));
     resize(400, 300);
-    auto* column = new QVBoxLayout(this);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(3);
-    column->setContentsMargins(0, 3, 0, 0);
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(5);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_objectLineEdit = new QLineEdit(this);
-    m_objectLineEdit->setObjectName(QStringLiteral("m_objectLineEdit"));
-    m_objectLineEdit->setFixedSize(120, 30);
-    auto* watch = new QPushButton(QStringLiteral("Watch"), this);
-    watch->setObjectName(QStringLiteral("m_objectWatch"));
-    watch->setFixedSize(120, 30);
-    auto* remove = new QPushButton(QStringLiteral("X"), this);
-    remove->setObjectName(QStringLiteral("m_deleteObject"));
-    remove->setFixedSize(20, 30);
-    row->addWidget(m_objectLineEdit);
-    row->addWidget(watch);
-    row->addWidget(remove);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(row);
+    const S_TLookupRow lookup = AddLookupRow(QStringLiteral("object"), true);
+    m_objectLineEdit = lookup.edit;
+    QVBoxLayout* column = lookup.column;
     initialize();
     setHeader({QStringLiteral("NAME"), QStringLiteral("VALUE"), QStringLiteral("SHOW")});
     column->addWidget(Tree());
     connect(m_objectLineEdit, &QLineEdit::returnPressed, this, &C_TWatchObject::watchclicked);
-    connect(watch, &QPushButton::clicked, this, &C_TWatchObject::watchclicked);
-    connect(remove, &QPushButton::clicked, this, &C_TWatchObject::deleteclicked);
+    connect(lookup.watch, &QPushButton::clicked, this, &C_TWatchObject::watchclicked);
+    connect(lookup.remove, &QPushButton::clicked, this, &C_TWatchObject::deleteclicked);
 }
 
 void C_TWatchObject::initialize()

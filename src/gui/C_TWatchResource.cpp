@@ -10,12 +10,10 @@
 #include "resources/C_TTexture.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpacerItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -63,31 +61,16 @@ C_TWatchResource::C_TWatchResource(QWidget* parent)
         setObjectName(QStringLiteral("C_TWatchResource"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1169, 390);
-    auto* column = new QVBoxLayout(this);
-    column->setObjectName(QStringLiteral("verticalLayout"));
-    column->setSpacing(3);
-    column->setContentsMargins(0, 3, 0, 0);
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(5);
-    const QMargins margins = row->contentsMargins();
-    row->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_resourceLineEdit = new QLineEdit(this);
-    m_resourceLineEdit->setObjectName(QStringLiteral("m_resourceLineEdit"));
-    m_resourceLineEdit->setFixedSize(120, 30);
-    auto* watch = new QPushButton(QStringLiteral("Watch"), this);
-    watch->setObjectName(QStringLiteral("m_resourceWatch"));
-    watch->setFixedSize(120, 30);
-    row->addWidget(m_resourceLineEdit);
-    row->addWidget(watch);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(row);
+    const S_TLookupRow lookup = AddLookupRow(QStringLiteral("resource"), false);
+    const QMargins margins = lookup.row->contentsMargins();
+    lookup.row->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    m_resourceLineEdit = lookup.edit;
+    QVBoxLayout* column = lookup.column;
     setHeader({QStringLiteral("NAME"), QStringLiteral("VALUE"), QStringLiteral("ACTION")});
     column->addWidget(Tree());
     column->addWidget(m_previewArea.get());
     connect(m_resourceLineEdit, &QLineEdit::returnPressed, this, &C_TWatchResource::watchclicked);
-    connect(watch, &QPushButton::clicked, this, &C_TWatchResource::watchclicked);
+    connect(lookup.watch, &QPushButton::clicked, this, &C_TWatchResource::watchclicked);
     initialize();
 }
 
