@@ -3,6 +3,7 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "core_specific/C_TAppInterface.h"
+#include "core_specific/C_TModuleLoader.h"
 #include "core_specific/I_AppCallbacks.h"
 #include "file/C_TDropfile.h"
 #include "global/S_TServerAskConnect.h"
@@ -256,6 +257,9 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
 
     RemoveCoreWiring();
+    // The module loader goes before the interface its modules were given.
+    delete m_core->m_modules;
+    m_core->m_modules = nullptr;
     delete m_core->m_appInterface;
     delete m_core->m_bandwidthStatusManager;
     delete m_core->m_saveAndExport;
