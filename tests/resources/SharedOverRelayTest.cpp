@@ -274,22 +274,26 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
     ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
     ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 4; }));
     ASSERT_TRUE(Provider(m_b)->PauseDownloadFile(id));
-    // A sends nothing while the pause travels; it then stops sending and
-    // nothing more arrives.
+    // Only B ticks while the pause travels, so A cannot finish meanwhile.
     ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil(
         [&] {
             Tick(m_b);
             return m_relay.Received(MSG_UPDATE_TRANSFERT_RESOURCE_STATUS) == 1;
         },
         kWaitMs));
+    // A sends the rest to the file server, which keeps it from the paused
+    // download; B takes what was on its way before the pause, and no more.
     ASSERT_TRUE(Until([&] { return Provider(m_a)->UploadQueue().empty(); }));
+    const auto caughtUp = [&] {
+        return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id)
+               == 1400LL * m_relay.SentTo(m_b.user, MSG_RESOURCE_DATA);
+    };
+    ASSERT_TRUE(Until(caughtUp));
     const long long paused = LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id);
-    for (int round = 0; round < 20; ++round) {
-        Tick(m_a);
-        Tick(m_b);
-    }
-    EXPECT_EQ(LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id), paused);
     EXPECT_LT(paused, content.size());
+    int rounds = 0;
+    Until([&] { return ++rounds == 20; });
+    EXPECT_EQ(LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id), paused);
     EXPECT_FALSE(QFileInfo::exists(Own(m_b).folder.File("export/Report_2.pdf")));
 
     Enter(m_b);

@@ -195,6 +195,11 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
                                     [peer](const std::unique_ptr<S_TPeer>& entry) { return entry.get() == peer; });
     if (found == m_peers.end())
         return;
+    // A download ends with its downloader's file link.
+    if (peer->file) {
+        for (auto paused = m_paused.begin(); paused != m_paused.end();)
+            paused = paused->first.first == peer->user ? m_paused.erase(paused) : std::next(paused);
+    }
     QTcpSocket* socket = peer->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
     // The socket is inside its own signal: it goes once that returns.
@@ -549,7 +554,10 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
             ++m_refused[record->m_id];
             return;
         }
-        Write(owner, record);
+        if (record->m_id == MSG_UPDATE_TRANSFERT_RESOURCE_STATUS)
+            ChangeDownload(peer, static_cast<S_TUpdateTransfertResourceStatus*>(record));
+        else
+            Write(owner, record);
         break;
     }
     default:
@@ -568,9 +576,39 @@ void C_TLoopbackLogicalRelay::FileToOthers(S_TPeer* from, S_TMessage* record)
         return;
     }
     for (const auto& other : m_peers) {
-        if (other->file && other->user != 0 && other.get() != from)
-            Write(other.get(), record);
+        if (!other->file || other->user == 0 || other.get() == from)
+            continue;
+        if (record->m_id == MSG_RESOURCE_DATA) {
+            const auto paused = m_paused.find({other->user, ResourceOf(record)});
+            if (paused != m_paused.end()) {
+                std::unique_ptr<S_TMessage> copy(record->Clone());
+                copy->m_sender = record->m_sender;
+                paused->second.push_back(std::move(copy));
+                continue;
+            }
+        }
+        Write(other.get(), record);
     }
+}
+
+void C_TLoopbackLogicalRelay::ChangeDownload(S_TPeer* peer, const S_TUpdateTransfertResourceStatus* record)
+{
+    constexpr unsigned char kCancel = 0;
+    constexpr unsigned char kPause = 1;
+    const std::pair<unsigned long long, unsigned int> download{peer->user, record->m_resID};
+    if (record->m_status == kPause) {
+        m_paused[download];
+        return;
+    }
+    const auto paused = m_paused.find(download);
+    if (paused == m_paused.end())
+        return;
+    std::vector<std::unique_ptr<S_TMessage>> held = std::move(paused->second);
+    m_paused.erase(paused);
+    if (record->m_status == kCancel)
+        return;
+    for (const auto& data : held)
+        Write(peer, data.get());
 }
 
 C_TLoopbackLogicalRelay::S_TPeer* C_TLoopbackLogicalRelay::FileLinkOf(unsigned long long user) const
@@ -654,6 +692,7 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
 
 void C_TLoopbackLogicalRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
+    ++m_sent[{peer->user, record->m_id}];
     record->SetAesCrypto(&m_aes);
     peer->probes.Sent(peer->socket->write(record->ToByte()));
 }

@@ -19,6 +19,7 @@ class QTcpServer;
 class QTimer;
 class QTcpSocket;
 class S_TMessage;
+class S_TUpdateTransfertResourceStatus;
 
 // A logical server for several participants of one session, for the
 // end-to-end tests: TCP on 127.0.0.1, records through the real framing. Each
@@ -53,7 +54,10 @@ class S_TMessage;
 // exchanges bare records, every one stamped with the sending participant:
 //   154 low resolution -> to the others, and 156 back to the sender
 //   160, 162, 163      -> to the others
-//   155, 161, 165      -> to the resource's owner (read from its resource item)
+//   155, 161           -> to the resource's owner (read from its resource item)
+//   165                -> kept by the server, as the room's file server does:
+//                         the content's packets (163) for a paused download
+//                         wait there, a resume sends them on, a cancel drops them
 // A record of the first kind about a resource whose item has not arrived yet
 // waits for the item, and follows its 141.
 // What the server itself sends (the repeat request 164) carries sender 0.
@@ -116,6 +120,12 @@ public:
     // What the relay saw.
     int Received(unsigned short id) const { return m_received.value(id); }
     int Refused(unsigned short id) const { return m_refused.value(id); }
+    // Records of that kind the relay wrote to the participant's links.
+    int SentTo(unsigned long long user, unsigned short id) const
+    {
+        const auto sent = m_sent.find({user, id});
+        return sent == m_sent.end() ? 0 : sent->second;
+    }
     bool HasItem(unsigned int id) const { return m_items.count(id) != 0; }
     // The owner of the relay's copy; 0 for a free or unknown item.
     unsigned long long Owner(unsigned int id) const;
@@ -177,6 +187,8 @@ private:
     void HandleFile(S_TPeer* peer, S_TMessage* record);
     // A file record to every other file link, or to one participant's.
     void FileToOthers(S_TPeer* from, S_TMessage* record);
+    // A downloader pauses, resumes or cancels its download (165).
+    void ChangeDownload(S_TPeer* peer, const S_TUpdateTransfertResourceStatus* record);
     S_TPeer* FileLinkOf(unsigned long long user) const;
     S_TPeer* LogicalLinkOf(unsigned long long user) const;
     // The record in the next logical frame, to every logged-in peer or to one.
@@ -211,6 +223,9 @@ private:
         std::unique_ptr<S_TMessage> record;
     };
     std::vector<S_THeld> m_held;
+    // Paused downloads (downloader, resource) and the packets held for them.
+    std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;
+    std::map<std::pair<unsigned long long, unsigned short>, int> m_sent;
     QHash<unsigned short, int> m_received;
     QHash<unsigned short, int> m_refused;
 };
