@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace corvale_bench
-{
+namespace corvale_bench {
 
 struct S_TRatioPair
 {
@@ -34,7 +33,10 @@ struct S_TRatioPair
 class C_TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    explicit C_TRatioReporter(std::initializer_list<S_TRatioPair> pairs) : m_pairs(pairs) {}
+    explicit C_TRatioReporter(std::initializer_list<S_TRatioPair> pairs)
+        : m_pairs(pairs)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -75,8 +77,7 @@ public:
                 const double referenceTime = Time(reference);
                 if (time <= 0 || referenceTime <= 0)
                     continue;
-                std::printf("  %-48s / %-40s = %7.2fx\n", entry.first.c_str(), reference.c_str(),
-                            time / referenceTime);
+                std::printf("  %-48s / %-40s = %7.2fx\n", entry.first.c_str(), reference.c_str(), time / referenceTime);
             }
         }
         std::fflush(stdout);
@@ -115,8 +116,8 @@ inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPa
 
 } // namespace corvale_bench
 
-#define CORVALE_BENCHMARK_MAIN_WITH_RATIOS(...)                                 \
-    int main(int argc, char** argv)                                             \
-    {                                                                           \
-        return corvale_bench::RunWithRatios(argc, argv, {__VA_ARGS__});         \
+#define CORVALE_BENCHMARK_MAIN_WITH_RATIOS(...)                                                                        \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return corvale_bench::RunWithRatios(argc, argv, {__VA_ARGS__});                                                \
     }

@@ -25,7 +25,10 @@ protected:
     QPaintDevice* FrameDevice() override { return &m_image; }
 
 private:
-    C_TBenchSoftRenderer(int width, int height) : m_image(width, height, QImage::Format_ARGB32_Premultiplied) {}
+    C_TBenchSoftRenderer(int width, int height)
+        : m_image(width, height, QImage::Format_ARGB32_Premultiplied)
+    {
+    }
 
     QImage m_image;
 };

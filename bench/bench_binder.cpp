@@ -172,7 +172,7 @@ void BM_CallMethodCached(benchmark::State& bench)
     luaL_dostring(s.L, "function ZEK.Handler:OnClick(button, x, y) return true end");
     Handler handler;
     handler.attach(s.L);
-    handler.Click(1, 2.0f, 3.0f);  // caches the handler
+    handler.Click(1, 2.0f, 3.0f); // caches the handler
     for (auto _ : bench)
         benchmark::DoNotOptimize(handler.Click(1, 2.0f, 3.0f));
     bench.SetItemsProcessed(bench.iterations());
@@ -202,4 +202,4 @@ void BM_RawHandlerCall(benchmark::State& bench)
 }
 BENCHMARK(BM_RawHandlerCall);
 
-}  // namespace
+} // namespace

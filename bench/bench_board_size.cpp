@@ -16,8 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchSoftRenderer.h"
 #include "BenchRatios.h"
+#include "BenchSoftRenderer.h"
 
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
@@ -232,12 +232,12 @@ BENCHMARK(BM_MovingTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 int main(int argc, char** argv)
 {
     return corvale_bench::RunWithRatios(argc, argv,
-                         {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
-                          {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
-                          {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},
-                          {"BM_DisplayDestroy/100000", "BM_DisplayDestroy/10000"},
-                          {"BM_StillTick/1000", "BM_StillTick/0"},
-                          {"BM_StillTick/10000", "BM_StillTick/0"},
-                          {"BM_StillTick/100000", "BM_StillTick/0"},
-                          {"BM_MovingTick/100000", "BM_MovingTick/10000"}});
+                                        {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
+                                         {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
+                                         {"BM_DisplayCreate/100000", "BM_DisplayCreate/10000"},
+                                         {"BM_DisplayDestroy/100000", "BM_DisplayDestroy/10000"},
+                                         {"BM_StillTick/1000", "BM_StillTick/0"},
+                                         {"BM_StillTick/10000", "BM_StillTick/0"},
+                                         {"BM_StillTick/100000", "BM_StillTick/0"},
+                                         {"BM_MovingTick/100000", "BM_MovingTick/10000"}});
 }

@@ -110,7 +110,10 @@ public:
 class AddStep : public Step
 {
 public:
-    explicit AddStep(int add) : m_add(add) {}
+    explicit AddStep(int add)
+        : m_add(add)
+    {
+    }
     int Run(int value) override { return value + m_add; }
 
 private:

@@ -192,5 +192,6 @@ BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return corvale_bench::RunWithRatios(argc, argv, {{"BM_EventTick", "BM_LuaLoop"}, {"BM_EventTickBounded", "BM_EventTick"}});
+    return corvale_bench::RunWithRatios(argc, argv,
+                                        {{"BM_EventTick", "BM_LuaLoop"}, {"BM_EventTickBounded", "BM_EventTick"}});
 }

@@ -22,8 +22,7 @@
 #include "utils/C_TCryptoAES.h"
 #include "utils/C_TCryptoXOR32.h"
 
-namespace
-{
+namespace {
 
 // Sizes: a 200-byte item change, a 1,400-byte media buffer, a 64 KB record.
 const int kSizes[] = {200, 1400, 65536};
@@ -131,8 +130,8 @@ void BM_CryptoppCbcReference(benchmark::State& state)
         CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption encryptor(
             reinterpret_cast<const CryptoPP::byte*>(key.constData()), key.size(),
             reinterpret_cast<const CryptoPP::byte*>(iv.constData()));
-        CryptoPP::StringSource(plain, true,
-                               new CryptoPP::StreamTransformationFilter(encryptor, new CryptoPP::StringSink(cipherText)));
+        CryptoPP::StringSource(
+            plain, true, new CryptoPP::StreamTransformationFilter(encryptor, new CryptoPP::StringSink(cipherText)));
         CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption decryptor(
             reinterpret_cast<const CryptoPP::byte*>(key.constData()), key.size(),
             reinterpret_cast<const CryptoPP::byte*>(iv.constData()));

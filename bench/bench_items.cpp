@@ -137,7 +137,7 @@ BENCHMARK(BM_ChangeRecordsOnly)->Arg(100)->Arg(1)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    return corvale_bench::RunWithRatios(argc, argv,
-                         {{"BM_UpdateAllItem/100", "BM_ChangeRecordsOnly/100"},
-                          {"BM_UpdateAllItem/1", "BM_ChangeRecordsOnly/1"}});
+    return corvale_bench::RunWithRatios(
+        argc, argv,
+        {{"BM_UpdateAllItem/100", "BM_ChangeRecordsOnly/100"}, {"BM_UpdateAllItem/1", "BM_ChangeRecordsOnly/1"}});
 }

@@ -48,7 +48,11 @@ private:
 class BenchHost : public I_TPackageHost
 {
 public:
-    explicit BenchHost(C_TItemManager* table) : m_table(table) { Install(this); }
+    explicit BenchHost(C_TItemManager* table)
+        : m_table(table)
+    {
+        Install(this);
+    }
     ~BenchHost() override { Install(nullptr); }
 
     I_TItem* FindBoardItem(unsigned int id) override { return m_table->GetClientItem(id); }
@@ -98,9 +102,9 @@ struct Board
         luaL_openlibs(L);
         ZEK::Manager::defaultManager()->registerZEK(L);
         const QByteArray script = "o = ZEK.SynchObject(0, false); members = o.MemberLongs; "
-                                  "for i = 1, " + QByteArray::number(names) +
-                                  " do members['n' .. i] = i end; x = 'n" + QByteArray::number(names) +
-                                  "'; function ReadMember() return members[x] end";
+                                  "for i = 1, "
+                                  + QByteArray::number(names) + " do members['n' .. i] = i end; x = 'n"
+                                  + QByteArray::number(names) + "'; function ReadMember() return members[x] end";
         if (luaL_dostring(L, script.constData()) != LUA_OK)
             std::abort();
         for (int i = 1; i <= names; ++i)
@@ -165,7 +169,7 @@ void BM_HashIndexRead(benchmark::State& state)
         benchmark::DoNotOptimize(board.Call("ReadHash"));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_MemberLongRead)->Arg(10)->Arg(256)->Arg(4096);
 BENCHMARK(BM_HashIndexRead)->Arg(10)->Arg(256)->Arg(4096);
@@ -173,7 +177,7 @@ BENCHMARK(BM_HashIndexRead)->Arg(10)->Arg(256)->Arg(4096);
 int main(int argc, char** argv)
 {
     return corvale_bench::RunWithRatios(argc, argv,
-                         {{"BM_MemberLongRead/10", "BM_HashIndexRead/10"},
-                          {"BM_MemberLongRead/256", "BM_HashIndexRead/256"},
-                          {"BM_MemberLongRead/4096", "BM_HashIndexRead/4096"}});
+                                        {{"BM_MemberLongRead/10", "BM_HashIndexRead/10"},
+                                         {"BM_MemberLongRead/256", "BM_HashIndexRead/256"},
+                                         {"BM_MemberLongRead/4096", "BM_HashIndexRead/4096"}});
 }

@@ -97,11 +97,12 @@ void BM_ToImageAndRawCellLoop(benchmark::State& state)
 }
 BENCHMARK(BM_ToImageAndRawCellLoop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    const int result = corvale_bench::RunWithRatios(argc, argv, {{"BM_BitMaskFromTexture", "BM_ToImageAndRawCellLoop"}});
+    const int result =
+        corvale_bench::RunWithRatios(argc, argv, {{"BM_BitMaskFromTexture", "BM_ToImageAndRawCellLoop"}});
     Shared().texture.reset();
     Shared().app.reset();
     return result;

@@ -64,7 +64,8 @@ struct Board
         for (int i = 0; i < count; ++i) {
             C_TItem* item = nullptr;
             if (withItems) {
-                items.push_back(std::make_unique<C_TItem>(nullptr, C_TSynchCommonManager::kLocalBase + static_cast<unsigned int>(i)));
+                items.push_back(std::make_unique<C_TItem>(nullptr, C_TSynchCommonManager::kLocalBase
+                                                                       + static_cast<unsigned int>(i)));
                 item = items.back().get();
                 // Every other item may move: the search's flag filter keeps half.
                 item->SetFlag(kFlagMove, i % 2 == 0);
@@ -184,6 +185,7 @@ BENCHMARK(BM_HitTestLoop)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return corvale_bench::RunWithRatios(argc, argv,
-                         {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"}, {"BM_FindObject", "BM_HitTestLoop"},
-                          {"BM_FindNItem", "BM_HitTestLoop"}});
+                                        {{"BM_SceneUpdate", "BM_SpriteManagerUpdate"},
+                                         {"BM_FindObject", "BM_HitTestLoop"},
+                                         {"BM_FindNItem", "BM_HitTestLoop"}});
 }

@@ -27,7 +27,7 @@ namespace {
 
 std::atomic<unsigned long long> g_allocations{0};
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -73,7 +73,11 @@ private:
 class BenchHost : public I_TPackageHost
 {
 public:
-    explicit BenchHost(C_TItemManager* table) : m_table(table) { Install(this); }
+    explicit BenchHost(C_TItemManager* table)
+        : m_table(table)
+    {
+        Install(this);
+    }
     ~BenchHost() override { Install(nullptr); }
     I_TSynchItem* GetClientItem(unsigned int id) override { return m_table->GetClientItem(id); }
     I_TItem* GetClientBoardItem(unsigned int id, I_TSynchItem*& synch) override
@@ -94,8 +98,8 @@ private:
 
 int ReadThreeIntegers(lua_State* L)
 {
-    const lua_Integer sum = lua_tointegerx(L, 1, nullptr) + lua_tointegerx(L, 2, nullptr)
-                            + lua_tointegerx(L, 3, nullptr);
+    const lua_Integer sum =
+        lua_tointegerx(L, 1, nullptr) + lua_tointegerx(L, 2, nullptr) + lua_tointegerx(L, 3, nullptr);
     lua_pushinteger(L, sum);
     return 1;
 }
@@ -188,7 +192,7 @@ void BM_ThreeIntegersReference(benchmark::State& state)
 }
 BENCHMARK(BM_ThreeIntegersReference)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -54,7 +54,10 @@ protected:
 class BenchHost : public I_TPackageHost
 {
 public:
-    explicit BenchHost(C_TItemManager* table) : m_table(table) {}
+    explicit BenchHost(C_TItemManager* table)
+        : m_table(table)
+    {
+    }
     I_TItem* FindBoardItem(unsigned int id) override
     {
         return m_table->ItemExists(id) ? m_table->GetClientItem(id) : nullptr;
@@ -150,9 +153,9 @@ struct Board
     // Compiles the loop over the global named into the function on the stack.
     void LoadLoop(const char* name)
     {
-        const std::string code = std::string("local s = ") + name +
-                                 "; for i = 1, 1000 do local index = s:GetCurrentBitmapIndex(); "
-                                 "s:SetAlpha(i % 256) end";
+        const std::string code = std::string("local s = ") + name
+                                 + "; for i = 1, 1000 do local index = s:GetCurrentBitmapIndex(); "
+                                   "s:SetAlpha(i % 256) end";
         luaL_loadstring(L, code.c_str());
     }
     void Run(benchmark::State& bench)
@@ -189,7 +192,7 @@ void BM_RawMethods(benchmark::State& bench)
 }
 BENCHMARK(BM_RawMethods);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -253,10 +253,10 @@ BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return corvale_bench::RunWithRatios(argc, argv,
-                         {{"BM_TableSerialize", "BM_MemcpySameBytes"},
-                          {"BM_CopyScatteredRecords", "BM_MemcpySameBytes"},
-                          {"BM_TableDeserialize", "BM_ProtobufLiteParse"},
-                          {"BM_BoardSerialize", "BM_MemcpySameBytes"},
-                          {"BM_BoardDeserialize", "BM_ProtobufLiteParse"},
-                          {"BM_TableDeserialize", "BM_MemcpySameBytes"}});
+                                        {{"BM_TableSerialize", "BM_MemcpySameBytes"},
+                                         {"BM_CopyScatteredRecords", "BM_MemcpySameBytes"},
+                                         {"BM_TableDeserialize", "BM_ProtobufLiteParse"},
+                                         {"BM_BoardSerialize", "BM_MemcpySameBytes"},
+                                         {"BM_BoardDeserialize", "BM_ProtobufLiteParse"},
+                                         {"BM_TableDeserialize", "BM_MemcpySameBytes"}});
 }

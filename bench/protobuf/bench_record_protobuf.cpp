@@ -12,8 +12,7 @@
 #include "global/S_TMessage.h"
 #include "item_update.pb.h"
 
-namespace
-{
+namespace {
 
 // Header 20, array prefix 2, changes, item id 4, trailer 2: 200 bytes.
 constexpr int kChanges = 200 - 28;

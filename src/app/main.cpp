@@ -37,7 +37,8 @@ void AddPluginPaths()
 // The splash picture with the version in its bottom-right corner.
 std::unique_ptr<QSplashScreen> MakeSplash()
 {
-    auto splash = std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/Vorlequin/Themes/Default/Background/splash.png")));
+    auto splash =
+        std::make_unique<QSplashScreen>(QPixmap(QStringLiteral(":/Vorlequin/Themes/Default/Background/splash.png")));
     auto* layout = new QHBoxLayout(splash.get());
     layout->setContentsMargins(0, 0, 50, 12);
     auto* version = new QLabel(QStringLiteral("%1.%2.%3\n").arg(1).arg(6).arg(8), splash.get());

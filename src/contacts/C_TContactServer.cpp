@@ -4,7 +4,8 @@
 #include "utils/C_TByteArray.h"
 #include "utils/LogMacros.h"
 
-C_TContactServer::C_TContactServer(const QString& room) : m_room(room)
+C_TContactServer::C_TContactServer(const QString& room)
+    : m_room(room)
 {
     SetServerType(SERVER_CONTACT);
     Links().append(this);

@@ -156,7 +156,8 @@ void C_TAppInterface::ReceiveLuaMessage(const QString& module, int value, const 
         return;
     }
     if (callbacks == nullptr) {
-        LOG_ERROR(QStringLiteral("C_TAppInterface::ReceiveLuaMessage(") + module + QStringLiteral(") dll callback NULL"));
+        LOG_ERROR(QStringLiteral("C_TAppInterface::ReceiveLuaMessage(") + module
+                  + QStringLiteral(") dll callback NULL"));
         return;
     }
     callbacks->OnLuaMessage(value, text);

@@ -25,12 +25,12 @@ public:
     // start-up unit. An empty hook answers empty (a path), null or nothing.
     struct S_THooks
     {
-        std::function<QString(const QString&)> resPath;      // customised resource by name
-        std::function<QString()> userPath;                    // the user's data folder, with "/"
-        std::function<QString()> exportDocumentPath;          // today's export folder, with "/"
-        std::function<void(const S_TEvent&)> addEvent;        // to the script event manager
-        std::function<I_TResourceManager*()> resources;       // the board's resource table
-        std::function<void(const QString&)> dropDocument;     // a drop by the table's rules
+        std::function<QString(const QString&)> resPath;   // customised resource by name
+        std::function<QString()> userPath;                // the user's data folder, with "/"
+        std::function<QString()> exportDocumentPath;      // today's export folder, with "/"
+        std::function<void(const S_TEvent&)> addEvent;    // to the script event manager
+        std::function<I_TResourceManager*()> resources;   // the board's resource table
+        std::function<void(const QString&)> dropDocument; // a drop by the table's rules
     };
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& GetHooks();

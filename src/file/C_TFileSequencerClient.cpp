@@ -1,12 +1,12 @@
 #include "file/C_TFileSequencerClient.h"
 
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TMessage.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
@@ -42,9 +42,7 @@ void C_TFileSequencerClient::Dispatch(S_TMessage* message)
     if (DispatchSessionRecord(message))
         return;
     switch (message->m_id) {
-    case MSG_RTT:
-        ReceiveRtt(message);
-        break;
+    case MSG_RTT: ReceiveRtt(message); break;
     default:
         // Resource and texture transfers, and the session ids this client does not handle (61, 63...).
         if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance())

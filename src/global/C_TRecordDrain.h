@@ -10,7 +10,10 @@
 class C_TRecordDrain
 {
 public:
-    explicit C_TRecordDrain(C_TByteArray& buffer) : m_buffer(buffer) {}
+    explicit C_TRecordDrain(C_TByteArray& buffer)
+        : m_buffer(buffer)
+    {
+    }
     ~C_TRecordDrain() { Compact(); }
     C_TRecordDrain(const C_TRecordDrain&) = delete;
     C_TRecordDrain& operator=(const C_TRecordDrain&) = delete;

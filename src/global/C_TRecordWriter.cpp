@@ -2,8 +2,8 @@
 
 #include "utils/LogMacros.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -63,8 +63,8 @@ unsigned int C_TRecordWriter::Finish(const char* writer) const
 {
     if (Ok())
         return Position();
-    LOG_ERROR(QString::fromLatin1(writer) +
-              QStringLiteral(" > a text, byte array or list does not fit its length field, record not sent"));
+    LOG_ERROR(QString::fromLatin1(writer)
+              + QStringLiteral(" > a text, byte array or list does not fit its length field, record not sent"));
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "global/RecordText.h"
 
-namespace RecordText
-{
+namespace RecordText {
 QString Field(const char* label, const QString& value)
 {
     return QLatin1Char(' ') + QLatin1String(label) + QLatin1Char('(') + value + QLatin1Char(')');

@@ -5,8 +5,7 @@
 
 // Pieces of the records' log texts: "NAME label(value) label(value)", user ids
 // and flags in lower-case hexadecimal after "0x", other numbers in decimal.
-namespace RecordText
-{
+namespace RecordText {
 // "0x" and lower-case hexadecimal digits without leading zeros.
 template <typename T>
 QString Hex(T value)
@@ -19,7 +18,10 @@ QString Dec(T value)
 {
     return QString::number(value);
 }
-inline QString TrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString TrueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 // " label(value)".
 QString Field(const char* label, const QString& value);
 // The acquire records' id list: "m_itemsID empty " or the first eight ids as

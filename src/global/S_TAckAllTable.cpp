@@ -1,6 +1,7 @@
 #include "global/S_TAckAllTable.h"
 
-S_TAckAllTable::S_TAckAllTable() : S_TRecord(MSG_ACK_ALL_TABLE)
+S_TAckAllTable::S_TAckAllTable()
+    : S_TRecord(MSG_ACK_ALL_TABLE)
 {
 }
 

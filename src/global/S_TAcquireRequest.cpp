@@ -14,11 +14,6 @@ S_TAcquireRequest::S_TAcquireRequest(unsigned short id)
 QString S_TAcquireRequest::ToString()
 {
     // The forced request prints the ordinary request's name as well.
-    return QStringLiteral("ASK_ACQUIRE m_frameID(")
-           + Dec(m_frameID)
-           + QStringLiteral(") m_time(")
-           + Dec(m_time)
-           + QStringLiteral(") ")
-           + ItemIds(m_itemsID)
-           + QLatin1Char(' ');
+    return QStringLiteral("ASK_ACQUIRE m_frameID(") + Dec(m_frameID) + QStringLiteral(") m_time(") + Dec(m_time)
+           + QStringLiteral(") ") + ItemIds(m_itemsID) + QLatin1Char(' ');
 }

@@ -14,8 +14,5 @@ S_TAddContact::S_TAddContact()
 
 QString S_TAddContact::ToString()
 {
-    return QStringLiteral("ADD_CONTACT ")
-           + Hex(m_uid)
-           + QLatin1Char(' ')
-           + m_contactName;
+    return QStringLiteral("ADD_CONTACT ") + Hex(m_uid) + QLatin1Char(' ') + m_contactName;
 }

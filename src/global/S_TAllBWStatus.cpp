@@ -46,8 +46,7 @@ int S_TAllBWStatus::ChildFromByte(const C_TByteArray& data, int position)
 unsigned int S_TAllBWStatus::ChildToByte(C_TByteArray& data)
 {
     const int count = m_fullTcp.size();
-    if (m_value1.size() != count || m_value2.size() != count || m_value3.size() != count ||
-        m_value4.size() != count) {
+    if (m_value1.size() != count || m_value2.size() != count || m_value3.size() != count || m_value4.size() != count) {
         LOG_ERROR(QStringLiteral("S_TAllBWStatus::ChildToByte > lists of different lengths, record not sent"));
         return 0;
     }

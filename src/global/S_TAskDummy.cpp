@@ -13,6 +13,5 @@ S_TAskDummy::S_TAskDummy()
 
 QString S_TAskDummy::ToString()
 {
-    return QStringLiteral("ASK_DUMMY")
-           + Field("m_dummy", Hex(m_dummy));
+    return QStringLiteral("ASK_DUMMY") + Field("m_dummy", Hex(m_dummy));
 }

@@ -1,6 +1,7 @@
 #include "global/S_TAskInitTable.h"
 
-S_TAskInitTable::S_TAskInitTable() : S_TRecord(MSG_ASK_INIT_TABLE)
+S_TAskInitTable::S_TAskInitTable()
+    : S_TRecord(MSG_ASK_INIT_TABLE)
 {
 }
 

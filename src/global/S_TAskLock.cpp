@@ -12,7 +12,5 @@ S_TAskLock::S_TAskLock()
 
 QString S_TAskLock::ToString()
 {
-    return QStringLiteral("S_TAskLock m_itemID(")
-           + Dec(m_itemID)
-           + QStringLiteral(") ");
+    return QStringLiteral("S_TAskLock m_itemID(") + Dec(m_itemID) + QStringLiteral(") ");
 }

@@ -14,7 +14,5 @@ S_TAskRemoveItem::S_TAskRemoveItem(unsigned short id)
 QString S_TAskRemoveItem::ToString()
 {
     return (m_id == MSG_ASK_REMOVE_ITEM ? QStringLiteral("REMOVE_ITEM") : QStringLiteral("REMOVE_RES"))
-           + QStringLiteral(" m_itemID(")
-           + Dec(m_itemID)
-           + QLatin1Char(')');
+           + QStringLiteral(" m_itemID(") + Dec(m_itemID) + QLatin1Char(')');
 }

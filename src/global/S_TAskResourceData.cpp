@@ -12,7 +12,5 @@ S_TAskResourceData::S_TAskResourceData()
 
 QString S_TAskResourceData::ToString()
 {
-    return QStringLiteral("ASK_RESOURCE_DATA m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(") ");
+    return QStringLiteral("ASK_RESOURCE_DATA m_resID(") + Dec(m_resID) + QStringLiteral(") ");
 }

@@ -13,9 +13,6 @@ S_TAskTexture::S_TAskTexture()
 
 QString S_TAskTexture::ToString()
 {
-    return QStringLiteral("ASK_TEXTURE m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(") m_fullRes(")
-           + Dec(m_fullRes)
+    return QStringLiteral("ASK_TEXTURE m_resID(") + Dec(m_resID) + QStringLiteral(") m_fullRes(") + Dec(m_fullRes)
            + QStringLiteral(") ");
 }

@@ -12,7 +12,5 @@ S_TAskUnlock::S_TAskUnlock()
 
 QString S_TAskUnlock::ToString()
 {
-    return QStringLiteral("S_TAskUnlock m_itemID(")
-           + Dec(m_itemID)
-           + QStringLiteral(") ");
+    return QStringLiteral("S_TAskUnlock m_itemID(") + Dec(m_itemID) + QStringLiteral(") ");
 }

@@ -18,8 +18,5 @@ S_TAskUpdateItem::S_TAskUpdateItem(unsigned short id)
 
 QString S_TAskUpdateItem::ToString()
 {
-    return QStringLiteral("ASK_UPDATE_ITEM m_itemID(")
-           + Dec(m_itemID)
-           + QLatin1Char(')')
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("ASK_UPDATE_ITEM m_itemID(") + Dec(m_itemID) + QLatin1Char(')') + S_TBuffMessage::ToString();
 }

@@ -14,11 +14,6 @@ S_TAskUploadResourceData::S_TAskUploadResourceData()
 
 QString S_TAskUploadResourceData::ToString()
 {
-    return QStringLiteral("ASK_UPLOAD_RESOURCE_DATA_PART m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(" m_offset(")
-           + Dec(m_offset)
-           + QStringLiteral(" m_nbPacket(")
-           + Dec(m_nbPacket)
-           + QStringLiteral(") ");
+    return QStringLiteral("ASK_UPLOAD_RESOURCE_DATA_PART m_resID(") + Dec(m_resID) + QStringLiteral(" m_offset(")
+           + Dec(m_offset) + QStringLiteral(" m_nbPacket(") + Dec(m_nbPacket) + QStringLiteral(") ");
 }

@@ -20,9 +20,6 @@ S_TClientRightsChangeInfo::S_TClientRightsChangeInfo()
 
 QString S_TClientRightsChangeInfo::ToString()
 {
-    return QStringLiteral("CLIENT_RIGHTS_CHANGE_INFO")
-           + Field("user", Hex(m_sender))
-           + Field("m_master", Dec(m_master))
-           + Field("m_allowMic", Dec(m_allowMic))
-           + Field("m_allowCam", Dec(m_allowCam));
+    return QStringLiteral("CLIENT_RIGHTS_CHANGE_INFO") + Field("user", Hex(m_sender)) + Field("m_master", Dec(m_master))
+           + Field("m_allowMic", Dec(m_allowMic)) + Field("m_allowCam", Dec(m_allowCam));
 }

@@ -20,12 +20,8 @@ S_TClientSelfChangeInfo::S_TClientSelfChangeInfo()
 
 QString S_TClientSelfChangeInfo::ToString()
 {
-    return QStringLiteral("CLIENT_SELF_CHANGE_INFO")
-           + Field("user", Hex(m_sender))
-           + Field("talkZone", Hex(talkZone))
-           + Field("listenZone", Hex(listenZone))
-           + Field("m_user_videoShowZone", Dec(m_user_videoShowZone))
-           + Field("m_user_videoReceiveZone", Dec(m_user_videoReceiveZone))
-           + Field("actionZone", Dec(actionZone))
+    return QStringLiteral("CLIENT_SELF_CHANGE_INFO") + Field("user", Hex(m_sender)) + Field("talkZone", Hex(talkZone))
+           + Field("listenZone", Hex(listenZone)) + Field("m_user_videoShowZone", Dec(m_user_videoShowZone))
+           + Field("m_user_videoReceiveZone", Dec(m_user_videoReceiveZone)) + Field("actionZone", Dec(actionZone))
            + Field("webcamID", Hex(webcamID));
 }

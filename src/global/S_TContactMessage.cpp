@@ -21,9 +21,9 @@ unsigned int S_TContactMessage::GetMessageSize()
 
 QString S_TContactMessage::ToString()
 {
-    return QStringLiteral("CHAT_MESSAGE , action ") + QString::number(m_action) + QStringLiteral(", owner ") +
-           RecordText::Hex(m_owner) + QStringLiteral(", chat ") + RecordText::Hex(m_chatID) +
-           QStringLiteral(", contact list : ") + RecordText::UserIds(m_contacts, 10);
+    return QStringLiteral("CHAT_MESSAGE , action ") + QString::number(m_action) + QStringLiteral(", owner ")
+           + RecordText::Hex(m_owner) + QStringLiteral(", chat ") + RecordText::Hex(m_chatID)
+           + QStringLiteral(", contact list : ") + RecordText::UserIds(m_contacts, 10);
 }
 
 int S_TContactMessage::ChildFromByte(const C_TByteArray& data, int position)

@@ -13,8 +13,5 @@ S_TContactStatus::S_TContactStatus()
 
 QString S_TContactStatus::ToString()
 {
-    return QStringLiteral("CONTACT_STATUS uid ")
-           + Hex(m_uid)
-           + QStringLiteral(", status ")
-           + Dec(m_status);
+    return QStringLiteral("CONTACT_STATUS uid ") + Hex(m_uid) + QStringLiteral(", status ") + Dec(m_status);
 }

@@ -13,9 +13,6 @@ S_TDeleteResourceData::S_TDeleteResourceData()
 
 QString S_TDeleteResourceData::ToString()
 {
-    return QStringLiteral("DELETE_RESOURCE_DATA m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(" m_cause(")
-           + Dec(m_cause)
+    return QStringLiteral("DELETE_RESOURCE_DATA m_resID(") + Dec(m_resID) + QStringLiteral(" m_cause(") + Dec(m_cause)
            + QStringLiteral(") ");
 }

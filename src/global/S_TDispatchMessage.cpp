@@ -14,8 +14,6 @@ S_TDispatchMessage::S_TDispatchMessage()
 
 QString S_TDispatchMessage::ToString()
 {
-    return QStringLiteral("DISPATCH_MESSAGE m_messageID(")
-           + Dec(m_messageID)
-           + QStringLiteral(") ")
+    return QStringLiteral("DISPATCH_MESSAGE m_messageID(") + Dec(m_messageID) + QStringLiteral(") ")
            + S_TBuffMessage::ToString();
 }

@@ -13,6 +13,5 @@ S_TDummy::S_TDummy()
 
 QString S_TDummy::ToString()
 {
-    return QStringLiteral("DUMMY")
-           + Field("dummy", Hex(dummy));
+    return QStringLiteral("DUMMY") + Field("dummy", Hex(dummy));
 }

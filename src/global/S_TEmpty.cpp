@@ -1,6 +1,7 @@
 #include "global/S_TEmpty.h"
 
-S_TEmpty::S_TEmpty() : S_TRecord(MSG_EMPTY)
+S_TEmpty::S_TEmpty()
+    : S_TRecord(MSG_EMPTY)
 {
 }
 

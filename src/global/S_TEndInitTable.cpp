@@ -1,6 +1,7 @@
 #include "global/S_TEndInitTable.h"
 
-S_TEndInitTable::S_TEndInitTable() : S_TRecord(MSG_END_INIT_TABLE)
+S_TEndInitTable::S_TEndInitTable()
+    : S_TRecord(MSG_END_INIT_TABLE)
 {
 }
 

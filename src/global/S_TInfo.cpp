@@ -12,8 +12,6 @@ S_TInfo::S_TInfo()
 
 QString S_TInfo::ToString()
 {
-    return QStringLiteral("INFO")
-           + Field("m_intInfo", Dec(m_intInfo))
-           + Field("m_stringInfo", m_stringInfo)
+    return QStringLiteral("INFO") + Field("m_intInfo", Dec(m_intInfo)) + Field("m_stringInfo", m_stringInfo)
            + QLatin1Char(' ');
 }

@@ -7,8 +7,7 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 std::function<I_TSerialize*()>& ItemFactory()
 {
     static std::function<I_TSerialize*()> factory;
@@ -52,9 +51,9 @@ unsigned int S_TItemMessage::GetMessageSize()
 
 QString S_TItemMessage::ItemText() const
 {
-    return QStringLiteral("-ITEM_MESSAGE m_sizeCompute(") + (m_sizeCompute ? QLatin1Char('1') : QLatin1Char('0')) +
-           QStringLiteral(") m_mustDelete(") + (m_mustDelete ? QLatin1Char('1') : QLatin1Char('0')) +
-           QStringLiteral(") ");
+    return QStringLiteral("-ITEM_MESSAGE m_sizeCompute(") + (m_sizeCompute ? QLatin1Char('1') : QLatin1Char('0'))
+           + QStringLiteral(") m_mustDelete(") + (m_mustDelete ? QLatin1Char('1') : QLatin1Char('0'))
+           + QStringLiteral(") ");
 }
 
 QString S_TItemMessage::ToString()

@@ -1,6 +1,5 @@
 #include "global/S_TLimitBPEmiter.h"
 
-
 S_TLimitBPEmiter::S_TLimitBPEmiter()
     : S_TRecord(MSG_LIMIT_BPEMITER)
     , m_targetBP(-1.0)
@@ -9,7 +8,5 @@ S_TLimitBPEmiter::S_TLimitBPEmiter()
 
 QString S_TLimitBPEmiter::ToString()
 {
-    return QStringLiteral("LIMIT_BPEMITER m_targetBP(")
-           + QString::number(m_targetBP, 'g', 6)
-           + QStringLiteral(") ");
+    return QStringLiteral("LIMIT_BPEMITER m_targetBP(") + QString::number(m_targetBP, 'g', 6) + QStringLiteral(") ");
 }

@@ -13,6 +13,5 @@ S_TLogicalFrameAck::S_TLogicalFrameAck()
 
 QString S_TLogicalFrameAck::ToString()
 {
-    return QStringLiteral("LOGICAL_FRAME_ACK")
-           + Field("logical_frame_id", Hex(logical_frame_id));
+    return QStringLiteral("LOGICAL_FRAME_ACK") + Field("logical_frame_id", Hex(logical_frame_id));
 }

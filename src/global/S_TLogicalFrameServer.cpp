@@ -7,8 +7,7 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 std::function<I_TLogicalFrame*()>& FrameFactory()
 {
     static std::function<I_TLogicalFrame*()> factory;
@@ -47,8 +46,8 @@ unsigned int S_TLogicalFrameServer::GetMessageSize()
 
 QString S_TLogicalFrameServer::ToString()
 {
-    return QStringLiteral("LOGICAL_FRAME_SERVER frameID 0x") +
-           (m_frame ? QString::number(m_frame->GetID(), 16) : QStringLiteral("?"));
+    return QStringLiteral("LOGICAL_FRAME_SERVER frameID 0x")
+           + (m_frame ? QString::number(m_frame->GetID(), 16) : QStringLiteral("?"));
 }
 
 int S_TLogicalFrameServer::ChildFromByte(const C_TByteArray& data, int position)

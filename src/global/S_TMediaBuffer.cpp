@@ -22,9 +22,9 @@ S_TMediaBuffer::~S_TMediaBuffer() = default;
 
 QString S_TMediaBuffer::ToString()
 {
-    return QLatin1String(m_name) + QStringLiteral(" m_sessionId(") + QString::number(m_sessionId) +
-           QStringLiteral(") m_counter(") + QString::number(m_counter) + QStringLiteral(") ") +
-           QLatin1String(m_sizeLabel) + QLatin1Char('(') + QString::number(m_plainSize) + QStringLiteral(") ");
+    return QLatin1String(m_name) + QStringLiteral(" m_sessionId(") + QString::number(m_sessionId)
+           + QStringLiteral(") m_counter(") + QString::number(m_counter) + QStringLiteral(") ")
+           + QLatin1String(m_sizeLabel) + QLatin1Char('(') + QString::number(m_plainSize) + QStringLiteral(") ");
 }
 
 void S_TMediaBuffer::AttachPlain(unsigned char* bytes, unsigned short size)
@@ -102,9 +102,9 @@ int S_TMediaBuffer::ChildFromByte(const C_TByteArray& data, int position)
 unsigned int S_TMediaBuffer::ChildToByte(C_TByteArray& data)
 {
     if (static_cast<unsigned int>(m_rtpHeader.size()) != m_rtpHeaderSize) {
-        LOG_ERROR(QStringLiteral("S_TMediaBuffer::ChildToByte > RTP header of ") + QString::number(m_rtpHeader.size()) +
-                  QStringLiteral(" bytes instead of ") + QString::number(m_rtpHeaderSize) +
-                  QStringLiteral(", record not sent"));
+        LOG_ERROR(QStringLiteral("S_TMediaBuffer::ChildToByte > RTP header of ") + QString::number(m_rtpHeader.size())
+                  + QStringLiteral(" bytes instead of ") + QString::number(m_rtpHeaderSize)
+                  + QStringLiteral(", record not sent"));
         return 0;
     }
     if (m_plain && !m_cryptedBy) {

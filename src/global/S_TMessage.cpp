@@ -13,8 +13,7 @@
 #include "utils/C_TInstanceCounter.h"
 #include "utils/LogMacros.h"
 
-namespace
-{
+namespace {
 
 std::atomic<unsigned int> g_maxRecordSize{C_TConstants::kDefaultMaxRecordSize};
 
@@ -42,14 +41,14 @@ unsigned short ReadU16(const char* bytes)
 unsigned int ReadU32(const char* bytes)
 {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<unsigned int>(b[0]) | (static_cast<unsigned int>(b[1]) << 8) |
-           (static_cast<unsigned int>(b[2]) << 16) | (static_cast<unsigned int>(b[3]) << 24);
+    return static_cast<unsigned int>(b[0]) | (static_cast<unsigned int>(b[1]) << 8)
+           | (static_cast<unsigned int>(b[2]) << 16) | (static_cast<unsigned int>(b[3]) << 24);
 }
 
 unsigned long long ReadU64(const char* bytes)
 {
-    return static_cast<unsigned long long>(ReadU32(bytes)) |
-           (static_cast<unsigned long long>(ReadU32(bytes + 4)) << 32);
+    return static_cast<unsigned long long>(ReadU32(bytes))
+           | (static_cast<unsigned long long>(ReadU32(bytes + 4)) << 32);
 }
 
 C_TCryptoXOR32 ScramblerFor(unsigned short messageKey)
@@ -83,15 +82,15 @@ unsigned short DrawMessageKey()
 } // namespace
 
 S_TMessage::S_TMessage(unsigned short id)
-    : m_id(id),
-      m_size(HeaderSize),
-      m_marker(C_TConstants::kProtocolMarker),
-      m_key(DrawMessageKey()),
-      m_sender(0),
-      m_deliveryFilter(DeliverAll),
-      m_aes(DefaultAes()),
-      m_builtSize(HeaderSize),
-      m_readFromWire(false)
+    : m_id(id)
+    , m_size(HeaderSize)
+    , m_marker(C_TConstants::kProtocolMarker)
+    , m_key(DrawMessageKey())
+    , m_sender(0)
+    , m_deliveryFilter(DeliverAll)
+    , m_aes(DefaultAes())
+    , m_builtSize(HeaderSize)
+    , m_readFromWire(false)
 {
     RecordCounter().New();
 }
@@ -137,10 +136,8 @@ bool S_TMessage::IsCrypted(unsigned short id)
     case MSG_SOUND_BUFFER:
     case MSG_VIDEO_BUFFER:
     case MSG_UDP_KEEP_ALIVE:
-    case MSG_UDP_ACK:
-        return false;
-    default:
-        return true;
+    case MSG_UDP_ACK: return false;
+    default: return true;
     }
 }
 
@@ -154,8 +151,8 @@ C_TByteArray S_TMessage::ToByte()
 {
     const unsigned int size = GetMessageSize();
     if (size < HeaderSize || size > 0x7FFFFFFFu - TrailerSize) {
-        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() invalid size ") + QString::number(size) +
-                  QStringLiteral(" ID : ") + QString::number(m_id));
+        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() invalid size ") + QString::number(size)
+                  + QStringLiteral(" ID : ") + QString::number(m_id));
         return C_TByteArray();
     }
     C_TByteArray bytes(static_cast<int>(size + TrailerSize), '\0');
@@ -169,9 +166,9 @@ C_TByteArray S_TMessage::ToByte()
     C_TByteArrayCursor::Store(out + size, C_TConstants::kProtocolTrailer);
     const unsigned int end = ChildToByte(bytes);
     if (end != size) {
-        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() payload size mismatch ID : ") + QString::number(m_id) +
-                  QStringLiteral(" size ") + QString::number(size) + QStringLiteral(" written ") +
-                  QString::number(end));
+        LOG_ERROR(QStringLiteral("S_TMessage::ToByte() payload size mismatch ID : ") + QString::number(m_id)
+                  + QStringLiteral(" size ") + QString::number(size) + QStringLiteral(" written ")
+                  + QString::number(end));
         return C_TByteArray();
     }
 
@@ -206,9 +203,9 @@ bool S_TMessage::ReadPayload(const C_TByteArray& data, int start, int position, 
     const int size = end - start;
     const int reached = ChildFromRange(data, start, position, end);
     if (reached < position || reached > size) {
-        LOG_ERROR(QStringLiteral("S_TMessage::FromByte payload invalid ID : ") + QString::number(m_id) +
-                  QStringLiteral(" expected end ") + QString::number(size) + QStringLiteral(" read ") +
-                  QString::number(reached));
+        LOG_ERROR(QStringLiteral("S_TMessage::FromByte payload invalid ID : ") + QString::number(m_id)
+                  + QStringLiteral(" expected end ") + QString::number(size) + QStringLiteral(" read ")
+                  + QString::number(reached));
         return false;
     }
     if (reached < size) {
@@ -217,9 +214,9 @@ bool S_TMessage::ReadPayload(const C_TByteArray& data, int start, int position, 
         const unsigned int ignored = static_cast<unsigned int>(size - reached);
         g_ignoredTrailingBytes.fetch_add(ignored, std::memory_order_relaxed);
         if (FirstTrailingBytesOf(m_id))
-            LOG_WARNING(QStringLiteral("S_TMessage::FromByte ignored ") + QString::number(ignored) +
-                        QStringLiteral(" bytes behind the payload of ID : ") + QString::number(m_id) +
-                        QStringLiteral(" (logged once per id)"));
+            LOG_WARNING(QStringLiteral("S_TMessage::FromByte ignored ") + QString::number(ignored)
+                        + QStringLiteral(" bytes behind the payload of ID : ") + QString::number(m_id)
+                        + QStringLiteral(" (logged once per id)"));
     }
     return true;
 }
@@ -253,8 +250,8 @@ bool S_TMessage::FromByte(const C_TByteArray& data, int position)
     if (m_aes && m_aes->HasKey() && IsCrypted(m_id)) {
         const unsigned int cipherLength = total - ClearHeaderSize;
         if (cipherLength % 16 != 0) {
-            LOG_ERROR(QStringLiteral("S_TMessage::FromByte enciphered body of ") + QString::number(cipherLength) +
-                      QStringLiteral(" bytes."));
+            LOG_ERROR(QStringLiteral("S_TMessage::FromByte enciphered body of ") + QString::number(cipherLength)
+                      + QStringLiteral(" bytes."));
             return false;
         }
         C_TByteArray plain;
@@ -295,8 +292,8 @@ S_TMessage::eReadResult S_TMessage::CheckAt(C_TByteArray& buffer, int& offset, b
     // A complete record is unscrambled where it lies, once: the reader goes on
     // from there. Otherwise only a copy of the header is, so polling an
     // incomplete record costs the same whatever its length.
-    const bool whole = unscramble && total >= kMinRecordSize && total <= MaxRecordSize() &&
-                       total <= static_cast<unsigned int>(available);
+    const bool whole = unscramble && total >= kMinRecordSize && total <= MaxRecordSize()
+                       && total <= static_cast<unsigned int>(available);
     char copy[HeaderSize];
     char* header = record;
     if (!whole) {
@@ -365,8 +362,8 @@ S_TMessage::eReadResult S_TMessage::ReadFromByte(C_TByteArray& buffer, int& offs
     // The record at offset is complete and already unscrambled.
     const char* bytes = buffer.constData() + offset;
     const unsigned int total = ReadU32(bytes);
-    LOG3(QStringLiteral(" S_TMessage::ReadFromByte() data.size = ") + QString::number(buffer.size() - offset) +
-         QStringLiteral(" read size of message : ") + QString::number(total));
+    LOG3(QStringLiteral(" S_TMessage::ReadFromByte() data.size = ") + QString::number(buffer.size() - offset)
+         + QStringLiteral(" read size of message : ") + QString::number(total));
 
     const unsigned short id = ReadU16(bytes + 6);
     std::unique_ptr<S_TMessage> record(CreateMessageFromId(id));

@@ -88,8 +88,7 @@
 
 #include <type_traits>
 
-namespace
-{
+namespace {
 // A record of the class for the id: classes shared by several ids take it.
 template <typename T>
 S_TMessage* MakeRecord(unsigned short id)
@@ -104,12 +103,10 @@ S_TMessage* MakeRecord(unsigned short id)
 S_TMessage* S_TMessage::CreateMessageFromId(unsigned short id)
 {
     switch (id) {
-#define CORVALE_RECORD_ID_CASE(name, value, record) \
-    case name:                                      \
-        return MakeRecord<record>(id);
+#define CORVALE_RECORD_ID_CASE(name, value, record)                                                                    \
+    case name: return MakeRecord<record>(id);
         CORVALE_RECORD_IDS(CORVALE_RECORD_ID_CASE)
 #undef CORVALE_RECORD_ID_CASE
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }

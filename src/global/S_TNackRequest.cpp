@@ -16,8 +16,8 @@ unsigned int S_TNackRequest::GetMessageSize()
 
 QString S_TNackRequest::ToString()
 {
-    return QStringLiteral("NACK_REQUEST FROM SRC : ") + QString::number(m_source) + QStringLiteral(" m_samplesSize(") +
-           QString::number(m_samples.size()) + QStringLiteral(") ");
+    return QStringLiteral("NACK_REQUEST FROM SRC : ") + QString::number(m_source) + QStringLiteral(" m_samplesSize(")
+           + QString::number(m_samples.size()) + QStringLiteral(") ");
 }
 
 int S_TNackRequest::ChildFromByte(const C_TByteArray& data, int position)

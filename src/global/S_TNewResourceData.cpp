@@ -14,13 +14,7 @@ S_TNewResourceData::S_TNewResourceData()
 
 QString S_TNewResourceData::ToString()
 {
-    return QStringLiteral("NEW_RESOURCE_DATA m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(" m_type(")
-           + Dec(m_type)
-           + QStringLiteral(") m_dataSize(")
-           + Dec(m_dataSize)
-           + QStringLiteral(") m_md5(")
-           + QString::fromLatin1(m_md5.toHex())
-           + QStringLiteral(") ");
+    return QStringLiteral("NEW_RESOURCE_DATA m_resID(") + Dec(m_resID) + QStringLiteral(" m_type(") + Dec(m_type)
+           + QStringLiteral(") m_dataSize(") + Dec(m_dataSize) + QStringLiteral(") m_md5(")
+           + QString::fromLatin1(m_md5.toHex()) + QStringLiteral(") ");
 }

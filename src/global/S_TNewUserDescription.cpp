@@ -18,13 +18,8 @@ S_TNewUserDescription::S_TNewUserDescription()
 
 QString S_TNewUserDescription::ToString()
 {
-    return QStringLiteral("NEW_USER_DESCRIPTION")
-           + Field("session_id", Hex(session_id))
-           + Field("m_user_ids", Hex(m_user_ids))
-           + Field("m_user_bot", Dec(m_user_bot))
-           + Field("m_user_is_device", Dec(m_user_is_device))
-           + Field("m_user_guest", Dec(m_user_guest))
-           + Field("name", name)
-           + Field("contact", contact)
-           + Field("slot", Dec(slot));
+    return QStringLiteral("NEW_USER_DESCRIPTION") + Field("session_id", Hex(session_id))
+           + Field("m_user_ids", Hex(m_user_ids)) + Field("m_user_bot", Dec(m_user_bot))
+           + Field("m_user_is_device", Dec(m_user_is_device)) + Field("m_user_guest", Dec(m_user_guest))
+           + Field("name", name) + Field("contact", contact) + Field("slot", Dec(slot));
 }

@@ -1,6 +1,7 @@
 #include "global/S_TPing.h"
 
-S_TPing::S_TPing() : S_TRecord(MSG_PING)
+S_TPing::S_TPing()
+    : S_TRecord(MSG_PING)
 {
 }
 

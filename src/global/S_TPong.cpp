@@ -1,6 +1,7 @@
 #include "global/S_TPong.h"
 
-S_TPong::S_TPong() : S_TRecord(MSG_PONG)
+S_TPong::S_TPong()
+    : S_TRecord(MSG_PONG)
 {
 }
 

@@ -12,7 +12,5 @@ S_TReceiveTexture::S_TReceiveTexture()
 
 QString S_TReceiveTexture::ToString()
 {
-    return QStringLiteral("RECEIVE_TEXTURE m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(") ");
+    return QStringLiteral("RECEIVE_TEXTURE m_resID(") + Dec(m_resID) + QStringLiteral(") ");
 }

@@ -41,8 +41,9 @@ public:
     // record declared by its field list reads only through it.
     int ChildFromRange(const C_TByteArray& data, int start, int position, int end) override
     {
-        static_assert(std::is_same<decltype(&Derived::ChildFromByte), int (S_TRecord::*)(const C_TByteArray&, int)>::value,
-                      "a record with a field list reads its payload through Fields");
+        static_assert(
+            std::is_same<decltype(&Derived::ChildFromByte), int (S_TRecord::*)(const C_TByteArray&, int)>::value,
+            "a record with a field list reads its payload through Fields");
         C_TRecordReader reader(data, static_cast<unsigned int>(start + position), static_cast<unsigned int>(end));
         Self().Fields(reader);
         return reader.Ok() ? static_cast<int>(reader.Position()) - start : -1;

@@ -12,6 +12,5 @@ S_TRemoveContact::S_TRemoveContact()
 
 QString S_TRemoveContact::ToString()
 {
-    return QStringLiteral("REMOVE_CONTACT ")
-           + Hex(m_uid);
+    return QStringLiteral("REMOVE_CONTACT ") + Hex(m_uid);
 }

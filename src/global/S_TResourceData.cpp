@@ -13,8 +13,5 @@ S_TResourceData::S_TResourceData()
 
 QString S_TResourceData::ToString()
 {
-    return QStringLiteral("RESOURCE_DATA m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(") ")
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("RESOURCE_DATA m_resID(") + Dec(m_resID) + QStringLiteral(") ") + S_TBuffMessage::ToString();
 }

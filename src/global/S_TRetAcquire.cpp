@@ -13,10 +13,6 @@ S_TRetAcquire::S_TRetAcquire()
 
 QString S_TRetAcquire::ToString()
 {
-    return QStringLiteral("RET_ACQUIRE m_OK(")
-           + Dec(m_OK)
-           + QStringLiteral(") ")
-           + ItemIds(m_itemsID)
-           + QLatin1Char(' ')
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("RET_ACQUIRE m_OK(") + Dec(m_OK) + QStringLiteral(") ") + ItemIds(m_itemsID)
+           + QLatin1Char(' ') + S_TBuffMessage::ToString();
 }

@@ -12,7 +12,5 @@ S_TRetLock::S_TRetLock()
 
 QString S_TRetLock::ToString()
 {
-    return QStringLiteral("S_TRetLock m_itemID(")
-           + Dec(m_itemID)
-           + QStringLiteral(") ");
+    return QStringLiteral("S_TRetLock m_itemID(") + Dec(m_itemID) + QStringLiteral(") ");
 }

@@ -12,8 +12,5 @@ S_TRetRelease::S_TRetRelease()
 
 QString S_TRetRelease::ToString()
 {
-    return QStringLiteral("RET_RELEASE m_itemID(")
-           + Dec(m_itemID)
-           + QStringLiteral(") ")
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("RET_RELEASE m_itemID(") + Dec(m_itemID) + QStringLiteral(") ") + S_TBuffMessage::ToString();
 }

@@ -13,9 +13,6 @@ S_TRetRemoveItem::S_TRetRemoveItem(unsigned short id)
 
 QString S_TRetRemoveItem::ToString()
 {
-    return QStringLiteral("ASK_REMOVE_ITEM m_itemID(")
-           + Dec(m_itemID)
-           + QStringLiteral(") OK(")
-           + Dec(m_itemID)
+    return QStringLiteral("ASK_REMOVE_ITEM m_itemID(") + Dec(m_itemID) + QStringLiteral(") OK(") + Dec(m_itemID)
            + QStringLiteral(") ");
 }

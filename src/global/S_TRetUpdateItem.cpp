@@ -18,8 +18,5 @@ S_TRetUpdateItem::S_TRetUpdateItem(unsigned short id)
 
 QString S_TRetUpdateItem::ToString()
 {
-    return QStringLiteral("RET_UPDATE_ITEM m_itemID(")
-           + Dec(m_itemID)
-           + QLatin1Char(')')
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("RET_UPDATE_ITEM m_itemID(") + Dec(m_itemID) + QLatin1Char(')') + S_TBuffMessage::ToString();
 }

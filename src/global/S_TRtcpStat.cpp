@@ -15,9 +15,6 @@ S_TRtcpStat::S_TRtcpStat()
 
 QString S_TRtcpStat::ToString()
 {
-    return QStringLiteral("RTCP_STAT m_cumulative_lost(")
-           + Dec(m_cumulative_lost)
-           + QStringLiteral(") m_jitter(")
-           + Dec(m_jitter)
-           + QStringLiteral(") ");
+    return QStringLiteral("RTCP_STAT m_cumulative_lost(") + Dec(m_cumulative_lost) + QStringLiteral(") m_jitter(")
+           + Dec(m_jitter) + QStringLiteral(") ");
 }

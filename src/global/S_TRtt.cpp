@@ -17,13 +17,7 @@ S_TRtt::S_TRtt()
 
 QString S_TRtt::ToString()
 {
-    return QStringLiteral("RTT m_timeBetweenTwoMessage(")
-           + Dec(m_timeBetweenTwoMessage)
-           + QStringLiteral(") m_packet_size(")
-           + Dec(m_packet_size)
-           + QStringLiteral(") m_ack (")
-           + TrueFalse(m_ack)
-           + QStringLiteral(") counter (")
-           + Dec(counter)
-           + QStringLiteral(") ");
+    return QStringLiteral("RTT m_timeBetweenTwoMessage(") + Dec(m_timeBetweenTwoMessage)
+           + QStringLiteral(") m_packet_size(") + Dec(m_packet_size) + QStringLiteral(") m_ack (") + TrueFalse(m_ack)
+           + QStringLiteral(") counter (") + Dec(counter) + QStringLiteral(") ");
 }

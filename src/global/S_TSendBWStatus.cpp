@@ -12,6 +12,6 @@ S_TSendBWStatus::S_TSendBWStatus()
 
 QString S_TSendBWStatus::ToString()
 {
-    return QStringLiteral("SEND_MY_BW_STATUS m_fullTcp(") + (m_fullTcp ? QLatin1Char('1') : QLatin1Char('0')) +
-           QStringLiteral(") ");
+    return QStringLiteral("SEND_MY_BW_STATUS m_fullTcp(") + (m_fullTcp ? QLatin1Char('1') : QLatin1Char('0'))
+           + QStringLiteral(") ");
 }

@@ -14,9 +14,7 @@ S_TServerAskConnect::S_TServerAskConnect()
 
 QString S_TServerAskConnect::ToString()
 {
-    return QStringLiteral("SERVER_ASK_CONNECT")
-           + Field("m_tokenBO", MaskSecret(m_tokenBO))
+    return QStringLiteral("SERVER_ASK_CONNECT") + Field("m_tokenBO", MaskSecret(m_tokenBO))
            + Field("m_authorization", MaskSecret(m_authorization))
-           + Field("m_roomPwd", MaskSecret(QString::fromUtf8(m_roomPwd)))
-           + QLatin1Char(' ');
+           + Field("m_roomPwd", MaskSecret(QString::fromUtf8(m_roomPwd))) + QLatin1Char(' ');
 }

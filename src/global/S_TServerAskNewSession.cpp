@@ -13,8 +13,6 @@ S_TServerAskNewSession::S_TServerAskNewSession()
 
 QString S_TServerAskNewSession::ToString()
 {
-    return QStringLiteral("SERVER_ASK_NEW_SESSION")
-           + Field("m_room_ID", Dec(m_room_ID))
-           + Field("m_session_ID", Dec(m_session_ID))
-           + QLatin1Char(' ');
+    return QStringLiteral("SERVER_ASK_NEW_SESSION") + Field("m_room_ID", Dec(m_room_ID))
+           + Field("m_session_ID", Dec(m_session_ID)) + QLatin1Char(' ');
 }

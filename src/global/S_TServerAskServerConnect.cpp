@@ -13,9 +13,6 @@ S_TServerAskServerConnect::S_TServerAskServerConnect()
 
 QString S_TServerAskServerConnect::ToString()
 {
-    return QStringLiteral("SERVER_ASK_SERVER_CONNECT")
-           + Field("m_tokenBO", MaskSecret(m_tokenBO))
-           + Field("m_ip", m_ip)
-           + Field("m_port", Dec(m_port))
-           + QLatin1Char(' ');
+    return QStringLiteral("SERVER_ASK_SERVER_CONNECT") + Field("m_tokenBO", MaskSecret(m_tokenBO)) + Field("m_ip", m_ip)
+           + Field("m_port", Dec(m_port)) + QLatin1Char(' ');
 }

@@ -13,8 +13,6 @@ S_TServerConnect::S_TServerConnect()
 
 QString S_TServerConnect::ToString()
 {
-    return QStringLiteral("SERVER_CONNECT")
-           + Field("m_error_id", Dec(m_error_id))
-           + Field("m_authorization", MaskSecret(m_authorization))
-           + QLatin1Char(' ');
+    return QStringLiteral("SERVER_CONNECT") + Field("m_error_id", Dec(m_error_id))
+           + Field("m_authorization", MaskSecret(m_authorization)) + QLatin1Char(' ');
 }

@@ -13,7 +13,5 @@ S_TServerRemoveSession::S_TServerRemoveSession()
 
 QString S_TServerRemoveSession::ToString()
 {
-    return QStringLiteral("SERVER_REMOVE_SESSION")
-           + Field("m_session_ID", Dec(m_session_ID))
-           + QLatin1Char(' ');
+    return QStringLiteral("SERVER_REMOVE_SESSION") + Field("m_session_ID", Dec(m_session_ID)) + QLatin1Char(' ');
 }

@@ -14,9 +14,6 @@ S_TServerRetNewSession::S_TServerRetNewSession()
 
 QString S_TServerRetNewSession::ToString()
 {
-    return QStringLiteral("SERVER_RET_NEW_SESSION")
-           + Field("m_room_ID", Dec(m_room_ID))
-           + Field("m_session_ID", Dec(m_session_ID))
-           + Field("result", Dec(result))
-           + QLatin1Char(' ');
+    return QStringLiteral("SERVER_RET_NEW_SESSION") + Field("m_room_ID", Dec(m_room_ID))
+           + Field("m_session_ID", Dec(m_session_ID)) + Field("result", Dec(result)) + QLatin1Char(' ');
 }

@@ -14,8 +14,6 @@ S_TSessionAllowUser::S_TSessionAllowUser()
 
 QString S_TSessionAllowUser::ToString()
 {
-    return QStringLiteral("ALLOW_USER_ENTER")
-           + Field("session_id", Hex(session_id))
-           + Field("user_id", Hex(user_id))
+    return QStringLiteral("ALLOW_USER_ENTER") + Field("session_id", Hex(session_id)) + Field("user_id", Hex(user_id))
            + Field("answer", Dec(answer));
 }

@@ -13,6 +13,5 @@ S_TSessionAskDescription::S_TSessionAskDescription()
 
 QString S_TSessionAskDescription::ToString()
 {
-    return QStringLiteral("SESSION_ASK_DESCRIPTION")
-           + Field("session_id", Hex(session_id));
+    return QStringLiteral("SESSION_ASK_DESCRIPTION") + Field("session_id", Hex(session_id));
 }

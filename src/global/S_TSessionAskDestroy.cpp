@@ -14,7 +14,5 @@ S_TSessionAskDestroy::S_TSessionAskDestroy()
 
 QString S_TSessionAskDestroy::ToString()
 {
-    return QStringLiteral("SESSION_ASK_DESTROY")
-           + Field("session_id", Hex(session_id))
-           + Field("m_info", Hex(m_info));
+    return QStringLiteral("SESSION_ASK_DESTROY") + Field("session_id", Hex(session_id)) + Field("m_info", Hex(m_info));
 }

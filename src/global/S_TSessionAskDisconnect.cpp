@@ -14,7 +14,5 @@ S_TSessionAskDisconnect::S_TSessionAskDisconnect()
 
 QString S_TSessionAskDisconnect::ToString()
 {
-    return QStringLiteral("SESSION_ASK_DISCONNECT")
-           + Field("session_id", Hex(session_id))
-           + Field("info", Dec(info));
+    return QStringLiteral("SESSION_ASK_DISCONNECT") + Field("session_id", Hex(session_id)) + Field("info", Dec(info));
 }

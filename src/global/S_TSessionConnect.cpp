@@ -15,8 +15,6 @@ S_TSessionConnect::S_TSessionConnect()
 
 QString S_TSessionConnect::ToString()
 {
-    return QStringLiteral("SESSION_CONNECT")
-           + Field("session_id", Hex(session_id))
-           + Field("error_id", Hex(error_id))
+    return QStringLiteral("SESSION_CONNECT") + Field("session_id", Hex(session_id)) + Field("error_id", Hex(error_id))
            + Field("slot_id", Dec(slot_id));
 }

@@ -13,6 +13,5 @@ S_TSessionCreate::S_TSessionCreate()
 
 QString S_TSessionCreate::ToString()
 {
-    return QStringLiteral("SESSION_CREATE")
-           + Field("session_id", Hex(session_id));
+    return QStringLiteral("SESSION_CREATE") + Field("session_id", Hex(session_id));
 }

@@ -27,14 +27,8 @@ S_TSessionDescription::S_TSessionDescription()
 
 QString S_TSessionDescription::ToString()
 {
-    return QStringLiteral("SESSION_DESCRIPTION")
-           + Field("session_id", Hex(session_id))
-           + Field("owner_id", Hex(owner_id))
-           + Field("name", name)
-           + Field("max_user", Dec(max_user))
-           + Field("nb_user", Dec(nb_user))
-           + Field("created_time", Hex(created_time))
-           + Field("duration", Dec(duration))
-           + Field("open", Dec(open))
-           + Field("m_permanent", Dec(m_permanent));
+    return QStringLiteral("SESSION_DESCRIPTION") + Field("session_id", Hex(session_id))
+           + Field("owner_id", Hex(owner_id)) + Field("name", name) + Field("max_user", Dec(max_user))
+           + Field("nb_user", Dec(nb_user)) + Field("created_time", Hex(created_time))
+           + Field("duration", Dec(duration)) + Field("open", Dec(open)) + Field("m_permanent", Dec(m_permanent));
 }

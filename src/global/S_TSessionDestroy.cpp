@@ -13,6 +13,5 @@ S_TSessionDestroy::S_TSessionDestroy()
 
 QString S_TSessionDestroy::ToString()
 {
-    return QStringLiteral("SESSION_DESTROY")
-           + Field("session_id", Hex(session_id));
+    return QStringLiteral("SESSION_DESTROY") + Field("session_id", Hex(session_id));
 }

@@ -14,7 +14,5 @@ S_TSessionDisconnect::S_TSessionDisconnect()
 
 QString S_TSessionDisconnect::ToString()
 {
-    return QStringLiteral("SESSION_DISCONNECT")
-           + Field("session_id", Hex(session_id))
-           + Field("info", Dec(info));
+    return QStringLiteral("SESSION_DISCONNECT") + Field("session_id", Hex(session_id)) + Field("info", Dec(info));
 }

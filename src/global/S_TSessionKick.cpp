@@ -13,6 +13,5 @@ S_TSessionKick::S_TSessionKick()
 
 QString S_TSessionKick::ToString()
 {
-    return QStringLiteral("SESSION_KICK_BY_MASTER")
-           + Field("m_uidToKick", Hex(m_uidToKick));
+    return QStringLiteral("SESSION_KICK_BY_MASTER") + Field("m_uidToKick", Hex(m_uidToKick));
 }

@@ -19,12 +19,9 @@ S_TSessionUpdateByMaster::S_TSessionUpdateByMaster()
 
 QString S_TSessionUpdateByMaster::ToString()
 {
-    return QStringLiteral("SESSION_UPDATE_BY_MASTER")
-           + Field("m_uidToViewFollow", Hex(m_uidToViewFollow))
+    return QStringLiteral("SESSION_UPDATE_BY_MASTER") + Field("m_uidToViewFollow", Hex(m_uidToViewFollow))
            + Field("m_uidToMediaFollow", Hex(m_uidToMediaFollow))
-           + Field("m_uidMediaFollowGiven", Hex(m_uidMediaFollowGiven))
-           + Field("m_roomOpen", Hex(m_roomOpen))
-           + Field("m_roomPwdLock", Hex(m_roomPwdLock))
-           + Field("m_roomConfidential", Hex(m_roomConfidential))
+           + Field("m_uidMediaFollowGiven", Hex(m_uidMediaFollowGiven)) + Field("m_roomOpen", Hex(m_roomOpen))
+           + Field("m_roomPwdLock", Hex(m_roomPwdLock)) + Field("m_roomConfidential", Hex(m_roomConfidential))
            + Field("m_session_max_client", Dec(m_session_max_client));
 }

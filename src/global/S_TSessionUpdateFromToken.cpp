@@ -9,6 +9,5 @@ S_TSessionUpdateFromToken::S_TSessionUpdateFromToken()
 
 QString S_TSessionUpdateFromToken::ToString()
 {
-    return QStringLiteral("SESSION_UPDATE client_token ")
-           + MaskSecret(client_token);
+    return QStringLiteral("SESSION_UPDATE client_token ") + MaskSecret(client_token);
 }

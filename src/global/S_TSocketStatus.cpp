@@ -17,8 +17,6 @@ S_TSocketStatus::S_TSocketStatus()
 
 QString S_TSocketStatus::ToString()
 {
-    return QStringLiteral("SOCKET_STATUS")
-           + Field("socket_status", Dec(socket_status))
-           + Field("socket_ipv4", IPV4IntToString(socket_ipv4))
-           + Field("socket_port", Dec(socket_port));
+    return QStringLiteral("SOCKET_STATUS") + Field("socket_status", Dec(socket_status))
+           + Field("socket_ipv4", IPV4IntToString(socket_ipv4)) + Field("socket_port", Dec(socket_port));
 }

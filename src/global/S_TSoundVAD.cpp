@@ -1,6 +1,5 @@
 #include "global/S_TSoundVAD.h"
 
-
 S_TSoundVAD::S_TSoundVAD()
     : S_TRecord(MSG_SOUND_VAD)
 {

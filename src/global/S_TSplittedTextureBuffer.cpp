@@ -3,8 +3,7 @@
 #include "global/C_TRecordReader.h"
 #include "global/C_TRecordWriter.h"
 
-namespace
-{
+namespace {
 // Format, index and the u32 length of the tile's bytes.
 constexpr unsigned int kPartHead = 7;
 } // namespace
@@ -29,10 +28,10 @@ unsigned int S_TSplittedTextureBuffer::GetMessageSize()
 
 QString S_TSplittedTextureBuffer::ToString()
 {
-    return QStringLiteral("SPLITTED_TEXTURE_BUFFER m_resID(") + QString::number(m_resID) + QStringLiteral(" width : ") +
-           QString::number(m_width) + QStringLiteral(" height : ") + QString::number(m_height) +
-           QStringLiteral(" splitSize : ") + QString::number(m_splitSize) + QStringLiteral(" count : ") +
-           QString::number(m_parts.size());
+    return QStringLiteral("SPLITTED_TEXTURE_BUFFER m_resID(") + QString::number(m_resID) + QStringLiteral(" width : ")
+           + QString::number(m_width) + QStringLiteral(" height : ") + QString::number(m_height)
+           + QStringLiteral(" splitSize : ") + QString::number(m_splitSize) + QStringLiteral(" count : ")
+           + QString::number(m_parts.size());
 }
 
 int S_TSplittedTextureBuffer::ChildFromByte(const C_TByteArray& data, int position)

@@ -14,10 +14,6 @@ S_TTextureBuffer::S_TTextureBuffer()
 
 QString S_TTextureBuffer::ToString()
 {
-    return QStringLiteral("TEXTURE_BUFFER m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(") m_fullRes(")
-           + Dec(m_fullRes)
-           + QStringLiteral(") ")
-           + S_TBuffMessage::ToString();
+    return QStringLiteral("TEXTURE_BUFFER m_resID(") + Dec(m_resID) + QStringLiteral(") m_fullRes(") + Dec(m_fullRes)
+           + QStringLiteral(") ") + S_TBuffMessage::ToString();
 }

@@ -1,6 +1,5 @@
 #include "global/S_TUdpAck.h"
 
-
 S_TUdpAck::S_TUdpAck()
     : S_TRecord(MSG_UDP_ACK)
     , ack_flag(0)

@@ -1,6 +1,5 @@
 #include "global/S_TUdpKeepAlive.h"
 
-
 S_TUdpKeepAlive::S_TUdpKeepAlive()
     : S_TRecord(MSG_UDP_KEEP_ALIVE)
     , session_id(0)

@@ -13,9 +13,6 @@ S_TUpdateTransfertResourceStatus::S_TUpdateTransfertResourceStatus()
 
 QString S_TUpdateTransfertResourceStatus::ToString()
 {
-    return QStringLiteral("UPDATE_TRANSFERT_RESOURCE_STATUS m_resID(")
-           + Dec(m_resID)
-           + QStringLiteral(")  m_status(")
-           + Dec(m_status)
-           + QStringLiteral(") ");
+    return QStringLiteral("UPDATE_TRANSFERT_RESOURCE_STATUS m_resID(") + Dec(m_resID) + QStringLiteral(")  m_status(")
+           + Dec(m_status) + QStringLiteral(") ");
 }

@@ -21,9 +21,7 @@ S_TUserInformations::S_TUserInformations()
 
 QString S_TUserInformations::ToString()
 {
-    return QStringLiteral("USER_SELF_INFOS")
-           + Field("slot", Dec(slot))
-           + Field("m_user_webcamId", Dec(m_user_webcamId))
+    return QStringLiteral("USER_SELF_INFOS") + Field("slot", Dec(slot)) + Field("m_user_webcamId", Dec(m_user_webcamId))
            + Field("m_user_videoShowZone", Dec(m_user_videoShowZone))
            + Field("m_user_videoReceiveZone", Dec(m_user_videoReceiveZone))
            + Field("m_user_actionZone", Dec(m_user_actionZone));

@@ -21,9 +21,6 @@ S_TUserRights::S_TUserRights()
 
 QString S_TUserRights::ToString()
 {
-    return QStringLiteral("USER_RIGHTS")
-           + Field("slot", Dec(slot))
-           + Field("m_user_isMaster", Dec(m_user_isMaster))
-           + Field("m_allowMic", Dec(m_allowMic))
-           + Field("m_allowCam", Dec(m_allowCam));
+    return QStringLiteral("USER_RIGHTS") + Field("slot", Dec(slot)) + Field("m_user_isMaster", Dec(m_user_isMaster))
+           + Field("m_allowMic", Dec(m_allowMic)) + Field("m_allowCam", Dec(m_allowCam));
 }

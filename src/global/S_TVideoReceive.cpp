@@ -12,7 +12,5 @@ S_TVideoReceive::S_TVideoReceive()
 
 QString S_TVideoReceive::ToString()
 {
-    return QStringLiteral("VIDEO_RECEIVE m_receive(")
-           + Dec(m_receive)
-           + QStringLiteral(") ");
+    return QStringLiteral("VIDEO_RECEIVE m_receive(") + Dec(m_receive) + QStringLiteral(") ");
 }

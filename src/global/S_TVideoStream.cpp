@@ -16,15 +16,7 @@ S_TVideoStream::S_TVideoStream()
 
 QString S_TVideoStream::ToString()
 {
-    return QStringLiteral("VIDEO_STREAM resID(")
-           + Dec(resID)
-           + QStringLiteral(") width(")
-           + Dec(width)
-           + QStringLiteral(") height(")
-           + Dec(height)
-           + QStringLiteral(") codec(")
-           + Dec(codec)
-           + QStringLiteral(") start(")
-           + TrueFalse(start)
-           + QStringLiteral(") ");
+    return QStringLiteral("VIDEO_STREAM resID(") + Dec(resID) + QStringLiteral(") width(") + Dec(width)
+           + QStringLiteral(") height(") + Dec(height) + QStringLiteral(") codec(") + Dec(codec)
+           + QStringLiteral(") start(") + TrueFalse(start) + QStringLiteral(") ");
 }

@@ -34,7 +34,7 @@ unsigned long long InodeOf(const QString& path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<unsigned long long>(status.st_ino)
-                                                                      : 0;
+                                                                     : 0;
 }
 
 // The uid of the process at the other end of a connected local socket, or -1.
@@ -122,9 +122,8 @@ QString C_TInstanceChannel::DefaultSocketPath()
     // moved elsewhere (XDG_DATA_HOME), and each such profile runs its own.
     const QByteArray profile =
         QCryptographicHash::hash(GetLocalAppDataNoApp().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return QDir(folder).filePath(QStringLiteral("corvale-%1-%2.sock")
-                                     .arg(static_cast<qulonglong>(getuid()))
-                                     .arg(QString::fromLatin1(profile)));
+    return QDir(folder).filePath(
+        QStringLiteral("corvale-%1-%2.sock").arg(static_cast<qulonglong>(getuid())).arg(QString::fromLatin1(profile)));
 }
 
 QStringList C_TInstanceChannel::RequestsOf(const QStringList& arguments, const QString& workingFolder)
@@ -253,7 +252,8 @@ void C_TInstanceChannel::OnNewConnection()
                 if (request.isEmpty() || request.size() > kMaxRequestLength)
                     continue;
                 if (++count > kMaxRequests) {
-                    LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start sent too many requests: the rest dropped"));
+                    LOG_WARNING(
+                        QStringLiteral("C_TInstanceChannel > a second start sent too many requests: the rest dropped"));
                     break;
                 }
                 emit RequestReceived(request);

@@ -28,9 +28,9 @@ class C_TInstanceChannel : public QObject
 public:
     enum class e_TStart
     {
-        Listening,   // this process is the running client
-        HandedOver,  // a running client took the requests: this process ends
-        Alone,       // neither: no running client answers and the socket is taken
+        Listening,  // this process is the running client
+        HandedOver, // a running client took the requests: this process ends
+        Alone,      // neither: no running client answers and the socket is taken
     };
 
     static constexpr int kMaxBytes = 64 * 1024;

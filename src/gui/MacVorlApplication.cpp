@@ -33,7 +33,8 @@ QString MaskedUrl(const QString& url)
 
 } // namespace
 
-MacVorlApplication::MacVorlApplication(int& argc, char** argv) : QApplication(argc, argv)
+MacVorlApplication::MacVorlApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
 }
 
@@ -128,7 +129,9 @@ bool MacVorlApplication::ProbeOpenGL(QString& message)
     QOpenGLContext context;
     if (context.create()) {
         const QSurfaceFormat actual = context.format();
-        message = QStringLiteral("OpenGL context created on format %1.%2").arg(actual.majorVersion()).arg(actual.minorVersion());
+        message = QStringLiteral("OpenGL context created on format %1.%2")
+                      .arg(actual.majorVersion())
+                      .arg(actual.minorVersion());
         usable = OpenGLUsable(actual.majorVersion(), actual.minorVersion());
     } else {
         message = QStringLiteral("Fail to create OpenGL context.");

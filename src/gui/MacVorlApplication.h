@@ -30,7 +30,7 @@ public:
         bool restart = false;
         bool hide = false;
         bool maximize = false;
-        QString fileToLoad;  // the first plain argument of at most 255 characters
+        QString fileToLoad; // the first plain argument of at most 255 characters
         S_TLinkFields link;
     };
 

@@ -55,8 +55,7 @@ public:
     static constexpr unsigned short PROPERTY_LINK_ARROW_LENGTH = 95;
 
     C_TItem(I_TItemManager* table, unsigned int id);
-    C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, const QString& className,
-            const QString& name);
+    C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, const QString& className, const QString& name);
     C_TItem(const C_TItem&) = delete;
     C_TItem& operator=(const C_TItem&) = delete;
     ~C_TItem() override;

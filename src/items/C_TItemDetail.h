@@ -25,7 +25,10 @@ public:
 };
 
 // The system items that stand for the scenes.
-inline bool IsSceneItem(unsigned int id) { return id >= 50 && id <= 65; }
+inline bool IsSceneItem(unsigned int id)
+{
+    return id >= 50 && id <= 65;
+}
 
 // Reads one value of a property that may be absent, without a log line for
 // the absence (the property logs a wrong type or index itself).

@@ -34,7 +34,11 @@ bool TryToChange(I_TSynchItem* snapshot)
 
 } // namespace
 
-C_TItemHistory::C_TItemHistory(int depth) : m_size(depth < 0 ? 1 : depth + 1), m_slots(static_cast<size_t>(m_size)) {}
+C_TItemHistory::C_TItemHistory(int depth)
+    : m_size(depth < 0 ? 1 : depth + 1)
+    , m_slots(static_cast<size_t>(m_size))
+{
+}
 
 C_TItemHistory::~C_TItemHistory() = default;
 

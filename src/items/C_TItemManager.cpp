@@ -20,8 +20,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -101,7 +101,8 @@ void SendDeleteEvent(unsigned int id)
 } // namespace
 
 C_TItemManager::C_TItemManager(I_TResourceManager* resources, C_TDropfile* dropfile)
-    : m_resourceManager(resources), m_dropfile(dropfile)
+    : m_resourceManager(resources)
+    , m_dropfile(dropfile)
 {
 }
 
@@ -381,9 +382,8 @@ bool C_TItemManager::Load(const QString& path)
     return ok;
 }
 
-bool C_TItemManager::LoadRecord(const C_TByteArray& record, unsigned int id, unsigned char major,
-                                unsigned char minor, unsigned char patch, QList<unsigned int>& loaded,
-                                QList<unsigned int>& removal)
+bool C_TItemManager::LoadRecord(const C_TByteArray& record, unsigned int id, unsigned char major, unsigned char minor,
+                                unsigned char patch, QList<unsigned int>& loaded, QList<unsigned int>& removal)
 {
     I_TItem* item = ItemExists(id) ? GetClientItem(id) : nullptr;
     std::unique_ptr<I_TSynchItem> fresh;
@@ -504,10 +504,9 @@ unsigned int C_TItemManager::OldResToNewResID(unsigned int id, unsigned char maj
         return OldResToNewResID(id <= 137573250U ? 0U : id + 9U, 0, 10, 0);
     if (major == 0 && minor == 10) {
         static const std::map<unsigned int, unsigned int> kRenamed = {
-            {137573222U, 137615198U}, {137573237U, 137619964U}, {137573238U, 137589398U},
-            {137573266U, 137599050U}, {137573267U, 137589401U}, {137573268U, 137574373U},
-            {137573269U, 137574144U}, {137573270U, 137622530U}, {137573271U, 137622451U},
-            {137573272U, 137614635U}, {137573273U, 137595440U}, {137573274U, 137601754U},
+            {137573222U, 137615198U}, {137573237U, 137619964U}, {137573238U, 137589398U}, {137573266U, 137599050U},
+            {137573267U, 137589401U}, {137573268U, 137574373U}, {137573269U, 137574144U}, {137573270U, 137622530U},
+            {137573271U, 137622451U}, {137573272U, 137614635U}, {137573273U, 137595440U}, {137573274U, 137601754U},
             {137573275U, 137604853U}, {137573276U, 137619204U}};
         const auto found = kRenamed.find(id);
         return found != kRenamed.end() ? found->second : id;
@@ -763,7 +762,7 @@ void C_TItemManager::DeleteItem(unsigned int id)
     struct S_TLevel
     {
         unsigned int id;
-        QList<unsigned int> children;  // as they were when the item was entered
+        QList<unsigned int> children; // as they were when the item was entered
     };
     std::vector<S_TLevel> levels;
     QSet<unsigned int> entered;
@@ -967,8 +966,7 @@ void C_TItemManager::UpdateAllItem()
         if (entry.tracked && entry.item)
             entry.id = entry.item->GetID();
     }
-    std::sort(m_passList.begin(), m_passList.end(),
-              [](const S_TQueued& a, const S_TQueued& b) { return a.id < b.id; });
+    std::sort(m_passList.begin(), m_passList.end(), [](const S_TQueued& a, const S_TQueued& b) { return a.id < b.id; });
     // Owned items first, then referenced ones, each in ascending id. By index:
     // the list never changes length during the pass.
     for (int round = 0; round < 2; ++round) {
@@ -1001,8 +999,8 @@ void C_TItemManager::Visit(std::size_t index)
     if (!m_passList[index].item)
         return; // destroyed during its visit
     // An item removed from the table meanwhile is dropped by the next pass.
-    const bool again = !m_removal.contains(entry.id) && !(IsSystem(entry.id) && !IsLocal(entry.id))
-                       && entry.item->NeedsUpdatePass();
+    const bool again =
+        !m_removal.contains(entry.id) && !(IsSystem(entry.id) && !IsLocal(entry.id)) && entry.item->NeedsUpdatePass();
     if (again)
         m_updateList.push_back(entry);
     else if (entry.tracked)
@@ -1061,8 +1059,7 @@ template <typename T>
 I_TProperty* C_TItemManager::AddListProperty(unsigned int itemID, unsigned short propID,
                                              I_TProperty::ePropertyType type, const QList<T>& values, bool local)
 {
-    I_TProperty* property =
-        AddItemProperty(itemID, propID, type, static_cast<unsigned int>(values.size()), local);
+    I_TProperty* property = AddItemProperty(itemID, propID, type, static_cast<unsigned int>(values.size()), local);
     if (!property)
         return nullptr;
     for (int i = 0; i < values.size(); ++i)
@@ -1076,8 +1073,8 @@ I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short
     return AddListProperty(itemID, propID, I_TProperty::TLong, values, local);
 }
 
-I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short propID,
-                                             const QList<float>& values, bool local)
+I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short propID, const QList<float>& values,
+                                             bool local)
 {
     return AddListProperty(itemID, propID, I_TProperty::TDouble, values, local);
 }
@@ -1088,8 +1085,8 @@ I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short
     return AddListProperty(itemID, propID, I_TProperty::TBool, values, local);
 }
 
-I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short propID,
-                                             const QStringList& values, bool local)
+I_TProperty* C_TItemManager::AddItemProperty(unsigned int itemID, unsigned short propID, const QStringList& values,
+                                             bool local)
 {
     return AddListProperty(itemID, propID, I_TProperty::TString, static_cast<const QList<QString>&>(values), local);
 }
@@ -1098,8 +1095,7 @@ I_TProperty* C_TItemManager::PropertyToSet(unsigned int itemID, unsigned short p
 {
     I_TItem* item = GetClientItem(itemID);
     if (!item) {
-        LOG_WARNING("C_TItemManager::SetItemPropertyValue() > item doesn't exists, itemID="
-                    + QString::number(itemID));
+        LOG_WARNING("C_TItemManager::SetItemPropertyValue() > item doesn't exists, itemID=" + QString::number(itemID));
         return nullptr;
     }
     I_TProperty* property = item->GetIProperty(propID);
@@ -1109,8 +1105,7 @@ I_TProperty* C_TItemManager::PropertyToSet(unsigned int itemID, unsigned short p
     return property;
 }
 
-bool C_TItemManager::SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value,
-                                          bool quiet)
+bool C_TItemManager::SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value, bool quiet)
 {
     I_TProperty* property = PropertyToSet(itemID, propID);
     return property != nullptr && property->SetPropertyValue(index, value, quiet);
@@ -1148,9 +1143,9 @@ void C_TItemManager::Dump(unsigned int itemID, unsigned short propID, QString& o
         out += propID != 0 ? QStringLiteral(", property=") + QString::number(propID) + QStringLiteral("\r\n")
                            : QStringLiteral(", all properties\r\n");
     } else {
-        out += propID != 0 ? QStringLiteral("DUMP All items, propertyID=") + QString::number(propID)
-                                 + QStringLiteral("\r\n")
-                           : QStringLiteral("DUMP All items, all properties\r\n");
+        out += propID != 0
+                   ? QStringLiteral("DUMP All items, propertyID=") + QString::number(propID) + QStringLiteral("\r\n")
+                   : QStringLiteral("DUMP All items, all properties\r\n");
     }
     out += QStringLiteral("\r\n\r\n") + QString(37, QLatin1Char('*')) + QStringLiteral("   ITEMS DUMP    ")
            + QString(37, QLatin1Char('*')) + QStringLiteral("\r\n");

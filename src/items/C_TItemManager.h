@@ -117,8 +117,8 @@ public:
     // session, their room copies.
     virtual void DeleteItem(unsigned int id);
 
-    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID,
-                                         I_TProperty::ePropertyType type, unsigned int size, bool local);
+    virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, I_TProperty::ePropertyType type,
+                                         unsigned int size, bool local);
     virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QList<int>& values,
                                          bool local);
     virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QList<float>& values,
@@ -128,8 +128,7 @@ public:
     virtual I_TProperty* AddItemProperty(unsigned int itemID, unsigned short propID, const QStringList& values,
                                          bool local);
     virtual bool SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, int value, bool quiet);
-    virtual bool SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, float value,
-                                      bool quiet);
+    virtual bool SetItemPropertyValue(unsigned int itemID, unsigned short propID, int index, float value, bool quiet);
     virtual bool RemoveItemProperty(unsigned int itemID, unsigned short propID);
     // Appends the text dump of one item (0: all) and one property (0: all).
     virtual void Dump(unsigned int itemID, unsigned short propID, QString& out);

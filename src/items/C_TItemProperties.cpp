@@ -22,7 +22,10 @@ namespace {
 // Animation of received moves and turns, in scene-object time units.
 constexpr int kRemoteMoveDuration = 60;
 
-bool IsUserItem(unsigned int id) { return id >= 100 && id <= 219; }
+bool IsUserItem(unsigned int id)
+{
+    return id >= 100 && id <= 219;
+}
 
 } // namespace
 
@@ -33,32 +36,56 @@ using ItemDetail::SceneAt;
 // ---------------------------------------------------------------------------
 // Property values
 
-#define CORVALE_ITEM_SET(line)                                                                                    \
-    I_TProperty* property = GetIProperty(id);                                                                     \
-    if (!property) {                                                                                              \
-        LOG_ERROR("C_TItem::SetPropertyValue() property " + QString::number(id) + " does not exist on item "     \
-                  + QString::number(m_id));                                                                       \
-        return false;                                                                                             \
-    }                                                                                                             \
+#define CORVALE_ITEM_SET(line)                                                                                         \
+    I_TProperty* property = GetIProperty(id);                                                                          \
+    if (!property) {                                                                                                   \
+        LOG_ERROR("C_TItem::SetPropertyValue() property " + QString::number(id) + " does not exist on item "           \
+                  + QString::number(m_id));                                                                            \
+        return false;                                                                                                  \
+    }                                                                                                                  \
     return property->SetPropertyValue(index, value, quiet);
 
-#define CORVALE_ITEM_GET                                                                                          \
-    I_TProperty* property = GetIProperty(id);                                                                     \
-    if (!property) {                                                                                              \
-        LOG_ERROR("C_TItem::GetPropertyValue() property " + QString::number(id) + " does not exist on item "     \
-                  + QString::number(m_id));                                                                       \
-        return false;                                                                                             \
-    }                                                                                                             \
+#define CORVALE_ITEM_GET                                                                                               \
+    I_TProperty* property = GetIProperty(id);                                                                          \
+    if (!property) {                                                                                                   \
+        LOG_ERROR("C_TItem::GetPropertyValue() property " + QString::number(id) + " does not exist on item "           \
+                  + QString::number(m_id));                                                                            \
+        return false;                                                                                                  \
+    }                                                                                                                  \
     return property->GetPropertyValue(index, out);
 
-bool C_TItem::SetPropertyValue(unsigned short id, int index, int value, bool quiet) { CORVALE_ITEM_SET() }
-bool C_TItem::SetPropertyValue(unsigned short id, int index, bool value, bool quiet) { CORVALE_ITEM_SET() }
-bool C_TItem::SetPropertyValue(unsigned short id, int index, float value, bool quiet) { CORVALE_ITEM_SET() }
-bool C_TItem::SetPropertyValue(unsigned short id, int index, const QString& value, bool quiet) { CORVALE_ITEM_SET() }
-bool C_TItem::GetPropertyValue(unsigned short id, int index, int* out) const { CORVALE_ITEM_GET }
-bool C_TItem::GetPropertyValue(unsigned short id, int index, bool* out) const { CORVALE_ITEM_GET }
-bool C_TItem::GetPropertyValue(unsigned short id, int index, float* out) const { CORVALE_ITEM_GET }
-bool C_TItem::GetPropertyValue(unsigned short id, int index, QString* out) const { CORVALE_ITEM_GET }
+bool C_TItem::SetPropertyValue(unsigned short id, int index, int value, bool quiet)
+{
+    CORVALE_ITEM_SET()
+}
+bool C_TItem::SetPropertyValue(unsigned short id, int index, bool value, bool quiet)
+{
+    CORVALE_ITEM_SET()
+}
+bool C_TItem::SetPropertyValue(unsigned short id, int index, float value, bool quiet)
+{
+    CORVALE_ITEM_SET()
+}
+bool C_TItem::SetPropertyValue(unsigned short id, int index, const QString& value, bool quiet)
+{
+    CORVALE_ITEM_SET()
+}
+bool C_TItem::GetPropertyValue(unsigned short id, int index, int* out) const
+{
+    CORVALE_ITEM_GET
+}
+bool C_TItem::GetPropertyValue(unsigned short id, int index, bool* out) const
+{
+    CORVALE_ITEM_GET
+}
+bool C_TItem::GetPropertyValue(unsigned short id, int index, float* out) const
+{
+    CORVALE_ITEM_GET
+}
+bool C_TItem::GetPropertyValue(unsigned short id, int index, QString* out) const
+{
+    CORVALE_ITEM_GET
+}
 
 #undef CORVALE_ITEM_SET
 #undef CORVALE_ITEM_GET
@@ -277,8 +304,8 @@ bool C_TItem::ShowSceneValue(unsigned short id)
         return true;
     case PROPERTY_TEXT_HIGHLIGHT_COLOR:
         if (ReadColor(id, r, g, b, a))
-            m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
-                (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
+            m_sceneObject->setHighLightColor(QColor::fromRgba(
+                static_cast<QRgb>((a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
         return true;
     case PROPERTY_TEXT_RANGE:
         if (auto* text = dynamic_cast<C_TSceneObjectText*>(m_sceneObject)) {
@@ -312,9 +339,9 @@ bool C_TItem::ChangeProperty(unsigned short id, int index, int value, bool local
     case PROPERTY_POSITION_MARGIN: ApplyMargins(); break;
     case PROPERTY_RESSOURCE_VALUE:
     case PROPERTY_RESSOURCE_INDEX:
-        return RefreshResource(QStringLiteral("C_TItem::ChangeProperty()  > invalid resource type (!bitmap) for item ID = "),
-                               QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!stream) for item ID = "),
-                               false);
+        return RefreshResource(
+            QStringLiteral("C_TItem::ChangeProperty()  > invalid resource type (!bitmap) for item ID = "),
+            QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!stream) for item ID = "), false);
     case PROPERTY_RESSOURCE_HIGHLIGHT_VALUE:
         if (m_sceneObject->getType() == 1)
             return HighlightRefresh(
@@ -508,9 +535,9 @@ void C_TItem::OnPropertyChanged(unsigned short id)
     case PROPERTY_POSITION_MARGIN: ApplyMargins(); return;
     case PROPERTY_RESSOURCE_VALUE:
     case PROPERTY_RESSOURCE_INDEX:
-        RefreshResource(QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!bitmap) for item ID = "),
-                        QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!stream) for item ID = "),
-                        true);
+        RefreshResource(
+            QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!bitmap) for item ID = "),
+            QStringLiteral("C_TItem::OnPropertyChanged()  > invalid resource type (!stream) for item ID = "), true);
         return;
     case PROPERTY_SIZE_VALUE: {
         float width = 0, height = 0;
@@ -522,7 +549,8 @@ void C_TItem::OnPropertyChanged(unsigned short id)
         if (m_sceneObject->getType() == 1)
             HighlightRefresh(
                 QStringLiteral("C_TItem::OnPropertyChanged() > invalid highlight resource ID = 0 for item ID = "),
-                QStringLiteral("C_TItem::OnPropertyChanged() > invalid highlight resource type (!bitmap) for item ID = "));
+                QStringLiteral(
+                    "C_TItem::OnPropertyChanged() > invalid highlight resource type (!bitmap) for item ID = "));
         return;
     case PROPERTY_TEXT_FONT_NAME: {
         QString fontName;
@@ -591,7 +619,8 @@ bool C_TItem::GetPosAngle(float& x, float& y, float& layer, float& angle) const
 {
     I_TProperty* position = GetIProperty(PROPERTY_POSITION_VALUE);
     if (!position) {
-        LOG_ERROR("C_TItem::GetPosAngle() > property PROPERTY_POSITION_VALUE missing for itemID=" + QString::number(m_id));
+        LOG_ERROR("C_TItem::GetPosAngle() > property PROPERTY_POSITION_VALUE missing for itemID="
+                  + QString::number(m_id));
         return false;
     }
     float values[4] = {0, 0, 0, 0};

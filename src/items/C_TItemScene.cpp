@@ -93,8 +93,8 @@ bool C_TItem::CreateSceneObject(bool createParents, bool force)
 
 bool C_TItem::NewSceneObject(bool createParents, bool force)
 {
-    I_TItem* parent = m_itemManager && m_itemManager->ItemExists(m_parentId) ? m_itemManager->GetClientItem(m_parentId)
-                                                                             : nullptr;
+    I_TItem* parent =
+        m_itemManager && m_itemManager->ItemExists(m_parentId) ? m_itemManager->GetClientItem(m_parentId) : nullptr;
     if (!parent) {
         LOG_WARNING("C_TItem::NewSceneObject()  >  item " + m_class + " ID = " + QString::number(m_id)
                     + " has no parent");
@@ -216,9 +216,9 @@ bool C_TItem::ResSceneObject()
         }
         bool initialised = false;
         if (image->isPortion() && image->is9Patch())
-            initialised = object->Init9Patch(image->GetImage(), image->GetAlpha(), image->x(), image->y(),
-                                             image->width(), image->height(), image->x9(), image->y9(),
-                                             image->width9(), image->height9());
+            initialised =
+                object->Init9Patch(image->GetImage(), image->GetAlpha(), image->x(), image->y(), image->width(),
+                                   image->height(), image->x9(), image->y9(), image->width9(), image->height9());
         else if (image->isPortion())
             initialised = object->InitPortion(image->GetImage(), image->GetAlpha(), image->x(), image->y(),
                                               image->width(), image->height());
@@ -243,8 +243,8 @@ bool C_TItem::ResSceneObject()
                 return false;
             }
             I_TResourceManager* resources = ResourceManager();
-            I_TResource* privateResource = resources ? resources->GetResource(static_cast<unsigned int>(privateId))
-                                                     : nullptr;
+            I_TResource* privateResource =
+                resources ? resources->GetResource(static_cast<unsigned int>(privateId)) : nullptr;
             auto* privateImage = dynamic_cast<C_TResourceImage*>(privateResource);
             if (!privateResource || privateResource->GetType() != I_TResource::TBitmap || !privateImage) {
                 LOG_WARNING("C_TItem::ResSceneObject() > invalid private resource type (!bitmap) for item ID = "
@@ -307,7 +307,8 @@ bool C_TItem::ResSceneObject()
         int first = 0, second = 0;
         if (ReadValue(*this, PROPERTY_TEXT_RANGE, 0, first) && ReadValue(*this, PROPERTY_TEXT_RANGE, 1, second))
             text->setRange(first, second);
-        for (unsigned short id : {PROPERTY_TEXT_WORDWRAP, PROPERTY_TEXT_UNDERLINE, PROPERTY_TEXT_ITALIC, PROPERTY_TEXT_BOLD})
+        for (unsigned short id :
+             {PROPERTY_TEXT_WORDWRAP, PROPERTY_TEXT_UNDERLINE, PROPERTY_TEXT_ITALIC, PROPERTY_TEXT_BOLD})
             ApplyTextStyle(id);
         return true;
     }
@@ -329,12 +330,13 @@ bool C_TItem::PropSceneObject()
     if (ReadColor(PROPERTY_COLOR, r, g, b, a))
         m_sceneObject->setColour(r, g, b, a);
     if (ReadColor(PROPERTY_TEXT_HIGHLIGHT_COLOR, r, g, b, a))
-        m_sceneObject->setHighLightColor(QColor::fromRgba(static_cast<QRgb>(
-            (a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
+        m_sceneObject->setHighLightColor(
+            QColor::fromRgba(static_cast<QRgb>((a & 0xff) << 24 | (r & 0xff) << 16 | (g & 0xff) << 8 | (b & 0xff))));
     if (m_type == ITEM_TYPE_SPRITE || m_type == ITEM_TYPE_VIDEO_STREAM || m_type == ITEM_TYPE_IMAGE_STREAM) {
         auto* image = dynamic_cast<C_TSceneObjectImage*>(m_sceneObject);
         int x = 0, y = 0;
-        if (image && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 0, x) && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 1, y))
+        if (image && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 0, x)
+            && ReadValue(*this, PROPERTY_ORIGIN_POSITION, 1, y))
             image->SetOrigin(x, y);
         auto* sprite = dynamic_cast<C_TItemBitmapSprite*>(m_sceneObject->getSprite());
         I_TProperty* values = GetIProperty(PROPERTY_RESSOURCE_VALUE);
@@ -455,8 +457,8 @@ bool C_TItem::UpdateSceneObject()
         SetSceneNeedsUpdate(resource->NeedUpdate());
         if (!resource->IsUpdated())
             return false;
-        return StreamRefresh(QStringLiteral("C_TItem::UpdateSceneObject()  > invalid resource type (!stream) for item ID = "),
-                             true);
+        return StreamRefresh(
+            QStringLiteral("C_TItem::UpdateSceneObject()  > invalid resource type (!stream) for item ID = "), true);
     }
     return false;
 }

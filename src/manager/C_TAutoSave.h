@@ -7,7 +7,10 @@
 class C_TAutoSave
 {
 public:
-    explicit C_TAutoSave(int periodSeconds) : m_periodSeconds(periodSeconds) {}
+    explicit C_TAutoSave(int periodSeconds)
+        : m_periodSeconds(periodSeconds)
+    {
+    }
     C_TAutoSave(const C_TAutoSave&) = delete;
     C_TAutoSave& operator=(const C_TAutoSave&) = delete;
 

@@ -22,7 +22,8 @@ void C_TDataHolder::Destroy()
     _instance = nullptr;
 }
 
-C_TDataHolder::C_TDataHolder() : m_windowStartMs(static_cast<long long>(C_TDatetime::currentTimestamp()))
+C_TDataHolder::C_TDataHolder()
+    : m_windowStartMs(static_cast<long long>(C_TDatetime::currentTimestamp()))
 {
 }
 

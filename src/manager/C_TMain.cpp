@@ -641,9 +641,10 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
                 const int code = m_hooks.readAccount();
                 const int after = m_hooks.daysLeftToConfirm();
                 if (after != days)
-                    CoreCallToGUI(5, code,
-                                  (C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->AccountFields() : QString()) + kFieldSeparator
-                                      + QString::number(after));
+                    CoreCallToGUI(
+                        5, code,
+                        (C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->AccountFields() : QString())
+                            + kFieldSeparator + QString::number(after));
             }
         }
 

@@ -119,9 +119,9 @@ public:
         // Contact table.
         std::function<void(const QString&)> contactAdd;
         std::function<void(const QString&)> contactConfirm;
-        std::function<void(const QString&, const QString&)> contactSetNick;  // contact, nickname
+        std::function<void(const QString&, const QString&)> contactSetNick; // contact, nickname
         std::function<void(const QString&)> contactDelete;
-        std::function<void(const QString&, const QString&)> contactInvite;   // e-mail, message
+        std::function<void(const QString&, const QString&)> contactInvite; // e-mail, message
         // The projector size, and the quit request to the table's script.
         std::function<void(int, int, bool)> projectorUpdate;
         std::function<bool(int)> tryToQuit;
@@ -146,8 +146,8 @@ public:
     // How the process ends and restarts; tests replace them.
     struct S_TProcessControl
     {
-        std::function<void(int)> exit;  // ends the process at once with that code
-        std::function<void()> kill;      // ends the own process by force
+        std::function<void(int)> exit; // ends the process at once with that code
+        std::function<void()> kill;    // ends the own process by force
         // Starts the own executable, detached, with these arguments.
         std::function<bool(const QStringList&)> startDetached;
     };
@@ -372,15 +372,15 @@ public:
     struct S_TTickState
     {
         long long lastTickMs = 0;
-        long long lastSlowStepMs = 0;  // last write tick
-        int frameDeltaMs = 0;          // between the two last ticks; 0 on the first
+        long long lastSlowStepMs = 0; // last write tick
+        int frameDeltaMs = 0;         // between the two last ticks; 0 on the first
         int upgradeCheckCountdownMs = 900000;
         int accountRefreshCountdownMs = 100000;
         int accountRefreshCount = 0;
         int maintenanceCountdownMs = 0;
-        int showWindowCountdown = 3;   // home-script ticks before the window shows
-        long long lastAliveMs = 0;     // wall clock of the last "ALIVE" report
-        long long offlineSinceMs = 0;  // wall clock; 0 while the network is up
+        int showWindowCountdown = 3;  // home-script ticks before the window shows
+        long long lastAliveMs = 0;    // wall clock of the last "ALIVE" report
+        long long offlineSinceMs = 0; // wall clock; 0 while the network is up
     };
     S_TTickState& Tick() { return m_tick; }
     const S_TTickState& Tick() const { return m_tick; }
@@ -389,12 +389,12 @@ public:
     struct S_TContactServerState
     {
         bool joined = false;
-        bool rejoin = false;          // the next join first waits ten one-second steps
-        bool firstConnect = true;     // the first loss asks for no network re-check
-        int statusCountdown = 5;      // write ticks before the own status is sent
-        int joinDelay = 0;            // one-second steps before the next attempt
+        bool rejoin = false;      // the next join first waits ten one-second steps
+        bool firstConnect = true; // the first loss asks for no network re-check
+        int statusCountdown = 5;  // write ticks before the own status is sent
+        int joinDelay = 0;        // one-second steps before the next attempt
         int joinAttempts = 0;
-        long long joinTimeMs = 0;     // tick clock at the start of the current one-second step
+        long long joinTimeMs = 0; // tick clock at the start of the current one-second step
     };
     S_TContactServerState& ContactServer() { return m_contactServer; }
     const S_TContactServerState& ContactServer() const { return m_contactServer; }

@@ -2,6 +2,7 @@
 #include "manager/C_TMain.h"
 
 #include "file/C_TDropfile.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
@@ -9,7 +10,6 @@
 #include "manager/C_TRoom.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
@@ -58,7 +58,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-
 namespace {
 
 const QString kUnknownKey = QStringLiteral("!Error_Unknwon_Key!");
@@ -67,17 +66,58 @@ const QString kCommonConf = QStringLiteral("vorl.common.conf");
 const QString kMigrationVersion = QStringLiteral("1.6.8.5680");
 
 // Names of the integer keys 1 to 52, for the log only; key 19 has none.
-const char* const kKeyNames[] = {
-    "MICRO_ENABLE", "MICRO_VOLUME", "SOUND_ENABLE", "SOUND_VOLUME", "WEBCAM_ENABLE", "AUTO_JOIN",
-    "FEED_BACK_COUNT", "REMEMBER_PASSWD", "CLOSE_PROPERLY", "ONGOING_SESSION", "CONTACT_NUMBER",
-    "MICRO_DEVICE", "SOUND_DEVICE", "LANGUAGE", "PROXY_ENABLE", "PROXY_PORT", "PROXY_TYPE", "DEV_MODE",
-    nullptr, "THEME_CUSTOM", "AUTHORIZE_SENDCRASH", "ALREADY_CREATE_EMPTY_MEETING", "SOUND_ENABLE_START",
-    "SOUND_ENABLE_INVITE", "SOUND_ENABLE_MESSAGE", "MAXIMISED_AT_STARTUP", "NB_MEETINGS", "NB_FAILED_PORT",
-    "GUI_SCALE", "SERVER_PORT", "NOBETAPOPUP", "TCP_FOR_MEDIA", "SOUND_ENABLE_ENTERLEAVE", "PACKAGE_CUSTOM",
-    "WEBCAM_RENDERER_FPS", "ENABLE_AGC", "LOCK_ROOM", "REMEBER_HELP_VISIO", "MAGNET_ON_TABLE",
-    "CONFIDENTIAL_ROOM", "SHOW_CONTACT_EMAIL", "USE_COMMON_CONF", "LOCK_ROOM_PWD", "ROOM_PASWD_KEEP",
-    "CRYPT_SESSION", "START_SESSION_MIC", "START_SESSION_CAM", "START_TCONF_MICRO_DEVICE_COUNTESSION_MIC",
-    "TCONF_SOUND_DEVICE_COUNT", "TCONF_DEFAULT_DEVICE", "TCONF_LOG_SESSION_ID", "TCONF_ENABLE_VAD"};
+const char* const kKeyNames[] = {"MICRO_ENABLE",
+                                 "MICRO_VOLUME",
+                                 "SOUND_ENABLE",
+                                 "SOUND_VOLUME",
+                                 "WEBCAM_ENABLE",
+                                 "AUTO_JOIN",
+                                 "FEED_BACK_COUNT",
+                                 "REMEMBER_PASSWD",
+                                 "CLOSE_PROPERLY",
+                                 "ONGOING_SESSION",
+                                 "CONTACT_NUMBER",
+                                 "MICRO_DEVICE",
+                                 "SOUND_DEVICE",
+                                 "LANGUAGE",
+                                 "PROXY_ENABLE",
+                                 "PROXY_PORT",
+                                 "PROXY_TYPE",
+                                 "DEV_MODE",
+                                 nullptr,
+                                 "THEME_CUSTOM",
+                                 "AUTHORIZE_SENDCRASH",
+                                 "ALREADY_CREATE_EMPTY_MEETING",
+                                 "SOUND_ENABLE_START",
+                                 "SOUND_ENABLE_INVITE",
+                                 "SOUND_ENABLE_MESSAGE",
+                                 "MAXIMISED_AT_STARTUP",
+                                 "NB_MEETINGS",
+                                 "NB_FAILED_PORT",
+                                 "GUI_SCALE",
+                                 "SERVER_PORT",
+                                 "NOBETAPOPUP",
+                                 "TCP_FOR_MEDIA",
+                                 "SOUND_ENABLE_ENTERLEAVE",
+                                 "PACKAGE_CUSTOM",
+                                 "WEBCAM_RENDERER_FPS",
+                                 "ENABLE_AGC",
+                                 "LOCK_ROOM",
+                                 "REMEBER_HELP_VISIO",
+                                 "MAGNET_ON_TABLE",
+                                 "CONFIDENTIAL_ROOM",
+                                 "SHOW_CONTACT_EMAIL",
+                                 "USE_COMMON_CONF",
+                                 "LOCK_ROOM_PWD",
+                                 "ROOM_PASWD_KEEP",
+                                 "CRYPT_SESSION",
+                                 "START_SESSION_MIC",
+                                 "START_SESSION_CAM",
+                                 "START_TCONF_MICRO_DEVICE_COUNTESSION_MIC",
+                                 "TCONF_SOUND_DEVICE_COUNT",
+                                 "TCONF_DEFAULT_DEVICE",
+                                 "TCONF_LOG_SESSION_ID",
+                                 "TCONF_ENABLE_VAD"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == 52, "one name per key 1..52");
 
 bool IsProxyCredentialKey(const QString& key)
@@ -89,11 +129,11 @@ bool IsProxyCredentialKey(const QString& key)
 // Settings kept out of the start-up's dump of the store.
 bool IsUnloggedConfKey(const QString& key)
 {
-    static const QStringList unlogged = {
-        QStringLiteral("Pswd"),          QStringLiteral("PswdTmp"),         QStringLiteral("CrashReportUrl"),
-        QStringLiteral("CrashReportLogin"), QStringLiteral("CrashReportPWD"), QStringLiteral("ProxyPswd"),
-        QStringLiteral("PackageFtpUrl"), QStringLiteral("PackageFtpLogin"), QStringLiteral("PackageFtpPWD"),
-        QStringLiteral("RoomPswd")};
+    static const QStringList unlogged = {QStringLiteral("Pswd"),           QStringLiteral("PswdTmp"),
+                                         QStringLiteral("CrashReportUrl"), QStringLiteral("CrashReportLogin"),
+                                         QStringLiteral("CrashReportPWD"), QStringLiteral("ProxyPswd"),
+                                         QStringLiteral("PackageFtpUrl"),  QStringLiteral("PackageFtpLogin"),
+                                         QStringLiteral("PackageFtpPWD"),  QStringLiteral("RoomPswd")};
     return unlogged.contains(key) || IsProxyCredentialKey(key) || key.startsWith(QLatin1String("CONTACT_PSEUDO_"));
 }
 
@@ -101,8 +141,8 @@ bool IsUnloggedConfKey(const QString& key)
 // which every user of the machine can read.
 bool IsSecretConfKey(const QString& key)
 {
-    static const QStringList secrets = {QStringLiteral("Pswd"),          QStringLiteral("PswdTmp"),
-                                        QStringLiteral("ProxyPswd"),     QStringLiteral("RoomPswd"),
+    static const QStringList secrets = {QStringLiteral("Pswd"),           QStringLiteral("PswdTmp"),
+                                        QStringLiteral("ProxyPswd"),      QStringLiteral("RoomPswd"),
                                         QStringLiteral("CrashReportPWD"), QStringLiteral("PackageFtpPWD")};
     return secrets.contains(key) || IsProxyCredentialKey(key);
 }
@@ -157,8 +197,9 @@ QString C_TMain::ConfKeyInString(int key) const
 
 bool C_TMain::IsCommonConf(const QString& key) const
 {
-    static const QStringList common = {ConfValue(PROXY_ENABLE), ConfValue(PROXY_PORT), ConfValue(PROXY_TYPE),
-                                       ConfValue(SERVER_PORT),  ConfValue(USE_COMMON_CONF), QStringLiteral("ProxyHost"),
+    static const QStringList common = {ConfValue(PROXY_ENABLE),     ConfValue(PROXY_PORT),
+                                       ConfValue(PROXY_TYPE),       ConfValue(SERVER_PORT),
+                                       ConfValue(USE_COMMON_CONF),  QStringLiteral("ProxyHost"),
                                        QStringLiteral("ProxyUser"), QStringLiteral("ProxyPswd")};
     return common.contains(key);
 }
@@ -296,9 +337,7 @@ void C_TMain::SetConf(int key, int value, bool save)
         if (m_hooks.setPlayDevice)
             m_hooks.setPlayDevice(value);
         break;
-    case GUI_SCALE:
-        SetGuiScale(value);
-        break;
+    case GUI_SCALE: SetGuiScale(value); break;
     case ENABLE_AGC:
         if (m_hooks.enableAGC)
             m_hooks.enableAGC(on);
@@ -307,8 +346,7 @@ void C_TMain::SetConf(int key, int value, bool save)
         if (m_hooks.enableVAD)
             m_hooks.enableVAD(on);
         break;
-    default:
-        break;
+    default: break;
     }
 
     SetConf(ConfValue(stored), QString::number(value), save);
@@ -356,7 +394,8 @@ void C_TMain::DefaultConf()
         m_conf.SetFile(paths->GetUserPath() + kClientConf);
     }
 
-    const int first[][2] = {{1, 1}, {3, 1}, {5, 1}, {2, 70}, {4, 70}, {35, 30}, {7, 0}, {8, 0}, {17, 10}, {15, 1}, {21, 1}};
+    const int first[][2] = {{1, 1}, {3, 1}, {5, 1},   {2, 70}, {4, 70}, {35, 30},
+                            {7, 0}, {8, 0}, {17, 10}, {15, 1}, {21, 1}};
     for (const auto& entry : first)
         SetConf(entry[0], entry[1], false);
 
@@ -392,8 +431,8 @@ void C_TMain::InitCommonConf()
         QMutexLocker lock(&m_confMutex);
         m_commonConf.SetFile(folder + kCommonConf);
         m_commonConf.Load(true);
-        const QStringList keys = {ConfValue(PROXY_ENABLE), ConfValue(PROXY_PORT), ConfValue(PROXY_TYPE),
-                                  ConfValue(SERVER_PORT),  QStringLiteral("ProxyUser"), QStringLiteral("ProxyPswd"),
+        const QStringList keys = {ConfValue(PROXY_ENABLE),    ConfValue(PROXY_PORT),       ConfValue(PROXY_TYPE),
+                                  ConfValue(SERVER_PORT),     QStringLiteral("ProxyUser"), QStringLiteral("ProxyPswd"),
                                   QStringLiteral("ProxyHost")};
         for (const QString& key : keys) {
             if (m_commonConf.Exists(key)) {
@@ -423,9 +462,9 @@ const QString kOverrideFolder = QStringLiteral("CustomConf/");
 
 enum class e_TOverrideRead
 {
-    Absent,    // no such file: the caller applies its absent-file rule
-    Unusable,  // unreadable or not JSON: nothing changes
-    Read,      // map holds the flattened document
+    Absent,   // no such file: the caller applies its absent-file rule
+    Unusable, // unreadable or not JSON: nothing changes
+    Read,     // map holds the flattened document
 };
 
 // Reads and flattens one override file of the user folder's "CustomConf/".
@@ -610,10 +649,8 @@ void C_TMain::OverwriteConfApplication()
         SetConf(QStringLiteral("IS_MASTER"), QStringLiteral("false"), false);
         SetConf(QStringLiteral("ROTATE_WEBCAM_180"), QStringLiteral("false"), false);
         return;
-    case e_TOverrideRead::Unusable:
-        return;
-    case e_TOverrideRead::Read:
-        break;
+    case e_TOverrideRead::Unusable: return;
+    case e_TOverrideRead::Read: break;
     }
 
     const auto has = [&map](const char* key) { return map.contains(QLatin1String(key)); };
@@ -654,7 +691,8 @@ void C_TMain::OverwriteConfApplication()
             bandwidth->ConfigureScreenSharingCompression(number("screen_sharing_quality"));
         if (has("webcam_width") && has("webcam_height"))
             bandwidth->ConfigureWebcamResolution(number("webcam_width"), number("webcam_height"));
-        applyRange("audio_min_bitrate", "audio_max_bitrate", "audio_bitrate", &C_TBandwitdthManager::ConfigureAudioKbps);
+        applyRange("audio_min_bitrate", "audio_max_bitrate", "audio_bitrate",
+                   &C_TBandwitdthManager::ConfigureAudioKbps);
         applyRange("webcam_min_bitrate", "webcam_max_bitrate", "webcam_bitrate",
                    &C_TBandwitdthManager::ConfigureWebcamKbps);
     }

@@ -211,8 +211,8 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     const QString folder = paths->GetUserPath() + QStringLiteral("Packages/");
     const QString file = folder + package + QStringLiteral(".dat");
     QString installed = QStringLiteral("0.0.0");
-    const bool readable = GetRccVersion(file, QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info"),
-                                        true, installed);
+    const bool readable = GetRccVersion(
+        file, QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info"), true, installed);
     QByteArray bytes;
     if (backend->GetLastPackageVersion(package, installed, bytes) != 0 || bytes.isEmpty())
         return true;
@@ -280,4 +280,3 @@ void C_TMain::SetPackageVersion(const QString& name, const QString& version)
     CoreCallToGUI(82, 0, QString());
     BackendLog(QStringLiteral("VERSION_PACKAGE"), name + QStringLiteral(" v") + version, true, true, false);
 }
-

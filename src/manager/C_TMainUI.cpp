@@ -64,7 +64,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-
 namespace {
 
 const QString kFieldSeparator = QStringLiteral("#|:|~");
@@ -74,7 +73,10 @@ const QString kFieldSeparator = QStringLiteral("#|:|~");
 class ActionReader
 {
 public:
-    explicit ActionReader(const C_TByteArray& action) : m_action(action) {}
+    explicit ActionReader(const C_TByteArray& action)
+        : m_action(action)
+    {
+    }
 
     bool Ok() const { return m_ok; }
 
@@ -212,7 +214,9 @@ void C_TMain::SetGuiScale(int mode)
     if (!ok)
         factor = 1.0F;
     const float scale = WriteScaleValue(mode, QRectF(0, 0, area.width() * factor, area.height() * factor));
-    LOG1(QStringLiteral("C_TMain::SetGuiScale(%1) scaling uing by %2").arg(mode).arg(static_cast<double>(scale), 0, 'g', 6));
+    LOG1(QStringLiteral("C_TMain::SetGuiScale(%1) scaling uing by %2")
+             .arg(mode)
+             .arg(static_cast<double>(scale), 0, 'g', 6));
 }
 
 void C_TMain::SetCssDefinitions(const QMap<QString, QString>& definitions)
@@ -277,8 +281,7 @@ void C_TMain::LogUI(const QString& text)
     LOG1(QStringLiteral("UI ") + text);
 }
 
-void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart,
-                      bool freshStart)
+void C_TMain::SetupUI(I_TAdminGUI* gui, QSplashScreen* splash, bool showAtStart, bool maximizedAtStart, bool freshStart)
 {
     m_adminGUI = gui;
     m_splashScreen = splash;
@@ -371,12 +374,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         return values;
     };
     switch (id) {
-    case 0:
-        Exit();
-        return true;
-    case 1:
-        SendInit();
-        return true;
+    case 0: Exit(); return true;
+    case 1: SendInit(); return true;
     case 5: {
         const QStringList login = strings(2);
         const bool remember = in.Read<bool>();
@@ -396,9 +395,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
                                         fields.at(5), fields.at(6), fields.at(7));
         return true;
     }
-    case 10:
-        RunMainLua();
-        return true;
+    case 10: RunMainLua(); return true;
     case 13: {
         const QStringList join = strings(2);
         if (!in.Ok())
@@ -447,7 +444,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         SetConf(SOUND_ENABLE_ENTERLEAVE, flags[5] ? 1 : 0, false);
         SetConf(MAXIMISED_AT_STARTUP, flags[6] ? 1 : 0, true);
         if (flags[0])
-            SetConf(QStringLiteral("Pswd"), C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->m_password : QString(), true);
+            SetConf(QStringLiteral("Pswd"),
+                    C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->m_password : QString(), true);
         return true;
     }
     case 25: {

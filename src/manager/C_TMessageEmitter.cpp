@@ -1,7 +1,7 @@
 #include "manager/C_TMessageEmitter.h"
 
-#include "global/S_TMessage.h"
 #include "global/I_TMessageReceiver.h"
+#include "global/S_TMessage.h"
 #include "utils/LogMacros.h"
 
 #include <algorithm>

@@ -196,8 +196,7 @@ void C_TRoomConnector::JoinByLinkOrCode()
     QString roomName;
     int kind = m_room.m_room.m_kind;
     if (!m_room.m_text.isEmpty())
-        m_errorCode =
-            backend->RoomJoinByLink(m_room.m_text, m_password, m_packageKey, roomName, kind, m_sessionKey);
+        m_errorCode = backend->RoomJoinByLink(m_room.m_text, m_password, m_packageKey, roomName, kind, m_sessionKey);
     if (!m_code.isEmpty())
         m_errorCode = backend->RoomJoinByCode(m_code, m_password, m_packageKey, roomName, kind, m_sessionKey);
     m_room.m_room.m_kind = kind;
@@ -298,7 +297,8 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
     // The session key and the room id come from the backend and name folders.
     const QString folderName = permanent ? m_room.m_room.m_id : m_sessionKey;
     if (!C_TMain::IsSafeFolderName(folderName)) {
-        LOG_ERROR(QStringLiteral("C_TRoomConnector::Step5_SetupBeforeStartSession() > the session names no usable folder"));
+        LOG_ERROR(
+            QStringLiteral("C_TRoomConnector::Step5_SetupBeforeStartSession() > the session names no usable folder"));
         m_errorCode = 1;
         return false;
     }

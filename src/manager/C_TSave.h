@@ -12,7 +12,12 @@ public:
 
     C_TSave() = default;
     // A save of that folder; project saves get the auto-save worker.
-    C_TSave(const QString& path, bool project) : m_path(path), m_project(project), m_valid(true) {}
+    C_TSave(const QString& path, bool project)
+        : m_path(path)
+        , m_project(project)
+        , m_valid(true)
+    {
+    }
     virtual ~C_TSave() = default;
 
     // Records a participant of the save.

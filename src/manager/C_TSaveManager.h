@@ -34,6 +34,6 @@ public:
     virtual bool NeedToJoin(QString& /*room*/) { return false; }
 
 private:
-    QList<std::shared_ptr<C_TSave>> m_saves;  // index + 1 is the id
+    QList<std::shared_ptr<C_TSave>> m_saves; // index + 1 is the id
     C_TSave* m_current = nullptr;
 };

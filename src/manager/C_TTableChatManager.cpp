@@ -2,10 +2,10 @@
 
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/RecordIds.h"
 #include "global/S_TDispatchMessage.h"
 #include "manager/C_TMain.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"

@@ -42,8 +42,7 @@ QString C_TThemesManager::PackageFile(const QString& theme)
 
 void C_TThemesManager::Init()
 {
-    const QStringList files =
-        QDir(ThemesFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList files = QDir(ThemesFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& file : files) {
         if (file.endsWith(kPackageSuffix))
             m_themes.append(file.left(file.size() - kPackageSuffix.size()));

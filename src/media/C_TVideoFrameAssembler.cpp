@@ -68,8 +68,8 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
                                                                 size_t length)
 {
     const S_TRtpVideoHeader& video = header.video;
-    if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9)
-        || video.width == 0 || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
+    if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
+        || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
         return e_Insert::BadHeader;
     S_TRtpVideoHeader parsed = video;
     size_t offset = 0;
@@ -108,8 +108,8 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     packet.size = static_cast<uint32_t>(slice);
     packet.first = video.isFirstPacket;
     packet.marker = header.marker;
-    packet.keyStart = video.isFirstPacket
-                      && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
+    packet.keyStart =
+        video.isFirstPacket && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
     pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
     pending.packets.insert(at, packet);
     // Only a frame completing, or too many pending, changes what can leave.

@@ -37,7 +37,7 @@ struct S_TSwitchState
     S_THostTable tcpPing;
 };
 
-QMutex g_mutex;  // guards g_state
+QMutex g_mutex; // guards g_state
 
 S_TSwitchState& State()
 {

@@ -91,9 +91,8 @@ void C_TBandwitdthManager::ConfigureAudioKbps(int min, int max)
     m_max_audio_kbps = std::max(Clamp(max, 5, 1000), m_min_audio_kbps);
     if (m_min_audio_kbps < m_max_audio_kbps)
         m_bypass_regulation = false;
-    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_audio_kbps %1 / m_max_audio_kbps %2")
-             .arg(m_min_audio_kbps)
-             .arg(m_max_audio_kbps));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > m_min_audio_kbps %1 / m_max_audio_kbps %2").arg(m_min_audio_kbps).arg(m_max_audio_kbps));
 }
 
 void C_TBandwitdthManager::ConfigureWebcamKbps(int min, int max)
@@ -102,9 +101,8 @@ void C_TBandwitdthManager::ConfigureWebcamKbps(int min, int max)
     m_max_video_kbps = std::max(Clamp(max, 5, 10000), m_min_video_kbps);
     if (m_min_video_kbps < m_max_video_kbps)
         m_bypass_regulation = false;
-    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_video_kbps %1 / m_max_video_kbps %2")
-             .arg(m_min_video_kbps)
-             .arg(m_max_video_kbps));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > m_min_video_kbps %1 / m_max_video_kbps %2").arg(m_min_video_kbps).arg(m_max_video_kbps));
 }
 
 void C_TBandwitdthManager::ConfigureHDVideoKbps(int min, int max)
@@ -113,9 +111,10 @@ void C_TBandwitdthManager::ConfigureHDVideoKbps(int min, int max)
     m_max_videoHD_kbps = std::max(Clamp(max, 5, 10000), m_min_videoHD_kbps);
     if (m_min_videoHD_kbps < m_max_videoHD_kbps)
         m_bypass_regulation = false;
-    LOG1(CORVALE_FUNC + QStringLiteral(" > m_min_videoHD_kbps %1 / m_max_videoHD_kbps %2")
-             .arg(m_min_videoHD_kbps)
-             .arg(m_max_videoHD_kbps));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > m_min_videoHD_kbps %1 / m_max_videoHD_kbps %2")
+               .arg(m_min_videoHD_kbps)
+               .arg(m_max_videoHD_kbps));
 }
 
 void C_TBandwitdthManager::ConfigureFileKbps(int min, int max)
@@ -128,18 +127,15 @@ void C_TBandwitdthManager::ConfigureWebcamResolution(int width, int height)
 {
     webcamWidth = Clamp(width, 160, 4096);
     webcamHeight = Clamp(height, 120, 4096);
-    LOG1(CORVALE_FUNC + QStringLiteral(" > webcamWidth %1 / webcamHeight %2")
-             .arg(webcamWidth)
-             .arg(webcamHeight));
+    LOG1(CORVALE_FUNC + QStringLiteral(" > webcamWidth %1 / webcamHeight %2").arg(webcamWidth).arg(webcamHeight));
 }
 
 void C_TBandwitdthManager::ConfigureWebcamShutdown(int rtt_stop, int rtt_restart)
 {
     m_webcam_rtt_stop = Clamp(rtt_stop, 500, 10000);
     m_webcam_rtt_restart = Clamp(rtt_restart, 25, 1000);
-    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_stop %1 / rtt_restart %2")
-             .arg(m_webcam_rtt_stop)
-             .arg(m_webcam_rtt_restart));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > rtt_stop %1 / rtt_restart %2").arg(m_webcam_rtt_stop).arg(m_webcam_rtt_restart));
 }
 
 void C_TBandwitdthManager::ConfigureWebcamShutdownCPU(int cpu_stop, int cpu_slow, int cpu_restart)
@@ -147,10 +143,11 @@ void C_TBandwitdthManager::ConfigureWebcamShutdownCPU(int cpu_stop, int cpu_slow
     m_cpu_stop = Clamp(cpu_stop, 25, 100);
     m_cpu_slow = Clamp(cpu_slow, 17, 100);
     m_cpu_restart = Clamp(cpu_restart, 10, 99);
-    LOG1(CORVALE_FUNC + QStringLiteral(" > cpu_stop %1 / cpu_slow %2 / cpu_restart %3")
-             .arg(m_cpu_stop)
-             .arg(m_cpu_slow)
-             .arg(m_cpu_restart));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > cpu_stop %1 / cpu_slow %2 / cpu_restart %3")
+               .arg(m_cpu_stop)
+               .arg(m_cpu_slow)
+               .arg(m_cpu_restart));
 }
 
 void C_TBandwitdthManager::ConfigureDocumentFormat(const QString& format)
@@ -173,12 +170,13 @@ void C_TBandwitdthManager::ConfigureTCPDrop(int rtt_start_drop, int rtt_stop, in
     m_tcp_rtt_stop = Clamp(rtt_stop, 1500, 15000);
     m_stop_duration = Clamp(stop_duration, 50, 2000);
     m_reset_period = Clamp(reset_period, 1000, 60000);
-    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_start_drop %1 / rtt_stop %2 / stop_duration "
-                        "%3 / reset_period %4")
-             .arg(m_rtt_start_drop)
-             .arg(m_tcp_rtt_stop)
-             .arg(m_stop_duration)
-             .arg(m_reset_period));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > rtt_start_drop %1 / rtt_stop %2 / stop_duration "
+                          "%3 / reset_period %4")
+               .arg(m_rtt_start_drop)
+               .arg(m_tcp_rtt_stop)
+               .arg(m_stop_duration)
+               .arg(m_reset_period));
 }
 
 void C_TBandwitdthManager::ConfigureFileRttChanges(int rtt_very_good, int rtt_low, int rtt_max)
@@ -186,10 +184,11 @@ void C_TBandwitdthManager::ConfigureFileRttChanges(int rtt_very_good, int rtt_lo
     m_rtt_very_good = Clamp(rtt_very_good, 20, 10000);
     m_rtt_low = Clamp(rtt_low, 500, 10000);
     m_rtt_max = Clamp(rtt_max, 1500, 15000);
-    LOG1(CORVALE_FUNC + QStringLiteral(" > rtt_very_good %1 / rtt_low %2 / rtt_max %3")
-             .arg(m_rtt_very_good)
-             .arg(m_rtt_low)
-             .arg(m_rtt_max));
+    LOG1(CORVALE_FUNC
+         + QStringLiteral(" > rtt_very_good %1 / rtt_low %2 / rtt_max %3")
+               .arg(m_rtt_very_good)
+               .arg(m_rtt_low)
+               .arg(m_rtt_max));
 }
 
 void C_TBandwitdthManager::GetWebcamResolution(int& width, int& height) const
@@ -302,17 +301,17 @@ C_TNetworkObserver* C_TBandwitdthManager::GetObserver(int source)
 }
 
 // Forwarders: an unknown source is ignored, getters answer a neutral value.
-#define CORVALE_FORWARD_SET(name, type)                       \
-    void C_TBandwitdthManager::name(int source, type value)   \
-    {                                                         \
-        if (C_TNetworkObserver* observer = GetObserver(source)) \
-            observer->name(value);                            \
+#define CORVALE_FORWARD_SET(name, type)                                                                                \
+    void C_TBandwitdthManager::name(int source, type value)                                                            \
+    {                                                                                                                  \
+        if (C_TNetworkObserver* observer = GetObserver(source))                                                        \
+            observer->name(value);                                                                                     \
     }
-#define CORVALE_FORWARD_GET(name, type, fallback, target)    \
-    type C_TBandwitdthManager::name(int source)              \
-    {                                                        \
-        C_TNetworkObserver* observer = GetObserver(source);  \
-        return observer != nullptr ? observer->target() : fallback; \
+#define CORVALE_FORWARD_GET(name, type, fallback, target)                                                              \
+    type C_TBandwitdthManager::name(int source)                                                                        \
+    {                                                                                                                  \
+        C_TNetworkObserver* observer = GetObserver(source);                                                            \
+        return observer != nullptr ? observer->target() : fallback;                                                    \
     }
 
 CORVALE_FORWARD_SET(SetMinBitrate, unsigned int)
@@ -481,18 +480,12 @@ C_TBandwitdthManager::e_TNetworkSource C_TBandwitdthManager::ServerTypeToNetwork
 {
     switch (type) {
     case SERVER_LOGICAL:
-    case SERVER_APPLICATION:
-        return Logical;
-    case SERVER_AUDIO:
-        return Audio;
-    case SERVER_VIDEO:
-        return Video;
-    case SERVER_FILE:
-        return File;
-    case SERVER_CONTACT:
-        return Contact;
-    default:
-        return Http;
+    case SERVER_APPLICATION: return Logical;
+    case SERVER_AUDIO: return Audio;
+    case SERVER_VIDEO: return Video;
+    case SERVER_FILE: return File;
+    case SERVER_CONTACT: return Contact;
+    default: return Http;
     }
 }
 
@@ -585,10 +578,11 @@ void C_TBandwitdthManager::UpdateMediaRates()
         m_goodCycles = 0;
         DecreaseRates(badness);
     } else {
-        const bool twoUsers = I_TServersManager::getInstance() != nullptr && m_hooks.connectedUsers &&
-                              m_hooks.connectedUsers() >= 2;
-        if (twoUsers && GetBandwithAverrageUp(Audio) + GetBandwithAverrageUp(Video) >
-                            static_cast<float>(GetMinBitrate(Audio)) + static_cast<float>(GetMinBitrate(Video)))
+        const bool twoUsers =
+            I_TServersManager::getInstance() != nullptr && m_hooks.connectedUsers && m_hooks.connectedUsers() >= 2;
+        if (twoUsers
+            && GetBandwithAverrageUp(Audio) + GetBandwithAverrageUp(Video)
+                   > static_cast<float>(GetMinBitrate(Audio)) + static_cast<float>(GetMinBitrate(Video)))
             ++m_goodCycles;
         if (m_goodCycles >= 11) {
             m_highestTotalUp = std::max(m_highestTotalUp, GetTotalBandwithAverrageUp());
@@ -658,8 +652,9 @@ void C_TBandwitdthManager::DecreaseRates(int badness)
     const unsigned int lowered = static_cast<unsigned int>(static_cast<float>(GetBitrate(source)) * factor);
     const unsigned int value = std::max(GetMinBitrate(source), lowered);
     SetBitrate(source, value);
-    LOG1((source == Video ? QStringLiteral("==BITRATE== Decrease Video ") : QStringLiteral("==BITRATE== Decrease Audio ")) +
-         QString::number(value));
+    LOG1((source == Video ? QStringLiteral("==BITRATE== Decrease Video ")
+                          : QStringLiteral("==BITRATE== Decrease Audio "))
+         + QString::number(value));
 }
 
 void C_TBandwitdthManager::IncreaseRates()
@@ -672,8 +667,8 @@ void C_TBandwitdthManager::IncreaseRates()
     if (GetBitrate(Audio) < GetMaxBitrate(Audio)) {
         const float estimate = total + GetAvailableBandwithUp(Audio) * (1000.0f / perByte(GetBitrate(Audio)));
         if (estimate > m_highestTotalUp) {
-            LOG1(QStringLiteral("==BITRATE== No IncreaseRates sound, already at max bandwidth available ") +
-                 G6(m_highestTotalUp));
+            LOG1(QStringLiteral("==BITRATE== No IncreaseRates sound, already at max bandwidth available ")
+                 + G6(m_highestTotalUp));
             m_highestTotalUp += 320.0f;
         } else {
             const unsigned int value = std::min(GetBitrate(Audio) + 1000, GetMaxBitrate(Audio));
@@ -701,7 +696,7 @@ void C_TBandwitdthManager::UpdateFileRates()
     unsigned int bitrate;
     if (rtt > m_rtt_max)
         bitrate = min;
-    else if (rtt > m_rtt_low)  // so rtt_low < rtt <= rtt_max: the band is never empty
+    else if (rtt > m_rtt_low) // so rtt_low < rtt <= rtt_max: the band is never empty
         bitrate = static_cast<unsigned int>(
             min * (3.0 - static_cast<double>(rtt - m_rtt_low) / static_cast<double>(m_rtt_max - m_rtt_low)));
     else if (rtt < m_rtt_very_good)
@@ -748,8 +743,8 @@ void C_TBandwitdthManager::ReceiveServerLimitRate(S_TLimitBPEmiter* limit)
     const float ratio = static_cast<float>(target / static_cast<double>(available));
     const float wanted = static_cast<float>(GetBitrate(source)) * ratio;
     LOG1((audio ? CORVALE_FUNC + QStringLiteral(" Server limit audio bitrate to ")
-                : CORVALE_FUNC + QStringLiteral(" Server limit video bitrate to ")) +
-         G6(wanted) + QStringLiteral(" byte/s"));
+                : CORVALE_FUNC + QStringLiteral(" Server limit video bitrate to "))
+         + G6(wanted) + QStringLiteral(" byte/s"));
     const float ceiling = static_cast<float>(maxKbps) * 1000.0f * 0.125f;
     const float chosen = std::min(ceiling, std::max(static_cast<float>(GetMinBitrate(source)), wanted));
     SetMaxBitrate(source, static_cast<unsigned int>(chosen));
@@ -768,7 +763,8 @@ void C_TBandwitdthManager::SendRatesEvents(S_TLimitBPEmiter* limit)
     else
         return;
     const QString verb = exclude ? QStringLiteral("Exclude") : QStringLiteral("Include");
-    LOG_MAJOR(verb + QStringLiteral(" by server for receiving ") + (audio ? QStringLiteral("audio") : QStringLiteral("video")));
+    LOG_MAJOR(verb + QStringLiteral(" by server for receiving ")
+              + (audio ? QStringLiteral("audio") : QStringLiteral("video")));
     if (m_hooks.unsufficientBandwidthEvent)
         m_hooks.unsufficientBandwidthEvent(exclude, audio ? 1 : 10);
 }
@@ -777,9 +773,9 @@ void C_TBandwitdthManager::SendRatesEvents(S_TLimitBPEmiter* limit)
 
 namespace {
 
-const char* const kStatNames[] = {"_RTT, ",          "_LossUp, ",        "_LossDown, ",    "_JitterUp, ",
-                                  "_JitterDown, ",   "_PacketSent, ",    "_PacketReceive, ", "_BandwidthUp, ",
-                                  "_BandwidthDown, ", "_MinBitrate, ",    "_Bitrate, ",     "_Maxbitrate, "};
+const char* const kStatNames[] = {"_RTT, ",           "_LossUp, ",     "_LossDown, ",      "_JitterUp, ",
+                                  "_JitterDown, ",    "_PacketSent, ", "_PacketReceive, ", "_BandwidthUp, ",
+                                  "_BandwidthDown, ", "_MinBitrate, ", "_Bitrate, ",       "_Maxbitrate, "};
 
 } // namespace
 
@@ -865,7 +861,7 @@ void C_TBandwitdthManager::WriteInFile(const QString& path, const QString& text)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;  // dropped; the next line tries again
+        return; // dropped; the next line tries again
     file.write(text.toLocal8Bit());
     file.write("\n");
 }

@@ -91,7 +91,8 @@ unsigned int Size(qint64 bytes)
 class C_THttp::C_TBusy
 {
 public:
-    explicit C_TBusy(C_THttp* http) : m_http(http)
+    explicit C_TBusy(C_THttp* http)
+        : m_http(http)
     {
         QMutexLocker lock(&m_http->m_busyMutex);
         ++m_http->m_busy;
@@ -243,8 +244,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
 
     C_TBusy busy(this);
     const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
-    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri +
-         (asynchronous ? QStringLiteral(" start asynchronous") : QStringLiteral(" start synchronous")));
+    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri
+         + (asynchronous ? QStringLiteral(" start asynchronous") : QStringLiteral(" start synchronous")));
     SetGenericRequestHeader(request);
     ApplyTls(request);
     const unsigned long long t0 = Now();
@@ -252,18 +253,10 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
 
     QNetworkReply* reply = nullptr;
     switch (request.GetMethod()) {
-    case C_TRestRequest::Post:
-        reply = post(request, body);
-        break;
-    case C_TRestRequest::Get:
-        reply = get(request);
-        break;
-    case C_TRestRequest::Put:
-        reply = put(request, body);
-        break;
-    case C_TRestRequest::Delete:
-        reply = deleteResource(request);
-        break;
+    case C_TRestRequest::Post: reply = post(request, body); break;
+    case C_TRestRequest::Get: reply = get(request); break;
+    case C_TRestRequest::Put: reply = put(request, body); break;
+    case C_TRestRequest::Delete: reply = deleteResource(request); break;
     }
     if (reply == nullptr) {
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
@@ -315,8 +308,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, &noDelay);
     if (waited == eWait::TimedOut) {
         Release(reply);
-        LOG1(QStringLiteral("<ERROR> C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http timeout(") +
-             QString::number(timeoutMs) + QLatin1Char(')'));
+        LOG1(QStringLiteral("<ERROR> C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http timeout(")
+             + QString::number(timeoutMs) + QLatin1Char(')'));
         CheckFirstRequestForUnplugged();
         return new C_TRestResult(2, nullptr);
     }
@@ -328,8 +321,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError) {
-        LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" Error ") +
-             C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
+        LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" Error ")
+             + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
         if (TransportFailed(error))
             status = 0;
     }
@@ -342,8 +335,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     const QByteArray answer = reply->readAll();
     Sent(Size(body.size()), Since(t1));
     Received(GetReplyHeaderSize(reply) + Size(answer.size()), Since(t1));
-    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ") +
-         C_TRestResult::HttpResCodetoString(status));
+    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ")
+         + C_TRestResult::HttpResCodetoString(status));
     Release(reply);
     m_firstRequest = false;
     // The text ends at its first NUL byte.
@@ -384,8 +377,8 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
     QNetworkReply* headReply = head(request);
     if (headReply == nullptr) {
         discard();
-        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown +
-                  QStringLiteral(" Critical Error : QNetworkReply header is NULL"));
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown
+                  + QStringLiteral(" Critical Error : QNetworkReply header is NULL"));
         return 666;
     }
     eWait waited = Wait(headReply, deadline, false);
@@ -410,8 +403,8 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
     QNetworkReply* reply = get(request);
     if (reply == nullptr) {
         discard();
-        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown +
-                  QStringLiteral(" Critical Error : QNetworkReply content is NULL"));
+        LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown
+                  + QStringLiteral(" Critical Error : QNetworkReply content is NULL"));
         return 666;
     }
     // Streamed to the file as it arrives: memory stays flat whatever the size.
@@ -451,24 +444,25 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
     drain();
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" Error ") +
-             C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
+        LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" Error ")
+             + C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
         // An HTTP status is reported as an error too; it keeps its value (404).
         if (status == 0 || TransportFailed(reply->error()))
             status = 1;
     }
     if (!progress)
         Received(Size(file.size()), Since(lastTime));
-    LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" > http result : ") +
-         QString::number(status));
+    LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" > http result : ")
+         + QString::number(status));
     Release(reply);
 
     if (status == 200) {
         const bool flushed = file.flush() && !writeFailed;
         file.close();
         // rename(2) replaces the target in one step.
-        if (flushed && std::rename(QFile::encodeName(file.fileName()).constData(),
-                                   QFile::encodeName(filePath).constData()) == 0)
+        if (flushed
+            && std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(filePath).constData())
+                   == 0)
             return 0;
         file.remove();
         LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cannot write file"));
@@ -527,7 +521,8 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
         LOG1(QStringLiteral("C_THttp::UploadFile() >  HTTP_SUCCESS"));
         result = 0;
     } else {
-        LOG_ERROR(QStringLiteral("C_THttp::UploadFile() > ") + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
+        LOG_ERROR(QStringLiteral("C_THttp::UploadFile() > ")
+                  + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
         result = status != 0 && !TransportFailed(error) ? status : 666;
     }
     Release(reply);

@@ -66,8 +66,7 @@ public:
     // HEAD then GET within one budget (none below 1 ms), into "<filePath>.part",
     // renamed over filePath only on 200 (removed otherwise): 0, 404, 1 (other
     // status or network error), 2 (time-out), 3 (file not writable), 666.
-    int DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs,
-                     bool evenIfUnplugged);
+    int DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs, bool evenIfUnplugged);
     // PUT of the file's content, without the generic headers: 0 on 2xx, the
     // status otherwise, 2 time-out, 3 file unreadable, 666 network error or stop.
     int UploadFile(const QUrl& url, const QString& filePath, bool progress);
@@ -116,7 +115,7 @@ private:
     // download started inside another one's wait on the same thread runs.
     QRecursiveMutex m_downloadMutex;
     std::atomic<bool> m_abort{false};
-    mutable QMutex m_busyMutex;  // guards the two below
+    mutable QMutex m_busyMutex; // guards the two below
     int m_busy = 0;
     bool m_releaseWhenIdle = false;
 

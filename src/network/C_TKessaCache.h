@@ -52,5 +52,5 @@ private:
     bool Add(const QString& key, const QByteArray& bytes, const QString& hash);
 
     static C_TKessaCache* _instance;
-    QString m_folder;  // ends with a separator
+    QString m_folder; // ends with a separator
 };

@@ -78,6 +78,6 @@ private:
 
     static C_TLoginManager* _instance;
     bool m_logged = false;
-    I_TLoginCallBack* m_callback = nullptr;  // not owned
+    I_TLoginCallBack* m_callback = nullptr; // not owned
     int m_lastError = 0;
 };

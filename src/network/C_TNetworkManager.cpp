@@ -31,12 +31,12 @@
 
 namespace {
 
-QMutex g_staticMutex;  // guards everything below
+QMutex g_staticMutex; // guards everything below
 std::function<bool()> g_httpsProbe;
 C_TNetworkManager::S_TBackendHooks g_backend;
 QSslConfiguration g_ssl = QSslConfiguration::defaultConfiguration();
 bool g_sslSet = false;
-QHash<QString, QList<QSslCertificate>> g_hostAuthorities;  // by host name in lower case
+QHash<QString, QList<QSslCertificate>> g_hostAuthorities; // by host name in lower case
 int g_downloadTimeoutMs = 15000;
 unsigned short g_tcpPingPort = 443;
 std::function<QList<C_TNetworkManager::S_TNetworkConf>()> g_confSource;
@@ -79,22 +79,16 @@ QList<C_TNetworkManager::S_TNetworkConf> PlatformConfigurations()
     QList<C_TNetworkManager::S_TNetworkConf> confs;
     for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
         const auto flags = iface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack) || iface.addressEntries().isEmpty())
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack) || iface.addressEntries().isEmpty())
             continue;
         C_TNetworkManager::S_TNetworkConf conf;
         conf.name = iface.humanReadableName();
         switch (iface.type()) {
         case QNetworkInterface::Wifi:
-        case QNetworkInterface::Ieee80216:
-            conf.bearer = C_TNetworkManager::eBearer::WLAN;
-            break;
-        case QNetworkInterface::Ethernet:
-            conf.bearer = C_TNetworkManager::eBearer::Ethernet;
-            break;
-        default:
-            conf.bearer = C_TNetworkManager::eBearer::Other;
-            break;
+        case QNetworkInterface::Ieee80216: conf.bearer = C_TNetworkManager::eBearer::WLAN; break;
+        case QNetworkInterface::Ethernet: conf.bearer = C_TNetworkManager::eBearer::Ethernet; break;
+        default: conf.bearer = C_TNetworkManager::eBearer::Other; break;
         }
         confs.append(conf);
     }
@@ -145,7 +139,7 @@ QSslConfiguration C_TNetworkManager::GetSslConfiguration(const QUrl& url)
     QSslConfiguration configuration = g_ssl;
     const auto scoped = g_hostAuthorities.constFind(url.host().toLower());
     if (scoped != g_hostAuthorities.constEnd())
-        configuration.setCaCertificates(*scoped);  // those alone: no system root on demand either
+        configuration.setCaCertificates(*scoped); // those alone: no system root on demand either
     return configuration;
 }
 
@@ -184,11 +178,12 @@ C_TNetworkManager::C_TNetworkManager()
     const QList<S_TNetworkConf> confs = PlatformConfigurations();
     if (!confs.isEmpty()) {
         const S_TNetworkConf& conf = confs.first();
-        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager() > default configuration is ") + conf.name +
-                  QStringLiteral(" BearerType ") + BearerName(conf.bearer) + QStringLiteral(" purpose ") +
-                  PurposeLabel(conf.purpose));
+        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager() > default configuration is ") + conf.name
+                  + QStringLiteral(" BearerType ") + BearerName(conf.bearer) + QStringLiteral(" purpose ")
+                  + PurposeLabel(conf.purpose));
     } else {
-        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager() > default configuration is  BearerType Unknown purpose Unknown"));
+        LOG_MAJOR(QStringLiteral(
+            "<NETWORK> C_TNetworkManager() > default configuration is  BearerType Unknown purpose Unknown"));
     }
     FindNetworkConfiguration();
 }
@@ -227,7 +222,7 @@ void C_TNetworkManager::Stop()
     m_recheckTimer.stop();
     m_onlineCheckTimer.stop();
     QMutexLocker lock(&m_mutex);
-    m_cancel = true;  // a download or socket wait in progress ends at its next poll
+    m_cancel = true; // a download or socket wait in progress ends at its next poll
     m_running = false;
     m_wakeUp.wakeAll();
 }
@@ -314,10 +309,10 @@ void C_TNetworkManager::CheckAll()
             renew();
         if (core != nullptr)
             core->LogInfo(QStringLiteral("END_OFFLINE"),
-                          QString::number(m_offlineCount) + QStringLiteral(" times / ") + QString::number(m_checkCount) +
-                              QStringLiteral(" check - ") + QString::number(m_offlineLast / 1000) +
-                              QStringLiteral(" s - ") + QString::number(m_offlineTotal / 1000) +
-                              QStringLiteral(" total s"));
+                          QString::number(m_offlineCount) + QStringLiteral(" times / ") + QString::number(m_checkCount)
+                              + QStringLiteral(" check - ") + QString::number(m_offlineLast / 1000)
+                              + QStringLiteral(" s - ") + QString::number(m_offlineTotal / 1000)
+                              + QStringLiteral(" total s"));
     } else {
         LOG1(QStringLiteral("<NETWORK> 4 - EventForNextTest()"));
         emit NetWorkOffline();
@@ -335,32 +330,22 @@ void C_TNetworkManager::CheckAll()
 QString C_TNetworkManager::PurposeLabel(ePurpose purpose)
 {
     switch (purpose) {
-    case ePurpose::Public:
-        return QStringLiteral("Public");
-    case ePurpose::Private:
-        return QStringLiteral("Private");
-    case ePurpose::ServiceSpecific:
-        return QStringLiteral("Operator specific");
-    default:
-        return QStringLiteral("Unknown");
+    case ePurpose::Public: return QStringLiteral("Public");
+    case ePurpose::Private: return QStringLiteral("Private");
+    case ePurpose::ServiceSpecific: return QStringLiteral("Operator specific");
+    default: return QStringLiteral("Unknown");
     }
 }
 
 QString C_TNetworkManager::BearerName(eBearer bearer)
 {
     switch (bearer) {
-    case eBearer::Ethernet:
-        return QStringLiteral("Ethernet");
-    case eBearer::WLAN:
-        return QStringLiteral("WLAN");
-    case eBearer::Bearer2G:
-        return QStringLiteral("2G");
-    case eBearer::Bearer3G:
-        return QStringLiteral("3G");
-    case eBearer::Bearer4G:
-        return QStringLiteral("4G");
-    default:
-        return QStringLiteral("Unknown");
+    case eBearer::Ethernet: return QStringLiteral("Ethernet");
+    case eBearer::WLAN: return QStringLiteral("WLAN");
+    case eBearer::Bearer2G: return QStringLiteral("2G");
+    case eBearer::Bearer3G: return QStringLiteral("3G");
+    case eBearer::Bearer4G: return QStringLiteral("4G");
+    default: return QStringLiteral("Unknown");
     }
 }
 
@@ -372,8 +357,8 @@ int C_TNetworkManager::ChooseNetworkConf(const QList<S_TNetworkConf>& confs)
     for (int i = 0; i < confs.size(); ++i) {
         const S_TNetworkConf& conf = confs[i];
         const QString name = conf.name.toLower();
-        if (name.contains(QLatin1String("vmware")) || name.contains(QLatin1String("virtual")) ||
-            !conf.internetAccessPoint)
+        if (name.contains(QLatin1String("vmware")) || name.contains(QLatin1String("virtual"))
+            || !conf.internetAccessPoint)
             continue;
         const int bearer = static_cast<int>(conf.bearer);
         if (conf.purpose == ePurpose::Private) {
@@ -392,8 +377,8 @@ int C_TNetworkManager::ChooseNetworkConf(const QList<S_TNetworkConf>& confs)
     const int g3 = static_cast<int>(eBearer::Bearer3G);
     const int g4 = static_cast<int>(eBearer::Bearer4G);
     const int other = static_cast<int>(eBearer::Other);
-    const QList<int>* order[] = {&open[ethernet], &priv[g4],  &priv[wlan], &priv[g3],  &open[g4], &open[wlan],
-                                 &open[g3],       &priv[g2],  &open[g2],   &priv[other], &open[other]};
+    const QList<int>* order[] = {&open[ethernet], &priv[g4], &priv[wlan], &priv[g3],    &open[g4],   &open[wlan],
+                                 &open[g3],       &priv[g2], &open[g2],   &priv[other], &open[other]};
     for (const QList<int>* list : order)
         if (!list->isEmpty())
             return list->first();
@@ -413,7 +398,8 @@ void C_TNetworkManager::FindNetworkConfiguration()
     }
     const QList<S_TNetworkConf> confs = source ? source() : PlatformConfigurations();
     if (confs.isEmpty()) {
-        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::FindNetworkConfiguration() > No network interface connected found."));
+        LOG_MAJOR(QStringLiteral(
+            "<NETWORK> C_TNetworkManager::FindNetworkConfiguration() > No network interface connected found."));
         m_networkOK = true;
         return;
     }
@@ -427,9 +413,9 @@ void C_TNetworkManager::FindNetworkConfiguration()
 
 void C_TNetworkManager::UseNetworkConf(const S_TNetworkConf& conf)
 {
-    LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::UseNetworkConf() > use ") + conf.name +
-              QStringLiteral(" BearerType ") + BearerName(conf.bearer) + QStringLiteral(" purpose ") +
-              PurposeLabel(conf.purpose));
+    LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::UseNetworkConf() > use ") + conf.name
+              + QStringLiteral(" BearerType ") + BearerName(conf.bearer) + QStringLiteral(" purpose ")
+              + PurposeLabel(conf.purpose));
     m_networkOK = true;
 }
 
@@ -440,9 +426,9 @@ void C_TNetworkManager::MakeSimpleTest()
     m_httpsOK = CheckHttpsAccess();
     m_tcpOK = m_networkOK.load();
     m_udpOK = m_networkOK.load();
-    LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckAll() Network: ") +
-              (m_networkOK ? QStringLiteral("Yes") : QStringLiteral("No")) + QStringLiteral(" - Https: ") +
-              (m_httpsOK ? QStringLiteral("Yes") : QStringLiteral("No")));
+    LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckAll() Network: ")
+              + (m_networkOK ? QStringLiteral("Yes") : QStringLiteral("No")) + QStringLiteral(" - Https: ")
+              + (m_httpsOK ? QStringLiteral("Yes") : QStringLiteral("No")));
     m_lastTestOK = Online();
 }
 
@@ -476,9 +462,9 @@ void C_TNetworkManager::MakeTheFullTest()
         }
     }
     if (m_lastTestOK)
-        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckAll() Network:") + Flag(m_networkOK) +
-                  QStringLiteral(" - Http:") + Flag(m_httpOK) + QStringLiteral(" - Https:") + Flag(m_httpsOK) +
-                  QStringLiteral(" - TCP:") + Flag(m_tcpOK) + QStringLiteral(" - UDP :") + Flag(m_udpOK));
+        LOG_MAJOR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckAll() Network:") + Flag(m_networkOK)
+                  + QStringLiteral(" - Http:") + Flag(m_httpOK) + QStringLiteral(" - Https:") + Flag(m_httpsOK)
+                  + QStringLiteral(" - TCP:") + Flag(m_tcpOK) + QStringLiteral(" - UDP :") + Flag(m_udpOK));
     m_lastTestOK = Online();
 }
 
@@ -586,8 +572,8 @@ bool C_TNetworkManager::CheckHttpAccess()
         timeout = g_downloadTimeoutMs;
     }
     const int result = DownloadPing(*http, url, timeout, &m_cancel);
-    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckHttpAccess() ") + url + QStringLiteral(" error code ") +
-         QString::number(result));
+    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckHttpAccess() ") + url + QStringLiteral(" error code ")
+         + QString::number(result));
     return result == 0;
 }
 
@@ -622,11 +608,11 @@ bool C_TNetworkManager::CheckHttpsAccessFromAnyThread()
         return probe();
     const QString url = PingUrl(QStringLiteral("https"));
     if (url.isEmpty())
-        return true;  // no backend client: nothing says the backend is unreachable
+        return true; // no backend client: nothing says the backend is unreachable
     QNetworkAccessManager access;
     const int result = DownloadPing(access, url, timeout, nullptr);
-    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckHttpsAccessFromAnyThread() ") + url +
-         QStringLiteral(" error code ") + QString::number(result));
+    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckHttpsAccessFromAnyThread() ") + url
+         + QStringLiteral(" error code ") + QString::number(result));
     return result == 0;
 }
 
@@ -681,9 +667,14 @@ bool C_TNetworkManager::CheckTCPSocket(bool& udpOK)
     for (int i = 0; i < 4; ++i)
         udp.writeDatagram(bytes, address, port);
     if (verbose)
-        LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check UDP Socket - send 4 ping to ") + host +
-             QStringLiteral(" ping_id ") + QString::number(pingId));
-    WaitCancellable([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); return false; }, 300);
+        LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check UDP Socket - send 4 ping to ") + host
+             + QStringLiteral(" ping_id ") + QString::number(pingId));
+    WaitCancellable(
+        [](int ms) {
+            QThread::msleep(static_cast<unsigned long>(ms));
+            return false;
+        },
+        300);
 
     const QString hostText = host + QStringLiteral(":") + QString::number(port);
     QTcpSocket tcp;
@@ -691,16 +682,17 @@ bool C_TNetworkManager::CheckTCPSocket(bool& udpOK)
     tcp.connectToHost(address, port);
     if (!WaitCancellable([&tcp](int ms) { return tcp.waitForConnected(ms); }, 10000)) {
         if (verbose)
-            LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - connection to host ") +
-                 hostText + QStringLiteral(" failed"));
+            LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - connection to host ")
+                 + hostText + QStringLiteral(" failed"));
         return false;
     }
-    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - connection to host ") +
-         hostText + QStringLiteral(" ping_id ") + QString::number(pingId) + QStringLiteral(" ok"));
+    LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - connection to host ")
+         + hostText + QStringLiteral(" ping_id ") + QString::number(pingId) + QStringLiteral(" ok"));
     tcp.write(bytes);
     WaitCancellable([&tcp](int ms) { return tcp.bytesToWrite() == 0 || tcp.waitForBytesWritten(ms); }, 5000);
     if (tcp.state() != QAbstractSocket::ConnectedState) {
-        LOG_ERROR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - disconnect after writing"));
+        LOG_ERROR(QStringLiteral(
+            "<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - disconnect after writing"));
         return false;
     }
 
@@ -729,8 +721,8 @@ bool C_TNetworkManager::CheckTCPSocket(bool& udpOK)
             delete record;
             if (!pong) {
                 LOG_ERROR(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket() Check TCP Socket - no valid "
-                                         "return from server, waiting for a pong , read : ") +
-                          HexPreview(received));
+                                         "return from server, waiting for a pong , read : ")
+                          + HexPreview(received));
                 tcp.abort();
                 return false;
             }
@@ -741,8 +733,8 @@ bool C_TNetworkManager::CheckTCPSocket(bool& udpOK)
         }
         const int udpPongs = pongs - 1;
         if (udpPongs > 0) {
-            LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket()  receive ") + QString::number(udpPongs) +
-                 QStringLiteral(" udp pong"));
+            LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket()  receive ") + QString::number(udpPongs)
+                 + QStringLiteral(" udp pong"));
             udpOK = true;
         } else {
             LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckTCPSocket()  no udp pong receive"));
@@ -786,8 +778,8 @@ void C_TNetworkManager::NotifyUI()
     if (core == nullptr)
         return;
     core->CoreCallToGUI(48, 0,
-                        Flag(m_networkOK) + Separator + Flag(m_httpOK) + Separator + Flag(m_httpsOK) + Separator +
-                            Flag(m_tcpOK) + Separator + Flag(m_udpOK));
+                        Flag(m_networkOK) + Separator + Flag(m_httpOK) + Separator + Flag(m_httpsOK) + Separator
+                            + Flag(m_tcpOK) + Separator + Flag(m_udpOK));
     core->AddScriptEvent(65, Online() ? 1u : 0u);
 }
 

@@ -36,8 +36,22 @@ class C_TNetworkManager : public QThread
 
 public:
     // One network configuration as the platform describes it.
-    enum class eBearer { Ethernet, WLAN, Bearer2G, Bearer3G, Bearer4G, Other };
-    enum class ePurpose { Unknown, Public, Private, ServiceSpecific };
+    enum class eBearer
+    {
+        Ethernet,
+        WLAN,
+        Bearer2G,
+        Bearer3G,
+        Bearer4G,
+        Other
+    };
+    enum class ePurpose
+    {
+        Unknown,
+        Public,
+        Private,
+        ServiceSpecific
+    };
     struct S_TNetworkConf
     {
         QString name;
@@ -51,11 +65,11 @@ public:
     // counts as reachable, and there is no TCP-ping server.
     struct S_TBackendHooks
     {
-        std::function<QString()> pingUrl;      // API host followed by "/assets/ping.txt", no scheme
-        std::function<void()> pingFailed;      // that API host failed: the next test tries another
-        std::function<QString()> tcpPingHost;  // host name of the current TCP-ping server
-        std::function<void()> tcpPingFailed;   // that server failed: the next lookup picks another
-        std::function<void()> renewHttp;       // the backend renews its HTTP transport
+        std::function<QString()> pingUrl;     // API host followed by "/assets/ping.txt", no scheme
+        std::function<void()> pingFailed;     // that API host failed: the next test tries another
+        std::function<QString()> tcpPingHost; // host name of the current TCP-ping server
+        std::function<void()> tcpPingFailed;  // that server failed: the next lookup picks another
+        std::function<void()> renewHttp;      // the backend renews its HTTP transport
     };
     static void SetBackendHooks(const S_TBackendHooks& hooks);
     static S_TBackendHooks GetBackendHooks();
@@ -119,7 +133,11 @@ public:
     static QString BearerName(eBearer bearer);
 
     // Test hooks.
-    void SetRecheckInterval(int ms) { m_recheckTimer.setInterval(ms); m_recheckMs = ms; }
+    void SetRecheckInterval(int ms)
+    {
+        m_recheckTimer.setInterval(ms);
+        m_recheckMs = ms;
+    }
     void SetOnlineCheckInterval(int ms) { m_onlineCheckMs = ms; }
     void SetDestroyWait(int ms) { m_destroyWaitMs = ms; }
 
@@ -168,11 +186,11 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     // A wake-up asked before the thread reached its wait is kept, not lost.
-    bool m_wakeRequested = false;  // under m_mutex
+    bool m_wakeRequested = false; // under m_mutex
     QMutex m_mutex;
     QWaitCondition m_wakeUp;
     QTimer m_recheckTimer;
-    QElapsedTimer m_offlineClock;  // monotonic: periods longer than a day stay right
+    QElapsedTimer m_offlineClock; // monotonic: periods longer than a day stay right
     QTimer m_onlineCheckTimer;
     std::atomic<bool> m_wasOnline{true};
     std::atomic<unsigned long long> m_offlineTotal{0};

@@ -18,10 +18,10 @@ public:
     // One accounted send or receive; lists keep the newest first.
     struct s_packetInfo
     {
-        float size = 0.0f;            // effective bytes (after the loss share)
-        unsigned short count = 0;     // packets
-        unsigned int duration = 0;    // milliseconds the record covers
-        unsigned long long time = 0;  // when it was recorded
+        float size = 0.0f;           // effective bytes (after the loss share)
+        unsigned short count = 0;    // packets
+        unsigned int duration = 0;   // milliseconds the record covers
+        unsigned long long time = 0; // when it was recorded
     };
     using PacketList = C_TList<s_packetInfo>;
 

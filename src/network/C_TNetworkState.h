@@ -16,7 +16,7 @@ class C_TNetworkState
 public:
     struct s_THosttatus
     {
-        QString text;  // the host as its writer names it ("address:port" for the links)
+        QString text; // the host as its writer names it ("address:port" for the links)
         bool connected = false;
     };
 

@@ -149,8 +149,7 @@ bool C_TProcotolServerManager::ConnectAll(bool unplugged)
     const S_TManagerHooks hooks = GetManagerHooks();
     const QByteArray key = hooks.sessionCryptKey ? hooks.sessionCryptKey().toUtf8() : QByteArray();
     if (!key.isEmpty())
-        LOG1(CORVALE_FUNC + QStringLiteral(" session encrypted in AES ") +
-             QString::number(key.size() * 4));
+        LOG1(CORVALE_FUNC + QStringLiteral(" session encrypted in AES ") + QString::number(key.size() * 4));
     else
         LOG1(CORVALE_FUNC + QStringLiteral(" session Vorl-encrypted"));
 
@@ -380,7 +379,8 @@ bool C_TProcotolServerManager::DisconnectAll()
     // client's UpdateFrame until the link is deleted.
     for (int kind = 0; kind < KindCount; ++kind) {
         if (Link(kind) != nullptr) {
-            LOG1(QStringLiteral("<NETWORK> C_TProcotolServerManager::DisconnectAll delete m_network[%1] thread stopped ?")
+            LOG1(QStringLiteral(
+                     "<NETWORK> C_TProcotolServerManager::DisconnectAll delete m_network[%1] thread stopped ?")
                      .arg(kind));
             DeleteLink(kind);
         }
@@ -472,19 +472,25 @@ I_TSequencerClient* C_TProcotolServerManager::GetSequencerClient(e_serverType ki
 
 // --- I_TClient: the logical link -------------------------------------------------
 
-#define LOGICAL_SET(call) \
-    do {                                                   \
-        if (C_TThreadedNetworkClientTCP* link = Link(SERVER_LOGICAL)) \
-            link->call;                                    \
+#define LOGICAL_SET(call)                                                                                              \
+    do {                                                                                                               \
+        if (C_TThreadedNetworkClientTCP* link = Link(SERVER_LOGICAL))                                                  \
+            link->call;                                                                                                \
     } while (0)
 
-void C_TProcotolServerManager::SetClientID(int id) { LOGICAL_SET(SetClientID(id)); }
+void C_TProcotolServerManager::SetClientID(int id)
+{
+    LOGICAL_SET(SetClientID(id));
+}
 int C_TProcotolServerManager::GetClientID() const
 {
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetClientID() : 0;
 }
-void C_TProcotolServerManager::SetUserID(unsigned long long id) { LOGICAL_SET(SetUserID(id)); }
+void C_TProcotolServerManager::SetUserID(unsigned long long id)
+{
+    LOGICAL_SET(SetUserID(id));
+}
 unsigned long long C_TProcotolServerManager::GetUserID() const
 {
     const auto* link = Link(SERVER_LOGICAL);
@@ -495,31 +501,46 @@ signed char C_TProcotolServerManager::GetSlotID() const
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetSlotID() : 0;
 }
-void C_TProcotolServerManager::SetServerIP(unsigned int ip) { LOGICAL_SET(SetServerIP(ip)); }
+void C_TProcotolServerManager::SetServerIP(unsigned int ip)
+{
+    LOGICAL_SET(SetServerIP(ip));
+}
 unsigned int C_TProcotolServerManager::GetServerIP() const
 {
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetServerIP() : 0;
 }
-void C_TProcotolServerManager::SetServerPort(unsigned short port) { LOGICAL_SET(SetServerPort(port)); }
+void C_TProcotolServerManager::SetServerPort(unsigned short port)
+{
+    LOGICAL_SET(SetServerPort(port));
+}
 unsigned short C_TProcotolServerManager::GetServerPort() const
 {
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetServerPort() : 0;
 }
-void C_TProcotolServerManager::SetServerPorts(const C_TList<unsigned short>& ports) { LOGICAL_SET(SetServerPorts(ports)); }
+void C_TProcotolServerManager::SetServerPorts(const C_TList<unsigned short>& ports)
+{
+    LOGICAL_SET(SetServerPorts(ports));
+}
 C_TList<unsigned short> C_TProcotolServerManager::GetServerPorts() const
 {
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetServerPorts() : C_TList<unsigned short>();
 }
-void C_TProcotolServerManager::SetStatusValue(int status) { LOGICAL_SET(SetStatusValue(status)); }
+void C_TProcotolServerManager::SetStatusValue(int status)
+{
+    LOGICAL_SET(SetStatusValue(status));
+}
 int C_TProcotolServerManager::GetStatusValue() const
 {
     const auto* link = Link(SERVER_LOGICAL);
     return link != nullptr ? link->GetStatusValue() : 2;
 }
-void C_TProcotolServerManager::SetLogin(const QString& token) { LOGICAL_SET(SetLogin(token)); }
+void C_TProcotolServerManager::SetLogin(const QString& token)
+{
+    LOGICAL_SET(SetLogin(token));
+}
 QString C_TProcotolServerManager::GetLogin() const
 {
     const auto* link = Link(SERVER_LOGICAL);
@@ -547,8 +568,14 @@ unsigned int C_TProcotolServerManager::GetTalkZones() const
     const auto* audio = Link(SERVER_AUDIO);
     return audio != nullptr ? audio->GetTalkZones() : 0xFFFFFFFFu;
 }
-void C_TProcotolServerManager::SetHandUp(unsigned char raised) { LOGICAL_SET(SetHandUp(raised)); }
-void C_TProcotolServerManager::SetWebcamID(unsigned int id) { LOGICAL_SET(SetWebcamID(id)); }
+void C_TProcotolServerManager::SetHandUp(unsigned char raised)
+{
+    LOGICAL_SET(SetHandUp(raised));
+}
+void C_TProcotolServerManager::SetWebcamID(unsigned int id)
+{
+    LOGICAL_SET(SetWebcamID(id));
+}
 void C_TProcotolServerManager::SetVideoZone(unsigned char zone)
 {
     LOGICAL_SET(SetVideoZone(zone));

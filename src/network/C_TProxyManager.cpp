@@ -73,8 +73,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
     if (CoreStopping())
         return false;
     if (proxy.type != 0 && proxy.type != 1) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" invalid proxy type ") +
-                  QString::number(proxy.type));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" invalid proxy type ") + QString::number(proxy.type));
         return false;
     }
 
@@ -84,7 +83,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
         RecordProxyUsed(QString());
         LOG1(CORVALE_FUNC + QStringLiteral(" > failed, check network without proxy."));
         if (Check())
-            return false;  // the network works without this proxy
+            return false; // the network works without this proxy
         if (CoreStopping())
             return false;
         LOG1(CORVALE_FUNC + QStringLiteral(" > keep proxy because removing it does not work."));
@@ -105,7 +104,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
                 proxy.password = password;
                 ApplyProxy(proxy);
                 if (!Check())
-                    return false;  // stays applied with these credentials
+                    return false; // stays applied with these credentials
             } else if (dialogLogin.isEmpty() || dialogPassword.isEmpty()) {
                 // The main window asks the user; the proxy stays without credentials meanwhile.
                 core->CoreCallToGUI(80, proxy.port, proxy.host);
@@ -190,10 +189,11 @@ bool C_TProxyManager::ManageUserProxy(bool enable, S_TProxy& proxy)
             LOG1(QStringLiteral("No proxy to set"));
             result = true;
         } else {
-            LOG_MAJOR(QStringLiteral("C_TProxyManager::ManageProxy() > Use ") + mode +
-                      (type == 1 ? QStringLiteral("Socks5 Proxy ") : QStringLiteral("Http Proxy ")) + host +
-                      QLatin1Char(':') + QString::number(port) +
-                      (user.isEmpty() ? QStringLiteral(" no authentication") : QStringLiteral(" use authentication")));
+            LOG_MAJOR(
+                QStringLiteral("C_TProxyManager::ManageProxy() > Use ") + mode
+                + (type == 1 ? QStringLiteral("Socks5 Proxy ") : QStringLiteral("Http Proxy ")) + host
+                + QLatin1Char(':') + QString::number(port)
+                + (user.isEmpty() ? QStringLiteral(" no authentication") : QStringLiteral(" use authentication")));
             result = SetAndCheckProxy(proxy);
             if (!result)
                 ApplyNoProxy();

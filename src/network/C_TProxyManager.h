@@ -18,12 +18,12 @@ class C_TProxyManager
 public:
     struct S_TProxy
     {
-        unsigned char type = 0;  // 0 HTTP, 1 SOCKS5, 10 automatic (becomes 0 once detected)
+        unsigned char type = 0; // 0 HTTP, 1 SOCKS5, 10 automatic (becomes 0 once detected)
         QString host;
         QString user;
         QString password;
         unsigned short port = 0;
-        bool askCredentials = false;  // credentials from per-proxy settings or the dialog
+        bool askCredentials = false; // credentials from per-proxy settings or the dialog
     };
 
     C_TProxyManager();
@@ -43,7 +43,8 @@ public:
     const QList<S_TProxy>& GetRandomList() const { return m_randomList; }
 
     // Application interface offered to module libraries: host, port, user, password.
-    static void SetDllProxyHook(std::function<void(const QString&, unsigned short, const QString&, const QString&)> hook);
+    static void
+    SetDllProxyHook(std::function<void(const QString&, unsigned short, const QString&, const QString&)> hook);
 
 private:
     void ApplyProxy(const S_TProxy& proxy) const;

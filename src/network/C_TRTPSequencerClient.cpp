@@ -2,6 +2,7 @@
 
 #include "global/C_TRecordDrain.h"
 #include "global/I_TCore.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TRtcpStat.h"
@@ -15,7 +16,6 @@
 #include "global/S_TUdpAck.h"
 #include "global/S_TUdpKeepAlive.h"
 #include "global/S_TVideoStream.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TRtcpStat.h"
 #include "network/C_TRtt.h"
@@ -81,11 +81,11 @@ QString C_TRTPSequencerClient::Name() const
 
 C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandwitdthManager::e_TNetworkSource source,
                                              int mediaId)
-    : C_TSequencerClientConnect(link, false),
-      m_mediaId(static_cast<unsigned int>(mediaId)),
-      m_keepAlive(std::make_unique<S_TUdpKeepAlive>()),
-      m_source(source),
-      m_reportTolerance(static_cast<unsigned int>(mediaId) == VideoBufferId   ? 75u
+    : C_TSequencerClientConnect(link, false)
+    , m_mediaId(static_cast<unsigned int>(mediaId))
+    , m_keepAlive(std::make_unique<S_TUdpKeepAlive>())
+    , m_source(source)
+    , m_reportTolerance(static_cast<unsigned int>(mediaId) == VideoBufferId   ? 75u
                         : static_cast<unsigned int>(mediaId) == SoundBufferId ? 250u
                                                                               : 0u)
 {
@@ -97,8 +97,7 @@ C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandw
     }
 
     auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link);
-    if (threaded != nullptr &&
-        (threaded->GetServerType() == SERVER_AUDIO || threaded->GetServerType() == SERVER_VIDEO))
+    if (threaded != nullptr && (threaded->GetServerType() == SERVER_AUDIO || threaded->GetServerType() == SERVER_VIDEO))
         m_datagramLink = threaded;
 
     m_keepAliveTimer = new QTimer(this);
@@ -137,10 +136,11 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
     // detached (here or in an earlier Stop); a marker queued behind that read
     // tells when it is over.
     C_TThreadedNetworkClientTCP* threaded = m_pumpLink.data();
-    if (threaded != nullptr && threaded->thread() != QThread::currentThread() && threaded->thread() != nullptr &&
-        threaded->thread()->isRunning()) {
+    if (threaded != nullptr && threaded->thread() != QThread::currentThread() && threaded->thread() != nullptr
+        && threaded->thread()->isRunning()) {
         auto drained = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(threaded, [drained] { *drained = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            threaded, [drained] { *drained = true; }, Qt::QueuedConnection);
         QElapsedTimer clock;
         clock.start();
         while (!*drained && clock.elapsed() < LinkDrainWaitMs) {
@@ -158,8 +158,7 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
         QThread::msleep(1);
     }
     if (m_busy)
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" ") + Name() +
-                  QStringLiteral(" destroyed while its update runs"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" ") + Name() + QStringLiteral(" destroyed while its update runs"));
     m_rtcpStat.reset();
 }
 
@@ -167,8 +166,7 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
 
 void C_TRTPSequencerClient::ReceiveMessage(S_TMessage* message)
 {
-    LOG3(CORVALE_FUNC + QStringLiteral(" ") + Name() + QStringLiteral(" > Receive ") +
-         MessageToString(message));
+    LOG3(CORVALE_FUNC + QStringLiteral(" ") + Name() + QStringLiteral(" > Receive ") + MessageToString(message));
 }
 
 bool C_TRTPSequencerClient::UpdateFrame(bool byLink)
@@ -247,24 +245,16 @@ void C_TRTPSequencerClient::Dispatch(S_TMessage* message)
     if (DispatchSessionRecord(message))
         return;
     switch (message->m_id) {
-    case MSG_DUMMY:
-        LOG1(QStringLiteral("RECEIVE MEDIA FAKE MSG"));
-        return;
+    case MSG_DUMMY: LOG1(QStringLiteral("RECEIVE MEDIA FAKE MSG")); return;
     case MSG_RTT:
         if (I_TNetworkMessaging* link = GetLink()) {
             if (C_TRtt* rtt = link->GetRtt())
                 rtt->receive(static_cast<S_TRtt*>(message));
         }
         return;
-    case MSG_RTCP_STAT:
-        RtcpRcvInfo(static_cast<S_TRtcpStat*>(message));
-        return;
-    case MSG_LIMIT_BPEMITER:
-        ReceiveLimit(message);
-        return;
-    case MSG_SOUND_BUFFER:
-        ReceiveVAD(static_cast<S_TSoundBuffer*>(message));
-        [[fallthrough]];
+    case MSG_RTCP_STAT: RtcpRcvInfo(static_cast<S_TRtcpStat*>(message)); return;
+    case MSG_LIMIT_BPEMITER: ReceiveLimit(message); return;
+    case MSG_SOUND_BUFFER: ReceiveVAD(static_cast<S_TSoundBuffer*>(message)); [[fallthrough]];
     case MSG_VIDEO_BUFFER: {
         const S_TMediaHooks hooks = GetMediaHooks();
         if (hooks.receiveRtpPacket)
@@ -277,11 +267,8 @@ void C_TRTPSequencerClient::Dispatch(S_TMessage* message)
             hooks.videoStream(static_cast<S_TVideoStream*>(message));
         return;
     }
-    case MSG_UDP_ACK:
-        UdpKeepAliveAck(static_cast<S_TUdpAck*>(message));
-        return;
-    default:
-        break;
+    case MSG_UDP_ACK: UdpKeepAliveAck(static_cast<S_TUdpAck*>(message)); return;
+    default: break;
     }
     // The message bus belongs to the GUI thread: a copy is delivered there.
     std::shared_ptr<S_TMessage> copy(message->Clone());
@@ -430,7 +417,7 @@ bool C_TRTPSequencerClient::SendUdp(S_TMessage* message)
 {
     const I_TServersManager* manager = I_TServersManager::getInstance();
     if (manager == nullptr || manager->GetConnectedUsers() < 2)
-        return true;  // nobody to hear it
+        return true; // nobody to hear it
     if (message->m_id == SoundBufferId || message->m_id == VideoBufferId)
         static_cast<S_TMediaBuffer*>(message)->m_counter = m_mediaCounter++;
 
@@ -439,7 +426,7 @@ bool C_TRTPSequencerClient::SendUdp(S_TMessage* message)
     const C_TByteArray bytes = message->ToByte();
     if (bytes.isEmpty()) {
         m_busy = false;
-        return false;  // ToByte logged why
+        return false; // ToByte logged why
     }
     I_TNetworkMessaging* link = GetLink();
     if (link != nullptr && link->GetRtt() != nullptr)
@@ -476,9 +463,9 @@ bool C_TRTPSequencerClient::SendUdp(S_TMessage* message)
         m_sendFailures = 0;
         return true;
     }
-    LOG_ERROR(QStringLiteral("C_TRTPSequencerClient::TSendMessage() ") + Name() +
-              QStringLiteral(" UDP Socket send fails (%1 try). Error %2 : ").arg(attempts).arg(error) + errorText +
-              QStringLiteral(" packet size : %1").arg(bytes.size()));
+    LOG_ERROR(QStringLiteral("C_TRTPSequencerClient::TSendMessage() ") + Name()
+              + QStringLiteral(" UDP Socket send fails (%1 try). Error %2 : ").arg(attempts).arg(error) + errorText
+              + QStringLiteral(" packet size : %1").arg(bytes.size()));
     ++m_sendFailures;
     if (C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance())
         regulator->SetLossUp(m_source, FailedDatagramLoss);
@@ -499,8 +486,8 @@ bool C_TRTPSequencerClient::SendTcpMedia(S_TMessage* message)
         m_highLatency = true;
         const int logged = m_latencyLogCount++;
         if (logged < 99 && (logged + 1) % 3 == 0)
-            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient > ") + Name() +
-                        QStringLiteral(" TCP Mode, high latency, skip 1/3 packets"));
+            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient > ") + Name()
+                        + QStringLiteral(" TCP Mode, high latency, skip 1/3 packets"));
         if (m_latencyLogCount > 300)
             m_latencyLogCount = 0;
         ++m_highLatencyCount;
@@ -510,8 +497,8 @@ bool C_TRTPSequencerClient::SendTcpMedia(S_TMessage* message)
     }
     if (rtt >= m_rttStop && m_stopBurstCount <= (m_stopDuration * pps) / 1000) {
         if (m_stopBurstCount == 0)
-            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient > ") + Name() +
-                        QStringLiteral(" TCP Mode, high latency, stop sending 500 ms packets"));
+            LOG_WARNING(QStringLiteral("C_TRTPSequencerClient > ") + Name()
+                        + QStringLiteral(" TCP Mode, high latency, stop sending 500 ms packets"));
         ++m_stopBurstCount;
         return true;
     }

@@ -7,9 +7,9 @@
 
 #include <QByteArray>
 #include <QMutex>
-#include <QRecursiveMutex>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <atomic>

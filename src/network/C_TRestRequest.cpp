@@ -9,12 +9,18 @@
 #include <cjson/cJSON.h>
 
 C_TRestRequest::C_TRestRequest(eTMethod method, const QString& api, const QByteArray& content, bool ssl)
-    : m_method(method), m_api(api), m_content(content), m_ssl(ssl)
+    : m_method(method)
+    , m_api(api)
+    , m_content(content)
+    , m_ssl(ssl)
 {
 }
 
 C_TRestRequest::C_TRestRequest(eTMethod method, const QString& api, cJSON* json, bool ssl)
-    : m_method(method), m_api(api), m_json(json), m_ssl(ssl)
+    : m_method(method)
+    , m_api(api)
+    , m_json(json)
+    , m_ssl(ssl)
 {
 }
 
@@ -53,8 +59,8 @@ QString C_TRestRequest::GetURI()
 {
     if (m_host.isEmpty())
         m_host = C_TBESwitch::GetAPIHost();
-    QString uri = (m_ssl ? QStringLiteral("https://") : QStringLiteral("http://")) + m_host + QStringLiteral("/api/") +
-                  m_api;
+    QString uri =
+        (m_ssl ? QStringLiteral("https://") : QStringLiteral("http://")) + m_host + QStringLiteral("/api/") + m_api;
     if (m_method == Get) {
         const int nul = m_content.indexOf('\0');
         uri += QString::fromUtf8(nul < 0 ? m_content : m_content.left(nul));

@@ -31,8 +31,8 @@ const char* Find(const S_TCodeName* table, std::size_t size, int code)
 
 QString Named(const char* name, int code)
 {
-    return QString::fromLatin1(name != nullptr ? name : "") + QStringLiteral(" code(") + QString::number(code) +
-           QLatin1Char(')');
+    return QString::fromLatin1(name != nullptr ? name : "") + QStringLiteral(" code(") + QString::number(code)
+           + QLatin1Char(')');
 }
 
 const S_TCodeName kNetworkErrors[] = {
@@ -172,7 +172,8 @@ QString C_TRestResult::GetText(const QString& key) const
 }
 
 C_TRestResult::C_TRestResult(int code, const QByteArray& bytes)
-    : m_resultCode(Normalise(code)), m_binaryResult(bytes)
+    : m_resultCode(Normalise(code))
+    , m_binaryResult(bytes)
 {
 }
 
@@ -204,7 +205,8 @@ int C_TRestResult::Normalise(int code)
 QString C_TRestResult::NetworkCodeToString(int code)
 {
     const char* name = Find(kNetworkErrors, std::size(kNetworkErrors), code);
-    return name != nullptr ? QString::fromLatin1(name) : QStringLiteral("Unknown Qt error code : ") + QString::number(code);
+    return name != nullptr ? QString::fromLatin1(name)
+                           : QStringLiteral("Unknown Qt error code : ") + QString::number(code);
 }
 
 QString C_TRestResult::HttpResCodetoString(int code)

@@ -47,13 +47,14 @@ void S_TRtpStreamStats::Read(unsigned char& fractionLost, unsigned int& cumulati
     if (expectedSince == 0 || lostSince <= 0 || received == 0)
         fractionLost = 0;
     else
-        fractionLost = static_cast<unsigned char>(
-            std::min(255u, static_cast<unsigned int>(lostSince) * 256u / expectedSince));
+        fractionLost =
+            static_cast<unsigned char>(std::min(255u, static_cast<unsigned int>(lostSince) * 256u / expectedSince));
     jitterOut = static_cast<unsigned int>(jitter >> 4);
 }
 
 C_TRtcpStat::C_TRtcpStat(I_TNetworkMessaging* link, I_TNetworkObserver* observer)
-    : m_link(link), m_observer(observer)
+    : m_link(link)
+    , m_observer(observer)
 {
 }
 

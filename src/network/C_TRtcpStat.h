@@ -24,7 +24,7 @@ struct S_TRtpStreamStats
     unsigned int received = 0;
     unsigned int receivedPrior = 0;
     unsigned int expectedPrior = 0;
-    long long jitter = 0;  // 16 times the interarrival jitter
+    long long jitter = 0; // 16 times the interarrival jitter
     int transit = 0;
 
     void Init(unsigned short start);

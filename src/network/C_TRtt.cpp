@@ -10,7 +10,9 @@
 #include <memory>
 
 C_TRtt::C_TRtt(I_TNetworkMessaging* link, I_TNetworkObserver* observer, unsigned long long pingDelay)
-    : m_link(link), m_observer(observer), m_pingDelay(pingDelay)
+    : m_link(link)
+    , m_observer(observer)
+    , m_pingDelay(pingDelay)
 {
 }
 

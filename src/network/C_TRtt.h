@@ -53,5 +53,5 @@ private:
     std::atomic<unsigned long long> m_pingDelay;
     unsigned long long m_lastPingSent = 0;
     unsigned short m_counter = 0;
-    QMutex m_mutex;  // guards the ping times and the counter
+    QMutex m_mutex; // guards the ping times and the counter
 };

@@ -11,8 +11,8 @@
 #include "network/NetworkMessageLog.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
-#include "utils/C_Utils.h"
 #include "utils/C_TMessageLogger.h"
+#include "utils/C_Utils.h"
 #include "utils/InstanceCounters.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
@@ -111,7 +111,8 @@ void C_TThreadedNetworkClientTCP::PostToCore(std::function<void(const S_TCoreHoo
         QMetaObject::invokeMethod(app, run, Qt::QueuedConnection);
 }
 
-C_TThreadedNetworkClientTCP::C_TThreadedNetworkClientTCP(QObject* parent) : QObject(parent)
+C_TThreadedNetworkClientTCP::C_TThreadedNetworkClientTCP(QObject* parent)
+    : QObject(parent)
 {
 }
 
@@ -119,16 +120,16 @@ C_TThreadedNetworkClientTCP::~C_TThreadedNetworkClientTCP()
 {
     Shut();
     if (m_threadStarted && !m_thread.wait(destructorWaitMs))
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + GetStringID() +
-                  QStringLiteral(" thread did not end within %1 ms").arg(destructorWaitMs));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + GetStringID()
+                  + QStringLiteral(" thread did not end within %1 ms").arg(destructorWaitMs));
 }
 
 // --- Identity ----------------------------------------------------------------
 
 QString C_TThreadedNetworkClientTCP::GetStringID(int type, bool* known)
 {
-    static const char* const ids[] = {"serverLogical", "serverAudio", "serverVideo",
-                                      "serverApplication", "serverFile", "serverContact"};
+    static const char* const ids[] = {"serverLogical",     "serverAudio", "serverVideo",
+                                      "serverApplication", "serverFile",  "serverContact"};
     const bool inRange = type >= SERVER_LOGICAL && type <= SERVER_CONTACT;
     if (known != nullptr)
         *known = inRange;
@@ -183,7 +184,8 @@ void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const C_TList<unsig
     {
         C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
         I_TNetworkObserver* observer =
-            regulator != nullptr ? regulator->GetObserver(C_TBandwitdthManager::ServerTypeToNetworkSource(type)) : nullptr;
+            regulator != nullptr ? regulator->GetObserver(C_TBandwitdthManager::ServerTypeToNetworkSource(type))
+                                 : nullptr;
         // Created once: media threads may hold the meter while the core reconfigures.
         if (!m_rtt)
             m_rtt = std::make_unique<C_TRtt>(this, observer, C_TRtt::DefaultPingDelayMs);
@@ -196,8 +198,8 @@ void C_TThreadedNetworkClientTCP::Configure(unsigned int ip, const C_TList<unsig
         abort = m_tcpSocket != nullptr;
     }
     if (abort && GetStatus() != eDisconnected && (ip != m_serverIP || ports != GetServerPorts())) {
-        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Configure() Current ") + AddressText() +
-             QStringLiteral(" attemp to reconfigure a connected socket new IPv4=") + IPV4IntToString(ip));
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Configure() Current ") + AddressText()
+             + QStringLiteral(" attemp to reconfigure a connected socket new IPv4=") + IPV4IntToString(ip));
         AbortTcpAndWait();
     }
     m_serverIP = ip;
@@ -237,8 +239,9 @@ void C_TThreadedNetworkClientTCP::AbortTcpAndWait()
         },
         Qt::QueuedConnection);
     if (!done->tryAcquire(1, m_connectTimeoutMs))
-        LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() +
-                  QStringLiteral("::Configure() > the link's thread did not abort within %1 ms").arg(m_connectTimeoutMs));
+        LOG_ERROR(
+            QStringLiteral("<NETWORK> ") + Prefix()
+            + QStringLiteral("::Configure() > the link's thread did not abort within %1 ms").arg(m_connectTimeoutMs));
 }
 
 void C_TThreadedNetworkClientTCP::Start()
@@ -293,8 +296,8 @@ void C_TThreadedNetworkClientTCP::Init()
     connect(m_tcpSocket, &QTcpSocket::readyRead, this, &C_TThreadedNetworkClientTCP::readTcpData);
     connect(this, &C_TThreadedNetworkClientTCP::StatusChanged, this, &C_TThreadedNetworkClientTCP::DoActionOnStatus);
     connect(this, &C_TThreadedNetworkClientTCP::DataAdded, this, &C_TThreadedNetworkClientTCP::SendData);
-    connect(m_tcpSocket, &QAbstractSocket::errorOccurred, this,
-            &C_TThreadedNetworkClientTCP::Error, Qt::QueuedConnection);
+    connect(m_tcpSocket, &QAbstractSocket::errorOccurred, this, &C_TThreadedNetworkClientTCP::Error,
+            Qt::QueuedConnection);
     connect(this, &C_TThreadedNetworkClientTCP::Ended, this, &C_TThreadedNetworkClientTCP::Stop);
 
     m_idleLimit = 0;
@@ -343,8 +346,8 @@ bool C_TThreadedNetworkClientTCP::ChooseAPort()
         ++m_portResets;
         C_TNetworkManager::ResetFailedPorts();
     }
-    LOG1(QStringLiteral("<NETWORK> C_TThreadedNetworkClientTCP::ChooseAPort() ") + GetStringID() +
-         QStringLiteral(" choose port %1").arg(chosen));
+    LOG1(QStringLiteral("<NETWORK> C_TThreadedNetworkClientTCP::ChooseAPort() ") + GetStringID()
+         + QStringLiteral(" choose port %1").arg(chosen));
     return result;
 }
 
@@ -422,8 +425,8 @@ void C_TThreadedNetworkClientTCP::SetStatus(eStatus status)
     if (status == eDisconnected && current != eDisconnecting && current != eLogged && current != eTabbled)
         SetPortError();
     m_status = status;
-    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::") + GetStringID() + QStringLiteral(" SetStatus ") +
-         GetStatusString(status));
+    LOG1(QStringLiteral("C_TThreadedNetworkClientTCP::") + GetStringID() + QStringLiteral(" SetStatus ")
+         + GetStatusString(status));
 }
 
 bool C_TThreadedNetworkClientTCP::Connect(bool /*wait*/)
@@ -453,8 +456,9 @@ bool C_TThreadedNetworkClientTCP::Connect(bool /*wait*/)
         while (clock.elapsed() < m_connectTimeoutMs) {
             {
                 QMutexLocker tcp(&m_tcpMutex);
-                if (m_tcpSocket == nullptr || (m_tcpSocket->state() != QAbstractSocket::HostLookupState &&
-                                               m_tcpSocket->state() != QAbstractSocket::ConnectingState))
+                if (m_tcpSocket == nullptr
+                    || (m_tcpSocket->state() != QAbstractSocket::HostLookupState
+                        && m_tcpSocket->state() != QAbstractSocket::ConnectingState))
                     break;
             }
             QCoreApplication::processEvents();
@@ -502,15 +506,14 @@ void C_TThreadedNetworkClientTCP::DoActionOnStatus()
         }
         // The UDP socket stays bound: its source port is the link's for its whole life.
         if (I_TSequencerClient* sequencer = m_sequencer.load()) {
-            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" disconnecting, sequencer not "
-                                     "NULL, stop it"));
+            LOG_ERROR(CORVALE_FUNC
+                      + QStringLiteral(" disconnecting, sequencer not "
+                                       "NULL, stop it"));
             sequencer->Stop();
         }
         break;
     }
-    case eDisconnected:
-        AbortTcp();
-        break;
+    case eDisconnected: AbortTcp(); break;
     case eConnecting: {
         bool socket = false;
         {
@@ -518,8 +521,8 @@ void C_TThreadedNetworkClientTCP::DoActionOnStatus()
             socket = m_tcpSocket != nullptr;
         }
         if (m_serverIP == 0 || !socket || GetServerPorts().isEmpty()) {
-            LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() not configured ") +
-                      AddressText());
+            LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() not configured ")
+                      + AddressText());
             m_status = eDisconnected;
             return;
         }
@@ -529,27 +532,26 @@ void C_TThreadedNetworkClientTCP::DoActionOnStatus()
             state = m_tcpSocket->state();
         }
         if (state == QAbstractSocket::ConnectedState) {
-            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connected ") +
-                 AddressText());
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connected ")
+                 + AddressText());
             SetStatus(eConnected);
         } else if (state == QAbstractSocket::ConnectingState) {
-            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connecting ") +
-                 AddressText());
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > already connecting ")
+                 + AddressText());
         } else if (state == QAbstractSocket::HostLookupState) {
-            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > HostLookupState ") +
-                 AddressText());
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() > HostLookupState ")
+                 + AddressText());
         } else {
             ChooseAPort();
-            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Try to connect to ") +
-                 AddressText() + QStringLiteral("  with a timeout of %1 ms").arg(m_connectTimeoutMs));
+            LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::Connect() >  Try to connect to ")
+                 + AddressText() + QStringLiteral("  with a timeout of %1 ms").arg(m_connectTimeoutMs));
             QMutexLocker tcp(&m_tcpMutex);
             if (m_tcpSocket != nullptr)
                 m_tcpSocket->connectToHost(QHostAddress(m_serverIP.load()), m_currentPort, QIODevice::ReadWrite);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -564,7 +566,7 @@ void C_TThreadedNetworkClientTCP::Connected()
 void C_TThreadedNetworkClientTCP::Disconnected()
 {
     if (!m_started)
-        return;  // shutting down: the link closes its own socket
+        return; // shutting down: the link closes its own socket
     const int previous = m_status;
     SetStatus(eDisconnected);
     if (previous != eDisconnecting && m_serverType != SERVER_CONTACT)
@@ -586,12 +588,12 @@ void C_TThreadedNetworkClientTCP::Error(QAbstractSocket::SocketError code)
             return;
         if (code == QAbstractSocket::ConnectionRefusedError)
             SetPortError();
-        const QString detail = QStringLiteral("::Error(%1) > ").arg(static_cast<int>(code)) + AddressText() +
-                               QLatin1Char(' ') + m_tcpSocket->errorString();
+        const QString detail = QStringLiteral("::Error(%1) > ").arg(static_cast<int>(code)) + AddressText()
+                               + QLatin1Char(' ') + m_tcpSocket->errorString();
         LOG_MAJOR(QStringLiteral("<NETWORK> ") + Prefix() + detail);
-        text = GetStringID() + detail + QLatin1Char(' ') + C_TMessageLogger::LogEndRTT(this) +
-               QStringLiteral(" Last packet send ") + TimeText(m_lastSend) +
-               QStringLiteral(" Last packet receive ") + TimeText(m_lastReceive);
+        text = GetStringID() + detail + QLatin1Char(' ') + C_TMessageLogger::LogEndRTT(this)
+               + QStringLiteral(" Last packet send ") + TimeText(m_lastSend) + QStringLiteral(" Last packet receive ")
+               + TimeText(m_lastReceive);
         m_tcpSocket->abort();
     }
     PostToCore([text](const S_TCoreHooks& hooks) {
@@ -622,9 +624,9 @@ void C_TThreadedNetworkClientTCP::CheckIdle()
     bool trouble = silent >= ReceiveTroubleMs;
     if (!trouble) {
         C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
-        trouble = regulator != nullptr &&
-                  regulator->GetRoundTripTime(C_TBandwitdthManager::ServerTypeToNetworkSource(m_serverType)) >=
-                      RttTroubleMs;
+        trouble = regulator != nullptr
+                  && regulator->GetRoundTripTime(C_TBandwitdthManager::ServerTypeToNetworkSource(m_serverType))
+                         >= RttTroubleMs;
     }
     const int type = m_serverType;
     PostToCore([trouble, type](const S_TCoreHooks& hooks) {
@@ -636,8 +638,8 @@ void C_TThreadedNetworkClientTCP::CheckIdle()
     const S_TCoreQueries queries = CoreQueries();
     const bool ending = queries.endTableInProgress && queries.endTableInProgress();
     if (!ending && queries.inAMeeting && queries.inAMeeting()) {
-        LOG1(QStringLiteral("<NETWORK> ") + Prefix() +
-             QStringLiteral("::CheckIdle() detect a to long inanctivity > close socket"));
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix()
+             + QStringLiteral("::CheckIdle() detect a to long inanctivity > close socket"));
         PostToCore([](const S_TCoreHooks& hooks) {
             if (hooks.networkRecheck)
                 hooks.networkRecheck();
@@ -661,8 +663,8 @@ bool C_TThreadedNetworkClientTCP::LogToSession(const QString& token, const QStri
     if (status == eTabbled) {
         S_TSessionUpdateFromToken update;
         update.client_token = token;
-        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
-             QStringLiteral(" Send ") + MessageToString(&update));
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText()
+             + QStringLiteral(" Send ") + MessageToString(&update));
         return TSendMessage(&update);
     }
     if (status == eConnected && IsUnplugged()) {
@@ -688,15 +690,15 @@ bool C_TThreadedNetworkClientTCP::LogToSession(const QString& token, const QStri
         ask.m_roomPwdLock = roomPwdLock;
         ask.m_roomPwd = C_TByteArray(roomPwd.toUtf8());
         LOG_MAJOR(QStringLiteral("Loging to ") + GetStringID());
-        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
-             QStringLiteral(" Send ") + MessageToString(&ask));
+        LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText()
+             + QStringLiteral(" Send ") + MessageToString(&ask));
         TSendMessage(&ask);
         SendAll();
         WaitForSend();
         return true;
     }
-    LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText() +
-              QStringLiteral(" network not in connected state"));
+    LOG_ERROR(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::LogToSession() > ") + AddressText()
+              + QStringLiteral(" network not in connected state"));
     SetStatus(eDisconnected);
     return false;
 }
@@ -708,12 +710,13 @@ bool C_TThreadedNetworkClientTCP::DisconnectFromSession()
         S_TSessionAskDisconnect ask;
         ask.session_id = m_sessionID;
         ask.info = 0;
-        LOG1(QStringLiteral("C_TProcotolServerManager-") + GetStringID() + QStringLiteral("::DisconnectFromSession() > ") +
-             AddressText() + QStringLiteral("Send ") + MessageToString(&ask));
+        LOG1(QStringLiteral("C_TProcotolServerManager-") + GetStringID()
+             + QStringLiteral("::DisconnectFromSession() > ") + AddressText() + QStringLiteral("Send ")
+             + MessageToString(&ask));
         return TSendMessage(&ask);
     }
-    LOG1(QStringLiteral("<NETWORK> C_TProcotolServerManager::AskSessionDisconnect() > ") + AddressText() +
-         QStringLiteral(" network not connected"));
+    LOG1(QStringLiteral("<NETWORK> C_TProcotolServerManager::AskSessionDisconnect() > ") + AddressText()
+         + QStringLiteral(" network not connected"));
     return false;
 }
 
@@ -727,8 +730,8 @@ void C_TThreadedNetworkClientTCP::SetCryptKey(const QByteArray& hexKey)
 bool C_TThreadedNetworkClientTCP::AddMessage(S_TMessage* message)
 {
     if (message == nullptr) {
-        LOG_ERROR(Prefix() + QStringLiteral("::AddMessage() > ") + AddressText() +
-                  QStringLiteral("user ID=0x%1 data null").arg(m_userID.load(), 0, 16));
+        LOG_ERROR(Prefix() + QStringLiteral("::AddMessage() > ") + AddressText()
+                  + QStringLiteral("user ID=0x%1 data null").arg(m_userID.load(), 0, 16));
         return false;
     }
     message->SetAesCrypto(&m_aes);
@@ -745,7 +748,8 @@ bool C_TThreadedNetworkClientTCP::AddMessage(S_TMessage* message)
         m_sendComplete = false;
     }
     if (m_rtt)
-        m_rtt->addPacketSize(static_cast<int>(C_TBandwitdthManager::GetTCPSize(static_cast<unsigned int>(bytes.size()))));
+        m_rtt->addPacketSize(
+            static_cast<int>(C_TBandwitdthManager::GetTCPSize(static_cast<unsigned int>(bytes.size()))));
     return true;
 }
 
@@ -791,8 +795,8 @@ bool C_TThreadedNetworkClientTCP::SendAll()
         m_sendComplete = false;
         return false;
     }
-    LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::SendAll() > ") + AddressText() +
-         QStringLiteral("user ID=0x%1 bad status to send data").arg(m_userID.load(), 0, 16));
+    LOG1(QStringLiteral("<NETWORK> ") + Prefix() + QStringLiteral("::SendAll() > ") + AddressText()
+         + QStringLiteral("user ID=0x%1 bad status to send data").arg(m_userID.load(), 0, 16));
     if (!m_badStatusStarted) {
         m_badStatusSince = Now();
         m_badStatusStarted = true;
@@ -840,8 +844,8 @@ void C_TThreadedNetworkClientTCP::SendData()
         if (m_tcpSocket != nullptr && (type == SERVER_AUDIO || type == SERVER_VIDEO))
             m_tcpSocket->flush();
     }
-    LOG3(Prefix() + QStringLiteral("::SendAll() > ") + AddressText() +
-         QStringLiteral("server %1 : %2 bytes sent").arg(m_serverType.load()).arg(written));
+    LOG3(Prefix() + QStringLiteral("::SendAll() > ") + AddressText()
+         + QStringLiteral("server %1 : %2 bytes sent").arg(m_serverType.load()).arg(written));
     m_lastSend = Now();
 
     bool outcome = false;
@@ -931,11 +935,11 @@ void C_TThreadedNetworkClientTCP::readUdpData()
             if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
                 int unlogged = 0;
                 if (m_strangerDatagrams.Count(unlogged))
-                    LOG_WARNING(Prefix() + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ")
-                                               .arg(unlogged) +
-                                AddressText() + QStringLiteral(", last from ") + sender.toString() +
-                                QLatin1Char(':') + QString::number(senderPort) +
-                                QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
+                    LOG_WARNING(Prefix()
+                                + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ").arg(unlogged)
+                                + AddressText() + QStringLiteral(", last from ") + sender.toString() + QLatin1Char(':')
+                                + QString::number(senderPort)
+                                + QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
                 continue;
             }
             if (read == 0)
@@ -989,8 +993,8 @@ void C_TThreadedNetworkClientTCP::Shut()
     QMutexLocker tcp(&m_tcpMutex);
     QMutexLocker udp(&m_udpMutex);
     C_TMessageLogger::LogEndStatus(this, GetStringID());
-    LOG1(GetStringID() + QStringLiteral(" Last packet send ") + TimeText(m_lastSend) +
-         QStringLiteral(" Last packet receive ") + TimeText(m_lastReceive));
+    LOG1(GetStringID() + QStringLiteral(" Last packet send ") + TimeText(m_lastSend)
+         + QStringLiteral(" Last packet receive ") + TimeText(m_lastReceive));
     m_sequencer = nullptr;
     m_idleTimer.stop();
     m_idleTimer.disconnect();

@@ -69,8 +69,8 @@ public:
     // hook answers false, null or the open room.
     struct S_TCoreQueries
     {
-        std::function<bool()> unplugged;           // the backend is marked unreachable
-        std::function<bool()> endTableInProgress;  // an end of table is being carried out
+        std::function<bool()> unplugged;          // the backend is marked unreachable
+        std::function<bool()> endTableInProgress; // an end of table is being carried out
         std::function<bool()> inAMeeting;
         // The host list of the network state; null when there is none.
         std::function<C_TNetworkState*()> networkState;

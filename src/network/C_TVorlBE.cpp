@@ -69,7 +69,8 @@ void C_TVorlBE::Destroy()
     delete client;
 }
 
-C_TVorlBE::C_TVorlBE() : m_context(std::make_unique<QObject>())
+C_TVorlBE::C_TVorlBE()
+    : m_context(std::make_unique<QObject>())
 {
 }
 
@@ -220,35 +221,26 @@ int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
     switch (kind) {
     case ReqStats:
     case ReqList:
-    case ReqSendLog:
-        return code;
+    case ReqSendLog: return code;
     case ReqLogin:
-    case ReqResendConfirm:
-        return 100;
-    case ReqCreateAccount:
-        return 105;
-    case ReqMeeting:
-        return 200;
-    case ReqPackageVersion:
-        return code == 204 ? 0 : 404;
+    case ReqResendConfirm: return 100;
+    case ReqCreateAccount: return 105;
+    case ReqMeeting: return 200;
+    case ReqPackageVersion: return code == 204 ? 0 : 404;
     case ReqMeetingInfo:
     case ReqRoomInfo:
     case ReqContact:
-    case ReqRemoveContact:
-        return code == 404 ? 202 : 666;
-    case ReqRoomLink:
-        return code == 422 ? 108 : code;
+    case ReqRemoveContact: return code == 404 ? 202 : 666;
+    case ReqRoomLink: return code == 422 ? 108 : code;
     case ReqJoinByLink:
-    case ReqJoin:
-        return JoinCode(code);
+    case ReqJoin: return JoinCode(code);
     case ReqResetPassword:
     case ReqUpdateAccount:
     case ReqReadAccount:
     case ReqCatalog:
     case ReqWatchDog:
     case ReqLog:
-    case ReqSendEmail:
-        return 666;
+    case ReqSendEmail: return 666;
     }
     return code;
 }
@@ -258,8 +250,8 @@ int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
 
 void C_TVorlBE::ApplyBEConf(const QString& text, bool room)
 {
-    LOG1(QStringLiteral("C_TVorlBE::ApplyBEConf() > Conf ") + (room ? QStringLiteral("room > ") : QStringLiteral("user > ")) +
-         text);
+    LOG1(QStringLiteral("C_TVorlBE::ApplyBEConf() > Conf ")
+         + (room ? QStringLiteral("room > ") : QStringLiteral("user > ")) + text);
     cJSON* document = cJSON_Parse(text.toUtf8().constData());
     if (document == nullptr)
         return;
@@ -278,8 +270,7 @@ s_TBackendConf C_TVorlBE::GetConf() const
 // ---------------------------------------------------------------------------
 // Remote log
 
-int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
-                       bool thirdFlag)
+int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog, bool thirdFlag)
 {
     const auto queued = [=] {
         if (C_TVorlBE* client = C_TVorlBE::getInstance())
@@ -326,8 +317,8 @@ int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchrono
     if (m_logId.isEmpty())
         m_logId = GetAnUniqueID();
     if (writeLocalLog)
-        LOG1(QStringLiteral("C_TVorlBE::LogInfo() > DEVICE_ID : ") + m_deviceUid + QStringLiteral(" > ") + key +
-             QStringLiteral(" = ") + C_TRestRequest::MaskTokens(value));
+        LOG1(QStringLiteral("C_TVorlBE::LogInfo() > DEVICE_ID : ") + m_deviceUid + QStringLiteral(" > ") + key
+             + QStringLiteral(" = ") + C_TRestRequest::MaskTokens(value));
     C_THttp* http = GetHttp();
     if (http == nullptr)
         return 666;

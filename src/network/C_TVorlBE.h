@@ -117,9 +117,9 @@ public:
     int RenewLogin();
     int ReadAccount();
     // Creates the account; no setting is written and nobody is signed in.
-    int CreateAccount(const QString& email, const QString& nickname, const QString& firstName,
-                      const QString& lastName, const QString& company, const QString& phone,
-                      const QString& password, const QString& passwordConfirmation);
+    int CreateAccount(const QString& email, const QString& nickname, const QString& firstName, const QString& lastName,
+                      const QString& company, const QString& phone, const QString& password,
+                      const QString& passwordConfirmation);
     // Sends only the non-empty fields.
     int UpdateAccount(const QString& email, const QString& nickname, const QString& language, const QString& phone,
                       const QString& firstName, const QString& lastName, const QString& company);
@@ -160,15 +160,14 @@ public:
     int GetUserWebcam(unsigned long long userId, QByteArray& image);
 
     // --- Joins ---------------------------------------------------------------
-    int RoomJoin(const QString& roomId, const QString& password, QString& packageKey, QString& roomName,
-                 int& kind, QString& sessionKey);
-    int RoomJoinByLink(const QString& link, const QString& password, QString& packageKey, QString& roomName,
-                       int& kind, QString& sessionKey);
-    int RoomJoinByCode(const QString& code, const QString& password, QString& packageKey, QString& roomName,
-                       int& kind, QString& sessionKey);
+    int RoomJoin(const QString& roomId, const QString& password, QString& packageKey, QString& roomName, int& kind,
+                 QString& sessionKey);
+    int RoomJoinByLink(const QString& link, const QString& password, QString& packageKey, QString& roomName, int& kind,
+                       QString& sessionKey);
+    int RoomJoinByCode(const QString& code, const QString& password, QString& packageKey, QString& roomName, int& kind,
+                       QString& sessionKey);
     // Unplugged: the local servers on 127.0.0.1, nothing sent.
-    int JoinMeeting(const QString& meetingId, const QString& packageVersion, bool crypt, bool rejoin,
-                    bool asMeeting);
+    int JoinMeeting(const QString& meetingId, const QString& packageVersion, bool crypt, bool rejoin, bool asMeeting);
     // begin and end are sent in UTC; beginNow sends "NOW" instead.
     int RoomCreateLink(const QString& roomId, const QString& comment, const QDateTime& begin, bool beginNow,
                        const QDateTime& end, QString& link);
@@ -263,8 +262,7 @@ private:
     C_TVorlBE& operator=(const C_TVorlBE&) = delete;
 
     // One synchronous request through the transport; never null.
-    static std::unique_ptr<C_TRestResult> Send(C_THttp& http, C_TRestRequest& request,
-                                               bool binaryResult = false);
+    static std::unique_ptr<C_TRestResult> Send(C_THttp& http, C_TRestRequest& request, bool binaryResult = false);
     // The account members every account answer carries.
     void ReadAccountFields(const C_TStringHash<QString>& answer);
     // The profile and rights that the sign-in and account answers carry.
@@ -293,8 +291,8 @@ private:
 
     static C_TVorlBE* _instance;
 
-    QList<C_THttp*> m_retiredHttp;  // under m_httpMutex, oldest first
-    C_THttp* m_http = nullptr;      // under m_httpMutex
+    QList<C_THttp*> m_retiredHttp; // under m_httpMutex, oldest first
+    C_THttp* m_http = nullptr;     // under m_httpMutex
     mutable QMutex m_httpMutex;
     std::atomic<bool> m_quitting{false};
     // Lives on the client's thread: work from other threads is queued to it.

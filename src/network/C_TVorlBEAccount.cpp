@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRememberPasswordKey = 8;  // REMEMBER_PASSWD
+constexpr int kRememberPasswordKey = 8; // REMEMBER_PASSWD
 constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
@@ -43,8 +43,7 @@ bool PhoneAccepted(const QString& phone)
 
 QDateTime Now()
 {
-    return QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(C_TDatetime::currentTimestamp() - kNtpToUnixMs), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(C_TDatetime::currentTimestamp() - kNtpToUnixMs), Qt::UTC);
 }
 
 C_TRestRequest PostRequest(const QString& api, const C_TStringHash<QString>& body)
@@ -261,9 +260,8 @@ int C_TVorlBE::UpdateAccount(const QString& email, const QString& nickname, cons
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     const QPair<const char*, const QString*> fields[] = {
-        {"email", &email},      {"nickname", &nickname}, {"firstname", &firstName},
-        {"lastname", &lastName}, {"society", &company},   {"phone", &phone},
-        {"preferred_language", &language},
+        {"email", &email},     {"nickname", &nickname}, {"firstname", &firstName},         {"lastname", &lastName},
+        {"society", &company}, {"phone", &phone},       {"preferred_language", &language},
     };
     for (const auto& field : fields)
         if (!field.second->isEmpty())

@@ -68,9 +68,8 @@ void C_TVorlBE::ApplyBEPort(QList<unsigned short>& target, const QString& ports)
         if (!m_knownPorts.contains(port))
             m_knownPorts.append(port);
 
-    const bool allowedOffered = std::any_of(offered.cbegin(), offered.cend(), [this](unsigned short port) {
-        return m_allowedPorts.contains(port);
-    });
+    const bool allowedOffered = std::any_of(offered.cbegin(), offered.cend(),
+                                            [this](unsigned short port) { return m_allowedPorts.contains(port); });
     if (allowedOffered) {
         for (const unsigned short port : offered)
             if (m_allowedPorts.contains(port))
@@ -89,9 +88,9 @@ void C_TVorlBE::ReadSessionServers(const C_TStringHash<QString>& answer)
         const char* prefix;
         s_TServerEntry* entry;
     } kinds[] = {
-        {"_logical_", &m_sessionServers.logical},         {"_audio_", &m_sessionServers.audio},
-        {"_video_", &m_sessionServers.video},             {"_application_", &m_sessionServers.application},
-        {"_file_", &m_sessionServers.file},               {"_contact_", &m_sessionServers.contact},
+        {"_logical_", &m_sessionServers.logical}, {"_audio_", &m_sessionServers.audio},
+        {"_video_", &m_sessionServers.video},     {"_application_", &m_sessionServers.application},
+        {"_file_", &m_sessionServers.file},       {"_contact_", &m_sessionServers.contact},
     };
     for (const auto& kind : kinds) {
         QString ports;
@@ -119,12 +118,13 @@ void C_TVorlBE::ParseJoinResult(const C_TRestResult& result, QString& packageKey
         ApplyBEConf(*roomConf, true);
     m_cryptKey = answer.value(QStringLiteral("cryptkey"));
     if (m_cryptKey.isEmpty())
-        LOG_WARNING(QStringLiteral("C_TVorlBE::ParseJoinResult() > no cryptkey: the room links are scrambled, not enciphered"));
+        LOG_WARNING(
+            QStringLiteral("C_TVorlBE::ParseJoinResult() > no cryptkey: the room links are scrambled, not enciphered"));
 }
 
 int C_TVorlBE::SendRoomJoin(const QString& api, C_TStringHash<QString>& body, e_TAPIRequest request,
-                            const QString& logKey, const QString* meetingCode, QString& packageKey,
-                            QString& roomName, int& kind, QString& sessionKey)
+                            const QString& logKey, const QString* meetingCode, QString& packageKey, QString& roomName,
+                            int& kind, QString& sessionKey)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
@@ -161,8 +161,8 @@ int C_TVorlBE::RoomJoin(const QString& roomId, const QString& password, QString&
         body.insert(QStringLiteral("password"), password);
     if (!packageKey.isEmpty())
         body.insert(QStringLiteral("package_key"), packageKey);
-    return SendRoomJoin(QStringLiteral("rooms/join"), body, ReqJoin, QStringLiteral("ROOM/JOIN"),
-                        &roomId, packageKey, roomName, kind, sessionKey);
+    return SendRoomJoin(QStringLiteral("rooms/join"), body, ReqJoin, QStringLiteral("ROOM/JOIN"), &roomId, packageKey,
+                        roomName, kind, sessionKey);
 }
 
 int C_TVorlBE::RoomJoinByLink(const QString& link, const QString& password, QString& packageKey, QString& roomName,
@@ -200,9 +200,8 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
             s_TServerEntry* entry;
             unsigned short port;
         } servers[] = {
-            {&m_sessionServers.logical, 12742}, {&m_sessionServers.audio, 12743},
-            {&m_sessionServers.video, 12744},   {&m_sessionServers.application, 12742},
-            {&m_sessionServers.file, 12745},
+            {&m_sessionServers.logical, 12742},     {&m_sessionServers.audio, 12743}, {&m_sessionServers.video, 12744},
+            {&m_sessionServers.application, 12742}, {&m_sessionServers.file, 12745},
         };
         for (const auto& server : servers) {
             server.entry->address = local;
@@ -219,8 +218,8 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
     body.insert(QStringLiteral("protocol"), kProtocol);
     body.insert(QStringLiteral("crypt"), crypt ? QStringLiteral("1") : QStringLiteral("0"));
     // The id is one path segment whatever it holds.
-    const QString api = QStringLiteral("meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId)) +
-                        (rejoin ? QStringLiteral("/rejoin") : QStringLiteral("/join"));
+    const QString api = QStringLiteral("meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId))
+                        + (rejoin ? QStringLiteral("/rejoin") : QStringLiteral("/join"));
     C_TRestRequest request(C_TRestRequest::Post, api, MapToJson(body), true);
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     int outcome = result->GetResultCode();
@@ -236,12 +235,13 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
             ApplyBEConf(*roomConf, true);
         m_cryptKey = answer.value(QStringLiteral("_session_cryptkey"));
         if (m_cryptKey.isEmpty())
-            LOG_WARNING(QStringLiteral("C_TVorlBE::JoinMeeting() > no cryptkey: the room links are scrambled, not enciphered"));
+            LOG_WARNING(
+                QStringLiteral("C_TVorlBE::JoinMeeting() > no cryptkey: the room links are scrambled, not enciphered"));
         if (m_sessionToken.isEmpty())
             outcome = 422;
     }
-    const QString key = asMeeting ? (rejoin ? QStringLiteral("REJOIN") : QStringLiteral("JOIN"))
-                                  : QStringLiteral("JOIN_CONTACT");
+    const QString key =
+        asMeeting ? (rejoin ? QStringLiteral("REJOIN") : QStringLiteral("JOIN")) : QStringLiteral("JOIN_CONTACT");
     if (outcome == 0) {
         if (asMeeting)
             m_currentMeetingCode = meetingId;

@@ -33,7 +33,8 @@ int C_TVorlBE::RoomsList()
         return 666;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
-    body.insert(QStringLiteral("product"), QStringLiteral("corvale").replace(QLatin1Char('_'), QLatin1Char('-'))
+    body.insert(QStringLiteral("product"), QStringLiteral("corvale")
+                                               .replace(QLatin1Char('_'), QLatin1Char('-'))
                                                .replace(QLatin1Char(' '), QLatin1Char('-')));
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("rooms/list"), MapToJson(body), true);
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);

@@ -12,7 +12,10 @@ class C_TWarningLimiter
 public:
     static constexpr unsigned long long DefaultPeriodMs = 60000;
 
-    explicit C_TWarningLimiter(unsigned long long periodMs = DefaultPeriodMs) : m_periodMs(periodMs) {}
+    explicit C_TWarningLimiter(unsigned long long periodMs = DefaultPeriodMs)
+        : m_periodMs(periodMs)
+    {
+    }
 
     // Counts one occurrence. True when it is to be logged; then `unlogged`
     // is the number of occurrences since the last logged one, this one

@@ -2,9 +2,8 @@
 
 QString I_TNetwork::GetStatusString(int status)
 {
-    static const char* const texts[] = {"unknown",   "disconnecting", "disconnected", "connecting",
-                                        "connected", "logging",       "logged",       "reconnecting",
-                                        "tabbled"};
+    static const char* const texts[] = {"unknown", "disconnecting", "disconnected", "connecting", "connected",
+                                        "logging", "logged",        "reconnecting", "tabbled"};
     if (status < 0 || status > eTabbled)
         return QString();
     return QString::fromLatin1(texts[status]);

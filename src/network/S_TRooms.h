@@ -8,11 +8,11 @@
 // the backend holds now, so a cache holding the same hash needs no download.
 struct s_TRoomUser
 {
-    QString m_userKey;  // the user id in hexadecimal
+    QString m_userKey; // the user id in hexadecimal
     QString m_nickname;
     QString m_webcamSha;
     QString m_avatarSha;
-    QString m_avatarFile;  // the cached avatar, empty when none
+    QString m_avatarFile; // the cached avatar, empty when none
 };
 
 // One room as the backend describes it; the rights and flags describe the
@@ -21,7 +21,7 @@ struct S_TRooms
 {
     QString m_id;
     QString m_name;
-    int m_kind = 0;  // e_RoomKind: 0 ordinary, 1 permanent; other values pass through
+    int m_kind = 0; // e_RoomKind: 0 ordinary, 1 permanent; other values pass through
     bool m_needPassword = false;
     QString m_description;
     QString m_description2;
@@ -43,7 +43,7 @@ struct S_TRooms
     QStringList m_catalogs;
     bool m_active = false;
     QString m_sessionId;
-    QString m_sessionPackage;  // the room's package when the session names none
+    QString m_sessionPackage; // the room's package when the session names none
     int m_userCount = 0;
     QList<s_TRoomUser> m_sessionUsers;
     bool m_opener = false;

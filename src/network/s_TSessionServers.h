@@ -14,7 +14,7 @@ enum e_RoomKind : int
 // One room-server kind of a session: where it lives and the ports to try, in order.
 struct s_TServerEntry
 {
-    QString address;  // dotted IPv4 address or host name, as the backend sends it
+    QString address; // dotted IPv4 address or host name, as the backend sends it
     QList<unsigned short> ports;
 };
 
@@ -29,5 +29,5 @@ struct s_TSessionServers
     s_TServerEntry file;
     s_TServerEntry contact;
     QString ownerId;
-    QString ownerNickname;  // meeting answers only
+    QString ownerNickname; // meeting answers only
 };

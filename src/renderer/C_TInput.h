@@ -43,7 +43,12 @@ struct s_TTouch
 // the renderer, so the hook carries its fields.
 struct S_TInputScriptEvent
 {
-    enum : int { KeyPress = 89, KeyUp = 90, MouseWheel = 93 };
+    enum : int
+    {
+        KeyPress = 89,
+        KeyUp = 90,
+        MouseWheel = 93
+    };
     int m_type = 0;
     double m_x = 0;
     double m_y = 0;

@@ -317,8 +317,8 @@ void C_TRendererDisplay::ProcessDeleteLinks(int x, int y)
         return;
     std::vector<C_TSceneObject*> links;
     std::vector<QColor> colours;
-    const QList<I_TItem*> items = table->FindNItem(kLinkSearchCount, x, y, -1, nullptr, kTopLayerForHand,
-                                                   kLinkSearchZ, true);
+    const QList<I_TItem*> items =
+        table->FindNItem(kLinkSearchCount, x, y, -1, nullptr, kTopLayerForHand, kLinkSearchZ, true);
     for (I_TItem* item : items) {
         C_TSceneObject* object = Hooks().sceneObjectOf ? Hooks().sceneObjectOf(item) : nullptr;
         if (object == nullptr || object->getType() != kLinkLineType)

@@ -158,7 +158,8 @@ QPixmap C_TRendererDisplay::PaintTableToPixmap(int imageWidth, int imageHeight, 
     table->ComputeRenderBox(&left, &right, &top, &bottom, zone, kBoxMargin);
     const int boxWidth = right - left;
     const int boxHeight = bottom - top;
-    const QSize size = LimitImageSize(imageWidth != 0 ? imageWidth : boxWidth, imageHeight != 0 ? imageHeight : boxHeight);
+    const QSize size =
+        LimitImageSize(imageWidth != 0 ? imageWidth : boxWidth, imageHeight != 0 ? imageHeight : boxHeight);
     if (size.height() <= 0 || size.width() <= 0)
         return QPixmap();
     const float centreX = static_cast<float>(left) + static_cast<float>(boxWidth) / 2.0f;

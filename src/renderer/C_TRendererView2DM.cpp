@@ -23,7 +23,13 @@ C_TRendererView2DM::S_THooks& Hooks()
 constexpr unsigned char kAllZones = 255;
 constexpr int kPreviewSize = 300;
 // The scene item's property 1 mirrors the camera: x, y, scale, angle.
-enum e_TCameraValue : int { CameraX = 0, CameraY = 1, CameraScale = 2, CameraAngle = 3 };
+enum e_TCameraValue : int
+{
+    CameraX = 0,
+    CameraY = 1,
+    CameraScale = 2,
+    CameraAngle = 3
+};
 
 QSize BoardSize()
 {
@@ -67,8 +73,7 @@ bool C_TRendererView2DM::OpenRenderer()
         auto* camera = new C_TCamera(scene);
         scene->setCamera(camera);
         camera->setAngle(0);
-        scene->setVirtualTransform(board.width(), board.height(), 0.0f, C_TScene::FIT_INSIDE,
-                                   C_TScene::ORIGIN_CENTER);
+        scene->setVirtualTransform(board.width(), board.height(), 0.0f, C_TScene::FIT_INSIDE, C_TScene::ORIGIN_CENTER);
         m_display->addScene(scene);
         if (i == kTopScene) {
             scene->setActive(true);

@@ -21,7 +21,8 @@ class C_TSceneObject;
 class I_TItem;
 
 // Side of the screen (or of a parent) something is docked to.
-enum e_TSceneDocking : unsigned int {
+enum e_TSceneDocking : unsigned int
+{
     DK_None = 0,
     DK_Top = 1,
     DK_Bottom = 2,
@@ -43,8 +44,20 @@ enum e_TSceneDocking : unsigned int {
 class C_TScene
 {
 public:
-    enum e_TScene_CanvasFit : int { FIT_WIDTH = 1, FIT_HEIGHT = 2, FIT_STRETCH = 3, FIT_INSIDE = 4 };
-    enum e_TScene_CanvasOrigin : int { ORIGIN_CENTER = 0, ORIGIN_TOP = 1, ORIGIN_LEFT = 2, ORIGIN_TOP_LEFT = 3 };
+    enum e_TScene_CanvasFit : int
+    {
+        FIT_WIDTH = 1,
+        FIT_HEIGHT = 2,
+        FIT_STRETCH = 3,
+        FIT_INSIDE = 4
+    };
+    enum e_TScene_CanvasOrigin : int
+    {
+        ORIGIN_CENTER = 0,
+        ORIGIN_TOP = 1,
+        ORIGIN_LEFT = 2,
+        ORIGIN_TOP_LEFT = 3
+    };
     static constexpr int kDefaultCanvasBounds = 65535;
     static constexpr int kMaxLayer = 0x0FFFEFF0;
     static constexpr int kFirstTopLayer = 0xFFF;
@@ -192,8 +205,7 @@ public:
                                int maxLayer) const;
     C_TSceneObject* FindObjectBigger(int x, int y, double width, double height, bool focusable, bool container,
                                      C_TSceneObject* exclude, int maxLayer) const;
-    I_TItem* FindItem(int x, int y, short flag, C_TSceneObject* exclude, int maxLayer, int z,
-                      bool spriteVisible) const;
+    I_TItem* FindItem(int x, int y, short flag, C_TSceneObject* exclude, int maxLayer, int z, bool spriteVisible) const;
     // The items of the count topmost hits, topmost first.
     QList<I_TItem*> FindNItem(unsigned int count, int x, int y, short flag, C_TSceneObject* exclude, int maxLayer,
                               int z, bool spriteVisible) const;

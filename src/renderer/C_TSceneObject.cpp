@@ -78,7 +78,8 @@ const C_TSceneObject::S_THooks& C_TSceneObject::GetHooks()
     return Hooks();
 }
 
-C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item) : m_item(item)
+C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item)
+    : m_item(item)
 {
     CountNew(QStringLiteral("C_TSceneObject"));
     Reset();
@@ -501,10 +502,22 @@ void C_TSceneObject::setDockingScreen(e_TSceneDocking docking, double width, dou
     case DK_Bottom: y = bottomLeft.y() - hh + T + MH; break;
     case DK_Left: x = topLeft.x() + hw + L; break;
     case DK_Right: x = topRight.x() - hw + L + MW; break;
-    case DK_TopLeft: x = topLeft.x() + hw + L; y = topLeft.y() + hh + T; break;
-    case DK_TopRight: x = topRight.x() - hw + L + MW; y = topRight.y() + hh + T; break;
-    case DK_BottomLeft: x = bottomLeft.x() + hw + L; y = bottomLeft.y() - hh + T + MH; break;
-    case DK_BottomRight: x = bottomRight.x() - hw + L + MW; y = bottomRight.y() - hh + T + MH; break;
+    case DK_TopLeft:
+        x = topLeft.x() + hw + L;
+        y = topLeft.y() + hh + T;
+        break;
+    case DK_TopRight:
+        x = topRight.x() - hw + L + MW;
+        y = topRight.y() + hh + T;
+        break;
+    case DK_BottomLeft:
+        x = bottomLeft.x() + hw + L;
+        y = bottomLeft.y() - hh + T + MH;
+        break;
+    case DK_BottomRight:
+        x = bottomRight.x() - hw + L + MW;
+        y = bottomRight.y() - hh + T + MH;
+        break;
     default: {
         const QPointF centre = m_scene->ScreenToScene(W / 2, H / 2);
         x = centre.x() - hw;
@@ -545,11 +558,26 @@ void C_TSceneObject::setDockingParent(e_TSceneDocking docking, double width, dou
     case DK_Bottom: y = bottom; break;
     case DK_Left: x = left; break;
     case DK_Right: x = right; break;
-    case DK_TopLeft: x = left; y = top; break;
-    case DK_TopRight: x = right; y = top; break;
-    case DK_BottomLeft: x = left; y = bottom; break;
-    case DK_BottomRight: x = right; y = bottom; break;
-    default: x = 0; y = 0; break;
+    case DK_TopLeft:
+        x = left;
+        y = top;
+        break;
+    case DK_TopRight:
+        x = right;
+        y = top;
+        break;
+    case DK_BottomLeft:
+        x = left;
+        y = bottom;
+        break;
+    case DK_BottomRight:
+        x = right;
+        y = bottom;
+        break;
+    default:
+        x = 0;
+        y = 0;
+        break;
     }
     StorePosition(x / s, y / s);
     if (m_item && m_item->CanChangeItem())
@@ -608,8 +636,8 @@ void C_TSceneObject::setLinkedTo(C_TSceneObject* parent)
     if (!m_item->CanChangeItem())
         return;
     const unsigned int parentId = parent != nullptr && parent->m_item != nullptr ? parent->m_item->GetID()
-                                  : m_scene != nullptr                           ? static_cast<unsigned int>(m_scene->getLayer())
-                                                                                 : 0;
+                                  : m_scene != nullptr ? static_cast<unsigned int>(m_scene->getLayer())
+                                                       : 0;
     m_item->SetParentID(parentId);
 }
 
@@ -981,8 +1009,7 @@ void C_TSceneObject::setFading(double fade, double speed, bool bounce, bool remo
 
 bool C_TSceneObject::Update(int ms)
 {
-    if (m_docking != DK_None && m_sprite && m_scene
-        && ((m_parent && m_parent->m_sizeChanged) || m_scene->isRelayout()))
+    if (m_docking != DK_None && m_sprite && m_scene && ((m_parent && m_parent->m_sizeChanged) || m_scene->isRelayout()))
         ReDock();
     // The visible flag, not isVisible: a fade at 0 makes the alpha 0, and a
     // bounce must still be able to bring it back.
@@ -1178,8 +1205,8 @@ bool C_TSceneObject::OnBeginTouch(int touchId, int x, int y)
         GetGlobalCoord(position, angle);
         m_dragAnchor = position - m_scene->ScreenToScene(x, y);
     }
-    LOG3(QStringLiteral("Draging Anchor (") + Number(m_dragAnchor.x()) + QStringLiteral(", ")
-         + Number(m_dragAnchor.y()) + QStringLiteral(")"));
+    LOG3(QStringLiteral("Draging Anchor (") + Number(m_dragAnchor.x()) + QStringLiteral(", ") + Number(m_dragAnchor.y())
+         + QStringLiteral(")"));
     m_scene->setDraggingObject(true);
 
     if (m_privateZone)
@@ -1245,7 +1272,8 @@ bool C_TSceneObject::OnEndTouch(bool release)
 
     unsigned char zone = GetHooks().actionZone ? GetHooks().actionZone() : 1;
     if (zone == 1) {
-        const C_TSceneObject* layer = m_scene->FindObjectOverlapChildren(this, kLayerType, false, false, this, this, -1);
+        const C_TSceneObject* layer =
+            m_scene->FindObjectOverlapChildren(this, kLayerType, false, false, this, this, -1);
         zone = layer && layer->getItem() ? layer->GetItemZone() : 1;
     }
     C_TSceneObject* container =
@@ -1253,7 +1281,7 @@ bool C_TSceneObject::OnEndTouch(bool release)
                    : nullptr;
     C_TSceneObject* overlapped =
         m_releaseOnTop ? m_scene->FindObjectOverlapChildren(this, 0, false, false, this, container, -1) : nullptr;
-    C_TSceneObject* target = container ? container
+    C_TSceneObject* target = container    ? container
                              : overlapped ? overlapped
                                           : m_scene->FindObject(screen.x(), screen.y(), true, false, this, -1);
 
@@ -1277,7 +1305,7 @@ bool C_TSceneObject::OnEndTouch(bool release)
     if (m_item) {
         if (m_item->CanChangeItem())
             m_item->SetParentID(container && container->m_item ? container->m_item->GetID()
-                                                                : static_cast<unsigned int>(m_scene->getLayer()));
+                                                               : static_cast<unsigned int>(m_scene->getLayer()));
         m_item->SetZone(zone);
     } else {
         setForceLinkedTo(container, false);
@@ -1298,8 +1326,8 @@ bool C_TSceneObject::OnEndTouch(bool release)
     }
 
     if (release && !m_keepOwnership && m_item) {
-        const bool ownHand = IsInPrivateZone() && m_parent && m_parent->m_item
-                             && m_parent->m_item->GetOwner() == LocalUserId();
+        const bool ownHand =
+            IsInPrivateZone() && m_parent && m_parent->m_item && m_parent->m_item->GetOwner() == LocalUserId();
         if (!ownHand) {
             if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance())
                 client->Release(m_item);
@@ -1307,13 +1335,14 @@ bool C_TSceneObject::OnEndTouch(bool release)
     }
 
     if (I_TLog* log = GetLogInterface()) {
-        const QString parent = m_parent && m_parent->m_item ? QString::number(m_parent->m_item->GetID())
-                                                                  + QStringLiteral(" z=") + QString::number(containerLayer)
-                                                            : QStringLiteral("null");
-        const QString top = overlapped && overlapped->m_item ? QString::number(overlapped->m_item->GetID())
-                                                                   + QStringLiteral(" z=")
-                                                                   + QString::number(overlappedLayer)
-                                                             : QStringLiteral("null");
+        const QString parent =
+            m_parent && m_parent->m_item
+                ? QString::number(m_parent->m_item->GetID()) + QStringLiteral(" z=") + QString::number(containerLayer)
+                : QStringLiteral("null");
+        const QString top = overlapped && overlapped->m_item
+                                ? QString::number(overlapped->m_item->GetID()) + QStringLiteral(" z=")
+                                      + QString::number(overlappedLayer)
+                                : QStringLiteral("null");
         log->LogScript(QStringLiteral("Object ID : ") + QString::number(GetItemID()) + QStringLiteral(" release on ")
                        + Number(global.x()) + QStringLiteral(", ") + Number(global.y()) + QStringLiteral(" z : ")
                        + QString::number(getLayer()) + QStringLiteral(" r : ") + Number(m_angle)

@@ -69,14 +69,13 @@ public:
     // was pushed, which counts as a change), so the sprite need not be read.
     bool AtRest(bool spritesStill) const
     {
-        if (!m_restsQuietly || m_docking != DK_None || m_visualDirty || !m_sprite || !m_scene
-            || !m_scene->isVisible())
+        if (!m_restsQuietly || m_docking != DK_None || m_visualDirty || !m_sprite || !m_scene || !m_scene->isVisible())
             return false;
         if (!spritesStill && m_pushedStamp != m_sprite->getStateStamp())
             return false;
-        return !(m_visible && m_active
-                 && (m_fadeSpeed != 0 || m_alphaStale
-                     || (m_fade != 0 && (m_moveDuration > 0 || m_rotationDuration > 0))));
+        return !(
+            m_visible && m_active
+            && (m_fadeSpeed != 0 || m_alphaStale || (m_fade != 0 && (m_moveDuration > 0 || m_rotationDuration > 0))));
     }
     virtual void ForceRedraw();
     // Pushes the state to the sprite; true when the sprite is shown.

@@ -99,8 +99,8 @@ bool C_TSceneObjectImage::InitPortion(C_TTexture* texture, C_TBitMask* mask, int
     return true;
 }
 
-bool C_TSceneObjectImage::Init9Patch(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height,
-                                     int cx, int cy, int cw, int ch)
+bool C_TSceneObjectImage::Init9Patch(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height, int cx,
+                                     int cy, int cw, int ch)
 {
     OnCreate();
     auto sprite = std::make_unique<C_TItemBitmapSprite9>();

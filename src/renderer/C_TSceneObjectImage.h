@@ -34,7 +34,11 @@ public:
     static void SetImageHooks(const S_TImageHooks& hooks);
     static const S_TImageHooks& GetImageHooks();
 
-    C_TSceneObjectImage(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) { RestQuietly(); }
+    C_TSceneObjectImage(C_TScene* scene, I_TItem* item)
+        : C_TSceneObject(scene, item)
+    {
+        RestQuietly();
+    }
 
     // The whole texture at (width, height); false for a null texture or a
     // second call.
@@ -43,8 +47,8 @@ public:
     // The rectangle (x, y, width, height) of the texture. A second call hands
     // the old sprite back first.
     virtual bool InitPortion(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height);
-    virtual bool Init9Patch(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height, int cx,
-                            int cy, int cw, int ch);
+    virtual bool Init9Patch(C_TTexture* texture, C_TBitMask* mask, int x, int y, int width, int height, int cx, int cy,
+                            int cw, int ch);
     virtual void SetImage(C_TTexture* texture, C_TBitMask* mask, int width, int height);
     virtual void SetSrcRect(int x, int y, int width, int height);
     virtual void SetHighLightImage(C_TTexture* texture, C_TBitMask* mask);
@@ -64,8 +68,8 @@ public:
 protected:
     C_TItemBitmapSprite* BitmapSprite() const;
     // Makes sprite the object's own and shows the texture on it.
-    bool InitWithImage(std::unique_ptr<C_TItemBitmapSprite> sprite, C_TTexture* texture, C_TBitMask* mask,
-                       int width, int height, int originX, int originY);
+    bool InitWithImage(std::unique_ptr<C_TItemBitmapSprite> sprite, C_TTexture* texture, C_TBitMask* mask, int width,
+                       int height, int originX, int originY);
 
 private:
     C_TResourceImage* SharedImage() const;

@@ -123,7 +123,6 @@ bool C_TSceneObject::IsOutSideScreen() const
     return m_sprite && m_sprite->isClippedByManager(4);
 }
 
-
 // --- Sprite and removal ----------------------------------------------------------
 
 void C_TSceneObject::AdoptSprite(std::unique_ptr<C_TItemSprite> sprite)
@@ -158,4 +157,3 @@ void C_TSceneObject::removeVisual()
     else
         m_sprite.reset();
 }
-

@@ -20,7 +20,10 @@ public:
     // Below this many pixels on screen a text is not drawn.
     static constexpr double kMinReadablePixels = 5;
 
-    C_TSceneObjectText(C_TScene* scene, I_TItem* item) : C_TSceneObject(scene, item) {}
+    C_TSceneObjectText(C_TScene* scene, I_TItem* item)
+        : C_TSceneObject(scene, item)
+    {
+    }
 
     using C_TSceneObject::Init;
     virtual bool Init(QFont* font, QSizeF size, const QString& text);

@@ -129,8 +129,8 @@ C_TSceneObject* C_TScene::FindObject(int x, int y, bool focusable, bool containe
     return FindObjectBigger(x, y, -1, -1, focusable, container, exclude, maxLayer);
 }
 
-C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double height, bool focusable,
-                                           bool container, C_TSceneObject* exclude, int maxLayer) const
+C_TSceneObject* C_TScene::FindObjectBigger(int x, int y, double width, double height, bool focusable, bool container,
+                                           C_TSceneObject* exclude, int maxLayer) const
 {
     // The pointer's focus search runs every tick: a scene known to hold no
     // focusable object answers at once.
@@ -185,8 +185,8 @@ I_TItem* C_TScene::FindItem(int x, int y, short flag, C_TSceneObject* exclude, i
     return best ? best->getItem() : nullptr;
 }
 
-QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag, C_TSceneObject* exclude,
-                                    int maxLayer, int z, bool spriteVisible) const
+QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag, C_TSceneObject* exclude, int maxLayer,
+                                    int z, bool spriteVisible) const
 {
     const int limit = LayerLimit(maxLayer);
     // Searches ask for a handful: no allocation below eight.
@@ -217,31 +217,30 @@ QList<I_TItem*> C_TScene::FindNItem(unsigned int count, int x, int y, short flag
     return items;
 }
 
-C_TSceneObject* C_TScene::FindObjectGreater(int x, int y, bool focusable, bool container,
-                                            C_TSceneObject* reference, C_TSceneObject* parent) const
+C_TSceneObject* C_TScene::FindObjectGreater(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                            C_TSceneObject* parent) const
 {
     return FindObjectBeside(x, y, focusable, container, reference, parent, true);
 }
 
-C_TSceneObject* C_TScene::FindObjectSmaller(int x, int y, bool focusable, bool container,
-                                            C_TSceneObject* reference, C_TSceneObject* parent) const
+C_TSceneObject* C_TScene::FindObjectSmaller(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                            C_TSceneObject* parent) const
 {
     return FindObjectBeside(x, y, focusable, container, reference, parent, false);
 }
 
 // The object under (x, y) nearest the reference in drawing order, among those
 // drawn above it (upward) or below it; siblings under parent only.
-C_TSceneObject* C_TScene::FindObjectBeside(int x, int y, bool focusable, bool container,
-                                           C_TSceneObject* reference, C_TSceneObject* parent, bool upward) const
+C_TSceneObject* C_TScene::FindObjectBeside(int x, int y, bool focusable, bool container, C_TSceneObject* reference,
+                                           C_TSceneObject* parent, bool upward) const
 {
     if (!reference || !reference->getSprite())
         return nullptr;
     const int direction = upward ? 1 : -1;
     C_TSceneObject* best = nullptr;
     for (C_TSceneObject* object : m_objects) {
-        if (object == reference || !object->getSprite() || !object->isVisible()
-            || (focusable && !object->isFocusable()) || (container && !object->isContainer())
-            || object->getLinkedTo() != parent)
+        if (object == reference || !object->getSprite() || !object->isVisible() || (focusable && !object->isFocusable())
+            || (container && !object->isContainer()) || object->getLinkedTo() != parent)
             continue;
         if (best && Above(object, best) == upward)
             continue;
@@ -260,8 +259,8 @@ void C_TScene::Magnetize(QPointF& point, int stepX, int stepY)
     point.setY(C_TSceneObject::Magnetize(point.y(), stepY));
 }
 
-bool C_TScene::OverlapCandidate(const C_TSceneObject* candidate, const C_TSceneObject* object, int type,
-                                bool focusable, bool container, const C_TSceneObject* exclude, int limit) const
+bool C_TScene::OverlapCandidate(const C_TSceneObject* candidate, const C_TSceneObject* object, int type, bool focusable,
+                                bool container, const C_TSceneObject* exclude, int limit) const
 {
     return candidate != object && candidate->getSprite() && candidate->isSpriteVisible()
            && (type == 0 || candidate->getType() == type) && (!focusable || candidate->isFocusable())
@@ -270,8 +269,7 @@ bool C_TScene::OverlapCandidate(const C_TSceneObject* candidate, const C_TSceneO
 }
 
 C_TSceneObject* C_TScene::FindObjectOverlap(C_TSceneObject* object, int type, bool focusable, bool container,
-                                            C_TSceneObject* exclude, C_TSceneObject* /*second*/,
-                                            int maxLayer) const
+                                            C_TSceneObject* exclude, C_TSceneObject* /*second*/, int maxLayer) const
 {
     if (!object || !object->getSprite() || !object->isSpriteVisible() || object->HasLocalItem())
         return nullptr;
@@ -286,9 +284,9 @@ C_TSceneObject* C_TScene::FindObjectOverlap(C_TSceneObject* object, int type, bo
     return best;
 }
 
-C_TSceneObject* C_TScene::FindObjectOverlapChildren(C_TSceneObject* object, int type, bool focusable,
-                                                    bool container, C_TSceneObject* exclude,
-                                                    C_TSceneObject* /*second*/, int maxLayer) const
+C_TSceneObject* C_TScene::FindObjectOverlapChildren(C_TSceneObject* object, int type, bool focusable, bool container,
+                                                    C_TSceneObject* exclude, C_TSceneObject* /*second*/,
+                                                    int maxLayer) const
 {
     if (!object || !object->isSpriteVisible())
         return nullptr;
@@ -311,8 +309,8 @@ C_TSceneObject* C_TScene::FindFirstObjectOverlap(C_TSceneObject* object, bool fo
     const int limit = LayerLimit(maxLayer);
     for (C_TSceneObject* candidate : m_objects) {
         if (candidate == object || candidate->HasLocalItem()
-            || (candidate->getItem() && candidate->GetItemClass() == QStringLiteral("Table"))
-            || !candidate->getSprite() || !candidate->isVisible() || (focusable && !candidate->isFocusable())
+            || (candidate->getItem() && candidate->GetItemClass() == QStringLiteral("Table")) || !candidate->getSprite()
+            || !candidate->isVisible() || (focusable && !candidate->isFocusable())
             || (container && !candidate->isContainer()) || (exclude && areLinked(candidate, exclude))
             || candidate->getLayer() > limit)
             continue;
@@ -322,7 +320,6 @@ C_TSceneObject* C_TScene::FindFirstObjectOverlap(C_TSceneObject* object, bool fo
     return nullptr;
 }
 
-
 namespace {
 
 // A scene object without scene or item whose empty sprite stands in the
@@ -330,7 +327,9 @@ namespace {
 class Probe
 {
 public:
-    Probe(C_TItemSpriteManager* manager, int width, int height, int layer) : m_manager(manager), m_object(nullptr, nullptr)
+    Probe(C_TItemSpriteManager* manager, int width, int height, int layer)
+        : m_manager(manager)
+        , m_object(nullptr, nullptr)
     {
         m_object.CreateDummySprite(width, height);
         m_object.setForceLayer(layer);
@@ -384,7 +383,8 @@ QPointF C_TScene::FindNotOverlappingArea(float x, float y, double width, double 
     double hh = (height + 120) * 0.5;
 
     // Two spirals out from the start: the probe at its full size, then at half.
-    struct Spiral {
+    struct Spiral
+    {
         double step;
         double radiusStep;
         double radiusLimit;

@@ -19,20 +19,18 @@ QImage CellImage(const QPixmap& pixmap)
     switch (image.format()) {
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGB32:
-        return image;
-    default:
-        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    case QImage::Format_RGB32: return image;
+    default: return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
 }
 
-}  // namespace
+} // namespace
 
 C_TBitMask::C_TBitMask(int width, int height)
-    : m_width(std::max(width, 0)),
-      m_height(std::max(height, 0)),
-      m_wordCount(static_cast<int>(static_cast<long long>((m_width + 1) / 2) * ((m_height + 1) / 2) / 32 + 1)),
-      m_bits(new quint32[static_cast<size_t>(m_wordCount)]())
+    : m_width(std::max(width, 0))
+    , m_height(std::max(height, 0))
+    , m_wordCount(static_cast<int>(static_cast<long long>((m_width + 1) / 2) * ((m_height + 1) / 2) / 32 + 1))
+    , m_bits(new quint32[static_cast<size_t>(m_wordCount)]())
 {
     CountNew(QStringLiteral("C_TBitMask"));
 }
@@ -67,8 +65,8 @@ void C_TBitMask::UpdateFromTexture(C_TTexture* texture, int x, int y, int w, int
 // A cell whose bytes or word lie outside logs and ends its row; cells beyond
 // the mask's own columns or rows are never addressed (they would land in the
 // next row's bits).
-void C_TBitMask::FillCells(const uchar* bytes, qsizetype byteCount, int bytesPerLine, int depth, bool alpha,
-                           int cellX0, int cellY0, int cellX1, int cellY1)
+void C_TBitMask::FillCells(const uchar* bytes, qsizetype byteCount, int bytesPerLine, int depth, bool alpha, int cellX0,
+                           int cellY0, int cellX1, int cellY1)
 {
     const int cellsPerRow = (m_width + 1) / 2;
     const int cellRows = (m_height + 1) / 2;
@@ -93,8 +91,8 @@ void C_TBitMask::FillCells(const uchar* bytes, qsizetype byteCount, int bytesPer
                     LOG_ERROR(QStringLiteral("C_TBitMask::FromAlphaMask() out of bound"));
                     break;
                 }
-                const bool on = alpha ? bytes[p + 2] > 20
-                                      : !(bytes[p - 1] == 255 && bytes[p] == 0 && bytes[p + 1] == 255);
+                const bool on =
+                    alpha ? bytes[p + 2] > 20 : !(bytes[p - 1] == 255 && bytes[p] == 0 && bytes[p + 1] == 255);
                 if (on)
                     bits[index / 32] |= 1u << (index % 32);
             }

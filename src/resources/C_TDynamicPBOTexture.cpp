@@ -20,7 +20,7 @@ QImage TransparentImage(int width, int height)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 C_TDynamicPBOTexture::C_TDynamicPBOTexture() = default;
 

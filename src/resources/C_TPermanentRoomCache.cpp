@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-C_TPermanentRoomCache::C_TPermanentRoomCache(const QString& folder) : m_folder(folder) {}
+C_TPermanentRoomCache::C_TPermanentRoomCache(const QString& folder)
+    : m_folder(folder)
+{
+}
 
 QString C_TPermanentRoomCache::GetPathForResource(unsigned int id, const QByteArray& digest) const
 {

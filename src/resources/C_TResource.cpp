@@ -25,9 +25,10 @@ std::function<void(C_ZEKResource*)>& ScriptObjectDeleter()
     return deleter;
 }
 
-}  // namespace
+} // namespace
 
-C_TResource::C_TResource(I_TResourceManager* resources) : m_resources(resources)
+C_TResource::C_TResource(I_TResourceManager* resources)
+    : m_resources(resources)
 {
     CountNew(QStringLiteral("C_TResource"));
 }
@@ -94,8 +95,8 @@ bool C_TResource::FromSynchItem(C_TSynchResource* /*item*/)
 
 QString C_TResource::TypeName(int type)
 {
-    static const char* const names[] = {"TBitmap",      "TAudioFile", "TAudioStream", "TVideoFile", "TVideoStream",
-                                        "TFile",        "TImageStream", "THTML",      "TText"};
+    static const char* const names[] = {"TBitmap", "TAudioFile",   "TAudioStream", "TVideoFile", "TVideoStream",
+                                        "TFile",   "TImageStream", "THTML",        "TText"};
     if (type >= TBitmap && type <= TText)
         return QString::fromLatin1(names[type - 1]);
     return QStringLiteral("UNKNOW");

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QImageReader>
 
-C_TResourceAtlasManager::C_TResourceAtlasManager(I_TResourceManager* resources) : m_resources(resources) {}
+C_TResourceAtlasManager::C_TResourceAtlasManager(I_TResourceManager* resources)
+    : m_resources(resources)
+{
+}
 
 C_TResourceAtlasManager::~C_TResourceAtlasManager()
 {

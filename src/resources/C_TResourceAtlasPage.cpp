@@ -15,10 +15,11 @@ namespace {
 // Leftovers narrower or lower than this are not worth listing.
 constexpr int kMinFreeSide = 8;
 
-}  // namespace
+} // namespace
 
 C_TResourceAtlasPage::C_TResourceAtlasPage(I_TResourceManager* resources, int index)
-    : C_TResourceImage(resources, TLocal), m_index(index)
+    : C_TResourceImage(resources, TLocal)
+    , m_index(index)
 {
     m_texture = new C_TTexture(kPageSide, kPageSide);
     m_texture->fill(Qt::transparent);

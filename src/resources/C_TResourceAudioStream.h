@@ -6,7 +6,8 @@
 class C_TResourceAudioStream : public C_TResource
 {
 public:
-    C_TResourceAudioStream(I_TResourceManager* resources, eResourceLocation location) : C_TResource(resources)
+    C_TResourceAudioStream(I_TResourceManager* resources, eResourceLocation location)
+        : C_TResource(resources)
     {
         m_type = TAudioStream;
         m_location = location;

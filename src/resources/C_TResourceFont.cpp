@@ -5,13 +5,15 @@
 
 #include <QFont>
 
-C_TResourceFont::C_TResourceFont(I_TResourceManager* resources, eResourceLocation location) : C_TResource(resources)
+C_TResourceFont::C_TResourceFont(I_TResourceManager* resources, eResourceLocation location)
+    : C_TResource(resources)
 {
     m_type = TText;
     m_location = location;
 }
 
-C_TResourceFont::C_TResourceFont(unsigned int id) : C_TResourceFont(nullptr, TLocal)
+C_TResourceFont::C_TResourceFont(unsigned int id)
+    : C_TResourceFont(nullptr, TLocal)
 {
     m_id = id;
 }
@@ -48,7 +50,7 @@ bool C_TResourceFont::FromSynchItem(C_TSynchResource* item)
     const C_TByteArray bytes = item->GetProperty(1);
     unsigned short count = 0;
     if (bytes.GetData(0U, count) == 0 || !bytes.Fits(2, count))
-        return true;  // too short: the name stays
+        return true; // too short: the name stays
     QString name;
     bytes.GetData(0U, name);
     m_fontName = name;

@@ -47,7 +47,7 @@ QSize AnnouncedSize(QImageReader& reader)
     return size.isValid() ? size : QSize();
 }
 
-}  // namespace
+} // namespace
 
 const QString C_TResourceImage::kFallbackImage = QStringLiteral(":/nores.png");
 const QString C_TResourceImage::kEmptyPath = QStringLiteral("#empty#");
@@ -88,7 +88,8 @@ C_TResourceImage::C_TResourceImage(I_TResourceManager* resources, C_TResourceIma
     m_needUpload = parent->m_needUpload;
 }
 
-C_TResourceImage::C_TResourceImage(unsigned int id) : C_TResourceImage(nullptr, TLocal)
+C_TResourceImage::C_TResourceImage(unsigned int id)
+    : C_TResourceImage(nullptr, TLocal)
 {
     m_id = id;
 }
@@ -190,7 +191,7 @@ bool C_TResourceImage::FromSynchItem(C_TSynchResource* item)
         return false;
     const C_TByteArray bytes = item->GetProperty(2);
     if (bytes.size() < kImagePropertySize)
-        return true;  // too short: portion, centre and marks stay
+        return true; // too short: portion, centre and marks stay
     short* const fields[] = {&m_x, &m_y, &m_width, &m_height, &m_x9, &m_y9, &m_width9, &m_height9};
     unsigned int position = 0;
     for (short* field : fields) {
@@ -267,7 +268,7 @@ void C_TResourceImage::LoadRessource()
         LOG2("C_TResourceImage::LoadRessource() Loading img " + m_path + " OK");
         return;
     } else if (m_path == kEmptyPath) {
-        return;  // the fallback picture stays
+        return; // the fallback picture stays
     }
     LOG_ERROR("C_TResourceImage::LoadRessource() Loading img " + m_path + " failed");
     // The one texture deleted at once: nobody else has seen it.
@@ -305,7 +306,7 @@ void C_TResourceImage::LoadRessourceFromImgBuffer(const QByteArray& bytes, bool 
     if (m_root)
         return;
     if (m_texture && !(m_lowRes && full))
-        return;  // the bytes are ignored
+        return; // the bytes are ignored
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -490,8 +491,14 @@ void C_TResourceImage::SetSize(int w, int h)
     m_height = static_cast<short>(h);
 }
 
-unsigned short C_TResourceImage::x() const { return Unsigned(m_x); }
-unsigned short C_TResourceImage::y() const { return Unsigned(m_y); }
+unsigned short C_TResourceImage::x() const
+{
+    return Unsigned(m_x);
+}
+unsigned short C_TResourceImage::y() const
+{
+    return Unsigned(m_y);
+}
 
 unsigned short C_TResourceImage::width() const
 {
@@ -515,10 +522,22 @@ void C_TResourceImage::Set9PatchCenter(int x, int y, int w, int h)
     m_height9 = static_cast<short>(h);
 }
 
-unsigned short C_TResourceImage::x9() const { return Unsigned(m_x9); }
-unsigned short C_TResourceImage::y9() const { return Unsigned(m_y9); }
-unsigned short C_TResourceImage::width9() const { return Unsigned(m_width9); }
-unsigned short C_TResourceImage::height9() const { return Unsigned(m_height9); }
+unsigned short C_TResourceImage::x9() const
+{
+    return Unsigned(m_x9);
+}
+unsigned short C_TResourceImage::y9() const
+{
+    return Unsigned(m_y9);
+}
+unsigned short C_TResourceImage::width9() const
+{
+    return Unsigned(m_width9);
+}
+unsigned short C_TResourceImage::height9() const
+{
+    return Unsigned(m_height9);
+}
 
 void C_TResourceImage::See()
 {

@@ -12,9 +12,16 @@
 class C_TResourceImageStream : public C_TResourceStream
 {
 public:
-    explicit C_TResourceImageStream(I_TResourceManager* resources) : C_TResourceStream(resources, TImageStream) {}
+    explicit C_TResourceImageStream(I_TResourceManager* resources)
+        : C_TResourceStream(resources, TImageStream)
+    {
+    }
     // An image stream of that id without a table.
-    explicit C_TResourceImageStream(unsigned int id) : C_TResourceStream(nullptr, TImageStream) { m_id = id; }
+    explicit C_TResourceImageStream(unsigned int id)
+        : C_TResourceStream(nullptr, TImageStream)
+    {
+        m_id = id;
+    }
 
     void SetUpdatedRects(const QList<QRect>& rects) { m_updatedRects = rects; }
     // The changed rectangles, once: the list is empty afterwards.

@@ -17,7 +17,8 @@ namespace {
 // resolved); empty otherwise.
 QString InsideFolder(const QString& base, const QString& relative)
 {
-    if (base.isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.startsWith(QLatin1Char('\\')))
+    if (base.isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative)
+        || relative.startsWith(QLatin1Char('\\')))
         return QString();
     const QString root = QDir::cleanPath(base);
     const QString full = QDir::cleanPath(root + QLatin1Char('/') + relative);
@@ -32,7 +33,7 @@ QString InsideFolder(const QString& base, const QString& relative)
     return full;
 }
 
-}  // namespace
+} // namespace
 
 C_TResourceLocalFile::C_TResourceLocalFile(I_TResourceManager* resources, eResourceType type,
                                            eResourceLocation location)
@@ -48,17 +49,10 @@ QString C_TResourceLocalFile::GetPath()
     QString base;
     switch (m_location) {
     case TLocal:
-    case TRemote:
-        return m_path;
-    case TPackage:
-        base = m_resources ? m_resources->GetPackagePath() : QString();
-        break;
-    case TLibraries:
-        base = m_resources ? m_resources->GetLuaLibrariesPath() : QString();
-        break;
-    case TCache:
-        base = I_TFolders::getInstance() ? I_TFolders::getInstance()->GetCachePath() : QString();
-        break;
+    case TRemote: return m_path;
+    case TPackage: base = m_resources ? m_resources->GetPackagePath() : QString(); break;
+    case TLibraries: base = m_resources ? m_resources->GetLuaLibrariesPath() : QString(); break;
+    case TCache: base = I_TFolders::getInstance() ? I_TFolders::getInstance()->GetCachePath() : QString(); break;
     case TThemes: {
         const QString name = ExtractName(m_path);
         I_TCore* core = I_TCore::getInstance();
@@ -72,8 +66,7 @@ QString C_TResourceLocalFile::GetPath()
             return QString();
         return core->CustomResourcePath(name);
     }
-    default:
-        return QString();
+    default: return QString();
     }
     if (m_path.isEmpty() || base.isEmpty())
         return QString();
@@ -101,7 +94,7 @@ bool C_TResourceLocalFile::FromSynchItem(C_TSynchResource* item)
     const C_TByteArray bytes = item->GetProperty(1);
     unsigned short count = 0;
     if (bytes.GetData(0U, count) == 0 || !bytes.Fits(2, count))
-        return true;  // too short: the fields stay
+        return true; // too short: the fields stay
     QString path;
     bytes.GetData(0U, path);
     const unsigned int position = 2U + count;

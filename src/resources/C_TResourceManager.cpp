@@ -92,7 +92,7 @@ QString LowResPageFile(const QString& path)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 const QString C_TResourceManager::kResourceFileName = QStringLiteral("res.vorl");
 const QString C_TResourceManager::kProgressSeparator = QStringLiteral("#|:|~");
@@ -117,7 +117,8 @@ C_TResourceManager::S_TGiveBacks::~S_TGiveBacks()
 
 // ---- life ----
 
-C_TResourceManager::C_TResourceManager() : m_giveBacks(std::make_shared<S_TGiveBacks>())
+C_TResourceManager::C_TResourceManager()
+    : m_giveBacks(std::make_shared<S_TGiveBacks>())
 {
     m_thread = QThread::currentThread();
     if (I_TCore::openGLOK)
@@ -125,7 +126,8 @@ C_TResourceManager::C_TResourceManager() : m_giveBacks(std::make_shared<S_TGiveB
 }
 
 C_TResourceManager::C_TResourceManager(S_TCloneTag, std::shared_ptr<S_TGiveBacks> giveBacks)
-    : m_clone(true), m_giveBacks(std::move(giveBacks))
+    : m_clone(true)
+    , m_giveBacks(std::move(giveBacks))
 {
     m_thread = QThread::currentThread();
 }
@@ -303,10 +305,9 @@ void C_TResourceManager::Update(bool full)
 
 void C_TResourceManager::DeleteUnused(bool dropKept)
 {
-    const bool needsContext = std::any_of(m_texturesToDelete.begin(), m_texturesToDelete.end(),
-                                          [](const C_TTexture* texture) {
-                                              return texture->useCount() <= 0 && texture->HasOpenGlObjects();
-                                          });
+    const bool needsContext =
+        std::any_of(m_texturesToDelete.begin(), m_texturesToDelete.end(),
+                    [](const C_TTexture* texture) { return texture->useCount() <= 0 && texture->HasOpenGlObjects(); });
     const bool madeCurrent = needsContext && m_makeContextCurrent && m_makeContextCurrent();
     std::vector<C_TTexture*> keptTextures;
     for (C_TTexture* texture : m_texturesToDelete) {
@@ -499,7 +500,7 @@ unsigned int C_TResourceManager::GetNewLocalID(const QString& name, bool registe
     }
     if (!registerName)
         return crc;
-    m_migration.emplace(checksum, crc);  // the first name of a checksum keeps it
+    m_migration.emplace(checksum, crc); // the first name of a checksum keeps it
     m_names.emplace(crc, name);
     m_nameCrcs.insert(name, crc);
     return kLocalBase + crc;

@@ -195,8 +195,7 @@ private:
     };
 
     struct S_TCloneTag
-    {
-    };
+    {};
     C_TResourceManager(S_TCloneTag, std::shared_ptr<S_TGiveBacks> giveBacks);
 
     // Stores a resource under its id (under the lock); false, and the

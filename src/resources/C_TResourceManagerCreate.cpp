@@ -59,7 +59,7 @@ unsigned int C_TResourceManager::CreateResource(I_TResource::eResourceType type,
         font->SetIDName(name);
         font->SetSize(value1);
         if (flag) {
-            font->GetFont();  // the weight is a property of the font object
+            font->GetFont(); // the weight is a property of the font object
             font->SetBold(true);
         }
         resource = font;
@@ -125,8 +125,8 @@ unsigned int C_TResourceManager::CreateSubResource(I_TResource* parent, int x, i
 {
     auto* parentImage = dynamic_cast<C_TResourceImage*>(parent);
     if (!parentImage || parent->GetType() != I_TResource::TBitmap) {
-        LOG_ERROR(QStringLiteral(
-            "C_TResourceManager::CreateSubResource() > invalid ressource type to create sub ressource"));
+        LOG_ERROR(
+            QStringLiteral("C_TResourceManager::CreateSubResource() > invalid ressource type to create sub ressource"));
         return 0;
     }
     C_TResourceImage* image = nullptr;
@@ -147,8 +147,8 @@ unsigned int C_TResourceManager::CreateSubResource(I_TResource* parent, int x, i
     return id;
 }
 
-unsigned int C_TResourceManager::CreateColoredResource(I_TResource* resource, const QString& name,
-                                                       const QColor& colour, bool overlay)
+unsigned int C_TResourceManager::CreateColoredResource(I_TResource* resource, const QString& name, const QColor& colour,
+                                                       bool overlay)
 {
     auto* source = dynamic_cast<C_TResourceImage*>(resource);
     if (!source || resource->GetType() != I_TResource::TBitmap) {

@@ -46,7 +46,7 @@ void PumpContactServer()
         C_TResourceManager::Hooks().pumpContactServer();
 }
 
-}  // namespace
+} // namespace
 
 void C_TResourceManager::SendProgress(long long done, long long total) const
 {

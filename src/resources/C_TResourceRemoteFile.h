@@ -6,7 +6,8 @@
 class C_TResourceRemoteFile : public C_TResource
 {
 public:
-    explicit C_TResourceRemoteFile(I_TResourceManager* resources) : C_TResource(resources)
+    explicit C_TResourceRemoteFile(I_TResourceManager* resources)
+        : C_TResource(resources)
     {
         m_type = TFile;
         m_location = TRemote;

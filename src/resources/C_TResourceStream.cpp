@@ -12,9 +12,10 @@ namespace {
 constexpr int kStreamPropertySize = 13;
 constexpr int kStreamRingSlots = 2;
 
-}  // namespace
+} // namespace
 
-C_TResourceStream::C_TResourceStream(I_TResourceManager* resources, eResourceType type) : C_TResource(resources)
+C_TResourceStream::C_TResourceStream(I_TResourceManager* resources, eResourceType type)
+    : C_TResource(resources)
 {
     m_type = type;
     m_location = TLocal;
@@ -22,7 +23,8 @@ C_TResourceStream::C_TResourceStream(I_TResourceManager* resources, eResourceTyp
     m_updated = false;
 }
 
-C_TResourceStream::C_TResourceStream(unsigned int id) : C_TResourceStream(nullptr, TVideoStream)
+C_TResourceStream::C_TResourceStream(unsigned int id)
+    : C_TResourceStream(nullptr, TVideoStream)
 {
     m_id = id;
 }
@@ -92,7 +94,7 @@ bool C_TResourceStream::FromSynchItem(C_TSynchResource* item)
         return false;
     const C_TByteArray bytes = item->GetProperty(1);
     if (bytes.size() < kStreamPropertySize)
-        return true;  // too short: the fields stay
+        return true; // too short: the fields stay
     unsigned long long owner = 0;
     unsigned short width = 0;
     unsigned short height = 0;
@@ -112,6 +114,6 @@ void C_TResourceStream::Dump(QString& text)
 {
     C_TResource::Dump(text);
     text += QStringLiteral(" owner:0x ") + QString::number(m_owner, 16) + QStringLiteral(" w=")
-            + QString::number(m_width) + QStringLiteral(" h=") + QString::number(m_height)
-            + QStringLiteral(" format: ") + QString::number(m_format);
+            + QString::number(m_width) + QStringLiteral(" h=") + QString::number(m_height) + QStringLiteral(" format: ")
+            + QString::number(m_format);
 }

@@ -6,5 +6,8 @@
 class C_TResourceVideoStream : public C_TResourceStream
 {
 public:
-    explicit C_TResourceVideoStream(I_TResourceManager* resources) : C_TResourceStream(resources, TVideoStream) {}
+    explicit C_TResourceVideoStream(I_TResourceManager* resources)
+        : C_TResourceStream(resources, TVideoStream)
+    {
+    }
 };

@@ -12,7 +12,8 @@ class QString;
 class I_TResource
 {
 public:
-    enum eResourceType : int {
+    enum eResourceType : int
+    {
         TBitmap = 1,
         TAudioFile = 2,
         TAudioStream = 3,
@@ -23,7 +24,8 @@ public:
         THTML = 8,
         TText = 9
     };
-    enum eResourceLocation : int {
+    enum eResourceLocation : int
+    {
         TPackage = 1,
         TLibraries = 2,
         TThemes = 3,

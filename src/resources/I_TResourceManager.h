@@ -26,7 +26,8 @@ class I_TResourceManager : public C_TSynchCommonManager
 {
 public:
     // Image format of a converted document page.
-    enum e_TFormat : int {
+    enum e_TFormat : int
+    {
         FORMAT_JPG = 1,
         FORMAT_PNG = 2
     };
@@ -47,9 +48,10 @@ public:
     // Creation: the id of the new resource, 0 when nothing was made. A name
     // makes a local resource under the name's id; without one the resource
     // is shared with the room under a user-global id.
-    virtual unsigned int CreateResource(I_TResource::eResourceType /*type*/, I_TResource::eResourceLocation /*location*/,
-                                        const QString& /*path*/, const QString& /*name*/, bool /*flag*/,
-                                        bool /*tiling*/, int /*value1*/, int /*value2*/)
+    virtual unsigned int CreateResource(I_TResource::eResourceType /*type*/,
+                                        I_TResource::eResourceLocation /*location*/, const QString& /*path*/,
+                                        const QString& /*name*/, bool /*flag*/, bool /*tiling*/, int /*value1*/,
+                                        int /*value2*/)
     {
         return 0;
     }
@@ -60,9 +62,8 @@ public:
     }
     virtual unsigned int CreateLocalResourceFromImage(const QImage& /*image*/, const QString& /*name*/) { return 0; }
     virtual unsigned int CreateResourceFromDropedImage(const QImage& /*image*/, bool /*fullResolution*/) { return 0; }
-    virtual unsigned int CreateSubResource(I_TResource* /*parent*/, int /*x*/, int /*y*/, int /*width*/,
-                                           int /*height*/, const QString& /*name*/, int /*x9*/, int /*y9*/,
-                                           int /*w9*/, int /*h9*/)
+    virtual unsigned int CreateSubResource(I_TResource* /*parent*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                                           const QString& /*name*/, int /*x9*/, int /*y9*/, int /*w9*/, int /*h9*/)
     {
         return 0;
     }
@@ -85,7 +86,10 @@ public:
     virtual unsigned int GetNbResource() { return 0; }
     virtual bool HasAllGlobalResFull() { return true; }
     // 0 for an id the table does not hold.
-    virtual I_TResource::eResourceType GetType(unsigned int /*id*/) { return static_cast<I_TResource::eResourceType>(0); }
+    virtual I_TResource::eResourceType GetType(unsigned int /*id*/)
+    {
+        return static_cast<I_TResource::eResourceType>(0);
+    }
     virtual I_TResource::eResourceLocation GetLocation(unsigned int /*id*/)
     {
         return static_cast<I_TResource::eResourceLocation>(0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "global/I_TCore.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TAllChat.h"
 #include "global/S_TAllTable.h"
 #include "global/S_TAllZone.h"
@@ -25,7 +26,6 @@
 #include "global/S_TRetUpdateItem.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TSynchChat.h"
@@ -59,9 +59,9 @@ constexpr float kLiftedDepth = 268431344.0F;
 constexpr int kMaxDepth = C_TItem::kMaxChain;
 
 // The answer ids, in the order of registration.
-constexpr int kAnswerIds[] = {MSG_ALL_TABLE,      MSG_ALL_ZONE,          MSG_ALL_CHAT,      MSG_RET_ADD_ITEM,
-                              MSG_RET_ADD_RES,    MSG_RET_REMOVE_ITEM,   MSG_RET_REMOVE_RES, MSG_RET_UPDATE_ITEM,
-                              MSG_RET_TRY_CHANGE_ITEM, MSG_RET_ACQUIRE, MSG_RET_RELEASE,   MSG_RET_LOCK};
+constexpr int kAnswerIds[] = {MSG_ALL_TABLE,           MSG_ALL_ZONE,        MSG_ALL_CHAT,       MSG_RET_ADD_ITEM,
+                              MSG_RET_ADD_RES,         MSG_RET_REMOVE_ITEM, MSG_RET_REMOVE_RES, MSG_RET_UPDATE_ITEM,
+                              MSG_RET_TRY_CHANGE_ITEM, MSG_RET_ACQUIRE,     MSG_RET_RELEASE,    MSG_RET_LOCK};
 
 unsigned long long OwnUser()
 {
@@ -279,8 +279,8 @@ bool C_TClientSynchItem::Release(I_TSynchItem* item)
     if (!Offline() && !C_TSynchCommonManager::IsLocal(id)) {
         if (auto* board = dynamic_cast<I_TItem*>(item)) {
             float depth = 0.0F;
-            if (board->GetIProperty(PROPERTY_POSITION_VALUE) && board->GetPropertyValue(PROPERTY_POSITION_VALUE, 2, &depth)
-                && depth >= kLiftedDepth)
+            if (board->GetIProperty(PROPERTY_POSITION_VALUE)
+                && board->GetPropertyValue(PROPERTY_POSITION_VALUE, 2, &depth) && depth >= kLiftedDepth)
                 board->SetPropertyValue(PROPERTY_POSITION_VALUE, 2, depth / 5, true);
         }
         S_TAskRelease request;
@@ -313,7 +313,8 @@ bool C_TClientSynchItem::ReleaseAll(I_TItem* item)
 
 bool C_TClientSynchItem::ReleaseAllGuarded(I_TItem* item, QList<unsigned int>& visited)
 {
-    if (!item || !LogicalClient() || item->GetFlag(kKeepOwnership) || item->GetID() < C_TSynchCommonManager::kUserGlobalBlock)
+    if (!item || !LogicalClient() || item->GetFlag(kKeepOwnership)
+        || item->GetID() < C_TSynchCommonManager::kUserGlobalBlock)
         return false;
     // Received bytes can make an item its own descendant.
     if (visited.contains(item->GetID()))
@@ -443,44 +444,19 @@ void C_TClientSynchItem::ReceiveMessage(S_TMessage* message)
     if (!message)
         return;
     switch (message->m_id) {
-    case MSG_RET_ACQUIRE:
-        Ret_Acquire(dynamic_cast<S_TRetAcquire*>(message));
-        break;
-    case MSG_RET_RELEASE:
-        Ret_Release(dynamic_cast<S_TRetRelease*>(message));
-        break;
-    case MSG_RET_LOCK:
-        Ret_Lock(dynamic_cast<S_TRetLock*>(message));
-        break;
-    case MSG_RET_ADD_ITEM:
-        Ret_AddItem(dynamic_cast<S_TRetAddItem*>(message));
-        break;
-    case MSG_RET_ADD_RES:
-        Ret_AddRes(dynamic_cast<S_TRetAddItem*>(message));
-        break;
-    case MSG_RET_UPDATE_ITEM:
-        Ret_UpdateItem(dynamic_cast<S_TRetUpdateItem*>(message));
-        break;
-    case MSG_RET_REMOVE_ITEM:
-        Ret_RemoveItem(dynamic_cast<S_TRetRemoveItem*>(message));
-        break;
-    case MSG_RET_REMOVE_RES:
-        Ret_RemoveRes(dynamic_cast<S_TRetRemoveItem*>(message));
-        break;
-    case MSG_RET_TRY_CHANGE_ITEM:
-        Ret_TryChangeItem(dynamic_cast<S_TRetUpdateItem*>(message));
-        break;
-    case MSG_ALL_TABLE:
-        AllTable(dynamic_cast<S_TAllTable*>(message));
-        break;
-    case MSG_ALL_ZONE:
-        AllZone(dynamic_cast<S_TAllZone*>(message));
-        break;
-    case MSG_ALL_CHAT:
-        AllChat(dynamic_cast<S_TAllChat*>(message));
-        break;
-    default:
-        break;
+    case MSG_RET_ACQUIRE: Ret_Acquire(dynamic_cast<S_TRetAcquire*>(message)); break;
+    case MSG_RET_RELEASE: Ret_Release(dynamic_cast<S_TRetRelease*>(message)); break;
+    case MSG_RET_LOCK: Ret_Lock(dynamic_cast<S_TRetLock*>(message)); break;
+    case MSG_RET_ADD_ITEM: Ret_AddItem(dynamic_cast<S_TRetAddItem*>(message)); break;
+    case MSG_RET_ADD_RES: Ret_AddRes(dynamic_cast<S_TRetAddItem*>(message)); break;
+    case MSG_RET_UPDATE_ITEM: Ret_UpdateItem(dynamic_cast<S_TRetUpdateItem*>(message)); break;
+    case MSG_RET_REMOVE_ITEM: Ret_RemoveItem(dynamic_cast<S_TRetRemoveItem*>(message)); break;
+    case MSG_RET_REMOVE_RES: Ret_RemoveRes(dynamic_cast<S_TRetRemoveItem*>(message)); break;
+    case MSG_RET_TRY_CHANGE_ITEM: Ret_TryChangeItem(dynamic_cast<S_TRetUpdateItem*>(message)); break;
+    case MSG_ALL_TABLE: AllTable(dynamic_cast<S_TAllTable*>(message)); break;
+    case MSG_ALL_ZONE: AllZone(dynamic_cast<S_TAllZone*>(message)); break;
+    case MSG_ALL_CHAT: AllChat(dynamic_cast<S_TAllChat*>(message)); break;
+    default: break;
     }
 }
 
@@ -547,8 +523,7 @@ bool C_TClientSynchItem::ApplyAndRelease(unsigned int itemID, const C_TByteArray
 
 bool C_TClientSynchItem::Ret_Release(S_TRetRelease* answer)
 {
-    return answer != nullptr
-           && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
+    return answer != nullptr && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
 }
 
 bool C_TClientSynchItem::Ret_Lock(S_TRetLock* answer)
@@ -616,14 +591,13 @@ bool C_TClientSynchItem::Ret_UpdateItem(S_TRetUpdateItem* answer)
     // Only the owner may change an item; anything else is a forged or stale
     // change and would overwrite the owner's state.
     if (item->GetOwner() != answer->m_sender) {
-        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID)
-                    + " from 0x" + Hex(answer->m_sender) + " who does not own it, dropped");
+        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID) + " from 0x"
+                    + Hex(answer->m_sender) + " who does not own it, dropped");
         return false;
     }
     const bool applied = item->Deserialize(answer->m_buff);
     if (!applied)
-        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID)
-                    + " refused");
+        LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID) + " refused");
     PostEvent(kOnUpdate, answer->m_itemID);
     return applied;
 }
@@ -634,8 +608,9 @@ bool C_TClientSynchItem::MayRemove(I_TSynchItem* item, unsigned long long sender
     const unsigned long long owner = item->GetOwner();
     const unsigned long long own = OwnUser();
     if (C_TSynchCommonManager::IsSystem(id) || (owner != 0 && owner == own) || (owner != 0 && owner != sender)) {
-        LOG_WARNING(QStringLiteral("C_TClientSynchItem::") + QLatin1String(where) + QStringLiteral("() > removal of item ")
-                    + QString::number(id) + " owned by 0x" + Hex(owner) + " from 0x" + Hex(sender) + ", dropped");
+        LOG_WARNING(QStringLiteral("C_TClientSynchItem::") + QLatin1String(where)
+                    + QStringLiteral("() > removal of item ") + QString::number(id) + " owned by 0x" + Hex(owner)
+                    + " from 0x" + Hex(sender) + ", dropped");
         return false;
     }
     return true;
@@ -665,8 +640,7 @@ bool C_TClientSynchItem::Ret_RemoveRes(S_TRetRemoveItem* answer)
 
 bool C_TClientSynchItem::Ret_TryChangeItem(S_TRetUpdateItem* answer)
 {
-    return answer != nullptr
-           && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
+    return answer != nullptr && ApplyAndRelease(answer->m_itemID, answer->m_buff, CORVALE_FUNC);
 }
 
 bool C_TClientSynchItem::AllTable(S_TAllTable* snapshot)

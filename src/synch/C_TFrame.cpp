@@ -7,8 +7,7 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
-namespace
-{
+namespace {
 // Id, timestamp and record count.
 constexpr unsigned int kHeadSize = 16;
 } // namespace
@@ -36,14 +35,10 @@ void C_TFrame::DeleteMessages()
 bool C_TFrame::Passes(const S_TMessage* message, unsigned long long user)
 {
     switch (message->m_deliveryFilter) {
-    case S_TMessage::DeliverAll:
-        return true;
-    case S_TMessage::DeliverSenderOnly:
-        return message->m_sender == user;
-    case S_TMessage::DeliverAllButSender:
-        return message->m_sender != user;
-    default:
-        return false;
+    case S_TMessage::DeliverAll: return true;
+    case S_TMessage::DeliverSenderOnly: return message->m_sender == user;
+    case S_TMessage::DeliverAllButSender: return message->m_sender != user;
+    default: return false;
     }
 }
 
@@ -108,9 +103,9 @@ C_TByteArray C_TFrame::Serialize() const
         // have the size the frame announced: send no frame rather than a
         // frame its receivers cannot read.
         if (record.size() != static_cast<int>(message->GetMessageSize() + S_TMessage::TrailerSize)) {
-            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record ") + QString::number(message->m_id) +
-                      QStringLiteral(" cannot be carried, frame ") + QString::number(m_id) +
-                      QStringLiteral(" not written"));
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record ") + QString::number(message->m_id)
+                      + QStringLiteral(" cannot be carried, frame ") + QString::number(m_id)
+                      + QStringLiteral(" not written"));
             return C_TByteArray();
         }
         position = bytes.SetData(position, record.constData(), static_cast<unsigned int>(record.size()));

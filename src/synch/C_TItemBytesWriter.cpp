@@ -38,8 +38,7 @@ unsigned long long C_TItemBytesWriter::MembersSize(const T_Members& members, E_M
 }
 
 std::vector<C_TItemBytesWriter::S_TSizedMember> C_TItemBytesWriter::SizedMembers(const T_Members& members,
-                                                                                 E_Members which,
-                                                                                 const QString& owner)
+                                                                                 E_Members which, const QString& owner)
 {
     std::vector<S_TSizedMember> sized;
     sized.reserve(members.size());
@@ -48,8 +47,8 @@ std::vector<C_TItemBytesWriter::S_TSizedMember> C_TItemBytesWriter::SizedMembers
             continue;
         const unsigned int size = member.second->SerializeSize();
         if (size > kMaxBlock) {
-            LOG_ERROR(CORVALE_FUNC + " > " + owner + " member " + QString::number(member.first)
-                      + " of " + QString::number(size) + " bytes left out: too large");
+            LOG_ERROR(CORVALE_FUNC + " > " + owner + " member " + QString::number(member.first) + " of "
+                      + QString::number(size) + " bytes left out: too large");
             continue;
         }
         sized.push_back({member.first, member.second.get(), size});

@@ -34,7 +34,11 @@ public:
     // Which members a record carries: the plain item writes all of them, the
     // board item only those with a user-global id (the others are the room's
     // or this participant's own and travel by other ways).
-    enum class E_Members { All, UserGlobal };
+    enum class E_Members
+    {
+        All,
+        UserGlobal
+    };
     struct S_TSizedMember
     {
         unsigned int id;

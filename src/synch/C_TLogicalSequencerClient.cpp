@@ -1,6 +1,7 @@
 #include "synch/C_TLogicalSequencerClient.h"
 
 #include "global/I_TCore.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TNewUserDescription.h"
@@ -13,7 +14,6 @@
 #include "global/S_TSocketStatus.h"
 #include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/I_TNetworkMessaging.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TFrame.h"
@@ -66,14 +66,10 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
 {
     I_TServersManager* manager = I_TServersManager::getInstance();
     switch (message->m_id) {
-    case MSG_SERVER_ASK_CONNECT:
-        SessionAskConnect(static_cast<S_TServerAskConnect*>(message));
-        break;
+    case MSG_SERVER_ASK_CONNECT: SessionAskConnect(static_cast<S_TServerAskConnect*>(message)); break;
     // On the logical link the server manager hears the description, and the
     // creator builds its table at the first one.
-    case MSG_SESSION_DESCRIPTION:
-        LogicalSessionDescription(static_cast<S_TSessionDescription*>(message));
-        break;
+    case MSG_SESSION_DESCRIPTION: LogicalSessionDescription(static_cast<S_TSessionDescription*>(message)); break;
     case MSG_NEW_USER_DESCRIPTION:
         if (manager != nullptr)
             manager->NewUserDescription(static_cast<S_TNewUserDescription*>(message));
@@ -86,9 +82,7 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
         if (manager != nullptr)
             manager->UserRights(static_cast<S_TUserRights*>(message));
         break;
-    case MSG_SOCKET_STATUS:
-        SocketStatus(static_cast<S_TSocketStatus*>(message));
-        break;
+    case MSG_SOCKET_STATUS: SocketStatus(static_cast<S_TSocketStatus*>(message)); break;
     case MSG_LOGICAL_FRAME_SERVER: {
         auto* carrier = static_cast<S_TLogicalFrameServer*>(message);
         auto* frame = dynamic_cast<C_TFrame*>(carrier->m_frame);
@@ -99,16 +93,14 @@ void C_TLogicalSequencerClient::Dispatch(S_TMessage* message, bool& newFrame)
         if (frame->GetID() > m_lastFrameID) {
             m_lastFrameID = frame->GetID();
             m_frameTime = C_TDatetime::currentTimestamp();
-            LOG3(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() frame ") +
-                 QString::number(m_lastFrameID));
+            LOG3(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() frame ")
+                 + QString::number(m_lastFrameID));
             ProcessLogicalFrame(frame);
             newFrame = true;
         }
         break;
     }
-    case MSG_RTT:
-        ReceiveRtt(message);
-        break;
+    case MSG_RTT: ReceiveRtt(message); break;
     default:
         if (DispatchSessionRecord(message))
             break;

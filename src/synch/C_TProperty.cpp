@@ -41,27 +41,107 @@ S_TRegistry& Registry()
 
 const char* BuiltInName(unsigned short id)
 {
-    static const char* const names[101] = {
-        "PROPERTY_FLAG", "PROPERTY_POSITION_VALUE", "PROPERTY_POSITION_DOCK", "PROPERTY_POSITION_MARGIN",
-        "PROPERTY_RESSOURCE_TYPE", "PROPERTY_RESSOURCE_VALUE", "PROPERTY_RESSOURCE_INDEX", nullptr,
-        "PROPERTY_SIZE_VALUE", "PROPERTY_ORIGIN_POSITION", "PROPERTY_RESSOURCE_PRIVATE_VALUE",
-        "PROPERTY_RESSOURCE_HIGHLIGHT_VALUE", "PROPERTY_TYPE", nullptr, nullptr, "PROPERTY_TEXT_FONT_NAME",
-        "PROPERTY_TEXT_ITALIC", "PROPERTY_TEXT_UNDERLINE", "PROPERTY_TEXT_ALIGN", "PROPERTY_COLOR",
-        "PROPERTY_RENDERERVIEW_SIZE", "PROPERTY_RENDERERVIEW_FULLSCREEN", "PROPERTY_RENDERERVIEW_SHOWCURSOR",
-        "PROPERTY_TEXT_WORDWRAP", "PROPERTY_SCENE_VISIBLE", "PROPERTY_SCENE_ENABLE", "PROPERTY_SCENE_INTERACTIVE",
-        "PROPERTY_SCENE_FIXE", "PROPERTY_CLIC_CALLBACK", nullptr, "PROPERTY_ROOM_KEY", "PROPERTY_ROOM_MAX_USER",
-        "PROPERTY_ROOM_NB_USER", "PROPERTY_ROOM_CURRENT_USER_ID", "PROPERTY_ROOM_REMAINING_TIME",
-        "PROPERTY_ROOM_NAME", "PROPERTY_SLOT_STATUS", "PROPERTY_NETWORK_STATUS", nullptr, "PROPERTY_TEXT_BOLD",
-        "PROPERTY_REFERENCES_FOR_ALL", nullptr, nullptr, nullptr, nullptr, "PROPERTY_HAS_CHANGED", nullptr, nullptr,
-        nullptr, nullptr, "PROPERTY_CHAT_MESSAGE", "PROPERTY_CHAT_RECEIVER", "PROPERTY_CHAT_SENDER",
-        "PROPERTY_SOUND_DIMENSION", "PROPERTY_SOUND_PLAY", "PROPERTY_SOUND_LOOP", "PROPERTY_SOUND_STATUS",
-        "PROPERTY_VIDEO_PLAY", "PROPERTY_VIDEO_STATUS", "PROPERTY_VIDEO_LOOP", "PROPERTY_USER_ID",
-        "PROPERTY_USER_NAME", "PROPERTY_USER_COLOR", "PROPERTY_USER_IS_OWNER", "PROPERTY_USER_IS_MASTER",
-        "PROPERTY_USER_LISTEN_ZONE", "PROPERTY_USER_TALK_ZONE", "PROPERTY_USER_WEBCAMID", "PROPERTY_USER_HANDUP",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 69..78
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 79..88
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 89..98
-        nullptr, "PROPERTY_SPLINE"};
+    static const char* const names[101] = {"PROPERTY_FLAG",
+                                           "PROPERTY_POSITION_VALUE",
+                                           "PROPERTY_POSITION_DOCK",
+                                           "PROPERTY_POSITION_MARGIN",
+                                           "PROPERTY_RESSOURCE_TYPE",
+                                           "PROPERTY_RESSOURCE_VALUE",
+                                           "PROPERTY_RESSOURCE_INDEX",
+                                           nullptr,
+                                           "PROPERTY_SIZE_VALUE",
+                                           "PROPERTY_ORIGIN_POSITION",
+                                           "PROPERTY_RESSOURCE_PRIVATE_VALUE",
+                                           "PROPERTY_RESSOURCE_HIGHLIGHT_VALUE",
+                                           "PROPERTY_TYPE",
+                                           nullptr,
+                                           nullptr,
+                                           "PROPERTY_TEXT_FONT_NAME",
+                                           "PROPERTY_TEXT_ITALIC",
+                                           "PROPERTY_TEXT_UNDERLINE",
+                                           "PROPERTY_TEXT_ALIGN",
+                                           "PROPERTY_COLOR",
+                                           "PROPERTY_RENDERERVIEW_SIZE",
+                                           "PROPERTY_RENDERERVIEW_FULLSCREEN",
+                                           "PROPERTY_RENDERERVIEW_SHOWCURSOR",
+                                           "PROPERTY_TEXT_WORDWRAP",
+                                           "PROPERTY_SCENE_VISIBLE",
+                                           "PROPERTY_SCENE_ENABLE",
+                                           "PROPERTY_SCENE_INTERACTIVE",
+                                           "PROPERTY_SCENE_FIXE",
+                                           "PROPERTY_CLIC_CALLBACK",
+                                           nullptr,
+                                           "PROPERTY_ROOM_KEY",
+                                           "PROPERTY_ROOM_MAX_USER",
+                                           "PROPERTY_ROOM_NB_USER",
+                                           "PROPERTY_ROOM_CURRENT_USER_ID",
+                                           "PROPERTY_ROOM_REMAINING_TIME",
+                                           "PROPERTY_ROOM_NAME",
+                                           "PROPERTY_SLOT_STATUS",
+                                           "PROPERTY_NETWORK_STATUS",
+                                           nullptr,
+                                           "PROPERTY_TEXT_BOLD",
+                                           "PROPERTY_REFERENCES_FOR_ALL",
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           "PROPERTY_HAS_CHANGED",
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           "PROPERTY_CHAT_MESSAGE",
+                                           "PROPERTY_CHAT_RECEIVER",
+                                           "PROPERTY_CHAT_SENDER",
+                                           "PROPERTY_SOUND_DIMENSION",
+                                           "PROPERTY_SOUND_PLAY",
+                                           "PROPERTY_SOUND_LOOP",
+                                           "PROPERTY_SOUND_STATUS",
+                                           "PROPERTY_VIDEO_PLAY",
+                                           "PROPERTY_VIDEO_STATUS",
+                                           "PROPERTY_VIDEO_LOOP",
+                                           "PROPERTY_USER_ID",
+                                           "PROPERTY_USER_NAME",
+                                           "PROPERTY_USER_COLOR",
+                                           "PROPERTY_USER_IS_OWNER",
+                                           "PROPERTY_USER_IS_MASTER",
+                                           "PROPERTY_USER_LISTEN_ZONE",
+                                           "PROPERTY_USER_TALK_ZONE",
+                                           "PROPERTY_USER_WEBCAMID",
+                                           "PROPERTY_USER_HANDUP",
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr, // 69..78
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr, // 79..88
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr, // 89..98
+                                           nullptr,
+                                           "PROPERTY_SPLINE"};
     return id <= 100 ? names[id] : nullptr;
 }
 
@@ -81,8 +161,14 @@ unsigned char ItemTypeOfResource(int value)
     }
 }
 
-unsigned long long ToCell(int value) { return static_cast<quint32>(value); }
-unsigned long long ToCell(bool value) { return value ? 1 : 0; }
+unsigned long long ToCell(int value)
+{
+    return static_cast<quint32>(value);
+}
+unsigned long long ToCell(bool value)
+{
+    return value ? 1 : 0;
+}
 unsigned long long ToCell(float value)
 {
     quint32 bits = 0;
@@ -90,8 +176,14 @@ unsigned long long ToCell(float value)
     return bits;
 }
 
-void FromCell(unsigned long long cell, int& value) { value = static_cast<int>(static_cast<quint32>(cell)); }
-void FromCell(unsigned long long cell, bool& value) { value = (cell & 0xFF) != 0; }
+void FromCell(unsigned long long cell, int& value)
+{
+    value = static_cast<int>(static_cast<quint32>(cell));
+}
+void FromCell(unsigned long long cell, bool& value)
+{
+    value = (cell & 0xFF) != 0;
+}
 void FromCell(unsigned long long cell, float& value)
 {
     const quint32 bits = static_cast<quint32>(cell);
@@ -136,13 +228,24 @@ std::unique_ptr<QString> NewString(const QString& value)
 } // namespace
 
 C_TProperty::C_TProperty(unsigned short id, I_TItem* item, bool local)
-    : m_item(item), m_type(static_cast<ePropertyType>(0)), m_id(id), m_size(0), m_name(GetPropertyName(id)), m_local(local)
+    : m_item(item)
+    , m_type(static_cast<ePropertyType>(0))
+    , m_id(id)
+    , m_size(0)
+    , m_name(GetPropertyName(id))
+    , m_local(local)
 {
     CountNew(PropertyClassName());
 }
 
 C_TProperty::C_TProperty(unsigned short id, I_TItem* item, ePropertyType type, unsigned short size, bool local)
-    : m_item(item), m_type(type), m_values(size, 0), m_id(id), m_size(size), m_name(GetPropertyName(id)), m_local(local)
+    : m_item(item)
+    , m_type(type)
+    , m_values(size, 0)
+    , m_id(id)
+    , m_size(size)
+    , m_name(GetPropertyName(id))
+    , m_local(local)
 {
     if (m_type == TString)
         m_strings.resize(size);
@@ -165,14 +268,38 @@ void C_TProperty::FreeStrings(std::size_t first)
     }
 }
 
-C_TProperty::ePropertyType C_TProperty::GetType() const { return m_type; }
-unsigned short C_TProperty::GetSize() const { return m_size; }
-void C_TProperty::SetID(unsigned short id) { m_id = id; }
-unsigned short C_TProperty::GetID() const { return m_id; }
-I_TItem* C_TProperty::GetItem() const { return m_item; }
-bool C_TProperty::IsLocal() const { return m_local; }
-bool C_TProperty::IsSynchronised() const { return !m_local; }
-bool C_TProperty::IsWriteProtected() const { return m_id == PROPERTY_RESSOURCE_TYPE; }
+C_TProperty::ePropertyType C_TProperty::GetType() const
+{
+    return m_type;
+}
+unsigned short C_TProperty::GetSize() const
+{
+    return m_size;
+}
+void C_TProperty::SetID(unsigned short id)
+{
+    m_id = id;
+}
+unsigned short C_TProperty::GetID() const
+{
+    return m_id;
+}
+I_TItem* C_TProperty::GetItem() const
+{
+    return m_item;
+}
+bool C_TProperty::IsLocal() const
+{
+    return m_local;
+}
+bool C_TProperty::IsSynchronised() const
+{
+    return !m_local;
+}
+bool C_TProperty::IsWriteProtected() const
+{
+    return m_id == PROPERTY_RESSOURCE_TYPE;
+}
 
 bool C_TProperty::CanChangeProperty() const
 {
@@ -198,7 +325,10 @@ void C_TProperty::fillZero(int first)
     FreeStrings(from);
 }
 
-QString C_TProperty::ItemText() const { return m_item ? QString::number(m_item->GetID()) : QStringLiteral("NULL"); }
+QString C_TProperty::ItemText() const
+{
+    return m_item ? QString::number(m_item->GetID()) : QStringLiteral("NULL");
+}
 
 bool C_TProperty::CheckTypeAndIndex(ePropertyType type, int index, bool forWrite) const
 {
@@ -212,8 +342,9 @@ bool C_TProperty::CheckTypeAndIndex(ePropertyType type, int index, bool forWrite
 bool C_TProperty::RefuseTypeOrIndex(ePropertyType type, int index, bool forWrite) const
 {
     if (forWrite && IsWriteProtected() && HasBeenInit(index)) {
-        LOG_ERROR("C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation step, itemID="
-                  + ItemText() + " property name=" + m_name);
+        LOG_ERROR(
+            "C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation step, itemID="
+            + ItemText() + " property name=" + m_name);
         return false;
     }
     const QString access = forWrite ? QStringLiteral("Set") : QStringLiteral("Get");
@@ -257,9 +388,18 @@ bool C_TProperty::SetFixed(ePropertyType type, int index, T value, bool quiet)
     return true;
 }
 
-bool C_TProperty::SetPropertyValue(int index, int value, bool quiet) { return SetFixed(TLong, index, value, quiet); }
-bool C_TProperty::SetPropertyValue(int index, bool value, bool quiet) { return SetFixed(TBool, index, value, quiet); }
-bool C_TProperty::SetPropertyValue(int index, float value, bool quiet) { return SetFixed(TDouble, index, value, quiet); }
+bool C_TProperty::SetPropertyValue(int index, int value, bool quiet)
+{
+    return SetFixed(TLong, index, value, quiet);
+}
+bool C_TProperty::SetPropertyValue(int index, bool value, bool quiet)
+{
+    return SetFixed(TBool, index, value, quiet);
+}
+bool C_TProperty::SetPropertyValue(int index, float value, bool quiet)
+{
+    return SetFixed(TDouble, index, value, quiet);
+}
 
 bool C_TProperty::SetPropertyValue(int index, const QString& value, bool quiet)
 {
@@ -294,9 +434,18 @@ bool C_TProperty::GetFixed(ePropertyType type, int index, T* out) const
     return true;
 }
 
-bool C_TProperty::GetPropertyValue(int index, int* out) const { return GetFixed(TLong, index, out); }
-bool C_TProperty::GetPropertyValue(int index, bool* out) const { return GetFixed(TBool, index, out); }
-bool C_TProperty::GetPropertyValue(int index, float* out) const { return GetFixed(TDouble, index, out); }
+bool C_TProperty::GetPropertyValue(int index, int* out) const
+{
+    return GetFixed(TLong, index, out);
+}
+bool C_TProperty::GetPropertyValue(int index, bool* out) const
+{
+    return GetFixed(TBool, index, out);
+}
+bool C_TProperty::GetPropertyValue(int index, float* out) const
+{
+    return GetFixed(TDouble, index, out);
+}
 
 bool C_TProperty::GetPropertyValue(int index, QString* out) const
 {
@@ -362,8 +511,7 @@ C_TByteArray C_TProperty::Serialize() const
         for (const auto& text : m_strings)
             pos = text ? out.SetData(pos, *text) : out.SetData(pos, static_cast<unsigned short>(0));
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }
@@ -403,14 +551,14 @@ bool C_TProperty::Deserialize(const C_TByteArray& bytes)
             if (total - pos < length)
                 return false;
             const void* nul = std::memchr(data + pos, 0, length);
-            const int used = nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
+            const int used =
+                nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
             const QString decoded = QString::fromUtf8(data + pos, used);
             texts[i] = Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
             pos += length;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     // Everything parsed: the old cells (and strings) give way to the new ones.
     FreeStrings(0);
@@ -449,7 +597,10 @@ bool C_TProperty::Same(const I_TProperty* other) const
     return true;
 }
 
-C_TProperty* C_TProperty::Clone() const { return Clone(m_item); }
+C_TProperty* C_TProperty::Clone() const
+{
+    return Clone(m_item);
+}
 
 C_TProperty* C_TProperty::Clone(I_TItem* item) const
 {
@@ -507,7 +658,12 @@ unsigned short C_TProperty::GeneratePropertyID(const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();
     const unsigned short id = qChecksum(utf8.constData(), static_cast<uint>(utf8.size()));
-    enum class e_TOutcome { Registered, NameTaken, IdTaken } outcome = e_TOutcome::Registered;
+    enum class e_TOutcome
+    {
+        Registered,
+        NameTaken,
+        IdTaken
+    } outcome = e_TOutcome::Registered;
     {
         S_TRegistry& registry = Registry();
         QWriteLocker locker(&registry.lock);
@@ -523,14 +679,11 @@ unsigned short C_TProperty::GeneratePropertyID(const QString& name)
             registry.names.insert(id, name);
     }
     switch (outcome) {
-    case e_TOutcome::NameTaken:
-        LOG_ERROR("C_TProperty::GeneratePropertyID(" + name + ") already exists");
-        return 0;
+    case e_TOutcome::NameTaken: LOG_ERROR("C_TProperty::GeneratePropertyID(" + name + ") already exists"); return 0;
     case e_TOutcome::IdTaken:
         LOG_ERROR("C_TProperty::GeneratePropertyID(" + name + ") CRC16 already exists !");
         return 0;
-    case e_TOutcome::Registered:
-        break;
+    case e_TOutcome::Registered: break;
     }
     return id;
 }

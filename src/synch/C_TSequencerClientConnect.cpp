@@ -91,7 +91,8 @@ void C_TSequencerClientConnect::EndTable(int reason)
 }
 
 C_TSequencerClientConnect::C_TSequencerClientConnect(I_TNetworkMessaging* link, bool logical)
-    : m_link(link), m_logical(logical)
+    : m_link(link)
+    , m_logical(logical)
 {
 }
 
@@ -179,23 +180,12 @@ void C_TSequencerClientConnect::AskTable()
 bool C_TSequencerClientConnect::DispatchSessionRecord(S_TMessage* message)
 {
     switch (message->m_id) {
-    case MSG_SERVER_CONNECT:
-        ServerConnect(static_cast<S_TServerConnect*>(message));
-        return true;
-    case MSG_SESSION_CONNECT:
-        SessionConnect(static_cast<S_TSessionConnect*>(message));
-        return true;
-    case MSG_SESSION_DESCRIPTION:
-        SessionDescription(static_cast<S_TSessionDescription*>(message));
-        return true;
-    case MSG_SESSION_CREATE:
-        SessionCreate(static_cast<S_TSessionCreate*>(message));
-        return true;
-    case MSG_SESSION_DISCONNECT:
-        SessionDisconnect(static_cast<S_TSessionDisconnect*>(message));
-        return true;
-    default:
-        return false;
+    case MSG_SERVER_CONNECT: ServerConnect(static_cast<S_TServerConnect*>(message)); return true;
+    case MSG_SESSION_CONNECT: SessionConnect(static_cast<S_TSessionConnect*>(message)); return true;
+    case MSG_SESSION_DESCRIPTION: SessionDescription(static_cast<S_TSessionDescription*>(message)); return true;
+    case MSG_SESSION_CREATE: SessionCreate(static_cast<S_TSessionCreate*>(message)); return true;
+    case MSG_SESSION_DISCONNECT: SessionDisconnect(static_cast<S_TSessionDisconnect*>(message)); return true;
+    default: return false;
     }
 }
 
@@ -212,8 +202,8 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
     case 0: {
         if (m_logical)
             LOG_MAJOR(QStringLiteral("Connected on logical server"));
-        LOG1(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender) +
-             QStringLiteral(" connected."));
+        LOG1(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender)
+             + QStringLiteral(" connected."));
         const QString authorization = message->m_authorization;
         PostToCore([authorization] {
             if (I_TServersManager* manager = I_TServersManager::getInstance())
@@ -252,18 +242,12 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
         reason = CANNOT_CONNECT;
         break;
     case 1:
-    case 2:
-        reason = ROOM_FULL;
-        break;
-    case 4:
-        reason = CANNOT_CONNECT_OTHER;
-        break;
-    default:
-        reason = CANNOT_CONNECT;
-        break;
+    case 2: reason = ROOM_FULL; break;
+    case 4: reason = CANNOT_CONNECT_OTHER; break;
+    default: reason = CANNOT_CONNECT; break;
     }
-    LOG2(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender) +
-         QStringLiteral(" discconnected from server with error ") + CodeText(message->m_error_id));
+    LOG2(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender)
+         + QStringLiteral(" discconnected from server with error ") + CodeText(message->m_error_id));
     EndTable(reason);
 }
 
@@ -338,16 +322,16 @@ void C_TSequencerClientConnect::SessionConnect(S_TSessionConnect* message)
     // out ids of the system items or of another user.
     const int slot = static_cast<signed char>(message->slot_id);
     if (slot < 0 || slot >= I_TSessionManager::SlotCount) {
-        LOG_ERROR(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(slot) +
-                  QStringLiteral(" outside the room"));
+        LOG_ERROR(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(slot)
+                  + QStringLiteral(" outside the room"));
         EndTable(CANNOT_CONNECT);
         return;
     }
     link->SetSessionID(message->session_id);
     link->SetSlotID(static_cast<signed char>(message->slot_id));
     link->SetStatus(I_TNetwork::eTabbled);
-    LOG1(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(message->slot_id) +
-         QStringLiteral(" start session"));
+    LOG1(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(message->slot_id)
+         + QStringLiteral(" start session"));
     if (m_logical) {
         LOG_MAJOR(QStringLiteral("Server logical start session"));
         const unsigned long long sessionId = message->session_id;

@@ -122,7 +122,7 @@ protected:
 
     unsigned int m_lastFrameID = 0;
     unsigned long long m_frameTime = 0;
-    I_TNetworkMessaging* m_link = nullptr;  // guarded by m_linkMutex
+    I_TNetworkMessaging* m_link = nullptr; // guarded by m_linkMutex
     mutable QMutex m_linkMutex;
     bool m_logical = false;
     bool m_sessionCreator = false;

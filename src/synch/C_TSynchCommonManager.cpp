@@ -49,8 +49,8 @@ std::vector<std::pair<const I_TSynchItem*, unsigned int>> C_TSynchCommonManager:
         const unsigned int size = entry.second->SerializeSize();
         if (size > kMaxRecordSize) {
             if (log)
-                LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
-                          + QString::number(size) + " bytes left out: too large");
+                LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of " + QString::number(size)
+                          + " bytes left out: too large");
             continue;
         }
         records.emplace_back(entry.second, size);
@@ -122,8 +122,8 @@ C_TByteArray C_TSynchCommonManager::Serialize() const
         const char* kept = item.KeptBytes();
         const unsigned int size = kept ? item.KeptSize() : item.SerializeSize();
         if (size > kMaxRecordSize) {
-            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of "
-                      + QString::number(size) + " bytes left out: too large");
+            LOG_ERROR(CORVALE_FUNC + " > item " + QString::number(entry.first) + " of " + QString::number(size)
+                      + " bytes left out: too large");
             continue;
         }
         const unsigned long long end = pos + 2ULL + size;
@@ -234,9 +234,15 @@ bool C_TSynchCommonManager::AddItem(I_TSynchItem* item)
     return true;
 }
 
-I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id) { return FindItem(id); }
+I_TSynchItem* C_TSynchCommonManager::GetItem(unsigned int id)
+{
+    return FindItem(id);
+}
 
-bool C_TSynchCommonManager::ItemExists(unsigned int id) { return HoldsItem(id); }
+bool C_TSynchCommonManager::ItemExists(unsigned int id)
+{
+    return HoldsItem(id);
+}
 
 QList<unsigned int> C_TSynchCommonManager::GetItemIDList()
 {
@@ -275,7 +281,10 @@ bool C_TSynchCommonManager::AddRefItem(I_TSynchItem* item)
     return true;
 }
 
-void C_TSynchCommonManager::RemoveRefItem(unsigned int id) { m_refItems.erase(id); }
+void C_TSynchCommonManager::RemoveRefItem(unsigned int id)
+{
+    m_refItems.erase(id);
+}
 
 void C_TSynchCommonManager::Update(bool)
 {
@@ -308,7 +317,10 @@ bool C_TSynchCommonManager::Shut()
     return true;
 }
 
-unsigned int C_TSynchCommonManager::GetNewLocalID() { return kLocalBase + m_localCounter++; }
+unsigned int C_TSynchCommonManager::GetNewLocalID()
+{
+    return kLocalBase + m_localCounter++;
+}
 
 unsigned int C_TSynchCommonManager::GetNewUserGLobalID()
 {
@@ -327,6 +339,7 @@ void C_TSynchCommonManager::UpdateCounterIfNeed(unsigned int id)
     UserBlock(base, upper, known);
     if ((!known || id >= base) && id < upper && id >= base + m_userGlobalCounter)
         m_userGlobalCounter = static_cast<unsigned int>(id - base + 1);
-    if (id >= kLocalBase && static_cast<unsigned long long>(id) >= static_cast<unsigned long long>(kLocalBase) + m_localCounter)
+    if (id >= kLocalBase
+        && static_cast<unsigned long long>(id) >= static_cast<unsigned long long>(kLocalBase) + m_localCounter)
         m_localCounter = id - kLocalBase + 1;
 }

@@ -25,7 +25,9 @@ bool SetOnce(const C_TSynchItem& item, QString& field, const QString& text, cons
 } // namespace
 
 C_TSynchItem::C_TSynchItem(unsigned int id, unsigned char type, const QString& className)
-    : m_id(id), m_type(type), m_class(FitUtf8(className))
+    : m_id(id)
+    , m_type(type)
+    , m_class(FitUtf8(className))
 {
 }
 
@@ -64,7 +66,10 @@ bool C_TSynchItem::Acquire(unsigned long long user)
     return all;
 }
 
-bool C_TSynchItem::AcquireNoCallBack(unsigned long long user) { return Acquire(user); }
+bool C_TSynchItem::AcquireNoCallBack(unsigned long long user)
+{
+    return Acquire(user);
+}
 
 void C_TSynchItem::Release()
 {
@@ -76,9 +81,15 @@ void C_TSynchItem::Release()
     }
 }
 
-unsigned long long C_TSynchItem::GetOwner() const { return m_owner; }
+unsigned long long C_TSynchItem::GetOwner() const
+{
+    return m_owner;
+}
 
-bool C_TSynchItem::CanLock(unsigned long long user) { return S_TLockRules::MayLock(m_owner, user); }
+bool C_TSynchItem::CanLock(unsigned long long user)
+{
+    return S_TLockRules::MayLock(m_owner, user);
+}
 
 bool C_TSynchItem::Lock(unsigned long long user)
 {
@@ -100,7 +111,10 @@ void C_TSynchItem::UnlockAll()
     m_lockers.clear();
 }
 
-QList<unsigned long long> C_TSynchItem::GetLockers() const { return m_lockers; }
+QList<unsigned long long> C_TSynchItem::GetLockers() const
+{
+    return m_lockers;
+}
 
 void C_TSynchItem::ForceAcquire(unsigned long long user)
 {
@@ -155,14 +169,38 @@ C_TSynchItem* C_TSynchItem::Clone() const
     return copy;
 }
 
-unsigned char C_TSynchItem::GetType() const { return m_type; }
-unsigned int C_TSynchItem::GetID() const { return m_id; }
-QString C_TSynchItem::GetClass() const { return m_class; }
-QString C_TSynchItem::GetName() const { return m_name; }
-unsigned char C_TSynchItem::GetZone() const { return m_zone; }
-unsigned int C_TSynchItem::GetParentID() const { return m_parentId; }
-I_TSynchItem* C_TSynchItem::GetMemberOf() const { return m_memberOf; }
-unsigned short C_TSynchItem::GetMembersCount() const { return static_cast<unsigned short>(m_members.size()); }
+unsigned char C_TSynchItem::GetType() const
+{
+    return m_type;
+}
+unsigned int C_TSynchItem::GetID() const
+{
+    return m_id;
+}
+QString C_TSynchItem::GetClass() const
+{
+    return m_class;
+}
+QString C_TSynchItem::GetName() const
+{
+    return m_name;
+}
+unsigned char C_TSynchItem::GetZone() const
+{
+    return m_zone;
+}
+unsigned int C_TSynchItem::GetParentID() const
+{
+    return m_parentId;
+}
+I_TSynchItem* C_TSynchItem::GetMemberOf() const
+{
+    return m_memberOf;
+}
+unsigned short C_TSynchItem::GetMembersCount() const
+{
+    return static_cast<unsigned short>(m_members.size());
+}
 
 QList<I_TSynchItem*> C_TSynchItem::GetMembers() const
 {
@@ -328,7 +366,10 @@ bool C_TSynchItem::SetFlags(const QList<unsigned long long>& flags)
     return true;
 }
 
-unsigned short C_TSynchItem::PropertyCount() const { return static_cast<unsigned short>(m_properties.Count()); }
+unsigned short C_TSynchItem::PropertyCount() const
+{
+    return static_cast<unsigned short>(m_properties.Count());
+}
 
 bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
 {
@@ -348,13 +389,30 @@ bool C_TSynchItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
     return true;
 }
 
-C_TByteArray C_TSynchItem::GetProperty(unsigned short id) const { return m_properties.Value(id); }
+C_TByteArray C_TSynchItem::GetProperty(unsigned short id) const
+{
+    return m_properties.Value(id);
+}
 
-bool C_TSynchItem::CanChangeItem() const { return m_owner == 0; }
-bool C_TSynchItem::ItemChanged() const { return true; }
-void C_TSynchItem::SetItemChanged(bool) {}
-unsigned int C_TSynchItem::SerializeChangesSize() { return SerializeSize(); }
-C_TByteArray C_TSynchItem::SerializeChanges() { return Serialize(); }
+bool C_TSynchItem::CanChangeItem() const
+{
+    return m_owner == 0;
+}
+bool C_TSynchItem::ItemChanged() const
+{
+    return true;
+}
+void C_TSynchItem::SetItemChanged(bool)
+{
+}
+unsigned int C_TSynchItem::SerializeChangesSize()
+{
+    return SerializeSize();
+}
+C_TByteArray C_TSynchItem::SerializeChanges()
+{
+    return Serialize();
+}
 
 // ---- item bytes ----
 
@@ -390,8 +448,8 @@ const C_TByteArray& C_TSynchItem::Encoded() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
-                  + QString::number(size) + " bytes");
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of " + QString::number(size)
+                  + " bytes");
         out.resize(static_cast<int>(end));
     }
     m_encoded = out;
@@ -407,8 +465,8 @@ C_TByteArray C_TSynchItem::Serialize() const
     C_TByteArray out(QByteArray(static_cast<int>(size), Qt::Uninitialized));
     const unsigned int end = Encode(out, 0);
     if (end != size) {
-        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of "
-                  + QString::number(size) + " bytes");
+        LOG_ERROR(CORVALE_FUNC + " > " + LogItem() + " wrote " + QString::number(end) + " of " + QString::number(size)
+                  + " bytes");
         out.resize(static_cast<int>(end));
     }
     return out;

@@ -14,7 +14,10 @@ namespace {
 constexpr unsigned int kMaxRecords = 65535;
 constexpr unsigned int kMaxRecordSize = 65535;
 
-bool InZone(const I_TSynchItem* item, unsigned char zone) { return zone == 255 || item->GetZone() == zone; }
+bool InZone(const I_TSynchItem* item, unsigned char zone)
+{
+    return zone == 255 || item->GetZone() == zone;
+}
 
 } // namespace
 
@@ -26,7 +29,10 @@ C_TSynchItemManager::~C_TSynchItemManager()
     DestroyItems();
 }
 
-I_TSynchItem* C_TSynchItemManager::FactoryItemNew() { return new C_TSynchItem(0, 0, QString()); }
+I_TSynchItem* C_TSynchItemManager::FactoryItemNew()
+{
+    return new C_TSynchItem(0, 0, QString());
+}
 
 bool C_TSynchItemManager::AddItem(I_TSynchItem* item)
 {
@@ -55,7 +61,10 @@ void C_TSynchItemManager::UpdateItemRefs(I_TSynchItem* item)
     }
 }
 
-I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id) { return FindItem(id); }
+I_TSynchItem* C_TSynchItemManager::GetItem(unsigned int id)
+{
+    return FindItem(id);
+}
 
 bool C_TSynchItemManager::RemoveItem(unsigned int id)
 {
@@ -79,7 +88,10 @@ void C_TSynchItemManager::RemoveItemOwnership(unsigned int id)
         LOG_WARNING("C_TSynchItemManager::RemoveItemOwnership Duplicate item " + QString::number(id) + " delete one");
 }
 
-bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item) { return ReferTo(item); }
+bool C_TSynchItemManager::AddRefItem(I_TSynchItem* item)
+{
+    return ReferTo(item);
+}
 
 void C_TSynchItemManager::Update(bool)
 {
@@ -119,7 +131,8 @@ I_TSynchItem* C_TSynchItemManager::ResolveParent(const I_TSynchItem* item, bool 
     if (container != m_items.end() && container->second)
         return container->second.get();
     if (log)
-        LOG_ERROR("C_TSynchItemManager::Serialize() found a parent not in m_items : id " + QString::number(outer->GetID()));
+        LOG_ERROR("C_TSynchItemManager::Serialize() found a parent not in m_items : id "
+                  + QString::number(outer->GetID()));
     return nullptr;
 }
 
@@ -184,7 +197,10 @@ unsigned int C_TSynchItemManager::SerializeSize(unsigned char zone) const
     return count > kMaxRecords ? 0 : static_cast<unsigned int>(size);
 }
 
-unsigned int C_TSynchItemManager::SerializeSize() const { return SerializeSize(255); }
+unsigned int C_TSynchItemManager::SerializeSize() const
+{
+    return SerializeSize(255);
+}
 
 C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
 {
@@ -208,14 +224,16 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
     for (std::size_t i = 0; i < order.size(); ++i)
         pos = C_TSynchItem::WriteRecord(out, pos, *order[i], sizes[i]);
     if (pos != size) {
-        LOG_ERROR(CORVALE_FUNC + " > wrote " + QString::number(pos) + " of " + QString::number(size)
-                  + " bytes");
+        LOG_ERROR(CORVALE_FUNC + " > wrote " + QString::number(pos) + " of " + QString::number(size) + " bytes");
         out.resize(static_cast<int>(pos));
     }
     return out;
 }
 
-C_TByteArray C_TSynchItemManager::Serialize() const { return Serialize(255); }
+C_TByteArray C_TSynchItemManager::Serialize() const
+{
+    return Serialize(255);
+}
 
 bool C_TSynchItemManager::Deserialize(const C_TByteArray& bytes)
 {

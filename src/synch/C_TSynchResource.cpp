@@ -2,7 +2,9 @@
 
 C_TSynchResource::C_TSynchResource(I_TResource::eResourceType type, I_TResource::eResourceLocation location,
                                    unsigned int id)
-    : C_TSynchItem(id, 0, QString()), m_resType(type), m_resLocation(location)
+    : C_TSynchItem(id, 0, QString())
+    , m_resType(type)
+    , m_resLocation(location)
 {
     SetResType(type, location);
 }
@@ -24,8 +26,14 @@ void C_TSynchResource::SetResType(I_TResource::eResourceType type, I_TResource::
         m_owner = 0;
 }
 
-I_TResource::eResourceType C_TSynchResource::GetResType() const { return m_resType; }
-I_TResource::eResourceLocation C_TSynchResource::GetResLocation() const { return m_resLocation; }
+I_TResource::eResourceType C_TSynchResource::GetResType() const
+{
+    return m_resType;
+}
+I_TResource::eResourceLocation C_TSynchResource::GetResLocation() const
+{
+    return m_resLocation;
+}
 
 bool C_TSynchResource::DeserializeView(const char* data, unsigned int size)
 {

@@ -14,7 +14,13 @@ class I_TProperty : public I_TSerialize
 {
 public:
     // TDouble holds single-precision floats; the names are the script words.
-    enum ePropertyType : int { TLong = 1, TDouble = 2, TBool = 3, TString = 4 };
+    enum ePropertyType : int
+    {
+        TLong = 1,
+        TDouble = 2,
+        TBool = 3,
+        TString = 4
+    };
 
     I_TProperty* Clone() const override = 0;
     ~I_TProperty() override = default;
@@ -43,7 +49,8 @@ public:
 // Built-in property ids. Dumps and GetPropertyName show the registry's names;
 // the ids without one there (7, 14, 41, 42, 46, 70, 90 to 95) show as
 // USER_PROPERTY_ followed by the id.
-enum e_TPropertyID : unsigned short {
+enum e_TPropertyID : unsigned short
+{
     PROPERTY_FLAG = 0,
     PROPERTY_POSITION_VALUE = 1,
     PROPERTY_POSITION_DOCK = 2,
@@ -117,7 +124,8 @@ enum e_TPropertyID : unsigned short {
 // Item types: the kind of board item, chosen by its content kind
 // (PROPERTY_RESSOURCE_TYPE), which also selects its scene object; the other
 // types have none.
-enum e_TItemType : unsigned char {
+enum e_TItemType : unsigned char
+{
     ITEM_TYPE_NONE = 0,
     ITEM_TYPE_SPRITE = 1,
     ITEM_TYPE_AUDIO = 2,
@@ -134,7 +142,8 @@ enum e_TItemType : unsigned char {
 
 // Item flag bits, as the scripts number them: flag n lives in flag word n / 64,
 // bit n mod 64.
-enum e_TItemFlag : unsigned short {
+enum e_TItemFlag : unsigned short
+{
     FLAG_FOCUS = 0,
     FLAG_MOVE = 1,
     FLAG_ROTATE = 2,

@@ -82,7 +82,11 @@ public:
 protected:
     I_TSynchItem() = default;
     // A copy keeps no bytes: they belong to the original's storage.
-    I_TSynchItem(const I_TSynchItem& other) : I_TLockable(other), I_TSerialize(other) {}
+    I_TSynchItem(const I_TSynchItem& other)
+        : I_TLockable(other)
+        , I_TSerialize(other)
+    {
+    }
     I_TSynchItem& operator=(const I_TSynchItem&) { return *this; }
 
     // Set by an item that keeps its encoding (a cache, so const items set

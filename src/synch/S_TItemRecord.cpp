@@ -16,7 +16,10 @@ namespace {
 class T_Reader
 {
 public:
-    T_Reader(const char* data, unsigned int size, unsigned int position) : m_data(data), m_size(size), m_pos(position)
+    T_Reader(const char* data, unsigned int size, unsigned int position)
+        : m_data(data)
+        , m_size(size)
+        , m_pos(position)
     {
     }
 
@@ -204,8 +207,7 @@ bool S_TItemRecord::Check(const char* data, unsigned int size, const S_TRules& r
     return Parse(data, size, record, check);
 }
 
-bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules,
-                          int depth)
+bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules, int depth)
 {
     if (size < static_cast<unsigned int>(kMinSize))
         return false;
@@ -266,8 +268,7 @@ bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& re
             S_TItemRecord member;
             if (!Parse(data + start, length, member, rules, depth + 1) || member.id == 0)
                 return false;
-            if (rules.strictMemberIds
-                && (member.id != memberId || (members > 1 && !seen.insert(memberId).second)))
+            if (rules.strictMemberIds && (member.id != memberId || (members > 1 && !seen.insert(memberId).second)))
                 return false;
             continue;
         }

@@ -101,8 +101,7 @@ struct S_TItemRecord
     // record; false for anything malformed.
     static bool Parse(const C_TByteArray& bytes, S_TItemRecord& record, const S_TRules& rules, int depth = 0);
     // The same over size bytes at data, which stay valid while the record is used.
-    static bool Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules,
-                      int depth = 0);
+    static bool Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules, int depth = 0);
     // Whether bytes are a complete, well-formed record, without decoding or
     // keeping anything of it.
     static bool Check(const char* data, unsigned int size, const S_TRules& rules);

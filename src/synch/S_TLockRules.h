@@ -27,8 +27,8 @@ struct S_TLockRules
 
     // MayTake for user acting in zone: an item user does not own yet must lie
     // in that zone (or either zone is kAnyZone).
-    static bool MayAcquire(unsigned long long owner, const QList<unsigned long long>& lockers,
-                           unsigned char itemZone, unsigned long long user, unsigned char zone)
+    static bool MayAcquire(unsigned long long owner, const QList<unsigned long long>& lockers, unsigned char itemZone,
+                           unsigned long long user, unsigned char zone)
     {
         if (owner == user)
             return true;

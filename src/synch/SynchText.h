@@ -17,7 +17,10 @@ QString FitUtf8(const QString& text, int maxBytes = 65535);
 // An item's kind, class and name are set once, the same way for every kind of
 // item: a kind of 0 and an empty text are unset; an empty text given changes
 // nothing; a value already set takes only itself again.
-inline bool TypeFits(unsigned char set, unsigned char type) { return set == 0 || set == type; }
+inline bool TypeFits(unsigned char set, unsigned char type)
+{
+    return set == 0 || set == type;
+}
 inline bool TextFits(const QString& set, const QString& text)
 {
     return text.isEmpty() || set.isEmpty() || set == text;

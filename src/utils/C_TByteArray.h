@@ -22,10 +22,22 @@ class C_TByteArray : public QByteArray
 {
 public:
     C_TByteArray() = default;
-    C_TByteArray(const QByteArray& other) : QByteArray(other) {}
-    C_TByteArray(QByteArray&& other) noexcept : QByteArray(std::move(other)) {}
-    C_TByteArray(const char* data, int size) : QByteArray(data, size) {}
-    C_TByteArray(int size, char fill) : QByteArray(size, fill) {}
+    C_TByteArray(const QByteArray& other)
+        : QByteArray(other)
+    {
+    }
+    C_TByteArray(QByteArray&& other) noexcept
+        : QByteArray(std::move(other))
+    {
+    }
+    C_TByteArray(const char* data, int size)
+        : QByteArray(data, size)
+    {
+    }
+    C_TByteArray(int size, char fill)
+        : QByteArray(size, fill)
+    {
+    }
 
     unsigned int SetData(unsigned int position, unsigned char value);
     unsigned int SetData(unsigned int position, bool value);
@@ -97,11 +109,26 @@ inline unsigned int C_TByteArray::ReadFixed(unsigned int position, T& value) con
     return position + static_cast<unsigned int>(sizeof(T));
 }
 
-inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned char value) { return WriteFixed(position, value); }
-inline unsigned int C_TByteArray::SetData(unsigned int position, bool value) { return WriteFixed<unsigned char>(position, value ? 1 : 0); }
-inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned short value) { return WriteFixed(position, value); }
-inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned int value) { return WriteFixed(position, value); }
-inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned long long value) { return WriteFixed<quint64>(position, value); }
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned char value)
+{
+    return WriteFixed(position, value);
+}
+inline unsigned int C_TByteArray::SetData(unsigned int position, bool value)
+{
+    return WriteFixed<unsigned char>(position, value ? 1 : 0);
+}
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned short value)
+{
+    return WriteFixed(position, value);
+}
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned int value)
+{
+    return WriteFixed(position, value);
+}
+inline unsigned int C_TByteArray::SetData(unsigned int position, unsigned long long value)
+{
+    return WriteFixed<quint64>(position, value);
+}
 
 inline unsigned int C_TByteArray::SetData(unsigned int position, float value)
 {
@@ -117,7 +144,10 @@ inline unsigned int C_TByteArray::SetData(unsigned int position, double value)
     return WriteFixed(position, bits);
 }
 
-inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned char& value) const { return ReadFixed(position, value); }
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned char& value) const
+{
+    return ReadFixed(position, value);
+}
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, bool& value) const
 {
@@ -128,8 +158,14 @@ inline unsigned int C_TByteArray::GetData(unsigned int position, bool& value) co
     return next;
 }
 
-inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned short& value) const { return ReadFixed(position, value); }
-inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned int& value) const { return ReadFixed(position, value); }
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned short& value) const
+{
+    return ReadFixed(position, value);
+}
+inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned int& value) const
+{
+    return ReadFixed(position, value);
+}
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned long long& value) const
 {

@@ -6,8 +6,7 @@
 // files. They are grouped here so a reader finds every fixed value in one
 // place; values that a deployment may need to change are only the defaults of
 // settings (their setters live with the class that uses them).
-namespace C_TConstants
-{
+namespace C_TConstants {
 
 // ---- Room-protocol framing ---------------------------------------------
 // Written into every record header and checked after unscrambling: a header

@@ -17,8 +17,7 @@
 #include <limits>
 #include <string>
 
-namespace
-{
+namespace {
 
 constexpr int kHeaderSize = 12;
 constexpr int kContainerOverhead = kHeaderSize + 1; // header and the body's closing 0
@@ -115,8 +114,8 @@ std::unique_ptr<char[]> C_TCrypto::CryptV2(const QByteArray* data, int* length)
     const char* bytes = data->constData();
     for (long long i = 0; i < n; ++i) {
         body[2 * i] = bytes[i];
-        body[2 * i + 1] = static_cast<char>(CheckByte(fileKey, static_cast<unsigned long long>(i),
-                                                      static_cast<unsigned char>(bytes[i])));
+        body[2 * i + 1] = static_cast<char>(
+            CheckByte(fileKey, static_cast<unsigned long long>(i), static_cast<unsigned char>(bytes[i])));
     }
     body[2 * n] = 0;
 

@@ -12,8 +12,7 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
-namespace
-{
+namespace {
 
 struct IvSetting
 {
@@ -52,16 +51,15 @@ void C_TCryptoAES::SetAesSessionKey(const QByteArray& hexKey)
     // such a key is refused rather than read past its decoded bytes.
     m_valid = m_keyLength == m_key.size() && IsAesKeyLength(m_keyLength);
     if (m_keyLength != 0 && !m_valid)
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused session key of ") +
-                  QString::number(m_keyLength) + QStringLiteral(" bytes"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused session key of ") + QString::number(m_keyLength)
+                  + QStringLiteral(" bytes"));
 }
 
 bool C_TCryptoAES::AesEncryptAt(const unsigned char* bytes, unsigned int length, C_TByteArray& output, int offset) const
 {
     if (offset < 0 || output.size() < offset || (m_keyLength != 0 && !m_valid))
         return false;
-    const unsigned long long resultLength =
-        m_keyLength == 0 ? length : 16ull * (length / 16 + 1);
+    const unsigned long long resultLength = m_keyLength == 0 ? length : 16ull * (length / 16 + 1);
     if (static_cast<unsigned long long>(offset) + resultLength > 0x7FFFFFFFull)
         return false;
     // A fresh buffer: the input may lie inside output.
@@ -77,10 +75,10 @@ bool C_TCryptoAES::AesEncryptAt(const unsigned char* bytes, unsigned int length,
     try {
         unsigned char iv[C_TConstants::kAesIvLength];
         CopyIv(iv);
-        CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption cipher(
-            reinterpret_cast<const CryptoPP::byte*>(m_key.constData()), static_cast<size_t>(m_keyLength), iv);
-        CryptoPP::ArraySink* sink = new CryptoPP::ArraySink(
-            reinterpret_cast<CryptoPP::byte*>(result.data() + offset), static_cast<size_t>(resultLength));
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption cipher(reinterpret_cast<const CryptoPP::byte*>(m_key.constData()),
+                                                             static_cast<size_t>(m_keyLength), iv);
+        CryptoPP::ArraySink* sink = new CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte*>(result.data() + offset),
+                                                            static_cast<size_t>(resultLength));
         CryptoPP::StreamTransformationFilter filter(cipher, sink);
         filter.Put(bytes, length);
         filter.MessageEnd();
@@ -115,11 +113,10 @@ bool C_TCryptoAES::AesDecrypt(const char* bytes, unsigned int length, C_TByteArr
     try {
         unsigned char iv[C_TConstants::kAesIvLength];
         CopyIv(iv);
-        CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption cipher(
-            reinterpret_cast<const CryptoPP::byte*>(m_key.constData()), static_cast<size_t>(m_keyLength), iv);
+        CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption cipher(reinterpret_cast<const CryptoPP::byte*>(m_key.constData()),
+                                                             static_cast<size_t>(m_keyLength), iv);
         C_TByteArray result(QByteArray(static_cast<int>(length), Qt::Uninitialized));
-        CryptoPP::ArraySink* sink =
-            new CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte*>(result.data()), length);
+        CryptoPP::ArraySink* sink = new CryptoPP::ArraySink(reinterpret_cast<CryptoPP::byte*>(result.data()), length);
         CryptoPP::StreamTransformationFilter filter(cipher, sink);
         filter.Put(reinterpret_cast<const CryptoPP::byte*>(bytes), length);
         filter.MessageEnd();
@@ -157,8 +154,8 @@ bool C_TCryptoAES::AesDecrypt(const C_TByteArray& input, unsigned char*& plain, 
 bool C_TCryptoAES::SetInitialisationVector(const QByteArray& iv)
 {
     if (iv.size() < C_TConstants::kAesIvLength) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused vector of ") +
-                  QString::number(iv.size()) + QStringLiteral(" bytes"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused vector of ") + QString::number(iv.size())
+                  + QStringLiteral(" bytes"));
         return false;
     }
     IvSetting& setting = Iv();

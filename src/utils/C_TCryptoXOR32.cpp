@@ -30,15 +30,13 @@
 // plus the carry of the block before. Scrambling chains blocks through one
 // XOR; unscrambling only reads the previous block's bytes.
 
-namespace
-{
+namespace {
 
 // Scrambling passes of each variant, in order. -1 ends a list.
 constexpr signed char kPasses[15][4] = {
-    {0, -1, -1, -1}, {1, -1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1},
-    {1, 2, -1, -1},  {1, 3, -1, -1},  {2, 3, -1, -1},  {1, 2, 3, -1},
-    {1, 0, -1, -1},  {2, 0, -1, -1},  {3, 0, -1, -1},  {1, 2, 0, -1},
-    {1, 3, 0, -1},   {2, 3, 0, -1},   {0, 1, 2, 3},
+    {0, -1, -1, -1}, {1, -1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1}, {1, 2, -1, -1},
+    {1, 3, -1, -1},  {2, 3, -1, -1},  {1, 2, 3, -1},   {1, 0, -1, -1},  {2, 0, -1, -1},
+    {3, 0, -1, -1},  {1, 2, 0, -1},   {1, 3, 0, -1},   {2, 3, 0, -1},   {0, 1, 2, 3},
 };
 
 constexpr unsigned char kVariantCount = 15;
@@ -54,8 +52,8 @@ constexpr int CountPasses(unsigned char variant)
 }
 
 constexpr unsigned char kPassCounts[kVariantCount] = {
-    CountPasses(0), CountPasses(1), CountPasses(2),  CountPasses(3),  CountPasses(4),
-    CountPasses(5), CountPasses(6), CountPasses(7),  CountPasses(8),  CountPasses(9),
+    CountPasses(0),  CountPasses(1),  CountPasses(2),  CountPasses(3),  CountPasses(4),
+    CountPasses(5),  CountPasses(6),  CountPasses(7),  CountPasses(8),  CountPasses(9),
     CountPasses(10), CountPasses(11), CountPasses(12), CountPasses(13), CountPasses(14),
 };
 
@@ -119,8 +117,8 @@ struct Streams
             for (int w = 0; w < 2; ++w) {
                 laneMask[variant][0][w] = keyMask[variant][0][w];
                 laneMask[variant][1][w] = keyMask[variant][2][w] ^ keyMask[variant][4][w] ^ keyMask[variant][6][w];
-                laneMask[variant][2][w] = keyMask[variant][1][w] ^ keyMask[variant][3][w] ^ keyMask[variant][5][w] ^
-                                          keyMask[variant][7][w];
+                laneMask[variant][2][w] =
+                    keyMask[variant][1][w] ^ keyMask[variant][3][w] ^ keyMask[variant][5][w] ^ keyMask[variant][7][w];
             }
             unsigned long long words[2];
             AnyKeyWords(C_TConstants::kXor32MixingConstant, variant, words);
@@ -146,8 +144,8 @@ struct Streams
         const unsigned long long even = Spread(lane & 0xFFull);
         const unsigned long long odd = Spread(lane >> 8);
         for (int w = 0; w < 2; ++w) {
-            words[w] = mixingWords[variant][w] ^ (low & laneMask[variant][0][w]) ^ (even & laneMask[variant][1][w]) ^
-                       (odd & laneMask[variant][2][w]);
+            words[w] = mixingWords[variant][w] ^ (low & laneMask[variant][0][w]) ^ (even & laneMask[variant][1][w])
+                       ^ (odd & laneMask[variant][2][w]);
         }
     }
 
@@ -285,8 +283,9 @@ template <int Stride>
 struct StridePrefix
 {
     static constexpr int kCarryShift = 64 - 8 * Stride;
-    static constexpr unsigned long long kRepeat =
-        Stride == 1 ? 0x0101010101010101ull : Stride == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+    static constexpr unsigned long long kRepeat = Stride == 1   ? 0x0101010101010101ull
+                                                  : Stride == 2 ? 0x0001000100010001ull
+                                                                : 0x0000000100000001ull;
     // Scrambling: the previous word's last Stride prefix bytes. Unscrambling:
     // the previous input word's last Stride bytes, in the lowest ones.
     unsigned long long carry = 0;
@@ -416,7 +415,10 @@ struct WideStridePrefix
     // previous input block (unscrambling).
     Wide carry;
 
-    CORVALE_AVX2 WideStridePrefix() : carry(_mm256_setzero_si256()) {}
+    CORVALE_AVX2 WideStridePrefix()
+        : carry(_mm256_setzero_si256())
+    {
+    }
 
     // Each lane's last Stride bytes, repeated over the lane.
     CORVALE_AVX2 static Wide SpreadLast(Wide x)
@@ -502,11 +504,10 @@ CORVALE_AVX2 unsigned long long WalkWide(unsigned char* bytes, unsigned long lon
         const unsigned long long end =
             i + 32 * std::min<unsigned long long>((length - i) / 32, (kStreamPeriod - at) / 32);
         for (; i < end; i += 32, at += 32) {
-            const Wide pad =
-                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const Wide*>(zeroKey + at)), wideKey);
+            const Wide pad = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const Wide*>(zeroKey + at)), wideKey);
             Wide block = _mm256_loadu_si256(reinterpret_cast<const Wide*>(bytes + i));
-            block = Scramble ? _mm256_xor_si256(prefix.Forward(block), pad)
-                             : prefix.Backward(_mm256_xor_si256(block, pad));
+            block =
+                Scramble ? _mm256_xor_si256(prefix.Forward(block), pad) : prefix.Backward(_mm256_xor_si256(block, pad));
             _mm256_storeu_si256(reinterpret_cast<Wide*>(bytes + i), block);
         }
         if (at == kStreamPeriod)

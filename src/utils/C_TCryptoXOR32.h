@@ -15,7 +15,10 @@ class C_TCryptoXOR32
 {
 public:
     C_TCryptoXOR32() = default;
-    explicit C_TCryptoXOR32(unsigned long long key) : m_key(key) {}
+    explicit C_TCryptoXOR32(unsigned long long key)
+        : m_key(key)
+    {
+    }
 
     // The key for a 16-bit seed. variant 255: the variant is (seed & 0xF) % 15
     // and the seed is kept; otherwise the seed's lowest hex digit becomes the

@@ -11,7 +11,7 @@ QReadWriteLock g_clockLock;
 std::function<unsigned long long()> g_clockOverride;
 
 constexpr unsigned long long kUnixToNtpSeconds = 2208988800ULL;
-}
+} // namespace
 
 unsigned long long C_TDatetime::timestampFromUnixMicros(unsigned long long unixMicros)
 {

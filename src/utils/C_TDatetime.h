@@ -12,7 +12,10 @@ class C_TDatetime : public QDateTime
 {
 public:
     using QDateTime::QDateTime;
-    C_TDatetime(const QDateTime& other) : QDateTime(other) {}
+    C_TDatetime(const QDateTime& other)
+        : QDateTime(other)
+    {
+    }
 
     // Any thread may call it; it honours the test override.
     static unsigned long long currentTimestamp();

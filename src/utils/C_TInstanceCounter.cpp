@@ -4,8 +4,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 struct S_TCounterRegistry
 {
     std::mutex mutex;

@@ -58,7 +58,10 @@ private:
         std::atomic<int> destroyed{0};
     };
 
-    explicit C_TInstanceCounter(const QString& className) : m_name(className) {}
+    explicit C_TInstanceCounter(const QString& className)
+        : m_name(className)
+    {
+    }
     static C_TInstanceCounter* First();
     // The calling thread's slot index, given on its first count: kThreadSlots
     // (the shared slot) once every own slot is taken.

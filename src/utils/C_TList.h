@@ -13,6 +13,12 @@ class C_TList : public QList<T>
 public:
     using QList<T>::QList;
     C_TList() = default;
-    C_TList(const QList<T>& other) : QList<T>(other) {}
-    C_TList(QList<T>&& other) noexcept : QList<T>(std::move(other)) {}
+    C_TList(const QList<T>& other)
+        : QList<T>(other)
+    {
+    }
+    C_TList(QList<T>&& other) noexcept
+        : QList<T>(std::move(other))
+    {
+    }
 };

@@ -75,7 +75,7 @@ void DebugOutput(const QString& text)
         shown.chop(shown.endsWith(QLatin1String("\r\n")) ? 2 : 1);
     QMessageLogger(nullptr, 0, nullptr, lcLogLines().categoryName()).debug().noquote() << shown;
 }
-}
+} // namespace
 
 namespace {
 // The first call of the process, or any after DeleteLogInterface().
@@ -89,7 +89,7 @@ I_TLog* MakeLogInterface()
     });
     return g_log.load();
 }
-}
+} // namespace
 
 I_TLog* GetLogInterface()
 {
@@ -119,7 +119,10 @@ void RenameIfExists(const QString& from, const QString& to)
         QFile::rename(from, to);
 }
 
-C_TLogFile::C_TLogFile() : m_hourStartMs(C_TDatetime::currentTimestamp()) {}
+C_TLogFile::C_TLogFile()
+    : m_hourStartMs(C_TDatetime::currentTimestamp())
+{
+}
 
 C_TLogFile::~C_TLogFile() = default;
 
@@ -151,10 +154,22 @@ void C_TLogFile::WriteLocked(const QString& text)
     }
 }
 
-bool C_TLogFile::LogInFile1(const QString& text) { return m_log1.load() ? Log(text) : true; }
-bool C_TLogFile::LogInFile2(const QString& text) { return m_log2.load() ? Log(text) : true; }
-bool C_TLogFile::LogInFile3(const QString& text) { return m_log3.load() ? Log(text) : true; }
-bool C_TLogFile::LogInFileScript(const QString& text) { return m_log1.load() ? Log(text) : true; }
+bool C_TLogFile::LogInFile1(const QString& text)
+{
+    return m_log1.load() ? Log(text) : true;
+}
+bool C_TLogFile::LogInFile2(const QString& text)
+{
+    return m_log2.load() ? Log(text) : true;
+}
+bool C_TLogFile::LogInFile3(const QString& text)
+{
+    return m_log3.load() ? Log(text) : true;
+}
+bool C_TLogFile::LogInFileScript(const QString& text)
+{
+    return m_log1.load() ? Log(text) : true;
+}
 
 bool C_TLogFile::LogPlain(const char* tag, const QString& message)
 {
@@ -182,8 +197,8 @@ bool C_TLogFile::Log1(const QString& message, const QString& location)
     if (earlier < kLog1Marker)
         return Log(Line(" <LOG1> ", message.left(kLog1MaxChars)));
     if (earlier == kLog1Marker)
-        return Log(Line(" <ERROR><LOG1><MAX_LOG_REACH #1 ",
-                        location + QLatin1String("> ") + message.left(kLog1MaxChars)));
+        return Log(
+            Line(" <ERROR><LOG1><MAX_LOG_REACH #1 ", location + QLatin1String("> ") + message.left(kLog1MaxChars)));
     if (earlier == kLog1Stop)
         return Log(Line(" <ERROR><LOG1><MAX_LOG_REACH #STOP_TOO_MUCH ",
                         location + QLatin1String("> ") + message.left(kLog1MaxChars)));
@@ -309,21 +324,26 @@ bool C_TLogFile::LogWebrtc(const QString& message)
     return m_log1.load() ? Log(Line(" <WEBRTC> ", message, false)) : true;
 }
 
-void C_TLogFile::SetLog1(bool on) { m_log1.store(on); }
-void C_TLogFile::SetLog2(bool on) { m_log2.store(on); }
-void C_TLogFile::SetLog3(bool on) { m_log3.store(on); }
+void C_TLogFile::SetLog1(bool on)
+{
+    m_log1.store(on);
+}
+void C_TLogFile::SetLog2(bool on)
+{
+    m_log2.store(on);
+}
+void C_TLogFile::SetLog3(bool on)
+{
+    m_log3.store(on);
+}
 
 bool C_TLogFile::IsLevelOn(int level) const
 {
     switch (level) {
-    case 1:
-        return m_log1.load();
-    case 2:
-        return m_log1.load() && m_log2.load();
-    case 3:
-        return m_log1.load() && m_log3.load();
-    default:
-        return true;
+    case 1: return m_log1.load();
+    case 2: return m_log1.load() && m_log2.load();
+    case 3: return m_log1.load() && m_log3.load();
+    default: return true;
     }
 }
 
@@ -336,7 +356,10 @@ constexpr qint64 kDumpChunk = 64 * 1024;
 class DumpWriter
 {
 public:
-    explicit DumpWriter(gzFile_s* gzip) : m_gzip(gzip) {}
+    explicit DumpWriter(gzFile_s* gzip)
+        : m_gzip(gzip)
+    {
+    }
 
     void Write(const QByteArray& bytes)
     {

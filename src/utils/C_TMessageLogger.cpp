@@ -67,8 +67,8 @@ void C_TMessageLogger::LogMessage(const I_TNetworkMessaging* link, const QString
 
     const QString shown = text();
     if (I_TLog* log = GetLogInterface()) {
-        log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > ") +
-                      (received ? QStringLiteral(" receive ") : QStringLiteral(" send ")) + shown,
+        log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > ")
+                      + (received ? QStringLiteral(" receive ") : QStringLiteral(" send ")) + shown,
                   kLocLogMessage);
     }
     const int blank = shown.indexOf(QLatin1Char(' '));
@@ -87,9 +87,9 @@ QString C_TMessageLogger::LogEndRTTLocked(const I_TNetworkMessaging* link)
     if (found == m_historyRtt.end())
         return QString();
     const S_TRttRecord& rtt = found->second;
-    return QStringLiteral("Last RTT send ") + QString::number(rtt.sentCounter) + QStringLiteral(" at ") +
-           TimeText(rtt.sentAtMs) + QStringLiteral(" / Last RTT receive ") + QString::number(rtt.receivedCounter) +
-           QStringLiteral(" at ") + TimeText(rtt.receivedAtMs);
+    return QStringLiteral("Last RTT send ") + QString::number(rtt.sentCounter) + QStringLiteral(" at ")
+           + TimeText(rtt.sentAtMs) + QStringLiteral(" / Last RTT receive ") + QString::number(rtt.receivedCounter)
+           + QStringLiteral(" at ") + TimeText(rtt.receivedAtMs);
 }
 
 void C_TMessageLogger::LogEndStatus(const I_TNetworkMessaging* link, const QString& prefix)
@@ -102,16 +102,16 @@ void C_TMessageLogger::LogEndStatus(const I_TNetworkMessaging* link, const QStri
         log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > ") + LogEndRTTLocked(link), kLocEndRtt);
         for (const auto& entry : found->second) {
             const S_TIdRecord& record = entry.second;
-            const QString tail = QStringLiteral(" message(s) ") + record.name + QStringLiteral(" id(") +
-                                 QString::number(entry.first) + QLatin1Char(')');
+            const QString tail = QStringLiteral(" message(s) ") + record.name + QStringLiteral(" id(")
+                                 + QString::number(entry.first) + QLatin1Char(')');
             if (record.sent > 0) {
-                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger sent ") +
-                              QString::number(record.sent) + tail,
+                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger sent ") + QString::number(record.sent)
+                              + tail,
                           kLocEndSent);
             }
             if (record.received > 0) {
-                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger receive ") +
-                              QString::number(record.received) + tail,
+                log->Log1(prefix + CORVALE_FUNC + QStringLiteral(" > messenger receive ")
+                              + QString::number(record.received) + tail,
                           kLocEndReceived);
             }
         }

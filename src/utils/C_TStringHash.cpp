@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // cJSON refuses to parse deeper documents; trees built by hand are cut here.
 constexpr int kMaxDepth = 1000;
@@ -180,7 +179,7 @@ cJSON* Rebuild(RebuildState& state, const QString& prefix, int& members)
         const QString text = state.map.value(key);
         int below = 0;
         cJSON* value = text == QLatin1String("{}") ? Rebuild(state, "_" + name + "_", below)
-                                                  : cJSON_CreateString(text.toUtf8().constData());
+                                                   : cJSON_CreateString(text.toUtf8().constData());
         if (!value)
             continue;
         cJSON_AddItemToObject(object, name.toUtf8().constData(), value);

@@ -20,7 +20,8 @@ struct Base64Table
 {
     // 0 to 63 for the alphabet, -1 for any other byte.
     signed char value[256];
-    constexpr Base64Table() : value{}
+    constexpr Base64Table()
+        : value{}
     {
         for (int i = 0; i < 256; ++i)
             value[i] = -1;
@@ -97,15 +98,9 @@ QString GenerateAsciiRandomKey(int count, bool mixed)
             continue;
         }
         switch (GenerateRandomNumber() % 3ULL) {
-        case 0:
-            key.append(HexDigit(GenerateRandomNumber()));
-            break;
-        case 1:
-            key.append(QLatin1Char(static_cast<char>('a' + GenerateRandomNumber() % 26ULL)));
-            break;
-        default:
-            key.append(QLatin1Char(static_cast<char>('A' + GenerateRandomNumber() % 26ULL)));
-            break;
+        case 0: key.append(HexDigit(GenerateRandomNumber())); break;
+        case 1: key.append(QLatin1Char(static_cast<char>('a' + GenerateRandomNumber() % 26ULL))); break;
+        default: key.append(QLatin1Char(static_cast<char>('A' + GenerateRandomNumber() % 26ULL))); break;
         }
     }
     return key;

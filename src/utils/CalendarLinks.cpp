@@ -69,8 +69,8 @@ QString CreateAgendaLink(const QString& service, const QString& title, const QSt
     return QString();
 }
 
-void CreateAgenda(const QString& service, const QString& title, const QString& location,
-                  const QString& description, const QDateTime& start, const QDateTime& end)
+void CreateAgenda(const QString& service, const QString& title, const QString& location, const QString& description,
+                  const QDateTime& start, const QDateTime& end)
 {
     const QString link = CreateAgendaLink(service, title, location, description, start, end);
     if (link.isEmpty())

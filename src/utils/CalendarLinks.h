@@ -14,5 +14,5 @@ QString CreateAgendaLink(const QString& service, const QString& title, const QSt
 
 // Opens that link with OsOpenUrl; an unknown service or a link the system
 // cannot open does nothing.
-void CreateAgenda(const QString& service, const QString& title, const QString& location,
-                  const QString& description, const QDateTime& start, const QDateTime& end);
+void CreateAgenda(const QString& service, const QString& title, const QString& location, const QString& description,
+                  const QDateTime& start, const QDateTime& end);

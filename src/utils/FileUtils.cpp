@@ -11,8 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-namespace
-{
+namespace {
 
 QString WithSlash(const QString& path)
 {
@@ -201,8 +200,8 @@ QString SizeToString(float value, bool bytes)
         double divisor;
         const char* suffix;
     };
-    static const Step steps[] = {{9.99e14, 1e15, " P"}, {9.99e11, 1e12, " T"}, {9.99e8, 1e9, " G"},
-                                 {999000.0, 1e6, " M"}, {999.0, 1e3, " K"}};
+    static const Step steps[] = {
+        {9.99e14, 1e15, " P"}, {9.99e11, 1e12, " T"}, {9.99e8, 1e9, " G"}, {999000.0, 1e6, " M"}, {999.0, 1e3, " K"}};
     for (const Step& step : steps) {
         if (v > step.above)
             return QString::number(v / step.divisor, 'g', 3) + QLatin1String(step.suffix);
@@ -254,8 +253,7 @@ bool CopyDirectory(const QString& source, const QString& target, bool move, bool
     ForceDirectory(into);
 
     bool result = true;
-    const QFileInfoList entries =
-        QDir(source).entryInfoList(kAllEntries, QDir::DirsFirst | QDir::Name);
+    const QFileInfoList entries = QDir(source).entryInfoList(kAllEntries, QDir::DirsFirst | QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString from = entry.absoluteFilePath();
         const QString name = entry.fileName();
@@ -310,10 +308,9 @@ bool DelDirectory(const QString& path, bool keepRoot)
         }
         if (QFile::remove(entryPath) || entry.isSymLink())
             continue; // changing a link's permissions would change its target's
-        for (const QFileDevice::Permissions permission : {QFileDevice::Permissions(QFileDevice::WriteGroup),
-                                                          QFileDevice::Permissions(QFileDevice::WriteOther),
-                                                          QFileDevice::Permissions(QFileDevice::WriteOwner),
-                                                          QFileDevice::Permissions(QFileDevice::WriteUser)})
+        for (const QFileDevice::Permissions permission :
+             {QFileDevice::Permissions(QFileDevice::WriteGroup), QFileDevice::Permissions(QFileDevice::WriteOther),
+              QFileDevice::Permissions(QFileDevice::WriteOwner), QFileDevice::Permissions(QFileDevice::WriteUser)})
             QFile::setPermissions(entryPath, permission);
         QFile::remove(entryPath);
     }

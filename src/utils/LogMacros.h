@@ -8,18 +8,18 @@
 #define CORVALE_LOC QStringLiteral(__FILE__ "#" CORVALE_STRINGIFY(__LINE__))
 
 // One call per level; the message is built only when the log still exists.
-#define CORVALE_LOG_AT(level, message)                 \
-    do {                                               \
-        if (I_TLog* corvaleLog_ = GetLogInterface())   \
-            corvaleLog_->level((message), CORVALE_LOC); \
+#define CORVALE_LOG_AT(level, message)                                                                                 \
+    do {                                                                                                               \
+        if (I_TLog* corvaleLog_ = GetLogInterface())                                                                   \
+            corvaleLog_->level((message), CORVALE_LOC);                                                                \
     } while (0)
 
 // The detail levels also skip building the message while they are off.
-#define CORVALE_LOG_LEVEL(number, level, message)                                 \
-    do {                                                                         \
-        I_TLog* corvaleLog_ = GetLogInterface();                                 \
-        if (corvaleLog_ != nullptr && corvaleLog_->IsLevelOn(number))            \
-            corvaleLog_->level((message), CORVALE_LOC);                           \
+#define CORVALE_LOG_LEVEL(number, level, message)                                                                      \
+    do {                                                                                                               \
+        I_TLog* corvaleLog_ = GetLogInterface();                                                                       \
+        if (corvaleLog_ != nullptr && corvaleLog_->IsLevelOn(number))                                                  \
+            corvaleLog_->level((message), CORVALE_LOC);                                                                \
     } while (0)
 
 #define LOG1(message) CORVALE_LOG_LEVEL(1, Log1, message)

@@ -11,8 +11,14 @@ class C_TColor : public QColor
 {
 public:
     C_TColor() = default;
-    C_TColor(int red, int green, int blue, int alpha) : QColor(red, green, blue, alpha) {}
-    C_TColor(const QColor& color) : QColor(color) {}
+    C_TColor(int red, int green, int blue, int alpha)
+        : QColor(red, green, blue, alpha)
+    {
+    }
+    C_TColor(const QColor& color)
+        : QColor(color)
+    {
+    }
 
     // The framework decides which names it knows.
     void SetNamedColor(const QString& name) { setNamedColor(name); }

@@ -33,7 +33,7 @@ public:
     // Installs (or replaces) the pair of the class name.
     static void Register(const QString& cppClass, const S_TPair& pair);
     // The pair of hybrid class T, which has the six event operations.
-    template<class T>
+    template <class T>
     static void Register(const QString& cppClass);
 
     // The pair of the class name, or of the object's own class when the
@@ -48,12 +48,12 @@ QString Hex(unsigned long long id);
 // Whether the object's script defines the handler of the event's type.
 bool Defines(ZEK::HybridBase* object, const S_TEvent& event);
 
-}  // namespace EventStages
+} // namespace EventStages
 
 // Hands the event's fields to the handler of its type (1 to 28). False when
 // the object lacks the handler; true without a call for a type this stage
 // does not handle or a gesture with the wrong number of values.
-template<class T>
+template <class T>
 bool SendPointerEvent(const S_TEvent& e, T* o)
 {
     if (o == nullptr || !EventStages::Defines(o, e))
@@ -106,7 +106,7 @@ bool SendPointerEvent(const S_TEvent& e, T* o)
 
 // Creation, deletion, ownership, release, update and lock answers (29 to
 // 37); true without a call for any other type the object defines.
-template<class T>
+template <class T>
 bool SendObjectEvent(const S_TEvent& e, T* o)
 {
     if (o == nullptr || !EventStages::Defines(o, e))
@@ -133,7 +133,7 @@ bool SendObjectEvent(const S_TEvent& e, T* o)
     }
 }
 
-template<class T>
+template <class T>
 void C_TEventStages::Register(const QString& cppClass)
 {
     S_TPair pair;

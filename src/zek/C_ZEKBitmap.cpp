@@ -49,9 +49,12 @@ C_ZEKBitmap* BitmapArgument(lua_State* L)
     return bitmap;
 }
 
-}  // namespace
+} // namespace
 
-C_ZEKBitmap::C_ZEKBitmap(int id) : C_ZEKResource(FindResource(static_cast<unsigned int>(id))) {}
+C_ZEKBitmap::C_ZEKBitmap(int id)
+    : C_ZEKResource(FindResource(static_cast<unsigned int>(id)))
+{
+}
 
 int C_ZEKBitmap::LocationCode(const QString& keyword)
 {
@@ -81,10 +84,10 @@ void C_ZEKBitmap::CreateFromFile(const QString& name, const QString& location, c
         return;
     }
     I_TResourceManager* table = ResourceManager();
-    const unsigned int id =
-        table != nullptr ? table->CreateResource(I_TResource::TBitmap, static_cast<I_TResource::eResourceLocation>(code),
-                                                 file, name, mipmap, tiling, value1, value2)
-                         : 0U;
+    const unsigned int id = table != nullptr ? table->CreateResource(I_TResource::TBitmap,
+                                                                     static_cast<I_TResource::eResourceLocation>(code),
+                                                                     file, name, mipmap, tiling, value1, value2)
+                                             : 0U;
     I_TResource* made = id != 0 ? FindResource(id) : nullptr;
     if (made == nullptr) {
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail ") + file);
@@ -119,10 +122,10 @@ void C_ZEKBitmap::CreatePortion(const char* caller, C_ZEKBitmap* parent, const Q
     }
     I_TResourceManager* table = ResourceManager();
     const unsigned int id =
-        table != nullptr ? table->CreateSubResource(parent->GetResource(), portion.x(), portion.y(), portion.width(),
-                                                    portion.height(), name, centre.x(), centre.y(), centre.width(),
-                                                    centre.height())
-                         : 0U;
+        table != nullptr
+            ? table->CreateSubResource(parent->GetResource(), portion.x(), portion.y(), portion.width(),
+                                       portion.height(), name, centre.x(), centre.y(), centre.width(), centre.height())
+            : 0U;
     I_TResource* made = id != 0 ? FindResource(id) : nullptr;
     if (made == nullptr) {
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail"));
@@ -136,8 +139,8 @@ void C_ZEKBitmap::InitSubBitmap(C_ZEKBitmap* parent, int x, int y, int width, in
     CreatePortion("InitSubBitmap", parent, QRect(x, y, width, height), name, QRect(-1, -1, -1, -1));
 }
 
-void C_ZEKBitmap::InitPatch9Bitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name,
-                                   int centreX, int centreY, int centreWidth, int centreHeight)
+void C_ZEKBitmap::InitPatch9Bitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name, int centreX,
+                                   int centreY, int centreWidth, int centreHeight)
 {
     CreatePortion("InitPatch9Bitmap", parent, QRect(x, y, width, height), name,
                   QRect(centreX, centreY, centreWidth, centreHeight));
@@ -182,8 +185,8 @@ std::optional<QRect> C_ZEKBitmap::GetPatch9()
         return std::nullopt;
     if (!image->is9Patch())
         return QRect(-1, -1, -1, -1);
-    return QRect(static_cast<short>(image->x9()), static_cast<short>(image->y9()),
-                 static_cast<short>(image->width9()), static_cast<short>(image->height9()));
+    return QRect(static_cast<short>(image->x9()), static_cast<short>(image->y9()), static_cast<short>(image->width9()),
+                 static_cast<short>(image->height9()));
 }
 
 void C_ZEKBitmap::DisableAlphaTest()

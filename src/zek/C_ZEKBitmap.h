@@ -20,13 +20,15 @@ class C_ZEKBitmap : public C_ZEKResource, public ZEK::Tracked
 public:
     // 0, or an id the table does not hold, gives a bitmap without image.
     explicit C_ZEKBitmap(int id);
-    explicit C_ZEKBitmap(I_TResource* resource) : C_ZEKResource(resource) {}
+    explicit C_ZEKBitmap(I_TResource* resource)
+        : C_ZEKResource(resource)
+    {
+    }
 
     // location is one of "TPackage", "TRemote", "TLibraries", "TThemes",
     // "TLocal", "TCache"; any other text does nothing.
     void Initialize(const QString& name, const QString& location, const QString& file, bool mipmap, bool tiling);
-    void InitializeRound(const QString& name, const QString& location, const QString& file, bool mipmap,
-                         int rounding);
+    void InitializeRound(const QString& name, const QString& location, const QString& file, bool mipmap, int rounding);
     void InitSubBitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name);
     void InitPatch9Bitmap(C_ZEKBitmap* parent, int x, int y, int width, int height, QString& name, int centreX,
                           int centreY, int centreWidth, int centreHeight);

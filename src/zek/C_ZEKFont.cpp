@@ -16,22 +16,25 @@ I_TResource* FindFont(const QString& name)
 
 struct Grade
 {
-    int upTo;  // the largest size of the grade
+    int upTo; // the largest size of the grade
     const char* name;
 };
 
 const Grade kSerif[] = {{6, "Serif_6"}, {8, "Serif_8"}, {10, "Serif_10"}, {INT_MAX, "Serif_12"}};
 const Grade kVerdana[] = {
-    {6, "verdana_tiny"},      {7, "verdana_7"},      {8, "verdana_8"},     {9, "verdana_small"},
-    {10, "verdana_10"},       {11, "verdana_11"},    {12, "verdana_medium"}, {13, "verdana_13"},
-    {14, "verdana_14"},       {16, "verdana_medium2"}, {18, "verdana_18"},  {24, "verdana_large"},
-    {32, "verdana_big"},      {48, "verdana_huge"},  {64, "verdana_giant"}, {96, "verdana_kraken"},
+    {6, "verdana_tiny"},        {7, "verdana_7"},        {8, "verdana_8"},       {9, "verdana_small"},
+    {10, "verdana_10"},         {11, "verdana_11"},      {12, "verdana_medium"}, {13, "verdana_13"},
+    {14, "verdana_14"},         {16, "verdana_medium2"}, {18, "verdana_18"},     {24, "verdana_large"},
+    {32, "verdana_big"},        {48, "verdana_huge"},    {64, "verdana_giant"},  {96, "verdana_kraken"},
     {INT_MAX, "verdana_titan"},
 };
-const Grade kHandwriting[] = {
-    {16, "Handwriting"}, {32, "Handwriting_2"}, {48, "Handwriting_3"}, {64, "Handwriting_4"}, {INT_MAX, "Handwriting_5"}};
+const Grade kHandwriting[] = {{16, "Handwriting"},
+                              {32, "Handwriting_2"},
+                              {48, "Handwriting_3"},
+                              {64, "Handwriting_4"},
+                              {INT_MAX, "Handwriting_5"}};
 
-template<std::size_t N>
+template <std::size_t N>
 QString Graded(const Grade (&grades)[N], int size)
 {
     for (const Grade& grade : grades) {
@@ -41,14 +44,19 @@ QString Graded(const Grade (&grades)[N], int size)
     return QLatin1String(grades[N - 1].name);
 }
 
-}  // namespace
+} // namespace
 
 C_ZEKFont::C_ZEKFont(QString& name, int size)
-    : C_ZEKResource(FindFont(ResourceName(name, size))), m_name(name), m_size(size)
+    : C_ZEKResource(FindFont(ResourceName(name, size)))
+    , m_name(name)
+    , m_size(size)
 {
 }
 
-C_ZEKFont::C_ZEKFont(int id) : C_ZEKResource(FindResource(static_cast<unsigned int>(id))) {}
+C_ZEKFont::C_ZEKFont(int id)
+    : C_ZEKResource(FindResource(static_cast<unsigned int>(id)))
+{
+}
 
 QString C_ZEKFont::ResourceName(const QString& family, int size)
 {

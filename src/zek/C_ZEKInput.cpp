@@ -9,9 +9,13 @@ int C_ZEKInput::KeyModifier()
     return input != nullptr ? input->getModifiers() : 0;
 }
 
-void C_ZEKInput::ShowVirtualKeyboard(QString /*text*/) {}
+void C_ZEKInput::ShowVirtualKeyboard(QString /*text*/)
+{
+}
 
-void C_ZEKInput::HideVirtualKeyboard() {}
+void C_ZEKInput::HideVirtualKeyboard()
+{
+}
 
 void C_ZEKInput::RegisterZEKClass()
 {

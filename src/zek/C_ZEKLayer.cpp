@@ -8,9 +8,10 @@ namespace {
 
 constexpr unsigned char kLayerItemType = 10;
 
-}  // namespace
+} // namespace
 
-C_ZEKLayer::C_ZEKLayer(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKLayer::C_ZEKLayer(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId == 0 && Synch() != nullptr)
         Synch()->SetType(kLayerItemType);

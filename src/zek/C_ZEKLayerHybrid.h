@@ -8,7 +8,10 @@
 class C_ZEKLayerHybrid : public C_ZEKLayer, public ZEK::Hybrid<C_ZEKLayerHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKLayerHybrid(int itemId, bool global) : C_ZEKLayer(itemId, global) {}
+    C_ZEKLayerHybrid(int itemId, bool global)
+        : C_ZEKLayer(itemId, global)
+    {
+    }
     ~C_ZEKLayerHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKLayerHybrid* ToLayer() override { return this; }

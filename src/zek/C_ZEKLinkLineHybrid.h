@@ -9,7 +9,10 @@ class C_ZEKLinkLineHybrid : public C_ZEKLinkLine,
                             public ZEK::Hybrid<C_ZEKLinkLineHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKLinkLineHybrid(int itemId, bool global) : C_ZEKLinkLine(itemId, global) {}
+    C_ZEKLinkLineHybrid(int itemId, bool global)
+        : C_ZEKLinkLine(itemId, global)
+    {
+    }
     ~C_ZEKLinkLineHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKLinkLineHybrid* ToLinkLine() override { return this; }

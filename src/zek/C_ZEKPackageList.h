@@ -11,7 +11,10 @@ class C_ZEKPackageList : public QList<C_ZEKPackage*>
 {
 public:
     C_ZEKPackageList() = default;
-    C_ZEKPackageList(const QList<C_ZEKPackage*>& packages) : QList<C_ZEKPackage*>(packages) {}
+    C_ZEKPackageList(const QList<C_ZEKPackage*>& packages)
+        : QList<C_ZEKPackage*>(packages)
+    {
+    }
     virtual ~C_ZEKPackageList() = default;
 
     C_ZEKPackage* get(int position) const;

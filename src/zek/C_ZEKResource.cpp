@@ -18,7 +18,7 @@ std::set<C_ZEKResource*>& Wrappers()
     return *wrappers;
 }
 
-}  // namespace
+} // namespace
 
 void C_ZEKResource::SetServices(const S_TServices& services)
 {
@@ -57,7 +57,9 @@ unsigned int C_ZEKResource::GetID()
     return m_resource != nullptr ? m_resource->GetID() : 0U;
 }
 
-void C_ZEKResource::SetID(unsigned int /*id*/) {}
+void C_ZEKResource::SetID(unsigned int /*id*/)
+{
+}
 
 int C_ZEKResource::GetType()
 {

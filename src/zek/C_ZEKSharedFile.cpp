@@ -8,7 +8,10 @@
 #include "utils/OsServices.h"
 #include "zek/ZEK.h"
 
-C_ZEKSharedFile::C_ZEKSharedFile(int id) : C_ZEKResource(FindResource(static_cast<unsigned int>(id))) {}
+C_ZEKSharedFile::C_ZEKSharedFile(int id)
+    : C_ZEKResource(FindResource(static_cast<unsigned int>(id)))
+{
+}
 
 C_ZEKSharedFile* C_ZEKSharedFile::FromResource(I_TResource* resource)
 {
@@ -32,7 +35,9 @@ QString C_ZEKSharedFile::GetOwner() const
     return file != nullptr ? QString::number(file->GetOwner(), 16) : QString();
 }
 
-void C_ZEKSharedFile::SetOwner(const QString& /*owner*/) const {}
+void C_ZEKSharedFile::SetOwner(const QString& /*owner*/) const
+{
+}
 
 bool C_ZEKSharedFile::IsCurrentUserOwner() const
 {
@@ -69,7 +74,9 @@ bool C_ZEKSharedFile::isDownloaded()
     return false;
 }
 
-void C_ZEKSharedFile::Remove() {}
+void C_ZEKSharedFile::Remove()
+{
+}
 
 bool C_ZEKSharedFile::DownloadComplete()
 {

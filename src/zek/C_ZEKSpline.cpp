@@ -13,9 +13,10 @@ namespace {
 
 constexpr unsigned char kSplineItemType = 11;
 
-}  // namespace
+} // namespace
 
-C_ZEKSpline::C_ZEKSpline(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKSpline::C_ZEKSpline(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId != 0 || Synch() == nullptr)
         return;
@@ -44,7 +45,9 @@ C_TColor* C_ZEKSpline::GetColor()
     return ZEKShapeMethods::ReadColour(Property(PROPERTY_COLOR)).release();
 }
 
-void C_ZEKSpline::AddPoint(float /*x*/, float /*y*/, float /*z*/) {}
+void C_ZEKSpline::AddPoint(float /*x*/, float /*y*/, float /*z*/)
+{
+}
 
 int C_ZEKSpline::GetNbPoint()
 {
@@ -56,9 +59,13 @@ QPointF C_ZEKSpline::GetPointIndex(int /*index*/)
     return QPointF(0.0, 0.0);
 }
 
-void C_ZEKSpline::StartDraw() {}
+void C_ZEKSpline::StartDraw()
+{
+}
 
-void C_ZEKSpline::EndDraw() {}
+void C_ZEKSpline::EndDraw()
+{
+}
 
 int C_ZEKSpline::LuaGetColor(lua_State* L)
 {

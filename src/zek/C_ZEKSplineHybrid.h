@@ -9,7 +9,10 @@
 class C_ZEKSplineHybrid : public C_ZEKSpline, public ZEK::Hybrid<C_ZEKSplineHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKSplineHybrid(int itemId, bool global) : C_ZEKSpline(itemId, global) {}
+    C_ZEKSplineHybrid(int itemId, bool global)
+        : C_ZEKSpline(itemId, global)
+    {
+    }
     ~C_ZEKSplineHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKSplineHybrid* ToSpline() override { return this; }

@@ -34,9 +34,10 @@ C_ZEKBitmap* LinkedBitmap(int id)
     return resource != nullptr ? dynamic_cast<C_ZEKBitmap*>(resource->GetScriptObject()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-C_ZEKSprite::C_ZEKSprite(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKSprite::C_ZEKSprite(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId != 0 || Synch() == nullptr)
         return;
@@ -108,18 +109,17 @@ void C_ZEKSprite::SetBitmap(C_ZEKBitmap* bitmap)
         return;
     const QString item = QString::number(GetID());
     if (bitmap == nullptr) {
-        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmap() bitmap NULL for item ") + item + QStringLiteral(" class ") +
-                  GetClass() + QStringLiteral(" : ") + ZEKShapeMethods::CurrentStackTrace());
+        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmap() bitmap NULL for item ") + item + QStringLiteral(" class ")
+                  + GetClass() + QStringLiteral(" : ") + ZEKShapeMethods::CurrentStackTrace());
         return;
     }
     if (bitmap->GetID() == 0) {
-        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmap() bitmap ") + bitmap->GetFileName() +
-                  QStringLiteral(" res id 0 for item ") + item + QStringLiteral(" class ") + GetClass() +
-                  QStringLiteral(" : ") + ZEKShapeMethods::CurrentStackTrace());
+        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmap() bitmap ") + bitmap->GetFileName()
+                  + QStringLiteral(" res id 0 for item ") + item + QStringLiteral(" class ") + GetClass()
+                  + QStringLiteral(" : ") + ZEKShapeMethods::CurrentStackTrace());
         return;
     }
-    Write(GetOrCreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1), 0,
-          static_cast<int>(bitmap->GetID()));
+    Write(GetOrCreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1), 0, static_cast<int>(bitmap->GetID()));
     if (Property(PROPERTY_SIZE_VALUE) != nullptr)
         return;
     I_TProperty* size = GetOrCreateProperty(PROPERTY_SIZE_VALUE, I_TProperty::TDouble, 2);
@@ -148,9 +148,9 @@ void C_ZEKSprite::SetBitmapID(int id)
     if (GetItem() == nullptr)
         return;
     if (id == 0) {
-        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmapID() bitmap id 0 item ") + QString::number(GetID()) +
-                  QStringLiteral(" class ") + GetClass() + QStringLiteral(" : ") +
-                  ZEKShapeMethods::CurrentStackTrace());
+        LOG_ERROR(QStringLiteral("C_ZEKSprite::SetBitmapID() bitmap id 0 item ") + QString::number(GetID())
+                  + QStringLiteral(" class ") + GetClass() + QStringLiteral(" : ")
+                  + ZEKShapeMethods::CurrentStackTrace());
         return;
     }
     Write(GetOrCreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1), 0, id);
@@ -296,8 +296,8 @@ void C_ZEKSprite::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<C_ZEKSpriteHybrid, ZEK::Instance::NoCopyNoDestroy> c("Sprite");
     c.constructor<C_ZEKSpriteHybrid(int, bool)>();
-    AddInherited(c, kCppClass | kSpriteStreamMaps | kULongList | kMargins | kFlags | kNoRotation |
-                        kLinkTargetPinned | kOriginCameraDrop);
+    AddInherited(c, kCppClass | kSpriteStreamMaps | kULongList | kMargins | kFlags | kNoRotation | kLinkTargetPinned
+                        | kOriginCameraDrop);
     c.set("GetWidth", &S::GetWidth)
         .set("GetHeight", &S::GetHeight)
         .set("IsInPrivateZone", &S::IsInPrivateZone)

@@ -9,7 +9,10 @@
 class C_ZEKSpriteHybrid : public C_ZEKSprite, public ZEK::Hybrid<C_ZEKSpriteHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKSpriteHybrid(int itemId, bool global) : C_ZEKSprite(itemId, global) {}
+    C_ZEKSpriteHybrid(int itemId, bool global)
+        : C_ZEKSprite(itemId, global)
+    {
+    }
     ~C_ZEKSpriteHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKSpriteHybrid* ToSprite() override { return this; }

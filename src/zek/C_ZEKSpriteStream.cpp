@@ -20,9 +20,10 @@ constexpr int kImageStream = 7;
 constexpr int kVideoStreamResource = 6;
 constexpr int kImageStreamResource = 3;
 
-}  // namespace
+} // namespace
 
-C_ZEKSpriteStream::C_ZEKSpriteStream(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKSpriteStream::C_ZEKSpriteStream(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     SetReleaseOnTop(true);
 }
@@ -37,8 +38,8 @@ void C_ZEKSpriteStream::SetStream(C_ZEKStream* stream)
         return;
     }
     if (stream->GetID() == 0) {
-        LOG_ERROR(QStringLiteral("C_ZEKSpriteStream::SetStream() stream ") + QString() +
-                  QStringLiteral(" res id 0 for item ") + item);
+        LOG_ERROR(QStringLiteral("C_ZEKSpriteStream::SetStream() stream ") + QString()
+                  + QStringLiteral(" res id 0 for item ") + item);
         return;
     }
     // The type is the item's own field: a participant who may not change

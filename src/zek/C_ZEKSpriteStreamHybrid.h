@@ -10,7 +10,10 @@ class C_ZEKSpriteStreamHybrid : public C_ZEKSpriteStream,
                                 public ZEK::Hybrid<C_ZEKSpriteStreamHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKSpriteStreamHybrid(int itemId, bool global) : C_ZEKSpriteStream(itemId, global) {}
+    C_ZEKSpriteStreamHybrid(int itemId, bool global)
+        : C_ZEKSpriteStream(itemId, global)
+    {
+    }
     ~C_ZEKSpriteStreamHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKSpriteStreamHybrid* ToSpriteStream() override { return this; }

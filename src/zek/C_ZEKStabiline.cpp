@@ -14,9 +14,10 @@ namespace {
 constexpr unsigned char kLineItemType = 12;
 constexpr int kLineResourceType = 10;
 
-}  // namespace
+} // namespace
 
-C_ZEKStabiline::C_ZEKStabiline(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKStabiline::C_ZEKStabiline(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId != 0 || Synch() == nullptr)
         return;

@@ -10,7 +10,10 @@ class C_ZEKStabilineHybrid : public C_ZEKStabiline,
                              public ZEK::Hybrid<C_ZEKStabilineHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKStabilineHybrid(int itemId, bool global) : C_ZEKStabiline(itemId, global) {}
+    C_ZEKStabilineHybrid(int itemId, bool global)
+        : C_ZEKStabiline(itemId, global)
+    {
+    }
     ~C_ZEKStabilineHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKStabilineHybrid* ToLine() override { return this; }

@@ -3,10 +3,14 @@
 #include "resources/I_TResource.h"
 #include "zek/ZEK.h"
 
-C_ZEKStream::C_ZEKStream(int id) : C_ZEKStream(FindResource(static_cast<unsigned int>(id))) {}
+C_ZEKStream::C_ZEKStream(int id)
+    : C_ZEKStream(FindResource(static_cast<unsigned int>(id)))
+{
+}
 
 C_ZEKStream::C_ZEKStream(I_TResource* resource)
-    : C_ZEKResource(resource), m_streamType(resource != nullptr ? static_cast<int>(resource->GetType()) : 0)
+    : C_ZEKResource(resource)
+    , m_streamType(resource != nullptr ? static_cast<int>(resource->GetType()) : 0)
 {
 }
 

@@ -20,7 +20,8 @@ void C_ZEKStringList::RegisterZEKClass()
     using Access = ZEK::Private::ListAccess<QString>;
     ZEK::Class<C_ZEKStringList> binding("StringList");
     binding.constructor<C_ZEKStringList()>();
-    binding.classInfo()->setObject__index(new ZEK::Private::FC_ConstMethod<C_ZEKStringList, QString, int>(&C_ZEKStringList::get));
+    binding.classInfo()->setObject__index(
+        new ZEK::Private::FC_ConstMethod<C_ZEKStringList, QString, int>(&C_ZEKStringList::get));
     binding.classInfo()->setObject__newindex(
         new ZEK::Private::FC_Method<C_ZEKStringList, void, int, const QString&>(&C_ZEKStringList::set));
     binding.inherits<Base>()

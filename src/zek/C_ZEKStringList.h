@@ -9,7 +9,10 @@ class C_ZEKStringList : public QStringList
 {
 public:
     C_ZEKStringList() = default;
-    C_ZEKStringList(const QStringList& texts) : QStringList(texts) {}
+    C_ZEKStringList(const QStringList& texts)
+        : QStringList(texts)
+    {
+    }
     virtual ~C_ZEKStringList() = default;
 
     QString get(int position) const;

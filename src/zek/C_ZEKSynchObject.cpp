@@ -21,9 +21,9 @@
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
 #include "zek/S_TEvent.h"
+#include "zek/ScriptHelpers.h"
 #include "zek/ZEKHybridBase.h"
 #include "zek/ZEKSynchObjectBinding.h"
-#include "zek/ScriptHelpers.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void ErrorScript(const QString& text)
         log->ErrorScript(text);
 }
 
-}  // namespace
+} // namespace
 
 C_ZEKSynchObject::C_ZEKSynchObject(int itemId, bool global)
 {
@@ -150,8 +150,8 @@ QString C_ZEKSynchObject::CreationStatement(I_TItem* item)
         if (IsIdentifier(name)) {
             text += QLatin1Char('.') + name;
         } else {
-            LOG_ERROR(QStringLiteral("C_ZEKSynchObject::CreateSynchObject(I_TItem*) class name refused for item ") +
-                      id);
+            LOG_ERROR(QStringLiteral("C_ZEKSynchObject::CreateSynchObject(I_TItem*) class name refused for item ")
+                      + id);
         }
     }
     text += QLatin1Char('(') + id + QStringLiteral(",true)\n");
@@ -159,8 +159,8 @@ QString C_ZEKSynchObject::CreationStatement(I_TItem* item)
         int resource = 0;
         const I_TProperty* property = host->ItemProperty(item, PROPERTY_RESSOURCE_VALUE);
         if (property != nullptr && property->GetPropertyValue(0, &resource) && resource != 0)
-            text += QStringLiteral("T_Item_") + id + QStringLiteral("Res = Bitmap(") + QString::number(resource) +
-                    QStringLiteral(")\n");
+            text += QStringLiteral("T_Item_") + id + QStringLiteral("Res = Bitmap(") + QString::number(resource)
+                    + QStringLiteral(")\n");
     }
     return text;
 }
@@ -179,8 +179,8 @@ C_ZEKSynchObject* C_ZEKSynchObject::CreateSynchObject(I_TItem* item)
         return nullptr;
     const QByteArray chunk = statement.toLocal8Bit();
     const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, chunk.constData(), static_cast<size_t>(chunk.size()), chunk.constData()) != LUA_OK ||
-        C_TScriptLimits::ProtectedCall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
+    if (luaL_loadbuffer(L, chunk.constData(), static_cast<size_t>(chunk.size()), chunk.constData()) != LUA_OK
+        || C_TScriptLimits::ProtectedCall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
         ErrorScript(QStringLiteral("SYSTEM > ZEKSys.New > ") + statement + QStringLiteral(" > ") + GetDebugInfo(L));
         lua_settop(L, top);
         return nullptr;
@@ -209,9 +209,13 @@ QString C_ZEKSynchObject::GetCppClass() const
     return m_item != nullptr ? Host()->ItemCppClass(m_item) : QString();
 }
 
-void C_ZEKSynchObject::SetCppClass(const QString& /*name*/) {}
+void C_ZEKSynchObject::SetCppClass(const QString& /*name*/)
+{
+}
 
-void C_ZEKSynchObject::SetID(unsigned int /*id*/) {}
+void C_ZEKSynchObject::SetID(unsigned int /*id*/)
+{
+}
 
 unsigned int C_ZEKSynchObject::GetID()
 {
@@ -346,8 +350,8 @@ void C_ZEKSynchObject::Acquire(int action)
         return;
     const unsigned int id = m_synch->GetID();
     if (IsGlobal()) {
-        LOG1(QStringLiteral("Ask Acquire ") + QString::number(action) + QStringLiteral(" on item ") +
-             QString::number(id));
+        LOG1(QStringLiteral("Ask Acquire ") + QString::number(action) + QStringLiteral(" on item ")
+             + QString::number(id));
         if (C_TClientSynchItem* client = C_TClientSynchItem::getInstance())
             client->Acquire(id);
         return;

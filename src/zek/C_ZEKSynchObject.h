@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include "zek/C_ZEKStringList.h"
-#include "zek/C_ZEKULong32List.h"
 #include "zek/C_ZEKSynchObjectHybridList.h"
 #include "zek/C_ZEKSynchObjectMapBool.h"
 #include "zek/C_ZEKSynchObjectMapFloat.h"
@@ -16,6 +15,7 @@
 #include "zek/C_ZEKSynchObjectMapSpriteStream.h"
 #include "zek/C_ZEKSynchObjectMapString.h"
 #include "zek/C_ZEKSynchObjectMapText.h"
+#include "zek/C_ZEKULong32List.h"
 #include "zek/I_ZEK.h"
 
 class C_TScene;

@@ -11,8 +11,14 @@ class C_ZEKSynchObjectHybrid : public C_ZEKSynchObject,
                                public ZEK::Hybrid<C_ZEKSynchObjectHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKSynchObjectHybrid(int itemId, bool global) : C_ZEKSynchObject(itemId, global) {}
-    explicit C_ZEKSynchObjectHybrid(I_TItem* item) : C_ZEKSynchObject(item) {}
+    C_ZEKSynchObjectHybrid(int itemId, bool global)
+        : C_ZEKSynchObject(itemId, global)
+    {
+    }
+    explicit C_ZEKSynchObjectHybrid(I_TItem* item)
+        : C_ZEKSynchObject(item)
+    {
+    }
     ~C_ZEKSynchObjectHybrid() override { ClearScriptGlobals(this); }
 
     virtual bool OnCreate() { return callMethod("OnCreate"); }

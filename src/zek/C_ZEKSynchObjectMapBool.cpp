@@ -23,8 +23,9 @@ void C_ZEKSynchObjectMapBool::SetObject(const char* key, bool value)
 void C_ZEKSynchObjectMapBool::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKSynchObjectMapBool, ZEK::Instance::NoCopyNoDestroy> binding("SynchObjectMapBool");
-    binding.classInfo()->setObject__index(
-        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapBool, bool, const char*>(&C_ZEKSynchObjectMapBool::GetObject));
+    binding.classInfo()->setObject__index(new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapBool, bool, const char*>(
+        &C_ZEKSynchObjectMapBool::GetObject));
     binding.classInfo()->setObject__newindex(
-        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapBool, void, const char*, bool>(&C_ZEKSynchObjectMapBool::SetObject));
+        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapBool, void, const char*, bool>(
+            &C_ZEKSynchObjectMapBool::SetObject));
 }

@@ -12,7 +12,10 @@ class C_ZEKSynchObject;
 class C_ZEKSynchObjectMapBool : public ZEK::Tracked
 {
 public:
-    explicit C_ZEKSynchObjectMapBool(C_ZEKSynchObject* owner) : m_owner(owner) {}
+    explicit C_ZEKSynchObjectMapBool(C_ZEKSynchObject* owner)
+        : m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapBool(const C_ZEKSynchObjectMapBool&) = delete;
     C_ZEKSynchObjectMapBool& operator=(const C_ZEKSynchObjectMapBool&) = delete;
 

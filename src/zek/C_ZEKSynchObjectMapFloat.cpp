@@ -24,7 +24,9 @@ void C_ZEKSynchObjectMapFloat::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKSynchObjectMapFloat, ZEK::Instance::NoCopyNoDestroy> binding("SynchObjectMapFloat");
     binding.classInfo()->setObject__index(
-        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapFloat, float, const char*>(&C_ZEKSynchObjectMapFloat::GetObject));
+        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapFloat, float, const char*>(
+            &C_ZEKSynchObjectMapFloat::GetObject));
     binding.classInfo()->setObject__newindex(
-        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapFloat, void, const char*, float>(&C_ZEKSynchObjectMapFloat::SetObject));
+        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapFloat, void, const char*, float>(
+            &C_ZEKSynchObjectMapFloat::SetObject));
 }

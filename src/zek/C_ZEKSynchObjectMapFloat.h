@@ -12,7 +12,10 @@ class C_ZEKSynchObject;
 class C_ZEKSynchObjectMapFloat : public ZEK::Tracked
 {
 public:
-    explicit C_ZEKSynchObjectMapFloat(C_ZEKSynchObject* owner) : m_owner(owner) {}
+    explicit C_ZEKSynchObjectMapFloat(C_ZEKSynchObject* owner)
+        : m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapFloat(const C_ZEKSynchObjectMapFloat&) = delete;
     C_ZEKSynchObjectMapFloat& operator=(const C_ZEKSynchObjectMapFloat&) = delete;
 

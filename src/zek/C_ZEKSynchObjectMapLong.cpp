@@ -24,8 +24,9 @@ void C_ZEKSynchObjectMapLong::SetObject(const char* key, long value)
 void C_ZEKSynchObjectMapLong::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKSynchObjectMapLong, ZEK::Instance::NoCopyNoDestroy> binding("SynchObjectMapLong");
-    binding.classInfo()->setObject__index(
-        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapLong, long, const char*>(&C_ZEKSynchObjectMapLong::GetObject));
+    binding.classInfo()->setObject__index(new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapLong, long, const char*>(
+        &C_ZEKSynchObjectMapLong::GetObject));
     binding.classInfo()->setObject__newindex(
-        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapLong, void, const char*, long>(&C_ZEKSynchObjectMapLong::SetObject));
+        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapLong, void, const char*, long>(
+            &C_ZEKSynchObjectMapLong::SetObject));
 }

@@ -12,7 +12,10 @@ class C_ZEKSynchObject;
 class C_ZEKSynchObjectMapLong : public ZEK::Tracked
 {
 public:
-    explicit C_ZEKSynchObjectMapLong(C_ZEKSynchObject* owner) : m_owner(owner) {}
+    explicit C_ZEKSynchObjectMapLong(C_ZEKSynchObject* owner)
+        : m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapLong(const C_ZEKSynchObjectMapLong&) = delete;
     C_ZEKSynchObjectMapLong& operator=(const C_ZEKSynchObjectMapLong&) = delete;
 

@@ -17,7 +17,11 @@ template <typename Derived, typename Shown, typename Stored>
 class C_ZEKSynchObjectMapShape : public ZEK::Tracked
 {
 public:
-    C_ZEKSynchObjectMapShape(C_ZEKSynchObject* owner, bool reference) : m_reference(reference), m_owner(owner) {}
+    C_ZEKSynchObjectMapShape(C_ZEKSynchObject* owner, bool reference)
+        : m_reference(reference)
+        , m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapShape(const C_ZEKSynchObjectMapShape&) = delete;
     C_ZEKSynchObjectMapShape& operator=(const C_ZEKSynchObjectMapShape&) = delete;
 

@@ -1,7 +1,7 @@
 #include "zek/C_ZEKSynchObjectMapSpline.h"
 
-#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 #include "zek/C_ZEKSpline.h"
+#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 
 template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpline, C_ZEKSplineHybrid, C_ZEKSpline>;
 

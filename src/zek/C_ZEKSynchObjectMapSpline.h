@@ -8,7 +8,8 @@ class C_ZEKSynchObject;
 
 // The splines among the members or the references of a scripted object
 // ("SynchObjectMapSpline").
-class C_ZEKSynchObjectMapSpline : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpline, C_ZEKSplineHybrid, C_ZEKSpline>
+class C_ZEKSynchObjectMapSpline
+    : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpline, C_ZEKSplineHybrid, C_ZEKSpline>
 {
 public:
     using C_ZEKSynchObjectMapShape::C_ZEKSynchObjectMapShape;

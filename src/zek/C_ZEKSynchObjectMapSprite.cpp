@@ -1,7 +1,7 @@
 #include "zek/C_ZEKSynchObjectMapSprite.h"
 
-#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 #include "zek/C_ZEKSpriteHybrid.h"
+#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 
 template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSprite, C_ZEKSpriteHybrid, C_ZEKSpriteHybrid>;
 

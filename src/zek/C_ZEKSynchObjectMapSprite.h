@@ -7,7 +7,8 @@ class C_ZEKSynchObject;
 
 // The sprites among the members or the references of a scripted object
 // ("SynchObjectMapSprite").
-class C_ZEKSynchObjectMapSprite : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSprite, C_ZEKSpriteHybrid, C_ZEKSpriteHybrid>
+class C_ZEKSynchObjectMapSprite
+    : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSprite, C_ZEKSpriteHybrid, C_ZEKSpriteHybrid>
 {
 public:
     using C_ZEKSynchObjectMapShape::C_ZEKSynchObjectMapShape;

@@ -1,9 +1,10 @@
 #include "zek/C_ZEKSynchObjectMapSpriteStream.h"
 
-#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 #include "zek/C_ZEKSpriteStreamHybrid.h"
+#include "zek/C_ZEKSynchObjectMapShapeImpl.h"
 
-template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpriteStream, C_ZEKSpriteStreamHybrid, C_ZEKSpriteStreamHybrid>;
+template class C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpriteStream, C_ZEKSpriteStreamHybrid,
+                                        C_ZEKSpriteStreamHybrid>;
 
 C_ZEKSpriteStreamHybrid* C_ZEKSynchObjectMapSpriteStream::Cast(C_ZEKSynchObject* object)
 {

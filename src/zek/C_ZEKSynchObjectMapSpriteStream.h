@@ -7,7 +7,8 @@ class C_ZEKSynchObject;
 
 // The sprite streams among the members or the references of a scripted object
 // ("SynchObjectMapSpriteStream").
-class C_ZEKSynchObjectMapSpriteStream : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpriteStream, C_ZEKSpriteStreamHybrid, C_ZEKSpriteStreamHybrid>
+class C_ZEKSynchObjectMapSpriteStream
+    : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapSpriteStream, C_ZEKSpriteStreamHybrid, C_ZEKSpriteStreamHybrid>
 {
 public:
     using C_ZEKSynchObjectMapShape::C_ZEKSynchObjectMapShape;

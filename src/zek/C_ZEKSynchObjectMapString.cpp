@@ -24,7 +24,9 @@ void C_ZEKSynchObjectMapString::RegisterZEKClass()
 {
     ZEK::Class<C_ZEKSynchObjectMapString, ZEK::Instance::NoCopyNoDestroy> binding("SynchObjectMapString");
     binding.classInfo()->setObject__index(
-        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapString, QString, const char*>(&C_ZEKSynchObjectMapString::GetObject));
+        new ZEK::Private::FC_ConstMethod<C_ZEKSynchObjectMapString, QString, const char*>(
+            &C_ZEKSynchObjectMapString::GetObject));
     binding.classInfo()->setObject__newindex(
-        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapString, void, const char*, QString>(&C_ZEKSynchObjectMapString::SetObject));
+        new ZEK::Private::FC_Method<C_ZEKSynchObjectMapString, void, const char*, QString>(
+            &C_ZEKSynchObjectMapString::SetObject));
 }

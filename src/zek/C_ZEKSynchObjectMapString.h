@@ -14,7 +14,10 @@ class C_ZEKSynchObject;
 class C_ZEKSynchObjectMapString : public ZEK::Tracked
 {
 public:
-    explicit C_ZEKSynchObjectMapString(C_ZEKSynchObject* owner) : m_owner(owner) {}
+    explicit C_ZEKSynchObjectMapString(C_ZEKSynchObject* owner)
+        : m_owner(owner)
+    {
+    }
     C_ZEKSynchObjectMapString(const C_ZEKSynchObjectMapString&) = delete;
     C_ZEKSynchObjectMapString& operator=(const C_ZEKSynchObjectMapString&) = delete;
 

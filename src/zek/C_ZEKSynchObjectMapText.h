@@ -7,7 +7,8 @@ class C_ZEKTextHybrid;
 
 // The texts among the members or the references of a scripted object
 // ("SynchObjectMapText").
-class C_ZEKSynchObjectMapText : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapText, C_ZEKTextHybrid, C_ZEKTextHybrid>
+class C_ZEKSynchObjectMapText
+    : public C_ZEKSynchObjectMapShape<C_ZEKSynchObjectMapText, C_ZEKTextHybrid, C_ZEKTextHybrid>
 {
 public:
     using C_ZEKSynchObjectMapShape::C_ZEKSynchObjectMapShape;

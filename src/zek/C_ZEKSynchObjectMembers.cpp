@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kMaxNames = 4096;
 
-enum : unsigned short {
+enum : unsigned short
+{
     kLongNames = 302,
     kFloatNames = 303,
     kStringNames = 304,
@@ -38,7 +39,7 @@ unsigned short ValueId(int base, int index)
     return static_cast<unsigned short>(base + index);
 }
 
-template<class T>
+template <class T>
 void WriteValue(I_TProperty* property, const T& value)
 {
     if (property != nullptr)
@@ -52,7 +53,7 @@ C_ZEKSynchObject* AnyObjectOf(I_TItem* item)
     return item != nullptr ? I_TPackageHost::Get()->ItemScriptObject(item, true) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int C_ZEKSynchObject::FindSynchPropertyIdx(const QString& name, int listId) const
 {
@@ -94,7 +95,7 @@ int C_ZEKSynchObject::GetSynchPropertyIdx(const QString& name, int listId)
     I_TProperty* list = Property(static_cast<unsigned short>(listId));
     if (list == nullptr) {
         list = I_TPackageHost::Get()->CreateItemProperty(m_item, static_cast<unsigned short>(listId),
-                                                          I_TProperty::TString, 1, false);
+                                                         I_TProperty::TString, 1, false);
         if (list == nullptr)
             return -1;
         list->SetPropertyValue(0, name, false);
@@ -105,8 +106,8 @@ int C_ZEKSynchObject::GetSynchPropertyIdx(const QString& name, int listId)
         return found;
     const int count = list->GetSize();
     if (count >= kMaxNames) {
-        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynchPropertyIdx(") + name +
-                  QStringLiteral(") to much synch object"));
+        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynchPropertyIdx(") + name
+                  + QStringLiteral(") to much synch object"));
         return -1;
     }
     // A participant who may not change the item keeps the list as it is.
@@ -203,12 +204,12 @@ const I_TProperty* ValueProperty(int index, const QString& name, const char* kin
     if (index < 0)
         return nullptr;
     if (property == nullptr)
-        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynch") + QLatin1String(kind) +
-                  QStringLiteral("() property name ") + name + QStringLiteral(" exists but not the value"));
+        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynch") + QLatin1String(kind)
+                  + QStringLiteral("() property name ") + name + QStringLiteral(" exists but not the value"));
     return property;
 }
 
-}  // namespace
+} // namespace
 
 void C_ZEKSynchObject::SetSynchMemberLong(const QString& name, int value)
 {
@@ -221,8 +222,7 @@ int C_ZEKSynchObject::GetSynchMemberLong(const QString& name)
 {
     const int index = FindSynchPropertyIdx(name, kLongNames);
     const I_TProperty* property =
-        ValueProperty(index, name, "Long",
-                      index >= 0 ? Property(ValueId(kLongValues, index)) : nullptr);
+        ValueProperty(index, name, "Long", index >= 0 ? Property(ValueId(kLongValues, index)) : nullptr);
     int value = 0;
     if (property == nullptr || !property->GetPropertyValue(0, &value))
         return 0;
@@ -240,8 +240,7 @@ float C_ZEKSynchObject::GetSynchMemberFloat(const QString& name)
 {
     const int index = FindSynchPropertyIdx(name, kFloatNames);
     const I_TProperty* property =
-        ValueProperty(index, name, "Float",
-                      index >= 0 ? Property(ValueId(kFloatValues, index)) : nullptr);
+        ValueProperty(index, name, "Float", index >= 0 ? Property(ValueId(kFloatValues, index)) : nullptr);
     float value = 0.0f;
     if (property == nullptr || !property->GetPropertyValue(0, &value))
         return 0.0f;
@@ -259,8 +258,7 @@ bool C_ZEKSynchObject::GetSynchMemberBool(const QString& name)
 {
     const int index = FindSynchPropertyIdx(name, kBoolNames);
     const I_TProperty* property =
-        ValueProperty(index, name, "Bool",
-                      index >= 0 ? Property(ValueId(kBoolValues, index)) : nullptr);
+        ValueProperty(index, name, "Bool", index >= 0 ? Property(ValueId(kBoolValues, index)) : nullptr);
     bool value = false;
     if (property == nullptr || !property->GetPropertyValue(0, &value))
         return false;
@@ -278,8 +276,7 @@ QString C_ZEKSynchObject::GetSynchMemberString(const QString& name)
 {
     const int index = FindSynchPropertyIdx(name, kStringNames);
     const I_TProperty* property =
-        ValueProperty(index, name, "String",
-                      index >= 0 ? Property(ValueId(kStringValues, index)) : nullptr);
+        ValueProperty(index, name, "String", index >= 0 ? Property(ValueId(kStringValues, index)) : nullptr);
     QString value;
     if (property == nullptr || !property->GetPropertyValue(0, &value))
         return QString();
@@ -306,8 +303,8 @@ C_ZEKSynchObject* C_ZEKSynchObject::GetReferenceObject(const QString& name)
         return nullptr;
     const I_TProperty* property = Property(ValueId(kReferenceValues, index));
     if (property == nullptr) {
-        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynchObject() property name ") + name +
-                  QStringLiteral(" exists but not the value"));
+        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::GetSynchObject() property name ") + name
+                  + QStringLiteral(" exists but not the value"));
         return nullptr;
     }
     int id = 0;
@@ -328,7 +325,7 @@ I_TSynchItem* MemberNamed(const I_TSynchItem* container, const QString& name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void C_ZEKSynchObject::SetSynchMemberObject(const QString& name, C_ZEKSynchObject* object)
 {
@@ -343,8 +340,8 @@ void C_ZEKSynchObject::SetSynchMemberObject(const QString& name, C_ZEKSynchObjec
         return;
     }
     if (object->Synch() == nullptr || !object->SetMemberOf(this)) {
-        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::SetSynchMemberObject(") + name +
-                  QStringLiteral(") Cannot add a member not owned"));
+        LOG_ERROR(QStringLiteral("ZEK >  C_ZEKSynchObject::SetSynchMemberObject(") + name
+                  + QStringLiteral(") Cannot add a member not owned"));
         return;
     }
     object->Synch()->SetName(name);
@@ -362,21 +359,21 @@ C_ZEKSynchObject* C_ZEKSynchObject::GetSynchMemberObject(const QString& name)
 namespace {
 
 // A typed getter's check: the object found, when it is of that script class.
-template<class T>
+template <class T>
 T* Typed(C_ZEKSynchObject* object, const char* getter, const QString& name, const char* scriptClass,
          const char* kindText)
 {
     if (object == nullptr)
         return nullptr;
     if (object->GetCppClass() != QLatin1String(scriptClass)) {
-        LOG_ERROR(QStringLiteral("ZEK > ") + QLatin1String(getter) + QStringLiteral("() object ") + name +
-                  QStringLiteral(" is not a ") + QLatin1String(kindText));
+        LOG_ERROR(QStringLiteral("ZEK > ") + QLatin1String(getter) + QStringLiteral("() object ") + name
+                  + QStringLiteral(" is not a ") + QLatin1String(kindText));
         return nullptr;
     }
     return dynamic_cast<T*>(object);
 }
 
-}  // namespace
+} // namespace
 
 void C_ZEKSynchObject::SetReferenceSprite(const QString& name, C_ZEKSprite* object)
 {

@@ -45,12 +45,11 @@ bool Inside(const QString& path, const QString& folder)
 // A class name as scripts write it under ZEK: identifiers joined by dots.
 bool IsClassName(const QString& name)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
     return pattern.match(name).hasMatch();
 }
 
-}  // namespace
+} // namespace
 
 void SetHooks(const S_THooks& hooks)
 {
@@ -103,9 +102,9 @@ QString NewChunk(const QString& className, bool global, const QString& creationA
 {
     const QString shortName = className.mid(className.lastIndexOf(QLatin1Char('.')) + 1);
     QString chunk = QStringLiteral("local ZEK_TMP_VAR = ZEK.") + className + QStringLiteral("(0,")
-                  + (global ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n")
-                  + QStringLiteral("ZEK_TMP_VAR:CreateGlobal(") + creationArguments + QStringLiteral(")\n")
-                  + QStringLiteral("ZEK_TMP_VAR:SetClass(\"") + shortName + QStringLiteral("\")\n");
+                    + (global ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n")
+                    + QStringLiteral("ZEK_TMP_VAR:CreateGlobal(") + creationArguments + QStringLiteral(")\n")
+                    + QStringLiteral("ZEK_TMP_VAR:SetClass(\"") + shortName + QStringLiteral("\")\n");
     if (debugId > 0) {
         // The text sits inside a one-line Lua string.
         QString escaped = debugText;
@@ -113,8 +112,8 @@ QString NewChunk(const QString& className, bool global, const QString& creationA
         escaped.replace(QLatin1Char('\n'), QLatin1Char(' '));
         escaped.replace(QLatin1Char('\r'), QLatin1Char(' '));
         chunk += QStringLiteral("if ZEK_TMP_VAR.ID == ") + QString::number(debugId) + QStringLiteral(" then\n")
-               + QStringLiteral(" TLog(\"<ERROR> New Item \"..ZEK_TMP_VAR.ID..\"") + escaped
-               + QStringLiteral("\") \nend\n");
+                 + QStringLiteral(" TLog(\"<ERROR> New Item \"..ZEK_TMP_VAR.ID..\"") + escaped
+                 + QStringLiteral("\") \nend\n");
     }
     return chunk + QStringLiteral("return ZEK_TMP_VAR");
 }
@@ -143,8 +142,8 @@ int New(lua_State* L)
     // The name may come from item data: it is spliced into Lua code only as
     // a dotted identifier. The creation arguments are Lua code by design.
     if (!IsClassName(className)) {
-        LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className
-                       + QStringLiteral(" > not a class name") + C_TLUABridge::lua_stacktrace(L));
+        LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className + QStringLiteral(" > not a class name")
+                       + C_TLUABridge::lua_stacktrace(L));
         return 0;
     }
     const bool global = count == 1 || lua_toboolean(L, 2) != 0;
@@ -160,8 +159,7 @@ int New(lua_State* L)
     if (luaL_loadbuffer(L, chunk.constData(), static_cast<std::size_t>(chunk.size()), "ZEKSys.New") != LUA_OK
         || C_TScriptLimits::ProtectedCall(L, 0, LUA_MULTRET, 0) != LUA_OK) {
         // The Lua message is the top value, so the debug text shows it.
-        LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className + QStringLiteral(" > ")
-                       + GetDebugInfo(L));
+        LogScriptError(QStringLiteral("SYSTEM > ZEKSys.New > ") + className + QStringLiteral(" > ") + GetDebugInfo(L));
         lua_settop(L, top);
         return 0;
     }
@@ -344,4 +342,4 @@ void RegisterZEKFunctions()
     manager->set("Sys::nbDayInMonth", new FC_Function<int, int, int>(&nbDayInMonth));
 }
 
-}  // namespace ZEKSys
+} // namespace ZEKSys

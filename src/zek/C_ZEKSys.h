@@ -33,8 +33,7 @@ struct S_THooks
     // Drops the document at that full path onto the board at a position and size.
     std::function<void(const QString&, int, int, int, int)> deployFile;
     // Starts a script HTTP request: its number, 0 when refused.
-    std::function<int(const QString&, const QString&, const QStringList&, const QStringList&, const QString&)>
-        request;
+    std::function<int(const QString&, const QString&, const QStringList&, const QStringList&, const QString&)> request;
 };
 void SetHooks(const S_THooks& hooks);
 const S_THooks& GetHooks();
@@ -76,4 +75,4 @@ QString ResourcePath(const QString& path);
 // Registers the 21 functions under "Sys::" in the default binder registry.
 void RegisterZEKFunctions();
 
-}  // namespace ZEKSys
+} // namespace ZEKSys

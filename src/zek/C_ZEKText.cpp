@@ -24,30 +24,21 @@ constexpr int kTextResourceType = 2;
 int StoredHorizontal(unsigned int code)
 {
     switch (code) {
-    case C_ZEKText::AlignLeft:
-        return 0;
-    case C_ZEKText::AlignCenter:
-        return 1;
-    case C_ZEKText::AlignRight:
-        return 2;
-    case C_ZEKText::AlignJustify:
-        return 3;
-    default:
-        return -1;
+    case C_ZEKText::AlignLeft: return 0;
+    case C_ZEKText::AlignCenter: return 1;
+    case C_ZEKText::AlignRight: return 2;
+    case C_ZEKText::AlignJustify: return 3;
+    default: return -1;
     }
 }
 
 int StoredVertical(unsigned int code)
 {
     switch (code) {
-    case C_ZEKText::AlignTop:
-        return 0;
-    case C_ZEKText::AlignCenter:
-        return 1;
-    case C_ZEKText::AlignBottom:
-        return 2;
-    default:
-        return -1;
+    case C_ZEKText::AlignTop: return 0;
+    case C_ZEKText::AlignCenter: return 1;
+    case C_ZEKText::AlignBottom: return 2;
+    default: return -1;
     }
 }
 
@@ -67,9 +58,10 @@ int PushColour(lua_State* L, C_TColor* (C_ZEKText::*getter)())
     return ZEKShapeMethods::PushOwnedColour(L, colour.get());
 }
 
-}  // namespace
+} // namespace
 
-C_ZEKText::C_ZEKText(int itemId, bool global) : C_ZEKSynchObject(itemId, global)
+C_ZEKText::C_ZEKText(int itemId, bool global)
+    : C_ZEKSynchObject(itemId, global)
 {
     if (itemId != 0 || Synch() == nullptr)
         return;
@@ -83,8 +75,8 @@ void C_ZEKText::SetText(QString text)
         return;
     // The property layer would cut a longer text: a text arrives whole or not at all.
     if (text.size() > C_TProperty::kMaxStringLength || text.toUtf8().size() > kMostTextBytes) {
-        LOG_ERROR(QStringLiteral("C_ZEKText::SetText() text of item ") + QString::number(GetID()) +
-                  QStringLiteral(" too long"));
+        LOG_ERROR(QStringLiteral("C_ZEKText::SetText() text of item ") + QString::number(GetID())
+                  + QStringLiteral(" too long"));
         return;
     }
     Write(GetOrCreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1), 0, text);
@@ -143,14 +135,10 @@ void C_ZEKText::SetHAlign(unsigned int code)
 unsigned int C_ZEKText::GetHAlign()
 {
     switch (Element(Property(PROPERTY_TEXT_ALIGN), 0, 0)) {
-    case 1:
-        return AlignCenter;
-    case 2:
-        return AlignRight;
-    case 3:
-        return AlignJustify;
-    default:
-        return AlignLeft;
+    case 1: return AlignCenter;
+    case 2: return AlignRight;
+    case 3: return AlignJustify;
+    default: return AlignLeft;
     }
 }
 
@@ -165,12 +153,9 @@ void C_ZEKText::SetVAlign(unsigned int code)
 unsigned int C_ZEKText::GetVAlign()
 {
     switch (Element(Property(PROPERTY_TEXT_ALIGN), 1, 0)) {
-    case 1:
-        return AlignCenter;
-    case 2:
-        return AlignBottom;
-    default:
-        return AlignTop;
+    case 1: return AlignCenter;
+    case 2: return AlignBottom;
+    default: return AlignTop;
     }
 }
 

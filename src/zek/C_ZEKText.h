@@ -17,8 +17,15 @@ class C_ZEKText : public C_ZEKSynchObject
 {
 public:
     // The alignment codes scripts use for both directions.
-    enum eAlign : unsigned int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2, AlignTop = 3, AlignBottom = 4,
-                                 AlignJustify = 5 };
+    enum eAlign : unsigned int
+    {
+        AlignLeft = 0,
+        AlignCenter = 1,
+        AlignRight = 2,
+        AlignTop = 3,
+        AlignBottom = 4,
+        AlignJustify = 5
+    };
     // The most UTF-8 bytes a text may have (65,535 less the element header).
     static constexpr int kMostTextBytes = 65529;
 

@@ -9,7 +9,10 @@
 class C_ZEKTextHybrid : public C_ZEKText, public ZEK::Hybrid<C_ZEKTextHybrid, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    C_ZEKTextHybrid(int itemId, bool global) : C_ZEKText(itemId, global) {}
+    C_ZEKTextHybrid(int itemId, bool global)
+        : C_ZEKText(itemId, global)
+    {
+    }
     ~C_ZEKTextHybrid() override { ClearScriptGlobals(this); }
 
     C_ZEKTextHybrid* ToText() override { return this; }

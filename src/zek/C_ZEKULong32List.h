@@ -10,7 +10,10 @@ class C_ZEKULong32List : public QList<unsigned int>
 {
 public:
     C_ZEKULong32List() = default;
-    C_ZEKULong32List(const QList<unsigned int>& numbers) : QList<unsigned int>(numbers) {}
+    C_ZEKULong32List(const QList<unsigned int>& numbers)
+        : QList<unsigned int>(numbers)
+    {
+    }
     virtual ~C_ZEKULong32List() = default;
 
     unsigned int get(int position) const;

@@ -121,8 +121,7 @@ public:
     virtual I_TProperty* ItemProperty(I_TItem* /*item*/, unsigned short /*id*/) { return nullptr; }
     // Null when the item refuses the property.
     virtual I_TProperty* CreateItemProperty(I_TItem* /*item*/, unsigned short /*id*/,
-                                            I_TProperty::ePropertyType /*type*/, unsigned int /*count*/,
-                                            bool /*local*/)
+                                            I_TProperty::ePropertyType /*type*/, unsigned int /*count*/, bool /*local*/)
     {
         return nullptr;
     }

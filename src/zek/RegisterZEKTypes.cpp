@@ -15,11 +15,11 @@
 #include "zek/C_ZEKSpriteStream.h"
 #include "zek/C_ZEKStabiline.h"
 #include "zek/C_ZEKStream.h"
-#include "zek/C_ZEKText.h"
 #include "zek/C_ZEKStringList.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKSynchObjectHybridList.h"
 #include "zek/C_ZEKSys.h"
+#include "zek/C_ZEKText.h"
 #include "zek/C_ZEKULong32List.h"
 #include "zek/C_ZEKUser.h"
 #include "zek/ZEKGeometry.h"
@@ -39,18 +39,18 @@ void RegisterRoom()
 // appears here once its owner exists.
 using RegistrationRow = void (*)();
 constexpr RegistrationRow kRegistrations[] = {
-    &C_ZEKStringList::RegisterZEKClass,             // "StringList"
-    &C_ZEKULong32List::RegisterZEKClass,            // "ULong32List"
-    &C_ZEKPackageList::RegisterZEKClass,            // "PackageList"
-    &C_ZEKSynchObjectHybridList::RegisterZEKClass,  // "SynchObjectList"
+    &C_ZEKStringList::RegisterZEKClass,            // "StringList"
+    &C_ZEKULong32List::RegisterZEKClass,           // "ULong32List"
+    &C_ZEKPackageList::RegisterZEKClass,           // "PackageList"
+    &C_ZEKSynchObjectHybridList::RegisterZEKClass, // "SynchObjectList"
     &RegisterZEKPointF,
     &RegisterZEKPoint,
     &RegisterZEKRect,
     &RegisterZEKRectF,
     &ZEKScenes::RegisterZEKCamera,
     &ZEKScenes::RegisterZEKScene,
-    &C_TColor::RegisterZEKClass,  // "Color"
-    &ZEKSys::RegisterZEKFunctions,  // the 21 functions of "Sys"
+    &C_TColor::RegisterZEKClass,          // "Color"
+    &ZEKSys::RegisterZEKFunctions,        // the 21 functions of "Sys"
     &C_ZEKSynchObject::RegisterZEKClass,  // the nine member maps, "SynchObject"
     &C_ZEKLayer::RegisterZEKClass,        // "Layer"
     &C_ZEKLinkLine::RegisterZEKClass,     // "Linkline"
@@ -61,16 +61,16 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKText::RegisterZEKClass,         // "Text"
     &RegisterZEKBitmap,
     &RegisterZEKFont,
-    &C_ZEKStream::RegisterZEKClass,       // "Stream"
+    &C_ZEKStream::RegisterZEKClass, // "Stream"
     &RegisterZEKSharedfile,
-    &C_ZEKEventReceiver::RegisterZEKClass,  // "EventReceiver"
-    &RegisterRoom,                        // "Room"
-    &C_ZEKUser::RegisterZEKClass,         // "User"
+    &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
+    &RegisterRoom,                         // "Room"
+    &C_ZEKUser::RegisterZEKClass,          // "User"
     &RegisterZEKInput,
-    &C_ZEKPackage::RegisterZEKClass,      // "Package"
+    &C_ZEKPackage::RegisterZEKClass, // "Package"
 };
 
-}  // namespace
+} // namespace
 
 void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks)
 {

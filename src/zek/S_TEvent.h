@@ -11,7 +11,8 @@ struct S_TEvent
 {
     // 1 to 28 pointer and gesture events, 29 to 37 object events, 38 to 42
     // shared-file events, 44 to 110 application events; 43 has no handler.
-    enum eventsType : int {
+    enum eventsType : int
+    {
         None = 0,
         OnClick = 1,
         ClickSomewhere,
@@ -104,7 +105,7 @@ struct S_TEvent
         KeyPress,
         KeyUp,
         StylusDetect,
-        StylusDetectAgain,  // 92: the same handler as 91
+        StylusDetectAgain, // 92: the same handler as 91
         MouseWheel,
         ChatPrivateReceive,
         ChatRoomReceive,
@@ -127,7 +128,10 @@ struct S_TEvent
     };
 
     S_TEvent() = default;
-    explicit S_TEvent(eventsType type) : m_type(type) {}
+    explicit S_TEvent(eventsType type)
+        : m_type(type)
+    {
+    }
 
     // The script handler's name; empty for 0, 43 and values outside 1 to 110.
     static QString ToMethodName(eventsType type);

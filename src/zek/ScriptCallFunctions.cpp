@@ -38,4 +38,4 @@ float Float(lua_State* L, int index)
     return static_cast<float>(value);
 }
 
-}  // namespace ScriptCall
+} // namespace ScriptCall

@@ -75,4 +75,4 @@ inline int ClampedInt(lua_State* L, int index)
 // become infinite.
 float Float(lua_State* L, int index);
 
-}  // namespace ScriptCall
+} // namespace ScriptCall

@@ -33,8 +33,9 @@ void PushUserId(lua_State* L, unsigned long long user)
 void ZeroIdError(lua_State* L, const char* name, int argument)
 {
     if (I_TLog* log = GetLogInterface())
-        log->ErrorScript(QStringLiteral("SYSTEM > ") + QLatin1String(name) + QStringLiteral("() > GetItemID parameter #")
-                         + QString::number(argument) + QStringLiteral(" = 0") + GetDebugInfo(L));
+        log->ErrorScript(QStringLiteral("SYSTEM > ") + QLatin1String(name)
+                         + QStringLiteral("() > GetItemID parameter #") + QString::number(argument)
+                         + QStringLiteral(" = 0") + GetDebugInfo(L));
 }
 
 // A property holds at most this many values: its count travels in 16 bits.
@@ -73,7 +74,7 @@ bool TypeFromName(const QString& name, I_TProperty::ePropertyType& type)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int TCreateItem(lua_State* L)
 {

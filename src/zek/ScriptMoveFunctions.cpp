@@ -131,7 +131,7 @@ int BeginGroupMove(lua_State* L, int touch, int x, int y)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int TGetGlobalPos(lua_State* L)
 {
@@ -260,8 +260,7 @@ int TGetNItemAt(lua_State* L)
     const auto flag = static_cast<short>(static_cast<unsigned short>(Short(L, 4)));
     I_TPackageHost* host = I_TPackageHost::Get();
     const unsigned int leftOutId = Id(L, 5);
-    C_TSceneObject* leftOut =
-        leftOutId != 0 ? host->ItemSceneObject(host->FindBoardItem(leftOutId), false) : nullptr;
+    C_TSceneObject* leftOut = leftOutId != 0 ? host->ItemSceneObject(host->FindBoardItem(leftOutId), false) : nullptr;
     const int highestLayer = ClampedInt(L, 6);
     const C_TScene* scene = count == 7 ? SceneOf(L, nullptr, 7) : nullptr;
     const int tolerance = count == 8 ? Pixel(L, 8) : 0;

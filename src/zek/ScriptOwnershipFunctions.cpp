@@ -69,7 +69,7 @@ unsigned int ReferencedId(I_TItem* referencer, unsigned short reference, int slo
     return static_cast<unsigned int>(value);
 }
 
-}  // namespace
+} // namespace
 
 int TCreateForAll(lua_State* L)
 {

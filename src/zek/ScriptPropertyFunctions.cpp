@@ -43,8 +43,9 @@ bool ItemAndId(lua_State* L, const char* name, const QString& lookupName, I_TSyn
 
 void MissingProperty(lua_State* L, const char* name, const I_TSynchItem* item, unsigned short id)
 {
-    Error(L, name, QStringLiteral("property null, item ID=") + QString::number(item->GetID())
-                       + QStringLiteral(", property =") + C_TProperty::GetPropertyName(id));
+    Error(L, name,
+          QStringLiteral("property null, item ID=") + QString::number(item->GetID()) + QStringLiteral(", property =")
+              + C_TProperty::GetPropertyName(id));
 }
 
 // A text value: a string or a number gives its text, anything else "".
@@ -58,7 +59,7 @@ QString TextValue(lua_State* L, int index)
     return QString::fromUtf8(bytes, static_cast<int>(length));
 }
 
-}  // namespace
+} // namespace
 
 int TGenerateProperty(lua_State* L)
 {
@@ -83,8 +84,9 @@ int TGetPropertyValue(lua_State* L)
         return 0;
     const I_TProperty* property = PropertyOf(board, id);
     if (property == nullptr) {
-        Error(L, name, QStringLiteral("property null, item ID=") + QString::number(item->GetID())
-                           + QStringLiteral(", property ID=") + QString::number(id));
+        Error(L, name,
+              QStringLiteral("property null, item ID=") + QString::number(item->GetID())
+                  + QStringLiteral(", property ID=") + QString::number(id));
         return 0;
     }
     // A bad index or type leaves the neutral value; the property logs why.
@@ -147,19 +149,20 @@ int TSetPropertyValue(lua_State* L)
     }
     const int start = ClampedInt(L, 3);
     if (start < 0) {
-        Error(L, name, QStringLiteral("index < 0, don't forget LUA index start at 1, property =")
-                           + C_TProperty::GetPropertyName(id));
+        Error(L, name,
+              QStringLiteral("index < 0, don't forget LUA index start at 1, property =")
+                  + C_TProperty::GetPropertyName(id));
         return 0;
     }
     for (int argument = 4; argument <= count; ++argument) {
         // Past the 32-bit range no index can be valid: the property refuses it.
         const long long wide = static_cast<long long>(start) + (argument - 4);
-        const int index = wide > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                                 : static_cast<int>(wide);
+        const int index =
+            wide > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(wide);
         switch (property->GetType()) {
         case I_TProperty::TLong:
-            property->SetPropertyValue(
-                index, static_cast<int>(static_cast<unsigned long long>(Integer(L, argument))), false);
+            property->SetPropertyValue(index, static_cast<int>(static_cast<unsigned long long>(Integer(L, argument))),
+                                       false);
             break;
         case I_TProperty::TDouble: property->SetPropertyValue(index, Float(L, argument), false); break;
         case I_TProperty::TBool: property->SetPropertyValue(index, lua_toboolean(L, argument) != 0, false); break;

@@ -18,7 +18,7 @@
 namespace ZEK::Private {
 
 // Typed access to the class of T in a state's manager.
-template<class T>
+template <class T>
 struct ClassArg
 {
     static ClassCache& cache()
@@ -49,20 +49,20 @@ struct ClassArg
     static void push_copy(lua_State* L, const T* object) { require(L)->push_copy(L, object); }
 };
 
-template<class T>
+template <class T>
 using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
 
-template<class T>
+template <class T>
 inline constexpr bool IsText = std::is_same_v<Bare<T>, QString>;
 
-template<class T>
+template <class T>
 inline constexpr bool IsBoundClass = std::is_class_v<Bare<T>> && !IsText<T>;
 
-template<class V>
+template <class V>
 inline constexpr bool IsLongLong = std::is_same_v<V, long long> || std::is_same_v<V, unsigned long long>;
 
 // A number as an integer type: NaN and values out of range are clamped.
-template<class V>
+template <class V>
 V ClampedInteger(lua_Number number)
 {
     if (std::isnan(number))
@@ -74,7 +74,7 @@ V ClampedInteger(lua_Number number)
     return static_cast<V>(number);
 }
 
-template<class V>
+template <class V>
 V ToNumber(lua_State* L, int index)
 {
     if constexpr (std::is_same_v<V, bool>) {
@@ -89,12 +89,12 @@ V ToNumber(lua_State* L, int index)
     }
 }
 
-template<class P, class Enable = void>
+template <class P, class Enable = void>
 struct Param;
 
 // Numbers and booleans, by value or by reference (a reference gets a
 // temporary; what the function stores there does not reach the script).
-template<class P>
+template <class P>
 struct Param<P, std::enable_if_t<std::is_arithmetic_v<Bare<P>>>>
 {
     using Raw = Bare<P>;
@@ -105,7 +105,7 @@ struct Param<P, std::enable_if_t<std::is_arithmetic_v<Bare<P>>>>
 };
 
 // Texts: UTF-8 with their length; anything but a text or a number is empty.
-template<class P>
+template <class P>
 struct Param<P, std::enable_if_t<IsText<P>>>
 {
     struct Raw
@@ -136,7 +136,7 @@ struct Param<P, std::enable_if_t<IsText<P>>>
 };
 
 // The Lua text's bytes for the duration of the call, or null.
-template<>
+template <>
 struct Param<const char*, void>
 {
     using Raw = const char*;
@@ -147,7 +147,7 @@ struct Param<const char*, void>
 };
 
 // Pointer to a bound class: null when the value is nil or no such object.
-template<class K>
+template <class K>
 struct Param<K*, std::enable_if_t<IsBoundClass<K>>>
 {
     using Raw = K*;
@@ -164,7 +164,7 @@ struct Param<K*, std::enable_if_t<IsBoundClass<K>>>
 };
 
 // Reference to a bound class: an object is required.
-template<class K>
+template <class K>
 struct Param<K&, std::enable_if_t<IsBoundClass<K>>>
 {
     using Raw = K*;
@@ -185,7 +185,7 @@ struct Param<K&, std::enable_if_t<IsBoundClass<K>>>
 };
 
 // Const reference to a pointer of a bound class: an object is required.
-template<class K>
+template <class K>
 struct Param<K* const&, std::enable_if_t<IsBoundClass<K>>>
 {
     using Raw = K*;
@@ -202,7 +202,7 @@ struct Param<K* const&, std::enable_if_t<IsBoundClass<K>>>
 };
 
 // A bound class by value: copied from the script's object, which is required.
-template<class P>
+template <class P>
 struct Param<P, std::enable_if_t<IsBoundClass<P> && !std::is_reference_v<P>>>
 {
     using K = Bare<P>;
@@ -221,10 +221,10 @@ struct Param<P, std::enable_if_t<IsBoundClass<P> && !std::is_reference_v<P>>>
 
 // Results. prepare() runs before the function, so a missing class raises
 // before anything happened; push() then never raises (but for memory).
-template<class R, class Enable = void>
+template <class R, class Enable = void>
 struct Result;
 
-template<class R>
+template <class R>
 struct Result<R, std::enable_if_t<std::is_arithmetic_v<Bare<R>>>>
 {
     static ClassInfo* prepare(lua_State*) { return nullptr; }
@@ -240,14 +240,14 @@ struct Result<R, std::enable_if_t<std::is_arithmetic_v<Bare<R>>>>
     }
 };
 
-template<class R>
+template <class R>
 struct Result<R, std::enable_if_t<IsText<R>>>
 {
     static ClassInfo* prepare(lua_State*) { return nullptr; }
     static void push(lua_State* L, ClassInfo*, const QString& value) { QStringArg::push(L, value); }
 };
 
-template<>
+template <>
 struct Result<const char*, void>
 {
     static ClassInfo* prepare(lua_State*) { return nullptr; }
@@ -260,7 +260,7 @@ struct Result<const char*, void>
     }
 };
 
-template<class K>
+template <class K>
 struct Result<K*, std::enable_if_t<IsBoundClass<K>>>
 {
     static ClassInfo* prepare(lua_State* L) { return ClassArg<std::remove_const_t<K>>::require(L); }
@@ -275,12 +275,12 @@ struct Result<K*, std::enable_if_t<IsBoundClass<K>>>
     }
 };
 
-template<class K>
+template <class K>
 struct Result<K* const&, std::enable_if_t<IsBoundClass<K>>> : Result<K*>
 {
 };
 
-template<class K>
+template <class K>
 struct Result<K&, std::enable_if_t<IsBoundClass<K>>>
 {
     static ClassInfo* prepare(lua_State* L) { return ClassArg<std::remove_const_t<K>>::require(L); }
@@ -293,11 +293,11 @@ struct Result<K&, std::enable_if_t<IsBoundClass<K>>>
     }
 };
 
-template<class R>
+template <class R>
 struct Result<R, std::enable_if_t<IsBoundClass<R> && !std::is_reference_v<R>>>
 {
     static ClassInfo* prepare(lua_State* L) { return ClassArg<Bare<R>>::require(L); }
     static void push(lua_State* L, ClassInfo* classInfo, const Bare<R>& value) { classInfo->push_copy(L, &value); }
 };
 
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

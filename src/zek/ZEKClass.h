@@ -14,13 +14,10 @@
 // instance was pushed as.
 namespace ZEK {
 
-template<class D, class B>
+template <class D, class B>
 struct ClassConversor
 {
-    static void* convertToBase(void* object)
-    {
-        return static_cast<B*>(static_cast<D*>(object));
-    }
+    static void* convertToBase(void* object) { return static_cast<B*>(static_cast<D*>(object)); }
     static void* staticConvertToDerived(void* object)
     {
         if constexpr (std::is_polymorphic_v<B>)
@@ -31,12 +28,12 @@ struct ClassConversor
     static void* convertToDerived(void* object) { return dynamic_cast<D*>(static_cast<B*>(object)); }
 };
 
-template<class T, class B>
+template <class T, class B>
 void ClassInfo::staticInheritsFrom()
 {
     static_assert(std::is_base_of_v<B, T>, "B is no base of T");
     if (TypeID<T>::Hash() == TypeID<B>::Hash())
-        std::abort();  // a class is never its own base
+        std::abort(); // a class is never its own base
     using Conversor = ClassConversor<T, B>;
     m_manager->addConversion(TypeID<T>::Hash(), TypeID<B>::Hash(), &Conversor::convertToBase, Manager::Step::Up);
     if constexpr (std::is_polymorphic_v<B>) {
@@ -49,7 +46,7 @@ void ClassInfo::staticInheritsFrom()
     addBase(m_manager->getOrCreateClass(TypeID<B>::Info()));
 }
 
-template<class T, class B>
+template <class T, class B>
 void ClassInfo::dynamicInheritsFrom()
 {
     static_assert(std::is_polymorphic_v<B>, "a dynamic base is polymorphic");
@@ -66,16 +63,16 @@ public:
     // The comment of parameter index of the last bound function.
     ClassBase& param(std::size_t index, const char* comment)
     {
-        if (auto* function = m_last != nullptr
-                                 ? static_cast<FuncCall*>(m_last->castTo(TypeID<FuncCall>::Hash()))
-                                 : nullptr)
+        if (auto* function =
+                m_last != nullptr ? static_cast<FuncCall*>(m_last->castTo(TypeID<FuncCall>::Hash())) : nullptr)
             function->setArgComment(index, comment);
         return *this;
     }
 
 protected:
     ClassBase(Manager* manager, TypeInfoWrapper type)
-        : m_manager(manager), m_class(manager->getOrCreateClass(type))
+        : m_manager(manager)
+        , m_class(manager->getOrCreateClass(type))
     {
     }
     void store(const char* name, Object* object)
@@ -89,7 +86,7 @@ protected:
     Object* m_last = nullptr;
 };
 
-template<class T, class Policy = Instance::Default>
+template <class T, class Policy = Instance::Default>
 class Class : public ClassBase
 {
 public:
@@ -101,21 +98,21 @@ public:
     }
 
     // A member function; one declared by a base C of T makes C a static base.
-    template<class C, class R, class... A>
+    template <class C, class R, class... A>
     Class& set(const char* name, R (C::*method)(A...))
     {
         declareOwner<C>();
         store(name, new Private::FC_Method<C, R, A...>(method));
         return *this;
     }
-    template<class C, class R, class... A>
+    template <class C, class R, class... A>
     Class& set(const char* name, R (C::*method)(A...) const)
     {
         declareOwner<C>();
         store(name, new Private::FC_ConstMethod<C, R, A...>(method));
         return *this;
     }
-    template<class R, class... A>
+    template <class R, class... A>
     Class& set(const char* name, R (*function)(A...))
     {
         store(name, new Private::FC_Function<R, A...>(function));
@@ -127,20 +124,20 @@ public:
         return *this;
     }
 
-    template<class Signature>
+    template <class Signature>
     Class& constructor()
     {
         m_class->setConstructor(MakeConstructor(static_cast<Signature*>(nullptr)));
         return *this;
     }
 
-    template<class B>
+    template <class B>
     Class& inherits()
     {
         m_class->staticInheritsFrom<T, B>();
         return *this;
     }
-    template<class B>
+    template <class B>
     Class& dynamic_inherits()
     {
         m_class->dynamicInheritsFrom<T, B>();
@@ -156,17 +153,17 @@ public:
     }
 
 private:
-    template<class C>
+    template <class C>
     void declareOwner()
     {
         if constexpr (!std::is_same_v<C, T>)
             m_class->staticInheritsFrom<T, C>();
     }
-    template<class... A>
+    template <class... A>
     static FuncCall* MakeConstructor(T (*)(A...))
     {
         return new Private::FC_DefaultClassConstructor<T, A...>();
     }
 };
 
-}  // namespace ZEK
+} // namespace ZEK

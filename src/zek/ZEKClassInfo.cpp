@@ -10,7 +10,10 @@
 namespace ZEK {
 
 ClassInfo::ClassInfo(Manager* manager, TypeInfoWrapper type)
-    : Namespace("::"), m_manager(manager), m_type(type), m_name(type.name)
+    : Namespace("::")
+    , m_manager(manager)
+    , m_type(type)
+    , m_name(type.name)
 {
 }
 
@@ -78,7 +81,7 @@ FuncCall* ClassInfo::constructor() const
 void ClassInfo::addBase(ClassInfo* base)
 {
     if (base == nullptr || base == this)
-        std::abort();  // a class is never its own base
+        std::abort(); // a class is never its own base
     m_bases[base->typeId().id] = base;
 }
 
@@ -126,7 +129,7 @@ void ClassInfo::fillMetatable(lua_State* L)
     lua_rawsetp(L, LUA_REGISTRYINDEX, &m_metatableKey);
 }
 
-template<class Make>
+template <class Make>
 void ClassInfo::pushNewInstance(lua_State* L, Make make)
 {
     lua_checkstack(L, 6);
@@ -260,7 +263,7 @@ FuncCall* Accessor(const Table& table, const char (&prefix)[4], const char* key,
     return entry != nullptr ? static_cast<FuncCall*>(entry->castTo(TypeID<FuncCall>::Hash())) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int ClassInfo::__index(lua_State* L)
 {
@@ -400,4 +403,4 @@ int ClassInfo::__eq(lua_State* L)
     return m_eq->callInPlace(L);
 }
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -49,9 +49,9 @@ public:
 
     // Base declarations with their conversions (ZEKClass.h): a static base is
     // left by a plain cast; a dynamic base also by a checked downward cast.
-    template<class T, class B>
+    template <class T, class B>
     void staticInheritsFrom();
-    template<class T, class B>
+    template <class T, class B>
     void dynamicInheritsFrom();
 
     // Pushing; each leaves one value or raises a Lua error.
@@ -86,7 +86,7 @@ protected:
 
 private:
     // Makes a new instance box at the top with a record from make(storage).
-    template<class Make>
+    template <class Make>
     void pushNewInstance(lua_State* L, Make make);
     void* convertFrom(InstanceBase* record, void* object);
 
@@ -102,7 +102,7 @@ private:
     Ref<FuncCall> m_object__newindex;
     Ref<FuncCall> m_eq;
     bool m_hybrid = false;
-    char m_metatableKey = 0;  // its address keys the metatable in each registry
+    char m_metatableKey = 0; // its address keys the metatable in each registry
 };
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -45,8 +45,12 @@ void ErrorHandler::process(lua_State* L)
     m_state = nullptr;
 }
 
-void ErrorHandler::begin(const char*) {}
-void ErrorHandler::stackElement(int) {}
+void ErrorHandler::begin(const char*)
+{
+}
+void ErrorHandler::stackElement(int)
+{
+}
 
 const char* ErrorHandler::SE_name() const
 {
@@ -121,4 +125,4 @@ void DefaultErrorHandler::stackElement(int level)
     m_text += '\n';
 }
 
-}  // namespace ZEK
+} // namespace ZEK

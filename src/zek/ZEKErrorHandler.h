@@ -60,4 +60,4 @@ private:
     String m_text;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

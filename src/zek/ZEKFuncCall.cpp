@@ -63,4 +63,4 @@ void LuaCFunction::pushImplementation(lua_State* L)
     lua_pushcclosure(L, m_function, 1);
 }
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -44,7 +44,7 @@ protected:
     void pushImplementation(lua_State* L) override;
     static int _call(lua_State* L);
 
-    template<class... A>
+    template <class... A>
     void addParameters()
     {
         (m_parameters.push_back(Parameter{TypeID<A>::Info(), String()}), ...);
@@ -59,7 +59,10 @@ private:
 class LuaCFunction : public FuncCall
 {
 public:
-    explicit LuaCFunction(lua_CFunction function) : m_function(function) {}
+    explicit LuaCFunction(lua_CFunction function)
+        : m_function(function)
+    {
+    }
     int invoke(lua_State* L) override;
     // Through a real call: the function may read its own upvalues.
     int callInPlace(lua_State* L) override;
@@ -71,4 +74,4 @@ private:
     lua_CFunction m_function;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

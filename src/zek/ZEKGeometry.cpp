@@ -12,7 +12,7 @@
 
 namespace {
 
-template<class Point>
+template <class Point>
 void RegisterPoint(const char* name)
 {
     ZEK::Class<Point>(name)
@@ -23,7 +23,7 @@ void RegisterPoint(const char* name)
         .set("GetY", &Point::y);
 }
 
-template<class Rect>
+template <class Rect>
 void RegisterRect(const char* name)
 {
     ZEK::Class<Rect>(name)
@@ -74,7 +74,7 @@ bool AnyRect(const QRect*)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterZEKPointF()
 {

@@ -41,10 +41,10 @@ inline void PushArgument(lua_State* L, const QString& value)
     QStringArg::push(L, value);
 }
 
-}  // namespace Private
+} // namespace Private
 
 // The typed call of a script function for bool (T*, A...).
-template<class T, class... A>
+template <class T, class... A>
 struct LuaCall
 {
     static bool call(LuaCallBase* function, T* object, const A&... arguments)
@@ -82,16 +82,19 @@ struct LuaCall
     }
 };
 
-template<class T, class CS = ActiveWaitCriticalSection>
+template <class T, class CS = ActiveWaitCriticalSection>
 class Hybrid : public virtual HybridBase
 {
 public:
-    Hybrid() : m_manager(Manager::defaultManager()) {}
+    Hybrid()
+        : m_manager(Manager::defaultManager())
+    {
+    }
 
     ClassInfo* classDescription() const override { return m_manager->getClass(TypeID<T>::Hash()); }
 
     // Calls the script method name with the object and arguments.
-    template<class... A>
+    template <class... A>
     bool callMethod(const char* name, A... arguments)
     {
         LuaCallBase* function = methodCall(name);
@@ -108,4 +111,4 @@ private:
     Manager* m_manager;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -196,7 +196,7 @@ void HybridBase::registerAsHybrid(ClassInfo* classInfo)
 void HybridBase::setMethod(lua_State* L, ClassInfo* classInfo)
 {
     if (lua_type(L, -2) != LUA_TSTRING || !lua_isfunction(L, -1))
-        std::abort();  // callers check key and value
+        std::abort(); // callers check key and value
     classInfo->pushMetatable(L);
     lua_getfield(L, -1, "__hybrid");
     if (!lua_istable(L, -1)) {
@@ -296,12 +296,11 @@ HybridBase* FieldOwner(lua_State* L)
     if (hybrid->attachedState() == nullptr)
         luaL_error(L, "Hybrid instance not attached or invalid method");
     if (hybrid->attachedState() != MainThread(L))
-        luaL_error(L, "Can not use that object outside its lua_state(%p)",
-                   static_cast<void*>(hybrid->attachedState()));
+        luaL_error(L, "Can not use that object outside its lua_state(%p)", static_cast<void*>(hybrid->attachedState()));
     return hybrid;
 }
 
-}  // namespace
+} // namespace
 
 int HybridBase::object__index(lua_State* L)
 {
@@ -340,4 +339,4 @@ int HybridBase::object__newindex(lua_State* L)
     return 0;
 }
 
-}  // namespace ZEK
+} // namespace ZEK

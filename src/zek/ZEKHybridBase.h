@@ -76,8 +76,8 @@ private:
     bool stateOpen() const;
 
     Map<String, LuaCallBase*> m_methods;
-    InternalHybridSubclass* m_subclass = nullptr;  // counted
-    lua_State* m_L = nullptr;                      // the main thread
+    InternalHybridSubclass* m_subclass = nullptr; // counted
+    lua_State* m_L = nullptr;                     // the main thread
     std::uint64_t m_stateSerial = 0;
     int m_data = LUA_NOREF;
     int m_self = LUA_NOREF;
@@ -89,4 +89,4 @@ HybridBase* get_hybrid(lua_State* L, int index);
 // The main thread of L's state.
 lua_State* MainThread(lua_State* L);
 
-}  // namespace ZEK
+} // namespace ZEK

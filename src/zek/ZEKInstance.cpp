@@ -29,7 +29,9 @@ void Tracked::releaseToken(LivenessToken* token)
         Delete(token);
 }
 
-InstanceBase::InstanceBase(ClassInfo* classInfo, std::uint32_t kind) : m_kind(kind), m_class(classInfo)
+InstanceBase::InstanceBase(ClassInfo* classInfo, std::uint32_t kind)
+    : m_kind(kind)
+    , m_class(classInfo)
 {
     if (m_class != nullptr)
         m_class->ref();
@@ -42,4 +44,4 @@ InstanceBase::~InstanceBase()
         m_class->unref();
 }
 
-}  // namespace ZEK
+} // namespace ZEK

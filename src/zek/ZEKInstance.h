@@ -46,9 +46,10 @@ private:
 class InstanceBase
 {
 public:
-    enum Kind : std::uint32_t {
+    enum Kind : std::uint32_t
+    {
         Empty = 0,
-        Copy = 0x20000,  // also the owned mark
+        Copy = 0x20000, // also the owned mark
         Reference = 0x40000,
         Pointer = 0x80000,
         ConstPointer = 0x100000
@@ -90,7 +91,7 @@ protected:
 
 private:
     std::uint32_t m_kind;
-    ClassInfo* m_class;  // counted
+    ClassInfo* m_class; // counted
     void* m_object = nullptr;
     LivenessToken* m_token = nullptr;
 };
@@ -102,9 +103,9 @@ inline constexpr std::size_t kRecordStorage = 48;
 // from any other userdata a script may hand over.
 struct InstanceBox
 {
-    static constexpr std::uint64_t kMark = 0x5A454B2D494E5354ull;  // "ZEK-INST"
+    static constexpr std::uint64_t kMark = 0x5A454B2D494E5354ull; // "ZEK-INST"
     std::uint64_t mark;
-    InstanceBase* record;  // null once collected
+    InstanceBase* record; // null once collected
     // Lua aligns userdata for pointers and doubles only.
     alignas(void*) unsigned char storage[kRecordStorage];
 };
@@ -122,11 +123,12 @@ public:
 
 namespace Instance {
 
-template<class T, bool deletes>
+template <class T, bool deletes>
 class Record : public InstanceBase
 {
 public:
-    Record(ClassInfo* classInfo, std::uint32_t kind, T* object) : InstanceBase(classInfo, kind)
+    Record(ClassInfo* classInfo, std::uint32_t kind, T* object)
+        : InstanceBase(classInfo, kind)
     {
         LivenessToken* token = nullptr;
         if constexpr (std::is_base_of_v<Tracked, T>) {
@@ -149,28 +151,28 @@ public:
 // Copies on push_copy; deletes what it owns.
 struct Default
 {
-    template<class T>
+    template <class T>
     using Implementation = Record<T, true>;
     static constexpr bool copies = true;
 };
 // Never copies (a copy holds no object); deletes what it owns.
 struct NoCopy
 {
-    template<class T>
+    template <class T>
     using Implementation = Record<T, true>;
     static constexpr bool copies = false;
 };
 // Never copies and never deletes.
 struct NoCopyNoDestroy
 {
-    template<class T>
+    template <class T>
     using Implementation = Record<T, false>;
     static constexpr bool copies = false;
 };
 
-}  // namespace Instance
+} // namespace Instance
 
-template<class T, class Policy>
+template <class T, class Policy>
 class InstanceFactoryAdapter : public InstanceFactory
 {
     using Record = typename Policy::template Implementation<T>;
@@ -188,8 +190,7 @@ public:
     }
     InstanceBase* makeConstPointer(ClassInfo* classInfo, const void* object, void* storage) override
     {
-        return new (storage)
-            Record(classInfo, InstanceBase::ConstPointer, static_cast<T*>(const_cast<void*>(object)));
+        return new (storage) Record(classInfo, InstanceBase::ConstPointer, static_cast<T*>(const_cast<void*>(object)));
     }
     InstanceBase* makeCopy(ClassInfo* classInfo, const void* object, void* storage) override
     {
@@ -203,4 +204,4 @@ public:
     }
 };
 
-}  // namespace ZEK
+} // namespace ZEK

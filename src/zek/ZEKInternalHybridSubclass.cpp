@@ -8,7 +8,9 @@
 
 namespace ZEK {
 
-InternalHybridSubclass::InternalHybridSubclass(ClassInfo* base) : Table(""), m_base(base)
+InternalHybridSubclass::InternalHybridSubclass(ClassInfo* base)
+    : Table("")
+    , m_base(base)
 {
     if (m_base == nullptr)
         std::abort();
@@ -50,4 +52,4 @@ int InternalHybridSubclass::__call(lua_State* L)
     return results;
 }
 
-}  // namespace ZEK
+} // namespace ZEK

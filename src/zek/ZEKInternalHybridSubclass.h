@@ -22,7 +22,7 @@ protected:
     int __call(lua_State* L) override;
 
 private:
-    ClassInfo* m_base;  // counted
+    ClassInfo* m_base; // counted
 };
 
-}  // namespace ZEK
+} // namespace ZEK

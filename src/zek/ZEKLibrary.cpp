@@ -156,14 +156,14 @@ int AllTypes(lua_State* L)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 void OpenLibrary(lua_State* L)
 {
-    static const luaL_Reg functions[] = {{"type", &Type},   {"copy", &Copy},        {"using", &Using},
-                                         {"rawptr", &RawPtr}, {"isA", &IsA},        {"allTypes", &AllTypes},
+    static const luaL_Reg functions[] = {{"type", &Type},     {"copy", &Copy}, {"using", &Using},
+                                         {"rawptr", &RawPtr}, {"isA", &IsA},   {"allTypes", &AllTypes},
                                          {nullptr, nullptr}};
     luaL_newlib(L, functions);
 }
 
-}  // namespace ZEK
+} // namespace ZEK

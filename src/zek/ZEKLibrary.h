@@ -10,4 +10,4 @@ namespace ZEK {
 // Pushes a new table holding the library functions.
 void OpenLibrary(lua_State* L);
 
-}  // namespace ZEK
+} // namespace ZEK

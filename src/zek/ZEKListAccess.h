@@ -11,7 +11,7 @@
 // the binder's wrappers, in the same order.
 namespace ZEK::Private {
 
-template<class E>
+template <class E>
 struct ListAccess
 {
     using List = QList<E>;
@@ -55,4 +55,4 @@ private:
     }
 };
 
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

@@ -11,13 +11,15 @@
 // function is a member of C or a free function taking C* first.
 namespace ZEK::Private {
 
-template<class C, bool isConst, class F, class R, class... A>
+template <class C, bool isConst, class F, class R, class... A>
 class FC_LiveMethod : public FuncCall
 {
 public:
     using Alive = bool (*)(const C*);
 
-    FC_LiveMethod(F function, Alive alive) : m_function(function), m_alive(alive)
+    FC_LiveMethod(F function, Alive alive)
+        : m_function(function)
+        , m_alive(alive)
     {
         setResult(TypeID<R>::Info());
         addParameters<A...>();
@@ -35,7 +37,8 @@ public:
         CheckCount(L, lua_gettop(L) - 1, static_cast<int>(sizeof...(A)));
         const F function = m_function;
         return CallWithArguments<R, A...>(
-            L, 2, [object, function](auto&&... arguments) -> R {
+            L, 2,
+            [object, function](auto&&... arguments) -> R {
                 return std::invoke(function, object, std::forward<decltype(arguments)>(arguments)...);
             },
             std::index_sequence_for<A...>{});
@@ -47,31 +50,35 @@ private:
 };
 
 // Binds the methods of T, each checked by alive before it runs.
-template<class T>
+template <class T>
 class LiveBinding
 {
 public:
-    LiveBinding(ClassInfo* classInfo, bool (*alive)(const T*)) : m_class(classInfo), m_alive(alive) {}
+    LiveBinding(ClassInfo* classInfo, bool (*alive)(const T*))
+        : m_class(classInfo)
+        , m_alive(alive)
+    {
+    }
 
-    template<class R, class... A>
+    template <class R, class... A>
     LiveBinding& set(const char* name, R (T::*method)(A...))
     {
         m_class->set(name, new FC_LiveMethod<T, false, decltype(method), R, A...>(method, m_alive));
         return *this;
     }
-    template<class R, class... A>
+    template <class R, class... A>
     LiveBinding& set(const char* name, R (T::*method)(A...) const)
     {
         m_class->set(name, new FC_LiveMethod<T, true, decltype(method), R, A...>(method, m_alive));
         return *this;
     }
-    template<class R, class... A>
+    template <class R, class... A>
     LiveBinding& set(const char* name, R (*function)(T*, A...))
     {
         m_class->set(name, new FC_LiveMethod<T, false, decltype(function), R, A...>(function, m_alive));
         return *this;
     }
-    template<class R, class... A>
+    template <class R, class... A>
     LiveBinding& set(const char* name, R (*function)(const T*, A...))
     {
         m_class->set(name, new FC_LiveMethod<T, true, decltype(function), R, A...>(function, m_alive));
@@ -83,4 +90,4 @@ private:
     bool (*m_alive)(const T*);
 };
 
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

@@ -7,12 +7,14 @@
 
 namespace ZEK {
 
-LuaCallBase::LuaCallBase(lua_State* L, int index) : m_L(L)
+LuaCallBase::LuaCallBase(lua_State* L, int index)
+    : m_L(L)
 {
     getFunc(index);
 }
 
-LuaCallBase::LuaCallBase(lua_State* L, const char* globalName) : m_L(L)
+LuaCallBase::LuaCallBase(lua_State* L, const char* globalName)
+    : m_L(L)
 {
     lua_getglobal(L, globalName);
     getFunc(-1);
@@ -56,7 +58,7 @@ int ExecuteMessageHandler(lua_State* L)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 void LuaCallBase::pushMessageHandler(lua_State* L)
 {
@@ -79,8 +81,8 @@ int LuaCallBase::executeWithHandler(int handlerIndex, int arguments, int results
     if (status != LUA_OK) {
         std::size_t length = 0;
         const char* error = lua_type(m_L, -1) == LUA_TSTRING ? lua_tolstring(m_L, -1, &length) : nullptr;
-        const QString text = error != nullptr ? QString::fromUtf8(error, static_cast<int>(length))
-                                              : QStringLiteral("Unknown Error");
+        const QString text =
+            error != nullptr ? QString::fromUtf8(error, static_cast<int>(length)) : QStringLiteral("Unknown Error");
         LOG_ERROR(text + C_TLUABridge::lua_stacktrace(m_L));
     }
     return status;
@@ -92,13 +94,13 @@ void QStringArg::push(lua_State* L, const QString& text)
     const QByteArray bytes = text.toUtf8();
     lua_pushlstring(L, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
-}  // namespace Private
+} // namespace Private
 
-}  // namespace ZEK
+} // namespace ZEK
 
 namespace ZEK::Private {
 void LogUnknownClass(const char* typeName)
 {
     LOG_ERROR(QStringLiteral("Unknown class %1").arg(QString::fromUtf8(typeName)));
 }
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

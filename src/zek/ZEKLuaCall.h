@@ -72,11 +72,11 @@ struct QStringArg
 {
     static void push(lua_State* L, const QString& text);
 };
-}  // namespace Private
+} // namespace Private
 
-}  // namespace ZEK
+} // namespace ZEK
 
 namespace ZEK::Private {
 // Logs "Unknown class <name>" for a call that native code made.
 void LogUnknownClass(const char* typeName);
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

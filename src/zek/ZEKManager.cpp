@@ -45,9 +45,13 @@ lua_State* MainThreadOf(lua_State* L)
     return mainThread;
 }
 
-}  // namespace
+} // namespace
 
-Manager::Manager() : m_global(new Namespace("::")), m_serial(++g_managerSerial) {}
+Manager::Manager()
+    : m_global(new Namespace("::"))
+    , m_serial(++g_managerSerial)
+{
+}
 
 Manager::~Manager() = default;
 
@@ -76,7 +80,7 @@ void Manager::registerZEK(lua_State* L)
 {
     const int top = lua_gettop(L);
     lua_checkstack(L, 6);
-    OpenLibrary(L);  // the table "ZEK" with the library functions
+    OpenLibrary(L); // the table "ZEK" with the library functions
     lua_pushvalue(L, -1);
     lua_setglobal(L, "ZEK");
     lua_newtable(L);
@@ -237,23 +241,16 @@ bool Manager::copy(lua_State* from, int index, lua_State* to)
 {
     lua_checkstack(to, 2);
     switch (lua_type(from, index)) {
-    case LUA_TNIL:
-        lua_pushnil(to);
-        return true;
-    case LUA_TBOOLEAN:
-        lua_pushboolean(to, lua_toboolean(from, index));
-        return true;
-    case LUA_TNUMBER:
-        lua_pushnumber(to, lua_tonumber(from, index));
-        return true;
+    case LUA_TNIL: lua_pushnil(to); return true;
+    case LUA_TBOOLEAN: lua_pushboolean(to, lua_toboolean(from, index)); return true;
+    case LUA_TNUMBER: lua_pushnumber(to, lua_tonumber(from, index)); return true;
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(from, index, &length);
         lua_pushlstring(to, text, length);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     InstanceBase* record = ClassInfo::instanceAt(from, index);
     Manager* target = getInstance(to);
@@ -269,4 +266,4 @@ bool Manager::copy(lua_State* from, int index, lua_State* to)
     return false;
 }
 
-}  // namespace ZEK
+} // namespace ZEK

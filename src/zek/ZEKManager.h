@@ -28,7 +28,12 @@ public:
     // How a conversion step may be taken: up to a base, down with a check of
     // the object's real class, or down without one (only back to the class
     // the instance was pushed as).
-    enum class Step { Up, CheckedDown, UncheckedDown };
+    enum class Step
+    {
+        Up,
+        CheckedDown,
+        UncheckedDown
+    };
 
     Manager();
     ~Manager();
@@ -106,4 +111,4 @@ private:
     std::uint64_t m_serial;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -10,7 +10,7 @@ namespace ZEK {
 namespace {
 MallocFunction g_malloc = nullptr;
 FreeFunction g_free = nullptr;
-}  // namespace
+} // namespace
 
 void SetMemoryManagement(MallocFunction allocate, FreeFunction release)
 {
@@ -43,13 +43,13 @@ void LogAllocatorOutOfMemory()
 {
     LOG_ERROR(QStringLiteral("Allocator<T>::allocate() - Out of memory."));
 }
-}  // namespace Private
+} // namespace Private
 
 void* Allocated::operator new(std::size_t size)
 {
     void* block = Malloc(size);
     if (block == nullptr)
-        std::abort();  // binder bookkeeping cannot go on without its objects
+        std::abort(); // binder bookkeeping cannot go on without its objects
     return block;
 }
 
@@ -58,4 +58,4 @@ void Allocated::operator delete(void* block) noexcept
     Free(block);
 }
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -24,19 +24,19 @@ void Free(void* block);
 namespace Private {
 void LogAllocatorOverflow();
 void LogAllocatorOutOfMemory();
-}  // namespace Private
+} // namespace Private
 
 // A standard allocator over Malloc/Free for the binder's texts and containers.
 // It never throws: an impossible or failed allocation is logged and answered
 // with null.
-template<class T>
+template <class T>
 class Allocator
 {
 public:
     using value_type = T;
 
     Allocator() noexcept = default;
-    template<class U>
+    template <class U>
     Allocator(const Allocator<U>&) noexcept
     {
     }
@@ -58,12 +58,12 @@ public:
     }
     void deallocate(T* block, std::size_t) noexcept { Free(block); }
 
-    template<class U>
+    template <class U>
     bool operator==(const Allocator<U>&) const noexcept
     {
         return true;
     }
-    template<class U>
+    template <class U>
     bool operator!=(const Allocator<U>&) const noexcept
     {
         return false;
@@ -73,12 +73,12 @@ public:
 using String = std::basic_string<char, std::char_traits<char>, Allocator<char>>;
 
 // An ordered map whose key may be searched with any text (std::less<>).
-template<class K, class V, class Compare = std::less<>>
+template <class K, class V, class Compare = std::less<>>
 using Map = std::map<K, V, Compare, Allocator<std::pair<const K, V>>>;
 
 // Objects of T built in a Malloc block and destroyed back into it. Used for
 // the bound objects that scripts construct and copy.
-template<class T, class... A>
+template <class T, class... A>
 T* New(A&&... arguments)
 {
     void* block = Malloc(sizeof(T));
@@ -88,7 +88,7 @@ T* New(A&&... arguments)
 }
 
 // Destroys an object that New<T> made (T is its exact class).
-template<class T>
+template <class T>
 void Delete(T* object)
 {
     if (object == nullptr)
@@ -105,4 +105,4 @@ public:
     static void operator delete(void* block) noexcept;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

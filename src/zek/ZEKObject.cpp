@@ -20,12 +20,12 @@ void PushRegistryTables(lua_State* L)
     if (!lua_isnil(L, -1))
         return;
     lua_pop(L, 1);
-    lua_newtable(L);  // representations by object, weak values
+    lua_newtable(L); // representations by object, weak values
     lua_newtable(L);
     lua_pushliteral(L, "v");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
-    lua_newtable(L);  // guards by representation, weak keys
+    lua_newtable(L); // guards by representation, weak keys
     lua_newtable(L);
     lua_pushliteral(L, "k");
     lua_setfield(L, -2, "__mode");
@@ -35,7 +35,7 @@ void PushRegistryTables(lua_State* L)
     lua_setfield(L, LUA_REGISTRYINDEX, kObjectsKey);
 }
 
-}  // namespace
+} // namespace
 
 TypeInfoWrapper Object::typeInfo() const
 {
@@ -59,7 +59,9 @@ void Object::unref()
         delete this;
 }
 
-void Object::onCollected(lua_State*) {}
+void Object::onCollected(lua_State*)
+{
+}
 
 void Object::push(lua_State* L)
 {
@@ -107,4 +109,4 @@ int Object::GC_callback(lua_State* L)
     return 0;
 }
 
-}  // namespace ZEK
+} // namespace ZEK

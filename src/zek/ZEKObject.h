@@ -49,7 +49,7 @@ private:
 };
 
 // A counted reference to a binder object.
-template<class T>
+template <class T>
 class Ref
 {
 public:
@@ -86,4 +86,4 @@ inline constexpr const char* kObjectsKey = "ZEK_Objects";
 inline constexpr const char* kReferencesKey = "ZEK_References";
 inline constexpr const char* kObjectGuardMeta = "ZEK_ObjectPtr_GC";
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -27,4 +27,4 @@ bool IsLiveCamera(const C_TCamera* camera);
 void RegisterZEKCamera();
 void RegisterZEKScene();
 
-}  // namespace ZEKScenes
+} // namespace ZEKScenes

@@ -27,4 +27,4 @@ int PushOwnedColour(lua_State* L, const C_TColor* colour)
     return 1;
 }
 
-}  // namespace ZEKShapeMethods
+} // namespace ZEKShapeMethods

@@ -16,7 +16,7 @@ namespace ZEKShapeMethods {
 
 // The element, or neutral when the property is missing or the element
 // cannot be read (the property logs a wrong type or index).
-template<class T>
+template <class T>
 T Element(const I_TProperty* property, int index, T neutral)
 {
     T value = neutral;
@@ -26,7 +26,7 @@ T Element(const I_TProperty* property, int index, T neutral)
 }
 
 // A write through the item's change rule; a missing property writes nothing.
-template<class T>
+template <class T>
 void Write(I_TProperty* property, int index, const T& value)
 {
     if (property != nullptr)
@@ -60,20 +60,21 @@ int PushOwnedColour(lua_State* L, const C_TColor* colour);
 QString CurrentStackTrace();
 
 // The optional groups of inherited methods; every shape has the rest.
-enum Groups : unsigned {
-    kCppClass = 1U << 0,           // SetCppClass, GetCppClass
-    kSpriteStreamMaps = 1U << 1,   // GetMemberSpriteStreams, GetRefSpriteStreams
-    kULongList = 1U << 2,          // SetULong32List, GetULong32List
-    kMargins = 1U << 3,            // SetMargin and the eight side methods
-    kFlags = 1U << 4,              // SetFlag, GetFlag
-    kNoRotation = 1U << 5,         // SetNoRotationRender, GetNoRotationRender
-    kLinkTargetPinned = 1U << 6,   // SetLinkTarget/GetLinkTarget, SetPinned/GetPinned
-    kOriginCameraDrop = 1U << 7,   // SetOrigin, CenterCamera, DropIt
+enum Groups : unsigned
+{
+    kCppClass = 1U << 0,         // SetCppClass, GetCppClass
+    kSpriteStreamMaps = 1U << 1, // GetMemberSpriteStreams, GetRefSpriteStreams
+    kULongList = 1U << 2,        // SetULong32List, GetULong32List
+    kMargins = 1U << 3,          // SetMargin and the eight side methods
+    kFlags = 1U << 4,            // SetFlag, GetFlag
+    kNoRotation = 1U << 5,       // SetNoRotationRender, GetNoRotationRender
+    kLinkTargetPinned = 1U << 6, // SetLinkTarget/GetLinkTarget, SetPinned/GetPinned
+    kOriginCameraDrop = 1U << 7, // SetOrigin, CenterCamera, DropIt
 };
 
 // Adds the scripted-object methods of a shape class: the common ones and
 // the groups asked for. GetWidth and GetHeight are left to the class.
-template<class C>
+template <class C>
 void AddInherited(C& c, unsigned groups)
 {
     using O = C_ZEKSynchObject;
@@ -165,8 +166,7 @@ void AddInherited(C& c, unsigned groups)
     if ((groups & kCppClass) != 0U)
         c.set("SetCppClass", &O::SetCppClass).set("GetCppClass", &O::GetCppClass);
     if ((groups & kSpriteStreamMaps) != 0U)
-        c.set("GetMemberSpriteStreams", &O::GetMemberSpriteStreams)
-            .set("GetRefSpriteStreams", &O::GetRefSpriteStreams);
+        c.set("GetMemberSpriteStreams", &O::GetMemberSpriteStreams).set("GetRefSpriteStreams", &O::GetRefSpriteStreams);
     if ((groups & kULongList) != 0U)
         c.set("SetULong32List", &O::SetULong32List).set("GetULong32List", &O::GetULong32List);
     if ((groups & kMargins) != 0U)
@@ -192,4 +192,4 @@ void AddInherited(C& c, unsigned groups)
         c.set("SetOrigin", &O::SetOrigin).set("CenterCamera", &O::CenterCamera).set("DropIt", &O::DropIt);
 }
 
-}  // namespace ZEKShapeMethods
+} // namespace ZEKShapeMethods

@@ -6,7 +6,10 @@
 
 namespace ZEK {
 
-Table::Table(const char* separator) : m_separator(separator) {}
+Table::Table(const char* separator)
+    : m_separator(separator)
+{
+}
 
 Table::~Table() = default;
 
@@ -91,7 +94,7 @@ void PushCacheOfFirst(lua_State* L)
         luaL_error(L, "Invalid setCache;  %s:%d", __FILE__, __LINE__);
 }
 
-}  // namespace
+} // namespace
 
 void Table::getCache(lua_State* L)
 {
@@ -116,9 +119,9 @@ void Table::setCache(lua_State* L)
 void Table::pushImplementation(lua_State* L)
 {
     lua_checkstack(L, 12);
-    lua_newtable(L);  // T, the representation
-    lua_newtable(L);  // M, its metatable
-    lua_newtable(L);  // C, the lookup cache
+    lua_newtable(L); // T, the representation
+    lua_newtable(L); // M, its metatable
+    lua_newtable(L); // C, the lookup cache
     lua_pushvalue(L, -1);
     lua_setfield(L, -3, "__indexCache");
     struct Field
@@ -126,8 +129,10 @@ void Table::pushImplementation(lua_State* L)
         const char* name;
         Operation operation;
     };
-    static const Field fields[] = {{"__index", Operation::Index},       {"__newindex", Operation::NewIndex},
-                                   {"__tostring", Operation::ToString}, {"__call", Operation::Call},
+    static const Field fields[] = {{"__index", Operation::Index},
+                                   {"__newindex", Operation::NewIndex},
+                                   {"__tostring", Operation::ToString},
+                                   {"__call", Operation::Call},
                                    {"__eq", Operation::Eq}};
     for (const Field& field : fields) {
         // T M C -> T M C C this op T
@@ -138,7 +143,7 @@ void Table::pushImplementation(lua_State* L)
         lua_pushcclosure(L, field.operation == Operation::Index ? &Table::indexProxy : &Table::meta, 4);
         lua_setfield(L, -3, field.name);
     }
-    lua_pop(L, 1);  // T M
+    lua_pop(L, 1); // T M
     fillMetatable(L);
     lua_pushvalue(L, -1);
     lua_setmetatable(L, -3);
@@ -149,10 +154,12 @@ void Table::pushImplementation(lua_State* L)
     lua_pushvalue(L, -5);
     lua_pushcclosure(L, &Table::meta, 4);
     lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);  // T
+    lua_pop(L, 1); // T
 }
 
-void Table::fillMetatable(lua_State*) {}
+void Table::fillMetatable(lua_State*)
+{
+}
 
 int Table::indexProxy(lua_State* L)
 {
@@ -169,18 +176,12 @@ int Table::meta(lua_State* L)
 {
     auto* table = static_cast<Table*>(lua_touserdata(L, lua_upvalueindex(2)));
     switch (static_cast<Operation>(lua_tointeger(L, lua_upvalueindex(3)))) {
-    case Operation::Index:
-        return table->__index(L);
-    case Operation::NewIndex:
-        return table->__newindex(L);
-    case Operation::Call:
-        return table->__call(L);
-    case Operation::GarbageCollector:
-        return table->__garbageCollector(L);
-    case Operation::ToString:
-        return table->__tostring(L);
-    case Operation::Eq:
-        return table->__eq(L);
+    case Operation::Index: return table->__index(L);
+    case Operation::NewIndex: return table->__newindex(L);
+    case Operation::Call: return table->__call(L);
+    case Operation::GarbageCollector: return table->__garbageCollector(L);
+    case Operation::ToString: return table->__tostring(L);
+    case Operation::Eq: return table->__eq(L);
     }
     return 0;
 }
@@ -243,4 +244,4 @@ int Table::__eq(lua_State* L)
     return luaL_error(L, "__eq metamethod called but no implementation was given");
 }
 
-}  // namespace ZEK
+} // namespace ZEK

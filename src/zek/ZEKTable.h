@@ -43,7 +43,15 @@ public:
     const String& separator() const { return m_separator; }
 
 protected:
-    enum class Operation : int { Index, NewIndex, Call, GarbageCollector, ToString, Eq };
+    enum class Operation : int
+    {
+        Index,
+        NewIndex,
+        Call,
+        GarbageCollector,
+        ToString,
+        Eq
+    };
 
     void pushImplementation(lua_State* L) override;
     // Adds class fields to the metatable on top before it is set.
@@ -75,7 +83,10 @@ private:
 class Namespace : public Table
 {
 public:
-    explicit Namespace(const char* separator = "::") : Table(separator) {}
+    explicit Namespace(const char* separator = "::")
+        : Table(separator)
+    {
+    }
 };
 
-}  // namespace ZEK
+} // namespace ZEK

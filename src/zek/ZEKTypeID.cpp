@@ -49,7 +49,7 @@ void ReplaceWords(String& text, const char* from, const char* to)
     }
 }
 
-}  // namespace
+} // namespace
 
 String NormalizeTypeSpelling(const char* prettyFunction)
 {
@@ -112,6 +112,6 @@ String TypeIdText(const String& spelling)
     return text;
 }
 
-}  // namespace Private
+} // namespace Private
 
-}  // namespace ZEK
+} // namespace ZEK

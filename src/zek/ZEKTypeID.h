@@ -36,18 +36,18 @@ namespace Private {
 String NormalizeTypeSpelling(const char* prettyFunction);
 String TypeIdText(const String& spelling);
 
-template<class T, class Enable = void>
+template <class T, class Enable = void>
 struct Spelling
 {
     static const char* raw() { return __PRETTY_FUNCTION__; }
     static String text() { return NormalizeTypeSpelling(raw()); }
 };
 
-#define ZEK_FUNDAMENTAL_SPELLING(type, spelled)     \
-    template<>                                      \
-    struct Spelling<type, void>                     \
-    {                                               \
-        static String text() { return spelled; }    \
+#define ZEK_FUNDAMENTAL_SPELLING(type, spelled)                                                                        \
+    template <>                                                                                                        \
+    struct Spelling<type, void>                                                                                        \
+    {                                                                                                                  \
+        static String text() { return spelled; }                                                                       \
     };
 ZEK_FUNDAMENTAL_SPELLING(void, "void")
 ZEK_FUNDAMENTAL_SPELLING(bool, "bool")
@@ -76,22 +76,22 @@ inline String AppendDeclarator(String base, const char* declarator)
     return base;
 }
 
-template<class T>
+template <class T>
 struct Spelling<T*, void>
 {
     static String text() { return AppendDeclarator(Spelling<T>::text(), "*"); }
 };
-template<class T>
+template <class T>
 struct Spelling<T&, void>
 {
     static String text() { return AppendDeclarator(Spelling<T>::text(), "&"); }
 };
-template<class T>
+template <class T>
 struct Spelling<T&&, void>
 {
     static String text() { return AppendDeclarator(Spelling<T>::text(), "&&"); }
 };
-template<class T>
+template <class T>
 struct Spelling<const T, std::enable_if_t<!std::is_array_v<T>>>
 {
     static String text()
@@ -103,9 +103,9 @@ struct Spelling<const T, std::enable_if_t<!std::is_array_v<T>>>
     }
 };
 
-}  // namespace Private
+} // namespace Private
 
-template<class T>
+template <class T>
 struct TypeID
 {
     // The type-name text, built once.
@@ -126,4 +126,4 @@ struct TypeID
     static inline TypeHash hash_ = 0;
 };
 
-}  // namespace ZEK
+} // namespace ZEK

@@ -13,7 +13,7 @@ namespace ZEK::Private {
 
 // Converts the arguments from position first, calls f with them and pushes
 // its result; answers the number of results.
-template<class R, class... A, class F, std::size_t... I>
+template <class R, class... A, class F, std::size_t... I>
 int CallWithArguments(lua_State* L, [[maybe_unused]] int first, F&& f, std::index_sequence<I...>)
 {
     [[maybe_unused]] ClassInfo* resultClass = nullptr;
@@ -37,13 +37,14 @@ inline void CheckCount(lua_State* L, int given, int expected)
 }
 
 // A member function of C (the class that declares it), const or not.
-template<class C, bool isConst, class R, class... A>
+template <class C, bool isConst, class R, class... A>
 class FC_MethodBase : public FuncCall
 {
 public:
     using Pointer = std::conditional_t<isConst, R (C::*)(A...) const, R (C::*)(A...)>;
 
-    explicit FC_MethodBase(Pointer method) : m_method(method)
+    explicit FC_MethodBase(Pointer method)
+        : m_method(method)
     {
         setResult(TypeID<R>::Info());
         addParameters<A...>();
@@ -57,7 +58,8 @@ public:
         CheckCount(L, lua_gettop(L) - 1, static_cast<int>(sizeof...(A)));
         const Pointer method = m_method;
         return CallWithArguments<R, A...>(
-            L, 2, [object, method](auto&&... arguments) -> R {
+            L, 2,
+            [object, method](auto&&... arguments) -> R {
                 return (object->*method)(std::forward<decltype(arguments)>(arguments)...);
             },
             std::index_sequence_for<A...>{});
@@ -104,19 +106,20 @@ private:
     Manager::ConversionFunction m_cast = nullptr;
 };
 
-template<class C, class R, class... A>
+template <class C, class R, class... A>
 using FC_Method = FC_MethodBase<C, false, R, A...>;
-template<class C, class R, class... A>
+template <class C, class R, class... A>
 using FC_ConstMethod = FC_MethodBase<C, true, R, A...>;
 
 // A free or static function.
-template<class R, class... A>
+template <class R, class... A>
 class FC_Function : public FuncCall
 {
 public:
     using Pointer = R (*)(A...);
 
-    explicit FC_Function(Pointer function) : m_function(function)
+    explicit FC_Function(Pointer function)
+        : m_function(function)
     {
         setResult(TypeID<R>::Info());
         addParameters<A...>();
@@ -127,9 +130,8 @@ public:
         CheckCount(L, lua_gettop(L), static_cast<int>(sizeof...(A)));
         const Pointer function = m_function;
         return CallWithArguments<R, A...>(
-            L, 1, [function](auto&&... arguments) -> R {
-                return function(std::forward<decltype(arguments)>(arguments)...);
-            },
+            L, 1,
+            [function](auto&&... arguments) -> R { return function(std::forward<decltype(arguments)>(arguments)...); },
             std::index_sequence_for<A...>{});
     }
 
@@ -139,7 +141,7 @@ private:
 
 // Construction of T from the given parameter types; the object is made in a
 // ZEK::Malloc block and pushed as a pointer, which the class call then owns.
-template<class T, class... A>
+template <class T, class... A>
 class FC_DefaultClassConstructor : public FuncCall
 {
 public:
@@ -164,4 +166,4 @@ public:
     }
 };
 
-}  // namespace ZEK::Private
+} // namespace ZEK::Private

@@ -11,7 +11,11 @@ namespace {
 class Module : public dllcommon::I_AppCallbacks
 {
 public:
-    Module(const QString& name, QStringList& journal) : m_name(name), m_journal(journal) {}
+    Module(const QString& name, QStringList& journal)
+        : m_name(name)
+        , m_journal(journal)
+    {
+    }
     void OnProxyConf(const QString& host, int port, const QString& user, const QString& password) override
     {
         m_journal << QStringLiteral("%1 proxy %2:%3 %4/%5").arg(m_name, host).arg(port).arg(user, password);
@@ -43,8 +47,8 @@ protected:
 // visit the modules in the order of their keys.
 TEST_F(AppInterfaceTest, RegistrationKeepsTheFirstAndFansOutInKeyOrder)
 {
-    Module b(QStringLiteral("B"), m_journal), a(QStringLiteral("A"), m_journal),
-        lowerA(QStringLiteral("a"), m_journal), second(QStringLiteral("second A"), m_journal);
+    Module b(QStringLiteral("B"), m_journal), a(QStringLiteral("A"), m_journal), lowerA(QStringLiteral("a"), m_journal),
+        second(QStringLiteral("second A"), m_journal);
     LogCapture log;
     m_interface.RegisterCallBack(QStringLiteral("B"), &b);
     m_interface.RegisterCallBack(QStringLiteral("a"), &lowerA);
@@ -54,10 +58,10 @@ TEST_F(AppInterfaceTest, RegistrationKeepsTheFirstAndFansOutInKeyOrder)
 
     m_interface.DllSetProxyConf(QStringLiteral("proxy.lan"), 3128, QStringLiteral("u"), QStringLiteral("p"));
     m_interface.LanguageChanged(QStringLiteral("fr"));
-    EXPECT_EQ(m_journal, (QStringList{QStringLiteral("A proxy proxy.lan:3128 u/p"),
-                                      QStringLiteral("B proxy proxy.lan:3128 u/p"),
-                                      QStringLiteral("a proxy proxy.lan:3128 u/p"), QStringLiteral("A language fr"),
-                                      QStringLiteral("B language fr"), QStringLiteral("a language fr")}));
+    EXPECT_EQ(m_journal,
+              (QStringList{QStringLiteral("A proxy proxy.lan:3128 u/p"), QStringLiteral("B proxy proxy.lan:3128 u/p"),
+                           QStringLiteral("a proxy proxy.lan:3128 u/p"), QStringLiteral("A language fr"),
+                           QStringLiteral("B language fr"), QStringLiteral("a language fr")}));
 }
 
 TEST_F(AppInterfaceTest, FanOutWithoutModulesDoesNothing)

@@ -1,14 +1,14 @@
 #include "file/C_TFileSequencerClient.h"
 
+#include "global/I_TMessageEmitter.h"
+#include "global/I_TMessageReceiver.h"
 #include "global/S_TPing.h"
 #include "global/S_TResourceData.h"
 #include "global/S_TRtt.h"
 #include "global/S_TServerConnect.h"
-#include "global/S_TSessionAskDisconnect.h"
 #include "global/S_TSessionAskDescription.h"
+#include "global/S_TSessionAskDisconnect.h"
 #include "manager/CoreFixture.h"
-#include "global/I_TMessageEmitter.h"
-#include "global/I_TMessageReceiver.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -23,7 +23,10 @@ namespace {
 class RecordingReceiver : public I_TMessageReceiver
 {
 public:
-    explicit RecordingReceiver(const FakeLink& link) : m_link(link) {}
+    explicit RecordingReceiver(const FakeLink& link)
+        : m_link(link)
+    {
+    }
     void ReceiveMessage(S_TMessage* message) override
     {
         m_seen << QStringLiteral("%1@%2").arg(message->m_id).arg(m_link.userId, 0, 16);
@@ -56,8 +59,8 @@ protected:
     {
         CoreFixture::SetUp();
         I_TMessageEmitter::Create();
-        for (int id : {int(MSG_PING), int(MSG_RESOURCE_DATA), int(MSG_SESSION_ASK_DISCONNECT),
-                       int(MSG_SESSION_ASK_DESCRIPTION)})
+        for (int id :
+             {int(MSG_PING), int(MSG_RESOURCE_DATA), int(MSG_SESSION_ASK_DISCONNECT), int(MSG_SESSION_ASK_DESCRIPTION)})
             I_TMessageEmitter::getInstance()->RegisterReceiver(&m_receiver, id);
     }
     void TearDown() override
@@ -121,7 +124,7 @@ TEST_F(FileSequencerClientTest, InvalidRecordEndsTheTickAndTheNextTickContinues)
 {
     S_TPing first;
     C_TByteArray bad = ResourceBytes(1);
-    bad[bad.size() - 1] = static_cast<char>(bad[bad.size() - 1] ^ 0x5A);  // a broken trailer
+    bad[bad.size() - 1] = static_cast<char>(bad[bad.size() - 1] ^ 0x5A); // a broken trailer
 
     m_link.incoming.append(Framed(first));
     m_link.incoming.append(bad);

@@ -53,7 +53,10 @@ public:
 class Table : public C_TItemManager
 {
 public:
-    explicit Table(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
+    explicit Table(I_TResourceManager* resources)
+        : C_TItemManager(resources, nullptr)
+    {
+    }
     ~Table() override { Shut(); }
 };
 

@@ -18,12 +18,12 @@
 #include "file/C_TFileSequencerClient.h"
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzTable.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/CoreWiring.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/I_TServersManager.h"
 #include "resources/I_TResourceManager.h"
 #include "support/FakeLink.h"
@@ -125,9 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     C_TLogicalSequencerClient logical(&link);
     environment.items->logical = &logical;
     switch (data[0] % 3) {
-    case 0:
-        logical.UpdateFrame(false);
-        break;
+    case 0: logical.UpdateFrame(false); break;
     case 1:
         link.incoming.clear();
         for (int records = 0; records < 256 && !stream.isEmpty(); ++records) {

@@ -15,8 +15,7 @@
 #include "utils/C_TCryptoAES.h"
 #include "utils/I_TLog.h"
 
-namespace
-{
+namespace {
 
 C_TCryptoAES& SessionCipher()
 {

@@ -58,8 +58,8 @@ C_TByteArray Framed(const C_TByteArray& bytes, C_TCryptoAES& aes)
 {
     if (bytes.size() < 2)
         return bytes;
-    const unsigned short id = static_cast<unsigned short>(static_cast<unsigned char>(bytes[0])
-                                                          | (static_cast<unsigned char>(bytes[1]) << 8));
+    const unsigned short id =
+        static_cast<unsigned short>(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8));
     const std::unique_ptr<S_TMessage> record(S_TMessage::CreateMessageFromId(id));
     const C_TByteArray payload = bytes.mid(2);
     if (!record || record->ChildFromByte(payload, 0) != payload.size())
@@ -98,10 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.userId = 0x77;
     link.sessionId = 0x5e55;
     if ((data[0] & 2) != 0)
-        link.aes.SetAesSessionKey(QByteArrayLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
-    C_TRTPSequencerClient client(&link,
-                                 video ? C_TBandwitdthManager::Video
-                                       : C_TBandwitdthManager::Audio,
+        link.aes.SetAesSessionKey(
+            QByteArrayLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
+    C_TRTPSequencerClient client(&link, video ? C_TBandwitdthManager::Video : C_TBandwitdthManager::Audio,
                                  video ? 180 : 170);
 
     size_t at = 1;

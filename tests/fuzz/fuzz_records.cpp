@@ -12,8 +12,7 @@
 #include "synch/C_TFrame.h"
 #include "utils/C_TByteArray.h"
 
-namespace
-{
+namespace {
 [[noreturn]] void Fail()
 {
     std::abort();

@@ -12,7 +12,11 @@
 class RawRecord : public S_TMessage
 {
 public:
-    RawRecord(unsigned short id, const QByteArray& payload) : S_TMessage(id), m_payload(payload) {}
+    RawRecord(unsigned short id, const QByteArray& payload)
+        : S_TMessage(id)
+        , m_payload(payload)
+    {
+    }
 
     unsigned int GetMessageSize() override { return HeaderSize + static_cast<unsigned int>(m_payload.size()); }
     int ChildFromByte(const C_TByteArray& data, int position) override
@@ -32,16 +36,16 @@ public:
 // Undoes (or redoes) the scrambling of a whole record in place.
 inline void Unscramble(QByteArray& record)
 {
-    unsigned short seed = static_cast<unsigned short>(static_cast<unsigned char>(record[4]) |
-                                                      (static_cast<unsigned char>(record[5]) << 8));
+    unsigned short seed = static_cast<unsigned short>(static_cast<unsigned char>(record[4])
+                                                      | (static_cast<unsigned char>(record[5]) << 8));
     C_TCryptoXOR32 scrambler(C_TCryptoXOR32::Generate64KeyFrom16(seed, 255));
     scrambler.Decrypt(record.data() + 6, static_cast<unsigned long long>(record.size()) - 6);
 }
 
 inline void Scramble(QByteArray& record)
 {
-    unsigned short seed = static_cast<unsigned short>(static_cast<unsigned char>(record[4]) |
-                                                      (static_cast<unsigned char>(record[5]) << 8));
+    unsigned short seed = static_cast<unsigned short>(static_cast<unsigned char>(record[4])
+                                                      | (static_cast<unsigned char>(record[5]) << 8));
     C_TCryptoXOR32 scrambler(C_TCryptoXOR32::Generate64KeyFrom16(seed, 255));
     scrambler.Encrypt(record.data() + 6, static_cast<unsigned long long>(record.size()) - 6);
 }

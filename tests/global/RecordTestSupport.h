@@ -14,7 +14,11 @@ class TestItem : public I_TSerialize
 {
 public:
     TestItem() { ++s_alive; }
-    explicit TestItem(const QByteArray& bytes) : m_bytes(bytes) { ++s_alive; }
+    explicit TestItem(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+        ++s_alive;
+    }
     ~TestItem() override { --s_alive; }
 
     C_TByteArray Serialize() const override { return C_TByteArray(m_bytes); }
@@ -38,7 +42,11 @@ class TestFrame : public I_TLogicalFrame
 {
 public:
     TestFrame() { ++s_alive; }
-    explicit TestFrame(const QByteArray& bytes) : m_bytes(bytes) { ++s_alive; }
+    explicit TestFrame(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+        ++s_alive;
+    }
     ~TestFrame() override { --s_alive; }
 
     C_TByteArray Serialize() const override { return C_TByteArray(m_bytes); }

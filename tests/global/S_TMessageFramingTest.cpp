@@ -14,8 +14,7 @@
 #include "utils/C_TCryptoAES.h"
 #include "utils/InstanceCounters.h"
 
-namespace
-{
+namespace {
 
 const QByteArray kSessionKey = "000102030405060708090a0b0c0d0e0f";
 const QByteArray kOtherKey = "ffeeddccbbaa99887766554433221100";
@@ -181,7 +180,10 @@ TEST_F(S_TMessageFramingTest, WriterSendsNothingHalfMade)
     class Liar : public RawRecord
     {
     public:
-        Liar() : RawRecord(3, "abc") {}
+        Liar()
+            : RawRecord(3, "abc")
+        {
+        }
         unsigned int GetMessageSize() override { return HeaderSize + 10; }
     } liar;
     EXPECT_TRUE(liar.ToByte().isEmpty());
@@ -267,7 +269,9 @@ TEST_F(S_TMessageFramingTest, HostileRecordsCostOnlyThemselves)
     }
 
     // Length prefixes that claim more bytes than the record holds.
-    QByteArray shortPayload("\x64\x00\x00\x00" "12345", 9);
+    QByteArray shortPayload("\x64\x00\x00\x00"
+                            "12345",
+                            9);
     RawRecord lying(MSG_ALL_TABLE, shortPayload);
     cases.append({Wire(&lying), "S_TMessage::ReadFromByte() Data error ID : 117"});
 
@@ -301,7 +305,6 @@ TEST_F(S_TMessageFramingTest, HostileRecordsCostOnlyThemselves)
         Scramble(header);
         cases.append({header, "S_TMessage::CheckProtocol() Invalid length : " + QString::number(total)});
     }
-
 
     int sender = 100;
     for (const auto& hostile : cases) {
@@ -369,7 +372,8 @@ TEST_F(S_TMessageFramingTest, ManyRecordsInRandomChunksComeOutInOrder)
     QRandomGenerator random(11);
     for (int i = 0; i < 40; ++i) {
         QByteArray bytes(random.bounded(300), 'a' + i % 26);
-        auto record = BuffRecord(bytes, static_cast<unsigned long long>(i + 1), i % 2 ? MSG_ALL_TABLE : MSG_RET_ADD_ITEM);
+        auto record =
+            BuffRecord(bytes, static_cast<unsigned long long>(i + 1), i % 2 ? MSG_ALL_TABLE : MSG_RET_ADD_ITEM);
         ASSERT_TRUE(record);
         stream += Wire(record.get(), &m_aes);
         expected << QString::number(record->m_id) + ":" + QString::number(i + 1, 16) + ":" + bytes.toHex();
@@ -396,7 +400,11 @@ TEST_F(S_TMessageFramingTest, PayloadMayNotRunPastItsRecord)
     class Fixed : public S_TMessage
     {
     public:
-        Fixed() : S_TMessage(3) { m_size += 12; }
+        Fixed()
+            : S_TMessage(3)
+        {
+            m_size += 12;
+        }
         int ChildFromByte(const C_TByteArray& data, int position) override
         {
             C_TRecordReader reader(data, static_cast<unsigned int>(position), static_cast<unsigned int>(data.size()));
@@ -428,10 +436,12 @@ TEST_F(S_TMessageFramingTest, PayloadMayNotRunPastItsRecord)
 
     // Through the stream reader, a record with an appended field still comes
     // out, and the record behind it too.
-    RawRecord extended(MSG_ASK_LOCK, QByteArray::fromHex("01000000" "0203"));
+    RawRecord extended(MSG_ASK_LOCK, QByteArray::fromHex("01000000"
+                                                         "0203"));
     RawRecord plain(MSG_ASK_LOCK, QByteArray::fromHex("02000000"));
     C_TByteArray stream(extended.ToByte() + plain.ToByte());
-    for (const QString& expected : {QStringLiteral("S_TAskLock m_itemID(1)"), QStringLiteral("S_TAskLock m_itemID(2)")}) {
+    for (const QString& expected :
+         {QStringLiteral("S_TAskLock m_itemID(1)"), QStringLiteral("S_TAskLock m_itemID(2)")}) {
         S_TMessage* read = nullptr;
         EXPECT_NE(S_TMessage::ReadFromByte(stream, read, nullptr), S_TMessage::eReadResult::Error);
         std::unique_ptr<S_TMessage> owned(read);
@@ -510,7 +520,9 @@ TEST_F(S_TMessageFramingTest, RecordsInsideAFrame)
     C_TByteArray zero(QByteArray(40, '\0'));
     EXPECT_EQ(S_TMessage::CreateMessageFromByte(zero, 0), nullptr);
 
-    RawRecord lying(MSG_ALL_TABLE, QByteArray("\x64\x00\x00\x00" "12345", 9));
+    RawRecord lying(MSG_ALL_TABLE, QByteArray("\x64\x00\x00\x00"
+                                              "12345",
+                                              9));
     C_TByteArray withLie(Wire(&lying));
     const int liveBefore = LiveRecords();
     EXPECT_EQ(S_TMessage::CreateMessageFromByte(withLie, 0), nullptr);

@@ -7,12 +7,12 @@
 
 #include "FramingTestSupport.h"
 #include "RecordTestSupport.h"
+#include "global/S_TAddContact.h"
 #include "global/S_TAllTable.h"
 #include "global/S_TAskAcquire.h"
 #include "global/S_TAskAddItem.h"
 #include "global/S_TAskRemoveItem.h"
 #include "global/S_TAskTryChangeItem.h"
-#include "global/S_TAddContact.h"
 #include "global/S_TContactList.h"
 #include "global/S_TContactMessage.h"
 #include "global/S_TDispatchMessage.h"
@@ -42,8 +42,7 @@
 
 void PrintTo(const QString& text, std::ostream* out);
 
-namespace
-{
+namespace {
 const QByteArray kSessionKey = "000102030405060708090a0b0c0d0e0f";
 
 template <typename T>
@@ -85,30 +84,77 @@ TEST_F(S_TRecordEdgesTest, HostilePayloadsAreRefused)
     description.name = "room";
     QByteArray badDescription = Payload(description);
     badDescription.chop(4);
-    badDescription += QByteArray::fromHex("0500" "01"); // five reserved slots, one present, no taken list
+    badDescription += QByteArray::fromHex("0500"
+                                          "01"); // five reserved slots, one present, no taken list
 
     const QList<QPair<unsigned short, QByteArray>> cases = {
-        {MSG_ASK_ACQUIRE, QByteArray::fromHex("01000000" "02000000" "0300" "01000000")},
-        {MSG_FORCE_ACQUIRE, QByteArray::fromHex("01000000" "02000000" "ffff")},
-        {MSG_RET_ACQUIRE, QByteArray::fromHex("00000000" "01" "0200" "05000000")},
+        {MSG_ASK_ACQUIRE, QByteArray::fromHex("01000000"
+                                              "02000000"
+                                              "0300"
+                                              "01000000")},
+        {MSG_FORCE_ACQUIRE, QByteArray::fromHex("01000000"
+                                                "02000000"
+                                                "ffff")},
+        {MSG_RET_ACQUIRE, QByteArray::fromHex("00000000"
+                                              "01"
+                                              "0200"
+                                              "05000000")},
         {MSG_RET_ACQUIRE, QByteArray::fromHex("ffffffff")},
-        {MSG_RET_LOCK, QByteArray::fromHex("2a000000" "0200" "0100000000000000")},
+        {MSG_RET_LOCK, QByteArray::fromHex("2a000000"
+                                           "0200"
+                                           "0100000000000000")},
         {MSG_SESSION_DESCRIPTION, badDescription},
         {MSG_ALL_BW_STATUS, QByteArray::fromHex("0300") + QByteArray(51, '\0')},
-        {MSG_SOUND_VAD, QByteArray::fromHex("0500" "0101")},
-        {MSG_CONTACT_LIST, QByteArray::fromHex("0200" "0100000000000000" "01" "00")},
-        {MSG_CHAT_MESSAGE, QByteArray(24, '\0') + QByteArray::fromHex("0400" "0500000000000000")},
-        {MSG_SPLITTED_TEXTURE_BUFFER, QByteArray::fromHex("04000000" "8002" "e001" "4000" "ffff")},
-        {MSG_SPLITTED_TEXTURE_BUFFER, QByteArray::fromHex("04000000" "8002" "e001" "4000" "0100" "02" "0000" "e8030000" "616263")},
-        {MSG_NACK_REQUEST, QByteArray::fromHex("01000080" "08000000" "0100")}, // 2 x count wraps to 2 in 32 bits
-        {MSG_NACK_REQUEST, QByteArray::fromHex("05000000" "08000000" "0100" "0200")},
-        {MSG_SERVER_ASK_CONNECT, QByteArray::fromHex("6400" "616263")},
-        {MSG_NEW_USER_DESCRIPTION, QByteArray(16, '\0') + QByteArray::fromHex("0100" "41" "ff00" "41")},
-        {MSG_INFO, QByteArray(8, '\0') + QByteArray::fromHex("0900" "41")},
-        {MSG_DISPATCH_MESSAGE, QByteArray::fromHex("00000000" "01")},
-        {MSG_SOUND_BUFFER, QByteArray(12, '\0') + QByteArray::fromHex("0300" "616263" "0000")},
-        {MSG_LOGICAL_FRAME_SERVER, QByteArray::fromHex("02000000" "abcd")}, // the frame refuses it
-        {MSG_ASK_ADD_ITEM, QByteArray::fromHex("0200" "ffaa")},             // the item refuses it
+        {MSG_SOUND_VAD, QByteArray::fromHex("0500"
+                                            "0101")},
+        {MSG_CONTACT_LIST, QByteArray::fromHex("0200"
+                                               "0100000000000000"
+                                               "01"
+                                               "00")},
+        {MSG_CHAT_MESSAGE, QByteArray(24, '\0')
+                               + QByteArray::fromHex("0400"
+                                                     "0500000000000000")},
+        {MSG_SPLITTED_TEXTURE_BUFFER, QByteArray::fromHex("04000000"
+                                                          "8002"
+                                                          "e001"
+                                                          "4000"
+                                                          "ffff")},
+        {MSG_SPLITTED_TEXTURE_BUFFER, QByteArray::fromHex("04000000"
+                                                          "8002"
+                                                          "e001"
+                                                          "4000"
+                                                          "0100"
+                                                          "02"
+                                                          "0000"
+                                                          "e8030000"
+                                                          "616263")},
+        {MSG_NACK_REQUEST, QByteArray::fromHex("01000080"
+                                               "08000000"
+                                               "0100")}, // 2 x count wraps to 2 in 32 bits
+        {MSG_NACK_REQUEST, QByteArray::fromHex("05000000"
+                                               "08000000"
+                                               "0100"
+                                               "0200")},
+        {MSG_SERVER_ASK_CONNECT, QByteArray::fromHex("6400"
+                                                     "616263")},
+        {MSG_NEW_USER_DESCRIPTION, QByteArray(16, '\0')
+                                       + QByteArray::fromHex("0100"
+                                                             "41"
+                                                             "ff00"
+                                                             "41")},
+        {MSG_INFO, QByteArray(8, '\0')
+                       + QByteArray::fromHex("0900"
+                                             "41")},
+        {MSG_DISPATCH_MESSAGE, QByteArray::fromHex("00000000"
+                                                   "01")},
+        {MSG_SOUND_BUFFER, QByteArray(12, '\0')
+                               + QByteArray::fromHex("0300"
+                                                     "616263"
+                                                     "0000")},
+        {MSG_LOGICAL_FRAME_SERVER, QByteArray::fromHex("02000000"
+                                                       "abcd")}, // the frame refuses it
+        {MSG_ASK_ADD_ITEM, QByteArray::fromHex("0200"
+                                               "ffaa")}, // the item refuses it
     };
 
     for (const auto& hostile : cases) {
@@ -132,12 +178,18 @@ TEST_F(S_TRecordEdgesTest, HostilePayloadsAreRefused)
 TEST_F(S_TRecordEdgesTest, BadListsLeaveNothingBehind)
 {
     auto texture = Fresh<S_TSplittedTextureBuffer>(MSG_SPLITTED_TEXTURE_BUFFER);
-    const C_TByteArray manyParts(QByteArray::fromHex("04000000" "8002" "e001" "4000" "ffff"));
+    const C_TByteArray manyParts(QByteArray::fromHex("04000000"
+                                                     "8002"
+                                                     "e001"
+                                                     "4000"
+                                                     "ffff"));
     EXPECT_EQ(texture->ChildFromByte(manyParts, 0), -1);
     EXPECT_TRUE(texture->m_parts.isEmpty());
 
     auto nack = Fresh<S_TNackRequest>(MSG_NACK_REQUEST);
-    const C_TByteArray wrapping(QByteArray::fromHex("01000080" "08000000" "0100"));
+    const C_TByteArray wrapping(QByteArray::fromHex("01000080"
+                                                    "08000000"
+                                                    "0100"));
     EXPECT_EQ(nack->ChildFromByte(wrapping, 0), -1);
     EXPECT_TRUE(nack->m_samples.empty()) << "unfilled entries must not pass as packet numbers";
 
@@ -238,8 +290,8 @@ TEST_F(S_TRecordEdgesTest, FrameCarrierOwnsItsFrame)
 // Ids that always travel plain stay plain on a link with a session key.
 TEST_F(S_TRecordEdgesTest, PlainIdsIgnoreTheSessionKey)
 {
-    for (unsigned short id : {MSG_SERVER_ASK_SERVER_CONNECT, MSG_SERVER_ASK_CONNECT, MSG_SERVER_CONNECT, MSG_ALLOW_USER_ENTER,
-                              MSG_UDP_KEEP_ALIVE, MSG_UDP_ACK}) {
+    for (unsigned short id : {MSG_SERVER_ASK_SERVER_CONNECT, MSG_SERVER_ASK_CONNECT, MSG_SERVER_CONNECT,
+                              MSG_ALLOW_USER_ENTER, MSG_UDP_KEEP_ALIVE, MSG_UDP_ACK}) {
         std::unique_ptr<S_TMessage> record(S_TMessage::CreateMessageFromId(id));
         const QByteArray plain = record->ToByte();
         record->SetAesCrypto(&m_aes);
@@ -373,8 +425,16 @@ TEST_F(S_TRecordEdgesTest, LengthFieldsAreNeverWrapped)
     EXPECT_EQ(prefix, 100000u);
 
     std::vector<std::function<S_TMessage*()>> refused = {
-        [&] { auto* r = new S_TRetAddItem(MSG_RET_ADD_ITEM); r->m_buff = big; return static_cast<S_TMessage*>(r); },
-        [&] { auto* r = new S_TInfo(); r->m_stringInfo = QString(70000, 'x'); return static_cast<S_TMessage*>(r); },
+        [&] {
+            auto* r = new S_TRetAddItem(MSG_RET_ADD_ITEM);
+            r->m_buff = big;
+            return static_cast<S_TMessage*>(r);
+        },
+        [&] {
+            auto* r = new S_TInfo();
+            r->m_stringInfo = QString(70000, 'x');
+            return static_cast<S_TMessage*>(r);
+        },
         [&] {
             auto* r = new S_TAskAcquire();
             for (unsigned int i = 0; i < 70000; ++i)
@@ -422,20 +482,45 @@ TEST_F(S_TRecordEdgesTest, SecretsAreMaskedInTexts)
 TEST_F(S_TRecordEdgesTest, TextsForTheLogs)
 {
     const QList<QPair<std::function<S_TMessage*()>, QString>> rows = {
-        {[] { auto* r = new S_TSessionConnect(); r->session_id = 0x1f; r->slot_id = 3; return static_cast<S_TMessage*>(r); },
+        {[] {
+             auto* r = new S_TSessionConnect();
+             r->session_id = 0x1f;
+             r->slot_id = 3;
+             return static_cast<S_TMessage*>(r);
+         },
          "SESSION_CONNECT session_id(0x1f) error_id(0x0) slot_id(3)"},
-        {[] { auto* r = new S_TSessionAskDestroy(); r->session_id = 0x10; r->m_info = 2; return static_cast<S_TMessage*>(r); },
+        {[] {
+             auto* r = new S_TSessionAskDestroy();
+             r->session_id = 0x10;
+             r->m_info = 2;
+             return static_cast<S_TMessage*>(r);
+         },
          "SESSION_ASK_DESTROY session_id(0x10) m_info(0x2)"},
         {[] {
-             auto* r = new S_TSocketStatus(); r->socket_status = 2; r->socket_ipv4 = 0x0A000001; r->socket_port = 443;
+             auto* r = new S_TSocketStatus();
+             r->socket_status = 2;
+             r->socket_ipv4 = 0x0A000001;
+             r->socket_port = 443;
              return static_cast<S_TMessage*>(r);
          },
          "SOCKET_STATUS socket_status(2) socket_ipv4(10.0.0.1) socket_port(443)"},
-        {[] { auto* r = new S_TUserRights(); r->slot = 2; r->m_user_isMaster = true; r->m_allowCam = false; return static_cast<S_TMessage*>(r); },
+        {[] {
+             auto* r = new S_TUserRights();
+             r->slot = 2;
+             r->m_user_isMaster = true;
+             r->m_allowCam = false;
+             return static_cast<S_TMessage*>(r);
+         },
          "USER_RIGHTS slot(2) m_user_isMaster(1) m_allowMic(1) m_allowCam(0)"},
         {[] { return static_cast<S_TMessage*>(new S_TLimitBPEmiter()); }, "LIMIT_BPEMITER m_targetBP(-1) "},
-        {[] { auto* r = new S_TVideoReceive(); r->m_receive = true; return static_cast<S_TMessage*>(r); }, "VIDEO_RECEIVE m_receive(1) "},
-        {[] { return static_cast<S_TMessage*>(new S_TAskAcquire()); }, "ASK_ACQUIRE m_frameID(0) m_time(0) m_itemsID empty  "},
+        {[] {
+             auto* r = new S_TVideoReceive();
+             r->m_receive = true;
+             return static_cast<S_TMessage*>(r);
+         },
+         "VIDEO_RECEIVE m_receive(1) "},
+        {[] { return static_cast<S_TMessage*>(new S_TAskAcquire()); },
+         "ASK_ACQUIRE m_frameID(0) m_time(0) m_itemsID empty  "},
         {[] {
              auto* r = new S_TAskAcquire();
              for (unsigned int i = 0; i < 10; ++i)
@@ -444,24 +529,54 @@ TEST_F(S_TRecordEdgesTest, TextsForTheLogs)
          },
          "ASK_ACQUIRE m_frameID(0) m_time(0)  m_itemsID[0]=100 m_itemsID[1]=101 m_itemsID[2]=102 m_itemsID[3]=103 "
          "m_itemsID[4]=104 m_itemsID[5]=105 m_itemsID[6]=106 m_itemsID[7]=107 "},
-        {[] { auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_ITEM); r->m_itemID = 12; return static_cast<S_TMessage*>(r); },
-         "ASK_REMOVE_ITEM m_itemID(12) OK(12) "},
-        {[] { auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_RES); r->m_itemID = 12; return static_cast<S_TMessage*>(r); },
-         "REMOVE_RES m_itemID(12)"},
-        {[] { auto* r = new S_TDispatchMessage(); r->m_buff = QByteArray("hello"); return static_cast<S_TMessage*>(r); },
-         "DISPATCH_MESSAGE m_messageID(0) BUFF_MESSAGE m_buff(size=5) "},
-        {[] { auto* r = new S_TSplittedTextureBuffer(); r->m_resID = 4; return static_cast<S_TMessage*>(r); },
-         "SPLITTED_TEXTURE_BUFFER m_resID(4 width : 0 height : 0 splitSize : 0 count : 0"},
-        {[] { auto* r = new S_TUpdateTransfertResourceStatus(); r->m_resID = 4; r->m_status = 2; return static_cast<S_TMessage*>(r); },
-         "UPDATE_TRANSFERT_RESOURCE_STATUS m_resID(4)  m_status(2) "},
-        {[] { auto* r = new S_TAddContact(); r->m_uid = 0xab; return static_cast<S_TMessage*>(r); }, "ADD_CONTACT 0xab "},
         {[] {
-             auto* r = new S_TContactMessage(); r->m_action = 1; r->m_owner = 0x10; r->m_chatID = 0x20;
+             auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_ITEM);
+             r->m_itemID = 12;
+             return static_cast<S_TMessage*>(r);
+         },
+         "ASK_REMOVE_ITEM m_itemID(12) OK(12) "},
+        {[] {
+             auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_RES);
+             r->m_itemID = 12;
+             return static_cast<S_TMessage*>(r);
+         },
+         "REMOVE_RES m_itemID(12)"},
+        {[] {
+             auto* r = new S_TDispatchMessage();
+             r->m_buff = QByteArray("hello");
+             return static_cast<S_TMessage*>(r);
+         },
+         "DISPATCH_MESSAGE m_messageID(0) BUFF_MESSAGE m_buff(size=5) "},
+        {[] {
+             auto* r = new S_TSplittedTextureBuffer();
+             r->m_resID = 4;
+             return static_cast<S_TMessage*>(r);
+         },
+         "SPLITTED_TEXTURE_BUFFER m_resID(4 width : 0 height : 0 splitSize : 0 count : 0"},
+        {[] {
+             auto* r = new S_TUpdateTransfertResourceStatus();
+             r->m_resID = 4;
+             r->m_status = 2;
+             return static_cast<S_TMessage*>(r);
+         },
+         "UPDATE_TRANSFERT_RESOURCE_STATUS m_resID(4)  m_status(2) "},
+        {[] {
+             auto* r = new S_TAddContact();
+             r->m_uid = 0xab;
+             return static_cast<S_TMessage*>(r);
+         },
+         "ADD_CONTACT 0xab "},
+        {[] {
+             auto* r = new S_TContactMessage();
+             r->m_action = 1;
+             r->m_owner = 0x10;
+             r->m_chatID = 0x20;
              for (unsigned long long i = 1; i <= 12; ++i)
                  r->m_contacts.append(i);
              return static_cast<S_TMessage*>(r);
          },
-         "CHAT_MESSAGE , action 1, owner 0x10, chat 0x20, contact list :  0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xa,"},
+         "CHAT_MESSAGE , action 1, owner 0x10, chat 0x20, contact list :  0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, "
+         "0xa,"},
     };
     for (const auto& row : rows) {
         std::unique_ptr<S_TMessage> record(row.first());
@@ -480,8 +595,8 @@ TEST_F(S_TRecordEdgesTest, DefaultsAndShapes)
     S_TUserRights rights;
     EXPECT_EQ(rights.slot, 0);
     EXPECT_FALSE(rights.m_user_isMaster);
-    EXPECT_TRUE(rights.m_allowMic && rights.m_allowSpeaker && rights.m_allowCam && rights.m_allowChat && rights.m_allowHand &&
-                rights.m_allowAvatar && rights.m_allowExtra);
+    EXPECT_TRUE(rights.m_allowMic && rights.m_allowSpeaker && rights.m_allowCam && rights.m_allowChat
+                && rights.m_allowHand && rights.m_allowAvatar && rights.m_allowExtra);
 
     auto dispatch = Fresh<S_TDispatchMessage>(MSG_DISPATCH_MESSAGE);
     EXPECT_EQ(dispatch->m_zone, 255);
@@ -512,8 +627,13 @@ TEST_F(S_TRecordEdgesTest, DefaultsAndShapes)
 
     // Member id 0 never reaches the list.
     auto chat = Fresh<S_TContactMessage>(MSG_CHAT_MESSAGE);
-    const C_TByteArray members(QByteArray(24, '\0') +
-                               QByteArray::fromHex("0300" "0500000000000000" "0000000000000000" "0700000000000000" "0000" "00"));
+    const C_TByteArray members(QByteArray(24, '\0')
+                               + QByteArray::fromHex("0300"
+                                                     "0500000000000000"
+                                                     "0000000000000000"
+                                                     "0700000000000000"
+                                                     "0000"
+                                                     "00"));
     EXPECT_EQ(chat->ChildFromByte(members, 0), members.size());
     EXPECT_EQ(chat->m_contacts, (QList<unsigned long long>{5, 7}));
 }

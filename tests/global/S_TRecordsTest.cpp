@@ -12,6 +12,7 @@
 
 #include "FramingTestSupport.h"
 #include "RecordTestSupport.h"
+#include "global/S_TAckAllTable.h"
 #include "global/S_TAddContact.h"
 #include "global/S_TAllBWStatus.h"
 #include "global/S_TAllChat.h"
@@ -20,6 +21,7 @@
 #include "global/S_TAskAcquire.h"
 #include "global/S_TAskAddItem.h"
 #include "global/S_TAskDummy.h"
+#include "global/S_TAskInitTable.h"
 #include "global/S_TAskLock.h"
 #include "global/S_TAskRelease.h"
 #include "global/S_TAskRemoveItem.h"
@@ -37,6 +39,8 @@
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TDispatchMessage.h"
 #include "global/S_TDummy.h"
+#include "global/S_TEmpty.h"
+#include "global/S_TEndInitTable.h"
 #include "global/S_TForceAcquire.h"
 #include "global/S_TInfo.h"
 #include "global/S_TLimitBPEmiter.h"
@@ -45,6 +49,8 @@
 #include "global/S_TNackRequest.h"
 #include "global/S_TNewResourceData.h"
 #include "global/S_TNewUserDescription.h"
+#include "global/S_TPing.h"
+#include "global/S_TPong.h"
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TRemoveContact.h"
 #include "global/S_TResourceData.h"
@@ -89,12 +95,6 @@
 #include "global/S_TVideoBuffer.h"
 #include "global/S_TVideoReceive.h"
 #include "global/S_TVideoStream.h"
-#include "global/S_TAckAllTable.h"
-#include "global/S_TAskInitTable.h"
-#include "global/S_TEmpty.h"
-#include "global/S_TEndInitTable.h"
-#include "global/S_TPing.h"
-#include "global/S_TPong.h"
 #include "utils/C_TCryptoAES.h"
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -102,8 +102,7 @@ void PrintTo(const QString& text, std::ostream* out)
     *out << text.toStdString();
 }
 
-namespace
-{
+namespace {
 
 // The dynamic type of a record, read without evaluating a call inside typeid.
 const std::type_info& TypeOf(const S_TMessage& record)
@@ -134,9 +133,9 @@ struct Row
 {
     const char* name;
     std::function<S_TMessage*()> build;
-    unsigned int size;       // GetMessageSize() of the plain record
-    const char* firstWord;   // first word of ToString()
-    const char* payloadHex;  // the payload from offset 20, or "" when not pinned
+    unsigned int size;      // GetMessageSize() of the plain record
+    const char* firstWord;  // first word of ToString()
+    const char* payloadHex; // the payload from offset 20, or "" when not pinned
 };
 
 template <typename T>
@@ -151,59 +150,148 @@ const QList<Row>& Rows()
 {
     static const QList<Row> rows = {
         // Session records.
-        {"session connect", [] { return Make<S_TSessionConnect>([](auto& r) { r.session_id = 0x1f; r.slot_id = 3; }); },
-         30, "SESSION_CONNECT", "1f00000000000000" "00" "03"},
+        {"session connect",
+         [] {
+             return Make<S_TSessionConnect>([](auto& r) {
+                 r.session_id = 0x1f;
+                 r.slot_id = 3;
+             });
+         },
+         30, "SESSION_CONNECT",
+         "1f00000000000000"
+         "00"
+         "03"},
         {"ask description", [] { return Make<S_TSessionAskDescription>([](auto& r) { r.session_id = 5; }); }, 28,
          "SESSION_ASK_DESCRIPTION", "0500000000000000"},
         {"session description: five letters, 2 reserved, 3 taken",
          [] {
              return Make<S_TSessionDescription>([](auto& r) {
-                 r.session_id = 9; r.room_id = 8; r.owner_id = 7; r.name = "Alpha"; r.max_user = 120; r.nb_user = 3;
-                 r.created_time = 123456; r.duration = 3600; r.m_permanent = true; r.aux_flag = true;
-                 r.reserved_slots = {4, 5}; r.taken_slots = {1, 2, 3};
+                 r.session_id = 9;
+                 r.room_id = 8;
+                 r.owner_id = 7;
+                 r.name = "Alpha";
+                 r.max_user = 120;
+                 r.nb_user = 3;
+                 r.created_time = 123456;
+                 r.duration = 3600;
+                 r.m_permanent = true;
+                 r.aux_flag = true;
+                 r.reserved_slots = {4, 5};
+                 r.taken_slots = {1, 2, 3};
              });
          },
          106, "SESSION_DESCRIPTION", ""},
-        {"session create", [] { return Make<S_TSessionCreate>([](auto& r) { r.session_id = 6; }); }, 28, "SESSION_CREATE", ""},
-        {"ask disconnect", [] { return Make<S_TSessionAskDisconnect>([](auto& r) { r.session_id = 6; r.info = 0; }); }, 32,
-         "SESSION_ASK_DISCONNECT", "0600000000000000" "00000000"},
-        {"disconnect", [] { return Make<S_TSessionDisconnect>([](auto& r) { r.session_id = 6; r.info = 16; }); }, 32,
-         "SESSION_DISCONNECT", "0600000000000000" "10000000"},
-        {"ask destroy", [] { return Make<S_TSessionAskDestroy>([](auto& r) { r.session_id = 0x10; r.m_info = 2; }); }, 32,
-         "SESSION_ASK_DESTROY", ""},
-        {"destroy", [] { return Make<S_TSessionDestroy>([](auto& r) { r.session_id = 1; }); }, 28, "SESSION_DESTROY", ""},
-        {"allow user", [] { return Make<S_TSessionAllowUser>([](auto& r) { r.session_id = 1; r.user_id = 2; r.answer = 1; r.extra_data = B("xy"); }); },
-         41, "ALLOW_USER_ENTER", "0100000000000000" "0200000000000000" "01" "0200" "7879"},
+        {"session create", [] { return Make<S_TSessionCreate>([](auto& r) { r.session_id = 6; }); }, 28,
+         "SESSION_CREATE", ""},
+        {"ask disconnect",
+         [] {
+             return Make<S_TSessionAskDisconnect>([](auto& r) {
+                 r.session_id = 6;
+                 r.info = 0;
+             });
+         },
+         32, "SESSION_ASK_DISCONNECT",
+         "0600000000000000"
+         "00000000"},
+        {"disconnect",
+         [] {
+             return Make<S_TSessionDisconnect>([](auto& r) {
+                 r.session_id = 6;
+                 r.info = 16;
+             });
+         },
+         32, "SESSION_DISCONNECT",
+         "0600000000000000"
+         "10000000"},
+        {"ask destroy",
+         [] {
+             return Make<S_TSessionAskDestroy>([](auto& r) {
+                 r.session_id = 0x10;
+                 r.m_info = 2;
+             });
+         },
+         32, "SESSION_ASK_DESTROY", ""},
+        {"destroy", [] { return Make<S_TSessionDestroy>([](auto& r) { r.session_id = 1; }); }, 28, "SESSION_DESTROY",
+         ""},
+        {"allow user",
+         [] {
+             return Make<S_TSessionAllowUser>([](auto& r) {
+                 r.session_id = 1;
+                 r.user_id = 2;
+                 r.answer = 1;
+                 r.extra_data = B("xy");
+             });
+         },
+         41, "ALLOW_USER_ENTER",
+         "0100000000000000"
+         "0200000000000000"
+         "01"
+         "0200"
+         "7879"},
         {"socket status",
-         [] { return Make<S_TSocketStatus>([](auto& r) { r.socket_status = 2; r.socket_ipv4 = 0x0A000001; r.socket_port = 443; r.socket_data = 9; }); },
-         40, "SOCKET_STATUS", "02000000" "0100000a" "bb010000" "0900000000000000"},
+         [] {
+             return Make<S_TSocketStatus>([](auto& r) {
+                 r.socket_status = 2;
+                 r.socket_ipv4 = 0x0A000001;
+                 r.socket_port = 443;
+                 r.socket_data = 9;
+             });
+         },
+         40, "SOCKET_STATUS",
+         "02000000"
+         "0100000a"
+         "bb010000"
+         "0900000000000000"},
         {"update by master: 4-byte password",
          [] {
              return Make<S_TSessionUpdateByMaster>([](auto& r) {
-                 r.m_uidToViewFollow = 1; r.m_session_max_client = 30; r.m_roomOpen = true; r.m_roomPwdLock = true;
-                 r.m_roomPwd = B("pass"); r.m_roomSecrecy = 2;
+                 r.m_uidToViewFollow = 1;
+                 r.m_session_max_client = 30;
+                 r.m_roomOpen = true;
+                 r.m_roomPwdLock = true;
+                 r.m_roomPwd = B("pass");
+                 r.m_roomSecrecy = 2;
              });
          },
          56, "SESSION_UPDATE_BY_MASTER",
-         "0100000000000000" "0000000000000000" "0000000000000000" "1e00" "01" "00" "01" "0400" "70617373" "02"},
-        {"kick", [] { return Make<S_TSessionKick>([](auto& r) { r.m_uidToKick = 0x55; }); }, 28, "SESSION_KICK_BY_MASTER", ""},
-        {"frame ack", [] { return Make<S_TLogicalFrameAck>([](auto& r) { r.logical_frame_id = 77; }); }, 24, "LOGICAL_FRAME_ACK", "4d000000"},
+         "0100000000000000"
+         "0000000000000000"
+         "0000000000000000"
+         "1e00"
+         "01"
+         "00"
+         "01"
+         "0400"
+         "70617373"
+         "02"},
+        {"kick", [] { return Make<S_TSessionKick>([](auto& r) { r.m_uidToKick = 0x55; }); }, 28,
+         "SESSION_KICK_BY_MASTER", ""},
+        {"frame ack", [] { return Make<S_TLogicalFrameAck>([](auto& r) { r.logical_frame_id = 77; }); }, 24,
+         "LOGICAL_FRAME_ACK", "4d000000"},
         // Connection and server records.
         {"login: token 40, authorization 10, no password",
          [] {
              return Make<S_TServerAskConnect>([](auto& r) {
-                 r.m_tokenBO = Ascii(40); r.m_authorization = Ascii(10, 'A'); r.m_roomOpen = true;
+                 r.m_tokenBO = Ascii(40);
+                 r.m_authorization = Ascii(10, 'A');
+                 r.m_roomOpen = true;
              });
          },
          78, "SERVER_ASK_CONNECT", ""},
-        {"login answer: empty text, error 29", [] { return Make<S_TServerConnect>([](auto& r) { r.m_error_id = 29; }); }, 23,
-         "SERVER_CONNECT", "0000" "1d"},
-        {"token refresh", [] { return Make<S_TSessionUpdateFromToken>([](auto& r) { r.client_token = "tok-123456"; }); }, 32,
+        {"login answer: empty text, error 29",
+         [] { return Make<S_TServerConnect>([](auto& r) { r.m_error_id = 29; }); }, 23, "SERVER_CONNECT",
+         "0000"
+         "1d"},
+        {"token refresh",
+         [] { return Make<S_TSessionUpdateFromToken>([](auto& r) { r.client_token = "tok-123456"; }); }, 32,
          "SESSION_UPDATE", ""},
         {"keep-alive", [] { return Make<S_TUdpKeepAlive>([](auto& r) { r.session_id = 0x1122334455667788ULL; }); }, 29,
-         "UDP_KEEP_ALIVE", "8877665544332211" "00"},
+         "UDP_KEEP_ALIVE",
+         "8877665544332211"
+         "00"},
         {"udp ack", [] { return Make<S_TUdpAck>([](auto& r) { r.ack_flag = 1; }); }, 21, "UDP_ACK", "01"},
-        {"frame carrier without frame", [] { return new S_TLogicalFrameServer(); }, 24, "LOGICAL_FRAME_SERVER", "00000000"},
+        {"frame carrier without frame", [] { return new S_TLogicalFrameServer(); }, 24, "LOGICAL_FRAME_SERVER",
+         "00000000"},
         {"frame carrier with a frame",
          [] {
              auto* r = new S_TLogicalFrameServer();
@@ -211,18 +299,56 @@ const QList<Row>& Rows()
              r->m_mustDelete = true;
              return static_cast<S_TMessage*>(r);
          },
-         30, "LOGICAL_FRAME_SERVER", "06000000" "2a000000abcd"},
-        {"info", [] { return Make<S_TInfo>([](auto& r) { r.m_intInfo = 4; r.m_stringInfo = "hi"; }); }, 32, "INFO", "0400000000000000" "0200" "6869"},
+         30, "LOGICAL_FRAME_SERVER",
+         "06000000"
+         "2a000000abcd"},
+        {"info",
+         [] {
+             return Make<S_TInfo>([](auto& r) {
+                 r.m_intInfo = 4;
+                 r.m_stringInfo = "hi";
+             });
+         },
+         32, "INFO",
+         "0400000000000000"
+         "0200"
+         "6869"},
         {"server remove session", [] { return Make<S_TServerRemoveSession>([](auto& r) { r.m_session_ID = 3; }); }, 28,
          "SERVER_REMOVE_SESSION", ""},
         {"server ask new session",
-         [] { return Make<S_TServerAskNewSession>([](auto& r) { r.m_room_ID = 1; r.m_session_ID = 2; r.session_data = B("abc"); }); },
-         41, "SERVER_ASK_NEW_SESSION", "0100000000000000" "0200000000000000" "0300" "616263"},
+         [] {
+             return Make<S_TServerAskNewSession>([](auto& r) {
+                 r.m_room_ID = 1;
+                 r.m_session_ID = 2;
+                 r.session_data = B("abc");
+             });
+         },
+         41, "SERVER_ASK_NEW_SESSION",
+         "0100000000000000"
+         "0200000000000000"
+         "0300"
+         "616263"},
         {"server ret new session",
-         [] { return Make<S_TServerRetNewSession>([](auto& r) { r.m_room_ID = 1; r.m_session_ID = 2; r.result = 7; }); },
-         39, "SERVER_RET_NEW_SESSION", "0100000000000000" "0200000000000000" "07" "0000"},
+         [] {
+             return Make<S_TServerRetNewSession>([](auto& r) {
+                 r.m_room_ID = 1;
+                 r.m_session_ID = 2;
+                 r.result = 7;
+             });
+         },
+         39, "SERVER_RET_NEW_SESSION",
+         "0100000000000000"
+         "0200000000000000"
+         "07"
+         "0000"},
         {"server ask server connect",
-         [] { return Make<S_TServerAskServerConnect>([](auto& r) { r.m_tokenBO = "token-abcdef"; r.m_ip = "1.2.3.4"; r.m_port = 443; }); },
+         [] {
+             return Make<S_TServerAskServerConnect>([](auto& r) {
+                 r.m_tokenBO = "token-abcdef";
+                 r.m_ip = "1.2.3.4";
+                 r.m_port = 443;
+             });
+         },
          45, "SERVER_ASK_SERVER_CONNECT", ""},
         {"ask dummy", [] { return Make<S_TAskDummy>([](auto& r) { r.m_dummy = 0xab; }); }, 24, "ASK_DUMMY", "ab000000"},
         {"dummy", [] { return Make<S_TDummy>([](auto& r) { r.dummy = 0xcd; }); }, 24, "DUMMY", "cd000000"},
@@ -230,113 +356,431 @@ const QList<Row>& Rows()
         {"new user: name 4, contact 10",
          [] {
              return Make<S_TNewUserDescription>([](auto& r) {
-                 r.session_id = 1; r.m_user_ids = 0x77; r.name = "Anna"; r.contact = Ascii(10); r.slot = 4;
-                 r.m_user_rights = 0x5a; r.m_user_guest = true;
+                 r.session_id = 1;
+                 r.m_user_ids = 0x77;
+                 r.name = "Anna";
+                 r.contact = Ascii(10);
+                 r.slot = 4;
+                 r.m_user_rights = 0x5a;
+                 r.m_user_guest = true;
              });
          },
          59, "NEW_USER_DESCRIPTION", ""},
         {"user information",
-         [] { return Make<S_TUserInformations>([](auto& r) { r.slot = 2; r.talkZone = 0x04030201; r.listenZone = 5; r.m_user_webcamId = 9; r.m_user_handUp = true; }); },
-         38, "USER_SELF_INFOS", "02" "01020304" "05000000" "00" "00" "00" "09000000" "01" "00"},
-        {"user rights", [] { return Make<S_TUserRights>([](auto& r) { r.slot = 2; r.m_user_isMaster = true; r.m_allowCam = false; }); },
-         29, "USER_RIGHTS", "02" "01" "01" "01" "00" "01" "01" "01" "01"},
+         [] {
+             return Make<S_TUserInformations>([](auto& r) {
+                 r.slot = 2;
+                 r.talkZone = 0x04030201;
+                 r.listenZone = 5;
+                 r.m_user_webcamId = 9;
+                 r.m_user_handUp = true;
+             });
+         },
+         38, "USER_SELF_INFOS",
+         "02"
+         "01020304"
+         "05000000"
+         "00"
+         "00"
+         "00"
+         "09000000"
+         "01"
+         "00"},
+        {"user rights",
+         [] {
+             return Make<S_TUserRights>([](auto& r) {
+                 r.slot = 2;
+                 r.m_user_isMaster = true;
+                 r.m_allowCam = false;
+             });
+         },
+         29, "USER_RIGHTS",
+         "02"
+         "01"
+         "01"
+         "01"
+         "00"
+         "01"
+         "01"
+         "01"
+         "01"},
         {"self change",
-         [] { return Make<S_TClientSelfChangeInfo>([](auto& r) { r.m_sender = 0x77; r.talkZone = 1; r.webcamID = 2; r.m_user_animator = true; }); },
-         37, "CLIENT_SELF_CHANGE_INFO", "01000000" "00000000" "00" "00" "00" "02000000" "00" "01"},
-        {"rights change", [] { return Make<S_TClientRightsChangeInfo>([](auto& r) { r.m_sender = 0x55; r.m_allowMic = false; }); },
-         28, "CLIENT_RIGHTS_CHANGE_INFO", "00" "00" "01" "01" "01" "01" "01" "01"},
+         [] {
+             return Make<S_TClientSelfChangeInfo>([](auto& r) {
+                 r.m_sender = 0x77;
+                 r.talkZone = 1;
+                 r.webcamID = 2;
+                 r.m_user_animator = true;
+             });
+         },
+         37, "CLIENT_SELF_CHANGE_INFO",
+         "01000000"
+         "00000000"
+         "00"
+         "00"
+         "00"
+         "02000000"
+         "00"
+         "01"},
+        {"rights change",
+         [] {
+             return Make<S_TClientRightsChangeInfo>([](auto& r) {
+                 r.m_sender = 0x55;
+                 r.m_allowMic = false;
+             });
+         },
+         28, "CLIENT_RIGHTS_CHANGE_INFO",
+         "00"
+         "00"
+         "01"
+         "01"
+         "01"
+         "01"
+         "01"
+         "01"},
         // Item protocol.
-        {"dispatch: not filled", [] { return new S_TDispatchMessage(); }, 26, "DISPATCH_MESSAGE", "00000000" "00" "ff"},
-        {"dispatch: 5-byte text", [] { return Make<S_TDispatchMessage>([](auto& r) { r.m_buff = B("hello"); r.m_messageID = 1; r.m_zone = 3; }); },
-         31, "DISPATCH_MESSAGE", "05000000" "68656c6c6f" "01" "03"},
-        {"force acquire", [] { return Make<S_TForceAcquire>([](auto& r) { r.m_frameID = 1; r.m_time = 2; r.m_itemsID = {3000}; }); },
-         34, "ASK_ACQUIRE", "01000000" "02000000" "0100" "b80b0000"},
-        {"acquire of three ids", [] { return Make<S_TAskAcquire>([](auto& r) { r.m_frameID = 7; r.m_time = 9; r.m_itemsID = {1, 2, 3}; }); },
-         42, "ASK_ACQUIRE", "07000000" "09000000" "0300" "01000000" "02000000" "03000000"},
-        {"refused acquire answer", [] { return Make<S_TRetAcquire>([](auto& r) { r.m_OK = false; r.m_itemsID = {5, 6}; }); },
-         35, "RET_ACQUIRE", "00000000" "00" "0200" "05000000" "06000000"},
-        {"granted acquire answer", [] { return Make<S_TRetAcquire>([](auto& r) { r.m_OK = true; r.m_buff = QByteArray::fromHex("02007879"); r.m_itemsID = {5}; }); },
-         35, "RET_ACQUIRE", "04000000" "02007879" "01" "0100" "05000000"},
-        {"ask release", [] {
+        {"dispatch: not filled", [] { return new S_TDispatchMessage(); }, 26, "DISPATCH_MESSAGE",
+         "00000000"
+         "00"
+         "ff"},
+        {"dispatch: 5-byte text",
+         [] {
+             return Make<S_TDispatchMessage>([](auto& r) {
+                 r.m_buff = B("hello");
+                 r.m_messageID = 1;
+                 r.m_zone = 3;
+             });
+         },
+         31, "DISPATCH_MESSAGE",
+         "05000000"
+         "68656c6c6f"
+         "01"
+         "03"},
+        {"force acquire",
+         [] {
+             return Make<S_TForceAcquire>([](auto& r) {
+                 r.m_frameID = 1;
+                 r.m_time = 2;
+                 r.m_itemsID = {3000};
+             });
+         },
+         34, "ASK_ACQUIRE",
+         "01000000"
+         "02000000"
+         "0100"
+         "b80b0000"},
+        {"acquire of three ids",
+         [] {
+             return Make<S_TAskAcquire>([](auto& r) {
+                 r.m_frameID = 7;
+                 r.m_time = 9;
+                 r.m_itemsID = {1, 2, 3};
+             });
+         },
+         42, "ASK_ACQUIRE",
+         "07000000"
+         "09000000"
+         "0300"
+         "01000000"
+         "02000000"
+         "03000000"},
+        {"refused acquire answer",
+         [] {
+             return Make<S_TRetAcquire>([](auto& r) {
+                 r.m_OK = false;
+                 r.m_itemsID = {5, 6};
+             });
+         },
+         35, "RET_ACQUIRE",
+         "00000000"
+         "00"
+         "0200"
+         "05000000"
+         "06000000"},
+        {"granted acquire answer",
+         [] {
+             return Make<S_TRetAcquire>([](auto& r) {
+                 r.m_OK = true;
+                 r.m_buff = QByteArray::fromHex("02007879");
+                 r.m_itemsID = {5};
+             });
+         },
+         35, "RET_ACQUIRE",
+         "04000000"
+         "02007879"
+         "01"
+         "0100"
+         "05000000"},
+        {"ask release",
+         [] {
              auto* r = new S_TAskRelease();
              r->m_item = new TestItem("item");
              r->m_mustDelete = true;
              return static_cast<S_TMessage*>(r);
          },
-         26, "ASK_RELEASE", "0400" "6974656d"},
-        {"ret release", [] { return Make<S_TRetRelease>([](auto& r) { r.m_buff = B("ab"); r.m_itemID = 3000; }); }, 28, "RET_RELEASE",
-         "0200" "6162" "b80b0000"},
+         26, "ASK_RELEASE",
+         "0400"
+         "6974656d"},
+        {"ret release",
+         [] {
+             return Make<S_TRetRelease>([](auto& r) {
+                 r.m_buff = B("ab");
+                 r.m_itemID = 3000;
+             });
+         },
+         28, "RET_RELEASE",
+         "0200"
+         "6162"
+         "b80b0000"},
         {"ask lock", [] { return Make<S_TAskLock>([](auto& r) { r.m_itemID = 1; }); }, 24, "S_TAskLock", "01000000"},
-        {"ask unlock", [] { return Make<S_TAskUnlock>([](auto& r) { r.m_itemID = 1; }); }, 24, "S_TAskUnlock", "01000000"},
-        {"lock answer without lockers", [] { return Make<S_TRetLock>([](auto& r) { r.m_itemID = 42; }); }, 26, "S_TRetLock", "2a000000" "0000"},
-        {"lock answer with a locker", [] { return Make<S_TRetLock>([](auto& r) { r.m_itemID = 42; r.m_lockers = {0x77}; }); }, 34, "S_TRetLock",
-         "2a000000" "0100" "7700000000000000"},
+        {"ask unlock", [] { return Make<S_TAskUnlock>([](auto& r) { r.m_itemID = 1; }); }, 24, "S_TAskUnlock",
+         "01000000"},
+        {"lock answer without lockers", [] { return Make<S_TRetLock>([](auto& r) { r.m_itemID = 42; }); }, 26,
+         "S_TRetLock",
+         "2a000000"
+         "0000"},
+        {"lock answer with a locker",
+         [] {
+             return Make<S_TRetLock>([](auto& r) {
+                 r.m_itemID = 42;
+                 r.m_lockers = {0x77};
+             });
+         },
+         34, "S_TRetLock",
+         "2a000000"
+         "0100"
+         "7700000000000000"},
         {"add item without item", [] { return new S_TAskAddItem(MSG_ASK_ADD_ITEM); }, 22, "ASK_ADD_ITEM", "0000"},
-        {"add resource item", [] {
+        {"add resource item",
+         [] {
              auto* r = new S_TAskAddItem(MSG_ASK_ADD_RES);
              r->m_item = new TestItem("res");
              r->m_mustDelete = true;
              return static_cast<S_TMessage*>(r);
          },
-         25, "ASK_ADD_ITEM", "0300" "726573"},
-        {"add answer", [] { auto* r = new S_TRetAddItem(MSG_RET_ADD_ITEM); r->m_buff = B("item"); return static_cast<S_TMessage*>(r); }, 26,
-         "RET_ADD_ITEM", "0400" "6974656d"},
-        {"add resource answer", [] { auto* r = new S_TRetAddItem(MSG_RET_ADD_RES); r->m_buff = B("res"); return static_cast<S_TMessage*>(r); },
-         25, "RET_ADD_ITEM", "0300" "726573"},
-        {"ask update", [] { return Make<S_TAskUpdateItem>([](auto& r) { r.m_buff = B("c"); r.m_itemID = 2000; }); }, 27, "ASK_UPDATE_ITEM",
-         "0100" "63" "d0070000"},
-        {"ret update", [] { return Make<S_TRetUpdateItem>([](auto& r) { r.m_buff = B("c"); r.m_itemID = 2000; }); }, 27, "RET_UPDATE_ITEM", ""},
-        {"remove item", [] { auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_ITEM); r->m_itemID = 9; return static_cast<S_TMessage*>(r); },
+         25, "ASK_ADD_ITEM",
+         "0300"
+         "726573"},
+        {"add answer",
+         [] {
+             auto* r = new S_TRetAddItem(MSG_RET_ADD_ITEM);
+             r->m_buff = B("item");
+             return static_cast<S_TMessage*>(r);
+         },
+         26, "RET_ADD_ITEM",
+         "0400"
+         "6974656d"},
+        {"add resource answer",
+         [] {
+             auto* r = new S_TRetAddItem(MSG_RET_ADD_RES);
+             r->m_buff = B("res");
+             return static_cast<S_TMessage*>(r);
+         },
+         25, "RET_ADD_ITEM",
+         "0300"
+         "726573"},
+        {"ask update",
+         [] {
+             return Make<S_TAskUpdateItem>([](auto& r) {
+                 r.m_buff = B("c");
+                 r.m_itemID = 2000;
+             });
+         },
+         27, "ASK_UPDATE_ITEM",
+         "0100"
+         "63"
+         "d0070000"},
+        {"ret update",
+         [] {
+             return Make<S_TRetUpdateItem>([](auto& r) {
+                 r.m_buff = B("c");
+                 r.m_itemID = 2000;
+             });
+         },
+         27, "RET_UPDATE_ITEM", ""},
+        {"remove item",
+         [] {
+             auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_ITEM);
+             r->m_itemID = 9;
+             return static_cast<S_TMessage*>(r);
+         },
          24, "REMOVE_ITEM", "09000000"},
-        {"remove resource", [] { auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_RES); r->m_itemID = 9; return static_cast<S_TMessage*>(r); },
+        {"remove resource",
+         [] {
+             auto* r = new S_TAskRemoveItem(MSG_ASK_REMOVE_RES);
+             r->m_itemID = 9;
+             return static_cast<S_TMessage*>(r);
+         },
          24, "REMOVE_RES", "09000000"},
-        {"remove answer", [] { auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_ITEM); r->m_itemID = 9; return static_cast<S_TMessage*>(r); },
+        {"remove answer",
+         [] {
+             auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_ITEM);
+             r->m_itemID = 9;
+             return static_cast<S_TMessage*>(r);
+         },
          24, "ASK_REMOVE_ITEM", "09000000"},
-        {"remove resource answer", [] { auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_RES); r->m_itemID = 9; return static_cast<S_TMessage*>(r); },
+        {"remove resource answer",
+         [] {
+             auto* r = new S_TRetRemoveItem(MSG_RET_REMOVE_RES);
+             r->m_itemID = 9;
+             return static_cast<S_TMessage*>(r);
+         },
          24, "ASK_REMOVE_ITEM", "09000000"},
-        {"all table", [] { return Make<S_TAllTable>([](auto& r) { r.m_buff = B("tbl"); }); }, 27, "ALL_TABLE", "03000000" "74626c"},
-        {"all zone", [] { return Make<S_TAllZone>([](auto& r) { r.m_buff = B("z"); }); }, 25, "ALL_ZONE", "01000000" "7a"},
-        {"all chat", [] { return Make<S_TAllChat>([](auto& r) { r.m_buff = B("c"); }); }, 25, "ALL_CHAT", "01000000" "63"},
-        {"try change ask", [] { return Make<S_TAskTryChangeItem>([](auto& r) { r.m_buff = B("c"); r.m_itemID = 1; }); }, 27, "ASK_UPDATE_ITEM",
-         "0100" "63" "01000000"},
-        {"try change answer", [] { return Make<S_TRetTryChangeItem>([](auto& r) { r.m_itemID = 1; }); }, 26, "RET_UPDATE_ITEM", "0000" "01000000"},
+        {"all table", [] { return Make<S_TAllTable>([](auto& r) { r.m_buff = B("tbl"); }); }, 27, "ALL_TABLE",
+         "03000000"
+         "74626c"},
+        {"all zone", [] { return Make<S_TAllZone>([](auto& r) { r.m_buff = B("z"); }); }, 25, "ALL_ZONE",
+         "01000000"
+         "7a"},
+        {"all chat", [] { return Make<S_TAllChat>([](auto& r) { r.m_buff = B("c"); }); }, 25, "ALL_CHAT",
+         "01000000"
+         "63"},
+        {"try change ask",
+         [] {
+             return Make<S_TAskTryChangeItem>([](auto& r) {
+                 r.m_buff = B("c");
+                 r.m_itemID = 1;
+             });
+         },
+         27, "ASK_UPDATE_ITEM",
+         "0100"
+         "63"
+         "01000000"},
+        {"try change answer", [] { return Make<S_TRetTryChangeItem>([](auto& r) { r.m_itemID = 1; }); }, 26,
+         "RET_UPDATE_ITEM",
+         "0000"
+         "01000000"},
         // Textures and resource transfer.
-        {"texture buffer, empty", [] { return Make<S_TTextureBuffer>([](auto& r) { r.m_resID = 4; }); }, 29, "TEXTURE_BUFFER",
-         "00000000" "04000000" "00"},
-        {"ask texture", [] { return Make<S_TAskTexture>([](auto& r) { r.m_resID = 4; r.m_fullRes = true; }); }, 25, "ASK_TEXTURE", "04000000" "01"},
-        {"receive texture", [] { return Make<S_TReceiveTexture>([](auto& r) { r.m_resID = 4; }); }, 24, "RECEIVE_TEXTURE", "04000000"},
+        {"texture buffer, empty", [] { return Make<S_TTextureBuffer>([](auto& r) { r.m_resID = 4; }); }, 29,
+         "TEXTURE_BUFFER",
+         "00000000"
+         "04000000"
+         "00"},
+        {"ask texture",
+         [] {
+             return Make<S_TAskTexture>([](auto& r) {
+                 r.m_resID = 4;
+                 r.m_fullRes = true;
+             });
+         },
+         25, "ASK_TEXTURE",
+         "04000000"
+         "01"},
+        {"receive texture", [] { return Make<S_TReceiveTexture>([](auto& r) { r.m_resID = 4; }); }, 24,
+         "RECEIVE_TEXTURE", "04000000"},
         {"split texture: parts of 100 and 50",
          [] {
              return Make<S_TSplittedTextureBuffer>([](auto& r) {
-                 r.m_resID = 4; r.m_width = 640; r.m_height = 480; r.m_splitSize = 64;
+                 r.m_resID = 4;
+                 r.m_width = 640;
+                 r.m_height = 480;
+                 r.m_splitSize = 64;
                  r.m_parts.append({2, 0, C_TByteArray(QByteArray(100, 'p'))});
                  r.m_parts.append({1, 7, C_TByteArray(QByteArray(50, 'j'))});
              });
          },
          196, "SPLITTED_TEXTURE_BUFFER", ""},
         {"new resource data: 16-byte digest",
-         [] { return Make<S_TNewResourceData>([](auto& r) { r.m_resID = 4; r.m_dataSize = 5000; r.m_type = 1; r.m_md5 = QByteArray(16, '\x11'); }); },
-         47, "NEW_RESOURCE_DATA", "04000000" "88130000" "01" "1000" "11111111111111111111111111111111"},
-        {"ask resource data", [] { return Make<S_TAskResourceData>([](auto& r) { r.m_resID = 4; }); }, 24, "ASK_RESOURCE_DATA", "04000000"},
-        {"delete resource data", [] { return Make<S_TDeleteResourceData>([](auto& r) { r.m_resID = 4; r.m_cause = 1; }); }, 25,
-         "DELETE_RESOURCE_DATA", "04000000" "01"},
+         [] {
+             return Make<S_TNewResourceData>([](auto& r) {
+                 r.m_resID = 4;
+                 r.m_dataSize = 5000;
+                 r.m_type = 1;
+                 r.m_md5 = QByteArray(16, '\x11');
+             });
+         },
+         47, "NEW_RESOURCE_DATA",
+         "04000000"
+         "88130000"
+         "01"
+         "1000"
+         "11111111111111111111111111111111"},
+        {"ask resource data", [] { return Make<S_TAskResourceData>([](auto& r) { r.m_resID = 4; }); }, 24,
+         "ASK_RESOURCE_DATA", "04000000"},
+        {"delete resource data",
+         [] {
+             return Make<S_TDeleteResourceData>([](auto& r) {
+                 r.m_resID = 4;
+                 r.m_cause = 1;
+             });
+         },
+         25, "DELETE_RESOURCE_DATA",
+         "04000000"
+         "01"},
         {"resource packet of 1400 bytes",
-         [] { return Make<S_TResourceData>([](auto& r) { r.m_buff = QByteArray(1400, 'd'); r.m_resID = 4; r.m_packetIndex = 2; }); }, 1430,
-         "RESOURCE_DATA", ""},
-        {"ask upload", [] { return Make<S_TAskUploadResourceData>([](auto& r) { r.m_resID = 4; r.m_offset = 5; r.m_nbPacket = 6; }); }, 32,
-         "ASK_UPLOAD_RESOURCE_DATA_PART", "04000000" "05000000" "06000000"},
-        {"transfer status", [] { return Make<S_TUpdateTransfertResourceStatus>([](auto& r) { r.m_resID = 4; r.m_status = 1; }); }, 25,
-         "UPDATE_TRANSFERT_RESOURCE_STATUS", "04000000" "01"},
+         [] {
+             return Make<S_TResourceData>([](auto& r) {
+                 r.m_buff = QByteArray(1400, 'd');
+                 r.m_resID = 4;
+                 r.m_packetIndex = 2;
+             });
+         },
+         1430, "RESOURCE_DATA", ""},
+        {"ask upload",
+         [] {
+             return Make<S_TAskUploadResourceData>([](auto& r) {
+                 r.m_resID = 4;
+                 r.m_offset = 5;
+                 r.m_nbPacket = 6;
+             });
+         },
+         32, "ASK_UPLOAD_RESOURCE_DATA_PART",
+         "04000000"
+         "05000000"
+         "06000000"},
+        {"transfer status",
+         [] {
+             return Make<S_TUpdateTransfertResourceStatus>([](auto& r) {
+                 r.m_resID = 4;
+                 r.m_status = 1;
+             });
+         },
+         25, "UPDATE_TRANSFERT_RESOURCE_STATUS",
+         "04000000"
+         "01"},
         // Media and network health.
         {"rtt",
-         [] { return Make<S_TRtt>([](auto& r) { r.m_sendTime = 1; r.m_timeBetweenTwoMessage = 2; r.m_packet_size = 3; r.m_packetCount = 4; r.counter = 5; r.m_ack = true; }); },
-         41, "RTT", "01000000" "02000000" "0300000000000000" "0400" "0500" "01"},
-        {"rtcp stat", [] { return Make<S_TRtcpStat>([](auto& r) { r.m_fractionLost = 1; r.m_cumulative_lost = 2; r.m_maxCounter = 3; r.m_jitter = 4; }); },
-         33, "RTCP_STAT", "01" "02000000" "03000000" "04000000"},
+         [] {
+             return Make<S_TRtt>([](auto& r) {
+                 r.m_sendTime = 1;
+                 r.m_timeBetweenTwoMessage = 2;
+                 r.m_packet_size = 3;
+                 r.m_packetCount = 4;
+                 r.counter = 5;
+                 r.m_ack = true;
+             });
+         },
+         41, "RTT",
+         "01000000"
+         "02000000"
+         "0300000000000000"
+         "0400"
+         "0500"
+         "01"},
+        {"rtcp stat",
+         [] {
+             return Make<S_TRtcpStat>([](auto& r) {
+                 r.m_fractionLost = 1;
+                 r.m_cumulative_lost = 2;
+                 r.m_maxCounter = 3;
+                 r.m_jitter = 4;
+             });
+         },
+         33, "RTCP_STAT",
+         "01"
+         "02000000"
+         "03000000"
+         "04000000"},
         {"limit", [] { return new S_TLimitBPEmiter(); }, 28, "LIMIT_BPEMITER", "000000000000f0bf"},
         {"send bandwidth",
-         [] { return Make<S_TSendBWStatus>([](auto& r) { r.m_fullTcp = true; r.m_value1[4] = 9; r.m_value4[0] = 1.5f; }); }, 71,
-         "SEND_MY_BW_STATUS", ""},
+         [] {
+             return Make<S_TSendBWStatus>([](auto& r) {
+                 r.m_fullTcp = true;
+                 r.m_value1[4] = 9;
+                 r.m_value4[0] = 1.5f;
+             });
+         },
+         71, "SEND_MY_BW_STATUS", ""},
         {"all bandwidth: 2 entries",
          [] {
              return Make<S_TAllBWStatus>([](auto& r) {
@@ -349,38 +793,113 @@ const QList<Row>& Rows()
          },
          124, "ALL_BW_STATUS", ""},
         {"all bandwidth: none", [] { return new S_TAllBWStatus(); }, 22, "ALL_BW_STATUS", "0000"},
-        {"nack of 3", [] { return Make<S_TNackRequest>([](auto& r) { r.m_source = 8; r.m_samples = {1, 2, 0xffff}; }); }, 34, "NACK_REQUEST",
-         "03000000" "08000000" "0100" "0200" "ffff"},
+        {"nack of 3",
+         [] {
+             return Make<S_TNackRequest>([](auto& r) {
+                 r.m_source = 8;
+                 r.m_samples = {1, 2, 0xffff};
+             });
+         },
+         34, "NACK_REQUEST",
+         "03000000"
+         "08000000"
+         "0100"
+         "0200"
+         "ffff"},
         {"sound: 10 bytes",
          [] {
              return Make<S_TSoundBuffer>([](auto& r) {
-                 r.m_sessionId = 1; r.m_counter = 2; r.m_rtpHeader = QByteArray(16, 'h'); r.SetSamples(g_samples, 10);
+                 r.m_sessionId = 1;
+                 r.m_counter = 2;
+                 r.m_rtpHeader = QByteArray(16, 'h');
+                 r.SetSamples(g_samples, 10);
              });
          },
          62, "SOUND_BUFFER", ""},
-        {"vad", [] { return Make<S_TSoundVAD>([](auto& r) { r.m_vad = {1, 0, 1}; }); }, 25, "SOUND_VAD", "0300" "010001"},
+        {"vad", [] { return Make<S_TSoundVAD>([](auto& r) {
+                         r.m_vad = {1, 0, 1};
+                     }); }, 25, "SOUND_VAD",
+         "0300"
+         "010001"},
         {"video: 1000 bytes",
          [] {
              return Make<S_TVideoBuffer>([](auto& r) {
-                 r.m_sessionId = 1; r.m_counter = 2; r.m_rtpHeader = QByteArray(20, 'v'); r.SetVideo(g_video, 1000);
+                 r.m_sessionId = 1;
+                 r.m_counter = 2;
+                 r.m_rtpHeader = QByteArray(20, 'v');
+                 r.SetVideo(g_video, 1000);
              });
          },
          1056, "VIDEO_BUFFER", ""},
-        {"video receive", [] { return Make<S_TVideoReceive>([](auto& r) { r.m_receive = true; }); }, 21, "VIDEO_RECEIVE", "01"},
+        {"video receive", [] { return Make<S_TVideoReceive>([](auto& r) { r.m_receive = true; }); }, 21,
+         "VIDEO_RECEIVE", "01"},
         {"video stream",
-         [] { return Make<S_TVideoStream>([](auto& r) { r.resID = 1; r.width = 2; r.height = 3; r.codec = 4; r.start = true; }); }, 34,
-         "VIDEO_STREAM", "01000000" "02000000" "03000000" "04" "01"},
+         [] {
+             return Make<S_TVideoStream>([](auto& r) {
+                 r.resID = 1;
+                 r.width = 2;
+                 r.height = 3;
+                 r.codec = 4;
+                 r.start = true;
+             });
+         },
+         34, "VIDEO_STREAM",
+         "01000000"
+         "02000000"
+         "03000000"
+         "04"
+         "01"},
         // Contacts.
         {"contact list of three",
-         [] { return Make<S_TContactList>([](auto& r) { r.m_uids = {1, 2, 3}; r.m_flags1 = {true, false, true}; r.m_flags2 = {false, false, true}; }); },
-         52, "CONTACT_LIST", "0300" "0100000000000000" "0200000000000000" "0300000000000000" "010001" "000001"},
-        {"add contact, empty name", [] { return Make<S_TAddContact>([](auto& r) { r.m_uid = 0xab; r.m_flag2 = true; }); }, 32, "ADD_CONTACT",
-         "ab00000000000000" "0000" "00" "01"},
-        {"remove contact", [] { return Make<S_TRemoveContact>([](auto& r) { r.m_uid = 0xab; }); }, 28, "REMOVE_CONTACT", "ab00000000000000"},
-        {"contact status", [] { return Make<S_TContactStatus>([](auto& r) { r.m_uid = 0xab; r.m_status = 3; }); }, 29, "CONTACT_STATUS",
-         "ab00000000000000" "03"},
+         [] {
+             return Make<S_TContactList>([](auto& r) {
+                 r.m_uids = {1, 2, 3};
+                 r.m_flags1 = {true, false, true};
+                 r.m_flags2 = {false, false, true};
+             });
+         },
+         52, "CONTACT_LIST",
+         "0300"
+         "0100000000000000"
+         "0200000000000000"
+         "0300000000000000"
+         "010001"
+         "000001"},
+        {"add contact, empty name",
+         [] {
+             return Make<S_TAddContact>([](auto& r) {
+                 r.m_uid = 0xab;
+                 r.m_flag2 = true;
+             });
+         },
+         32, "ADD_CONTACT",
+         "ab00000000000000"
+         "0000"
+         "00"
+         "01"},
+        {"remove contact", [] { return Make<S_TRemoveContact>([](auto& r) { r.m_uid = 0xab; }); }, 28, "REMOVE_CONTACT",
+         "ab00000000000000"},
+        {"contact status",
+         [] {
+             return Make<S_TContactStatus>([](auto& r) {
+                 r.m_uid = 0xab;
+                 r.m_status = 3;
+             });
+         },
+         29, "CONTACT_STATUS",
+         "ab00000000000000"
+         "03"},
         {"chat message: 2 members, 3 letters",
-         [] { return Make<S_TContactMessage>([](auto& r) { r.m_owner = 1; r.m_chatID = 2; r.m_timestamp = 3; r.m_contacts = {5, 7}; r.m_text = "abc"; r.m_action = 2; }); },
+         [] {
+             return Make<S_TContactMessage>([](auto& r) {
+                 r.m_owner = 1;
+                 r.m_chatID = 2;
+                 r.m_timestamp = 3;
+                 r.m_contacts = {5, 7};
+                 r.m_text = "abc";
+                 r.m_action = 2;
+             });
+         },
          68, "CHAT_MESSAGE", ""},
     };
     return rows;
@@ -477,8 +996,7 @@ TEST_F(S_TRecordsTest, EveryRecordSizesWritesPrintsAndReadsBack)
     EXPECT_EQ(covered.size(), 81);
 }
 
-namespace
-{
+namespace {
 struct FactoryRow
 {
     unsigned short id;

@@ -95,7 +95,8 @@ TEST_F(InstanceChannelTest, ACommandLineBecomesLinksAndOneAbsoluteFile)
 TEST_F(InstanceChannelTest, TheSocketBelongsToTheUserAndTheDataFolder)
 {
     const QString path = C_TInstanceChannel::DefaultSocketPath();
-    EXPECT_TRUE(path.startsWith(QDir(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))).filePath(QStringLiteral("corvale-"))))
+    EXPECT_TRUE(
+        path.startsWith(QDir(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))).filePath(QStringLiteral("corvale-"))))
         << path.toStdString();
     EXPECT_TRUE(path.endsWith(QStringLiteral(".sock")));
 

@@ -87,8 +87,7 @@ TEST_F(HandedLinkJoinTest, ALinkFromASecondStartIsJoinedByTheRunningClientAfterI
     QSignalSpy received(&running, &C_TInstanceChannel::RequestReceived);
 
     C_TInstanceChannel second(socket);
-    ASSERT_EQ(second.Start({QStringLiteral("corvale://?link=LNK-42")}, true),
-              C_TInstanceChannel::e_TStart::HandedOver);
+    ASSERT_EQ(second.Start({QStringLiteral("corvale://?link=LNK-42")}, true), C_TInstanceChannel::e_TStart::HandedOver);
     QElapsedTimer clock;
     clock.start();
     while (received.count() < 1 && clock.elapsed() < 5000)

@@ -123,7 +123,8 @@ TEST_F(JoinEndToEnd, ATypedCodeLeadsThroughTheLoadingPageToTheTable)
         if (RecordingPackage* package = m_packages->Current())
             package->m_itemsLocked = true;
         return window.m_inMeeting && ShownPage() == Vorlequin::PAGE_TABLE;
-    })) << "page " << ShownPage();
+    })) << "page "
+        << ShownPage();
 
     const QList<C_TLoopbackBackend::S_TRequest> requests = m_backend->Requests();
     const auto join = std::find_if(requests.begin(), requests.end(), [](const C_TLoopbackBackend::S_TRequest& r) {

@@ -94,13 +94,42 @@ TEST_F(ShippedTheme, ATickedBoxShowsTheAccentAndAnEmptyOneDoesNot)
 TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAndPanelsName)
 {
     const QStringList pictures = QDir(kTheme + "UI/").entryList(QDir::Files);
-    for (const char* name :
-         {"icon.png", "options.png", "close_qt_ui.png", "ico_advice.png", "contact.png", "ico-table.png", "sit-up.png",
-          "sit-up_d.png", "ico_join.png", "loading.png", "updating.png", "offline.png", "online.png", "busy.png",
-          "unknown.png", "ico_room.png", "ico_country.png", "ico_mail.png", "ico_connect.png", "ico_mic.png",
-          "ico_sound.png", "ico_account.png", "ico_phone.png", "ico_company.png", "ico_chat_private.png",
-          "hand-ressources.png", "toEnglish.png", "toFrench.png", "eye.png", "waiting.jpg", "waiting2.jpg",
-          "waiting3.jpg", "waiting4.jpg", "notif.png", "lock_room_on.png", "visio_wait.png"}) {
+    for (const char* name : {"icon.png",
+                             "options.png",
+                             "close_qt_ui.png",
+                             "ico_advice.png",
+                             "contact.png",
+                             "ico-table.png",
+                             "sit-up.png",
+                             "sit-up_d.png",
+                             "ico_join.png",
+                             "loading.png",
+                             "updating.png",
+                             "offline.png",
+                             "online.png",
+                             "busy.png",
+                             "unknown.png",
+                             "ico_room.png",
+                             "ico_country.png",
+                             "ico_mail.png",
+                             "ico_connect.png",
+                             "ico_mic.png",
+                             "ico_sound.png",
+                             "ico_account.png",
+                             "ico_phone.png",
+                             "ico_company.png",
+                             "ico_chat_private.png",
+                             "hand-ressources.png",
+                             "toEnglish.png",
+                             "toFrench.png",
+                             "eye.png",
+                             "waiting.jpg",
+                             "waiting2.jpg",
+                             "waiting3.jpg",
+                             "waiting4.jpg",
+                             "notif.png",
+                             "lock_room_on.png",
+                             "visio_wait.png"}) {
         EXPECT_TRUE(pictures.contains(QString::fromLatin1(name))) << name;
         EXPECT_FALSE(QImage(kTheme + "UI/" + name).isNull()) << name;
     }
@@ -130,8 +159,7 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
          "CORVALE IS OFFLINE AT THE MOMENT."},
         {"full_translation_en.qm", "LoginPanel", "Bienvenue sur$PRODUCT", "Welcome to corvale"},
         {"full_translation_fr.qm", "JoinPanel", "Enter the invitation code", "Entrez le code d'invitation"},
-        {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE",
-         "Sauvegarde non synchronisée"},
+        {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE", "Sauvegarde non synchronisée"},
         {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},
     };
     for (const auto& c : cases) {

@@ -150,7 +150,8 @@ TEST_F(VorlequinScreenTest, PagesLookAsBefore)
         int differing = 0;
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
-                const int delta = qAbs(int(actual.constScanLine(row)[column]) - int(expected.constScanLine(row)[column]));
+                const int delta =
+                    qAbs(int(actual.constScanLine(row)[column]) - int(expected.constScanLine(row)[column]));
                 difference.scanLine(row)[column] = static_cast<uchar>(qMin(255, delta * 4));
                 if (delta > kCellTolerance)
                     ++differing;

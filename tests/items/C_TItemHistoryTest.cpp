@@ -104,8 +104,7 @@ TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
         EXPECT_EQ(m_events.queued[0].m_type, S_TEvent::OnHistoryChanged);
         EXPECT_EQ(m_events.queued[0].m_bValue, row.canUndo);
         EXPECT_EQ(m_events.queued[0].m_bValue2, row.canRedo);
-        EXPECT_EQ(m_events.queued[1].m_type,
-                  row.undo ? S_TEvent::OnUndo : S_TEvent::OnRedo);
+        EXPECT_EQ(m_events.queued[1].m_type, row.undo ? S_TEvent::OnUndo : S_TEvent::OnRedo);
         EXPECT_EQ(m_events.queued[1].m_ID32, item->GetID());
         EXPECT_EQ(m_gui.messages, QStringList{row.message}) << row.step;
     }

@@ -492,7 +492,7 @@ TEST_F(ItemTable, ItemPropertiesById)
     EXPECT_NE(m_table->AddItemProperty(id, 302, QList<bool>{true}, true), nullptr);
 
     EXPECT_TRUE(m_table->SetItemPropertyValue(id, 300, 0, 9, false));
-    EXPECT_FALSE(m_table->SetItemPropertyValue(id, 300, 5, 9, false)); // index out of range
+    EXPECT_FALSE(m_table->SetItemPropertyValue(id, 300, 5, 9, false));    // index out of range
     EXPECT_FALSE(m_table->SetItemPropertyValue(id, 300, 0, 1.5F, false)); // wrong type
     LogCapture log;
     EXPECT_FALSE(m_table->SetItemPropertyValue(id, 399, 0, 1, false));
@@ -510,7 +510,8 @@ TEST(ItemTableDump, TextsOfOneMissingItemAndOfAllItems)
     I_TResourceManager resources;
     C_TItemManager table(&resources, nullptr);
     const QString banner = QStringLiteral("\r\n\r\n") + QString(37, QLatin1Char('*'))
-                           + QStringLiteral("   ITEMS DUMP    ") + QString(37, QLatin1Char('*')) + QStringLiteral("\r\n");
+                           + QStringLiteral("   ITEMS DUMP    ") + QString(37, QLatin1Char('*'))
+                           + QStringLiteral("\r\n");
     const QString footer = QString(91, QLatin1Char('*')) + QStringLiteral("\r\n");
 
     QString missing;

@@ -7,7 +7,6 @@
 #include "manager/C_TMain.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
-#include "resources/C_TTexture.h"
 #include "renderer/C_TSceneObjectAnnotation.h"
 #include "renderer/C_TSceneObjectImage.h"
 #include "renderer/C_TSceneObjectLinkLine.h"
@@ -17,6 +16,7 @@
 #include "resources/C_TResourceFont.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageStream.h"
+#include "resources/C_TTexture.h"
 #include "resources/I_TResourceManager.h"
 #include "support/LogCapture.h"
 #include "synch/C_TProperty.h"
@@ -50,7 +50,10 @@ template <typename Base>
 class Recording : public Base
 {
 public:
-    Recording(C_TScene* scene, I_TItem* item) : Base(scene, item) {}
+    Recording(C_TScene* scene, I_TItem* item)
+        : Base(scene, item)
+    {
+    }
     void setPosition(double x, double y) override { Calls() << "pos " + Num(x) + " " + Num(y); }
     void setPosition(double x, double y, int d) override
     {
@@ -129,7 +132,8 @@ public:
     void SetArrowLength(int length) override { Calls() << "arrowLength " + Num(length); }
     void setAnchor(C_TSceneObject* anchor) override
     {
-        Calls() << (anchor && anchor->getItem() ? "anchor " + QString::number(anchor->getItem()->GetID()) : QStringLiteral("anchor none"));
+        Calls() << (anchor && anchor->getItem() ? "anchor " + QString::number(anchor->getItem()->GetID())
+                                                : QStringLiteral("anchor none"));
     }
 };
 
@@ -314,7 +318,13 @@ protected:
     C_TItemManager m_table{&m_resources, nullptr};
 };
 
-enum class Kind { Int, Bool, Float, Text };
+enum class Kind
+{
+    Int,
+    Bool,
+    Float,
+    Text
+};
 
 struct Change
 {
@@ -360,26 +370,81 @@ TEST_F(ItemPropertyChange, LocalAndRemoteChangesOnEachKindOfSceneObject)
     const QString anchor = QString::number(kAnchor);
     const Change rows[] = {
         // Position: a local change at once, a remote one animated over 60.
-        {"position", 1, PROPERTY_POSITION_VALUE, Kind::Float, 4, 0, 3, {}, {"pos 3 0", "layer 0", "angle 0"},
+        {"position",
+         1,
+         PROPERTY_POSITION_VALUE,
+         Kind::Float,
+         4,
+         0,
+         3,
+         {},
+         {"pos 3 0", "layer 0", "angle 0"},
          {"pos 3 0 over 60", "forceLayer 0", "angle 0 over 60"}},
-        {"position layer", 10, PROPERTY_POSITION_VALUE, Kind::Float, 4, 2, 5, {}, {"pos 0 0", "layer 5", "angle 0"},
+        {"position layer",
+         10,
+         PROPERTY_POSITION_VALUE,
+         Kind::Float,
+         4,
+         2,
+         5,
+         {},
+         {"pos 0 0", "layer 5", "angle 0"},
          {"pos 0 0 over 60", "forceLayer 5", "angle 0 over 60"}},
         {"docking", 10, PROPERTY_POSITION_DOCK, Kind::Int, 1, 0, 4, {}, {"dock 4"}, {"dock 4"}},
-        {"margins", 10, PROPERTY_POSITION_MARGIN, Kind::Int, 4, 3, 6, {}, {"margin 0 0 0 6", "dock 0"},
+        {"margins",
+         10,
+         PROPERTY_POSITION_MARGIN,
+         Kind::Int,
+         4,
+         3,
+         6,
+         {},
+         {"margin 0 0 0 6", "dock 0"},
          {"margin 0 0 0 6", "dock 0"}},
         {"size", 10, PROPERTY_SIZE_VALUE, Kind::Float, 2, 0, 5, {}, {"size 5 0"}, {"size 5 0"}},
-        {"colour with alpha", 10, PROPERTY_COLOR, Kind::Int, 4, 0, 200, {}, {"colour 200 0 0 0"},
-         {"colour 200 0 0 0"}},
-        {"colour without alpha", 10, PROPERTY_COLOR, Kind::Int, 3, 1, 90, {}, {"colour 0 90 0 255"},
+        {"colour with alpha", 10, PROPERTY_COLOR, Kind::Int, 4, 0, 200, {}, {"colour 200 0 0 0"}, {"colour 200 0 0 0"}},
+        {"colour without alpha",
+         10,
+         PROPERTY_COLOR,
+         Kind::Int,
+         3,
+         1,
+         90,
+         {},
+         {"colour 0 90 0 255"},
          {"colour 0 90 0 255"}},
-        {"highlight colour", 10, PROPERTY_TEXT_HIGHLIGHT_COLOR, Kind::Int, 4, 3, 128, {}, {"highlight #80000000"},
+        {"highlight colour",
+         10,
+         PROPERTY_TEXT_HIGHLIGHT_COLOR,
+         Kind::Int,
+         4,
+         3,
+         128,
+         {},
+         {"highlight #80000000"},
          {"highlight #80000000"}},
         {"magnet steps", 10, PROPERTY_MAGNET_STEP, Kind::Int, 2, 1, 9, {}, {"magnet 0 9"}, {}},
         // Images and streams: the current resource is shown again.
         {"sprite index", 1, PROPERTY_RESSOURCE_INDEX, Kind::Int, 1, 0, 1, {}, {"image", "tint"}, {"image", "tint"}},
-        {"image stream index", 7, PROPERTY_RESSOURCE_INDEX, Kind::Int, 1, 0, 1, {}, {"image", "rects 2"},
+        {"image stream index",
+         7,
+         PROPERTY_RESSOURCE_INDEX,
+         Kind::Int,
+         1,
+         0,
+         1,
+         {},
+         {"image", "rects 2"},
          {"image", "rects 2"}},
-        {"video stream index", 5, PROPERTY_RESSOURCE_INDEX, Kind::Int, 1, 0, 1, {}, {"image", "redraw"},
+        {"video stream index",
+         5,
+         PROPERTY_RESSOURCE_INDEX,
+         Kind::Int,
+         1,
+         0,
+         1,
+         {},
+         {"image", "redraw"},
          {"image", "redraw"}},
         // Text: content, font and range both ways; style only when local.
         {"text", 9, PROPERTY_RESSOURCE_VALUE, Kind::Text, 1, 0, 0, "bye", {"text bye"}, {"text bye"}},
@@ -396,13 +461,36 @@ TEST_F(ItemPropertyChange, LocalAndRemoteChangesOnEachKindOfSceneObject)
         {"link weight", 13, PROPERTY_PEN_WIDTH, Kind::Float, 1, 0, 2, {}, {"weight 2"}, {}},
         {"link start arrow", 13, C_TItem::PROPERTY_LINK_START_ARROW, Kind::Bool, 1, 0, 1, {}, {"startArrow 1"}, {}},
         {"link end arrow", 13, C_TItem::PROPERTY_LINK_END_ARROW, Kind::Bool, 1, 0, 1, {}, {"endArrow 1"}, {}},
-        {"link arrow length", 13, C_TItem::PROPERTY_LINK_ARROW_LENGTH, Kind::Int, 1, 0, 12, {}, {"arrowLength 12"},
-         {}},
-        {"link anchor", 13, C_TItem::PROPERTY_LINK_ANCHOR, Kind::Int, 1, 0, kAnchor, {}, {"anchor " + anchor},
+        {"link arrow length", 13, C_TItem::PROPERTY_LINK_ARROW_LENGTH, Kind::Int, 1, 0, 12, {}, {"arrowLength 12"}, {}},
+        {"link anchor",
+         13,
+         C_TItem::PROPERTY_LINK_ANCHOR,
+         Kind::Int,
+         1,
+         0,
+         kAnchor,
+         {},
+         {"anchor " + anchor},
          {"anchor " + anchor}},
-        {"link anchor unknown", 13, C_TItem::PROPERTY_LINK_ANCHOR, Kind::Int, 1, 0, 4242, {}, {"anchor none"},
+        {"link anchor unknown",
+         13,
+         C_TItem::PROPERTY_LINK_ANCHOR,
+         Kind::Int,
+         1,
+         0,
+         4242,
+         {},
+         {"anchor none"},
          {"anchor none"}},
-        {"stabiline points", 12, PROPERTY_LINE_POINTS, Kind::Float, 4, 2, 7, {}, {"start 0 0", "end 7 0"},
+        {"stabiline points",
+         12,
+         PROPERTY_LINE_POINTS,
+         Kind::Float,
+         4,
+         2,
+         7,
+         {},
+         {"start 0 0", "end 7 0"},
          {"start 0 0", "end 7 0"}},
         {"stabiline points on a link", 13, PROPERTY_LINE_POINTS, Kind::Float, 4, 2, 7, {}, {}, {}},
         {"spline stroke", 11, 105, Kind::Int, 1, 0, 1, {}, {}, {"spline 5"}},
@@ -500,7 +588,7 @@ TEST_F(ItemPropertyChange, SceneItemDrivesItsSceneAndCamera)
     const Read angle = [](const C_TCamera* c) { return c->getAngle(); };
     const Read followScale = [](const C_TCamera* c) { return c->getFollowScale(); };
     const Row rows[] = {
-        {0, 400, false, x}, {0, 12, true, x},    {1, 7, true, y},          {2, 3, false, scale},
+        {0, 400, false, x},     {0, 12, true, x},     {1, 7, true, y},           {2, 3, false, scale},
         {2, 0.5F, true, scale}, {3, 45, true, angle}, {4, 2, true, followScale},
     };
     for (const Row& row : rows) {
@@ -531,8 +619,8 @@ TEST_F(ItemPropertyChange, ZoneReachesChildrenAndMembersAndFlagsReachTheSceneObj
     auto* member = new TestItem(&m_table, kUserGlobal + 3, 10, QString(), QString());
     ASSERT_TRUE(top->AddMember(member));
     ASSERT_TRUE(top->SetZone(4));
-    for (I_TItem* item : {static_cast<I_TItem*>(child), static_cast<I_TItem*>(grandChild),
-                          static_cast<I_TItem*>(member)})
+    for (I_TItem* item :
+         {static_cast<I_TItem*>(child), static_cast<I_TItem*>(grandChild), static_cast<I_TItem*>(member)})
         EXPECT_EQ(item->GetZone(), 4) << item->GetID();
 
     // The hiding-zone and hide flags reach the scene object; the trash hides

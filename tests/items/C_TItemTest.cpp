@@ -8,10 +8,10 @@
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
-#include "resources/C_TTexture.h"
 #include "renderer/C_TSceneObjectImage.h"
 #include "renderer/C_TSceneObjectText.h"
 #include "resources/C_TResourceImage.h"
+#include "resources/C_TTexture.h"
 #include "resources/I_TResourceManager.h"
 #include "support/LogCapture.h"
 #include "synch/C_TProperty.h"
@@ -41,11 +41,17 @@ C_TByteArray Fixture(const QString& name)
 class TestServers : public I_TServersManager
 {
 public:
-    explicit TestServers(unsigned long long user) : m_user(user) {}
+    explicit TestServers(unsigned long long user)
+        : m_user(user)
+    {
+    }
     unsigned long long GetUserID() const override { return m_user; }
     signed char GetSlotID() const override { return 0; }
     void SetHandUp(unsigned char raised) override { m_calls << QStringLiteral("hand %1").arg(raised); }
-    void SetListenZone(int slot, unsigned char zone) override { m_calls << QStringLiteral("listen %1 %2").arg(slot).arg(zone); }
+    void SetListenZone(int slot, unsigned char zone) override
+    {
+        m_calls << QStringLiteral("listen %1 %2").arg(slot).arg(zone);
+    }
     static TestServers* Install(unsigned long long user)
     {
         auto* servers = new TestServers(user);
@@ -89,7 +95,10 @@ class RecordingImage : public C_TSceneObjectImage
 public:
     using C_TSceneObjectImage::C_TSceneObjectImage;
     void setPosition(double x, double y) override { m_calls << QStringLiteral("pos %1 %2").arg(x).arg(y); }
-    void setPosition(double x, double y, int d) override { m_calls << QStringLiteral("pos %1 %2 over %3").arg(x).arg(y).arg(d); }
+    void setPosition(double x, double y, int d) override
+    {
+        m_calls << QStringLiteral("pos %1 %2 over %3").arg(x).arg(y).arg(d);
+    }
     void setColour(unsigned char r, unsigned char g, unsigned char b, unsigned char a) override
     {
         m_calls << QStringLiteral("colour %1 %2 %3 %4").arg(r).arg(g).arg(b).arg(a);
@@ -201,7 +210,8 @@ protected:
 
 TEST_F(ItemTest, CanChangeItemDecisionTable)
 {
-    struct Row {
+    struct Row
+    {
         bool servers;
         unsigned long long owner; // 1 = me (with servers), 2 = other
         bool started;
@@ -209,12 +219,18 @@ TEST_F(ItemTest, CanChangeItemDecisionTable)
         bool expected;
     };
     const Row rows[] = {
-        {false, 0, false, kUserGlobal, true}, {false, 0, true, kUserGlobal, true},
-        {false, 2, false, kUserGlobal, false}, {false, 2, true, 1024, true},
-        {false, 2, true, 50, true},           {false, 2, true, kLocal, true},
-        {true, 1, true, kUserGlobal, true},   {true, 0, false, kUserGlobal, true},
-        {true, 0, true, kUserGlobal, false},  {true, 2, false, kUserGlobal, false},
-        {true, 0, true, 1024, true},          {true, 2, true, kLocal, true},
+        {false, 0, false, kUserGlobal, true},
+        {false, 0, true, kUserGlobal, true},
+        {false, 2, false, kUserGlobal, false},
+        {false, 2, true, 1024, true},
+        {false, 2, true, 50, true},
+        {false, 2, true, kLocal, true},
+        {true, 1, true, kUserGlobal, true},
+        {true, 0, false, kUserGlobal, true},
+        {true, 0, true, kUserGlobal, false},
+        {true, 2, false, kUserGlobal, false},
+        {true, 0, true, 1024, true},
+        {true, 2, true, kLocal, true},
     };
     TestPackages* packages = TestPackages::Install();
     for (const Row& row : rows) {
@@ -233,7 +249,18 @@ TEST_F(ItemTest, CanChangeItemDecisionTable)
 TEST_F(ItemTest, EmptyItemBytesAndFixtures)
 {
     C_TItem item(&m_table, 0x01020304);
-    EXPECT_EQ(item.Serialize().toHex(), QByteArray("03" "04030201" "00" "0000" "0000" "0000000000000000" "0000" "0000" "01" "00000000" "0000" "0000"));
+    EXPECT_EQ(item.Serialize().toHex(), QByteArray("03"
+                                                   "04030201"
+                                                   "00"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000000000000000"
+                                                   "0000"
+                                                   "0000"
+                                                   "01"
+                                                   "00000000"
+                                                   "0000"
+                                                   "0000"));
     EXPECT_EQ(item.SerializeSize(), 31u);
 
     C_TItem v3(&m_table, 0);
@@ -278,7 +305,8 @@ TEST_F(ItemTest, ChangeRecordOrderAndDeletedProperty)
     item.SetPropertyValue(19, 0, 6, true);
     EXPECT_EQ(item.GetChangedPropertyIDs(), (QList<unsigned short>{19, 1}));
     const C_TByteArray record = item.SerializeChanges();
-    EXPECT_EQ(static_cast<unsigned int>(record.size()), 31 + 4 + item.GetPropertySize(1) + 4 + item.GetPropertySize(19));
+    EXPECT_EQ(static_cast<unsigned int>(record.size()),
+              31 + 4 + item.GetPropertySize(1) + 4 + item.GetPropertySize(19));
     unsigned short first = 0;
     record.GetData(27, first);
     EXPECT_EQ(first, 2); // count
@@ -292,7 +320,9 @@ TEST_F(ItemTest, ChangeRecordOrderAndDeletedProperty)
     EXPECT_EQ(deleted.mid(29).toHex(), QByteArray("130000000000"));
 
     C_TItem receiver(&m_table, kUserGlobal);
-    receiver.SetProperty(19, item.GetProperty(1).isEmpty() ? C_TByteArray() : C_TProperty(19, nullptr, I_TProperty::TLong, 1, false).Serialize());
+    receiver.SetProperty(19, item.GetProperty(1).isEmpty()
+                                 ? C_TByteArray()
+                                 : C_TProperty(19, nullptr, I_TProperty::TLong, 1, false).Serialize());
     ASSERT_TRUE(receiver.Deserialize(deleted));
     EXPECT_NE(receiver.GetIProperty(19), nullptr); // a receiver keeps its copy
 }
@@ -306,8 +336,8 @@ TEST_F(ItemTest, HostileBytesLeaveTheItemUnchanged)
     otherId.SetData(14, static_cast<unsigned long long>(77)); // owner field
     C_TByteArray otherClass = good;
     otherClass[8] = 'B';
-    const QList<C_TByteArray> refused = {good.left(17), good.left(20), good.left(good.size() - 3), good.left(good.size() - 1),
-                                         otherId, otherClass};
+    const QList<C_TByteArray> refused = {
+        good.left(17), good.left(20), good.left(good.size() - 3), good.left(good.size() - 1), otherId, otherClass};
     for (const C_TByteArray& bytes : refused) {
         EXPECT_FALSE(item.Deserialize(bytes)) << bytes.toHex().constData();
         EXPECT_EQ(item.GetOwner(), 0u);
@@ -355,8 +385,8 @@ TEST_F(ItemTest, MemberBytesNamingAnItemOfTheTableNeverReplaceIt)
         source.AcquireNoCallBack(77);
         C_TItem fresh(nullptr, kUserGlobal + 2);
         C_TItem renamed(nullptr, kUserGlobal + 1, 0, QString(), QStringLiteral("renamed"));
-        EXPECT_FALSE(container->Deserialize(
-            WithMember(source.Serialize(), WithMember(fresh.Serialize(), renamed.Serialize()))));
+        EXPECT_FALSE(
+            container->Deserialize(WithMember(source.Serialize(), WithMember(fresh.Serialize(), renamed.Serialize()))));
     }
     EXPECT_EQ(container->GetOwner(), 0u);
     EXPECT_EQ(container->GetMembersCount(), 0);
@@ -476,7 +506,8 @@ TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
     EXPECT_EQ(item.GetFlags()[3], 1ULL << 8);
 
     Add(new C_TItem(&m_table, 50));
-    struct Row {
+    struct Row
+    {
         unsigned int id;
         unsigned char type;
         QString className;
@@ -485,9 +516,9 @@ TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
         bool expected;
     };
     const Row rows[] = {
-        {kUserGlobal + 1, 11, QString(), false, false, true},  {kUserGlobal + 2, 12, QString(), false, true, false},
-        {kUserGlobal + 3, 0, QString(), false, false, false},  {kUserGlobal + 4, 0, "Note", false, false, true},
-        {kUserGlobal + 5, 0, "Note", true, false, false},      {kLocal, 0, "Note", false, false, false},
+        {kUserGlobal + 1, 11, QString(), false, false, true}, {kUserGlobal + 2, 12, QString(), false, true, false},
+        {kUserGlobal + 3, 0, QString(), false, false, false}, {kUserGlobal + 4, 0, "Note", false, false, true},
+        {kUserGlobal + 5, 0, "Note", true, false, false},     {kLocal, 0, "Note", false, false, false},
     };
     C_TItem holder(&m_table, kUserGlobal + 100);
     for (const Row& row : rows) {
@@ -584,7 +615,8 @@ TEST_F(ItemTest, CreateSceneObjectOutcomes)
     free->SetParentID(kUserGlobal + 3);
     (void)top;
     EXPECT_FALSE(free->CreateSceneObject(false, false));
-    EXPECT_TRUE(log.Contains("C_TItem::NewSceneObject()  >  item Layer ID = " + QString::number(kUserGlobal + 2) + " has no scene"));
+    EXPECT_TRUE(log.Contains("C_TItem::NewSceneObject()  >  item Layer ID = " + QString::number(kUserGlobal + 2)
+                             + " has no scene"));
 
     auto* sprite = Add(new TestItem(&m_table, kUserGlobal + 4, 1, "Sprite", QString()));
     sprite->SetParentID(99);
@@ -717,17 +749,17 @@ TEST_F(ItemTest, AcquireAndLockDecisionsOfBothItemKinds)
         bool canLock;
     };
     const Row rows[] = {
-        {0, {}, 1, 1, true, true, true},               // free, same zone
-        {0, {}, 1, 3, false, true, true},              // another zone: only the check looks at zones
-        {0, {}, 255, 3, true, true, true},             // an item in every zone
-        {0, {}, 1, 255, true, true, true},             // a caller in every zone
-        {kMe, {}, 1, 3, true, true, true},             // mine already, whatever the zone
-        {kOther, {}, 1, 1, false, false, false},       // someone else's
-        {0, {kMe}, 1, 1, true, true, true},            // locked by me alone
-        {0, {kOther}, 1, 1, false, false, true},       // locked by another
-        {0, {kMe, kOther}, 1, 1, false, false, true},  // two lockers
-        {kMe, {kOther}, 1, 1, true, true, true},       // mine, though another locked it
-        {kOther, {kMe}, 1, 1, false, false, false},    // another's, though I locked it
+        {0, {}, 1, 1, true, true, true},              // free, same zone
+        {0, {}, 1, 3, false, true, true},             // another zone: only the check looks at zones
+        {0, {}, 255, 3, true, true, true},            // an item in every zone
+        {0, {}, 1, 255, true, true, true},            // a caller in every zone
+        {kMe, {}, 1, 3, true, true, true},            // mine already, whatever the zone
+        {kOther, {}, 1, 1, false, false, false},      // someone else's
+        {0, {kMe}, 1, 1, true, true, true},           // locked by me alone
+        {0, {kOther}, 1, 1, false, false, true},      // locked by another
+        {0, {kMe, kOther}, 1, 1, false, false, true}, // two lockers
+        {kMe, {kOther}, 1, 1, true, true, true},      // mine, though another locked it
+        {kOther, {kMe}, 1, 1, false, false, false},   // another's, though I locked it
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "owner " << row.owner << " lockers " << row.lockers.size() << " zones "

@@ -44,7 +44,10 @@ public:
         SetInstance(servers);
         return servers;
     }
-    CountingServers() : TestServersManager(kUser, kSlot) {}
+    CountingServers()
+        : TestServersManager(kUser, kSlot)
+    {
+    }
     void ClearItems() override { ++cleared; }
     int cleared = 0;
 };
@@ -243,8 +246,8 @@ TEST_F(ItemFiles, AncestorsAnchorsFirstAndLinkLinesLast)
                                           line->GetID()};
     EXPECT_EQ(RecordIds(ItemFile()), expected);
     EXPECT_TRUE(ItemFile().startsWith("5.2\n"));
-    EXPECT_EQ(m_text.progress, QStringList({"0#|:|~5", "1#|:|~5", "2#|:|~5", "3#|:|~5", "4#|:|~5", "5#|:|~5",
-                                            "5#|:|~5"}));
+    EXPECT_EQ(m_text.progress,
+              QStringList({"0#|:|~5", "1#|:|~5", "2#|:|~5", "3#|:|~5", "4#|:|~5", "5#|:|~5", "5#|:|~5"}));
 }
 
 TEST_F(ItemFiles, LinkLineThatIsAnAncestorIsWrittenTwice)
@@ -442,8 +445,8 @@ TEST_F(ItemFiles, ImageColourIsDroppedOnlyForVersionsUpTo3_6)
     {
         const char* version;
         bool kept;
-    } rows[] = {{"3.5", false}, {"3.6.9", false}, {"1.2", false}, {"3.7", true}, {"2.10", true}, {"4.0", true},
-                {"5.2", true},  {"garbage", false}};
+    } rows[] = {{"3.5", false}, {"3.6.9", false}, {"1.2", false}, {"3.7", true},
+                {"2.10", true}, {"4.0", true},    {"5.2", true},  {"garbage", false}};
     for (const auto& row : rows) {
         ASSERT_TRUE(WriteItemFile(QByteArray(row.version) + "\n" + body));
         TestItemTable* other = OtherTable();
@@ -531,8 +534,7 @@ TEST_F(ItemFiles, OldResourceIdsConvertByVersion)
         {137573222U, 0, 10, 137615198U}, {137573276U, 0, 10, 137619204U}, {137573300U, 0, 10, 137573300U},
         {137573213U, 0, 9, 0U},          {137573250U, 0, 9, 0U},          {137573251U, 0, 9, 137573260U},
         {137573260U, 0, 9, 137574144U},  {137573259U, 0, 9, 137574373U},  {406008700U, 3, 1, 406008700U},
-        {406008700U, 4, 0, 0U},
-        {406008700U, 2, 0, 0U},
+        {406008700U, 4, 0, 0U},          {406008700U, 2, 0, 0U},
     };
     for (const auto& row : rows)
         EXPECT_EQ(m_table->OldResToNewResID(row.id, row.major, row.minor, 0), row.expected)
@@ -555,9 +557,8 @@ TEST_F(ItemFiles, ScriptsSeeEachLoadedItemAndMayRefuseIt)
     BridgePackageManager* packages = BridgePackageManager::Install();
     packages->package.bridge.refused << notebookId;
     ASSERT_TRUE(table->Load(m_folder.Path()));
-    EXPECT_EQ(packages->package.bridge.calls,
-              QStringList({"0/0/5.2", QStringLiteral("%1/7/5.2").arg(typedId),
-                           QStringLiteral("%1/0/5.2").arg(notebookId)}));
+    EXPECT_EQ(packages->package.bridge.calls, QStringList({"0/0/5.2", QStringLiteral("%1/7/5.2").arg(typedId),
+                                                           QStringLiteral("%1/0/5.2").arg(notebookId)}));
     EXPECT_FALSE(table->ItemExists(notebookId));
     EXPECT_FALSE(table->PendingAnnouncements().contains(notebookId));
     EXPECT_TRUE(table->ItemExists(typedId));
@@ -640,8 +641,8 @@ TEST_F(ItemFiles, ParentCycleFromAFileStaysBounded)
     // Loaded over the table where b already sits under a: the two records
     // close a loop unless the items refuse it; saving still terminates.
     m_table->Load(m_folder.Path());
-    const bool cycle = m_table->GetClientItem(aId)->GetParentID() == bId
-                       && m_table->GetClientItem(bId)->GetParentID() == aId;
+    const bool cycle =
+        m_table->GetClientItem(aId)->GetParentID() == bId && m_table->GetClientItem(bId)->GetParentID() == aId;
     TempFolder again;
     EXPECT_TRUE(m_table->Save(again.Path()));
     const QList<unsigned int> ids = RecordIds(again.Read(QStringLiteral("item.vorl")));

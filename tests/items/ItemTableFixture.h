@@ -95,7 +95,11 @@ public:
     {
         SetInstance(new TestServersManager(user, slot));
     }
-    TestServersManager(unsigned long long user, signed char slot) : m_user(user), m_slot(slot) {}
+    TestServersManager(unsigned long long user, signed char slot)
+        : m_user(user)
+        , m_slot(slot)
+    {
+    }
     unsigned long long GetUserID() const override { return m_user; }
     signed char GetSlotID() const override { return m_slot; }
     void CreateItems() override
@@ -175,7 +179,10 @@ protected:
 class TestItemTable : public C_TItemManager
 {
 public:
-    explicit TestItemTable(I_TResourceManager* resources) : C_TItemManager(resources, nullptr) {}
+    explicit TestItemTable(I_TResourceManager* resources)
+        : C_TItemManager(resources, nullptr)
+    {
+    }
     ~TestItemTable() override { Shut(); }
     int status = I_TNetwork::eDisconnected;
     // Runs before the update pass visits each item (a script's stand-in).

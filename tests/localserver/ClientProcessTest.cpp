@@ -70,9 +70,9 @@ bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutM
         if (!keyboard.Type(step.typed) || !keyboard.Press(QStringLiteral("Return")))
             return ::testing::AssertionFailure() << "the keyboard did not type into the window";
         if (!server.WaitForLines(step.answered, 1, 20000))
-            return ::testing::AssertionFailure() << "no \"" << step.answered.toStdString() << "\"\n"
-                                                 << server.Lines().join(QLatin1Char('\n')).toStdString()
-                                                 << client.Output().toStdString();
+            return ::testing::AssertionFailure()
+                   << "no \"" << step.answered.toStdString() << "\"\n"
+                   << server.Lines().join(QLatin1Char('\n')).toStdString() << client.Output().toStdString();
     }
     if (!WaitForOutput(client, {QStringLiteral("UI Vorlequin > join panel shown")}, 20000))
         return ::testing::AssertionFailure() << client.Output().toStdString();

@@ -25,9 +25,9 @@ protected:
         m_server = std::make_unique<C_TLoopbackRoomServer>(kContactKey);
         ASSERT_TRUE(m_server->Start());
         Script("POST", "users/joincontact", 200,
-               R"({"contact_token":"ct-1","contact_cryptkey":")" + kContactKey +
-                   R"(","contact_server":{"ip_address":"127.0.0.1","port":")" + QByteArray::number(m_server->Port()) +
-                   "\"}}");
+               R"({"contact_token":"ct-1","contact_cryptkey":")" + kContactKey
+                   + R"(","contact_server":{"ip_address":"127.0.0.1","port":")" + QByteArray::number(m_server->Port())
+                   + "\"}}");
         m_client->m_authToken = QStringLiteral("at-1");
         m_login->SetLogged(true);
         m_core->m_contactRoom = QStringLiteral("cr-1");
@@ -96,9 +96,9 @@ TEST_F(ContactServerJoinTest, ARefusedConnectionCountsOneFailurePerTick)
 {
     // Nobody listens where the backend points.
     Script("POST", "users/joincontact", 200,
-           R"({"contact_token":"ct-1","contact_cryptkey":")" + kContactKey +
-               R"(","contact_server":{"ip_address":"127.0.0.1","port":")" +
-               QByteArray::number(C_TLoopbackRoomServer::RefusedPort()) + "\"}}");
+           R"({"contact_token":"ct-1","contact_cryptkey":")" + kContactKey
+               + R"(","contact_server":{"ip_address":"127.0.0.1","port":")"
+               + QByteArray::number(C_TLoopbackRoomServer::RefusedPort()) + "\"}}");
     Tick();
     EXPECT_FALSE(m_core->ContactServer().joined);
     EXPECT_EQ(Count("users/joincontact"), 2) << "two attempts in the tick";

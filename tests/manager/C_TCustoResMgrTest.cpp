@@ -55,7 +55,7 @@ TEST_F(CustoResTest, IndexesEveryFileOnceByBareNameSkippingDotEntries)
     const struct
     {
         const char* name;
-        const char* path;  // relative to the theme; empty: not indexed
+        const char* path; // relative to the theme; empty: not indexed
     } cases[] = {
         {"icon.png", "UI/icon.png"},
         {"gui.css", "Style/gui.css"},

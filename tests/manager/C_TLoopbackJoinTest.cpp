@@ -1,3 +1,4 @@
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TMessage.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionDescription.h"
@@ -5,16 +6,15 @@
 #include "manager/C_TRoom.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
-#include "global/I_TMessageEmitter.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"
+#include "resources/I_TResourceManager.h"
 #include "support/C_TLoopbackJoinRoom.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
-#include "resources/I_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/I_TSequencerClient.h"
@@ -215,8 +215,7 @@ struct S_TOrderCase
 };
 
 class LoopbackTableStartTest : public LoopbackJoinTest, public ::testing::WithParamInterface<S_TOrderCase>
-{
-};
+{};
 
 TEST_P(LoopbackTableStartTest, TheCreatorsTableStartsOnceTableAndOwnUserHaveArrived)
 {
@@ -258,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A participant who joins a running session asks the server for its table;
 // the table starts once the snapshot and the own description have arrived.
 class LoopbackJoinerTest : public LoopbackJoinTest, public ::testing::WithParamInterface<S_TOrderCase>
-{
-};
+{};
 
 TEST_P(LoopbackJoinerTest, AJoinersTableComesFromTheServersSnapshot)
 {
@@ -287,11 +285,11 @@ TEST_P(LoopbackJoinerTest, AJoinersTableComesFromTheServersSnapshot)
 
 INSTANTIATE_TEST_SUITE_P(
     BothOrders, LoopbackJoinerTest,
-    ::testing::Values(
-        S_TOrderCase{"TableFirst", C_TLoopbackLogicalRelay::eUsers::TableFirst, Steps(0, 100)},
-        // Own user described before the table: 95, back to 90 without a
-        // message, then 90 to 99 again.
-        S_TOrderCase{"OwnUserFirst", C_TLoopbackLogicalRelay::eUsers::OwnUserFirst, Steps(0, 95) + Steps(90, 100)}),
+    ::testing::Values(S_TOrderCase{"TableFirst", C_TLoopbackLogicalRelay::eUsers::TableFirst, Steps(0, 100)},
+                      // Own user described before the table: 95, back to 90 without a
+                      // message, then 90 to 99 again.
+                      S_TOrderCase{"OwnUserFirst", C_TLoopbackLogicalRelay::eUsers::OwnUserFirst,
+                                   Steps(0, 95) + Steps(90, 100)}),
     [](const ::testing::TestParamInfo<S_TOrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoopbackJoinTest, ATableNotYetOnEveryServerWaitsForItsLastSessionDescription)

@@ -24,22 +24,54 @@ TEST_F(ConfStartTest, FirstStartWritesTheDefaults)
     {
         const char* key;
         const char* value;
-    } expected[] = {{"#1#", "1"},   {"#3#", "1"},   {"#5#", "1"},   {"#2#", "70"},  {"#4#", "70"},  {"#35#", "30"},
-                    {"#7#", "0"},   {"#8#", "0"},   {"#17#", "10"}, {"#15#", "1"},  {"#21#", "1"},  {"#23#", "1"},
-                    {"#24#", "1"},  {"#25#", "1"},  {"#33#", "1"},  {"#36#", "0"},  {"#52#", "1"},  {"#37#", "0"},
-                    {"#43#", "0"},  {"#40#", "0"},  {"#41#", "0"},  {"#9#", "1"},   {"#44#", "1"},  {"#45#", "1"},
-                    {"#46#", "2"},  {"#47#", "2"},  {"#50#", "0"},  {"#51#", "1"},  {"#6#", "0"},
-                    {"fade_cords", "true"},         {"max_video_widget", "4"},      {"SaveChecked", "true"},
-                    {"ExportChecked", "true"},      {"RateMeeting", "false"},       {"PreserveLastParam", "false"},
-                    {"MigrationConf", "1.6.8.5680"}, {"IS_MASTER", "false"},         {"ROTATE_WEBCAM_180", "false"}};
+    } expected[] = {{"#1#", "1"},
+                    {"#3#", "1"},
+                    {"#5#", "1"},
+                    {"#2#", "70"},
+                    {"#4#", "70"},
+                    {"#35#", "30"},
+                    {"#7#", "0"},
+                    {"#8#", "0"},
+                    {"#17#", "10"},
+                    {"#15#", "1"},
+                    {"#21#", "1"},
+                    {"#23#", "1"},
+                    {"#24#", "1"},
+                    {"#25#", "1"},
+                    {"#33#", "1"},
+                    {"#36#", "0"},
+                    {"#52#", "1"},
+                    {"#37#", "0"},
+                    {"#43#", "0"},
+                    {"#40#", "0"},
+                    {"#41#", "0"},
+                    {"#9#", "1"},
+                    {"#44#", "1"},
+                    {"#45#", "1"},
+                    {"#46#", "2"},
+                    {"#47#", "2"},
+                    {"#50#", "0"},
+                    {"#51#", "1"},
+                    {"#6#", "0"},
+                    {"fade_cords", "true"},
+                    {"max_video_widget", "4"},
+                    {"SaveChecked", "true"},
+                    {"ExportChecked", "true"},
+                    {"RateMeeting", "false"},
+                    {"PreserveLastParam", "false"},
+                    {"MigrationConf", "1.6.8.5680"},
+                    {"IS_MASTER", "false"},
+                    {"ROTATE_WEBCAM_180", "false"}};
     for (const auto& row : expected) {
         ASSERT_TRUE(file.Exists(QString::fromLatin1(row.key))) << row.key;
         EXPECT_EQ(file[QString::fromLatin1(row.key)], QString::fromLatin1(row.value)) << row.key;
     }
     EXPECT_FALSE(file.Exists(QStringLiteral("LastUpgrade")));
-    EXPECT_TRUE(file[QStringLiteral("Language")] == QLatin1String("en") || file[QStringLiteral("Language")] == QLatin1String("fr"));
+    EXPECT_TRUE(file[QStringLiteral("Language")] == QLatin1String("en")
+                || file[QStringLiteral("Language")] == QLatin1String("fr"));
     EXPECT_EQ(file[QStringLiteral("OpenFilePath")], C_TPathManager::getInstance()->GetOpenFilePath());
-    EXPECT_EQ(file[QStringLiteral("CUSTOM_DEV_PATH")], C_TPathManager::getInstance()->GetExportPath() + "Customization/");
+    EXPECT_EQ(file[QStringLiteral("CUSTOM_DEV_PATH")],
+              C_TPathManager::getInstance()->GetExportPath() + "Customization/");
     EXPECT_TRUE(QDir(file[QStringLiteral("CUSTOM_DEV_PATH")]).exists());
 
     // Running, the application is not closed properly until its exit says so.
@@ -71,7 +103,8 @@ TEST_F(ConfStartTest, MigrationFromAnotherVersion)
     EXPECT_EQ(file[QStringLiteral("MigrationConf")], QStringLiteral("1.6.8.5680"));
     EXPECT_FALSE(file.Exists(QStringLiteral("PswdTmp")));
     const QString upgrade = file[QStringLiteral("LastUpgrade")];
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(upgrade).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(upgrade).hasMatch())
         << upgrade.toStdString();
     EXPECT_GE(StringToDateTime(upgrade, false), before.addSecs(-1));
     EXPECT_EQ(m_core->GetConf(C_TMain::MICRO_VOLUME), 40);
@@ -102,7 +135,9 @@ TEST_F(ConfStartTest, StoredValuesPassThroughTheWriters)
     QStringList calls;
     C_TMain::S_TComponentHooks hooks;
     hooks.getVideoSourceType = [](unsigned int source) { return source == 2 ? 1 : 5; };
-    hooks.setVideoSourceDevice = [&](unsigned int source, QString& id) { calls << QStringLiteral("device:%1:%2").arg(source).arg(id); };
+    hooks.setVideoSourceDevice = [&](unsigned int source, QString& id) {
+        calls << QStringLiteral("device:%1:%2").arg(source).arg(id);
+    };
     hooks.setForcedServerPort = [&](unsigned short port) { calls << QStringLiteral("port:%1").arg(port); };
     m_core->SetComponentHooks(hooks);
     LogCapture log;
@@ -169,7 +204,8 @@ TEST_F(ConfStartTest, ResetRequestDiscardsTheUserFile)
 
 TEST_F(ConfStartTest, MachineWideFileOverridesItsKeys)
 {
-    ASSERT_TRUE(WriteConf(UserConfPath(), {{"#17#", "0"}, {"#15#", "0"}, {"#16#", "3128"}, {"#42#", "1"}, {"ProxyUser", "mine"}}));
+    ASSERT_TRUE(WriteConf(UserConfPath(),
+                          {{"#17#", "0"}, {"#15#", "0"}, {"#16#", "3128"}, {"#42#", "1"}, {"ProxyUser", "mine"}}));
     ASSERT_TRUE(WriteConf(CommonConfPath(), {{"#16#", "8080"}, {"ProxyUser", "shared"}, {"#42#", "0"}}));
     m_core->InitConf();
     EXPECT_EQ(m_core->GetConf(C_TMain::PROXY_TYPE), 10);
@@ -198,8 +234,8 @@ TEST_F(ConfStartTest, DamagedFilesKeepTheDefaults)
     EXPECT_EQ(m_core->GetConf(QStringLiteral("fade_cords")), QStringLiteral("false"));
     EXPECT_FALSE(m_core->ConfExists(QStringLiteral("junk line")));
 
-    const QByteArray damaged[] = {QByteArray(), QByteArray("#35#:=12\nfade_cords:=false\n"),
-                                  QByteArray(300, '\x5a'), QByteArray("\x00\x01\x02", 3)};
+    const QByteArray damaged[] = {QByteArray(), QByteArray("#35#:=12\nfade_cords:=false\n"), QByteArray(300, '\x5a'),
+                                  QByteArray("\x00\x01\x02", 3)};
     for (const QByteArray& bytes : damaged) {
         C_TMain::Destroy();
         C_TMain::Create();
@@ -236,15 +272,14 @@ TEST_F(ConfStartTest, MissingMachineWideFolder)
 
 TEST_F(ConfStartTest, SecretsNeverReachTheConfLines)
 {
-    const QList<QPair<QString, QString>> secrets = {
-        {"Pswd", "pw-1-secret"},
-        {"ProxyPswd", "pw-2-secret"},
-        {"RoomPswd", "pw-3-secret"},
-        {"proxy.example:3128_ask_proxy_credentials_pwd", "pw-4-secret"},
-        {"proxy.example:3128_ask_proxy_credentials_login", "pw-5-secret"},
-        {"CrashReportPWD", "pw-6-secret"},
-        {"PackageFtpPWD", "pw-7-secret"},
-        {"CONTACT_PSEUDO_abc", "pw-8-secret"}};
+    const QList<QPair<QString, QString>> secrets = {{"Pswd", "pw-1-secret"},
+                                                    {"ProxyPswd", "pw-2-secret"},
+                                                    {"RoomPswd", "pw-3-secret"},
+                                                    {"proxy.example:3128_ask_proxy_credentials_pwd", "pw-4-secret"},
+                                                    {"proxy.example:3128_ask_proxy_credentials_login", "pw-5-secret"},
+                                                    {"CrashReportPWD", "pw-6-secret"},
+                                                    {"PackageFtpPWD", "pw-7-secret"},
+                                                    {"CONTACT_PSEUDO_abc", "pw-8-secret"}};
     QList<QPair<QString, QString>> entries = secrets;
     entries.append(qMakePair(QStringLiteral("#53#"), QStringLiteral("1")));
     entries.append(qMakePair(QStringLiteral("Login"), QStringLiteral("ann@example.org")));

@@ -131,7 +131,7 @@ TEST_F(JoinTargetsTest, ARoomTargetTakesTheCustomPackageOnlyForAnOrdinaryRoomInD
         int kind;
         int devMode;
         int custom;
-        bool stored;  // whether "CurrentPackagECustom" exists
+        bool stored; // whether "CurrentPackagECustom" exists
         QString package;
     };
     const S_TCase cases[] = {
@@ -217,12 +217,13 @@ TEST_F(JoinTargetsTest, TheHomePageOpensTheSaveTheLockFileNames)
     struct S_TCase
     {
         const char* name;
-        QByteArray lock;  // null: no file
+        QByteArray lock; // null: no file
         QStringList calls;
     };
     const S_TCase cases[] = {
         {"a save path", "/s/a.vrso", {QStringLiteral("add:/s/a.vrso"), QStringLiteral("load:7")}},
-        {"read up to the first zero byte", QByteArray("/s/b.vrso\0/etc/passwd", 21),
+        {"read up to the first zero byte",
+         QByteArray("/s/b.vrso\0/etc/passwd", 21),
          {QStringLiteral("add:/s/b.vrso"), QStringLiteral("load:7")}},
         {"an empty file", "", {}},
         {"no file", QByteArray(), {}},
@@ -263,21 +264,37 @@ TEST_F(JoinTargetsTest, ThePrivateMeetingOfAPackageIsFoundOrCreated)
     {
         const char* name;
         QList<S_TRooms> before;
-        QList<S_TRooms> after;  // the list once the meeting is created
+        QList<S_TRooms> after; // the list once the meeting is created
         int createResult;
         QString code;
         int creations;
     };
     const S_TCase cases[] = {
         {"the package's own meeting, letter case aside",
-         {meeting("Other", "m-1"), meeting("QUIZ", "m-2")}, {}, 0, QStringLiteral("m-2"), 0},
+         {meeting("Other", "m-1"), meeting("QUIZ", "m-2")},
+         {},
+         0,
+         QStringLiteral("m-2"),
+         0},
         {"else any meeting that is not the contact one",
-         {meeting("contact", "m-c"), meeting("Other", "m-1")}, {}, 0, QStringLiteral("m-1"), 0},
+         {meeting("contact", "m-c"), meeting("Other", "m-1")},
+         {},
+         0,
+         QStringLiteral("m-1"),
+         0},
         {"a contact-only list creates a meeting",
-         {meeting("CONTACT", "m-c")}, {meeting("CONTACT", "m-c"), meeting("Quiz", "m-new")}, 0, QStringLiteral("m-new"), 1},
+         {meeting("CONTACT", "m-c")},
+         {meeting("CONTACT", "m-c"), meeting("Quiz", "m-new")},
+         0,
+         QStringLiteral("m-new"),
+         1},
         {"a refused creation answers empty", {meeting("CONTACT", "m-c")}, {}, 215, QString(), 1},
         {"a created meeting missing from the new list answers empty, never a stale code",
-         {meeting("CONTACT", "m-c")}, {meeting("CONTACT", "m-c")}, 0, QString(), 1},
+         {meeting("CONTACT", "m-c")},
+         {meeting("CONTACT", "m-c")},
+         0,
+         QString(),
+         1},
     };
     const C_TMain::S_TComponentHooks kept = m_core->GetComponentHooks();
     for (const S_TCase& c : cases) {

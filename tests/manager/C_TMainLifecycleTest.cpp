@@ -283,8 +283,9 @@ TEST_F(LifecycleTest, OnlineStartReportsTheClientInOrder)
 // backend's own affair, retried by its client.
 TEST_F(LifecycleTest, OnlineStartGoesOnlineWhenTheNetworkIsUpWhateverTheBackendSays)
 {
-    C_TNetworkManager::SetConfigurationSource(
-        [] { return QList<C_TNetworkManager::S_TNetworkConf>{{QStringLiteral("eth0"), true}}; });
+    C_TNetworkManager::SetConfigurationSource([] {
+        return QList<C_TNetworkManager::S_TNetworkConf>{{QStringLiteral("eth0"), true}};
+    });
     C_TNetworkManager network;
     network.ResetOK();
     C_TNetworkManager* const own = m_core->m_networkManager;

@@ -63,7 +63,7 @@ TEST_F(CoreLogDumpTest, FailingSaveLogsIntoTheNewFile)
 {
     m_core->DefaultConf();
     m_core->SetConf(C_TMain::TCONF_LOG_SESSION_ID, 5, false);
-    ASSERT_TRUE(QDir().mkpath(UserConfPath()));  // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(UserConfPath())); // a folder where the file should be
     LogCapture capture;
 
     ASSERT_TRUE(m_log->Dump(m_out.File(QStringLiteral("dump.gz")), QStringLiteral("ann")));

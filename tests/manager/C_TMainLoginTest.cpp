@@ -136,8 +136,9 @@ TEST_F(CoreLoginTest, UnpluggedTheContactServerCountsAsJoinedWithoutTraffic)
 
 TEST_F(CoreLoginTest, AJoinAfterALostLinkWaitsTenSteps)
 {
-    Script("POST", "users/joincontact", 200,
-           R"({"contact_token":"ct-1","contact_cryptkey":"00","contact_server":{"ip_address":"127.0.0.1","port":"9"}})");
+    Script(
+        "POST", "users/joincontact", 200,
+        R"({"contact_token":"ct-1","contact_cryptkey":"00","contact_server":{"ip_address":"127.0.0.1","port":"9"}})");
     m_core->ContactServer().rejoin = true;
     m_core->JoinMyContactServer(false);
     EXPECT_FALSE(m_core->ContactServer().rejoin);

@@ -140,10 +140,10 @@ TEST_F(OverrideTest, ApplicationMemberRules)
     struct Row
     {
         const char* json;
-        const char* storedRotate;  // ROTATE_WEBCAM_180 before the file is read
+        const char* storedRotate; // ROTATE_WEBCAM_180 before the file is read
         const char* master;
         const char* rotate;
-        int scale;                 // -1: GUI_SCALE not written
+        int scale; // -1: GUI_SCALE not written
         int audioMin;
         int audioMax;
         int width;
@@ -161,7 +161,8 @@ TEST_F(OverrideTest, ApplicationMemberRules)
         {R"({"interface_size": "medium"})", "false", "false", "false", 1, 40, 40, 640},
         {R"({"audio_min_bitrate": 40, "audio_bitrate": 64})", "false", "false", "false", -1, 64, 64, 640},
         {R"({"audio_min_bitrate": 40, "audio_max_bitrate": 20})", "false", "false", "false", -1, 40, 40, 640},
-        {R"({"audio_min_bitrate": 50, "audio_max_bitrate": 20, "audio_bitrate": 64})", "false", "false", "false", -1, 50, 50, 640},
+        {R"({"audio_min_bitrate": 50, "audio_max_bitrate": 20, "audio_bitrate": 64})", "false", "false", "false", -1,
+         50, 50, 640},
         {R"({"webcam_width": 1920})", "false", "false", "false", -1, 40, 40, 640},
         {R"({"webcam_width": 10, "webcam_height": 10})", "false", "false", "false", -1, 40, 40, 160},
     };
@@ -301,7 +302,8 @@ TEST_F(OverrideTest, ValuesOfTheWrongKind)
 TEST_F(OverrideTest, AskedProxyCredentialsComeFromTheStore)
 {
     m_core->SetConf(QStringLiteral("p1.site:3128_ask_proxy_credentials_login"), QStringLiteral("alice"), false);
-    m_core->SetConf(QStringLiteral("p1.site:3128_ask_proxy_credentials_pwd"), QStringLiteral("remembered-secret"), false);
+    m_core->SetConf(QStringLiteral("p1.site:3128_ask_proxy_credentials_pwd"), QStringLiteral("remembered-secret"),
+                    false);
     m_core->SetConf(QStringLiteral("p2.site:8080_ask_proxy_credentials_login"), QStringLiteral("bob"), false);
     WriteOverride(QStringLiteral("network.conf"), R"({"proxy": [
         {"host": "p1.site", "port": 3128, "ask_proxy_credentials": true, "user": "x", "password": "y"},

@@ -96,10 +96,8 @@ TEST_F(PackageUpgradeTest, ABackendAnswerReplacesTheInstalledPackageAndLeavesItM
         const char* asked;
         const char* mounted;
     } cases[] = {
-        {nullptr, 200, "2.0.0", true, "Board 0.0.0", "2.0.0"},
-        {"1.0.0", 200, "1.1.0", true, "Board 1.0.0", "1.1.0"},
-        {"1.0.0", 200, nullptr, false, "Board 1.0.0", "1.0.0"},
-        {"1.0.0", 404, nullptr, false, "Board 1.0.0", "1.0.0"},
+        {nullptr, 200, "2.0.0", true, "Board 0.0.0", "2.0.0"},  {"1.0.0", 200, "1.1.0", true, "Board 1.0.0", "1.1.0"},
+        {"1.0.0", 200, nullptr, false, "Board 1.0.0", "1.0.0"}, {"1.0.0", 404, nullptr, false, "Board 1.0.0", "1.0.0"},
         {nullptr, 404, nullptr, false, "Board 0.0.0", ""},
     };
     for (const auto& c : cases) {

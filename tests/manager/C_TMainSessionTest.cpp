@@ -223,23 +223,37 @@ TEST_F(SessionTest, EndOfTableStates)
         QStringList messages;
     };
     const S_TCase cases[] = {
-        {"an immediate reason is pending", [](C_TMain* c) { c->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, true); },
-         2, false, true, {}},
+        {"an immediate reason is pending",
+         [](C_TMain* c) { c->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, true); },
+         2,
+         false,
+         true,
+         {}},
         {"a not immediate disconnection is deferred",
-         [](C_TMain* c) { c->SetEndTable(C_TMain::ENDTABLE_DISCONNECT, false); }, 0, false, true, {}},
+         [](C_TMain* c) { c->SetEndTable(C_TMain::ENDTABLE_DISCONNECT, false); },
+         0,
+         false,
+         true,
+         {}},
         {"the tick announces a pending reason",
          [this](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, false);
              TickAfter(30);
          },
-         0, true, true, {QStringLiteral("21/2/")}},
+         0,
+         true,
+         true,
+         {QStringLiteral("21/2/")}},
         {"a cancel withdraws the announcement",
          [this](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_TIMEOUT, false);
              TickAfter(30);
              c->CancelEndTable();
          },
-         0, false, true, {QStringLiteral("21/5/")}},
+         0,
+         false,
+         true,
+         {QStringLiteral("21/5/")}},
         {"an announced end drops further reasons",
          [this](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_TIMEOUT, false);
@@ -247,26 +261,38 @@ TEST_F(SessionTest, EndOfTableStates)
              c->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, false);
              TickAfter(30);
          },
-         0, true, true, {QStringLiteral("21/5/")}},
+         0,
+         true,
+         true,
+         {QStringLiteral("21/5/")}},
         {"the confirmation tears down",
          [](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_SELF_QUIT, true);
              c->EndTable(false);
          },
-         0, true, false, {}},
+         0,
+         true,
+         false,
+         {}},
         {"a kick is told at once and tears down",
          [](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_KICK_BY_OWNER, true);
              c->EndTable(true);
          },
-         0, true, false, {QStringLiteral("21/3/")}},
+         0,
+         true,
+         false,
+         {QStringLiteral("21/3/")}},
         {"a reset leaves the meeting",
          [](C_TMain* c) {
              c->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, true);
              c->EndTable(false);
              c->Reset();
          },
-         0, false, false, {QStringLiteral("16/0/"), QStringLiteral("17/6/")}},
+         0,
+         false,
+         false,
+         {QStringLiteral("16/0/"), QStringLiteral("17/6/")}},
     };
     for (const S_TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,11 +365,11 @@ TEST_F(SessionTest, TheRatingIsAskedOnTheFirstAndFifthMeetingAndAfterThirtyDays)
     {
         const char* name;
         int meetingsBefore;
-        int daysSinceRating;  // -1: never rated
+        int daysSinceRating; // -1: never rated
         const char* rate;
     };
     const S_TCase cases[] = {
-        {"first meeting", 0, -1, "true"}, {"second", 1, 2, "false"}, {"fourth", 3, 29, "false"},
+        {"first meeting", 0, -1, "true"}, {"second", 1, 2, "false"},      {"fourth", 3, 29, "false"},
         {"fifth", 4, 1, "true"},          {"30 days old", 2, 30, "true"},
     };
     for (const S_TCase& c : cases) {

@@ -1,13 +1,13 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "core_specific/C_TAppInterface.h"
+#include "global/I_TMessageEmitter.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TVorlBE.h"
@@ -38,7 +38,10 @@ template <typename T>
 class Recorded : public T
 {
 public:
-    explicit Recorded(const char* name) : m_name(name) {}
+    explicit Recorded(const char* name)
+        : m_name(name)
+    {
+    }
     ~Recorded() override { Deleted() << QString::fromLatin1(m_name); }
 
 private:
@@ -64,18 +67,27 @@ void Record(T*& slot, const char* name)
 // The slots Init fills, by name, and whether each holds a component.
 QStringList EmptySlots(const C_TMain& core)
 {
-    const QList<QPair<const char*, const void*>> table = {
-        {"resources", core.m_resourceManager}, {"drop", core.m_dropManager},
-        {"items", core.m_itemManager},          {"bitmapStreams", core.m_bitmapStreamManager},
-        {"tableChat", core.m_tableChatManager}, {"chat", core.m_chatManager},
-        {"contacts", core.m_contactManager},    {"saves", core.m_saveManager},
-        {"saveAndExport", core.m_saveAndExport}, {"network", core.m_networkManager},
-        {"networkState", core.m_networkState},  {"proxy", core.m_proxyManager},
-        {"themes", core.m_themesManager},       {"http", core.m_externalHttp},
-        {"room", core.m_room},                  {"events", core.m_eventManager},
-        {"custo", core.m_custoManager},         {"bandwidthStatus", core.m_bandwidthStatusManager},
-        {"audio", core.m_audioManager},         {"video", core.m_videoManager},
-        {"appInterface", core.m_appInterface}};
+    const QList<QPair<const char*, const void*>> table = {{"resources", core.m_resourceManager},
+                                                          {"drop", core.m_dropManager},
+                                                          {"items", core.m_itemManager},
+                                                          {"bitmapStreams", core.m_bitmapStreamManager},
+                                                          {"tableChat", core.m_tableChatManager},
+                                                          {"chat", core.m_chatManager},
+                                                          {"contacts", core.m_contactManager},
+                                                          {"saves", core.m_saveManager},
+                                                          {"saveAndExport", core.m_saveAndExport},
+                                                          {"network", core.m_networkManager},
+                                                          {"networkState", core.m_networkState},
+                                                          {"proxy", core.m_proxyManager},
+                                                          {"themes", core.m_themesManager},
+                                                          {"http", core.m_externalHttp},
+                                                          {"room", core.m_room},
+                                                          {"events", core.m_eventManager},
+                                                          {"custo", core.m_custoManager},
+                                                          {"bandwidthStatus", core.m_bandwidthStatusManager},
+                                                          {"audio", core.m_audioManager},
+                                                          {"video", core.m_videoManager},
+                                                          {"appInterface", core.m_appInterface}};
     QStringList empty;
     for (const auto& slot : table)
         if (slot.second == nullptr)

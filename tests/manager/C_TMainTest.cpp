@@ -1,8 +1,8 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreWiring.h"
 
-#include "support/LogCapture.h"
 #include "manager/CoreFixture.h"
+#include "support/LogCapture.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "video/C_TVideoManager.h"
@@ -57,36 +57,74 @@ TEST_F(CoreObjectTest, InitialValues)
     for (bool flag : {c.m_scriptPaused, c.ContactServer().firstConnect, c.m_saveMeetingEnabled, c.m_quitPopupEnabled,
                       c.m_endTableArmed})
         EXPECT_TRUE(flag);
-    for (bool flag :
-         {c.m_showAtStart, c.m_maximizedAtStart, c.m_uiReady, c.m_restartAsked, c.m_scriptRunning,
-          c.m_exportMeetingAllowed, c.m_boxMode, c.m_adminMode, c.m_externalGuest, c.m_online, c.m_upgradeChecked,
-          c.m_tableStarted.load(), c.m_meCreated, c.m_tableCreated, c.m_tableCreatedHandled, c.m_boUnplugged.load(),
-          c.m_loggedOut, c.m_logoutFlag, c.m_stopAsked.load(), c.m_deleteAsked, c.m_componentsDeleted, c.m_pauseEventSent,
-          c.m_resumeEventSent, c.ContactServer().joined, c.ContactServer().rejoin, c.m_inAMeeting.load(),
-          c.m_endTableInProgress.load(), c.m_tableScriptStarted, c.m_maintenanceMode, c.m_videoStoppedOffline,
-          c.m_memoryHighMode, c.m_freshStart})
+    for (bool flag : {c.m_showAtStart,
+                      c.m_maximizedAtStart,
+                      c.m_uiReady,
+                      c.m_restartAsked,
+                      c.m_scriptRunning,
+                      c.m_exportMeetingAllowed,
+                      c.m_boxMode,
+                      c.m_adminMode,
+                      c.m_externalGuest,
+                      c.m_online,
+                      c.m_upgradeChecked,
+                      c.m_tableStarted.load(),
+                      c.m_meCreated,
+                      c.m_tableCreated,
+                      c.m_tableCreatedHandled,
+                      c.m_boUnplugged.load(),
+                      c.m_loggedOut,
+                      c.m_logoutFlag,
+                      c.m_stopAsked.load(),
+                      c.m_deleteAsked,
+                      c.m_componentsDeleted,
+                      c.m_pauseEventSent,
+                      c.m_resumeEventSent,
+                      c.ContactServer().joined,
+                      c.ContactServer().rejoin,
+                      c.m_inAMeeting.load(),
+                      c.m_endTableInProgress.load(),
+                      c.m_tableScriptStarted,
+                      c.m_maintenanceMode,
+                      c.m_videoStoppedOffline,
+                      c.m_memoryHighMode,
+                      c.m_freshStart})
         EXPECT_FALSE(flag);
-    for (const void* slot :
-         {static_cast<const void*>(c.m_myWebcamRenderer), static_cast<const void*>(c.m_my2ndWebcamRenderer),
-          static_cast<const void*>(c.m_devTools), static_cast<const void*>(c.m_adminGUI),
-          static_cast<const void*>(c.m_splashScreen), static_cast<const void*>(c.m_rendererType1),
-          static_cast<const void*>(c.m_rendererType2), static_cast<const void*>(c.m_tableChatManager),
-          static_cast<const void*>(c.m_saveManager), static_cast<const void*>(c.m_dropManager),
-          static_cast<const void*>(c.m_audioManager), static_cast<const void*>(c.m_videoManager),
-          static_cast<const void*>(c.m_bitmapStreamManager), static_cast<const void*>(c.m_networkManager),
-          static_cast<const void*>(c.m_networkState), static_cast<const void*>(c.m_eventManager),
-          static_cast<const void*>(c.m_chatManager), static_cast<const void*>(c.m_custoManager),
-          static_cast<const void*>(c.m_autoSave), static_cast<const void*>(c.m_saveAndExport),
-          static_cast<const void*>(c.m_itemManager), static_cast<const void*>(c.m_resourceManager),
-          static_cast<const void*>(c.m_themesManager), static_cast<const void*>(c.m_room),
-          static_cast<const void*>(c.m_proxyManager), static_cast<const void*>(c.m_bandwidthStatusManager),
-          static_cast<const void*>(c.m_externalHttp), static_cast<const void*>(c.m_appInterface),
-          static_cast<const void*>(c.m_contactManager), static_cast<const void*>(c.m_roomConnector)})
+    for (const void* slot : {static_cast<const void*>(c.m_myWebcamRenderer),
+                             static_cast<const void*>(c.m_my2ndWebcamRenderer),
+                             static_cast<const void*>(c.m_devTools),
+                             static_cast<const void*>(c.m_adminGUI),
+                             static_cast<const void*>(c.m_splashScreen),
+                             static_cast<const void*>(c.m_rendererType1),
+                             static_cast<const void*>(c.m_rendererType2),
+                             static_cast<const void*>(c.m_tableChatManager),
+                             static_cast<const void*>(c.m_saveManager),
+                             static_cast<const void*>(c.m_dropManager),
+                             static_cast<const void*>(c.m_audioManager),
+                             static_cast<const void*>(c.m_videoManager),
+                             static_cast<const void*>(c.m_bitmapStreamManager),
+                             static_cast<const void*>(c.m_networkManager),
+                             static_cast<const void*>(c.m_networkState),
+                             static_cast<const void*>(c.m_eventManager),
+                             static_cast<const void*>(c.m_chatManager),
+                             static_cast<const void*>(c.m_custoManager),
+                             static_cast<const void*>(c.m_autoSave),
+                             static_cast<const void*>(c.m_saveAndExport),
+                             static_cast<const void*>(c.m_itemManager),
+                             static_cast<const void*>(c.m_resourceManager),
+                             static_cast<const void*>(c.m_themesManager),
+                             static_cast<const void*>(c.m_room),
+                             static_cast<const void*>(c.m_proxyManager),
+                             static_cast<const void*>(c.m_bandwidthStatusManager),
+                             static_cast<const void*>(c.m_externalHttp),
+                             static_cast<const void*>(c.m_appInterface),
+                             static_cast<const void*>(c.m_contactManager),
+                             static_cast<const void*>(c.m_roomConnector)})
         EXPECT_EQ(slot, nullptr);
-    for (int counter : {c.m_endReason4Count, c.Tick().frameDeltaMs, c.Tick().accountRefreshCount,
-                        c.Tick().maintenanceCountdownMs, c.m_lastJoinProgress, c.m_lastEndTableReason,
-                        c.ContactServer().joinDelay, c.ContactServer().joinAttempts, c.m_projectToLoad,
-                        static_cast<int>(c.m_endTableReason)})
+    for (int counter :
+         {c.m_endReason4Count, c.Tick().frameDeltaMs, c.Tick().accountRefreshCount, c.Tick().maintenanceCountdownMs,
+          c.m_lastJoinProgress, c.m_lastEndTableReason, c.ContactServer().joinDelay, c.ContactServer().joinAttempts,
+          c.m_projectToLoad, static_cast<int>(c.m_endTableReason)})
         EXPECT_EQ(counter, 0);
     for (long long time : {c.Tick().lastSlowStepMs, c.Tick().lastTickMs, c.m_endTableAskedMs, c.m_lastLinkNoticeMs})
         EXPECT_EQ(time, 0);
@@ -124,10 +162,20 @@ TEST_F(CoreObjectTest, IntegerSettingsReadTheirText)
     {
         const char* stored;
         int read;
-    } rows[] = {{"42", 42},        {"007", 7},   {"-1", 0},          {"", 0},
-                {"abc", 0},        {" 5", 0},    {"5 ", 0},          {"+5", 0},
-                {"4294967297", 1}, {"4294967295", -1}, {"2147483648", INT_MIN},
-                {"18446744073709551615", -1},    {"18446744073709551616", 0}, {"99999999999999999999999", 0}};
+    } rows[] = {{"42", 42},
+                {"007", 7},
+                {"-1", 0},
+                {"", 0},
+                {"abc", 0},
+                {" 5", 0},
+                {"5 ", 0},
+                {"+5", 0},
+                {"4294967297", 1},
+                {"4294967295", -1},
+                {"2147483648", INT_MIN},
+                {"18446744073709551615", -1},
+                {"18446744073709551616", 0},
+                {"99999999999999999999999", 0}};
     for (const auto& row : rows) {
         m_core->SetConf(QStringLiteral("#10#"), QString::fromLatin1(row.stored), false);
         EXPECT_EQ(m_core->GetConf(10), row.read) << row.stored;
@@ -145,18 +193,12 @@ TEST_F(CoreObjectTest, KeyNamesAndMachineWideKeys)
     {
         int key;
         const char* name;
-    } rows[] = {{1, "MICRO_ENABLE"},
-                {18, "DEV_MODE"},
-                {20, "THEME_CUSTOM"},
-                {38, "REMEBER_HELP_VISIO"},
-                {44, "ROOM_PASWD_KEEP"},
-                {48, "START_TCONF_MICRO_DEVICE_COUNTESSION_MIC"},
-                {52, "TCONF_ENABLE_VAD"},
-                {0, "!Error_Unknwon_Key!"},
-                {-1, "!Error_Unknwon_Key!"},
-                {19, "!Error_Unknwon_Key!"},
-                {53, "!Error_Unknwon_Key!"},
-                {54, "!Error_Unknwon_Key!"}};
+    } rows[] = {{1, "MICRO_ENABLE"},         {18, "DEV_MODE"},
+                {20, "THEME_CUSTOM"},        {38, "REMEBER_HELP_VISIO"},
+                {44, "ROOM_PASWD_KEEP"},     {48, "START_TCONF_MICRO_DEVICE_COUNTESSION_MIC"},
+                {52, "TCONF_ENABLE_VAD"},    {0, "!Error_Unknwon_Key!"},
+                {-1, "!Error_Unknwon_Key!"}, {19, "!Error_Unknwon_Key!"},
+                {53, "!Error_Unknwon_Key!"}, {54, "!Error_Unknwon_Key!"}};
     for (const auto& row : rows)
         EXPECT_EQ(m_core->ConfKeyInString(row.key), QString::fromLatin1(row.name)) << row.key;
 
@@ -171,7 +213,10 @@ TEST_F(CoreObjectTest, KeyNamesAndMachineWideKeys)
 class RecordingWebcam : public I_TVideoCaptureDevice
 {
 public:
-    explicit RecordingWebcam(QStringList& calls) : m_calls(calls) {}
+    explicit RecordingWebcam(QStringList& calls)
+        : m_calls(calls)
+    {
+    }
     void SetSourceID(unsigned int) override {}
     void StartCapture(unsigned int, int, int) override { m_calls << QStringLiteral("webcam:1"); }
     void StopCapture() override { m_calls << QStringLiteral("webcam:0"); }
@@ -244,7 +289,8 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         {7, 5, true, true, true, "#7#", {}, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(QStringLiteral("key %1 value %2 table %3").arg(row.key).arg(row.value).arg(row.table).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("key %1 value %2 table %3").arg(row.key).arg(row.value).arg(row.table).toStdString());
         ComponentRecorder recorder;
         recorder.m_micHeld = row.micHeld;
         recorder.m_camHeld = row.camHeld;
@@ -372,7 +418,7 @@ TEST_F(CoreObjectTest, AScriptsValueNeverBecomesASetting)
 TEST_F(CoreObjectTest, UnwritableFileKeepsValuesInMemory)
 {
     m_core->DefaultConf();
-    ASSERT_TRUE(QDir().mkpath(UserConfPath()));  // a folder where the file should be
+    ASSERT_TRUE(QDir().mkpath(UserConfPath())); // a folder where the file should be
     LogCapture log;
     m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann"), true);
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TConfFile ") + UserConfPath())) << log.Text().toStdString();
@@ -388,12 +434,9 @@ TEST_F(CoreObjectTest, StringWriteSideEffects)
         const char* name;
         const char* value;
         QStringList calls;
-    } rows[] = {{"Video_Type3", "1", {"event:57:3"}},
-                {"Video_Type3", "2", {}},
-                {"Video_Typex", "0", {"event:58:0"}},
-                {"Video_Type12", "abc", {"event:58:12"}},
-                {"video_Type3", "1", {}},
-                {"Video_DID3", "1", {}}};
+    } rows[] = {
+        {"Video_Type3", "1", {"event:57:3"}},     {"Video_Type3", "2", {}}, {"Video_Typex", "0", {"event:58:0"}},
+        {"Video_Type12", "abc", {"event:58:12"}}, {"video_Type3", "1", {}}, {"Video_DID3", "1", {}}};
     for (const auto& row : rows) {
         recorder.m_calls.clear();
         m_core->SetConf(QString::fromLatin1(row.name), QString::fromLatin1(row.value), false);

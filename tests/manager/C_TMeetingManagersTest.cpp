@@ -76,12 +76,23 @@ TEST_F(MeetingManagersTest, EndsOfATableStopMediaAndLeaveTheChatByReason)
         QStringList calls;
         bool tableStays;
     } rows[] = {
-        {"a disconnection pauses the media and leaves the chat", C_TMain::ENDTABLE_DISCONNECT, true,
-         {"video:stop", "streams:stop", "chat:leave"}, true},
+        {"a disconnection pauses the media and leaves the chat",
+         C_TMain::ENDTABLE_DISCONNECT,
+         true,
+         {"video:stop", "streams:stop", "chat:leave"},
+         true},
         {"the user's own quit keeps chat and media until confirmed", C_TMain::ENDTABLE_SELF_QUIT, true, {}, true},
         {"the owner's end leaves the chat", C_TMain::ENDTABLE_END_BY_OWNER, true, {"chat:leave"}, true},
-        {"a kick tears down at once", C_TMain::ENDTABLE_KICK_BY_OWNER, true, {"video:stop", "streams:stop", "chat:leave"}, false},
-        {"a confirmed quit tears down", C_TMain::ENDTABLE_SELF_QUIT, false, {"video:stop", "streams:stop", "chat:leave"}, false},
+        {"a kick tears down at once",
+         C_TMain::ENDTABLE_KICK_BY_OWNER,
+         true,
+         {"video:stop", "streams:stop", "chat:leave"},
+         false},
+        {"a confirmed quit tears down",
+         C_TMain::ENDTABLE_SELF_QUIT,
+         false,
+         {"video:stop", "streams:stop", "chat:leave"},
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -95,8 +106,7 @@ TEST_F(MeetingManagersTest, EndsOfATableStopMediaAndLeaveTheChatByReason)
 
         m_managers.m_calls.clear();
         m_core->Reset();
-        EXPECT_EQ(m_managers.m_calls,
-                  (QStringList{"audio:stop", "chat:leave", "video:reset", "audio:reset"}));
+        EXPECT_EQ(m_managers.m_calls, (QStringList{"audio:stop", "chat:leave", "video:reset", "audio:reset"}));
     }
 
     // A reset outside a meeting only resets the media.

@@ -1,7 +1,7 @@
 #include "manager/C_TMessageEmitter.h"
 
-#include "global/S_TMessage.h"
 #include "global/I_TMessageReceiver.h"
+#include "global/S_TMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,10 @@ namespace {
 class BareMessage : public S_TMessage
 {
 public:
-    explicit BareMessage(unsigned short id) : S_TMessage(id) {}
+    explicit BareMessage(unsigned short id)
+        : S_TMessage(id)
+    {
+    }
     int ChildFromByte(const C_TByteArray&, int position) override { return position; }
     unsigned int ChildToByte(C_TByteArray&) override { return HeaderSize; }
     void ChildClone(S_TMessage*) override {}
@@ -25,7 +28,11 @@ public:
 class Receiver : public I_TMessageReceiver
 {
 public:
-    Receiver(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
+    Receiver(std::string name, std::vector<std::string>& journal)
+        : m_name(std::move(name))
+        , m_journal(journal)
+    {
+    }
     void ReceiveMessage(S_TMessage* message) override
     {
         m_journal.push_back(m_name + ":" + std::to_string(message->m_id));
@@ -138,9 +145,7 @@ TEST_F(MessageEmitterTest, ChangesDuringDeliveryTakeEffectAtOnce)
     };
     const std::vector<Case> cases = {
         {"a registers c for the same id: c is appended and called",
-         [](MessageEmitterTest& t) {
-             t.a.m_action = [&t] { t.m_emitter->RegisterReceiver(&t.c, 9); };
-         },
+         [](MessageEmitterTest& t) { t.a.m_action = [&t] { t.m_emitter->RegisterReceiver(&t.c, 9); }; },
          {"a:9", "b:9", "c:9"}},
         {"a removes itself: b takes its place and is skipped, c still runs",
          [](MessageEmitterTest& t) {
@@ -155,9 +160,7 @@ TEST_F(MessageEmitterTest, ChangesDuringDeliveryTakeEffectAtOnce)
          },
          {"a:9", "b:9"}},
         {"b, the last, removes itself: delivery ends",
-         [](MessageEmitterTest& t) {
-             t.b.m_action = [&t] { t.m_emitter->RemoveReceiver(&t.b); };
-         },
+         [](MessageEmitterTest& t) { t.b.m_action = [&t] { t.m_emitter->RemoveReceiver(&t.b); }; },
          {"a:9", "b:9"}},
         {"a removes everyone: the entry disappears mid-delivery",
          [](MessageEmitterTest& t) {
@@ -198,7 +201,10 @@ TEST_F(MessageEmitterTest, LastReceiverLeavingEmptiesTheId)
 class SelfDeletingReceiver : public I_TMessageReceiver
 {
 public:
-    explicit SelfDeletingReceiver(std::vector<std::string>& journal) : m_journal(journal) {}
+    explicit SelfDeletingReceiver(std::vector<std::string>& journal)
+        : m_journal(journal)
+    {
+    }
     void ReceiveMessage(S_TMessage* message) override
     {
         m_journal.push_back("t:" + std::to_string(message->m_id));

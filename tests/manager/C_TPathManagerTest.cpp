@@ -47,7 +47,8 @@ TEST_F(PathManagerTest, LayoutMadeByInit)
     EXPECT_TRUE(QDir(paths->GetExportPath()).exists());
     EXPECT_EQ(paths->GetExportSavePath(), paths->GetExportPath() + "Meetings/");
     EXPECT_TRUE(paths->GetExportDocumentPath().startsWith(paths->GetExportPath() + "Export/"));
-    EXPECT_TRUE(paths->GetExportDocumentPath().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + "/"));
+    EXPECT_TRUE(
+        paths->GetExportDocumentPath().endsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + "/"));
     EXPECT_EQ(paths->GetOpenFilePath(), GetUserImagesPath());
     EXPECT_EQ(paths->GetCommonPath(), m_machine.Path());
     EXPECT_TRUE(paths->GetApplicationPath().endsWith('/'));
@@ -91,8 +92,10 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
         m_core->SetConf(C_TMain::DEV_MODE, mode.devMode, false);
         m_core->SetConf(C_TMain::THEME_CUSTOM, mode.themeCustom, false);
         const QString main = mode.custom ? QStringLiteral("/dev/custo/Main/") : extracted + "Main/";
-        EXPECT_EQ(paths->GetThemesPath(), mode.custom ? QStringLiteral("/dev/custo/Themes/") : QStringLiteral(":/Vorlequin/Themes/"));
-        EXPECT_EQ(paths->GetLuaLibrariesPath(), mode.custom ? QStringLiteral("/dev/custo/TLibraries/") : extracted + "TLibraries/");
+        EXPECT_EQ(paths->GetThemesPath(),
+                  mode.custom ? QStringLiteral("/dev/custo/Themes/") : QStringLiteral(":/Vorlequin/Themes/"));
+        EXPECT_EQ(paths->GetLuaLibrariesPath(),
+                  mode.custom ? QStringLiteral("/dev/custo/TLibraries/") : extracted + "TLibraries/");
         EXPECT_EQ(paths->GetLuaMainPath(), main);
         EXPECT_EQ(paths->GetResMainPath(), main);
         EXPECT_EQ(paths->GetLuaPackagePath(QStringLiteral("Main")), main);
@@ -146,12 +149,13 @@ TEST_F(PathManagerTest, ChangeOpenFilePath)
 
 TEST_F(PathManagerTest, CleanTmpfolderEmptiesSessionsAndGenerated)
 {
-    const char* const kept[] = {"cache/Sessions/.keep", "cache/Sessions/s2/deep/f.png", "cache/Sessions/s3/.hidden",
-                                "cache/Generated/.dot", "cache/Permanents/r1/img.png", "cache/Permanents/top.png",
-                                "cache/ELFolder/Main/main.lua", "cache/vorl.kessa.conf", "cache/Sessions/.dotdir/a"};
-    const char* const removed[] = {"cache/Sessions/top.png", "cache/Sessions/s1/a.png", "cache/Sessions/s1/b.png",
-                                   "cache/Sessions/s2/f.png", "cache/Generated/g1", "cache/Generated/sub/g2",
-                                   "cache/vrinfo.dat", "cache/vrpackage.dat"};
+    const char* const kept[] = {
+        "cache/Sessions/.keep",         "cache/Sessions/s2/deep/f.png", "cache/Sessions/s3/.hidden",
+        "cache/Generated/.dot",         "cache/Permanents/r1/img.png",  "cache/Permanents/top.png",
+        "cache/ELFolder/Main/main.lua", "cache/vorl.kessa.conf",        "cache/Sessions/.dotdir/a"};
+    const char* const removed[] = {"cache/Sessions/top.png",  "cache/Sessions/s1/a.png", "cache/Sessions/s1/b.png",
+                                   "cache/Sessions/s2/f.png", "cache/Generated/g1",      "cache/Generated/sub/g2",
+                                   "cache/vrinfo.dat",        "cache/vrpackage.dat"};
     for (const char* file : kept)
         ASSERT_TRUE(m_user.Write(QString::fromLatin1(file), "k"));
     for (const char* file : removed)

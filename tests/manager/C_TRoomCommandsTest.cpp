@@ -233,7 +233,6 @@ TEST_F(RoomCommands, BoardCommandsReachTheEventManagerAndTheRenderView)
     // The end of the session empties every drag container.
     m_room->Reset();
     EXPECT_EQ(m_events.DragContainer(3), 0U);
-
 }
 
 TEST_F(RoomCommands, ALinkNamesTheWebHostOrReportsTheFailure)

@@ -20,8 +20,10 @@ QByteArray JoinAnswer(const QByteArray& rConf = "{}", const QByteArray& sessionK
     QByteArray quoted = rConf;
     quoted.replace('\n', ' ').replace('"', "\\\"");
     return R"({"token":"st-1","cryptkey":"ck-1",
-        "session":{"key":")" + sessionKey + R"(","code":"c-1","owner_id":"ab","package_key":")" + packageKey + R"("},
-        "room":{"name":"Salon","kind":0,"r_conf":")" + quoted + R"("},
+        "session":{"key":")"
+           + sessionKey + R"(","code":"c-1","owner_id":"ab","package_key":")" + packageKey + R"("},
+        "room":{"name":"Salon","kind":0,"r_conf":")"
+           + quoted + R"("},
         "logical":{"ip_address":"10.0.0.1","port":"5000"},
         "audio":{"ip_address":"10.0.0.2","port":"5002"},
         "video":{"ip_address":"10.0.0.3","port":"5003"},
@@ -82,8 +84,7 @@ protected:
 TEST_F(RoomJoinTest, ARoomJoinOpensTheSessionAndAppliesTheRoomsConfiguration)
 {
     Script("POST", "rooms/get", 200, R"({"id":"42","name":"Salon","kind":0,"package_key":"pk-room"})");
-    Script("POST", "rooms/join", 200,
-           JoinAnswer(R"({"audio_min_bitrate":0,"audio_max_bitrate":0,"audio_bitrate":32,
+    Script("POST", "rooms/join", 200, JoinAnswer(R"({"audio_min_bitrate":0,"audio_max_bitrate":0,"audio_bitrate":32,
                           "webcam_fps":0,"max_video_widget":0,"disable_vad":true})"));
     m_bw->ConfigureWebcamKbps(100, 200);
 
@@ -149,7 +150,7 @@ TEST_F(RoomJoinTest, FailuresAreReportedAndLeaveTheMeeting)
     struct S_TCase
     {
         const char* name;
-        QByteArray answer;  // of the code join
+        QByteArray answer; // of the code join
         int status;
         bool connects;
         bool logsIn;
@@ -181,8 +182,9 @@ TEST_F(RoomJoinTest, FailuresAreReportedAndLeaveTheMeeting)
         const QStringList messages = m_gui.Messages();
         const int report = messages.indexOf(QStringLiteral("13/%1/").arg(c.code));
         ASSERT_GE(report, 1) << messages.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(messages.mid(report - 1, 3),
-                  (QStringList{QStringLiteral("17/6/"), QStringLiteral("13/%1/").arg(c.code), QStringLiteral("16/0/")}));
+        EXPECT_EQ(
+            messages.mid(report - 1, 3),
+            (QStringList{QStringLiteral("17/6/"), QStringLiteral("13/%1/").arg(c.code), QStringLiteral("16/0/")}));
         EXPECT_EQ(messages.filter(QRegularExpression(QStringLiteral("^13/"))).size(), 1);
         if (c.logLine != nullptr) {
             EXPECT_TRUE(log.Contains(QLatin1String(c.logLine))) << log.Text().toStdString();

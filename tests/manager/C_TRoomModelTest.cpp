@@ -297,8 +297,8 @@ TEST_F(RoomModel, TheServerManagersRecordsReachTheCoresRoom)
 {
     m_core->m_room = m_room.get();
     const C_TProcotolServerManager::S_TManagerHooks hooks = C_TProcotolServerManager::GetManagerHooks();
-    ASSERT_TRUE(hooks.roomNewUserDescription && hooks.roomSessionDescription && hooks.roomUserInformations &&
-                hooks.roomUserRights && hooks.roomRemainingSeconds);
+    ASSERT_TRUE(hooks.roomNewUserDescription && hooks.roomSessionDescription && hooks.roomUserInformations
+                && hooks.roomUserRights && hooks.roomRemainingSeconds);
     S_TNewUserDescription ann;
     NewUser(ann, 4, 0x44, QStringLiteral("Ann"));
     hooks.roomNewUserDescription(&ann);

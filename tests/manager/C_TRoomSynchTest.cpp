@@ -105,8 +105,9 @@ TEST_F(RoomSynch, ADoorClosedBeforeTheStartLeavesOnTheFirstTick)
 
     m_room->_RoomStart();
     m_room->SynchTheRoom();
-    EXPECT_EQ(m_servers.Sent().filter(QStringLiteral(":81")), QStringList({"0:81 open 0 max 120", "1:81 open 0 max 120",
-                                                                 "2:81 open 0 max 120", "4:81 open 0 max 120"}));
+    EXPECT_EQ(
+        m_servers.Sent().filter(QStringLiteral(":81")),
+        QStringList({"0:81 open 0 max 120", "1:81 open 0 max 120", "2:81 open 0 max 120", "4:81 open 0 max 120"}));
     EXPECT_FALSE(m_room->IsChangedByMaster());
     EXPECT_GE(m_events.Count(53), 1);
     EXPECT_TRUE(m_events.m_events.contains(QStringLiteral("55 0 0 0 0")));

@@ -95,4 +95,4 @@ TEST_F(RoomScript, ErrorRows)
     EXPECT_EQ(m_room.GetMaxClient(), 120U);
 }
 
-}  // namespace
+} // namespace

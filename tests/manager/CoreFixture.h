@@ -44,10 +44,7 @@ protected:
         ASSERT_NE(m_core, nullptr);
     }
 
-    void TearDown() override
-    {
-        DestroyTempCore(m_savedMachine);
-    }
+    void TearDown() override { DestroyTempCore(m_savedMachine); }
 
     QString UserConfPath() const { return m_user.File(QStringLiteral("vorl.client.conf")); }
     QString CommonConfPath() const { return m_machine.File(QStringLiteral("vorl.common.conf")); }

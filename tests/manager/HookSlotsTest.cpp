@@ -1,5 +1,5 @@
-#include "manager/CoreFixture.h"
 #include "manager/HookSlots.h"
+#include "manager/CoreFixture.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -18,21 +18,30 @@ public:
     class Chat : public C_TChatManager
     {
     public:
-        explicit Chat(QStringList& calls) : m_calls(calls) {}
+        explicit Chat(QStringList& calls)
+            : m_calls(calls)
+        {
+        }
         void LeaveAMeeting() override { m_calls << QStringLiteral("chat:leave"); }
         QStringList& m_calls;
     };
     class Contacts : public C_TContactManager
     {
     public:
-        explicit Contacts(QStringList& calls) : m_calls(calls) {}
+        explicit Contacts(QStringList& calls)
+            : m_calls(calls)
+        {
+        }
         void Reset() override { m_calls << QStringLiteral("contacts:reset"); }
         QStringList& m_calls;
     };
     class Audio : public C_TAudioManager
     {
     public:
-        explicit Audio(QStringList& calls) : m_calls(calls) {}
+        explicit Audio(QStringList& calls)
+            : m_calls(calls)
+        {
+        }
         void ReInitConf(bool reset) override { m_calls << QStringLiteral("audio:conf:%1").arg(reset); }
         void CreateRoomAdditioner(int participants) override
         {
@@ -46,7 +55,10 @@ public:
     class Video : public C_TVideoManager
     {
     public:
-        explicit Video(QStringList& calls) : m_calls(calls) {}
+        explicit Video(QStringList& calls)
+            : m_calls(calls)
+        {
+        }
         void CreateMyWebcamResId() override { m_calls << QStringLiteral("video:webcam"); }
         void StopAll() override { m_calls << QStringLiteral("video:stop"); }
         void Reset() override { m_calls << QStringLiteral("video:reset"); }
@@ -55,7 +67,10 @@ public:
     class BitmapStreams : public C_TBitmapStreamManager
     {
     public:
-        explicit BitmapStreams(QStringList& calls) : m_calls(calls) {}
+        explicit BitmapStreams(QStringList& calls)
+            : m_calls(calls)
+        {
+        }
         void StopAll() override { m_calls << QStringLiteral("streams:stop"); }
         QStringList& m_calls;
     };

@@ -96,7 +96,8 @@ TEST_F(RoomBackend, NewcomersWaitForTheRoomInformationOneAfterTheOther)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kNewcomers; ++i)
-        Seat(static_cast<unsigned char>(10 + i), 0x100 + static_cast<unsigned long long>(i), QStringLiteral("N%1").arg(i));
+        Seat(static_cast<unsigned char>(10 + i), 0x100 + static_cast<unsigned long long>(i),
+             QStringLiteral("N%1").arg(i));
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(Count("rooms/get"), kNewcomers + 1);
     EXPECT_GE(elapsed, kNewcomers * 50) << "every newcomer waits for its call";

@@ -3,9 +3,9 @@
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
+#include "global/RecordIds.h"
 #include "global/S_TClientRightsChangeInfo.h"
 #include "global/S_TClientSelfChangeInfo.h"
-#include "global/RecordIds.h"
 #include "global/S_TDispatchMessage.h"
 #include "global/S_TEmpty.h"
 #include "global/S_TNewUserDescription.h"
@@ -64,8 +64,8 @@ public:
             return false;
         return Wait([&] {
             for (e_serverType kind : kKinds)
-                if (m_manager->GetServer(kind)->GetStatus() != I_TNetwork::eConnected ||
-                    m_servers[kind]->AcceptedCount() != 1)
+                if (m_manager->GetServer(kind)->GetStatus() != I_TNetwork::eConnected
+                    || m_servers[kind]->AcceptedCount() != 1)
                     return false;
             return true;
         });

@@ -17,7 +17,10 @@ namespace {
 class RecordingWebcam : public I_TVideoCaptureDevice
 {
 public:
-    explicit RecordingWebcam(QStringList& calls) : m_calls(calls) {}
+    explicit RecordingWebcam(QStringList& calls)
+        : m_calls(calls)
+    {
+    }
     void SetSourceID(unsigned int sourceId) override { m_calls << QStringLiteral("source %1").arg(sourceId); }
     void StartCapture(unsigned int resourceId, int width, int height) override
     {

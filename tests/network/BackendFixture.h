@@ -82,10 +82,7 @@ protected:
     }
 
     // The peer that serves the current API host, and the other one.
-    C_TLoopbackBackend& Current()
-    {
-        return C_TBESwitch::GetAPIHost() == m_first->Host() ? *m_first : *m_second;
-    }
+    C_TLoopbackBackend& Current() { return C_TBESwitch::GetAPIHost() == m_first->Host() ? *m_first : *m_second; }
     C_TLoopbackBackend& Other() { return &Current() == m_first.get() ? *m_second : *m_first; }
 
     static C_TLoopbackBackend::S_TAnswer Answer(int status, const QByteArray& body = QByteArray(),

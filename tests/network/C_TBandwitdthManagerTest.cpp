@@ -104,8 +104,12 @@ TEST_F(BandwidthFixture, WireSizesAndSourceMapping)
     EXPECT_EQ(M::GetUDPSize(0), 52u);
     EXPECT_EQ(M::GetUDPSize(1468), 1520u);
 
-    const int mapping[][2] = {{SERVER_LOGICAL, M::Logical}, {SERVER_AUDIO, M::Audio},  {SERVER_VIDEO, M::Video},
-                              {SERVER_APPLICATION, M::Logical}, {SERVER_FILE, M::File}, {SERVER_CONTACT, M::Contact},
+    const int mapping[][2] = {{SERVER_LOGICAL, M::Logical},
+                              {SERVER_AUDIO, M::Audio},
+                              {SERVER_VIDEO, M::Video},
+                              {SERVER_APPLICATION, M::Logical},
+                              {SERVER_FILE, M::File},
+                              {SERVER_CONTACT, M::Contact},
                               {9, M::Http}};
     for (const auto& row : mapping)
         EXPECT_EQ(M::ServerTypeToNetworkSource(row[0]), row[1]) << row[0];
@@ -120,7 +124,7 @@ TEST_F(BandwidthFixture, TotalsAndMeans)
     EXPECT_EQ(m_manager->GetSizeSent(), 1500u);
     EXPECT_EQ(m_manager->GetSizeSent(C_TBandwitdthManager::Logical), 0u);
     m_manager->SetRoundTripTime(C_TBandwitdthManager::Audio, 100);
-    m_manager->SetRoundTripTime(C_TBandwitdthManager::Ping, 900);  // not in the mean
+    m_manager->SetRoundTripTime(C_TBandwitdthManager::Ping, 900); // not in the mean
     EXPECT_FLOAT_EQ(m_manager->GetMeanRTT(), 20.0f);
     m_manager->SetLossUp(C_TBandwitdthManager::Audio, 8.0f);
     EXPECT_FLOAT_EQ(m_manager->GetMeanLossUp(), 2.0f);
@@ -129,7 +133,7 @@ TEST_F(BandwidthFixture, TotalsAndMeans)
 TEST_F(BandwidthFixture, ResetRaisesThenAveragesTowardsConfiguration)
 {
     using M = C_TBandwitdthManager;
-    m_manager->SetBitrate(M::Video, 1000);  // below the minimum of 10000
+    m_manager->SetBitrate(M::Video, 1000); // below the minimum of 10000
     m_manager->SetBitrate(M::Audio, 5000);
     m_manager->m_video_share_webcam = 0.25f;
     C_TVideoManager::m_cpu_slow = true;
@@ -143,5 +147,5 @@ TEST_F(BandwidthFixture, ResetRaisesThenAveragesTowardsConfiguration)
     EXPECT_EQ(m_manager->GetBitrate(M::Audio), 5000u);
     EXPECT_FLOAT_EQ(m_manager->m_video_share_webcam, 1.0f);
     EXPECT_FALSE(C_TVideoManager::m_cpu_slow);
-    EXPECT_EQ(m_manager->GetRoundTripTime(M::Ping), 300);  // Ping keeps its figures
+    EXPECT_EQ(m_manager->GetRoundTripTime(M::Ping), 300); // Ping keeps its figures
 }

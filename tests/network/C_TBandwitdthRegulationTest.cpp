@@ -1,6 +1,6 @@
 #include "global/S_TLimitBPEmiter.h"
-#include "network/NetworkCoreFixture.h"
 #include "network/I_TServersManager.h"
+#include "network/NetworkCoreFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "video/C_TVideoManager.h"
@@ -78,7 +78,7 @@ TEST_F(RegulationFixture, CycleRunsOnlyWhileTableRunsAndEvery2501Ms)
 
     m_core->m_tableStarted = true;
     SetRtt(BW::Logical, 500);
-    m_bw->UpdateRates();  // first cycle: only the network state
+    m_bw->UpdateRates(); // first cycle: only the network state
     EXPECT_FLOAT_EQ(m_core->m_networkState->GetLastMeetingRtt(), 100.0f);
     EXPECT_EQ(log.Count(QStringLiteral("DecreaseRates")), 0);
 
@@ -92,12 +92,12 @@ TEST_F(RegulationFixture, CycleRunsOnlyWhileTableRunsAndEvery2501Ms)
 
 TEST_F(RegulationFixture, BadnessSequence)
 {
-    m_bw->UpdateRates();  // first cycle
+    m_bw->UpdateRates(); // first cycle
     struct Row
     {
         float audioLoss, videoLoss;
-        int meanRtt;  // sources 0 to 4 all carry it
-        int badness;  // 0: no decrease logged
+        int meanRtt; // sources 0 to 4 all carry it
+        int badness; // 0: no decrease logged
     };
     const QList<QList<Row>> series = {
         // Loss above 10 three times: 1, 2, 3.
@@ -111,17 +111,18 @@ TEST_F(RegulationFixture, BadnessSequence)
     };
     for (int s = 0; s < series.size(); ++s) {
         m_bw->Reset();
-        m_bw->UpdateRates();  // Reset brings back the first cycle
+        m_bw->UpdateRates(); // Reset brings back the first cycle
         for (int i = 0; i < series[s].size(); ++i) {
             const Row& row = series[s][i];
             for (int source = BW::Logical; source <= BW::Contact; ++source)
-                SetRtt(source, row.meanRtt);  // resets the observer: before the losses
+                SetRtt(source, row.meanRtt); // resets the observer: before the losses
             SetLoss(BW::Audio, row.audioLoss);
             SetLoss(BW::Video, row.videoLoss);
             LogCapture log;
             Cycle();
             if (row.badness == 0)
-                EXPECT_EQ(log.Count(QStringLiteral("DecreaseRates badness")), 0) << s << "/" << i << log.Text().toStdString();
+                EXPECT_EQ(log.Count(QStringLiteral("DecreaseRates badness")), 0)
+                    << s << "/" << i << log.Text().toStdString();
             else
                 EXPECT_TRUE(log.Contains(QStringLiteral("DecreaseRates badness is %1 ").arg(row.badness)))
                     << s << "/" << i << log.Text().toStdString();
@@ -188,7 +189,7 @@ TEST_F(RegulationFixture, WebcamStopsAndRestartsByRoundTrip)
     m_core->SetConf(C_TMain::WEBCAM_ENABLE, 1, false);
     m_recorder.clear();
     m_bw->ConfigureWebcamShutdown(1500, 500);
-    m_bw->UpdateRates();  // first cycle
+    m_bw->UpdateRates(); // first cycle
 
     for (int source = BW::Logical; source <= BW::Contact; ++source)
         SetRtt(source, 1600);
@@ -289,9 +290,14 @@ TEST_F(RegulationFixture, ServerLimitRecords)
     {
         double target;
         unsigned long long sender;
-        const char* event;  // "" for none
-    } rows[] = {{-1.0, 1, "1/1"}, {-1.0, 7, "1/10"}, {0.0, 1, "0/1"}, {0.0, 3, "0/10"},
-                {-5.0, 1, ""},    {nan, 1, ""},     {std::numeric_limits<double>::infinity(), 3, ""}};
+        const char* event; // "" for none
+    } rows[] = {{-1.0, 1, "1/1"},
+                {-1.0, 7, "1/10"},
+                {0.0, 1, "0/1"},
+                {0.0, 3, "0/10"},
+                {-5.0, 1, ""},
+                {nan, 1, ""},
+                {std::numeric_limits<double>::infinity(), 3, ""}};
     const unsigned int audioMax = m_bw->GetMaxBitrate(BW::Audio);
     const unsigned int videoMax = m_bw->GetMaxBitrate(BW::Video);
     for (const auto& row : rows) {
@@ -344,7 +350,7 @@ TEST_F(RegulationFixture, StatisticsFileColumnsMatchHeader)
     m_bw->LogStatsHeader();
     SetRtt(BW::Audio, 120);
     SetLoss(BW::Video, 2.5f);
-    m_bw->UpdateRates();  // first cycle writes nothing
+    m_bw->UpdateRates(); // first cycle writes nothing
     Cycle();
     Cycle();
 

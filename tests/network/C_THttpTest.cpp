@@ -124,7 +124,7 @@ TEST_F(HttpTest, NoNetworkOrUnpluggedAnswersAtOnceWithoutSending)
     auto request = Post(QStringLiteral("logs"));
     EXPECT_EQ(Exec(*request)->GetResultCode(), 2);
     m_core->SetBOUnplugged(true);
-    EXPECT_EQ(Exec(*request)->GetResultCode(), 2);  // no network comes first
+    EXPECT_EQ(Exec(*request)->GetResultCode(), 2); // no network comes first
     m_checker->ResetOK();
     const auto unplugged = Exec(*request);
     EXPECT_EQ(unplugged->GetResultCode(), 0);
@@ -176,7 +176,7 @@ TEST_F(HttpTest, ASilentServerTimesOutAfterTheTimeOutAndNotBefore)
     EXPECT_EQ(result->GetResultCode(), 2);
     EXPECT_TRUE(waitingAtTimeOut);
     ASSERT_TRUE(sinceExpiry.isValid());
-    EXPECT_LT(sinceExpiry.elapsed(), 25 + 75);  // one pass, with room for a loaded machine
+    EXPECT_LT(sinceExpiry.elapsed(), 25 + 75); // one pass, with room for a loaded machine
     EXPECT_TRUE(log.Contains(QStringLiteral(" > http timeout(1000)"))) << log.Text().toStdString();
 }
 
@@ -211,7 +211,8 @@ TEST_F(HttpTest, HostileAnswersBecomeResultCodes)
         int code;
         bool tree;
     };
-    for (const Row& row : {Row{"garbage", 1, false}, Row{"cut", 1, false}, Row{"nul", 0, true}, Row{"html", 0, false}}) {
+    for (const Row& row :
+         {Row{"garbage", 1, false}, Row{"cut", 1, false}, Row{"nul", 0, true}, Row{"html", 0, false}}) {
         LogCapture log;
         // A fresh transport: a connection the last peer closed is not reused.
         m_http = std::make_unique<C_THttp>();
@@ -245,7 +246,8 @@ TEST_F(HttpTest, AnUntrustedCertificateIsNoAnswer)
     ASSERT_TRUE(impostor.Start());
     impostor.Script("POST", "/api/logs", Answer(200, "{}"));
     LogCapture log;
-    auto request = std::make_unique<C_TRestRequest>(C_TRestRequest::Post, QStringLiteral("logs"), QByteArray("{}"), true);
+    auto request =
+        std::make_unique<C_TRestRequest>(C_TRestRequest::Post, QStringLiteral("logs"), QByteArray("{}"), true);
     request->SetHost(impostor.Host());
     EXPECT_EQ(Exec(*request)->GetResultCode(), 1);
     EXPECT_EQ(impostor.CountPath("/api/logs"), 0);
@@ -310,7 +312,8 @@ TEST_F(HttpTest, AFailedDownloadLeavesTheTargetUntouched)
         C_TBESwitch::GetAPIHost();
         const QString target = m_files.File("doc.pdf");
         WriteFile(target, "previous");
-        EXPECT_EQ(m_http->DownloadFile(Url(*m_first, QString::fromLatin1(row.path)), target, false, 5000, false), row.result)
+        EXPECT_EQ(m_http->DownloadFile(Url(*m_first, QString::fromLatin1(row.path)), target, false, 5000, false),
+                  row.result)
             << row.path;
         EXPECT_EQ(ReadFile(target), QByteArray("previous")) << row.path;
         EXPECT_FALSE(QFile::exists(target + ".part")) << row.path;

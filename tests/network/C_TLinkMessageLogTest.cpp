@@ -20,11 +20,13 @@ TEST(LinkMessageLog, FramedRecordsAreCountedAndSummarisedWhenTheLinkEnds)
     S_TPing ping;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(link->AddMessage(&ping));
-    EXPECT_EQ(log.Count(id + QStringLiteral("C_TMessageLogger::LogMessage() >  send PING")), 3) << log.Text().toStdString();
+    EXPECT_EQ(log.Count(id + QStringLiteral("C_TMessageLogger::LogMessage() >  send PING")), 3)
+        << log.Text().toStdString();
     EXPECT_EQ(C_TMessageLogger::LogEndRTT(link.get()), QString());
 
     link.reset();
-    EXPECT_TRUE(log.Contains(id + QStringLiteral("C_TMessageLogger::LogEndStatus() > messenger sent 3 message(s) PING id(1)")))
+    EXPECT_TRUE(
+        log.Contains(id + QStringLiteral("C_TMessageLogger::LogEndStatus() > messenger sent 3 message(s) PING id(1)")))
         << log.Text().toStdString();
 }
 

@@ -27,7 +27,7 @@ protected:
 TEST_F(LoginManagerTest, ASuccessfulLoginReportsEveryStepCachesTheLogosAndSendsTheSummary)
 {
     ScriptHappyBackend();
-    m_login->StartConnect(nullptr);  // the manager itself is told of the end
+    m_login->StartConnect(nullptr); // the manager itself is told of the end
     m_gui.Clear();
     m_events.m_events.clear();
 
@@ -42,8 +42,9 @@ TEST_F(LoginManagerTest, ASuccessfulLoginReportsEveryStepCachesTheLogosAndSendsT
     EXPECT_EQ(Count("users/readaccount"), 1) << "the core's post-login step reads the account";
     ASSERT_EQ(m_client->m_packages.size(), 1);
     EXPECT_EQ(m_client->m_packages.at(0).m_packageKey, QStringLiteral("pk"));
-    EXPECT_EQ(m_gui.WithId(5), (QStringList{QStringLiteral(
-                                   "5/0/cr-1#|:|~ann@example.org#|:|~Ann#|:|~Ann#|:|~Lee#|:|~Acme#|:|~0102030405#|:|~-1")}));
+    EXPECT_EQ(m_gui.WithId(5),
+              (QStringList{QStringLiteral(
+                  "5/0/cr-1#|:|~ann@example.org#|:|~Ann#|:|~Ann#|:|~Lee#|:|~Acme#|:|~0102030405#|:|~-1")}));
 
     // Unchanged hashes cost no download the next time.
     Backend().ClearRequests();
@@ -76,7 +77,7 @@ TEST_F(LoginManagerTest, FailingStepsEndTheSequenceWithTheirCode)
         {"catalogue failing twice", {200}, {200}, {500}, 2, 1, 1, 2},
         {"catalogue failing once", {200}, {200}, {500, 200}, 0, 1, 1, 2},
     };
-    m_login->StartConnect(nullptr);  // nothing stored: only sets the manager as its own callback
+    m_login->StartConnect(nullptr); // nothing stored: only sets the manager as its own callback
     for (const S_TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptStatuses("POST", "users/login", c.login, LoginAnswer("tok-1"));

@@ -17,7 +17,9 @@ protected:
         NetworkPeersFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        NM::SetConfigurationSource([] { return QList<Conf>{{QStringLiteral("eth0"), true, NM::ePurpose::Unknown, NM::eBearer::Ethernet}}; });
+        NM::SetConfigurationSource([] {
+            return QList<Conf>{{QStringLiteral("eth0"), true, NM::ePurpose::Unknown, NM::eBearer::Ethernet}};
+        });
         C_TMain::S_TComponentHooks hooks;
         hooks.addEvent = [this](int type, unsigned int id) { m_events << QStringLiteral("%1/%2").arg(type).arg(id); };
         m_core->SetComponentHooks(hooks);
@@ -36,8 +38,9 @@ protected:
     {
         return C_TLoopbackRoomServer::WaitUntil(
             [&] {
-                return log.Count(QStringLiteral("<NETWORK> 1 - Enter")) >= cycles &&
-                       log.Count(QStringLiteral("<NETWORK> 5 - NotifyUI()")) >= cycles && !m_checker->IsCheckingRunning();
+                return log.Count(QStringLiteral("<NETWORK> 1 - Enter")) >= cycles
+                       && log.Count(QStringLiteral("<NETWORK> 5 - NotifyUI()")) >= cycles
+                       && !m_checker->IsCheckingRunning();
             },
             timeoutMs);
     }
@@ -59,9 +62,12 @@ TEST(NetworkConfChoice, SyntheticDescriptions)
     } rows[] = {
         {{}, -1},
         {{{"VMware Network Adapter", true, P::Private, B::Ethernet}, {"VirtualBox", true, P::Public, B::Ethernet}}, -1},
-        {{{"cell", false, P::Public, B::Ethernet}}, -1},  // not an internet access point
+        {{{"cell", false, P::Public, B::Ethernet}}, -1}, // not an internet access point
         // A private Ethernet configuration wins at once.
-        {{{"wifi", true, P::Public, B::WLAN}, {"lan", true, P::Private, B::Ethernet}, {"eth", true, P::Public, B::Ethernet}}, 1},
+        {{{"wifi", true, P::Public, B::WLAN},
+          {"lan", true, P::Private, B::Ethernet},
+          {"eth", true, P::Public, B::Ethernet}},
+         1},
         // Public goes to the front of its list, others to the back.
         {{{"a", true, P::Unknown, B::Ethernet}, {"b", true, P::Public, B::Ethernet}}, 1},
         // Order: non-private Ethernet before private 4G before private WLAN …
@@ -72,29 +78,32 @@ TEST(NetworkConfChoice, SyntheticDescriptions)
         {{{"oother", true, P::Unknown, B::Other}, {"pother", true, P::Private, B::Other}}, 1},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(NM::ChooseNetworkConf(row.confs), row.chosen) << (row.confs.isEmpty() ? "" : row.confs[0].name.toStdString());
+        EXPECT_EQ(NM::ChooseNetworkConf(row.confs), row.chosen)
+            << (row.confs.isEmpty() ? "" : row.confs[0].name.toStdString());
 }
 
 TEST_F(CheckerFixture, CycleEndsOnline)
 {
     LogCapture log;
-    m_checker->Start();  // online at start: no check yet
+    m_checker->Start(); // online at start: no check yet
     m_checker->ErrorHappen_DoReCheck();
     EXPECT_FALSE(m_checker->IsNetworkConnected());
     ASSERT_TRUE(WaitCycles(log, 1)) << log.Text().toStdString();
     EXPECT_TRUE(m_checker->IsNetworkConnected());
     EXPECT_TRUE(log.Contains(QStringLiteral("<NETWORK> 4 - GoOnline()")));
-    QCoreApplication::processEvents();  // core messages of the checker's thread are queued to this one
+    QCoreApplication::processEvents(); // core messages of the checker's thread are queued to this one
     EXPECT_EQ(m_gui.WithId(48).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
     EXPECT_EQ(m_gui.WithId(48).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
     EXPECT_EQ(m_events.last(), QStringLiteral("65/1"));
     {
         QMutexLocker lock(&m_core->m_logInfosMutex);
-        EXPECT_EQ(m_core->m_logInfos.value(QStringLiteral("END_OFFLINE")), QStringLiteral("0 times / 1 check - 0 s - 0 total s"));
+        EXPECT_EQ(m_core->m_logInfos.value(QStringLiteral("END_OFFLINE")),
+                  QStringLiteral("0 times / 1 check - 0 s - 0 total s"));
     }
     EXPECT_EQ(m_checker->GetOfflineOccurencies(), 0u) << "no cycle saw the link offline";
     // Online: the 5 s re-check does not come back.
-    EXPECT_FALSE(C_TLoopbackRoomServer::WaitUntil([&] { return log.Count(QStringLiteral("<NETWORK> 1 - Enter")) > 1; }, 400));
+    EXPECT_FALSE(
+        C_TLoopbackRoomServer::WaitUntil([&] { return log.Count(QStringLiteral("<NETWORK> 1 - Enter")) > 1; }, 400));
 }
 
 TEST_F(CheckerFixture, HostileServersEndOffline)
@@ -103,11 +112,12 @@ TEST_F(CheckerFixture, HostileServersEndOffline)
     const struct
     {
         C_TPingHttpsServer::eMode mode;
-        QString url;  // empty: the server's
+        QString url; // empty: the server's
     } rows[] = {{C_TPingHttpsServer::eMode::NotFound, {}},
-                {C_TPingHttpsServer::eMode::Silent, {}},  // time-out
+                {C_TPingHttpsServer::eMode::Silent, {}}, // time-out
                 {C_TPingHttpsServer::eMode::Garbage, {}},
-                {C_TPingHttpsServer::eMode::Ok, QStringLiteral("localhost:%1/assets/ping.txt").arg(C_TLoopbackRoomServer::RefusedPort())},
+                {C_TPingHttpsServer::eMode::Ok,
+                 QStringLiteral("localhost:%1/assets/ping.txt").arg(C_TLoopbackRoomServer::RefusedPort())},
                 {C_TPingHttpsServer::eMode::Ok, QStringLiteral("name-that-does-not-resolve.invalid/assets/ping.txt")}};
     m_checker->Start();
     for (const auto& row : rows) {
@@ -119,7 +129,7 @@ TEST_F(CheckerFixture, HostileServersEndOffline)
         hooks.pingFailed = [&failures] { ++failures; };
         NM::SetBackendHooks(hooks);
         LogCapture log;
-        m_checker->SetRecheckInterval(60000);  // one cycle per row
+        m_checker->SetRecheckInterval(60000); // one cycle per row
         m_checker->ErrorHappen_DoReCheck();
         ASSERT_TRUE(WaitCycles(log, 1)) << url.toStdString();
         EXPECT_FALSE(m_checker->IsNetworkConnected()) << url.toStdString();
@@ -155,8 +165,9 @@ TEST_F(CheckerFixture, RecheckAskedDuringACycleRunsAnotherOne)
     LogCapture log;
     m_checker->Start();
     m_checker->ErrorHappen_DoReCheck();
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return m_checker->IsCheckingRunning() && m_ping->Requests() >= 1; }, 3000));
-    m_checker->ErrorHappen_DoReCheck();  // the wake-up is lost, the pending flag is not
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] { return m_checker->IsCheckingRunning() && m_ping->Requests() >= 1; }, 3000));
+    m_checker->ErrorHappen_DoReCheck(); // the wake-up is lost, the pending flag is not
     ASSERT_TRUE(WaitCycles(log, 2)) << log.Text().toStdString();
     EXPECT_GE(log.Count(QStringLiteral("<NETWORK> 4 - GoOnline()")), 1);
 }

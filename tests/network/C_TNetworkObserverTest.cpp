@@ -13,7 +13,7 @@ TEST(C_TNetworkObserverTest, LossShrinksTheEffectiveSizeAndDefaultsTheDuration)
 {
     TestClock clock;
     C_TNetworkObserver observer;
-    observer.SetLossUp(40.0f);  // mean of the last two samples: 20 %
+    observer.SetLossUp(40.0f); // mean of the last two samples: 20 %
     observer.SetLossDown(40.0f);
     ASSERT_FLOAT_EQ(observer.GetLossUp(), 20.0f);
 
@@ -48,9 +48,9 @@ TEST(C_TNetworkObserverTest, ExtremePeerSamplesDoNotOverflow)
     C_TNetworkObserver observer;
     observer.SetRoundTripTime(Max);
     observer.SetRoundTripTime(Max);
-    EXPECT_EQ(observer.GetRoundTripTime(), 2147483646);  // 1879048191 + 268435455
+    EXPECT_EQ(observer.GetRoundTripTime(), 2147483646); // 1879048191 + 268435455
     observer.SetRoundTripTime(Min);
-    EXPECT_EQ(observer.GetRoundTripTime(), 1610612734);  // 1879048190 - 268435456
+    EXPECT_EQ(observer.GetRoundTripTime(), 1610612734); // 1879048190 - 268435456
     for (int sample : {Max, Max}) {
         observer.SetJitterUp(sample);
         observer.SetJitterDown(-sample - 1);
@@ -68,7 +68,7 @@ TEST(C_TNetworkObserverTest, LossAverageAndDecayWithoutReports)
     EXPECT_FLOAT_EQ(observer.GetAverageLossUp(), 1.0f);
     clock.Advance(1001);
     observer.Update();
-    EXPECT_FLOAT_EQ(observer.GetLossUp(), 7.5f);  // (15 + 0) / 2
+    EXPECT_FLOAT_EQ(observer.GetLossUp(), 7.5f); // (15 + 0) / 2
     EXPECT_NEAR(observer.GetAverageLossUp(), 0.93333334f, 1e-6);
 
     observer.SetJitterUp(10);
@@ -90,7 +90,7 @@ TEST(C_TNetworkObserverTest, UpdateWindowsThrottleAndPruning)
     EXPECT_FLOAT_EQ(observer.GetBandwithCurrentUp(), 1000.0f);
     EXPECT_FLOAT_EQ(observer.GetBandwithAverrageUp(), 1000.0f);
     EXPECT_FLOAT_EQ(observer.GetBandwithMaxUp(), 1000.0f);
-    EXPECT_FLOAT_EQ(observer.GetAvailableBandwithUp(), 0.0f);  // not within the first 15 s
+    EXPECT_FLOAT_EQ(observer.GetAvailableBandwithUp(), 0.0f); // not within the first 15 s
 
     // 400 ms later the update does nothing, even with new traffic.
     observer.PacketSend(5000, 5, 1000);
@@ -112,7 +112,7 @@ TEST(C_TNetworkObserverTest, UpdateWindowsThrottleAndPruning)
     EXPECT_FLOAT_EQ(observer.GetBandwithCurrentUp(), 0.0f);
     EXPECT_FLOAT_EQ(observer.GetBandwithAverrageDown(), 0.0f);
     EXPECT_EQ(observer.GetSizeSent(), 0u);
-    EXPECT_FLOAT_EQ(observer.GetBandwithMaxUp(), 1000.0f);  // the highest stays
+    EXPECT_FLOAT_EQ(observer.GetBandwithMaxUp(), 1000.0f); // the highest stays
 }
 
 TEST(C_TNetworkObserverTest, AvailableUploadFollowsAfterTheFirstWindow)
@@ -125,7 +125,7 @@ TEST(C_TNetworkObserverTest, AvailableUploadFollowsAfterTheFirstWindow)
     observer.Update();
     const float average = observer.GetBandwithAverrageUp();
     ASSERT_GT(average, 0.0f);
-    EXPECT_FLOAT_EQ(observer.GetAvailableBandwithUp(), average);  // a higher average is taken at once
+    EXPECT_FLOAT_EQ(observer.GetAvailableBandwithUp(), average); // a higher average is taken at once
 }
 
 TEST(C_TNetworkObserverTest, ConcurrentAccountingWhileUpdating)

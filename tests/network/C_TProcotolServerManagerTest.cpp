@@ -1,3 +1,4 @@
+#include "network/C_TProcotolServerManager.h"
 #include "global/S_TEmpty.h"
 #include "global/S_TNewUserDescription.h"
 #include "global/S_TSessionAllowUser.h"
@@ -6,13 +7,12 @@
 #include "global/S_TUserInformations.h"
 #include "global/S_TVideoBuffer.h"
 #include "manager/CoreWiring.h"
-#include "network/C_TProcotolServerManager.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
-#include "synch/C_TSequencerClientConnect.h"
 #include "synch/C_TFrame.h"
+#include "synch/C_TSequencerClientConnect.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,10 @@ namespace {
 class MinimalClient : public C_TSequencerClientConnect
 {
 public:
-    explicit MinimalClient(I_TNetworkMessaging* link) : C_TSequencerClientConnect(link, false) {}
+    explicit MinimalClient(I_TNetworkMessaging* link)
+        : C_TSequencerClientConnect(link, false)
+    {
+    }
     void ReceiveMessage(S_TMessage*) override {}
     bool IsUpdatedByLink() override { return true; }
     unsigned int GetFrameID(unsigned int& ms) override { return ms = 0; }
@@ -44,7 +47,8 @@ public:
 class PumpedClient : public MinimalClient
 {
 public:
-    explicit PumpedClient(I_TNetworkMessaging* link) : MinimalClient(link)
+    explicit PumpedClient(I_TNetworkMessaging* link)
+        : MinimalClient(link)
     {
         if (auto* threaded = dynamic_cast<C_TThreadedNetworkClientTCP*>(link))
             threaded->SetSequencerClient(this);
@@ -65,7 +69,10 @@ public:
     static inline std::atomic<bool> destroyedWhilePumping{false};
 };
 
-QString Localhost() { return QStringLiteral("127.0.0.1"); }
+QString Localhost()
+{
+    return QStringLiteral("127.0.0.1");
+}
 
 class ServerManagerTest : public ::testing::Test
 {
@@ -99,7 +106,10 @@ protected:
             manager->SetServerConfiguration(static_cast<e_serverType>(kind), Localhost(), {servers.back()->Port()});
         }
     }
-    static bool Wait(const std::function<bool()>& condition) { return C_TLoopbackRoomServer::WaitUntil(condition, 3000); }
+    static bool Wait(const std::function<bool()>& condition)
+    {
+        return C_TLoopbackRoomServer::WaitUntil(condition, 3000);
+    }
 
     std::vector<std::unique_ptr<C_TLoopbackRoomServer>> servers;
     C_TProcotolServerManager* manager = nullptr;
@@ -168,8 +178,8 @@ TEST_F(ServerManagerTest, FiveServersRoutingAndTeardown)
         for (auto& server : servers)
             if (server->Count(MSG_ALLOW_USER_ENTER) != 1)
                 return false;
-        return servers[0]->Count(MSG_EMPTY) == 1 && servers[1]->Count(MSG_SOUND_BUFFER) == 1 &&
-               servers[2]->Count(MSG_VIDEO_BUFFER) == 1;
+        return servers[0]->Count(MSG_EMPTY) == 1 && servers[1]->Count(MSG_SOUND_BUFFER) == 1
+               && servers[2]->Count(MSG_VIDEO_BUFFER) == 1;
     }));
     EXPECT_EQ(servers[0]->Count(MSG_SOUND_BUFFER), 0);
     EXPECT_EQ(servers[1]->Count(MSG_EMPTY), 0);
@@ -225,7 +235,7 @@ TEST_F(ServerManagerTest, SendPacingIs41Ms)
     ASSERT_TRUE(Wait([&] { return link->GetStatus() == I_TNetwork::eConnected; }));
     S_TEmpty record;
     manager->TSendMessage(&record);
-    manager->UpdateSend(false);  // the first call always sends
+    manager->UpdateSend(false); // the first call always sends
     ASSERT_TRUE(Wait([&] { return !link->HasDataToSend(); }));
     clock.Advance(40);
     manager->TSendMessage(&record);
@@ -273,7 +283,8 @@ TEST_F(ServerManagerTest, ReconfiguredLinkIsReconnectedToItsNewPort)
     ASSERT_TRUE(moved->Start());
     // The link's thread is busy when the core reconfigures: what the core
     // queues there (the abort of the old connection) runs late.
-    QMetaObject::invokeMethod(link, [] { QThread::msleep(200); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        link, [] { QThread::msleep(200); }, Qt::QueuedConnection);
     manager->SetServerConfiguration(SERVER_LOGICAL, Localhost(), {moved->Port()});
     ASSERT_TRUE(manager->ConnectAll(false));
     EXPECT_EQ(manager->GetServer(SERVER_LOGICAL), link) << "the link is kept";
@@ -283,7 +294,8 @@ TEST_F(ServerManagerTest, ReconfiguredLinkIsReconnectedToItsNewPort)
     // Once everything queued on the link's thread has run, the link is
     // still connected, to the new server.
     std::atomic<bool> drained{false};
-    QMetaObject::invokeMethod(link, [&drained] { drained = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        link, [&drained] { drained = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(Wait([&] { return drained.load(); }));
     EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected);
     S_TEmpty record;
@@ -350,7 +362,7 @@ TEST_F(ServerManagerTest, SessionRecordWithoutItems)
     manager->NewUserDescription(&user);
     EXPECT_EQ(manager->GetSlot(0x1A2B), 7);
     EXPECT_EQ(manager->GetSlot(0x1), -1);
-    user.slot = 200;  // outside the slots: recorded, no item touched
+    user.slot = 200; // outside the slots: recorded, no item touched
     manager->NewUserDescription(&user);
     S_TUserInformations info;
     info.slot = 130;

@@ -62,8 +62,8 @@ TEST_F(ProxyFixture, WorkingProxiesStayAppliedWithTheirCredentials)
 {
     C_TProxyProcess http;
     C_TProxyProcess socks;
-    if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "s3cr3t-http") ||
-        !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "s3cr3t-socks"))
+    if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "s3cr3t-http")
+        || !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "s3cr3t-socks"))
         SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
 
     LogCapture log;
@@ -92,8 +92,8 @@ TEST_F(ProxyFixture, FailingProxyIsRemovedWhenTheNetworkWorksWithoutIt)
 {
     C_TProxyProcess http;
     C_TProxyProcess socks;
-    if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right") ||
-        !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "right"))
+    if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right")
+        || !StartProxy(socks, C_TProxyProcess::eKind::Socks5, "bob", "right"))
         SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
     // 407 from tinyproxy, refused authentication from microsocks, nobody listening.
     const Proxy rows[] = {Make(0, http.Port(), "alice", "wrong"), Make(1, socks.Port(), "bob", "wrong"),
@@ -112,7 +112,7 @@ TEST_F(ProxyFixture, ProxyIsKeptWhenNothingWorksAndCredentialsAreAskedFor)
     C_TProxyProcess http;
     if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "right"))
         SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
-    m_ping->SetMode(C_TPingHttpsServer::eMode::NotFound);  // nothing passes, with or without proxy
+    m_ping->SetMode(C_TPingHttpsServer::eMode::NotFound); // nothing passes, with or without proxy
 
     // askCredentials without stored or typed credentials: message 80, proxy kept without credentials.
     Proxy proxy = Make(0, http.Port(), QString(), QString(), true);
@@ -237,7 +237,8 @@ TEST_F(ProxyFixture, UserProxySettings)
         Proxy none;
         none.type = 10;
         EXPECT_FALSE(m_manager.ManageUserProxy(true, none));
-        EXPECT_TRUE(m_gui.WithId(58).last().startsWith(QStringLiteral("58/0/#NOPROXY##|:|~"))) << value.constData() << m_gui.WithId(58).last().toStdString();
+        EXPECT_TRUE(m_gui.WithId(58).last().startsWith(QStringLiteral("58/0/#NOPROXY##|:|~")))
+            << value.constData() << m_gui.WithId(58).last().toStdString();
         EXPECT_EQ(Applied(), QNetworkProxy::NoProxy);
     }
     qputenv("https_proxy", savedHttps);
@@ -249,7 +250,7 @@ TEST_F(ProxyFixture, ListedProxiesAreTriedBeforeTheUserSetting)
     C_TProxyProcess socks;
     if (!StartProxy(socks, C_TProxyProcess::eKind::Socks5))
         SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
-    m_manager.AddAProxyToRandomList(Make(0, FreeLoopbackPort()));  // refused, network fine: dropped
+    m_manager.AddAProxyToRandomList(Make(0, FreeLoopbackPort())); // refused, network fine: dropped
     m_manager.AddAProxyToRandomList(Make(1, socks.Port()));
     EXPECT_TRUE(m_manager.ChooseAValidProxy());
     EXPECT_EQ(Applied(), QNetworkProxy::Socks5Proxy);

@@ -1,4 +1,6 @@
 #include "network/C_TRTPSequencerClient.h"
+#include "global/I_TMessageEmitter.h"
+#include "global/I_TMessageReceiver.h"
 #include "global/S_TDummy.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TPing.h"
@@ -9,8 +11,6 @@
 #include "global/S_TVideoBuffer.h"
 #include "global/S_TVideoStream.h"
 #include "manager/C_TMain.h"
-#include "global/I_TMessageEmitter.h"
-#include "global/I_TMessageReceiver.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
@@ -146,8 +146,8 @@ public:
     bool UpdateFrame(bool byLink) override
     {
         Gate* gate = g_gate;
-        if (gate == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread() ||
-            gate->entered.exchange(true))
+        if (gate == nullptr || QThread::currentThread() == QCoreApplication::instance()->thread()
+            || gate->entered.exchange(true))
             return Client::UpdateFrame(byLink);
         QElapsedTimer clock;
         clock.start();
@@ -155,7 +155,7 @@ public:
             QThread::msleep(1);
         bool result = false;
         if (gate->deleted)
-            gate->resumedAfterDelete = true;  // this object is gone: touch nothing
+            gate->resumedAfterDelete = true; // this object is gone: touch nothing
         else
             result = Client::UpdateFrame(byLink);
         gate->left = true;
@@ -363,9 +363,7 @@ TEST_F(MediaClientTest, SwitchesToTcpForGoodAfterUdpFails)
             for (int i = 0; i < 40; ++i)
                 m_bw->SetLossUp(C_TBandwitdthManager::Audio, 100.0f);
             break;
-        case eCause::User:
-            m_bw->m_tcp_for_audio = true;
-            break;
+        case eCause::User: m_bw->m_tcp_for_audio = true; break;
         }
         EXPECT_FALSE(client->IsTcpMode());
 
@@ -402,13 +400,13 @@ TEST_F(MediaClientTest, TcpMediaIsThinnedOutWhenTheRoundTripGrows)
     {
         int rtt;
         int records;
-        int dropped;  // records that never reach the server
+        int dropped; // records that never reach the server
     };
     // 50 records per second, thresholds 2500 / 3500 ms, a stop burst of 500 ms.
     const Row rows[] = {
         {1000, 9, 0},
-        {3000, 9, 3},    // every third
-        {4000, 60, 38},  // 26 in the stop burst, then every third (12 of records 27 to 60)
+        {3000, 9, 3},   // every third
+        {4000, 60, 38}, // 26 in the stop burst, then every third (12 of records 27 to 60)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rtt);
@@ -475,8 +473,8 @@ TEST_F(MediaClientTest, ReceivedRecordsAreDispatchedByKind)
     S_TPing ping;
     S_TUdpAck ack;
     S_TSessionDisconnect disconnect;
-    for (S_TMessage* record : QList<S_TMessage*>{&dummy, &report, limit.get(), sound.get(), video.get(), &stream,
-                                                 &ping, &ack, &disconnect})
+    for (S_TMessage* record :
+         QList<S_TMessage*>{&dummy, &report, limit.get(), sound.get(), video.get(), &stream, &ping, &ack, &disconnect})
         m_server.SendTcp(record);
 
     ASSERT_TRUE(Server::WaitUntil([&] { return m_link->GetSessionID() == 0; }));
@@ -523,7 +521,7 @@ TEST_F(MediaClientTest, HostileDatagramsAreRefusedAndServerLimitsApplied)
     m_bw->setBypassRegulationFlag(false);
     Client* client = Connect();
     Acknowledge();
-    auto fakeCount = [] (LogCapture& log) { return log.Count(QStringLiteral("RECEIVE MEDIA FAKE MSG")); };
+    auto fakeCount = [](LogCapture& log) { return log.Count(QStringLiteral("RECEIVE MEDIA FAKE MSG")); };
     LogCapture log;
     S_TDummy dummy;
 
@@ -555,10 +553,12 @@ TEST_F(MediaClientTest, HostileDatagramsAreRefusedAndServerLimitsApplied)
     // name: the sender field says which (1 audio, anything else video).
     auto video = Limit(3, -1.0);
     m_server.SendTcp(video.get());
-    EXPECT_TRUE(Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving video")); }));
+    EXPECT_TRUE(
+        Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving video")); }));
     auto audio = Limit(1, -1.0);
     m_server.SendUdp(audio.get());
-    EXPECT_TRUE(Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving audio")); }));
+    EXPECT_TRUE(
+        Server::WaitUntil([&] { return log.Contains(QStringLiteral("Exclude by server for receiving audio")); }));
 
     // A record too large for one datagram fails at once, as a 15 % loss sample.
     auto huge = Sound(65535);
@@ -679,7 +679,7 @@ TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
         });
         Server::WaitUntil([&] { return sends >= 5; }, 1000);
         if (cycle == 1)
-            client->Stop();  // the link's disconnect does this first
+            client->Stop(); // the link's disconnect does this first
         if (cycle == 2)
             manager->GetServer(SERVER_AUDIO)->Disconnect();
         manager->Reset();

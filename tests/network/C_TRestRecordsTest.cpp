@@ -31,9 +31,8 @@ TEST_F(RestRecordsTest, ResultCodesAreNormalisedAndFailuresMarkTheHost)
         bool marks;
     };
     const Row rows[] = {
-        {0, 1, true},     {1, 1, true},     {2, 2, true},      {4, 1, false},   {501, 501, true},
-        {200, 0, false},  {201, 0, false},  {204, 204, false}, {404, 404, false}, {666, 666, false},
-        {503, 503, false},
+        {0, 1, true},    {1, 1, true},      {2, 2, true},      {4, 1, false},     {501, 501, true},  {200, 0, false},
+        {201, 0, false}, {204, 204, false}, {404, 404, false}, {666, 666, false}, {503, 503, false},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(C_TBESwitch::InitHosts({QStringLiteral("a:1"), QStringLiteral("b:2")},
@@ -66,7 +65,8 @@ TEST_F(RestRecordsTest, TheAnswerIsAJsonTreeBytesOrNothing)
 {
     const C_TRestResult json(200, "{\"user\":{\"auth_token\":\"t\"}}");
     ASSERT_NE(json.GetJSONResult(), nullptr);
-    EXPECT_STREQ(cJSON_GetObjectItem(cJSON_GetObjectItem(json.GetJSONResult(), "user"), "auth_token")->valuestring, "t");
+    EXPECT_STREQ(cJSON_GetObjectItem(cJSON_GetObjectItem(json.GetJSONResult(), "user"), "auth_token")->valuestring,
+                 "t");
     const C_TRestResult notJson(200, "<html>maintenance</html>");
     EXPECT_EQ(notJson.GetJSONResult(), nullptr);
     EXPECT_EQ(notJson.GetResultCode(), 0);
@@ -137,8 +137,8 @@ TEST_F(RestRecordsTest, OversizedAnswersGiveNoTree)
 TEST_F(RestRecordsTest, TheUrlTakesTheCurrentHostOnceAndKeepsIt)
 {
     const QString host = C_TBESwitch::GetAPIHost();
-    C_TRestRequest get(C_TRestRequest::Get, QStringLiteral("users/readaccount"), QByteArray("?auth_token=abc\0junk", 20),
-                       true);
+    C_TRestRequest get(C_TRestRequest::Get, QStringLiteral("users/readaccount"),
+                       QByteArray("?auth_token=abc\0junk", 20), true);
     const QString uri = get.GetURI();
     EXPECT_EQ(uri, QStringLiteral("https://") + host + QStringLiteral("/api/users/readaccount?auth_token=abc"));
     EXPECT_EQ(get.url().toString(), uri);
@@ -182,11 +182,11 @@ TEST_F(RestRecordsTest, CodeTextTablesNameKnownValuesOnly)
 TEST_F(RestRecordsTest, TokensAreMaskedInUrlsAndBodies)
 {
     const QString secret = QStringLiteral("0123456789abcdef");
-    EXPECT_EQ(C_TRestRequest::MaskTokens(QStringLiteral("https://h/api/users/readaccount?auth_token=") + secret +
-                                         QStringLiteral("&x=1")),
+    EXPECT_EQ(C_TRestRequest::MaskTokens(QStringLiteral("https://h/api/users/readaccount?auth_token=") + secret
+                                         + QStringLiteral("&x=1")),
               QStringLiteral("https://h/api/users/readaccount?auth_token=012..def&x=1"));
-    EXPECT_EQ(C_TRestRequest::MaskTokens(QStringLiteral("{\"device_token\":\"") + secret +
-                                         QStringLiteral("\",\"auth_token\" : \"") + secret + QStringLiteral("\"}")),
+    EXPECT_EQ(C_TRestRequest::MaskTokens(QStringLiteral("{\"device_token\":\"") + secret
+                                         + QStringLiteral("\",\"auth_token\" : \"") + secret + QStringLiteral("\"}")),
               QStringLiteral("{\"device_token\":\"012..def\",\"auth_token\" : \"012..def\"}"));
     EXPECT_EQ(C_TRestRequest::MaskTokens(QStringLiteral("nothing secret")), QStringLiteral("nothing secret"));
 }

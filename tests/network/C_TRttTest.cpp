@@ -1,8 +1,8 @@
+#include "network/C_TRtt.h"
 #include "global/S_TRtcpStat.h"
 #include "global/S_TRtt.h"
 #include "network/C_TNetworkObserver.h"
 #include "network/C_TRtcpStat.h"
-#include "network/C_TRtt.h"
 #include "support/FakeLink.h"
 #include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
@@ -44,7 +44,7 @@ class RttTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        C_TDatetime::m_startMs = 0;  // a process whose time origin is not set yet
+        C_TDatetime::m_startMs = 0; // a process whose time origin is not set yet
         link.EnableRtt(&observer);
     }
     S_TRtt* LastSent() { return link.sent.isEmpty() ? nullptr : static_cast<S_TRtt*>(link.sent.last()); }
@@ -57,7 +57,7 @@ protected:
 TEST_F(RttTest, PingsOnlyAfterTheDelayAndCarriesTheBytesAddedMeanwhile)
 {
     C_TRtt& rtt = *link.rtt;
-    rtt.Send(0);  // sets the origin: nothing yet
+    rtt.Send(0); // sets the origin: nothing yet
     EXPECT_TRUE(link.sent.isEmpty());
     clock.Advance(2500);
     rtt.Send(0);
@@ -159,7 +159,7 @@ TEST(RtcpStatTest, GapGivesCumulativeLossAndFraction)
         if (sequence != 15)
             stats.UpdateRTP(Header(sequence), 0, sequence);
     }
-    stats.UpdateRTP(Header(12), 0, 3);  // an older packet changes nothing
+    stats.UpdateRTP(Header(12), 0, 3); // an older packet changes nothing
     stats.ComputeRtcpStats(10000);
     ASSERT_EQ(link.sent.size(), 1);
     auto* report = static_cast<S_TRtcpStat*>(link.sent.last());

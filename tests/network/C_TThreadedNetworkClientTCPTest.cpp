@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
-#include <QThread>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ const QByteArray AesKey = "00112233445566778899aabbccddeeff";
 struct CoreRecorder
 {
     QList<int> endReasons;
-    QList<QList<int>> events;  // type, id32, value
+    QList<QList<int>> events; // type, id32, value
     int localStarts = 0;
     int rechecks = 0;
     QStringList remoteLogs;
@@ -120,7 +120,8 @@ TEST_F(LinkFixture, ConnectLogInAndRecordsBothWaysKeepSecretsOutOfTheLog)
         EXPECT_EQ(link->GetStatus(), I_TNetwork::eConnected);
         ASSERT_TRUE(link->LogToSession(QStringLiteral("token-ABCDEFGH-123"), QStringLiteral("auth-ZYXWVUT-987")));
         EXPECT_EQ(link->GetStatus(), I_TNetwork::eLogging);
-        ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
+        ASSERT_TRUE(
+            C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
         EXPECT_EQ(server.LastToken(), QStringLiteral("token-ABCDEFGH-123"));
 
         // The server's answer reaches the link's reader, deciphered with the link's key.
@@ -139,9 +140,11 @@ TEST_F(LinkFixture, ConnectLogInAndRecordsBothWaysKeepSecretsOutOfTheLog)
         EXPECT_EQ(server.ReadErrors(), 0);
 
         const QString text = log.Text();
-        EXPECT_LT(text.indexOf(QStringLiteral("SetStatus connecting")), text.indexOf(QStringLiteral("SetStatus connected")));
+        EXPECT_LT(text.indexOf(QStringLiteral("SetStatus connecting")),
+                  text.indexOf(QStringLiteral("SetStatus connected")));
         EXPECT_TRUE(text.contains(QStringLiteral("SetStatus logging")));
-        for (const QString& secret : {QStringLiteral("ABCDEFGH"), QStringLiteral("ZYXWVUT"), QStringLiteral("roomSecret")})
+        for (const QString& secret :
+             {QStringLiteral("ABCDEFGH"), QStringLiteral("ZYXWVUT"), QStringLiteral("roomSecret")})
             EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
     }
 }
@@ -355,7 +358,7 @@ TEST_F(LinkFixture, SendingInAWrongStatusFailsAndEndsTheTableOnce)
 {
     TestClock clock;
     auto link = MakeLink({C_TLoopbackRoomServer::RefusedPort()});
-    EXPECT_TRUE(link->SendAll());  // nothing queued
+    EXPECT_TRUE(link->SendAll()); // nothing queued
     S_TPing ping;
     ping.m_sender = 77;
     ASSERT_TRUE(link->AddMessage(&ping));
@@ -383,7 +386,7 @@ TEST_F(LinkFixture, IdleThresholds)
     link->StartCheckingIdle(60000);
     m_core->m_inAMeeting = true;
 
-    link->CheckIdle();  // within 20 s of connecting: nothing
+    link->CheckIdle(); // within 20 s of connecting: nothing
     EXPECT_TRUE(m_recorder.events.isEmpty());
 
     const unsigned long long base = clock.Now();
@@ -403,7 +406,7 @@ TEST_F(LinkFixture, IdleThresholds)
     }
     clock.Set(base + 20000 + 60000);
     link->CheckIdle();
-    EXPECT_EQ(link->GetStatus(), I_TNetwork::eTabbled);  // exactly the limit: still open
+    EXPECT_EQ(link->GetStatus(), I_TNetwork::eTabbled); // exactly the limit: still open
     clock.Advance(1);
     link->CheckIdle();
     EXPECT_EQ(m_recorder.endReasons, QList<int>{4});
@@ -582,9 +585,9 @@ TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
     clock.Advance(60000);
     server.SendDatagram("spoofed", true);
     // The count goes up before the line is written: wait for the line.
-    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
-        [&] { return log.Count(QStringLiteral("::readUdpData() > dropped 101 datagram(s) not from")) == 1; }))
-        << log.Text().toStdString();
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] {
+        return log.Count(QStringLiteral("::readUdpData() > dropped 101 datagram(s) not from")) == 1;
+    })) << log.Text().toStdString();
     EXPECT_EQ(link->DroppedDatagrams(), 102);
     EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 1);
     EXPECT_TRUE(log.Contains(QStringLiteral("(102 in all)")));

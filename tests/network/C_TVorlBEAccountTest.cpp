@@ -25,7 +25,7 @@ TEST_F(AccountTest, LoginWritesTheAccountSettingsAndKeepsThePasswordOnlyWhenAske
         EXPECT_EQ(m_client->m_authToken, QStringLiteral("tok-1"));
         EXPECT_EQ(m_client->m_userKey, 0xabu);
         const QPair<const char*, const char*> settings[] = {
-            {"uid", "u-17"},    {"Pseudo", "Ann"},    {"Login", "ann@example.org"}, {"FirstName", "Ann"},
+            {"uid", "u-17"},     {"Pseudo", "Ann"},   {"Login", "ann@example.org"}, {"FirstName", "Ann"},
             {"LastName", "Lee"}, {"Company", "Acme"}, {"Phone", "0102030405"},
         };
         for (const auto& setting : settings)
@@ -65,14 +65,10 @@ TEST_F(AccountTest, AccountCreationChecksTheFormBeforeSending)
         int code;
     };
     const S_TCase cases[] = {
-        {"A", "abcd1234", "abcd1234", "", 102},
-        {"ABCDEFGHIJKLMNOPQ", "abcd1234", "abcd1234", "", 102},
-        {"Ann", "abc1234", "abc1234", "", 103},
-        {"Ann", "abcdefgh", "abcdefgh", "", 103},
-        {"Ann", "12345678", "12345678", "", 103},
-        {"Ann", "abcd1234", "abcd1235", "", 104},
-        {"Ann", "abcd1234", "abcd1234", "12", 107},
-        {"Ann", "abcd1234", "abcd1234", "+33 (1) 02.03.04-05", 0},
+        {"A", "abcd1234", "abcd1234", "", 102},     {"ABCDEFGHIJKLMNOPQ", "abcd1234", "abcd1234", "", 102},
+        {"Ann", "abc1234", "abc1234", "", 103},     {"Ann", "abcdefgh", "abcdefgh", "", 103},
+        {"Ann", "12345678", "12345678", "", 103},   {"Ann", "abcd1234", "abcd1235", "", 104},
+        {"Ann", "abcd1234", "abcd1234", "12", 107}, {"Ann", "abcd1234", "abcd1234", "+33 (1) 02.03.04-05", 0},
         {"Ann", "abcd1234", "abcd1234", "", 0},
     };
     for (const S_TCase& c : cases) {
@@ -96,24 +92,24 @@ TEST_F(AccountTest, AnUpdateSendsOnlyTheGivenFields)
     m_client->m_authToken = QStringLiteral("tok-1");
     m_client->m_nickname = QStringLiteral("Ann");
 
-    EXPECT_EQ(m_client->UpdateAccount(QString(), QString(), QStringLiteral("fr"), QString(), QString(), QString(),
-                                      QString()),
-              0);
+    EXPECT_EQ(
+        m_client->UpdateAccount(QString(), QString(), QStringLiteral("fr"), QString(), QString(), QString(), QString()),
+        0);
 
     C_TStringHash<QString> expected;
     expected.insert(QStringLiteral("auth_token"), QStringLiteral("tok-1"));
     expected.insert(QStringLiteral("preferred_language"), QStringLiteral("fr"));
     EXPECT_EQ(LastBody("users"), expected);
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Pseudo")), QStringLiteral("Ann"));
-    EXPECT_EQ(m_client->UpdateAccount(QString(), QString(), QString(), QStringLiteral("12"), QString(), QString(),
-                                      QString()),
-              107);
+    EXPECT_EQ(
+        m_client->UpdateAccount(QString(), QString(), QString(), QStringLiteral("12"), QString(), QString(), QString()),
+        107);
 }
 
 // The days left count calendar dates up to three days after the e-mail was sent.
 TEST_F(AccountTest, DaysToConfirmCountFromTheConfirmationMail)
 {
-    TestClock clock;  // 2026-01-01 00:00:00 UTC
+    TestClock clock; // 2026-01-01 00:00:00 UTC
     const QDateTime now(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
     struct S_TCase
     {
@@ -128,8 +124,8 @@ TEST_F(AccountTest, DaysToConfirmCountFromTheConfirmationMail)
         SCOPED_TRACE(c.daysAgo);
         const QByteArray sent = now.addDays(-c.daysAgo).toString(Qt::ISODate).toUtf8();
         Script("POST", "users/login", 200,
-               R"({"user":{"auth_token":"t","confirmed_at":")" + QByteArray(c.confirmedAt) +
-                   R"(","confirmation_sent_at":")" + sent + R"("}})");
+               R"({"user":{"auth_token":"t","confirmed_at":")" + QByteArray(c.confirmedAt)
+                   + R"(","confirmation_sent_at":")" + sent + R"("}})");
         ASSERT_EQ(m_client->Login(QStringLiteral("ann@example.org"), QStringLiteral("secret1")), 0);
         EXPECT_EQ(m_client->m_daysToConfirm, c.expected);
     }

@@ -200,7 +200,7 @@ TEST_F(JoinTest, RefusedJoinsTranslatePerKindAndKeepTheState)
         int status;
         QByteArray body;
         int expected;
-        const char* logged;  // the failure's remote log value
+        const char* logged; // the failure's remote log value
     };
     const S_TCase cases[] = {
         {"no session token", 200, R"({"cryptkey":"k"})", 208, " err 422"},
@@ -241,8 +241,8 @@ TEST_F(JoinTest, AMeetingJoinWhileUnpluggedUsesTheLocalServers)
     EXPECT_EQ(m_client->JoinMeeting(QStringLiteral("m1"), QStringLiteral("1.0"), true, false, true), 0);
 
     const s_TSessionServers& servers = m_client->m_sessionServers;
-    for (const s_TServerEntry* entry : {&servers.logical, &servers.audio, &servers.video, &servers.application,
-                                        &servers.file})
+    for (const s_TServerEntry* entry :
+         {&servers.logical, &servers.audio, &servers.video, &servers.application, &servers.file})
         EXPECT_EQ(entry->address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(servers.logical.ports, (Ports{12742}));
     EXPECT_EQ(servers.audio.ports, (Ports{12743}));
@@ -326,7 +326,8 @@ TEST_F(JoinTest, TheNetworkOverrideFileInstallsRedirections)
 
     EXPECT_EQ(m_client->m_allowedPorts, (Ports{443}));
     ASSERT_EQ(m_client->m_addressRedirections.size(), 1);
-    EXPECT_EQ(m_client->m_addressRedirections.value(QStringLiteral("10.0.0.5:443")), QStringLiteral("192.168.1.9:8443"));
+    EXPECT_EQ(m_client->m_addressRedirections.value(QStringLiteral("10.0.0.5:443")),
+              QStringLiteral("192.168.1.9:8443"));
 }
 
 } // namespace

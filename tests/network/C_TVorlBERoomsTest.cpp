@@ -128,7 +128,7 @@ TEST_F(RoomsTest, OnlyAnArrayOfRoomsReplacesTheDirectory)
     EXPECT_EQ(body.value(QStringLiteral("auth_token")), QStringLiteral("tok"));
 
     for (const QByteArray& answer : {QByteArray(R"({"rooms":{"id":"c"}})"), QByteArray(R"({"other":[]})"),
-                                    QByteArray("[1]"), QByteArray("no json")}) {
+                                     QByteArray("[1]"), QByteArray("no json")}) {
         SCOPED_TRACE(answer.constData());
         Script("POST", "rooms/list", 200, answer);
         EXPECT_EQ(m_client->RoomsList(), 0);
@@ -143,8 +143,8 @@ TEST_F(RoomsTest, AVeryLongDirectoryIsReadWhole)
 {
     QByteArray rooms = R"({"rooms":[)";
     for (int i = 0; i < 5000; ++i)
-        rooms += (i > 0 ? "," : "") + QByteArray(R"({"id":"r)") + QByteArray::number(i) +
-                 R"(","room_user_list":[{"user_key":"zz","avatar_sha":"a"}]})";
+        rooms += (i > 0 ? "," : "") + QByteArray(R"({"id":"r)") + QByteArray::number(i)
+                 + R"(","room_user_list":[{"user_key":"zz","avatar_sha":"a"}]})";
     rooms += "]}";
     Script("POST", "rooms/list", 200, rooms);
     ASSERT_EQ(m_client->RoomsList(), 0);

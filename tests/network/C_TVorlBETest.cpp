@@ -1,9 +1,9 @@
+#include "network/C_TVorlBE.h"
+#include "manager/CoreWiring.h"
 #include "network/BackendFixture.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
-#include "manager/CoreWiring.h"
-#include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -205,16 +205,36 @@ TEST_F(VorlBETest, TranslateErrorCodeFollowsOneTable)
         int expected;
     };
     const Row rows[] = {
-        {0, Kind::ReqLog, 0},           {200, Kind::ReqJoin, 0},        {201, Kind::ReqMeeting, 0},
-        {403, Kind::ReqJoin, 403},      {401, Kind::ReqLogin, 100},     {2, Kind::ReqList, 2},
-        {1, Kind::ReqStats, 1},         {666, Kind::ReqSendLog, 666},   {2, Kind::ReqLogin, 100},
-        {404, Kind::ReqResendConfirm, 100}, {409, Kind::ReqCreateAccount, 105}, {500, Kind::ReqMeeting, 200},
-        {204, Kind::ReqPackageVersion, 0},  {500, Kind::ReqPackageVersion, 404}, {404, Kind::ReqRoomInfo, 202},
-        {500, Kind::ReqContact, 666},   {422, Kind::ReqRoomLink, 108},  {500, Kind::ReqRoomLink, 500},
-        {404, Kind::ReqJoin, 202},      {405, Kind::ReqJoinByLink, 103}, {406, Kind::ReqJoin, 216},
-        {407, Kind::ReqJoin, 209},      {410, Kind::ReqJoin, 206},      {504, Kind::ReqJoin, 203},
-        {505, Kind::ReqJoin, 204},      {506, Kind::ReqJoin, 205},      {2, Kind::ReqJoin, 208},
-        {666, Kind::ReqJoin, 208},      {500, Kind::ReqCatalog, 666},   {404, Kind::ReqLog, 666},
+        {0, Kind::ReqLog, 0},
+        {200, Kind::ReqJoin, 0},
+        {201, Kind::ReqMeeting, 0},
+        {403, Kind::ReqJoin, 403},
+        {401, Kind::ReqLogin, 100},
+        {2, Kind::ReqList, 2},
+        {1, Kind::ReqStats, 1},
+        {666, Kind::ReqSendLog, 666},
+        {2, Kind::ReqLogin, 100},
+        {404, Kind::ReqResendConfirm, 100},
+        {409, Kind::ReqCreateAccount, 105},
+        {500, Kind::ReqMeeting, 200},
+        {204, Kind::ReqPackageVersion, 0},
+        {500, Kind::ReqPackageVersion, 404},
+        {404, Kind::ReqRoomInfo, 202},
+        {500, Kind::ReqContact, 666},
+        {422, Kind::ReqRoomLink, 108},
+        {500, Kind::ReqRoomLink, 500},
+        {404, Kind::ReqJoin, 202},
+        {405, Kind::ReqJoinByLink, 103},
+        {406, Kind::ReqJoin, 216},
+        {407, Kind::ReqJoin, 209},
+        {410, Kind::ReqJoin, 206},
+        {504, Kind::ReqJoin, 203},
+        {505, Kind::ReqJoin, 204},
+        {506, Kind::ReqJoin, 205},
+        {2, Kind::ReqJoin, 208},
+        {666, Kind::ReqJoin, 208},
+        {500, Kind::ReqCatalog, 666},
+        {404, Kind::ReqLog, 666},
         {418, static_cast<Kind>(40), 418},
     };
     for (const Row& row : rows)
@@ -353,8 +373,8 @@ TEST_F(VorlBETest, TheBackendConfigurationLayersRoomOverUser)
         const char* value;
         bool set;
     };
-    for (const Row& row : {Row{"\"1\"", true}, Row{"true", true}, Row{"2", true}, Row{"\"yes\"", false},
-                           Row{"false", false}}) {
+    for (const Row& row :
+         {Row{"\"1\"", true}, Row{"true", true}, Row{"2", true}, Row{"\"yes\"", false}, Row{"false", false}}) {
         m_client->m_userConf.m_disableVad = !row.set;
         m_client->ApplyBEConf(QStringLiteral("{\"disable_vad\":%1}").arg(QLatin1String(row.value)), false);
         EXPECT_EQ(m_client->m_userConf.m_disableVad, row.set) << row.value;
@@ -409,7 +429,7 @@ TEST_F(VorlBETest, TheRemoteLogLimiterAdmits99LinesPerWindow)
     // The window opened with the process: 86,400,001 ms later a new one starts.
     clock.Advance(86399999);
     m_client->LogInfo(QStringLiteral("LINE"), QStringLiteral("late"), false, false, false);
-    EXPECT_EQ(m_client->m_logCount, 103);  // counted and dropped
+    EXPECT_EQ(m_client->m_logCount, 103); // counted and dropped
     clock.Advance(1);
     m_client->LogInfo(QStringLiteral("LINE"), QStringLiteral("next day"), false, false, false);
     ASSERT_TRUE(WaitUntil([&] { return SentLogLines().size() == 102; }));
@@ -440,7 +460,8 @@ TEST_F(VorlBETest, ALogValueTravelsCutTo255Characters)
 TEST_F(VorlBETest, ALineFromAnotherThreadIsQueuedAndCountedOnce)
 {
     int answer = -1;
-    std::thread worker([this, &answer] { answer = m_client->LogInfo(QStringLiteral("W"), QStringLiteral("x"), true, false, false); });
+    std::thread worker(
+        [this, &answer] { answer = m_client->LogInfo(QStringLiteral("W"), QStringLiteral("x"), true, false, false); });
     worker.join();
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(m_client->m_logCount, 0);
@@ -492,7 +513,8 @@ TEST_F(VorlBETest, TheLogHoldsNoTokenAndNoAuthorization)
     C_TRestRequest request(C_TRestRequest::Get, QStringLiteral("users/readaccount"),
                            (QStringLiteral("?auth_token=") + token).toLatin1(), true);
     delete m_client->GetHttp()->ExecRequest(request, false, 5000);
-    m_client->LogInfo(QStringLiteral("URL"), QStringLiteral("https://h/api/x?device_token=") + token, false, true, false);
+    m_client->LogInfo(QStringLiteral("URL"), QStringLiteral("https://h/api/x?device_token=") + token, false, true,
+                      false);
     m_client->m_deviceUid.clear();
     const QString text = log.Text();
     EXPECT_TRUE(text.contains(QStringLiteral("users/readaccount?auth_token=sec..789"))) << text.toStdString();

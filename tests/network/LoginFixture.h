@@ -121,8 +121,8 @@ protected:
     {
         return R"({"user":{"id":"u-17","key":"00000000000000ab","email":"ann@example.org","nickname":"Ann","firstname":"Ann",)"
                R"("lastname":"Lee","society":"Acme","phone":"0102030405","contact_room":"cr-1",)"
-               R"("confirmed_at":"2025-01-01T00:00:00Z","auth_token":")" +
-               token + '"' + extra + "}}";
+               R"("confirmed_at":"2025-01-01T00:00:00Z","auth_token":")"
+               + token + '"' + extra + "}}";
     }
     // A small PNG picture.
     static QByteArray Png(Qt::GlobalColor color = Qt::red)

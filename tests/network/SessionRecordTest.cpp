@@ -43,7 +43,9 @@ protected:
             return m_items.back().get();
         };
         hooks.contactNick = [](unsigned long long id) { return QStringLiteral("nick-%1").arg(id, 0, 16); };
-        hooks.notification = [this](int id, const QString& text) { m_notes << QStringLiteral("%1:%2").arg(id).arg(text); };
+        hooks.notification = [this](int id, const QString& text) {
+            m_notes << QStringLiteral("%1:%2").arg(id).arg(text);
+        };
         hooks.roomSessionDescription = [this](S_TSessionDescription*) { m_room << MSG_SESSION_DESCRIPTION; };
         hooks.roomNewUserDescription = [this](S_TNewUserDescription*) { m_room << MSG_NEW_USER_DESCRIPTION; };
         hooks.roomUserInformations = [this](S_TUserInformations*) { m_room << MSG_USER_SELF_INFOS; };
@@ -113,7 +115,7 @@ protected:
     }
     static QString Text(I_TItem* item, unsigned short id)
     {
-        QString value;  // a text never set reads as nothing
+        QString value; // a text never set reads as nothing
         EXPECT_TRUE(item->GetPropertyValue(id, 0, &value)) << item->GetID() << "/" << id;
         return value;
     }
@@ -174,7 +176,7 @@ protected:
 
 TEST_F(SessionRecordTest, RoomAndSlotItemsWithTheirProperties)
 {
-    m_manager->SetSessionName(QStringLiteral("before-items"));  // stored, no item yet
+    m_manager->SetSessionName(QStringLiteral("before-items")); // stored, no item yet
     m_manager->CreateItems();
     ASSERT_EQ(m_items.size(), 121u);
 
@@ -187,7 +189,7 @@ TEST_F(SessionRecordTest, RoomAndSlotItemsWithTheirProperties)
     {
         unsigned short id;
         T type;
-        QString initial;  // as the property dumps it
+        QString initial; // as the property dumps it
     } roomRows[] = {
         {PROPERTY_ROOM_KEY, T::TString, "before-items"}, {PROPERTY_ROOM_NAME, T::TString, ""},
         {PROPERTY_ROOM_MAX_USER, T::TLong, "120"},       {PROPERTY_ROOM_NB_USER, T::TLong, "0"},
@@ -204,15 +206,9 @@ TEST_F(SessionRecordTest, RoomAndSlotItemsWithTheirProperties)
         EXPECT_TRUE(property->IsLocal()) << row.id;
         QString value;
         switch (row.type) {
-        case T::TString:
-            value = Text(room, row.id);
-            break;
-        case T::TLong:
-            value = QString::number(Int(room, row.id));
-            break;
-        default:
-            value = Bool(room, row.id) ? QStringLiteral("true") : QStringLiteral("false");
-            break;
+        case T::TString: value = Text(room, row.id); break;
+        case T::TLong: value = QString::number(Int(room, row.id)); break;
+        default: value = Bool(room, row.id) ? QStringLiteral("true") : QStringLiteral("false"); break;
         }
         EXPECT_EQ(value, row.initial) << row.id;
     }
@@ -223,13 +219,13 @@ TEST_F(SessionRecordTest, RoomAndSlotItemsWithTheirProperties)
         T type;
         unsigned short size;
         bool local;
-        int first;  // element 0 (texts: empty)
+        int first; // element 0 (texts: empty)
     } slotRows[] = {
-        {PROPERTY_USER_NAME, T::TString, 1, true, 0},      {PROPERTY_USER_ID, T::TString, 1, true, 0},
-        {PROPERTY_USER_IS_OWNER, T::TBool, 1, true, 0},    {PROPERTY_USER_IS_MASTER, T::TBool, 1, true, 0},
-        {PROPERTY_SLOT_STATUS, T::TLong, 1, true, 1},      {PROPERTY_USER_COLOR, T::TLong, 1, true, 1},
-        {PROPERTY_HAS_CHANGED, T::TBool, 1, true, 1},      {PROPERTY_USER_LISTEN_ZONE, T::TLong, 4, false, 1},
-        {PROPERTY_USER_TALK_ZONE, T::TLong, 4, false, 1},  {PROPERTY_USER_WEBCAMID, T::TLong, 1, false, 0},
+        {PROPERTY_USER_NAME, T::TString, 1, true, 0},     {PROPERTY_USER_ID, T::TString, 1, true, 0},
+        {PROPERTY_USER_IS_OWNER, T::TBool, 1, true, 0},   {PROPERTY_USER_IS_MASTER, T::TBool, 1, true, 0},
+        {PROPERTY_SLOT_STATUS, T::TLong, 1, true, 1},     {PROPERTY_USER_COLOR, T::TLong, 1, true, 1},
+        {PROPERTY_HAS_CHANGED, T::TBool, 1, true, 1},     {PROPERTY_USER_LISTEN_ZONE, T::TLong, 4, false, 1},
+        {PROPERTY_USER_TALK_ZONE, T::TLong, 4, false, 1}, {PROPERTY_USER_WEBCAMID, T::TLong, 1, false, 0},
         {PROPERTY_USER_HANDUP, T::TBool, 1, false, 0},
     };
     for (int slot = 0; slot < C_TProcotolServerManager::SlotCount; ++slot) {
@@ -271,7 +267,7 @@ TEST_F(SessionRecordTest, RoomAndSlotItemsWithTheirProperties)
         {[&] { m_manager->SetSlotID(5); }, PROPERTY_ROOM_CURRENT_USER_ID, 105, true},
         {[&] { m_manager->SetSlotID(-1); }, PROPERTY_ROOM_CURRENT_USER_ID, 99, true},
         {[&] { m_manager->SetSessionMaxClient(2); }, PROPERTY_ROOM_MAX_USER, 2, true},
-        {[&] { m_manager->SetSessionDuration(300); }, PROPERTY_ROOM_REMAINING_TIME, 300, true},  // no logical clock
+        {[&] { m_manager->SetSessionDuration(300); }, PROPERTY_ROOM_REMAINING_TIME, 300, true}, // no logical clock
         {[&] { m_manager->SetSessionOwnerID(Owner); }, PROPERTY_ROOM_MAX_USER, 2, false},
     };
     for (const auto& row : setters) {
@@ -412,7 +408,8 @@ TEST_F(SessionRecordTest, DescriptionsAndUsersFromTheLogicalServer)
     EXPECT_EQ(m_room, (QList<int>{MSG_SESSION_DESCRIPTION, MSG_NEW_USER_DESCRIPTION, MSG_NEW_USER_DESCRIPTION,
                                   MSG_NEW_USER_DESCRIPTION, MSG_SESSION_DESCRIPTION, MSG_SESSION_DESCRIPTION}));
     // Each record read from the logical link is logged once as received on it.
-    const QString prefix = Link(SERVER_LOGICAL)->GetStringID() + QStringLiteral("C_TMessageLogger::LogMessage() >  receive ");
+    const QString prefix =
+        Link(SERVER_LOGICAL)->GetStringID() + QStringLiteral("C_TMessageLogger::LogMessage() >  receive ");
     EXPECT_EQ(log.Count(prefix + QStringLiteral("SESSION_DESCRIPTION")), 3) << log.Text().toStdString();
     EXPECT_EQ(log.Count(prefix + QStringLiteral("NEW_USER_DESCRIPTION")), 3);
     EXPECT_EQ(log.Count(prefix + QStringLiteral("SESSION_CONNECT")), 1);

@@ -294,10 +294,7 @@ protected:
 
     bool Exists(unsigned int id) const { return m_table->ItemExists(id); }
     // The item's parent, 0 when the item is gone.
-    unsigned int ParentOf(unsigned int id) const
-    {
-        return Exists(id) ? m_table->GetClientItem(id)->GetParentID() : 0;
-    }
+    unsigned int ParentOf(unsigned int id) const { return Exists(id) ? m_table->GetClientItem(id)->GetParentID() : 0; }
 
     C_TTexture* PlainTexture(QColor colour)
     {
@@ -313,8 +310,8 @@ protected:
     void ExpectGolden(const QImage& board, const QString& name)
     {
         const QImage shown = board.copy(GoldenArea());
-        golden::ExpectMatches(shown, name + QLatin1Char('-') + QLatin1String(BoardName(GetParam()))
-                                         + QStringLiteral(".png"));
+        golden::ExpectMatches(shown,
+                              name + QLatin1Char('-') + QLatin1String(BoardName(GetParam())) + QStringLiteral(".png"));
         if (!OpenGl())
             return;
         const QImage software(golden::Path(name + QStringLiteral("-software.png")));
@@ -509,10 +506,9 @@ TEST_P(BoardWidgetTest, AReceiverReplaysTheDrawersPropertiesSplineBySpline)
     I_TItem* received = Settled();
     received->SetType(ITEM_TYPE_SPLINE);
     Position(received, 0, 0, 2);
-    for (unsigned short id : {static_cast<unsigned short>(PROPERTY_PEN_WIDTH),
-                              static_cast<unsigned short>(PROPERTY_ORIGIN_SIZE),
-                              static_cast<unsigned short>(PROPERTY_SPLINE), Spline(1), Spline(2), Spline(3),
-                              Spline(4), Spline(5)})
+    for (unsigned short id :
+         {static_cast<unsigned short>(PROPERTY_PEN_WIDTH), static_cast<unsigned short>(PROPERTY_ORIGIN_SIZE),
+          static_cast<unsigned short>(PROPERTY_SPLINE), Spline(1), Spline(2), Spline(3), Spline(4), Spline(5)})
         ASSERT_TRUE(received->SetProperty(id, drawn->GetProperty(id))) << id;
     received->SetParentID(m_board->GetID());
     ASSERT_TRUE(received->CreateSceneObject(false, false));

@@ -151,8 +151,8 @@ TEST(ItemAnnotationSpriteTest, StripKeepsStrokesApartAndJoinsThoseThatContinue)
     EXPECT_EQ(runs[0].count, 4 + 2) << "0, 10, 20, 30: the two-point stroke keeps its end";
     EXPECT_EQ(runs[1].first, 6);
     EXPECT_EQ(runs[1].count, 3 + 2);
-    const std::vector<float> expected = {-10, 0, 0, 0, 10, 0, 20, 0, 30, 0, 40, 0,
-                                         40, 10, 50, 10, 60, 10, 70, 10, 80, 10};
+    const std::vector<float> expected = {-10, 0,  0,  0,  10, 0,  20, 0,  30, 0,  40,
+                                         0,   40, 10, 50, 10, 60, 10, 70, 10, 80, 10};
     ASSERT_EQ(data.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(data[i], expected[i], 1e-4) << i;

@@ -212,7 +212,10 @@ TEST_F(C_TRendererDisplayTest, ObjectModesNeverTouchSystemItems)
 class CountedScene : public C_TScene
 {
 public:
-    explicit CountedScene(int* deletions) : m_deletions(deletions) {}
+    explicit CountedScene(int* deletions)
+        : m_deletions(deletions)
+    {
+    }
     ~CountedScene() override { ++*m_deletions; }
 
 private:

@@ -140,7 +140,8 @@ TEST_F(C_TRendererViewTest, SaveWritesEveryCameraAndThePreview)
     EXPECT_FLOAT_EQ(cameras[3].m_scale, 1.0f);
     EXPECT_EQ(m_saved, QStringList{m_folder + QStringLiteral("view.vorl")});
     EXPECT_TRUE(QFileInfo(m_folder + QStringLiteral("preview.jpg")).size() > 0);
-    EXPECT_TRUE(QDir(m_folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("view.vorl.*")}, QDir::Files).isEmpty())
+    EXPECT_TRUE(
+        QDir(m_folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("view.vorl.*")}, QDir::Files).isEmpty())
         << "no temporary file is left behind";
 }
 
@@ -232,7 +233,8 @@ TEST_F(C_TRendererViewTest, LoadRestoresWholeRecordsAtOnceAndMirrorsThemIntoTheS
 TEST_F(C_TRendererViewTest, BrokenViewFilesChangeNothingAndDoNotCrash)
 {
     const QByteArray broken[] = {QByteArray(), QByteArray("5.2"), QByteArray("garbage without a line feed"),
-                                 QByteArray("\n") + QByteArray(3, '\xff'), QByteArray("5.2\n") + QByteArray(17 * 3, '\xff')};
+                                 QByteArray("\n") + QByteArray(3, '\xff'),
+                                 QByteArray("5.2\n") + QByteArray(17 * 3, '\xff')};
     for (const QByteArray& bytes : broken) {
         m_cameraWrites.clear();
         WriteView(bytes);

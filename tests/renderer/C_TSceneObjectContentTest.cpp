@@ -93,7 +93,8 @@ TEST_F(C_TSceneObjectContentTest, SmallTextsDisappearWhenZoomedOut)
     auto* text = new C_TSceneObjectText(m_scene.get(), nullptr);
     ASSERT_TRUE(text->Init(&font, QSizeF(100, 20), QStringLiteral("hello")));
     C_TCamera* camera = m_scene->getCamera();
-    struct Case {
+    struct Case
+    {
         double scale;
         bool shown;
     };
@@ -126,7 +127,8 @@ TEST_F(C_TSceneObjectContentTest, AnObjectsSizeIsWhatItsSpriteIsDrawnAndHitAt)
     const QSizeF strokeSize(stroke->getSprite()->getWidth(), stroke->getSprite()->getHeight());
     stroke->SetSize(5, 5);
 
-    struct Case {
+    struct Case
+    {
         C_TSceneObject* object;
         QSizeF drawn;
     };

@@ -19,7 +19,8 @@ namespace {
 class C_TCountingObject : public C_TSceneObject
 {
 public:
-    C_TCountingObject(C_TScene* scene, bool quiet) : C_TSceneObject(scene, nullptr)
+    C_TCountingObject(C_TScene* scene, bool quiet)
+        : C_TSceneObject(scene, nullptr)
     {
         if (quiet)
             RestQuietly();
@@ -109,28 +110,28 @@ TEST_F(C_TSceneObjectPushTest, AChangeReachesTheSpriteOnTheNextTickAndStillnessP
          [](const C_TItemSprite* s) { return s->getLayer() == 0; }},
     };
     for (const bool quiet : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.change) + (quiet ? ", resting quietly" : ""));
-        C_TCountingObject* object = Make(quiet);
-        Tick();
-        object->pushes = 0;
-        Tick();
-        // Still: the scene need not even look at its objects.
-        Tick();
-        EXPECT_EQ(object->pushes, 0) << "an unchanged object pushed its state";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (quiet ? ", resting quietly" : ""));
+            C_TCountingObject* object = Make(quiet);
+            Tick();
+            object->pushes = 0;
+            Tick();
+            // Still: the scene need not even look at its objects.
+            Tick();
+            EXPECT_EQ(object->pushes, 0) << "an unchanged object pushed its state";
 
-        c.apply(object);
-        Tick();
-        EXPECT_TRUE(c.shows(object->getSprite()));
-        // Settled (the animations end after 60 ms): nothing more to push.
-        Tick();
-        Tick();
-        const int settled = object->pushes;
-        Tick();
-        EXPECT_EQ(object->pushes, settled);
-        object->RemoveFromScene();
-        Tick();
-    }
+            c.apply(object);
+            Tick();
+            EXPECT_TRUE(c.shows(object->getSprite()));
+            // Settled (the animations end after 60 ms): nothing more to push.
+            Tick();
+            Tick();
+            const int settled = object->pushes;
+            Tick();
+            EXPECT_EQ(object->pushes, settled);
+            object->RemoveFromScene();
+            Tick();
+        }
 }
 
 TEST_F(C_TSceneObjectPushTest, ObjectsReadingOthersPushEveryTick)

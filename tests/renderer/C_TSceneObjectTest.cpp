@@ -45,7 +45,8 @@ protected:
 
 TEST_F(C_TSceneObjectTest, MagnetSnapsToTheCellCentre)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         int step;
         double snapped;
@@ -91,7 +92,8 @@ TEST_F(C_TSceneObjectTest, AnimatedMovesAndRotations)
 
 TEST_F(C_TSceneObjectTest, FadingOutEndsTheObjectAfter200Milliseconds)
 {
-    struct Case {
+    struct Case
+    {
         bool bounce;
         int ticks;
         bool stays;
@@ -150,7 +152,8 @@ TEST_F(C_TSceneObjectTest, PrivateZonesKeepTheirLayer)
 
 TEST_F(C_TSceneObjectTest, UnlinkingSnapsNearlyRightAngles)
 {
-    struct Case {
+    struct Case
+    {
         double parentAngle;
         double expected;
     };
@@ -241,7 +244,8 @@ TEST_F(C_TSceneObjectTest, NonFiniteValuesAreRefused)
 
 TEST_F(C_TSceneObjectTest, DockingToTheScreen)
 {
-    struct Case {
+    struct Case
+    {
         e_TSceneDocking docking;
         QPointF expected;
     };

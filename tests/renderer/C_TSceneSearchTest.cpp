@@ -61,8 +61,7 @@ TEST_F(C_TSceneSearchTest, TheTopmostHitWinsWhateverTheListOrder)
     EXPECT_EQ(m_scene->FindObjectGreater(645, 405, true, false, lower, nullptr), upper);
     EXPECT_EQ(m_scene->FindObjectSmaller(645, 405, true, false, upper, nullptr), lower);
     EXPECT_EQ(m_scene->FindObjectGreater(645, 405, true, false, nullptr, nullptr), nullptr);
-    EXPECT_EQ(m_scene->FindObjectBigger(645, 405, 100, 50, true, false, nullptr, -1), nullptr)
-        << "not wider than 100";
+    EXPECT_EQ(m_scene->FindObjectBigger(645, 405, 100, 50, true, false, nullptr, -1), nullptr) << "not wider than 100";
     EXPECT_EQ(m_scene->FindObjectBigger(645, 405, 99, 50, true, false, nullptr, -1), upper);
 }
 
@@ -104,9 +103,9 @@ TEST_F(C_TSceneSearchTest, AnExactSearchAgreesWithTheOutlineNearItsEdges)
         bool hit;
     };
     const Case cases[] = {
-        {0, 0, true}, {0, -70, true}, {69, 0, true}, {-35, 35, true},
-        {40, -40, false}, // inside the box, outside the diamond
-        {-50, 45, false}, {72, 0, false}, {0, 200, false},
+        {0, 0, true},     {0, -70, true},   {69, 0, true},
+        {-35, 35, true},  {40, -40, false}, // inside the box, outside the diamond
+        {-50, 45, false}, {72, 0, false},   {0, 200, false},
     };
     for (const Case& c : cases) {
         const int x = 640 + c.dx, y = 400 + c.dy;
@@ -123,7 +122,8 @@ TEST_F(C_TSceneSearchTest, AnExactSearchAgreesWithTheOutlineNearItsEdges)
 
 TEST_F(C_TSceneSearchTest, ClosestAndFurthestByType)
 {
-    struct Case {
+    struct Case
+    {
         QPointF position;
         int type;
     };
@@ -182,14 +182,15 @@ TEST_F(C_TSceneSearchTest, MagnetPlacementWithAZeroStepReturnsAtOnce)
 TEST_F(C_TSceneSearchTest, TextShowsAWindowOfLines)
 {
     const QString five = QStringLiteral("l0\nl1\nl2\nl3\nl4");
-    struct Case {
+    struct Case
+    {
         int count;
         int first;
         QString shown;
     };
     const Case cases[] = {
-        {2, 4, QStringLiteral("l3\nl4")}, {2, 1, QStringLiteral("l1\nl2")}, {6, 0, five},
-        {0, 3, five},                     {2, -3, QStringLiteral("l0\nl1")},
+        {2, 4, QStringLiteral("l3\nl4")},  {2, 1, QStringLiteral("l1\nl2")}, {6, 0, five}, {0, 3, five},
+        {2, -3, QStringLiteral("l0\nl1")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(C_TSceneObjectText::VisibleLines(five, c.count, c.first), c.shown) << c.count << ", " << c.first;

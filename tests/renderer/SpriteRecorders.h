@@ -78,8 +78,8 @@ public:
         call.texture = texture;
         m_calls.push_back(call);
     }
-    void drawPath(const QTransform&, const QColor& color, QOpenGLVertexArrayObject*, QOpenGLBuffer*, float width,
-                  bool, int, int) override
+    void drawPath(const QTransform&, const QColor& color, QOpenGLVertexArrayObject*, QOpenGLBuffer*, float width, bool,
+                  int, int) override
     {
         S_TSpriteDrawCall call;
         call.op = QStringLiteral("drawPath");

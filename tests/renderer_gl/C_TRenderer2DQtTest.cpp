@@ -21,8 +21,8 @@
 #include <QTest>
 
 #include <functional>
-#include <tuple>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -408,8 +408,12 @@ TEST_F(OpenGlRendererTest, DialogButtonsReachScriptsWithTheirCodes)
     C_TBoardEvents::SetHooks(hooks);
     C_TTestRenderer* renderer = C_TTestRenderer::Install();
     const std::pair<int, int> cases[] = {
-        {QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}, {QMessageBox::Yes, 4}, {QMessageBox::No, 8},
-        {QMessageBox::Save, QMessageBox::Save}, {0, 0},
+        {QMessageBox::Ok, 1},
+        {QMessageBox::Cancel, 2},
+        {QMessageBox::Yes, 4},
+        {QMessageBox::No, 8},
+        {QMessageBox::Save, QMessageBox::Save},
+        {0, 0},
     };
     for (const auto& [button, code] : cases)
         renderer->dialogBoxCloseMessageSlot(9, button);

@@ -119,8 +119,8 @@ struct S_TSpriteScene
     }
     ~S_TSpriteScene()
     {
-        for (C_TItemSprite* sprite : std::vector<C_TItemSprite*>{&link, &to, &from, &text, &nine, &tiled, &translucent,
-                                                                 &opaque})
+        for (C_TItemSprite* sprite :
+             std::vector<C_TItemSprite*>{&link, &to, &from, &text, &nine, &tiled, &translucent, &opaque})
             manager.removeSprite(sprite, false);
         link.setLinkedTo(nullptr);
     }

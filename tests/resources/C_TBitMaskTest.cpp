@@ -23,7 +23,7 @@ QImage Filled(int w, int h, QImage::Format format, QColor colour)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BitMaskTest, WordCountKeepsOneSpareWord)
 {
@@ -46,7 +46,7 @@ TEST(BitMaskTest, CellIsDecidedByItsTopLeftPixel)
     // 3 x 3: 2 x 2 cells in one word; cell (1, 1) is pixel (2, 2) alone.
     QImage image = Filled(3, 3, QImage::Format_ARGB32, Qt::transparent);
     image.setPixelColor(2, 2, QColor(0, 0, 0, 255));
-    image.setPixelColor(1, 1, QColor(0, 0, 0, 255));  // not a top-left pixel
+    image.setPixelColor(1, 1, QColor(0, 0, 0, 255)); // not a top-left pixel
     const auto texture = TextureOf(image);
     std::unique_ptr<C_TBitMask> mask(C_TBitMask::FromTexture(texture.get()));
     ASSERT_NE(mask, nullptr);

@@ -25,7 +25,7 @@ QStringList Names(const TempFolder& folder)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PermanentRoomCacheTest, NamesAreBase36AndHexadecimal)
 {
@@ -64,10 +64,14 @@ TEST(PermanentRoomCacheTest, CleanCacheKeepsTheIdsInUse)
         bool kept;
     };
     const S_TCase cases[] = {
-        {"1#aa", true},   {"2#bb", true}, {"3#cc", false}, {"noHash", true}, {"#starts", true},
-        {"zz-bad#aa", false},  // not a number: id 0, not listed
-        {"1z141z5#aa", true},  // 2^32 + 1 in base 36: low 32 bits are 1
-        {"zzzzzzzzzzzzzz#aa", false},  // past 64 bits: reads as 0
+        {"1#aa", true},
+        {"2#bb", true},
+        {"3#cc", false},
+        {"noHash", true},
+        {"#starts", true},
+        {"zz-bad#aa", false},         // not a number: id 0, not listed
+        {"1z141z5#aa", true},         // 2^32 + 1 in base 36: low 32 bits are 1
+        {"zzzzzzzzzzzzzz#aa", false}, // past 64 bits: reads as 0
     };
     TempFolder folder;
     for (const S_TCase& c : cases)

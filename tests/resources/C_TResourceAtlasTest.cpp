@@ -81,7 +81,7 @@ protected:
     int m_textures = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResourceAtlasTest, ShelvesAndTheirFreeSpace)
 {
@@ -204,8 +204,8 @@ TEST_F(ResourceAtlasTest, FreeSpaceSplitsAndTheSmallestWasteWins)
     ASSERT_TRUE(page.TryToAddImageInFreeSpace(22, 22, x, y));
     EXPECT_EQ(x, 200) << "first of equal wastes";
     EXPECT_EQ(y, 100);
-    EXPECT_EQ(FreeSpaces(page), (std::vector<S_TRect>{{0, 100, 50, 50}, {300, 100, 30, 30}, {222, 100, 8, 22},
-                                                      {200, 122, 30, 8}}));
+    EXPECT_EQ(FreeSpaces(page),
+              (std::vector<S_TRect>{{0, 100, 50, 50}, {300, 100, 30, 30}, {222, 100, 8, 22}, {200, 122, 30, 8}}));
     EXPECT_FALSE(page.TryToAddImageInFreeSpace(60, 10, x, y));
     EXPECT_EQ(page.ComputeWastedSpace(60, 10), -1);
 }

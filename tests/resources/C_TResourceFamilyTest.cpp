@@ -55,7 +55,7 @@ Item ItemWith(I_TResource::eResourceType type, I_TResource::eResourceLocation lo
     return item;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceFamilyTest, EveryClassTravelsThroughItsItem)
 {
@@ -136,8 +136,8 @@ TEST(ResourceFamilyTest, EveryClassTravelsThroughItsItem)
     C_TResourceAudio audio(&table, I_TResource::TLibraries);
     C_TResourceVideo film(&table, I_TResource::TThemes);
     C_TResourceAudioStream voice(&table, I_TResource::TLocal);
-    for (C_TResource* resource : {static_cast<C_TResource*>(&audio), static_cast<C_TResource*>(&film),
-                                  static_cast<C_TResource*>(&voice)}) {
+    for (C_TResource* resource :
+         {static_cast<C_TResource*>(&audio), static_cast<C_TResource*>(&film), static_cast<C_TResource*>(&voice)}) {
         copy = Travel(table, *resource);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->GetType(), resource->GetType());
@@ -199,7 +199,7 @@ TEST(ResourceFamilyTest, FactoryRefusals)
         int location;
         unsigned int id;
         unsigned int parent;
-        const char* logged;  // null: a resource is built
+        const char* logged; // null: a resource is built
     };
     const S_TCase cases[] = {
         {"html", 8, 4, 50, 0, nullptr},
@@ -239,8 +239,8 @@ TEST(ResourceFamilyTest, Dumps)
         QString dump;
     };
     auto file = [&](int location) {
-        auto* resource = new C_TResourceLocalFile(&table, I_TResource::TFile,
-                                                  static_cast<I_TResource::eResourceLocation>(location));
+        auto* resource =
+            new C_TResourceLocalFile(&table, I_TResource::TFile, static_cast<I_TResource::eResourceLocation>(location));
         resource->SetPath(QStringLiteral("f.txt"));
         return Resource(resource);
     };

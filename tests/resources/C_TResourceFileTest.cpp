@@ -56,8 +56,8 @@ protected:
         QImage pixels(20, 10, format);
         pixels.fill(Qt::darkCyan);
         EXPECT_TRUE(pixels.save(m_source.File(name)));
-        return m_table->CreateResource(I_TResource::TBitmap, I_TResource::TLocal, m_source.File(name), QString(),
-                                       false, false, 1, 0);
+        return m_table->CreateResource(I_TResource::TBitmap, I_TResource::TLocal, m_source.File(name), QString(), false,
+                                       false, 1, 0);
     }
     QByteArray SavedFile() const { return m_save.Read(QStringLiteral("res.vorl")); }
     bool WriteFile(const QByteArray& bytes) const { return m_save.Write(QStringLiteral("res.vorl"), bytes); }
@@ -76,7 +76,7 @@ protected:
     int m_resources = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResourceFileTest, ATableWithoutSharedImagesWritesTheVersionLineOnly)
 {
@@ -97,8 +97,7 @@ TEST_F(ResourceFileTest, SavedImagesComeBackSharedByThisParticipant)
 
     m_table->SaveProgressCount();
     ASSERT_TRUE(m_table->Save(m_save.Path()));
-    EXPECT_EQ(m_hooks.progress,
-              QStringList({"-1#|:|~60", "0#|:|~60", "20#|:|~60", "40#|:|~60", "60#|:|~60"}));
+    EXPECT_EQ(m_hooks.progress, QStringList({"-1#|:|~60", "0#|:|~60", "20#|:|~60", "40#|:|~60", "60#|:|~60"}));
     EXPECT_TRUE(QFile::exists(m_save.File(QString::number(first) + ".png")));
     EXPECT_TRUE(QFile::exists(m_save.File(QString::number(second) + ".jpg")));
     auto* kept = dynamic_cast<C_TResourceImage*>(m_table->GetResource(first));

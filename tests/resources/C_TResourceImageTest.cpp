@@ -1,8 +1,8 @@
+#include "resources/C_TResourceImage.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
 #include "resources/C_TBitMask.h"
-#include "resources/C_TResourceImage.h"
 #include "resources/C_TTexture.h"
 #include "resources/ResourceTable.h"
 #include "support/LogCapture.h"
@@ -48,7 +48,10 @@ public:
 class FolderThemes : public C_TCustoResMgr
 {
 public:
-    explicit FolderThemes(const QString& folder) : m_folder(folder) {}
+    explicit FolderThemes(const QString& folder)
+        : m_folder(folder)
+    {
+    }
     QString GetResPath(const QString& name) const override { return m_folder + name; }
     QString m_folder;
 };
@@ -90,7 +93,7 @@ protected:
     int m_resources = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResourceImageTest, MissingFilesShowTheFallbackOnlyForTheEmptyImage)
 {
@@ -230,10 +233,9 @@ TEST_F(ResourceImageTest, PathsStayInsideTheirFolder)
         const char* path;
     };
     unsigned int id = 31;
-    for (const S_TCase c : {S_TCase{I_TResource::TPackage, "../secret.png"},
-                            S_TCase{I_TResource::TPackage, "img/../../secret.png"},
-                            S_TCase{I_TResource::TLibraries, "link.png"},
-                            S_TCase{I_TResource::TPackage, "/etc/hostname"}}) {
+    for (const S_TCase c :
+         {S_TCase{I_TResource::TPackage, "../secret.png"}, S_TCase{I_TResource::TPackage, "img/../../secret.png"},
+          S_TCase{I_TResource::TLibraries, "link.png"}, S_TCase{I_TResource::TPackage, "/etc/hostname"}}) {
         LogCapture log;
         C_TResourceImage* image = Image(id++, c.location, QString::fromUtf8(c.path));
         EXPECT_EQ(image->GetImage(), nullptr) << c.path;

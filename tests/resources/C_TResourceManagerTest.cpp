@@ -1,6 +1,6 @@
+#include "resources/C_TResourceManager.h"
 #include "manager/C_TMain.h"
 #include "resources/C_TBitMask.h"
-#include "resources/C_TResourceManager.h"
 #include "resources/C_TTexture.h"
 #include "utils/InstanceCounters.h"
 
@@ -13,7 +13,7 @@ int Balance(const char* name)
     return NewCounts().value(QString::fromLatin1(name)) - DeleteCounts().value(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceManagerTest, DeferredDeletionWaitsForTheLastUseAndAFullTick)
 {

@@ -22,7 +22,7 @@ QPixmap Plain(int w, int h, QColor colour)
     return QPixmap::fromImage(image);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceStreamTest, TheLatestImageIsShownAndTakenOnce)
 {
@@ -72,7 +72,7 @@ TEST(ResourceStreamTest, OpenGlStreamsGetARingWithoutMakingIt)
         ASSERT_NE(texture, nullptr);
         ASSERT_NE(texture->GetPbo(), nullptr);
         EXPECT_EQ(texture->GetPbo()->count(), 0) << "OpenGL objects wait for the first draw";
-        texture->UpdatePbo();  // no context current: nothing happens
+        texture->UpdatePbo(); // no context current: nothing happens
         EXPECT_EQ(texture->GetPbo()->count(), 0);
     }
     C_TMain::openGLOK = saved;

@@ -94,8 +94,8 @@ protected:
         QImage pixels(16, 12, QImage::Format_RGB32);
         pixels.fill(Qt::darkCyan);
         pixels.save(m_folder.File(name));
-        return m_table->CreateResource(I_TResource::TBitmap, I_TResource::TLocal, m_folder.File(name), QString(),
-                                       false, false, 1, 0);
+        return m_table->CreateResource(I_TResource::TBitmap, I_TResource::TLocal, m_folder.File(name), QString(), false,
+                                       false, 1, 0);
     }
     const QStringList& Calls() const { return *m_table->m_calls; }
 
@@ -109,7 +109,7 @@ protected:
     int m_textures = 0;
 };
 
-}  // namespace
+} // namespace
 
 // ---- ids ----
 
@@ -152,8 +152,8 @@ TEST_F(ResourceTableTest, ACrc24CollisionLeavesTheSecondNameWithoutAnId)
     LogCapture log;
     EXPECT_EQ(m_table->GetNewLocalID(second, false), 0u);
     EXPECT_EQ(m_table->GetNewLocalID(second, true), 0u);
-    EXPECT_TRUE(log.Contains("C_TResourceManager::GetNewLocalID(" + second + ") CRC24 already exists for resource "
-                             + first));
+    EXPECT_TRUE(
+        log.Contains("C_TResourceManager::GetNewLocalID(" + second + ") CRC24 already exists for resource " + first));
     EXPECT_EQ(m_table->GetExistingLocalID(second), 0u);
     EXPECT_EQ(m_table->CreateLocalResourceFromImage(QImage(2, 2, QImage::Format_RGB32), second), 0u);
 }
@@ -176,8 +176,8 @@ TEST_F(ResourceTableTest, OlderSavesMigrateThroughTheFirstNameOfAChecksum)
 
     LogCapture log;
     EXPECT_EQ(m_table->GetMigratedLocalID(Sum(first)), 0u);
-    EXPECT_TRUE(log.Contains("C_TResourceManager::GetMigratedLocalID(" + QString::number(Sum(first), 16)
-                             + ") unknown CRC16"));
+    EXPECT_TRUE(
+        log.Contains("C_TResourceManager::GetMigratedLocalID(" + QString::number(Sum(first), 16) + ") unknown CRC16"));
     EXPECT_NE(m_table->GetNewLocalID(first, true), 0u);
     EXPECT_NE(m_table->GetNewLocalID(second, true), 0u) << "equal checksums, different CRC-24: both register";
     EXPECT_EQ(m_table->GetMigratedLocalID(Sum(first)), Crc(first));
@@ -300,13 +300,12 @@ TEST_F(ResourceTableTest, OwnSharedImagesComeBackFromTheFilesRecordedWhenShared)
     const QString page = m_folder.File(QStringLiteral("page1"));
     const unsigned int id = m_table->CreateResourceFromDropedPage(page, I_TResourceManager::FORMAT_JPG, false);
     ASSERT_NE(id, 0u);
-    const unsigned int failing =
-        m_table->CreateResourceFromDropedPage(m_folder.File(QStringLiteral("page2")), I_TResourceManager::FORMAT_PNG,
-                                              false);
+    const unsigned int failing = m_table->CreateResourceFromDropedPage(m_folder.File(QStringLiteral("page2")),
+                                                                       I_TResourceManager::FORMAT_PNG, false);
     // The room hands the items back after the table lost its resources; the
     // item now names another file, which is never read.
-    std::unique_ptr<C_TSynchResource> back(RoomItem(id, I_TResource::TBitmap, RecordingServers::kUser,
-                                                    QStringLiteral("/etc/passwd")));
+    std::unique_ptr<C_TSynchResource> back(
+        RoomItem(id, I_TResource::TBitmap, RecordingServers::kUser, QStringLiteral("/etc/passwd")));
     std::unique_ptr<C_TSynchResource> back2(RoomItem(failing, I_TResource::TBitmap, RecordingServers::kUser));
     m_table->DeleteAllItems();
     m_table->m_calls->clear();
@@ -336,8 +335,8 @@ TEST_F(ResourceTableTest, RoomStreamsAndFiles)
     ASSERT_TRUE(m_table->AddItem(RoomItem(base + 2, I_TResource::TImageStream, RecordingServers::kUser)));
     ASSERT_TRUE(m_table->AddItem(RoomItem(base + 3, I_TResource::TImageStream, 0xB0B)));
     ASSERT_TRUE(m_table->AddItem(RoomItem(base + 4, I_TResource::TFile, 0xB0B, QStringLiteral("notes.txt"))));
-    EXPECT_EQ(Calls(), QStringList({"stream ask " + QString::number(base + 1),
-                                    "image history " + QString::number(base + 4)}));
+    EXPECT_EQ(Calls(),
+              QStringList({"stream ask " + QString::number(base + 1), "image history " + QString::number(base + 4)}));
 
     m_table->m_calls->clear();
     m_table->AskFullResTexture(base + 1);
@@ -345,8 +344,8 @@ TEST_F(ResourceTableTest, RoomStreamsAndFiles)
     ASSERT_TRUE(m_table->RemoveItem(base + 1));
     EXPECT_FALSE(m_table->ResourceExists(base + 1));
     const QString id = QString::number(base + 1);
-    EXPECT_EQ(Calls(), QStringList({"image ask " + id + " full", "image free " + id, "stream free " + id,
-                                    "video free " + id}));
+    EXPECT_EQ(Calls(),
+              QStringList({"image ask " + id + " full", "image free " + id, "stream free " + id, "video free " + id}));
     m_table->m_calls->clear();
     m_table->AskFullResTexture(base + 1);
     EXPECT_EQ(Calls(), QStringList({"image ask " + id + " full"})) << "the removal forgot the request";
@@ -357,9 +356,9 @@ TEST_F(ResourceTableTest, RoomStreamsAndFiles)
 TEST_F(ResourceTableTest, CreationRefusalsLeaveTheTableUnchanged)
 {
     ASSERT_TRUE(m_table->Init());
-    const unsigned int image = m_table->CreateResource(I_TResource::TBitmap, I_TResource::TPackage,
-                                                       QStringLiteral("a.png"), QStringLiteral("tile"), false,
-                                                       false, 1, 0);
+    const unsigned int image =
+        m_table->CreateResource(I_TResource::TBitmap, I_TResource::TPackage, QStringLiteral("a.png"),
+                                QStringLiteral("tile"), false, false, 1, 0);
     ASSERT_EQ(image, kLocalBase + Crc(QStringLiteral("tile")));
     const unsigned int count = m_table->GetNbResource();
 
@@ -372,8 +371,8 @@ TEST_F(ResourceTableTest, CreationRefusalsLeaveTheTableUnchanged)
               0u);
     EXPECT_EQ(m_table->CreateColoredResource(m_table->GetResource(image), QString(), Qt::red, false), 0u);
     EXPECT_TRUE(log.Contains("C_TResourceManager::CreateColoredResource() > only local resource can be colored"));
-    EXPECT_EQ(m_table->CreateSubResource(m_table->GetResourceByName(QStringLiteral("verdana_8")), 0, 0, 2, 2,
-                                         QString(), -1, -1, -1, -1),
+    EXPECT_EQ(m_table->CreateSubResource(m_table->GetResourceByName(QStringLiteral("verdana_8")), 0, 0, 2, 2, QString(),
+                                         -1, -1, -1, -1),
               0u);
     EXPECT_TRUE(log.Contains("invalid ressource type to create sub ressource"));
     EXPECT_EQ(m_table->CreateQrCodeResource(QStringLiteral("https://example.org"), 128), 0u);
@@ -384,15 +383,14 @@ TEST_F(ResourceTableTest, CreationRefusalsLeaveTheTableUnchanged)
 
 TEST_F(ResourceTableTest, SubImagesOfPortionsAddUpOnTheirRoot)
 {
-    ASSERT_NE(m_table->CreateLocalResourceFromImage(QImage(300, 200, QImage::Format_ARGB32),
-                                                    QStringLiteral("sheet")),
+    ASSERT_NE(m_table->CreateLocalResourceFromImage(QImage(300, 200, QImage::Format_ARGB32), QStringLiteral("sheet")),
               0u);
     I_TResource* sheet = m_table->GetResourceByName(QStringLiteral("sheet"));
     const unsigned int portion =
         m_table->CreateSubResource(sheet, 100, 50, 80, 60, QStringLiteral("portion"), -1, -1, -1, -1);
     ASSERT_NE(portion, 0u);
-    const unsigned int inner = m_table->CreateSubResource(m_table->GetResource(portion), 10, 10, 20, 20,
-                                                          QStringLiteral("inner"), 2, 3, 4, 5);
+    const unsigned int inner =
+        m_table->CreateSubResource(m_table->GetResource(portion), 10, 10, 20, 20, QStringLiteral("inner"), 2, 3, 4, 5);
     auto* image = dynamic_cast<C_TResourceImage*>(m_table->GetResource(inner));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetRoot(), sheet);
@@ -417,8 +415,8 @@ TEST_F(ResourceTableTest, DroppedContentIsSharedWithTheRoomAndAnnouncedOnlyInATa
         EXPECT_EQ(image->GetRelativePath(), base + page.full);
         EXPECT_EQ(image->GetOwner(), RecordingServers::kUser);
         EXPECT_TRUE(image->NeedUpload());
-        EXPECT_EQ(Calls(), QStringList({"image files " + QString::number(id) + " " + base + "_s.jpg|" + base
-                                            + page.full + "|full",
+        EXPECT_EQ(Calls(), QStringList({"image files " + QString::number(id) + " " + base + "_s.jpg|" + base + page.full
+                                            + "|full",
                                         "image give " + QString::number(id) + " low"}));
         EXPECT_NE(m_table->GetItem(id), nullptr);
     }
@@ -452,7 +450,7 @@ TEST_F(ResourceTableTest, DroppedContentIsSharedWithTheRoomAndAnnouncedOnlyInATa
 
 TEST_F(ResourceTableTest, FullResolutionIsAskedOnce)
 {
-    m_table->AskFullResTexture(77);  // no provider: nothing to ask
+    m_table->AskFullResTexture(77); // no provider: nothing to ask
     ASSERT_TRUE(m_table->Init());
     m_table->AskFullResTexture(77);
     m_table->AskFullResTexture(77);
@@ -468,12 +466,18 @@ TEST_F(ResourceTableTest, InitMakesTheNamedFontsAndTheirIdsSurviveShut)
         const char* name;
         const char* family;
         int size;
-    } fonts[] = {{"Serif_6", "Tahoma", 6},          {"Serif_12", "Tahoma", 12},
-                 {"roboto", "roboto", 12},          {"verdana_tiny", "Arial Narrow", 6},
-                 {"verdana_10", "Arial Narrow", 9}, {"verdana_11", "Arial Narrow", 10},
-                 {"verdana_13", "Arial Narrow", 12}, {"verdana_18", "Arial Narrow", 17},
-                 {"verdana_titan", "Arial Narrow", 110}, {"verdana_keyboard", "Terminal", 17},
-                 {"Handwriting", "Liberation Mono", 15}, {"Handwriting_5", "Liberation Mono", 125}};
+    } fonts[] = {{"Serif_6", "Tahoma", 6},
+                 {"Serif_12", "Tahoma", 12},
+                 {"roboto", "roboto", 12},
+                 {"verdana_tiny", "Arial Narrow", 6},
+                 {"verdana_10", "Arial Narrow", 9},
+                 {"verdana_11", "Arial Narrow", 10},
+                 {"verdana_13", "Arial Narrow", 12},
+                 {"verdana_18", "Arial Narrow", 17},
+                 {"verdana_titan", "Arial Narrow", 110},
+                 {"verdana_keyboard", "Terminal", 17},
+                 {"Handwriting", "Liberation Mono", 15},
+                 {"Handwriting_5", "Liberation Mono", 125}};
     ASSERT_TRUE(m_table->Init());
     EXPECT_EQ(m_table->GetNbResource(), 30u) << "28 fonts and the two placeholder images";
     QMap<QString, unsigned int> ids;

@@ -1,5 +1,5 @@
-#include "manager/C_TMain.h"
 #include "resources/C_TTexture.h"
+#include "manager/C_TMain.h"
 #include "utils/InstanceCounters.h"
 
 #include <QPixmap>
@@ -12,14 +12,18 @@ namespace {
 class RendererFlag
 {
 public:
-    explicit RendererFlag(bool openGL) : m_saved(C_TMain::openGLOK) { C_TMain::openGLOK = openGL; }
+    explicit RendererFlag(bool openGL)
+        : m_saved(C_TMain::openGLOK)
+    {
+        C_TMain::openGLOK = openGL;
+    }
     ~RendererFlag() { C_TMain::openGLOK = m_saved; }
 
 private:
     bool m_saved;
 };
 
-}  // namespace
+} // namespace
 
 TEST(TextureTest, SoftwareMipmapsAreFractionsOfTheSize)
 {
@@ -36,13 +40,19 @@ TEST(TextureTest, SoftwareMipmapsAreFractionsOfTheSize)
     struct S_TCase
     {
         double scale;
-        double fraction;  // 0: the texture itself, out value untouched
+        double fraction; // 0: the texture itself, out value untouched
         QSize size;
     };
     const S_TCase cases[] = {
-        {0.05, 0.1, {10, 6}},           {0.10714668035507202, 0.1, {10, 6}}, {0.11, 0.125, {13, 8}},
-        {0.15, 1.0 / 6.0, {17, 10}},    {0.2, 0.25, {25, 15}},               {0.75, 0.5, {50, 30}},
-        {0.7501875758171082, 0.5, {50, 30}}, {0.76, 0.0, {100, 60}},         {2.0, 0.0, {100, 60}},
+        {0.05, 0.1, {10, 6}},
+        {0.10714668035507202, 0.1, {10, 6}},
+        {0.11, 0.125, {13, 8}},
+        {0.15, 1.0 / 6.0, {17, 10}},
+        {0.2, 0.25, {25, 15}},
+        {0.75, 0.5, {50, 30}},
+        {0.7501875758171082, 0.5, {50, 30}},
+        {0.76, 0.0, {100, 60}},
+        {2.0, 0.0, {100, 60}},
     };
     for (const S_TCase& c : cases) {
         out = 7.0;

@@ -1,6 +1,6 @@
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TTextureBuffer.h"
 #include "manager/C_TMain.h"
-#include "global/I_TMessageEmitter.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "support/LogCapture.h"
 #include "support/TempCore.h"

@@ -25,7 +25,10 @@ using ProviderCalls = std::shared_ptr<QStringList>;
 class RecordingImageProvider : public C_TResourceImageProvider
 {
 public:
-    explicit RecordingImageProvider(ProviderCalls calls) : m_calls(std::move(calls)) {}
+    explicit RecordingImageProvider(ProviderCalls calls)
+        : m_calls(std::move(calls))
+    {
+    }
 
     void Start() override { Note("image start"); }
     void Update() override { ++m_updates; }
@@ -45,8 +48,7 @@ public:
             m_low.insert(id);
         return m_generate;
     }
-    bool GenerateTextureFromImage(unsigned int id, const QImage& /*image*/, int& width, int& height,
-                                  bool full) override
+    bool GenerateTextureFromImage(unsigned int id, const QImage& /*image*/, int& width, int& height, bool full) override
     {
         Note("image pixels", id, full ? "full" : "");
         width = 64;
@@ -95,7 +97,10 @@ private:
 class RecordingStreamProvider : public C_TResourceStreamImageProvider
 {
 public:
-    explicit RecordingStreamProvider(ProviderCalls calls) : m_calls(std::move(calls)) {}
+    explicit RecordingStreamProvider(ProviderCalls calls)
+        : m_calls(std::move(calls))
+    {
+    }
     void Start() override { m_calls->append(QStringLiteral("stream start")); }
     bool HaveResource(unsigned int id) override { return m_held.contains(id); }
     void FreeResource(unsigned int id) override { m_calls->append("stream free " + QString::number(id)); }
@@ -113,7 +118,10 @@ private:
 class RecordingVideoProvider : public C_TResourceStreamVideoProvider
 {
 public:
-    explicit RecordingVideoProvider(ProviderCalls calls) : m_calls(std::move(calls)) {}
+    explicit RecordingVideoProvider(ProviderCalls calls)
+        : m_calls(std::move(calls))
+    {
+    }
     void Start() override { m_calls->append(QStringLiteral("video start")); }
     void FreeResource(unsigned int id) override { m_calls->append("video free " + QString::number(id)); }
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "global/I_TMessageReceiver.h"
 #include "global/S_TAskUploadResourceData.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TResourceData.h"
-#include "global/I_TMessageReceiver.h"
 #include "resources/C_TPermanentRoomCache.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"

@@ -67,7 +67,7 @@ protected:
     bool m_savedOpenGL = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OpenGlTest, TextureIsMadeOnceAndAgainWhenDirty)
 {

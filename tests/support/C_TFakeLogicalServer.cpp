@@ -38,8 +38,7 @@ std::unique_ptr<S_TMessage> C_TFakeLogicalServer::Answer(S_TMessage* request)
         answer = std::move(ret);
         break;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     answer->m_sender = request->m_sender;
     return answer;

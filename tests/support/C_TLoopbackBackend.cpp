@@ -126,7 +126,8 @@ void Refuse(QSslSocket* socket, int status, const QByteArray& reason)
 
 } // namespace
 
-C_TLoopbackBackend::C_TLoopbackBackend(const C_TTestCertificates& certificates) : m_certificates(certificates)
+C_TLoopbackBackend::C_TLoopbackBackend(const C_TTestCertificates& certificates)
+    : m_certificates(certificates)
 {
     m_default.status = 404;
     m_default.body = "{\"error\":\"unknown path\"}";
@@ -376,8 +377,7 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
     const bool head = request.method == "HEAD";
     const auto reply = [this, socket, answer, head] {
         switch (answer.mode) {
-        case eMode::Silent:
-            return;
+        case eMode::Silent: return;
         case eMode::Garbage: {
             static const char garbage[] = "\x00\x01\x02 no http here \xff\xfe\r\n\r\n";
             socket->write(garbage, sizeof(garbage) - 1);
@@ -386,13 +386,12 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             return;
         }
         case eMode::Answer:
-        case eMode::CloseMidAnswer:
-            break;
+        case eMode::CloseMidAnswer: break;
         }
         const qint64 size = answer.generatedSize > 0 ? answer.generatedSize : answer.body.size();
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size) +
-                      "\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status)
+                      + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size)
+                      + "\r\nConnection: close\r\n\r\n");
         if (head) {
             socket->flush();
             socket->disconnectFromHost();

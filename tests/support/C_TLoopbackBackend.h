@@ -51,9 +51,9 @@ public:
     struct S_TRequest
     {
         QByteArray method;
-        QByteArray path;   // without the query
-        QByteArray query;  // without "?"
-        QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray path;                      // without the query
+        QByteArray query;                     // without "?"
+        QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
 
@@ -119,9 +119,9 @@ private:
     QThread m_thread;
     QObject* m_context = nullptr;
     unsigned short m_port = 0;
-    mutable QMutex m_mutex;  // guards the scripts and the recorded requests
+    mutable QMutex m_mutex; // guards the scripts and the recorded requests
     QHash<QByteArray, S_TAnswer> m_scripts;
-    QHash<QByteArray, QList<S_TAnswer>> m_sequences;  // the answers still to give
+    QHash<QByteArray, QList<S_TAnswer>> m_sequences; // the answers still to give
     S_TAnswer m_default;
     Responder m_responder;
     QList<S_TRequest> m_requests;

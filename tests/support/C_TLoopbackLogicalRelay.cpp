@@ -77,22 +77,15 @@ C_TByteArray TableBytes(const std::map<unsigned int, std::unique_ptr<C_TSynchIte
 unsigned int ResourceOf(const S_TMessage* record)
 {
     switch (record->m_id) {
-    case MSG_TEXTURE_BUFFER:
-        return static_cast<const S_TTextureBuffer*>(record)->m_resID;
-    case MSG_ASK_TEXTURE:
-        return static_cast<const S_TAskTexture*>(record)->m_resID;
-    case MSG_ASK_RESOURCE_DATA:
-        return static_cast<const S_TAskResourceData*>(record)->m_resID;
+    case MSG_TEXTURE_BUFFER: return static_cast<const S_TTextureBuffer*>(record)->m_resID;
+    case MSG_ASK_TEXTURE: return static_cast<const S_TAskTexture*>(record)->m_resID;
+    case MSG_ASK_RESOURCE_DATA: return static_cast<const S_TAskResourceData*>(record)->m_resID;
     case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS:
         return static_cast<const S_TUpdateTransfertResourceStatus*>(record)->m_resID;
-    case MSG_NEW_RESOURCE_DATA:
-        return static_cast<const S_TNewResourceData*>(record)->m_resID;
-    case MSG_DELETE_RESOURCE_DATA:
-        return static_cast<const S_TDeleteResourceData*>(record)->m_resID;
-    case MSG_RESOURCE_DATA:
-        return static_cast<const S_TResourceData*>(record)->m_resID;
-    default:
-        return 0;
+    case MSG_NEW_RESOURCE_DATA: return static_cast<const S_TNewResourceData*>(record)->m_resID;
+    case MSG_DELETE_RESOURCE_DATA: return static_cast<const S_TDeleteResourceData*>(record)->m_resID;
+    case MSG_RESOURCE_DATA: return static_cast<const S_TResourceData*>(record)->m_resID;
+    default: return 0;
     }
 }
 
@@ -247,29 +240,14 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     }
     record->m_sender = peer->user;
     switch (record->m_id) {
-    case MSG_ASK_ADD_ITEM:
-        Add(peer, record);
-        break;
-    case MSG_ASK_ACQUIRE:
-        Acquire(peer, record);
-        break;
-    case MSG_ASK_RELEASE:
-        Release(peer, record);
-        break;
-    case MSG_ASK_UPDATE_ITEM:
-        Update(peer, record);
-        break;
-    case MSG_ASK_INIT_TABLE:
-        Snapshot(peer);
-        break;
-    case MSG_ASK_ADD_RES:
-        AddResource(record);
-        break;
-    case MSG_ASK_REMOVE_RES:
-        RemoveResource(record);
-        break;
-    default:
-        break;
+    case MSG_ASK_ADD_ITEM: Add(peer, record); break;
+    case MSG_ASK_ACQUIRE: Acquire(peer, record); break;
+    case MSG_ASK_RELEASE: Release(peer, record); break;
+    case MSG_ASK_UPDATE_ITEM: Update(peer, record); break;
+    case MSG_ASK_INIT_TABLE: Snapshot(peer); break;
+    case MSG_ASK_ADD_RES: AddResource(record); break;
+    case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
+    default: break;
     }
 }
 
@@ -543,9 +521,7 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
     }
     case MSG_NEW_RESOURCE_DATA:
     case MSG_DELETE_RESOURCE_DATA:
-    case MSG_RESOURCE_DATA:
-        FileToOthers(peer, record);
-        break;
+    case MSG_RESOURCE_DATA: FileToOthers(peer, record); break;
     case MSG_ASK_TEXTURE:
     case MSG_ASK_RESOURCE_DATA:
     case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS: {
@@ -560,8 +536,7 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
             Write(owner, record);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

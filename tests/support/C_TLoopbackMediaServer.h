@@ -23,9 +23,9 @@ public:
     {
         unsigned short id = 0;
         unsigned long long sender = 0;
-        unsigned int counter = 0;         // media records only
-        unsigned long long session = 0;   // keep-alives only
-        unsigned char ackCount = 0;       // keep-alives only
+        unsigned int counter = 0;       // media records only
+        unsigned long long session = 0; // keep-alives only
+        unsigned char ackCount = 0;     // keep-alives only
     };
 
     C_TLoopbackMediaServer();

@@ -27,7 +27,7 @@ void C_TLoopbackPeer::StopPeer()
     if (!m_thread.isRunning())
         return;
     RunOnServer([this] {
-        delete m_context;  // its children: the server, the sockets
+        delete m_context; // its children: the server, the sockets
         m_context = nullptr;
     });
     m_thread.quit();

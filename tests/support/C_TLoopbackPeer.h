@@ -68,12 +68,12 @@ protected:
     virtual void OnTcpReadError() {}
     virtual void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) = 0;
 
-    QObject* m_context = nullptr;  // lives on m_thread; owns the sockets
+    QObject* m_context = nullptr; // lives on m_thread; owns the sockets
     QTcpSocket* m_client = nullptr;
     QUdpSocket* m_udp = nullptr;
     C_TCryptoAES m_aes;
 
-    QMutex m_mutex;  // guards the UDP endpoint and the subclass's recorded state
+    QMutex m_mutex; // guards the UDP endpoint and the subclass's recorded state
     QHostAddress m_peerUdp;
     quint16 m_peerUdpPort = 0;
 

@@ -1,9 +1,9 @@
 #include "support/C_TLoopbackRoomServer.h"
 
+#include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
 #include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
-#include "global/S_TLogicalFrameServer.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"

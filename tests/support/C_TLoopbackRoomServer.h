@@ -30,9 +30,9 @@ public:
     // What the server answers to a log-in request (record 42).
     enum class eLogin
     {
-        Accept,  // record 43 with error 0
-        Refuse,  // record 43 with error 1
-        Silent,  // nothing
+        Accept, // record 43 with error 0
+        Refuse, // record 43 with error 1
+        Silent, // nothing
     };
 
     // hexKey: the session key of the framing; empty: no AES layer.

@@ -1,19 +1,19 @@
 #include "support/C_TPingServers.h"
 
+#include "global/S_TInfo.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPong.h"
-#include "global/S_TInfo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QNetworkDatagram>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <functional>
@@ -69,18 +69,18 @@ bool C_TTestCertificates::Make(const QString& folder, QString* reason)
     QFile ext(folder + QStringLiteral("ext.cnf"));
     if (!ext.open(QIODevice::WriteOnly))
         return false;
-    ext.write("subjectAltName=DNS:localhost,DNS:" + QHostInfo::localHostName().toUtf8() +
-              ",IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+    ext.write("subjectAltName=DNS:localhost,DNS:" + QHostInfo::localHostName().toUtf8()
+              + ",IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
     ext.close();
     if (!RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=corvale test CA",
                      "-keyout", ca + ".key", "-out", ca + ".pem"},
-                    reason) ||
-        !RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key",
-                     "-out", server + ".csr"},
-                    reason) ||
-        !RunOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-                     "-CAcreateserial", "-days", "2", "-extfile", folder + "ext.cnf", "-out", server + ".pem"},
-                    reason))
+                    reason)
+        || !RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key",
+                        "-out", server + ".csr"},
+                       reason)
+        || !RunOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                        "-CAcreateserial", "-days", "2", "-extfile", folder + "ext.cnf", "-out", server + ".pem"},
+                       reason))
         return false;
     const auto read = [](const QString& path) {
         QFile file(path);
@@ -157,20 +157,15 @@ void C_TPingHttpsServer::OnConnection(qintptr descriptor)
         request->clear();
         ++m_requests;
         const auto answer = [socket](const QByteArray& status, const QByteArray& body) {
-            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
             socket->flush();
             socket->disconnectFromHost();
         };
         switch (m_mode.load()) {
-        case eMode::Ok:
-            answer("200 OK", "pong\n");
-            break;
-        case eMode::NotFound:
-            answer("404 Not Found", "missing\n");
-            break;
-        case eMode::Silent:
-            break;
+        case eMode::Ok: answer("200 OK", "pong\n"); break;
+        case eMode::NotFound: answer("404 Not Found", "missing\n"); break;
+        case eMode::Silent: break;
         case eMode::Garbage: {
             // Sized from the literal: it starts with a NUL byte, so strlen would see nothing.
             static const char garbage[] = "\x00\x01\x02 not http at all \xff\xfe\r\n\r\n";
@@ -179,9 +174,7 @@ void C_TPingHttpsServer::OnConnection(qintptr descriptor)
             socket->disconnectFromHost();
             break;
         }
-        case eMode::Slow:
-            QTimer::singleShot(m_delayMs.load(), socket, [answer] { answer("200 OK", "pong\n"); });
-            break;
+        case eMode::Slow: QTimer::singleShot(m_delayMs.load(), socket, [answer] { answer("200 OK", "pong\n"); }); break;
         }
     });
     socket->startServerEncryption();
@@ -231,17 +224,13 @@ bool C_TPongServer::Start()
                     for (int i = 0; i < m_udpPings; ++i)
                         answer += PongBytes();
                     break;
-                case eMode::TcpOnly:
-                    answer = PongBytes();
-                    break;
+                case eMode::TcpOnly: answer = PongBytes(); break;
                 case eMode::WrongRecord: {
                     S_TInfo info;
                     answer = PongBytes() + info.ToByte();
                     break;
                 }
-                case eMode::Garbage:
-                    answer = QByteArray(64, '\x7f') + "HTTP/1.1 400 Bad Request\r\n";
-                    break;
+                case eMode::Garbage: answer = QByteArray(64, '\x7f') + "HTTP/1.1 400 Bad Request\r\n"; break;
                 }
                 socket->write(answer);
                 socket->flush();
@@ -273,7 +262,8 @@ void C_TProxyProcess::Stop()
 bool C_TProxyProcess::Start(eKind kind, const QString& folder, const QString& user, const QString& password,
                             QString* reason)
 {
-    const QString binary = kind == eKind::Http ? QStringLiteral("/usr/bin/tinyproxy") : QStringLiteral("/usr/bin/microsocks");
+    const QString binary =
+        kind == eKind::Http ? QStringLiteral("/usr/bin/tinyproxy") : QStringLiteral("/usr/bin/microsocks");
     if (!QFileInfo::exists(binary)) {
         *reason = binary + QStringLiteral(" is not installed");
         return false;
@@ -301,15 +291,17 @@ bool C_TProxyProcess::StartOnce(eKind kind, const QString& binary, const QString
             *reason = QStringLiteral("cannot write the tinyproxy configuration");
             return false;
         }
-        QByteArray text = "Port " + QByteArray::number(m_port) + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                          "Allow 127.0.0.1\nLogLevel Critical\n";
+        QByteArray text = "Port " + QByteArray::number(m_port)
+                          + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+                            "Allow 127.0.0.1\nLogLevel Critical\n";
         if (!user.isEmpty())
             text += "BasicAuth " + user.toUtf8() + " " + password.toUtf8() + "\n";
         conf.write(text);
         conf.close();
         arguments << QStringLiteral("-d") << QStringLiteral("-c") << conf.fileName();
     } else {
-        arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
+        arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p")
+                  << QString::number(m_port);
         if (!user.isEmpty())
             arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
     }

@@ -37,11 +37,11 @@ class C_TPingHttpsServer : public QObject
 public:
     enum class eMode
     {
-        Ok,        // 200 with a short body
-        NotFound,  // 404
-        Silent,    // accepts and never answers
-        Garbage,   // answers bytes that are no HTTP
-        Slow,      // 200 after m_delayMs
+        Ok,       // 200 with a short body
+        NotFound, // 404
+        Silent,   // accepts and never answers
+        Garbage,  // answers bytes that are no HTTP
+        Slow,     // 200 after m_delayMs
     };
 
     explicit C_TPingHttpsServer(const C_TTestCertificates& certificates);
@@ -106,7 +106,11 @@ private:
 class C_TProxyProcess
 {
 public:
-    enum class eKind { Http, Socks5 };
+    enum class eKind
+    {
+        Http,
+        Socks5
+    };
     ~C_TProxyProcess();
     // False with a reason when the binary is missing or does not listen.
     bool Start(eKind kind, const QString& folder, const QString& user, const QString& password, QString* reason);

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", path + "/.local/share");
     qputenv("XDG_CONFIG_HOME", path + "/.config");
     qputenv("XDG_CACHE_HOME", path + "/.cache");
-    qputenv("XDG_RUNTIME_DIR", path);  // QTemporaryDir makes it private (0700)
+    qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir makes it private (0700)
     qputenv("CORVALE_MACHINE_DIR", path + "/machine/");
     // A desktop home has its documents and pictures folders; the client makes
     // its export root inside them but never makes them itself.

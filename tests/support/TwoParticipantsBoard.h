@@ -23,12 +23,12 @@
 #include <gtest/gtest.h>
 
 #include "file/C_TFileSequencerClient.h"
+#include "global/I_TMessageEmitter.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "items/ItemTableFixture.h"
 #include "manager/C_TMain.h"
-#include "global/I_TMessageEmitter.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TServersManager.h"
 #include "support/C_TLoopbackLogicalRelay.h"

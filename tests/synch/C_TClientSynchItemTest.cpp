@@ -249,8 +249,8 @@ TEST_F(ClientSynchItem, OwnAnswersAreIgnored)
     std::unique_ptr<I_TSynchItem> changed(item->Clone());
     changed->SetFlag(6, true);
     const unsigned int count = static_cast<unsigned int>(m_table->GetItemIDList().size());
-    for (unsigned short id : {MSG_RET_ADD_ITEM, MSG_RET_UPDATE_ITEM, MSG_RET_REMOVE_ITEM, MSG_RET_ADD_RES,
-                              MSG_RET_REMOVE_RES}) {
+    for (unsigned short id :
+         {MSG_RET_ADD_ITEM, MSG_RET_UPDATE_ITEM, MSG_RET_REMOVE_ITEM, MSG_RET_ADD_RES, MSG_RET_REMOVE_RES}) {
         SCOPED_TRACE(id);
         std::unique_ptr<S_TMessage> record;
         if (id == MSG_RET_ADD_ITEM || id == MSG_RET_ADD_RES) {
@@ -306,7 +306,8 @@ TEST_F(ClientSynchItem, UpdatesCountOnlyFromTheOwnerAndMalformedBytesChangeNothi
 
 TEST_F(ClientSynchItem, RemovalsNeedTheOwnerOrAFreeItem)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         unsigned long long owner;
         bool system;
@@ -396,7 +397,13 @@ TEST_F(ClientSynchItem, RoomChatBytes)
     const C_TByteArray bytes = chat.Serialize();
     ASSERT_EQ(bytes.size(), 24);
     EXPECT_EQ(chat.SerializeSize(), 24U);
-    const C_TByteArray expected("\x01\x00" "\x01\0\0\0\0\0\0\0" "\x02\0\0\0\0\0\0\0" "\x03" "\x03\x00" "abc", 24);
+    const C_TByteArray expected("\x01\x00"
+                                "\x01\0\0\0\0\0\0\0"
+                                "\x02\0\0\0\0\0\0\0"
+                                "\x03"
+                                "\x03\x00"
+                                "abc",
+                                24);
     EXPECT_EQ(bytes, expected);
     C_TSynchChat read;
     ASSERT_TRUE(read.Deserialize(bytes));

@@ -14,8 +14,7 @@
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
 
-namespace
-{
+namespace {
 // A lock request from a sender with a delivery filter; its item id tells it apart.
 S_TMessage* Record(unsigned long long sender, unsigned int filter, unsigned int itemID = 1)
 {
@@ -213,14 +212,16 @@ TEST_F(C_TFrameTest, LargeFrameTravelsInItsCarrier)
     EXPECT_EQ(received->ToString(), QString("LOGICAL_FRAME_SERVER frameID 0x4d"));
 }
 
-namespace
-{
+namespace {
 // A frame given as ready bytes, to build carriers nested deeper than any
 // writer would.
 class RawFrame : public I_TLogicalFrame
 {
 public:
-    explicit RawFrame(const C_TByteArray& bytes) : m_bytes(bytes) {}
+    explicit RawFrame(const C_TByteArray& bytes)
+        : m_bytes(bytes)
+    {
+    }
     C_TByteArray Serialize() const override { return m_bytes; }
     unsigned int SerializeSize() const override { return static_cast<unsigned int>(m_bytes.size()); }
     bool Deserialize(const C_TByteArray&) override { return false; }

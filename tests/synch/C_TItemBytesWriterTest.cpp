@@ -9,14 +9,20 @@ namespace {
 class ShortMember : public C_TSynchItem
 {
 public:
-    ShortMember() : C_TSynchItem(0x333351, 1, QString()) {}
+    ShortMember()
+        : C_TSynchItem(0x333351, 1, QString())
+    {
+    }
     unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const override
     {
         return C_TSynchItem::SerializeInto(out, pos) - 1;
     }
 };
 
-C_TByteArray Buffer(unsigned int size) { return C_TByteArray(static_cast<int>(size), '\x5A'); }
+C_TByteArray Buffer(unsigned int size)
+{
+    return C_TByteArray(static_cast<int>(size), '\x5A');
+}
 
 // Writes an empty record: what every record carries at least.
 void WriteEmpty(C_TItemBytesWriter& writer)
@@ -40,8 +46,18 @@ TEST(ItemBytesWriter, EmptyRecordFillsItsBaseSizeExactly)
     WriteEmpty(writer);
     EXPECT_TRUE(writer.Ok());
     EXPECT_EQ(writer.Position(), 31u);
-    EXPECT_EQ(out.toHex(), QByteArray("03" "04030201" "09" "0000" "0000" "0700000000000000" "0000" "0000" "03"
-                                      "32000000" "0000" "0000"));
+    EXPECT_EQ(out.toHex(), QByteArray("03"
+                                      "04030201"
+                                      "09"
+                                      "0000"
+                                      "0000"
+                                      "0700000000000000"
+                                      "0000"
+                                      "0000"
+                                      "03"
+                                      "32000000"
+                                      "0000"
+                                      "0000"));
 }
 
 // What does not fit is not written, and the writer stays failed: a record is

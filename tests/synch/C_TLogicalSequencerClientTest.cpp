@@ -1,3 +1,6 @@
+#include "synch/C_TLogicalSequencerClient.h"
+#include "global/I_TMessageEmitter.h"
+#include "global/I_TMessageReceiver.h"
 #include "global/S_TAskInitTable.h"
 #include "global/S_TEmpty.h"
 #include "global/S_TLogicalFrameServer.h"
@@ -8,13 +11,10 @@
 #include "global/S_TSessionDisconnect.h"
 #include "global/S_TSocketStatus.h"
 #include "manager/CoreWiring.h"
-#include "global/I_TMessageEmitter.h"
-#include "global/I_TMessageReceiver.h"
-#include "synch/C_TFrame.h"
-#include "synch/C_TLogicalSequencerClient.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
+#include "synch/C_TFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,8 @@ TEST_F(LogicalClientTest, FrameRecordWithoutFrameIsLoggedAndDropped)
     S_TLogicalFrameServer carrier;
     link.Receive(&carrier);
     client->UpdateFrame(false);
-    EXPECT_TRUE(log.Contains(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() > NULL frame")) ||
-                bus.seen.isEmpty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TLogicalSequencerClient::ProcessMessageList() > NULL frame"))
+                || bus.seen.isEmpty());
     EXPECT_TRUE(bus.seen.isEmpty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(LogicalClientTest, ServerConnectErrorsMapToEndReasons)
     const struct
     {
         unsigned char error;
-        int reason;  // 0: no end of table
+        int reason; // 0: no end of table
     } rows[] = {{0, 0}, {28, 0}, {29, 0}, {8, 9}, {99, 8}, {13, 11}, {15, 9}, {1, 7}, {2, 7}, {4, 12}, {77, 9}};
     for (const auto& row : rows) {
         endReasons.clear();

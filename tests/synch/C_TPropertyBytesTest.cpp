@@ -14,7 +14,10 @@ using namespace synchtest;
 
 namespace {
 
-C_TByteArray Bytes(const char* text) { return C_TByteArray(QByteArray(text)); }
+C_TByteArray Bytes(const char* text)
+{
+    return C_TByteArray(QByteArray(text));
+}
 
 // A version-3 item record with the given properties, in the given order.
 C_TByteArray ItemWithProperties(const QList<QPair<unsigned short, QByteArray>>& properties)
@@ -60,7 +63,7 @@ TEST(PropertyBytes, ValuesReplaceInPlaceOrMoveAndStaySorted)
     values.Set(5, "", 0);
     EXPECT_EQ(values.Count(), 3U);
     EXPECT_EQ(values.EncodedSize(), 3 * 4U + 7U);
-    values.Set(2, "TWO", 3);           // same length: in place
+    values.Set(2, "TWO", 3);            // same length: in place
     values.Set(9, "a longer nine", 13); // other length: moved
     EXPECT_EQ(values.Value(2), Bytes("TWO"));
     EXPECT_EQ(values.Value(9), Bytes("a longer nine"));
@@ -118,24 +121,32 @@ TEST(PropertyBytes, EveryChangeRefreshesTheKeptEncoding)
         {"acquire", [](C_TSynchItem& i) { i.Acquire(7); }},
         {"lock", [](C_TSynchItem& i) { i.Lock(9); }},
         {"unlock", [](C_TSynchItem& i) { i.Unlock(9); }},
-        {"set lockers", [](C_TSynchItem& i) { i.SetLockers({1, 2}); }},
+        {"set lockers",
+         [](C_TSynchItem& i) {
+             i.SetLockers({1, 2});
+         }},
         {"unlock all", [](C_TSynchItem& i) { i.UnlockAll(); }},
         {"zone", [](C_TSynchItem& i) { i.SetZone(4); }},
         {"parent", [](C_TSynchItem& i) { i.SetParentID(77); }},
         {"flag", [](C_TSynchItem& i) { i.SetFlag(70, true); }},
-        {"flags", [](C_TSynchItem& i) { i.SetFlags({3, 4}); }},
+        {"flags",
+         [](C_TSynchItem& i) {
+             i.SetFlags({3, 4});
+         }},
         {"property", [](C_TSynchItem& i) { i.SetProperty(3, Bytes("value")); }},
         {"property again", [](C_TSynchItem& i) { i.SetProperty(3, Bytes("VALUE")); }},
         {"name", [](C_TSynchItem& i) { i.SetName(QStringLiteral("named")); }},
         {"class", [](C_TSynchItem& i) { i.SetClass(QStringLiteral("Cls")); }},
         {"member", [](C_TSynchItem& i) { i.AddMember(MakeItem(0x333399, i.GetOwner())); }},
-        {"member gone", [](C_TSynchItem& i) {
+        {"member gone",
+         [](C_TSynchItem& i) {
              std::unique_ptr<I_TSynchItem> member(i.GetMembers().value(0));
              i.RemoveMember(member.get());
          }},
         {"release", [](C_TSynchItem& i) { i.Release(); }},
         {"forced", [](C_TSynchItem& i) { i.ForceAcquire(8); }},
-        {"read", [](C_TSynchItem& i) {
+        {"read",
+         [](C_TSynchItem& i) {
              C_TSynchItem other(0x333340, 1, QStringLiteral("Cls"));
              other.Acquire(8);
              other.SetProperty(4, Bytes("read"));

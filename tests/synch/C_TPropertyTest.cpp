@@ -16,7 +16,10 @@
 
 namespace {
 
-int Balance(const QString& name) { return NewCounts().value(name) - DeleteCounts().value(name); }
+int Balance(const QString& name)
+{
+    return NewCounts().value(name) - DeleteCounts().value(name);
+}
 
 // A name of the given checksum, found by trying numbered names.
 QString NameWithId(unsigned short id, const QString& prefix)
@@ -43,7 +46,8 @@ TEST_F(PropertyTest, CheckTypeAndIndexTexts)
 {
     C_TProperty colour(PROPERTY_COLOR, &item, C_TProperty::TLong, 4, false);
     C_TProperty detached(PROPERTY_COLOR, nullptr, C_TProperty::TLong, 4, false);
-    struct Row {
+    struct Row
+    {
         const C_TProperty* property;
         C_TProperty::ePropertyType type;
         int index;
@@ -56,9 +60,11 @@ TEST_F(PropertyTest, CheckTypeAndIndexTexts)
         {&colour, C_TProperty::TString, 0, true,
          "C_TProperty::SetPropertyValue(type=4)  on item 42 > bad type : name=PROPERTY_COLOR current type=1"},
         {&colour, C_TProperty::TLong, -1, false,
-         "C_TProperty::GetPropertyValue() > propery name=PROPERTY_COLOR on item 42 index invalid : index=-1 and size=4"},
+         "C_TProperty::GetPropertyValue() > propery name=PROPERTY_COLOR on item 42 index invalid : index=-1 and "
+         "size=4"},
         {&detached, C_TProperty::TLong, 4, true,
-         "C_TProperty::SetPropertyValue() > propery name=PROPERTY_COLOR on item NULL index invalid : index=4 and size=4"},
+         "C_TProperty::SetPropertyValue() > propery name=PROPERTY_COLOR on item NULL index invalid : index=4 and "
+         "size=4"},
     };
     for (const Row& row : rows) {
         LogCapture log;
@@ -82,13 +88,15 @@ TEST_F(PropertyTest, ResourceTypeIsWriteOnceAndSetsTheItemType)
     EXPECT_EQ(item.GetType(), 7);
     LogCapture log;
     EXPECT_FALSE(type.SetPropertyValue(0, 1, false));
-    EXPECT_TRUE(log.Contains("C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation "
-                             "step, itemID=42 property name=PROPERTY_RESSOURCE_TYPE"));
+    EXPECT_TRUE(
+        log.Contains("C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation "
+                     "step, itemID=42 property name=PROPERTY_RESSOURCE_TYPE"));
     int value = 0;
     EXPECT_TRUE(type.GetPropertyValue(0, &value));
     EXPECT_EQ(value, 3);
 
-    const int mapping[][2] = {{1, 1}, {2, 9}, {3, 7}, {4, 0}, {6, 5}, {8, 10}, {9, 11}, {10, 12}, {11, 13}, {12, 0}, {-1, 0}};
+    const int mapping[][2] = {{1, 1},  {2, 9},   {3, 7},   {4, 0},  {6, 5}, {8, 10},
+                              {9, 11}, {10, 12}, {11, 13}, {12, 0}, {-1, 0}};
     for (const auto& row : mapping) {
         RecordingItem fresh;
         C_TProperty property(PROPERTY_RESSOURCE_TYPE, &fresh, C_TProperty::TLong, 1, false);
@@ -175,7 +183,9 @@ TEST_F(PropertyTest, ByteFormSizes)
     EXPECT_EQ(flags.Serialize().size(), 7);
     C_TProperty text(PROPERTY_CHAT_MESSAGE, &item, C_TProperty::TString, 2, false);
     text.SetPropertyValue(0, QStringLiteral("ab"), true);
-    EXPECT_EQ(text.Serialize(), QByteArray("\x04\x00\x02\x00\x02\x00" "ab\x00\x00", 10));
+    EXPECT_EQ(text.Serialize(), QByteArray("\x04\x00\x02\x00\x02\x00"
+                                           "ab\x00\x00",
+                                           10));
     C_TProperty unknown(9, nullptr, false);
     EXPECT_EQ(unknown.SerializeSize(), 4u);
     EXPECT_FALSE(unknown.Deserialize(C_TByteArray(QByteArray("\x01\x00\x01", 3))));
@@ -195,9 +205,12 @@ TEST_F(PropertyTest, HostileBytesLeaveThePropertyAsItWas)
 
     const QByteArray rows[] = {
         QByteArray("\x01\x00\x03\x00\x01\x00\x00\x00\x02\x00\x00\x00", 12), // 3 integers promised, 2 present
-        QByteArray("\x03\x00\x05\x00\x01\x01", 6),                         // 5 booleans promised
-        QByteArray("\x04\x00\x02\x00\x02\x00" "ab\x05\x00" "xy", 12),       // a string running past the end
-        QByteArray("\x04\x00\x01\x00\x01", 5),                             // half a length field
+        QByteArray("\x03\x00\x05\x00\x01\x01", 6),                          // 5 booleans promised
+        QByteArray("\x04\x00\x02\x00\x02\x00"
+                   "ab\x05\x00"
+                   "xy",
+                   12),                        // a string running past the end
+        QByteArray("\x04\x00\x01\x00\x01", 5), // half a length field
         QByteArray("\x02\x00", 2),
     };
     for (const QByteArray& row : rows) {
@@ -227,9 +240,9 @@ TEST_F(PropertyTest, ResizeClampsInsteadOfWrapping)
 TEST_F(PropertyTest, NamesAndTheRegistry)
 {
     const std::pair<unsigned short, QString> rows[] = {
-        {0, "PROPERTY_FLAG"},           {5, "PROPERTY_RESSOURCE_VALUE"}, {7, "USER_PROPERTY_7"},
-        {68, "PROPERTY_USER_HANDUP"},   {69, "USER_PROPERTY_69"},        {100, "PROPERTY_SPLINE"},
-        {101, "PROPERTY_SPLINE_1"},     {299, "PROPERTY_SPLINE_199"},    {300, "USER_PROPERTY_300"},
+        {0, "PROPERTY_FLAG"},         {5, "PROPERTY_RESSOURCE_VALUE"}, {7, "USER_PROPERTY_7"},
+        {68, "PROPERTY_USER_HANDUP"}, {69, "USER_PROPERTY_69"},        {100, "PROPERTY_SPLINE"},
+        {101, "PROPERTY_SPLINE_1"},   {299, "PROPERTY_SPLINE_199"},    {300, "USER_PROPERTY_300"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(C_TProperty::GetPropertyName(row.first), row.second) << row.first;

@@ -38,7 +38,13 @@ QList<unsigned int> RecordIds(const C_TByteArray& bytes)
 
 TEST(SynchTableIds, RangeBoundaries)
 {
-    struct Row { unsigned int id; bool system; bool userGlobal; bool local; };
+    struct Row
+    {
+        unsigned int id;
+        bool system;
+        bool userGlobal;
+        bool local;
+    };
     const Row rows[] = {{0, true, false, false},          {1024, true, true, false},
                         {1025, false, false, false},      {0x333332, false, false, false},
                         {0x333333, false, true, false},   {0x1833331A, false, true, false},

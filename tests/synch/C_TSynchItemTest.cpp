@@ -13,7 +13,10 @@ using synchtest::MakeItem;
 
 namespace {
 
-std::unique_ptr<C_TSynchItem> Fresh() { return std::make_unique<C_TSynchItem>(0, 0, QString()); }
+std::unique_ptr<C_TSynchItem> Fresh()
+{
+    return std::make_unique<C_TSynchItem>(0, 0, QString());
+}
 
 C_TByteArray Bytes(std::initializer_list<int> values)
 {
@@ -106,9 +109,14 @@ TEST(SynchItemBytes, OlderVersionsRead)
 
 TEST(SynchItemBytes, ShortRecordsAreRefusedByVersion)
 {
-    struct Row { int size; unsigned char first; bool accepted; };
-    const Row rows[] = {{17, 0, false}, {18, 0, true}, {18, 1, false}, {30, 1, false}, {18, 2, false},
-                        {30, 2, false}, {30, 3, false}, {30, 200, false}};
+    struct Row
+    {
+        int size;
+        unsigned char first;
+        bool accepted;
+    };
+    const Row rows[] = {{17, 0, false}, {18, 0, true},  {18, 1, false}, {30, 1, false},
+                        {18, 2, false}, {30, 2, false}, {30, 3, false}, {30, 200, false}};
     for (const Row& row : rows) {
         C_TByteArray bytes(row.size, 0);
         bytes[0] = static_cast<char>(row.first);
@@ -234,7 +242,8 @@ TEST(SynchItemHeader, FlagsGrowByWordAndNeedAnOwner)
 TEST(SynchItemOwnership, DecisionTable)
 {
     // item zone, lockers, owner | user, zone asked | CanAcquire, Acquire
-    struct Row {
+    struct Row
+    {
         unsigned char itemZone;
         QList<unsigned long long> lockers;
         unsigned long long owner;
@@ -244,9 +253,9 @@ TEST(SynchItemOwnership, DecisionTable)
         bool acquire;
     };
     const Row rows[] = {
-        {1, {}, 0, 5, 1, true, true},      {1, {}, 0, 5, 3, false, true},    {1, {}, 0, 5, 255, true, true},
-        {255, {}, 0, 5, 3, true, true},    {3, {}, 0, 5, 3, true, true},     {1, {}, 6, 5, 1, false, false},
-        {1, {}, 5, 5, 3, true, true},      {1, {5}, 0, 5, 1, true, true},    {1, {6}, 0, 5, 1, false, false},
+        {1, {}, 0, 5, 1, true, true},      {1, {}, 0, 5, 3, false, true},      {1, {}, 0, 5, 255, true, true},
+        {255, {}, 0, 5, 3, true, true},    {3, {}, 0, 5, 3, true, true},       {1, {}, 6, 5, 1, false, false},
+        {1, {}, 5, 5, 3, true, true},      {1, {5}, 0, 5, 1, true, true},      {1, {6}, 0, 5, 1, false, false},
         {1, {6}, 0, 5, 255, false, false}, {1, {5, 6}, 0, 5, 1, false, false}, {255, {6}, 0, 5, 1, false, false},
     };
     int line = 0;
@@ -381,7 +390,11 @@ TEST(SynchItemHostile, CountsAndMembersThatDoNotFit)
     std::unique_ptr<C_TSynchItem> plain(MakeItem(0x333380, 7, 1));
     const C_TByteArray good = plain->Serialize();
     const int lockerCount = 1 + 4 + 1 + 2 + 3 + 2 + 0 + 8; // behind owner; name is empty
-    struct Row { const char* what; C_TByteArray bytes; };
+    struct Row
+    {
+        const char* what;
+        C_TByteArray bytes;
+    };
     std::vector<Row> rows;
 
     C_TByteArray lockers(good);

@@ -11,7 +11,10 @@
 class RecordingItem : public C_TSynchItem, public I_TItem
 {
 public:
-    explicit RecordingItem(unsigned int id = 42) : C_TSynchItem(id, 0, QString()) {}
+    explicit RecordingItem(unsigned int id = 42)
+        : C_TSynchItem(id, 0, QString())
+    {
+    }
 
     bool ChangeProperty(unsigned short id, int index, int value, bool local) override
     {

@@ -1,8 +1,8 @@
 #include "global/S_TSessionConnect.h"
 #include "network/I_TNetwork.h"
-#include "synch/C_TLogicalSequencerClient.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
+#include "synch/C_TLogicalSequencerClient.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +22,8 @@ TEST(SessionSlot, SlotsOutsideTheRoomFailTheSession)
     {
         signed char slot;
         bool accepted;
-    } rows[] = {{0, true}, {119, true}, {57, true}, {-1, false}, {-2, false}, {120, false}, {127, false}, {-128, false}};
+    } rows[] = {{0, true},   {119, true},  {57, true},   {-1, false},
+                {-2, false}, {120, false}, {127, false}, {-128, false}};
     for (const auto& row : rows) {
         FakeLink link;
         C_TLogicalSequencerClient client(&link);

@@ -30,7 +30,11 @@ inline C_TByteArray Fixture(const QString& name)
 class TestServersManager : public C_TProcotolServerManager
 {
 public:
-    TestServersManager(unsigned long long user, signed char slot) : m_user(user), m_slot(slot) {}
+    TestServersManager(unsigned long long user, signed char slot)
+        : m_user(user)
+        , m_slot(slot)
+    {
+    }
     unsigned long long GetUserID() const override { return m_user; }
     signed char GetSlotID() const override { return m_slot; }
 
@@ -51,7 +55,11 @@ struct ServersManagerScope
 class CountedItem : public C_TSynchItem
 {
 public:
-    explicit CountedItem(unsigned int id) : C_TSynchItem(id, 1, QString()) { ++s_alive; }
+    explicit CountedItem(unsigned int id)
+        : C_TSynchItem(id, 1, QString())
+    {
+        ++s_alive;
+    }
     ~CountedItem() override { --s_alive; }
     static int s_alive;
 };

@@ -104,7 +104,8 @@ TEST(C_TArchiver, MissingFolderFailsWithoutLeavingAnArchive)
     LogCapture log;
     EXPECT_FALSE(C_TArchiver::Archive(work.File("absent"), work.File("out.tgz")));
     EXPECT_FALSE(QFile::exists(work.File("out.tgz")));
-    EXPECT_TRUE(log.Contains("C_TArchiver::Archive() > cannot pack " + work.File("absent"))) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains("C_TArchiver::Archive() > cannot pack " + work.File("absent")))
+        << log.Text().toStdString();
     EXPECT_EQ(QDir::currentPath(), before);
     EXPECT_FALSE(C_TArchiver::UnArchive(work.File("out.tgz"), work.Path()));
 }

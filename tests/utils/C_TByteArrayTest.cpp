@@ -138,7 +138,7 @@ TEST(C_TByteArray, WriteLeavesCopiesSharingTheStorageAlone)
 TEST(C_TByteArray, PrefixedWritesCountBytesNotCharacters)
 {
     C_TByteArray buffer(2 + 3 + 2 + 2 + 4 + 2 + 4, '\0');
-    unsigned int p = buffer.SetData(0u, QString::fromUtf8("\xC3\xA9t"));   // é is two UTF-8 bytes
+    unsigned int p = buffer.SetData(0u, QString::fromUtf8("\xC3\xA9t")); // é is two UTF-8 bytes
     EXPECT_EQ(p, 5u);
     p = buffer.SetData(p, QByteArray("ab"));
     EXPECT_EQ(p, 9u);
@@ -148,7 +148,11 @@ TEST(C_TByteArray, PrefixedWritesCountBytesNotCharacters)
     EXPECT_EQ(p, 15u);
     p = buffer.SetData(p, QStringLiteral("hi"));
     EXPECT_EQ(p, 19u);
-    EXPECT_EQ(buffer.toHex(), QByteArray("0300c3a974" "02006162" "00000000" "0000" "02006869"));
+    EXPECT_EQ(buffer.toHex(), QByteArray("0300c3a974"
+                                         "02006162"
+                                         "00000000"
+                                         "0000"
+                                         "02006869"));
 }
 
 TEST(C_TByteArray, WritesThatDoNotFitLeaveTheBufferAlone)
@@ -162,19 +166,16 @@ TEST(C_TByteArray, WritesThatDoNotFitLeaveTheBufferAlone)
         bool bigBuff;
     };
     const std::vector<Row> rows = {
-        {"prefix alone does not fit", 1, 0, 0, false},
-        {"value one byte short", 5, 0, 4, false},
-        {"big prefix does not fit", 3, 0, 0, true},
-        {"big value one byte short", 7, 0, 4, true},
-        {"position past the end", 8, 9, 1, false},
-        {"position near the top", 8, UINT_MAX - 1, 1, true},
+        {"prefix alone does not fit", 1, 0, 0, false}, {"value one byte short", 5, 0, 4, false},
+        {"big prefix does not fit", 3, 0, 0, true},    {"big value one byte short", 7, 0, 4, true},
+        {"position past the end", 8, 9, 1, false},     {"position near the top", 8, UINT_MAX - 1, 1, true},
     };
     for (const Row& row : rows) {
         C_TByteArray buffer(static_cast<int>(row.size), '\x33');
         const C_TByteArray before = buffer;
         const C_TByteArray value(row.valueBytes, 'v');
-        const unsigned int next = row.bigBuff ? buffer.SetDataBigBuff(row.position, value)
-                                              : buffer.SetData(row.position, value);
+        const unsigned int next =
+            row.bigBuff ? buffer.SetDataBigBuff(row.position, value) : buffer.SetData(row.position, value);
         EXPECT_EQ(next, row.position) << row.name;
         EXPECT_EQ(buffer, before) << row.name;
     }
@@ -186,7 +187,8 @@ TEST(C_TByteArray, WritesThatDoNotFitLeaveTheBufferAlone)
     C_TByteArray buffer(4, '\x33');
     EXPECT_EQ(buffer.SetData(2, "abc", 3u), 2u);
     EXPECT_EQ(buffer.SetData(2, "ab", 2u), 4u);
-    EXPECT_EQ(buffer, QByteArray("\x33\x33" "ab"));
+    EXPECT_EQ(buffer, QByteArray("\x33\x33"
+                                 "ab"));
 }
 
 TEST(C_TByteArray, ShortFormKeepsOnlyTheLowSixteenBitsOfTheLength)
@@ -222,7 +224,12 @@ TEST(C_TByteArray, ShortFormKeepsOnlyTheLowSixteenBitsOfTheLength)
 // an empty value or one running past the end (output untouched).
 TEST(C_TByteArray, PrefixedReadsTable)
 {
-    enum class Kind { Text, Bytes, BigBytes };
+    enum class Kind
+    {
+        Text,
+        Bytes,
+        BigBytes
+    };
     struct Row
     {
         const char* name;
@@ -238,15 +245,18 @@ TEST(C_TByteArray, PrefixedReadsTable)
         {"text: position past the end", Kind::Text, Bytes({1, 0, 'a'}), 7, 7, old},
         {"text: position near the top", Kind::Text, Bytes({1, 0, 'a'}), UINT_MAX - 1, UINT_MAX - 1, old},
         {"text: empty prefix", Kind::Text, Bytes({9, 0, 0, 'z'}), 1, 3, old},
-        {"text: announces 10 with 9 left", Kind::Text,
-         Bytes({10, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}), 0, 2, old},
+        {"text: announces 10 with 9 left", Kind::Text, Bytes({10, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}), 0,
+         2, old},
         {"text: stops at NUL, skips all", Kind::Text, Bytes({6, 0, 'a', 'b', 0, 'c', 'd', 'e', '!'}), 0, 8, "ab"},
         {"text: NUL first gives empty", Kind::Text, Bytes({2, 0, 0, 'x'}), 0, 4, ""},
         {"text: UTF-8", Kind::Text, Bytes({2, 0, 0xC3, 0xA9}), 0, 4, "\xC3\xA9"},
         {"bytes: one byte left", Kind::Bytes, Bytes({1}), 0, 0, old},
         {"bytes: empty prefix", Kind::Bytes, Bytes({0, 0, 'a'}), 0, 2, old},
         {"bytes: runs past the end", Kind::Bytes, Bytes({3, 0, 'a', 'b'}), 0, 2, old},
-        {"bytes: appended behind old", Kind::Bytes, Bytes({3, 0, 'a', 0, 'b'}), 0, 5, QByteArray("old" "a\0b", 6)},
+        {"bytes: appended behind old", Kind::Bytes, Bytes({3, 0, 'a', 0, 'b'}), 0, 5,
+         QByteArray("old"
+                    "a\0b",
+                    6)},
         {"big: three bytes left", Kind::BigBytes, Bytes({1, 0, 0}), 0, 0, old},
         {"big: empty prefix", Kind::BigBytes, Bytes({0, 0, 0, 0, 'a'}), 0, 4, old},
         {"big: runs past the end", Kind::BigBytes, Bytes({2, 0, 0, 0, 'a'}), 0, 4, old},
@@ -304,13 +314,13 @@ TEST(C_TByteArray, RawBytesNeedAllOfThemInside)
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {0, 6, 6, "abcdef"}, {4, 2, 6, "ef"}, {4, 3, 4, "......"}, {6, 1, 6, "......"},
-        {7, 1, 7, "......"}, {UINT_MAX, 2, UINT_MAX, "......"}, {2, UINT_MAX, 2, "......"},
+        {0, 6, 6, "abcdef"},        {4, 2, 6, "ef"},     {4, 3, 4, "......"},
+        {6, 1, 6, "......"},        {7, 1, 7, "......"}, {UINT_MAX, 2, UINT_MAX, "......"},
+        {2, UINT_MAX, 2, "......"},
     };
     for (const Row& row : rows) {
         char out[7] = "......";
-        EXPECT_EQ(buffer.GetData(row.position, out, row.count), row.expectedNext)
-            << row.position << "+" << row.count;
+        EXPECT_EQ(buffer.GetData(row.position, out, row.count), row.expectedNext) << row.position << "+" << row.count;
         EXPECT_EQ(std::memcmp(out, row.expected, std::strlen(row.expected)), 0) << row.position << "+" << row.count;
     }
 }

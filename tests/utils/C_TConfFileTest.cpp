@@ -14,8 +14,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // "key=value" per entry, in the object's order.
 QStringList Entries(C_TConfFile& conf)
@@ -42,7 +41,8 @@ QStringList LoadPlain(const QByteArray& content)
 class ReadOnlyFolder
 {
 public:
-    explicit ReadOnlyFolder(const QString& folder) : m_folder(folder)
+    explicit ReadOnlyFolder(const QString& folder)
+        : m_folder(folder)
     {
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (!Refuses() && geteuid() == 0)

@@ -11,8 +11,7 @@
 #include "utils/C_TConstants.h"
 #include "utils/C_TCryptoAES.h"
 
-namespace
-{
+namespace {
 
 const QByteArray kKey128 = "000102030405060708090a0b0c0d0e0f";
 const QByteArray kKey192 = "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b";
@@ -134,9 +133,9 @@ TEST_F(C_TCryptoAESTest, RefusedKeysNeverPassBytesThrough)
     const C_TByteArray untouched("keep me", 7);
     // 15 bytes, a length AES refuses; a text with non-hexadecimal characters;
     // an odd digit count that decodes to 16 bytes from 33 characters.
-    for (const QByteArray& keyText : {QByteArray("000102030405060708090a0b0c0d0e"),
-                                      QByteArray("zz0102030405060708090a0b0c0d0e0f"),
-                                      QByteArray("000102030405060708090a0b0c0d0e0f0")}) {
+    for (const QByteArray& keyText :
+         {QByteArray("000102030405060708090a0b0c0d0e"), QByteArray("zz0102030405060708090a0b0c0d0e0f"),
+          QByteArray("000102030405060708090a0b0c0d0e0f0")}) {
         LogCapture log;
         C_TCryptoAES aes;
         aes.SetAesSessionKey(keyText);

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // The whole file form: the version byte 2 and the container.
 QByteArray Seal(const QByteArray& data)
@@ -192,8 +191,7 @@ TEST(Container, FileForms)
     EXPECT_TRUE(log.Contains(" C_TCrypto::CryptToFile " + temp.File("nofolder/c.bin") + " cannot open for writing"));
 }
 
-namespace
-{
+namespace {
 
 bool RunOpenssl(const QStringList& arguments)
 {
@@ -211,8 +209,8 @@ TEST(Container, RsaOaepRoundTrip)
     TempFolder temp;
     ASSERT_TRUE(RunOpenssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-outform", "DER",
                             "-out", temp.File("pkcs1.der")}));
-    ASSERT_TRUE(RunOpenssl({"pkcs8", "-topk8", "-nocrypt", "-inform", "DER", "-in", temp.File("pkcs1.der"),
-                            "-outform", "DER", "-out", temp.File("private.der")}));
+    ASSERT_TRUE(RunOpenssl({"pkcs8", "-topk8", "-nocrypt", "-inform", "DER", "-in", temp.File("pkcs1.der"), "-outform",
+                            "DER", "-out", temp.File("private.der")}));
     ASSERT_TRUE(RunOpenssl({"pkey", "-inform", "DER", "-in", temp.File("private.der"), "-pubout", "-outform", "DER",
                             "-out", temp.File("public.der")}));
     const QByteArray privateKey = temp.Read("private.der").toBase64();

@@ -7,8 +7,7 @@
 #include "utils/C_TConstants.h"
 #include "utils/C_TCryptoXOR32.h"
 
-namespace
-{
+namespace {
 
 QByteArray RandomBytes(QRandomGenerator& random, int length)
 {
@@ -173,8 +172,7 @@ TEST(C_TCryptoXOR32Test, IndexRestartsAtTheRangeAndPrefixesUnscrambleAlone)
 
 // The wire form is fixed by the chain formula and the built-in parameters;
 // both ends must agree byte for byte, however the passes are computed.
-namespace
-{
+namespace {
 
 void ReferenceBase(unsigned char* bytes, int length, unsigned long long key, int base)
 {
@@ -193,9 +191,9 @@ void ReferenceBase(unsigned char* bytes, int length, unsigned long long key, int
 
 TEST(C_TCryptoXOR32Test, MatchesTheChainFormula)
 {
-    const int passes[15][4] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {1, 2, -1}, {1, 3, -1}, {2, 3, -1}, {1, 2, 3, -1},
-                               {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1},
-                               {0, 1, 2, 3}};
+    const int passes[15][4] = {{0, -1},    {1, -1},       {2, -1},       {3, -1},       {1, 2, -1},
+                               {1, 3, -1}, {2, 3, -1},    {1, 2, 3, -1}, {1, 0, -1},    {2, 0, -1},
+                               {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1}, {0, 1, 2, 3}};
     QRandomGenerator random(2024);
     for (unsigned char variant = 0; variant < 15; ++variant) {
         for (int length : {1, 7, 8, 9, 55, 56, 57, 255, 256, 257, 263, 264, 265, 700}) {
@@ -218,9 +216,9 @@ TEST(C_TCryptoXOR32Test, MatchesTheChainFormula)
 // the chain formula's bytes and come back from them.
 TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
 {
-    const int passes[15][4] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {1, 2, -1}, {1, 3, -1}, {2, 3, -1}, {1, 2, 3, -1},
-                               {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1},
-                               {0, 1, 2, 3}};
+    const int passes[15][4] = {{0, -1},    {1, -1},       {2, -1},       {3, -1},       {1, 2, -1},
+                               {1, 3, -1}, {2, 3, -1},    {1, 2, 3, -1}, {1, 0, -1},    {2, 0, -1},
+                               {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1}, {0, 1, 2, 3}};
     QRandomGenerator random(31337);
     for (int round = 0; round < 600; ++round) {
         const auto variant = static_cast<unsigned char>(round % 15);
@@ -228,8 +226,8 @@ TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
         const unsigned long long key =
             round % 2 ? random.generate64() : C_TCryptoXOR32::Generate64KeyFrom16(seed, variant);
         // Mostly record sizes, some beyond two repeats of the streams.
-        const int length = round % 10 == 0 ? static_cast<int>(random.bounded(7000, 12000))
-                                           : static_cast<int>(random.bounded(0, 1500));
+        const int length =
+            round % 10 == 0 ? static_cast<int>(random.bounded(7000, 12000)) : static_cast<int>(random.bounded(0, 1500));
         const int offset = static_cast<int>(random.bounded(8));
         const QByteArray plain = RandomBytes(random, offset + length);
 
@@ -257,9 +255,9 @@ TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
 // and under arbitrary keys, and each must undo the other's scrambling.
 TEST(C_TCryptoXOR32Test, BothWalksMatchTheChainFormulaAtEveryLength)
 {
-    const int passes[15][4] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {1, 2, -1}, {1, 3, -1}, {2, 3, -1}, {1, 2, 3, -1},
-                               {1, 0, -1}, {2, 0, -1}, {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1},
-                               {0, 1, 2, 3}};
+    const int passes[15][4] = {{0, -1},    {1, -1},       {2, -1},       {3, -1},       {1, 2, -1},
+                               {1, 3, -1}, {2, 3, -1},    {1, 2, 3, -1}, {1, 0, -1},    {2, 0, -1},
+                               {3, 0, -1}, {1, 2, 0, -1}, {1, 3, 0, -1}, {2, 3, 0, -1}, {0, 1, 2, 3}};
     const bool wideAvailable = C_TCryptoXOR32::SetWideBlocks(true);
     QRandomGenerator random(4242);
     for (unsigned char variant = 0; variant < 15; ++variant) {

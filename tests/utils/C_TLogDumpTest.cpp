@@ -73,9 +73,9 @@ protected:
     QByteArray Header(const QString& info) const
     {
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_clock.Now()) - 2208988800000LL);
-        return "\r\n------------ User information ----------\r\n" +
-               now.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")).toUtf8() + "\r\n" + info.toUtf8() + "\r\n" +
-               kDashes + "\r\n\r\n";
+        return "\r\n------------ User information ----------\r\n"
+               + now.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")).toUtf8() + "\r\n" + info.toUtf8() + "\r\n"
+               + kDashes + "\r\n\r\n";
     }
     // One log file's section; a null content stands for an unreadable file.
     QByteArray Section(const TempFolder& folder, int number, const QString& info, const QByteArray& content) const
@@ -123,7 +123,7 @@ TEST_F(LogDumpTest, PacksTheNewestFilesAndStartsANewSession)
         StoredSession session;
         session.value = 7;
         log.SetHooks(session.Hooks());
-        log.SetPath(folder.Path());  // the prepared files are now 1 to 4
+        log.SetPath(folder.Path()); // the prepared files are now 1 to 4
         log.Warning(QStringLiteral("C_TX::Run > before the dump"), QStringLiteral("x#1"));
         const QByteArray current = folder.Read(QStringLiteral("Log-0.txt"));
         ASSERT_TRUE(current.startsWith("[0] ")) << current.constData();
@@ -167,8 +167,8 @@ TEST_F(LogDumpTest, SecondDumpPacksTheNewFileAndRaisesTheSessionAgain)
     ASSERT_TRUE(second.startsWith("[4] "));
 
     ASSERT_TRUE(log.Dump(Archive(), QStringLiteral("b")));
-    const QByteArray expected = Section(m_folder, 3, "b", QByteArray()) + Section(m_folder, 2, "b", QByteArray()) +
-                                Section(m_folder, 1, "b", first) + Section(m_folder, 0, "b", second) + "\r\n";
+    const QByteArray expected = Section(m_folder, 3, "b", QByteArray()) + Section(m_folder, 2, "b", QByteArray())
+                                + Section(m_folder, 1, "b", first) + Section(m_folder, 0, "b", second) + "\r\n";
     EXPECT_EQ(Gunzip(Archive()), expected);
     EXPECT_EQ(m_folder.Read(QStringLiteral("Log-2.txt")), first);
     EXPECT_EQ(m_folder.Read(QStringLiteral("Log-1.txt")), second);
@@ -200,8 +200,8 @@ TEST_F(LogDumpTest, UnreadableFileGetsItsCantOpenSection)
     const QByteArray current = m_folder.Read(QStringLiteral("Log-0.txt"));
 
     ASSERT_TRUE(log.Dump(Archive(), QStringLiteral("u")));
-    const QByteArray expected = Section(m_folder, 3, "u", QByteArray()) + Section(m_folder, 2, "u", QByteArray()) +
-                                Section(m_folder, 1, "u", "kept\r\n") + Section(m_folder, 0, "u", current) + "\r\n";
+    const QByteArray expected = Section(m_folder, 3, "u", QByteArray()) + Section(m_folder, 2, "u", QByteArray())
+                                + Section(m_folder, 1, "u", "kept\r\n") + Section(m_folder, 0, "u", current) + "\r\n";
     EXPECT_EQ(Gunzip(Archive()), expected);
 }
 
@@ -255,7 +255,7 @@ TEST_F(LogDumpTest, WriteErrorAnswersFalseAndKeepsTheFile)
     C_TLogFile log;
     StoredSession session;
     log.SetHooks(session.Hooks());
-    log.SetPath(m_folder.Path());  // the noise is file 1
+    log.SetPath(m_folder.Path()); // the noise is file 1
     log.Warning(QStringLiteral("C_TX::Run > before"), QStringLiteral("x#1"));
 
     rlimit saved{};

@@ -100,10 +100,15 @@ TEST_F(LogFileTest, LevelSwitchesDecideWhatIsWritten)
     };
 
     const QStringList byDefault = writeAll();
-    const QStringList expectedTails = {
-        " <LOG1> one\r\n",       " <LOG2> two\r\n",           " <SIGNIFICANT> major\r\n",
-        " <WARNING> warning\r\n", " <ERROR> error\r\n",        " <SCRIPT> script\r\n",
-        " <WARNING> <SCRIPT> wscript\r\n", " <ERROR> <SCRIPT> escript\r\n", " <WEBRTC> webrtc\n"};
+    const QStringList expectedTails = {" <LOG1> one\r\n",
+                                       " <LOG2> two\r\n",
+                                       " <SIGNIFICANT> major\r\n",
+                                       " <WARNING> warning\r\n",
+                                       " <ERROR> error\r\n",
+                                       " <SCRIPT> script\r\n",
+                                       " <WARNING> <SCRIPT> wscript\r\n",
+                                       " <ERROR> <SCRIPT> escript\r\n",
+                                       " <WEBRTC> webrtc\n"};
     ASSERT_EQ(byDefault.size(), expectedTails.size()) << byDefault.join(QString()).toStdString();
     for (int i = 0; i < expectedTails.size(); ++i)
         EXPECT_TRUE(byDefault[i].endsWith(expectedTails[i])) << byDefault[i].toStdString();
@@ -197,8 +202,8 @@ TEST_F(LogFileTest, PercentSignsAreWrittenUnchanged)
     QStringList debugLines;
     static QStringList* s_debugLines = nullptr;
     s_debugLines = &debugLines;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
             if (QByteArray(context.category) == "corvale.log")
                 s_debugLines->append(text);
         });
@@ -255,7 +260,8 @@ TEST_F(LogFileTest, Log1IsCappedPerLocationAndHour)
 
     call(loc, 5000);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(" <ERROR><LOG1><MAX_LOG_REACH #1 " + loc + "> call 5000\r\n")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" <ERROR><LOG1><MAX_LOG_REACH #1 " + loc + "> call 5000\r\n"))
+        << lines[0].toStdString();
 
     // A different line number is a different location.
     call(other, 1);
@@ -502,7 +508,8 @@ TEST_F(LogFileTest, ConcurrentWritersLeaveWholeLines)
 
     const QStringList lines = QString::fromUtf8(FileBytes()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kThreads * kLines + 1);
-    const QRegularExpression whole(QStringLiteral(R"(^\[0\] \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3} <LOG2> T(\d) L(\d+) x{200}$)"));
+    const QRegularExpression whole(
+        QStringLiteral(R"(^\[0\] \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3} <LOG2> T(\d) L(\d+) x{200}$)"));
     std::vector<int> nextLine(kThreads, 0);
     for (int i = 0; i < lines.size() - 1; ++i) {
         const QRegularExpressionMatch match = whole.match(lines[i]);
@@ -541,7 +548,6 @@ TEST(LogInterface, IsOneObjectForTheProcess)
     EXPECT_FALSE(log->Dump(QStringLiteral("/nonexistent/dump.gz"), QString()));
 }
 
-
 // The detail levels are off in a normal run; their texts, which can be whole
 // records, must then cost nothing.
 TEST(LogInterface, DetailLevelsThatAreOffBuildNoMessage)
@@ -555,9 +561,12 @@ TEST(LogInterface, DetailLevelsThatAreOffBuildNoMessage)
     const struct
     {
         bool log1, log2, log3;
-        int expectedBuilt;  // by LOG1, LOG2, LOG3 together
-    } rows[] = {{true, false, false, 1}, {true, true, false, 2}, {true, true, true, 3},
-                {true, false, true, 2},  {false, true, true, 0}};
+        int expectedBuilt; // by LOG1, LOG2, LOG3 together
+    } rows[] = {{true, false, false, 1},
+                {true, true, false, 2},
+                {true, true, true, 3},
+                {true, false, true, 2},
+                {false, true, true, 0}};
     for (const auto& row : rows) {
         log->SetLog1(row.log1);
         log->SetLog2(row.log2);
@@ -575,4 +584,4 @@ TEST(LogInterface, DetailLevelsThatAreOffBuildNoMessage)
     log->TakeLastMessages();
 }
 
-}
+} // namespace

@@ -40,7 +40,10 @@ unsigned long long FreshHourStart()
 class MessageLoggerTest : public ::testing::Test
 {
 protected:
-    MessageLoggerTest() : m_clock(FreshHourStart()) {}
+    MessageLoggerTest()
+        : m_clock(FreshHourStart())
+    {
+    }
 
     void TearDown() override
     {
@@ -64,8 +67,9 @@ protected:
 
     static void Probe(int link, bool received, unsigned short counter)
     {
-        C_TMessageLogger::LogMessage(Link(link), QStringLiteral("[L0] "), C_TMessageLogger::RttId, received,
-                                     [] { return QStringLiteral("RTT counter"); }, counter);
+        C_TMessageLogger::LogMessage(
+            Link(link), QStringLiteral("[L0] "), C_TMessageLogger::RttId, received,
+            [] { return QStringLiteral("RTT counter"); }, counter);
     }
 
     TestClock m_clock;
@@ -98,13 +102,13 @@ TEST_F(MessageLoggerTest, SummaryListsEachIdInOrderAndForgetsTheLink)
     const QStringList lines = m_capture.Lines();
     ASSERT_EQ(lines.size(), 4) << m_capture.Text().toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("[L0] C_TMessageLogger::LogEndStatus() > \r\n")));
-    EXPECT_TRUE(lines[1].endsWith(
-        QStringLiteral("[L0] C_TMessageLogger::LogEndStatus() > messenger sent 3 message(s) SESSIONDESCRIPTION id(60)\r\n")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(
+        "[L0] C_TMessageLogger::LogEndStatus() > messenger sent 3 message(s) SESSIONDESCRIPTION id(60)\r\n")));
     // The name is the first word of the latest logged record, whatever its direction.
     EXPECT_TRUE(lines[2].endsWith(
         QStringLiteral("[L0] C_TMessageLogger::LogEndStatus() > messenger sent 2 message(s) ALLTABLE id(117)\r\n")));
-    EXPECT_TRUE(lines[3].endsWith(
-        QStringLiteral("[L0] C_TMessageLogger::LogEndStatus() > messenger receive 50 message(s) ALLTABLE id(117)\r\n")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(
+        "[L0] C_TMessageLogger::LogEndStatus() > messenger receive 50 message(s) ALLTABLE id(117)\r\n")));
 
     // Once ended, nothing more is written, and the other link is untouched.
     m_capture.Clear();
@@ -112,7 +116,8 @@ TEST_F(MessageLoggerTest, SummaryListsEachIdInOrderAndForgetsTheLink)
     C_TMessageLogger::LogEndStatus(Link(5), QStringLiteral("[L5] "));
     EXPECT_TRUE(m_capture.Lines().isEmpty()) << m_capture.Text().toStdString();
     C_TMessageLogger::LogEndStatus(Link(1), QStringLiteral("[L1] "));
-    EXPECT_TRUE(m_capture.Contains(QStringLiteral("[L1] C_TMessageLogger::LogEndStatus() > messenger sent 1 message(s)")));
+    EXPECT_TRUE(
+        m_capture.Contains(QStringLiteral("[L1] C_TMessageLogger::LogEndStatus() > messenger sent 1 message(s)")));
 
     // A link that starts again counts (and logs) from the beginning.
     m_capture.Clear();
@@ -138,8 +143,8 @@ TEST_F(MessageLoggerTest, RecordNameIsTheTextBeforeTheFirstBlank)
         Log(0, 44, true, 1, row.text);
         m_capture.Clear();
         C_TMessageLogger::LogEndStatus(Link(0), QString());
-        EXPECT_TRUE(m_capture.Contains(QStringLiteral("messenger receive 1 message(s) ") + row.name +
-                                       QStringLiteral(" id(44)")))
+        EXPECT_TRUE(m_capture.Contains(QStringLiteral("messenger receive 1 message(s) ") + row.name
+                                       + QStringLiteral(" id(44)")))
             << row.text.toStdString() << " / " << m_capture.Text().toStdString();
     }
 
@@ -154,7 +159,7 @@ TEST_F(MessageLoggerTest, RecordNameIsTheTextBeforeTheFirstBlank)
 
 TEST_F(MessageLoggerTest, ProbesAreTimedAndCountedButNeverLogged)
 {
-    const qint64 sentAt = 1767225600123LL;  // 2026-01-01 00:00:00.123 UTC
+    const qint64 sentAt = 1767225600123LL; // 2026-01-01 00:00:00.123 UTC
     m_clock.Set(static_cast<unsigned long long>(sentAt + kNtpToUnixMs));
     Probe(0, false, 7);
     m_clock.Advance(250);
@@ -162,14 +167,14 @@ TEST_F(MessageLoggerTest, ProbesAreTimedAndCountedButNeverLogged)
     EXPECT_FALSE(m_capture.Contains(QStringLiteral("LogMessage")));
 
     // Only sent: the received side reads counter 0 at the time origin.
-    const QString onlySent = QStringLiteral("Last RTT send 8 at ") + TimeText(sentAt + 250) +
-                             QStringLiteral(" / Last RTT receive 0 at ") + TimeText(0);
+    const QString onlySent = QStringLiteral("Last RTT send 8 at ") + TimeText(sentAt + 250)
+                             + QStringLiteral(" / Last RTT receive 0 at ") + TimeText(0);
     EXPECT_EQ(C_TMessageLogger::LogEndRTT(Link(0)), onlySent);
 
     m_clock.Advance(1000);
     Probe(0, true, 8);
-    const QString both = QStringLiteral("Last RTT send 8 at ") + TimeText(sentAt + 250) +
-                         QStringLiteral(" / Last RTT receive 8 at ") + TimeText(sentAt + 1250);
+    const QString both = QStringLiteral("Last RTT send 8 at ") + TimeText(sentAt + 250)
+                         + QStringLiteral(" / Last RTT receive 8 at ") + TimeText(sentAt + 1250);
     EXPECT_EQ(C_TMessageLogger::LogEndRTT(Link(0)), both);
     EXPECT_EQ(C_TMessageLogger::LogEndRTT(Link(1)), QString());
 
@@ -202,8 +207,8 @@ TEST_F(MessageLoggerTest, ThreadsLoggingAtOnceLoseNoCount)
                                          [] { return QStringLiteral("ALLTABLE"); });
             C_TMessageLogger::LogMessage(Link(0), QStringLiteral("[L0] "), 60, true,
                                          [] { return QStringLiteral("SESSIONDESCRIPTION"); });
-            C_TMessageLogger::LogMessage(Link(received ? 1 : 2), QString(), C_TMessageLogger::RttId, received,
-                                         {}, static_cast<unsigned short>(i));
+            C_TMessageLogger::LogMessage(Link(received ? 1 : 2), QString(), C_TMessageLogger::RttId, received, {},
+                                         static_cast<unsigned short>(i));
             if (i % 500 == 0)
                 C_TMessageLogger::LogEndRTT(Link(received ? 1 : 2));
         }
@@ -227,11 +232,11 @@ TEST_F(MessageLoggerTest, ThreadsLoggingAtOnceLoseNoCount)
     EXPECT_EQ(m_capture.Count(QStringLiteral("[L0] C_TMessageLogger::LogMessage() >  send ALLTABLE")), 32);
     EXPECT_EQ(m_capture.Count(QStringLiteral("[L0] C_TMessageLogger::LogMessage() >  receive ALLTABLE")), 32);
     EXPECT_EQ(m_capture.Count(QStringLiteral("[L0] C_TMessageLogger::LogMessage() >  receive SESSIONDESCRIPTION")), 32);
-    EXPECT_EQ(m_capture.Count(QStringLiteral("[L3] C_TMessageLogger::LogEndStatus() > messenger receive 1 message(s) PING id(1)")),
+    EXPECT_EQ(m_capture.Count(
+                  QStringLiteral("[L3] C_TMessageLogger::LogEndStatus() > messenger receive 1 message(s) PING id(1)")),
               200);
-    EXPECT_TRUE(C_TMessageLogger::LogEndRTT(Link(1))
-                    .startsWith(QStringLiteral("Last RTT send 0 at ") + TimeText(0) +
-                                QStringLiteral(" / Last RTT receive 4999 at ")))
+    EXPECT_TRUE(C_TMessageLogger::LogEndRTT(Link(1)).startsWith(QStringLiteral("Last RTT send 0 at ") + TimeText(0)
+                                                                + QStringLiteral(" / Last RTT receive 4999 at ")))
         << C_TMessageLogger::LogEndRTT(Link(1)).toStdString();
 
     m_capture.Clear();
@@ -252,9 +257,10 @@ TEST_F(MessageLoggerTest, SummaryLinesPassTheLevelOneCap)
         C_TMessageLogger::LogMessage(link, QString(), 3, false, [] { return QStringLiteral("INFO"); });
         C_TMessageLogger::LogEndStatus(link, QString());
     }
-    EXPECT_EQ(m_capture.Count(QStringLiteral("<ERROR><LOG1><MAX_LOG_REACH #1 ../../utils/C_TMessageLogger#88> "
-                                             "C_TMessageLogger::LogEndStatus() > messenger sent 1 message(s) INFO id(3)")),
-              1);
+    EXPECT_EQ(
+        m_capture.Count(QStringLiteral("<ERROR><LOG1><MAX_LOG_REACH #1 ../../utils/C_TMessageLogger#88> "
+                                       "C_TMessageLogger::LogEndStatus() > messenger sent 1 message(s) INFO id(3)")),
+        1);
     EXPECT_EQ(m_capture.Count(QStringLiteral("<LOG1> C_TMessageLogger::LogEndStatus() > messenger sent 1 message(s)")),
               4999);
 }

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
 
@@ -67,7 +66,8 @@ TEST(JsonMap, FlattensDocuments)
         {"[1, 2]", {"_#1_=1", "_#2_=2"}},
         {R"({"o": {"list": [5]}})", {"_list#1_=5", "_o_list=[]", "o={}"}},
         {"{}", {}},
-        {R"({"n": null, "e": {}, "l": [], "f": false, "s": "", "u": "h\u00e9"})", {"e={}", "f=0", "l=[]", "s=", "u=hé"}},
+        {R"({"n": null, "e": {}, "l": [], "f": false, "s": "", "u": "h\u00e9"})",
+         {"e={}", "f=0", "l=[]", "s=", "u=hé"}},
         {R"({"a": 2.9, "b": -2.9, "c": 1e3, "d": -0.5, "e": 0})", {"a=2", "b=-2", "c=1000", "d=0", "e=0"}},
         {R"({"big": 3000000000, "neg": -3000000000, "max": 9007199254740992})",
          {"big=3000000000", "max=9007199254740992", "neg=-3000000000"}},
@@ -112,8 +112,8 @@ TEST(JsonMap, RebuildsObjectsFromTheMap)
     map["text"] = "{}x";
     map["_orphan_"] = "skipped";
     const Json json(MapToJson(map), &cJSON_Delete);
-    const Json expected = Parse(
-        R"({"user": {"email": "a@b.c", "password": "pw"}, "flag": "1", "list": "[]", "text": "{}x"})");
+    const Json expected =
+        Parse(R"({"user": {"email": "a@b.c", "password": "pw"}, "flag": "1", "list": "[]", "text": "{}x"})");
     EXPECT_TRUE(cJSON_Compare(json.get(), expected.get(), true)) << Print(json.get()).toStdString();
 
     const Json empty(MapToJson(C_TStringHash<QString>()), &cJSON_Delete);
@@ -147,8 +147,7 @@ TEST(JsonMap, SelfNamingObjectStopsAndKeepsTheRest)
     EXPECT_EQ(log.Count("MapToJson >"), 1);
 }
 
-namespace
-{
+namespace {
 
 // Two objects per level, each naming both objects of the next level: keys
 // carry only the parent's name, so a tree unfolding every parent would hold

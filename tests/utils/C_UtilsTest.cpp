@@ -1,5 +1,5 @@
-#include "utils/C_TDatetime.h"
 #include "utils/C_Utils.h"
+#include "utils/C_TDatetime.h"
 
 #include "support/TestClock.h"
 
@@ -178,8 +178,13 @@ TEST(C_Utils, UniqueIdsAreThirtyTwoLowerCaseHexDigits)
 TEST(C_Utils, Base64MatchesRfc4648)
 {
     const std::vector<std::pair<QByteArray, QByteArray>> vectors = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& vector : vectors) {
         EXPECT_EQ(base64_encode(vector.first), vector.second) << vector.first.constData();
@@ -203,16 +208,16 @@ TEST(C_Utils, Base64RoundTripsEveryLengthAndByte)
 TEST(C_Utils, MalformedBase64StaysInsideItsInput)
 {
     const std::vector<std::pair<QByteArray, QByteArray>> rows = {
-        {"Z", ""},                                 // length 1 modulo 4
-        {"Zm9vY", "foo"},                          // lone last character
-        {"Zg", "f"},                               // padding left out
+        {"Z", ""},        // length 1 modulo 4
+        {"Zm9vY", "foo"}, // lone last character
+        {"Zg", "f"},      // padding left out
         {"Zm8", "fo"},
         {"=", ""},
         {"=Zm9", ""},
         {"Z===", ""},
-        {"Zm=v", "f"},                             // stops at the first "="
+        {"Zm=v", "f"}, // stops at the first "="
         {"Zg==Zm8=", "f"},
-        {"Zm9v!!!!", QByteArray("foo\0\0\0", 6)},  // outside the alphabet counts as "A"
+        {"Zm9v!!!!", QByteArray("foo\0\0\0", 6)}, // outside the alphabet counts as "A"
         {"Zm9v\xFF\x80", QByteArray("foo\0", 4)},
         {"\n\r\t ", QByteArray(3, '\0')},
     };
@@ -235,9 +240,8 @@ TEST(C_Utils, VersionTexts)
         unsigned int major, minor, patch;
     };
     const std::vector<Row> rows = {
-        {"1.6.8", 1, 6, 8},   {"5.2", 5, 2, 0},  {"7", 0, 0, 0},       {"", 0, 0, 0},
-        {"2.10.3\r\n", 2, 10, 3}, {"\n2.\r10.3", 2, 10, 3}, {"a.b", 0, 0, 0}, {"1.2.3.4", 1, 2, 3},
-        {"3.x.9", 3, 0, 9},   {"-1.2.3", 0, 2, 3},
+        {"1.6.8", 1, 6, 8},       {"5.2", 5, 2, 0}, {"7", 0, 0, 0},       {"", 0, 0, 0},      {"2.10.3\r\n", 2, 10, 3},
+        {"\n2.\r10.3", 2, 10, 3}, {"a.b", 0, 0, 0}, {"1.2.3.4", 1, 2, 3}, {"3.x.9", 3, 0, 9}, {"-1.2.3", 0, 2, 3},
     };
     for (const Row& row : rows) {
         unsigned int major = 99, minor = 99, patch = 99;
@@ -262,7 +266,7 @@ TEST(C_Utils, NumbersAndAddresses)
         EXPECT_EQ(Log2(row.first), row.second) << row.first;
 
     const std::vector<std::pair<int, int>> intervals = {
-        {INT_MIN, 60000}, {0, 60000}, {1, 60000}, {2, 1000},   {4, 2000},
+        {INT_MIN, 60000}, {0, 60000},  {1, 60000},  {2, 1000},        {4, 2000},
         {19, 9500},       {20, 10000}, {21, 10000}, {INT_MAX, 10000},
     };
     for (const auto& row : intervals)
@@ -308,8 +312,8 @@ TEST(C_Utils, CharBufferCopiesNeverPassTheSize)
     };
     const QString accented = QString::fromUtf8("ab\xC3\xA9"); // é is two UTF-8 bytes
     const std::vector<Row> rows = {
-        {"hello", 16, "hello"}, {"hello", 6, "hello"}, {"hello", 5, "hell"}, {"hello", 1, ""},
-        {accented, 5, "ab\xC3\xA9"}, {accented, 4, "ab"}, {QString(), 3, ""},
+        {"hello", 16, "hello"},      {"hello", 6, "hello"}, {"hello", 5, "hell"}, {"hello", 1, ""},
+        {accented, 5, "ab\xC3\xA9"}, {accented, 4, "ab"},   {QString(), 3, ""},
     };
     for (const Row& row : rows) {
         char buffer[20];

@@ -30,13 +30,11 @@ TEST(CreateAgendaLink, BuildsTheNewEventLinkOfEachService)
         const char* link;
     };
     const Row rows[] = {
-        {"google",
-         "https://calendar.google.com/calendar/r/eventedit?text=A%20%26%20B%20%251&dates=20240301T133000Z/"
-         "20240301T150000Z&details=Line1%0ALine2%20~x_y.z-w&location=Salle%204%2F5%20%C3%A9t%C3%A9&pli=1"},
-        {"OUTLOOK",
-         "https://outlook.live.com/owa/?path=/calendar/action/compose&rru=addevent&startdt=20240301T133000Z"
-         "&enddt=20240301T150000Z&subject=A%20%26%20B%20%251&location=Salle%204%2F5%20%C3%A9t%C3%A9"
-         "&body=Line1%0ALine2%20~x_y.z-w"},
+        {"google", "https://calendar.google.com/calendar/r/eventedit?text=A%20%26%20B%20%251&dates=20240301T133000Z/"
+                   "20240301T150000Z&details=Line1%0ALine2%20~x_y.z-w&location=Salle%204%2F5%20%C3%A9t%C3%A9&pli=1"},
+        {"OUTLOOK", "https://outlook.live.com/owa/?path=/calendar/action/compose&rru=addevent&startdt=20240301T133000Z"
+                    "&enddt=20240301T150000Z&subject=A%20%26%20B%20%251&location=Salle%204%2F5%20%C3%A9t%C3%A9"
+                    "&body=Line1%0ALine2%20~x_y.z-w"},
         {"Yahoo",
          "https://calendar.yahoo.com/?v=60&view=d&type=20&title=A%20%26%20B%20%251&st=20240301T133000Z&dur=0130"
          "&desc=Line1%0ALine2%20~x_y.z-w&in_loc=Salle%204%2F5%20%C3%A9t%C3%A9"},
@@ -63,8 +61,13 @@ TEST(CreateAgendaLink, YahooDurationIsHoursThenMinutes)
         const char* duration;
     };
     const Row rows[] = {
-        {0, "0000"},     {45 * 60, "0045"},   {90 * 60, "0130"},   {59, "0000"},
-        {10 * 3600 + 5 * 60, "1005"}, {100 * 3600, "10000"}, {23 * 3600 + 59 * 60 + 59, "2359"},
+        {0, "0000"},
+        {45 * 60, "0045"},
+        {90 * 60, "0130"},
+        {59, "0000"},
+        {10 * 3600 + 5 * 60, "1005"},
+        {100 * 3600, "10000"},
+        {23 * 3600 + 59 * 60 + 59, "2359"},
     };
     for (const Row& row : rows) {
         const QString link = CreateAgendaLink("yahoo", "t", "l", "d", Start(), Start().addSecs(row.seconds));
@@ -89,12 +92,13 @@ TEST(CreateAgenda, OpensTheLinkOnceAndOnlyForKnownServices)
     const QList<QStringList> calls = opener.Calls();
     ASSERT_EQ(calls.size(), 1);
     ASSERT_EQ(calls[0].size(), 1);
-    const QString link = CreateAgendaLink("google", "Team; sync 'now'", "Room 1", "Agenda & notes", Start(),
-                                          Start().addSecs(3600));
+    const QString link =
+        CreateAgendaLink("google", "Team; sync 'now'", "Room 1", "Agenda & notes", Start(), Start().addSecs(3600));
     EXPECT_EQ(calls[0][0], QUrl(link, QUrl::TolerantMode).toString());
     // The opened link still carries the encoded ampersand and separates the fields.
     const QUrl opened(calls[0][0]);
     EXPECT_EQ(opened.host(), "calendar.google.com");
-    EXPECT_TRUE(calls[0][0].contains("details=Agenda%20%26%20notes") || calls[0][0].contains("details=Agenda %26 notes"))
+    EXPECT_TRUE(calls[0][0].contains("details=Agenda%20%26%20notes")
+                || calls[0][0].contains("details=Agenda %26 notes"))
         << calls[0][0].toStdString();
 }

@@ -11,8 +11,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 struct NameCase
 {
@@ -94,10 +93,9 @@ TEST(FileUtils, SizeToString)
         const char* expected;
     };
     const Row rows[] = {
-        {0, true, "0 "},          {999, true, "999 "},      {1000, true, "1 K"},
-        {1536, true, "1.54 K"},   {999000, true, "999 K"},  {999001, true, "0.999 M"},
-        {125000, false, "1 M"},   {2.5e9f, true, "2.5 G"},  {1.5e12f, true, "1.5 T"},
-        {3e15f, true, "3 P"},     {12.5f, true, "12.5 "},   {100, false, "800 "},
+        {0, true, "0 "},          {999, true, "999 "},       {1000, true, "1 K"},    {1536, true, "1.54 K"},
+        {999000, true, "999 K"},  {999001, true, "0.999 M"}, {125000, false, "1 M"}, {2.5e9f, true, "2.5 G"},
+        {1.5e12f, true, "1.5 T"}, {3e15f, true, "3 P"},      {12.5f, true, "12.5 "}, {100, false, "800 "},
     };
     for (const Row& row : rows)
         EXPECT_EQ(SizeToString(row.value, row.bytes), QString(row.expected)) << row.value << " bytes=" << row.bytes;
@@ -209,7 +207,8 @@ TEST_F(CopyDirectoryTest, ReplacingNeedsOverwrite)
     {
         LogCapture log;
         EXPECT_FALSE(CopyDirectory(Src(), Dst(), true, false, false));
-        EXPECT_TRUE(log.Contains("CopyDirectory() " + Src() + " > " + Dst() + " : fail to copy top.txt")) << log.Text().toStdString();
+        EXPECT_TRUE(log.Contains("CopyDirectory() " + Src() + " > " + Dst() + " : fail to copy top.txt"))
+            << log.Text().toStdString();
         EXPECT_EQ(temp.Read("dst/top.txt"), QByteArray("old"));
         EXPECT_TRUE(QFile::exists(temp.File("src/top.txt"))); // a failed copy keeps its source
     }
@@ -265,9 +264,9 @@ TEST(FileUtils, CopyRecursivelyFiltersByEnding)
 
     EXPECT_TRUE(CopyRecursively(temp.File("pkg"), temp.File("lua"), ".lua"));
     EXPECT_EQ(Tree(temp.File("lua")), QStringList({"init.lua", "sub", "sub/MAIN.LUA"}));
-    EXPECT_EQ(QFile::permissions(temp.File("lua/init.lua")),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-                  | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    EXPECT_EQ(QFile::permissions(temp.File("lua/init.lua")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                                 | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
 
     EXPECT_TRUE(CopyRecursively(temp.File("pkg"), temp.File("two"), ".lua,.xls"));
     EXPECT_EQ(Tree(temp.File("two")), QStringList({"init.lua", "sheet.xls", "sub", "sub/MAIN.LUA"}));

@@ -4,10 +4,10 @@
 
 #include "support/SkipOrFailWithoutTool.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -67,10 +67,9 @@ TEST_F(GuiScaleTest, WriteScaleValueFitsTheAreaAndWritesTheFactor)
         const char* text;
     };
     const Row rows[] = {
-        {2, 2560, 1440, "2.05714"}, {1, 2560, 1440, "1.52857"}, {0, 2560, 1440, "1"},
-        {1, 1280, 800, "1.07143"},  {2, 1024, 700, "1"},        {2, 2048, 700, "1"},
-        {1, 800, 600, "0.890625"},  {2, 800, 600, "0.78125"},   {5, 2560, 1440, "1"},
-        {-1, 2560, 1440, "1"},
+        {2, 2560, 1440, "2.05714"}, {1, 2560, 1440, "1.52857"}, {0, 2560, 1440, "1"},      {1, 1280, 800, "1.07143"},
+        {2, 1024, 700, "1"},        {2, 2048, 700, "1"},        {1, 800, 600, "0.890625"}, {2, 800, 600, "0.78125"},
+        {5, 2560, 1440, "1"},       {-1, 2560, 1440, "1"},
     };
     for (const Row& row : rows) {
         const float factor = WriteScaleValue(row.size, QRectF(0, 0, row.width, row.height));
@@ -105,7 +104,7 @@ TEST_F(GuiScaleTest, OverrideFileDecidesWhenItNamesTheSize)
     struct Row
     {
         const char* content;
-        int size;  // -1: the density decides
+        int size; // -1: the density decides
     };
     const Row rows[] = {
         {R"({"interface_size": "big"})", 2},

@@ -104,4 +104,4 @@ TEST(InstanceCounters, DumpWritesTheBalanceOfCreatedClasses)
     EXPECT_FALSE(capture.Contains(QStringLiteral("C_TOnlyDestroyed")));
 }
 
-}
+} // namespace

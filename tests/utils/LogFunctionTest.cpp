@@ -18,7 +18,10 @@ struct S_TNamed
     ~S_TNamed() = default;
 };
 
-QString FreeHelper() { return CORVALE_FUNC; }
+QString FreeHelper()
+{
+    return CORVALE_FUNC;
+}
 
 } // namespace
 

@@ -32,16 +32,15 @@ TEST(CalculateCPULoad, SharesOneSampleBetweenCalls)
         int load;
     };
     const Row rows[] = {
-        {50, 100, 50},    // since start
-        {50, 100, 100},   // no tick elapsed
-        {150, 300, 50},   // 100 idle of 200
-        {150, 400, 100},  // no idle tick
-        {550, 800, 0},    // all idle
-        {560, 810, 0},
-        {600, 1100, 87},  // 40 of 290: 100 - 13 (integer division)
-        {10, 20, 50},     // counters restarted below the previous total: measured from zero
-        {5, 40, 100},     // idle went backwards: no idle share
-        {100, 50, 0},     // idle share larger than the elapsed ticks is cut to them
+        {50, 100, 50},                    // since start
+        {50, 100, 100},                   // no tick elapsed
+        {150, 300, 50},                   // 100 idle of 200
+        {150, 400, 100},                  // no idle tick
+        {550, 800, 0},                    // all idle
+        {560, 810, 0},   {600, 1100, 87}, // 40 of 290: 100 - 13 (integer division)
+        {10, 20, 50},                     // counters restarted below the previous total: measured from zero
+        {5, 40, 100},                     // idle went backwards: no idle share
+        {100, 50, 0},                     // idle share larger than the elapsed ticks is cut to them
     };
     ResetCpuSample();
     for (const Row& row : rows)
@@ -89,7 +88,7 @@ TEST(GetIp, DottedTextsSkipTheLookupAndNamesResolve)
     const Row rows[] = {
         {"10.0.0.1", QHostAddress("10.0.0.1")},
         {"127.0.0.1", QHostAddress(QHostAddress::LocalHost)},
-        {"999.1.1.1", QHostAddress()},  // four numeric parts: parsed, out of range
+        {"999.1.1.1", QHostAddress()}, // four numeric parts: parsed, out of range
         {"::1", QHostAddress(QHostAddress::LocalHostIPv6)},
         {"2001:db8::5", QHostAddress("2001:db8::5")},
         {"", QHostAddress()},

@@ -13,15 +13,17 @@
 class StubOpener
 {
 public:
-    explicit StubOpener(int exitStatus = 0) : m_oldPath(qgetenv("PATH"))
+    explicit StubOpener(int exitStatus = 0)
+        : m_oldPath(qgetenv("PATH"))
     {
         // Each argument ends with a NUL byte, each call with a \001 byte.
         const QByteArray script = "#!/bin/sh\n"
-                                  "for a in \"$@\"; do printf '%s\\000' \"$a\" >> '" +
-                                  m_folder.File("calls").toUtf8() +
-                                  "'; done\n"
-                                  "printf '\\001' >> '" +
-                                  m_folder.File("calls").toUtf8() + "'\nexit " + QByteArray::number(exitStatus) + "\n";
+                                  "for a in \"$@\"; do printf '%s\\000' \"$a\" >> '"
+                                  + m_folder.File("calls").toUtf8()
+                                  + "'; done\n"
+                                    "printf '\\001' >> '"
+                                  + m_folder.File("calls").toUtf8() + "'\nexit " + QByteArray::number(exitStatus)
+                                  + "\n";
         m_folder.Write("xdg-open", script);
         QFile::setPermissions(m_folder.File("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", m_folder.Path().toUtf8() + ":" + m_oldPath);

@@ -9,11 +9,7 @@ TEST(SecretMask, ShowsOnlyBothEnds)
         const char* secret;
         const char* shown;
     } rows[] = {
-        {"abcdefghijklmnopxyz", "abc..xyz"},
-        {"abcdefg", "abc..efg"},
-        {"abcdef", ".."},
-        {"ab", ".."},
-        {"", ".."},
+        {"abcdefghijklmnopxyz", "abc..xyz"}, {"abcdefg", "abc..efg"}, {"abcdef", ".."}, {"ab", ".."}, {"", ".."},
     };
     for (const auto& row : rows)
         EXPECT_EQ(MaskSecret(QString::fromLatin1(row.secret)), QString::fromLatin1(row.shown)) << row.secret;
@@ -26,9 +22,18 @@ TEST(SecretMask, NamesOfSecrets)
         const char* name;
         bool secret;
     } rows[] = {
-        {"_proxy_password", true}, {"Pswd", true},       {"CrashReportPWD", true}, {"auth_token", true},
-        {"Authorization", true},   {"x-api-key", true},  {"ApiKey", true},         {"client_secret", true},
-        {"_proxy_host", false},    {"ports", false},     {"interface_size", false}, {"_hosts#1_", false},
+        {"_proxy_password", true},
+        {"Pswd", true},
+        {"CrashReportPWD", true},
+        {"auth_token", true},
+        {"Authorization", true},
+        {"x-api-key", true},
+        {"ApiKey", true},
+        {"client_secret", true},
+        {"_proxy_host", false},
+        {"ports", false},
+        {"interface_size", false},
+        {"_hosts#1_", false},
         {"", false},
     };
     for (const auto& row : rows)

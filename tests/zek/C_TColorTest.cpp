@@ -91,4 +91,4 @@ TEST(C_TColor, IsAPlainQColor)
     EXPECT_EQ(C_TColor(QColor(Qt::red)).red(), 255);
 }
 
-}  // namespace
+} // namespace

@@ -293,8 +293,8 @@ TEST_F(EventDispatch, TransferEventsReachTheSharedFileOfTheirResource)
         };
         const Case cases[] = {
             {9, S_TEvent::OnDownload, true},
-            {9, S_TEvent::OnUpload, false},  // no handler
-            {11, S_TEvent::OnDownload, false},  // a bitmap has no transfers
+            {9, S_TEvent::OnUpload, false},    // no handler
+            {11, S_TEvent::OnDownload, false}, // a bitmap has no transfers
             {5000, S_TEvent::OnDownload, false},
         };
         for (const Case& c : cases) {

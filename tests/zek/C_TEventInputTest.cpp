@@ -114,8 +114,7 @@ TEST_F(EventInput, TouchPointsReachTheRegisteredItemsWithTheirSlot)
         S_TEvent::eventsType type;
         unsigned int slot;
     };
-    const Expected expected[] = {
-        {S_TEvent::TouchPress, 2}, {S_TEvent::TouchPress, 3}, {S_TEvent::ClickSomewhere, 3}};
+    const Expected expected[] = {{S_TEvent::TouchPress, 2}, {S_TEvent::TouchPress, 3}, {S_TEvent::ClickSomewhere, 3}};
     ASSERT_EQ(m_manager.sent.size(), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

@@ -12,10 +12,9 @@ using shapes::ShapeFixture;
 namespace {
 
 class Bitmaps : public ShapeFixture
-{
-};
+{};
 
-}  // namespace
+} // namespace
 
 TEST_F(Bitmaps, IdsGiveTheirResourceTheSubstituteOrNothing)
 {
@@ -35,7 +34,7 @@ TEST_F(Bitmaps, InitializeRefusesLocationsPathsAndNamesTwice)
     {
         const char* path;
         const char* location;
-        const char* line;  // nullptr: nothing logged
+        const char* line; // nullptr: nothing logged
         bool made;
     } cases[] = {
         {"img/red.png", "TPackage", nullptr, true},
@@ -51,8 +50,8 @@ TEST_F(Bitmaps, InitializeRefusesLocationsPathsAndNamesTwice)
     for (const auto& c : cases) {
         LogCapture log;
         const std::string unique = "n" + std::to_string(name++);
-        Eval(std::string("b = Bitmap(0); b:Initialize('") + unique + "', '" + c.location + "', '" + c.path +
-             "', false, false)");
+        Eval(std::string("b = Bitmap(0); b:Initialize('") + unique + "', '" + c.location + "', '" + c.path
+             + "', false, false)");
         EXPECT_EQ(Eval("result = tostring(b:GetID() ~= 0)"), c.made ? "true" : "false") << c.path;
         if (c.line == nullptr)
             EXPECT_TRUE(log.Lines().isEmpty()) << c.path << log.Text().toStdString();
@@ -91,20 +90,46 @@ TEST(FontNames, FamiliesAndSizesMapOntoTheTablesNames)
         int size;
         const char* name;
     } rows[] = {
-        {"Serif", -3, "Serif_6"},         {"Serif", 6, "Serif_6"},           {"Serif", 7, "Serif_8"},
-        {"Serif", 8, "Serif_8"},          {"Serif", 10, "Serif_10"},         {"Serif", 11, "Serif_12"},
-        {"roboto", 50, "roboto"},         {"verdana", 0, "verdana_tiny"},    {"verdana", 6, "verdana_tiny"},
-        {"verdana", 7, "verdana_7"},      {"verdana", 8, "verdana_8"},       {"verdana", 9, "verdana_small"},
-        {"verdana", 10, "verdana_10"},    {"verdana", 11, "verdana_11"},     {"verdana", 12, "verdana_medium"},
-        {"verdana", 13, "verdana_13"},    {"verdana", 14, "verdana_14"},     {"verdana", 15, "verdana_medium2"},
-        {"verdana", 16, "verdana_medium2"}, {"verdana", 17, "verdana_18"},   {"verdana", 18, "verdana_18"},
-        {"verdana", 19, "verdana_large"}, {"verdana", 24, "verdana_large"},  {"verdana", 25, "verdana_big"},
-        {"verdana", 32, "verdana_big"},   {"verdana", 33, "verdana_huge"},   {"verdana", 48, "verdana_huge"},
-        {"verdana", 49, "verdana_giant"}, {"verdana", 64, "verdana_giant"},  {"verdana", 65, "verdana_kraken"},
-        {"verdana", 96, "verdana_kraken"}, {"verdana", 97, "verdana_titan"}, {"Handwriting", 16, "Handwriting"},
-        {"Handwriting", 17, "Handwriting_2"}, {"Handwriting", 32, "Handwriting_2"},
-        {"Handwriting", 33, "Handwriting_3"}, {"Handwriting", 49, "Handwriting_4"},
-        {"Handwriting", 65, "Handwriting_5"}, {"Verdana", 12, "Verdana"},    {"", 12, ""},
+        {"Serif", -3, "Serif_6"},
+        {"Serif", 6, "Serif_6"},
+        {"Serif", 7, "Serif_8"},
+        {"Serif", 8, "Serif_8"},
+        {"Serif", 10, "Serif_10"},
+        {"Serif", 11, "Serif_12"},
+        {"roboto", 50, "roboto"},
+        {"verdana", 0, "verdana_tiny"},
+        {"verdana", 6, "verdana_tiny"},
+        {"verdana", 7, "verdana_7"},
+        {"verdana", 8, "verdana_8"},
+        {"verdana", 9, "verdana_small"},
+        {"verdana", 10, "verdana_10"},
+        {"verdana", 11, "verdana_11"},
+        {"verdana", 12, "verdana_medium"},
+        {"verdana", 13, "verdana_13"},
+        {"verdana", 14, "verdana_14"},
+        {"verdana", 15, "verdana_medium2"},
+        {"verdana", 16, "verdana_medium2"},
+        {"verdana", 17, "verdana_18"},
+        {"verdana", 18, "verdana_18"},
+        {"verdana", 19, "verdana_large"},
+        {"verdana", 24, "verdana_large"},
+        {"verdana", 25, "verdana_big"},
+        {"verdana", 32, "verdana_big"},
+        {"verdana", 33, "verdana_huge"},
+        {"verdana", 48, "verdana_huge"},
+        {"verdana", 49, "verdana_giant"},
+        {"verdana", 64, "verdana_giant"},
+        {"verdana", 65, "verdana_kraken"},
+        {"verdana", 96, "verdana_kraken"},
+        {"verdana", 97, "verdana_titan"},
+        {"Handwriting", 16, "Handwriting"},
+        {"Handwriting", 17, "Handwriting_2"},
+        {"Handwriting", 32, "Handwriting_2"},
+        {"Handwriting", 33, "Handwriting_3"},
+        {"Handwriting", 49, "Handwriting_4"},
+        {"Handwriting", 65, "Handwriting_5"},
+        {"Verdana", 12, "Verdana"},
+        {"", 12, ""},
     };
     for (const auto& row : rows)
         EXPECT_EQ(C_ZEKFont::ResourceName(QLatin1String(row.family), row.size), QLatin1String(row.name))

@@ -62,15 +62,15 @@ protected:
     bool m_savedOpenGL = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResourceTable, APackagePictureBecomesALocalBitmapOfItsSize)
 {
     EXPECT_EQ(Eval("red = Bitmap(0); red:Initialize('red', 'TPackage', 'img/red.png', false, false); "
                    "result = red:GetWidth() .. ' ' .. red:GetHeight() .. ' ' .. red:GetFileName() .. ' ' .. "
                    "red:GetType() .. ' ' .. red:GetLocation()"),
-              "40 30 img/red.png " + std::to_string(I_TResource::TBitmap) + " " +
-                  std::to_string(I_TResource::TPackage));
+              "40 30 img/red.png " + std::to_string(I_TResource::TBitmap) + " "
+                  + std::to_string(I_TResource::TPackage));
     const unsigned int id = static_cast<unsigned int>(std::stoul(Eval("result = red:GetID()")));
     EXPECT_FALSE(C_TSynchCommonManager::IsUserGlobal(id));
     EXPECT_GT(id, C_TResourceManager::kLastSystemId);
@@ -90,7 +90,7 @@ TEST_F(ResourceTable, RefusedPicturesMakeNothing)
     const struct
     {
         const char* code;
-        const char* line;  // nullptr: nothing logged
+        const char* line; // nullptr: nothing logged
     } cases[] = {
         {"b:Initialize('n1', 'tpackage', 'img/red.png', false, false)", nullptr},
         {"b:Initialize('n2', 'TPackage', '../img/red.png', false, false)", "../img/red.png forbidden"},
@@ -147,8 +147,8 @@ TEST_F(ResourceTable, EveryFontNameTheScriptsReachIsOneOfTheTablesFonts)
 TEST_F(ResourceTable, StreamsAnswerTheTypeTheTableMadeThemWith)
 {
     for (const I_TResource::eResourceType type : {I_TResource::TVideoStream, I_TResource::TImageStream}) {
-        const unsigned int id = m_resourceTable->CreateResource(type, I_TResource::TLocal, QString(),
-                                                                QStringLiteral("stream%1").arg(type), false, false, 0, 0);
+        const unsigned int id = m_resourceTable->CreateResource(
+            type, I_TResource::TLocal, QString(), QStringLiteral("stream%1").arg(type), false, false, 0, 0);
         ASSERT_NE(id, 0U) << type;
         EXPECT_EQ(Eval("result = Stream(" + std::to_string(id) + "):GetType()"), std::to_string(type));
     }

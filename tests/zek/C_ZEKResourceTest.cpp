@@ -31,7 +31,7 @@ public:
     I_TResource* GetResource(unsigned int id) override { return m_byId.value(id); }
     I_TResource* GetResourceByName(const QString& name) override { return m_byName.value(name); }
 
-    template<class R>
+    template <class R>
     R* Add(std::unique_ptr<R> resource, unsigned int id, const QString& name = QString())
     {
         R* raw = resource.get();
@@ -188,10 +188,17 @@ TEST_F(ZEKResources, FontMapsFamilyAndSizeToTheTablesNames)
         const char* name;
     };
     const Name names[] = {
-        {"Serif", 7, "Serif_8"},         {"Serif", 0, "Serif_6"},          {"Serif", 11, "Serif_12"},
-        {"Handwriting", 16, "Handwriting"}, {"Handwriting", 17, "Handwriting_2"}, {"roboto", 50, "roboto"},
-        {"verdana", 15, "verdana_medium2"}, {"verdana", 16, "verdana_medium2"}, {"verdana", -3, "verdana_tiny"},
-        {"verdana", 97, "verdana_titan"}, {"Arial", 9, "Arial"},
+        {"Serif", 7, "Serif_8"},
+        {"Serif", 0, "Serif_6"},
+        {"Serif", 11, "Serif_12"},
+        {"Handwriting", 16, "Handwriting"},
+        {"Handwriting", 17, "Handwriting_2"},
+        {"roboto", 50, "roboto"},
+        {"verdana", 15, "verdana_medium2"},
+        {"verdana", 16, "verdana_medium2"},
+        {"verdana", -3, "verdana_tiny"},
+        {"verdana", 97, "verdana_titan"},
+        {"Arial", 9, "Arial"},
     };
     for (const Name& n : names)
         EXPECT_EQ(C_ZEKFont::ResourceName(n.family, n.size), n.name) << n.family << " " << n.size;
@@ -238,8 +245,7 @@ TEST_F(ZEKResources, BitmapInitialisersMakeTheirImageInTheTable)
     m_resources.nextId = 42;
     EXPECT_EQ(L.Eval("b:InitSubBitmap(ZEK.Bitmap(5), 1, 2, 3, 4, 'part'); result = b:GetID()"), "42");
     m_resources.nextId = 43;
-    EXPECT_EQ(L.Eval("b:InitPatch9Bitmap(ZEK.Bitmap(5), 0, 0, 8, 8, 'nine', 2, 2, 4, 4); result = b:GetID()"),
-              "43");
+    EXPECT_EQ(L.Eval("b:InitPatch9Bitmap(ZEK.Bitmap(5), 0, 0, 8, 8, 'nine', 2, 2, 4, 4); result = b:GetID()"), "43");
     EXPECT_EQ(m_resources.calls, (QStringList{QStringLiteral("create 1 1 cards/ace.png [card] 1 0 12 0"),
                                               QStringLiteral("create 1 5 round.png [] 0 0 1 6"),
                                               QStringLiteral("portion of 5: 1 2 3 4 [part] -1 -1 -1 -1"),
@@ -276,7 +282,8 @@ TEST_F(ZEKResources, SharedFileHandlers)
 {
     LuaState L;
     ASSERT_EQ(L.Run("count = 0; file = ZEK.Sharedfile(9); "
-                    "function ZEK.Sharedfile:DownloadComplete() count = count + 1; return ZEK.rawptr(self) == ZEK.rawptr(file) end"),
+                    "function ZEK.Sharedfile:DownloadComplete() count = count + 1; return ZEK.rawptr(self) == "
+                    "ZEK.rawptr(file) end"),
               "");
     C_ZEKSharedFile* file = C_ZEKSharedFile::FromResource(m_file);
     ASSERT_NE(file, nullptr);
@@ -303,4 +310,4 @@ TEST_F(ZEKResources, SharedFileWithoutResource)
     EXPECT_EQ(opener.Calls().first(), QStringList{QUrl::fromLocalFile(m_exports.Path()).toString()});
 }
 
-}  // namespace
+} // namespace

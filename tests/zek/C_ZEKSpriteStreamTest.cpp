@@ -24,7 +24,7 @@ protected:
     unsigned int m_id = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StreamSprites, StreamsKeepTheirResourcesKindAndSize)
 {
@@ -89,8 +89,7 @@ TEST_F(StreamSprites, RefusedStreamsChangeNothing)
 
 TEST_F(StreamSprites, AlphaResetsTheColourAndGettersCheckTheClass)
 {
-    EXPECT_EQ(Eval("result = s:GetAlpha() .. tostring(s:GetStream()) .. s:GetStreamID() .. s:GetWidth()"),
-              "0nil00");
+    EXPECT_EQ(Eval("result = s:GetAlpha() .. tostring(s:GetStream()) .. s:GetStreamID() .. s:GetWidth()"), "0nil00");
     Eval("s:SetAlpha(300)");
     EXPECT_EQ(Elements(m_id, 19), "[255, 255, 255, 300]");
     Item(m_id)->GetIProperty(19)->SetPropertyValue(0, 4, false);

@@ -33,7 +33,7 @@ struct Step
     const char* elements;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Sprites, PropertiesFollowTheSetters)
 {
@@ -42,7 +42,7 @@ TEST_F(Sprites, PropertiesFollowTheSetters)
         {"s:SetBitmap(red)", 5, "[11]"},
         {"", 8, "[40, 30]"},
         {"s:SetBitmap(blue)", 5, "[12]"},
-        {"", 8, "[40, 30]"},  // the first bitmap fixed the size
+        {"", 8, "[40, 30]"}, // the first bitmap fixed the size
         {"s:AddBitmap(red)", 5, "[12, 11]"},
         {"s:SetBitmap(red)", 5, "[11, 11]"},
         {"s:SetBitmapID(12)", 5, "[12, 11]"},
@@ -78,8 +78,7 @@ TEST_F(Sprites, ANewSpriteAnswersNeutralValues)
 
 TEST_F(Sprites, AddBitmapCountsFromZeroAndGetBitmapAtChecksItsIndex)
 {
-    EXPECT_EQ(Eval("result = s:AddBitmap(red) .. s:AddBitmap(blue) .. s:AddBitmap(red) .. s:GetBitmapCount()"),
-              "0123");
+    EXPECT_EQ(Eval("result = s:AddBitmap(red) .. s:AddBitmap(blue) .. s:AddBitmap(red) .. s:GetBitmapCount()"), "0123");
     EXPECT_EQ(Eval("result = s:AddBitmap(nil)"), "0");
     EXPECT_EQ(Elements(m_id, 5), "[11, 12, 11]");
     EXPECT_EQ(Elements(m_id, 8), "none") << "adding fixes no size";

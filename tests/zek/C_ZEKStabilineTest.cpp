@@ -12,8 +12,7 @@ using shapes::ShapeFixture;
 namespace {
 
 class Lines : public ShapeFixture
-{
-};
+{};
 
 struct Step
 {
@@ -24,7 +23,7 @@ struct Step
     const char* value;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Lines, StraightLinePropertiesFollowTheSetters)
 {

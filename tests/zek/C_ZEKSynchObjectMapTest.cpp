@@ -123,7 +123,8 @@ TEST_F(SynchObjectMaps, MapValuesAreViewsOfTheirOwner)
         EXPECT_EQ(Eval(row.code), row.result) << row.code;
     const Row errors[] = {
         {"result = o.MemberLongs == o.MemberLongs", "__eq metamethod called but no implementation was given"},
-        {"ZEK.SynchObjectMapString()", "ClassInfo 'SynchObjectMapString' is abstract ( or doesn't have a constructor )"},
+        {"ZEK.SynchObjectMapString()",
+         "ClassInfo 'SynchObjectMapString' is abstract ( or doesn't have a constructor )"},
         {"ZEK.SynchObjectMapObject()", "ClassInfo 'SynchObjectMapObject' is abstract"},
         {"local c = ZEK.copy(o.MemberLongs); result = c.a", "Invalid object for this method"},
         {"local c = ZEK.copy(o.MemberStrings); c.a = 'x'", "Invalid object for this method"},
@@ -183,4 +184,4 @@ TEST_F(SynchObjectMaps, ObjectMapsTakeObjectsOfTheirKindOrNil)
     EXPECT_EQ(m_owner->GetMemberObjectsName().size(), 4);
 }
 
-}  // namespace
+} // namespace

@@ -98,8 +98,8 @@ TEST_F(ZEKSysFunctions, PlainAnswers)
 TEST_F(ZEKSysFunctions, RequestReadsTwoTextLists)
 {
     LuaState L;
-    EXPECT_TRUE(Contains(L.Run("ZEK.Sys.Request('u', 'GET', {}, ZEK.StringList(), '')"),
-                         "Can not get a reference of class"));
+    EXPECT_TRUE(
+        Contains(L.Run("ZEK.Sys.Request('u', 'GET', {}, ZEK.StringList(), '')"), "Can not get a reference of class"));
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_EQ(L.Eval("local k = ZEK.StringList(); k:append('A'); local v = ZEK.StringList(); v:append('1'); "
                      "result = ZEK.Sys.Request('http://x', 'get', k, v, 'body') .. "
@@ -218,4 +218,4 @@ TEST_F(ZEKSysFunctions, AWatchedItemIdAddsAOneLineLogCall)
     g_debugID = 0;
 }
 
-}  // namespace
+} // namespace

@@ -29,11 +29,11 @@ struct Step
     const char* code;
     unsigned short property;
     const char* elements;
-    const char* read;  // Lua expression read back after the step
+    const char* read; // Lua expression read back after the step
     const char* value;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Texts, ANewTextAnswersItsDefaults)
 {
@@ -107,9 +107,9 @@ TEST_F(Texts, TooLongTextsAreRefusedWhole)
         int count;
         bool kept;
     } cases[] = {
-        {"x", 60000, true},             // the most characters a property keeps
+        {"x", 60000, true}, // the most characters a property keeps
         {"x", 60001, false},
-        {"\xe2\x82\xac", 21843, true},  // 65,529 UTF-8 bytes
+        {"\xe2\x82\xac", 21843, true}, // 65,529 UTF-8 bytes
         {"\xe2\x82\xac", 21844, false},
     };
     for (const auto& c : cases) {

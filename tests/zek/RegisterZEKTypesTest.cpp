@@ -57,7 +57,7 @@ const Row kClasses[] = {
     {"Stream", false, true},
     {"Font", true, true},
     {"Sharedfile", true, true},
-    {"Room", false, false},  // bound through the composition root: tests/manager
+    {"Room", false, false}, // bound through the composition root: tests/manager
     {"Shortcut", false, true},
     {"Hand", false, true},
     {"User", false, true},
@@ -89,10 +89,10 @@ const Row kClasses[] = {
 };
 
 const char* const kSysFunctions[] = {
-    "Debug",        "Log",         "Err",          "Warning",       "Usage",
-    "New",          "Delete",      "Request",      "GetScreenCount", "FileExists",
-    "NewDocument",  "Upper",       "DeployTxt",    "HaveStabiline", "ConfigureVideoSource",
-    "currentDay",   "currentMonth", "currentYear", "currentHour",   "currentMin",
+    "Debug",        "Log",          "Err",         "Warning",        "Usage",
+    "New",          "Delete",       "Request",     "GetScreenCount", "FileExists",
+    "NewDocument",  "Upper",        "DeployTxt",   "HaveStabiline",  "ConfigureVideoSource",
+    "currentDay",   "currentMonth", "currentYear", "currentHour",    "currentMin",
     "nbDayInMonth",
 };
 
@@ -108,8 +108,8 @@ Signatures Describe()
             continue;
         for (const auto& entry : classInfo->entries()) {
             std::string text;
-            if (auto* function = static_cast<ZEK::FuncCall*>(
-                    entry.second->castTo(ZEK::TypeID<ZEK::FuncCall>::Hash()))) {
+            if (auto* function =
+                    static_cast<ZEK::FuncCall*>(entry.second->castTo(ZEK::TypeID<ZEK::FuncCall>::Hash()))) {
                 text = function->result().name;
                 for (const ZEK::FuncCall::Parameter& parameter : function->parameters())
                     text += std::string(";") + parameter.type.name;
@@ -133,9 +133,9 @@ TEST(RegisterZEKTypes, BindsEveryBuiltClassAndTheSysFunctions)
             << row.name;
         if (!row.constructible) {
             const std::string error = L.Run(std::string("ZEK.") + row.name + "()");
-            EXPECT_NE(error.find(std::string("ClassInfo '") + row.name
-                                 + "' is abstract ( or doesn't have a constructor ) "),
-                      std::string::npos)
+            EXPECT_NE(
+                error.find(std::string("ClassInfo '") + row.name + "' is abstract ( or doesn't have a constructor ) "),
+                std::string::npos)
                 << row.name << " gave " << error;
         }
     }
@@ -185,4 +185,4 @@ TEST(RegisterZEKTypes, OnlyHybridsTakeScriptMethods)
     EXPECT_EQ(hybrids, (std::set<std::string>{"SynchObject", "Layer", "Linkline", "Sharedfile"}));
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,7 @@ TEST_F(RoomScript, TheDragContainerOfASlotIsTheItemTheScriptNames)
     const S_TCase cases[] = {
         {"room:SetDragContainer(hand:GetID(), 0)", 0, hand},
         {"room:SetDragContainer(hand:GetID(), 8)", 8, hand},
-        {"room:SetDragContainer(424242, 0)", 0, 0},  // no such item: cleared
+        {"room:SetDragContainer(424242, 0)", 0, 0}, // no such item: cleared
         {"room:SetDragContainer(hand:GetID(), 9)", 9, 0},
     };
     for (const S_TCase& c : cases) {
@@ -65,7 +65,7 @@ TEST_F(RoomScript, ValuesCrossAsTheRoomsOperationsTakeAndGiveThem)
     const S_TCase cases[] = {
         {"room:SetMaxUser(200); result = room:GetMaxUser()", "120"},
         {"room:SetZoneName(3, 'Salle \xC3\xA9'); result = room:GetZoneName(3)", "Salle \xC3\xA9"},
-        {"result = room:GetZoneName(259)", "Salle \xC3\xA9"},  // a zone is 8 bits
+        {"result = room:GetZoneName(259)", "Salle \xC3\xA9"}, // a zone is 8 bits
         {"result = room:GetUserID(-1) .. ' ' .. room:GetUserID(255) .. ' ' .. room:GetUserID(3)",
          "ffffffffffffffff ffffffffffffffff 0"},
         {"result = room:GetSlotStatus(500) .. ' ' .. tostring(room:GetMe()) .. ' ' .. tostring(room:GetUserBySlot(3))",
@@ -78,4 +78,4 @@ TEST_F(RoomScript, ValuesCrossAsTheRoomsOperationsTakeAndGiveThem)
     EXPECT_EQ(m_room.GetDocsRefs(), QList<unsigned int>({7}));
 }
 
-}  // namespace
+} // namespace

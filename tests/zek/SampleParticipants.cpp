@@ -1,10 +1,10 @@
 #include "SampleParticipants.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
-#include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -43,7 +43,7 @@ bool CopyLibraries(const QString& target)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void SampleParticipants::BeforeParticipants()
 {
@@ -227,4 +227,4 @@ void SampleParticipants::GiveRoom(Participant& p, C_TRoom& room)
     lua_setglobal(L, "ROOM");
 }
 
-}  // namespace sampleparticipants
+} // namespace sampleparticipants

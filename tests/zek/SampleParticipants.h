@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "items/I_TItem.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TScene.h"
@@ -14,12 +15,11 @@
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "support/TwoParticipantsBoard.h"
+#include "synch/I_TProperty.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_TLUABridge.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
-#include "synch/I_TProperty.h"
-#include "items/I_TItem.h"
 
 class C_TRoom;
 
@@ -40,7 +40,11 @@ namespace sampleparticipants {
 class SamplePackage : public I_TPackage
 {
 public:
-    explicit SamplePackage(const QString& folder) : m_folder(folder), m_bridge(this) {}
+    explicit SamplePackage(const QString& folder)
+        : m_folder(folder)
+        , m_bridge(this)
+    {
+    }
     QString GetName() override { return QStringLiteral("Sample"); }
     QString GetPath() override { return m_folder; }
     I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
@@ -56,7 +60,10 @@ private:
 class SamplePackages : public I_TPackageManager
 {
 public:
-    explicit SamplePackages(const QString& folder) : package(folder) {}
+    explicit SamplePackages(const QString& folder)
+        : package(folder)
+    {
+    }
     I_TPackage* GetCurrentPackage() override { return &package; }
     bool IsPackageLoaded() override { return true; }
     SamplePackage package;
@@ -126,9 +133,15 @@ protected:
 
     // Mouse events on the board widget, as the participant's window gets them.
     void Mouse(Participant& p, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held);
-    void Press(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void Press(Participant& p, const QPoint& at)
+    {
+        Mouse(p, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
     void Drag(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
-    void Release(Participant& p, const QPoint& at) { Mouse(p, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Release(Participant& p, const QPoint& at)
+    {
+        Mouse(p, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
     void Click(Participant& p, const QPoint& at)
     {
         Press(p, at);
@@ -164,4 +177,4 @@ protected:
     S_TScripted m_ownB;
 };
 
-}  // namespace sampleparticipants
+} // namespace sampleparticipants

@@ -7,10 +7,10 @@
 #include "SampleParticipants.h"
 #include "items/C_TItem.h"
 #include "items/I_TItem.h"
-#include "support/LogCapture.h"
-#include "synch/I_TProperty.h"
 #include "manager/C_TRoom.h"
 #include "renderer/C_TSceneObject.h"
+#include "support/LogCapture.h"
+#include "synch/I_TProperty.h"
 #include "zek/C_ZEKSynchObject.h"
 
 using namespace sampleparticipants;
@@ -18,8 +18,7 @@ using namespace sampleparticipants;
 namespace {
 
 class SampleTwoClients : public SampleParticipants
-{
-};
+{};
 
 TEST_F(SampleTwoClients, ATokensMembersAndReferenceReachTheOtherScript)
 {
@@ -38,8 +37,8 @@ TEST_F(SampleTwoClients, ATokensMembersAndReferenceReachTheOtherScript)
     EXPECT_EQ(C_ZEKSynchObject::CreationStatement(Item(m_b, id)),
               QStringLiteral("T_Item_%1 = ZEK.Layer.Token(%1,true)\n").arg(id));
     const std::string token = Global(id);
-    EXPECT_EQ(Eval(m_b, "result = tostring(" + token + ".OnClick == Token.OnClick) .. ' ' .. " + token +
-                            ":GetClass() .. ' ' .. " + token + ":GetID()"),
+    EXPECT_EQ(Eval(m_b, "result = tostring(" + token + ".OnClick == Token.OnClick) .. ' ' .. " + token
+                            + ":GetClass() .. ' ' .. " + token + ":GetID()"),
               "true Token " + std::to_string(id));
 
     // Both scripts read the same values, the same reference and the same member.
@@ -58,8 +57,9 @@ TEST_F(SampleTwoClients, ATokensMembersAndReferenceReachTheOtherScript)
     EXPECT_EQ(Item(m_b, id)->GetOwner(), m_a.user);
     const int names = Size(m_b, id, 302);
     ASSERT_GT(names, 0);
-    Eval(m_b, "local t = " + token + "; t.MemberLongs.score = 9; t.MemberLongs.extra = 1; "
-              "t.MemberStrings.label = 'x'; result = 1");
+    Eval(m_b, "local t = " + token
+                  + "; t.MemberLongs.score = 9; t.MemberLongs.extra = 1; "
+                    "t.MemberStrings.label = 'x'; result = 1");
     EXPECT_EQ(Size(m_b, id, 302), names) << "B's name list keeps its size";
     Settle();
     EXPECT_EQ(Eval(m_b, QString::fromStdString(read).arg(QString::fromStdString(token)).toStdString()), expected);
@@ -95,8 +95,8 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
     ASSERT_TRUE(Until([&] { return Item(m_b, id) != nullptr && Eval(m_b, "result = PAWN_CREATED") == "1"; }));
     EXPECT_EQ(C_ZEKSynchObject::CreationStatement(Item(m_b, id)),
               QStringLiteral("T_Item_%1 = ZEK.Sprite.Pawn(%1,true)\nT_Item_%1Res = Bitmap(%2)\n").arg(id).arg(red));
-    EXPECT_EQ(Eval(m_b, "result = " + pawn + ":GetBitmapCount() .. ' ' .. " + pawn + "Res:GetID() .. ' ' .. " + pawn +
-                            ":GetBitmap():GetID()"),
+    EXPECT_EQ(Eval(m_b, "result = " + pawn + ":GetBitmapCount() .. ' ' .. " + pawn + "Res:GetID() .. ' ' .. " + pawn
+                            + ":GetBitmap():GetID()"),
               "2 " + std::to_string(red) + " " + std::to_string(red));
 
     // Without a size of its own the pawn is drawn at its face's size on both boards.
@@ -108,17 +108,18 @@ TEST_F(SampleTwoClients, APawnsFaceTurnsOverForBothAndOnlyTheOwnerTurnsIt)
     }
     // B's scene finds the pawn, a sprite, and hands it over as one.
     const int type = Item(m_b, id)->GetSceneObject()->getType();
-    EXPECT_EQ(Eval(m_b, "local found = " + pawn + ":GetScene():FindClosestObject(" + pawn + ":GetX(), " + pawn +
-                            ":GetY(), " + std::to_string(type) + "); result = tostring(found:ToSprite():GetID() == " +
-                            pawn + ":GetID())"),
+    EXPECT_EQ(Eval(m_b, "local found = " + pawn + ":GetScene():FindClosestObject(" + pawn + ":GetX(), " + pawn
+                            + ":GetY(), " + std::to_string(type)
+                            + "); result = tostring(found:ToSprite():GetID() == " + pawn + ":GetID())"),
               "true");
 
     // A's click on A's board turns A's pawn over; B sees the blue face.
     Click(m_a, OnScreen(m_a, id) + QPoint(5, 6));
     ASSERT_TRUE(Until([&] { return Elements(m_b, id, 6) == "[1]"; }));
     EXPECT_EQ(Elements(m_a, id, 6), "[1]");
-    EXPECT_EQ(Eval(m_b, "local p = " + pawn + "; result = p:GetCurrentBitmapIndex() .. ' ' .. "
-                        "p:GetBitmapAt(p:GetCurrentBitmapIndex()):GetFileName()"),
+    EXPECT_EQ(Eval(m_b, "local p = " + pawn
+                            + "; result = p:GetCurrentBitmapIndex() .. ' ' .. "
+                              "p:GetBitmapAt(p:GetCurrentBitmapIndex()):GetFileName()"),
               "1 img/blue.png");
     auto* shown = dynamic_cast<C_TItem*>(Item(m_b, id));
     ASSERT_NE(shown, nullptr);
@@ -147,7 +148,8 @@ TEST_F(SampleTwoClients, APawnDraggedOnAsBoardMovesOnBoth)
     C_TRoom room;
     GiveRoom(m_a, room);
     const unsigned int hand = IdOf(m_a, "MakePawnHand(ROOM)");
-    ASSERT_TRUE(Until([&] { return Shown(m_a, id) && Shown(m_b, id) && Item(m_a, hand)->GetSceneObject() != nullptr; }));
+    ASSERT_TRUE(
+        Until([&] { return Shown(m_a, id) && Shown(m_b, id) && Item(m_a, hand)->GetSceneObject() != nullptr; }));
     EXPECT_EQ(Own(m_a).events.DragContainer(0), hand);
     const QPoint from = OnScreen(m_a, id);
     EXPECT_EQ(OnScreen(m_b, id), from);
@@ -194,7 +196,7 @@ TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
     struct S_TCase
     {
         unsigned int id;
-        QPoint offset;  // from the token's centre on the board
+        QPoint offset; // from the token's centre on the board
         const char* heard;
     };
     const S_TCase cases[] = {
@@ -207,7 +209,8 @@ TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
         Eval(m_b, "TOKEN_HEARD = {}; result = 1");
         Click(m_b, OnScreen(m_b, c.id) + c.offset);
         EXPECT_TRUE(Until([&] { return Eval(m_b, "result = #TOKEN_HEARD") != "0"; }));
-        EXPECT_EQ(Eval(m_b, "result = table.concat(TOKEN_HEARD, '; ')"), c.heard) << c.offset.x() << ", " << c.offset.y();
+        EXPECT_EQ(Eval(m_b, "result = table.concat(TOKEN_HEARD, '; ')"), c.heard)
+            << c.offset.x() << ", " << c.offset.y();
     }
     EXPECT_EQ(Eval(m_a, "result = #TOKEN_HEARD"), "0") << "A's own board was not touched";
 
@@ -215,8 +218,8 @@ TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
     // script's traceback and answered false, which is what the turned token
     // (registered for clicks elsewhere) hears; a click later in the same tick
     // still arrives.
-    Eval(m_b, "TOKEN_HEARD = {}; TOKEN_CLICK_FAILS = " + std::to_string(upright) + "; " + Global(turned) +
-                  ":RegisterEvent(EventClick); result = 1");
+    Eval(m_b, "TOKEN_HEARD = {}; TOKEN_CLICK_FAILS = " + std::to_string(upright) + "; " + Global(turned)
+                  + ":RegisterEvent(EventClick); result = 1");
     LogCapture log;
     Click(m_b, OnScreen(m_b, upright));
     Click(m_b, OnScreen(m_b, turned));
@@ -226,4 +229,4 @@ TEST_F(SampleTwoClients, APressOnBsBoardReachesBsTokenInTheTokensOwnFrame)
     EXPECT_TRUE(log.Contains(QStringLiteral("Traceback:"))) << log.Text().toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -54,4 +54,4 @@ I_TItem* ScriptItemFixture::Shared()
     return item;
 }
 
-}  // namespace scriptitems
+} // namespace scriptitems

@@ -25,7 +25,9 @@ public:
         return servers;
     }
     SessionServers(signed char slot, unsigned int capacity, I_TSequencerClient* logical)
-        : TestServersManager(kUser, slot), m_capacity(capacity), m_logical(logical)
+        : TestServersManager(kUser, slot)
+        , m_capacity(capacity)
+        , m_logical(logical)
     {
     }
     unsigned int GetSessionMaxClient() const override { return m_capacity; }
@@ -62,4 +64,4 @@ protected:
     LogCapture m_log;
 };
 
-}  // namespace scriptitems
+} // namespace scriptitems

@@ -13,7 +13,7 @@ struct Case
 {
     const char* code;
     const char* result;
-    const char* line;  // a text the log must hold; empty: no line at all
+    const char* line; // a text the log must hold; empty: no line at all
 };
 
 class ScriptItemFunctionsTest : public ScriptItemFixture
@@ -176,4 +176,4 @@ TEST_F(ScriptItemFunctionsTest, PropertiesOfSharedItemsAreSharedAfterTheGlobalPh
     EXPECT_TRUE(Item(id)->GetIProperty(13)->IsLocal());
 }
 
-}  // namespace
+} // namespace

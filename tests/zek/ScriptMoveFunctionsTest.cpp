@@ -12,7 +12,7 @@ namespace {
 
 using scriptitems::ScriptItemFixture;
 
-constexpr int kTableScene = 2;  // scene id 52
+constexpr int kTableScene = 2; // scene id 52
 constexpr int kOnAttach = 5;
 
 class ScriptMoveFunctionsTest : public ScriptItemFixture
@@ -167,7 +167,7 @@ TEST_F(ScriptMoveFunctionsTest, TheScriptsOwnItemsBeginAtOnce)
     };
     const Case cases[] = {
         {"result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)", "true"},
-        {"result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)", "false"},  // the same touch again
+        {"result = TBeginMove(" + Ids({a}) + ", 1, 100, 50)", "false"}, // the same touch again
         {"result = TBeginMove({" + Ids({b, c}) + "}, 2, 300, 50)", "true"},
         {"result = TBeginMove(" + Ids({fixed}) + ", 3, 500, 50)", "false"},
         {"TEndMove(" + Ids({a}) + ") result = TBeginMove(" + Ids({a}) + ", 4, 100, 50)", "true"},
@@ -360,7 +360,7 @@ TEST_F(ScriptMoveFunctionsTest, HostileNumbersGiveNothingOrAHeldValueNeverAWrapp
         std::string code;
         std::string result;
     } cases[] = {
-        {"result = TGetNItemAt(2^40, 0/0, 1e300, -1, 0, 0/0)", "0"},  // a count cut to 0
+        {"result = TGetNItemAt(2^40, 0/0, 1e300, -1, 0, 0/0)", "0"}, // a count cut to 0
         {"result = select('#', TFindNotOverllapingArea(52, 0/0, 0, 1e300, -1e300))", "0"},
         {"result = select('#', TFindNotOverllapingArea(52, 0, 0, 1e300, -1e300))", "2"},
         {"result = select('#', TSetScrollArea(52, 2^40, -2^40, 2^40, 2^40, -2^40, 0/0, 1e300, 1, 1, 2^40, 2^40))", "0"},
@@ -375,4 +375,4 @@ TEST_F(ScriptMoveFunctionsTest, HostileNumbersGiveNothingOrAHeldValueNeverAWrapp
     EXPECT_EQ(item->GetSceneObject()->getFollowed(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -28,4 +28,4 @@ unsigned int ScriptObjectFixture::IdOf(const std::string& variable)
     return static_cast<unsigned int>(std::stoul(Eval("result = " + variable + ":GetID()")));
 }
 
-}  // namespace scriptobjects
+} // namespace scriptobjects

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "ZEKTestSupport.h"
 #include "items/ItemTableFixture.h"
 #include "zek/I_TScriptBridge.h"
-#include "ZEKTestSupport.h"
 
 // The real item table and item-protocol recorder of ItemTableFixture, with a
 // current package whose bridge runs one Lua state set up as the bridge does
@@ -73,4 +73,4 @@ protected:
     std::unique_ptr<ZekTest::LuaState> m_lua;
 };
 
-}  // namespace scriptobjects
+} // namespace scriptobjects

@@ -216,4 +216,4 @@ TEST_F(ScriptOwnershipFunctionsTest, ReleasesSkipKeptItemsAndReadTheSecondArgume
     EXPECT_TRUE(m_log.Contains("SYSTEM > TRelease() > item ID  = 0 "));
 }
 
-}  // namespace
+} // namespace

@@ -133,4 +133,4 @@ TEST_F(ScriptOwnershipRelay, AnAcquireIsOneRecordPerCallAndLocksOnePerId)
     EXPECT_EQ(m_relay.Refused(MSG_ASK_ACQUIRE), 0);
 }
 
-}  // namespace
+} // namespace

@@ -117,8 +117,7 @@ TEST_F(ScriptPropertyFunctionsTest, BadIdsIndexesAndSizesGiveALineAndChangeNothi
         {"result = select('#', TSetPropertyValue($a, 2001, 2^40, 5))", "0", "index invalid"},
         {"result = TGetPropertyValue($a, 2001, -1)", "0", "index invalid : index=-1 and size=5"},
         {"result = TGetPropertyValue($a, 2001, 2^40)", "0", "index invalid : index=2147483647"},
-        {"result = select('#', TGetPropertyValue($a, 0, 0))", "0",
-         "SYSTEM > TGetPropertyValue() > property ID NULL"},
+        {"result = select('#', TGetPropertyValue($a, 0, 0))", "0", "SYSTEM > TGetPropertyValue() > property ID NULL"},
         {"result = select('#', TGetPropertyValue($a, 3999, 0))", "0",
          "SYSTEM > TGetPropertyValue() > property null, item ID=$a, property ID=3999"},
         {"result = select('#', TSetPropertyValue($a, 3999, 0, 1))", "0",
@@ -140,7 +139,8 @@ TEST_F(ScriptPropertyFunctionsTest, BadIdsIndexesAndSizesGiveALineAndChangeNothi
         m_log.Clear();
         EXPECT_EQ(Run(c.code), c.result) << c.code;
         EXPECT_TRUE(m_log.Contains(QString::fromUtf8(c.line).replace(QStringLiteral("$a"), id)))
-            << c.code << "\n" << m_log.Text().toStdString();
+            << c.code << "\n"
+            << m_log.Text().toStdString();
     }
     EXPECT_EQ(m_item->GetIProperty(kInts)->GetSize(), 5);
     EXPECT_EQ(IntAt(kInts, 0), 0);
@@ -199,4 +199,4 @@ TEST_F(ScriptPropertyFunctionsTest, AnotherUsersItemIsLeftAloneSilentlyButTheRef
     EXPECT_TRUE(referencer->ItemChanged());
 }
 
-}  // namespace
+} // namespace

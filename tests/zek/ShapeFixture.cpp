@@ -45,4 +45,4 @@ std::string ShapeFixture::Elements(unsigned int item, unsigned short id)
     return (text + QLatin1Char(']')).toStdString();
 }
 
-}  // namespace shapes
+} // namespace shapes

@@ -46,7 +46,7 @@ public:
         return Add(std::move(image), m_next++, name)->GetID();
     }
 
-    template<class R>
+    template <class R>
     R* Add(std::unique_ptr<R> resource, unsigned int id, const QString& name = QString())
     {
         R* raw = resource.get();
@@ -121,10 +121,7 @@ protected:
     }
 
     // Whether the script error of code contains part.
-    bool Fails(const std::string& code, const std::string& part)
-    {
-        return Run(code).find(part) != std::string::npos;
-    }
+    bool Fails(const std::string& code, const std::string& part) { return Run(code).find(part) != std::string::npos; }
 
     // The elements of a property as "[a, b]" ("none" without it).
     std::string Elements(unsigned int item, unsigned short id);
@@ -132,4 +129,4 @@ protected:
     ShapeResources m_shapeResources;
 };
 
-}  // namespace shapes
+} // namespace shapes

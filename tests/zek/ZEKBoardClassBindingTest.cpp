@@ -18,9 +18,9 @@ namespace {
 struct BoardClass
 {
     const char* name;
-    bool drags;    // "StartDrag"
-    bool flags;    // "SetFlag", "GetFlag"
-    bool fits;     // "FitInsideScreen"
+    bool drags; // "StartDrag"
+    bool flags; // "SetFlag", "GetFlag"
+    bool fits;  // "FitInsideScreen"
 };
 
 constexpr BoardClass kBoardClasses[] = {
@@ -30,8 +30,7 @@ constexpr BoardClass kBoardClasses[] = {
 };
 
 class BoardClassBinding : public ShapeFixture
-{
-};
+{};
 
 TEST_F(BoardClassBinding, ArgumentsConvertAlikeOnEveryClass)
 {
@@ -161,4 +160,4 @@ TEST_F(BoardClassBinding, AMissingEventMethodStaysMissingForTheObject)
     }
 }
 
-}  // namespace
+} // namespace

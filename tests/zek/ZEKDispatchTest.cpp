@@ -18,7 +18,10 @@ struct Counted
 class Labelled
 {
 public:
-    explicit Labelled(int label) : m_label(label) {}
+    explicit Labelled(int label)
+        : m_label(label)
+    {
+    }
     virtual ~Labelled() = default;
     int GetLabel() const { return m_label; }
     void SetLabel(int label) { m_label = label; }
@@ -30,13 +33,20 @@ private:
 class Shifted : public Counted, public Labelled
 {
 public:
-    Shifted() : Labelled(11) { count = -1; }
+    Shifted()
+        : Labelled(11)
+    {
+        count = -1;
+    }
 };
 
 class Straight : public Labelled
 {
 public:
-    Straight() : Labelled(22) {}
+    Straight()
+        : Labelled(22)
+    {
+    }
 };
 
 // Accessors reached through field syntax, one with a name longer than any
@@ -144,4 +154,4 @@ TEST_F(ZEKDispatch, NativeCallsSurviveAScriptFinalizingItsSelf)
     delete widget;
 }
 
-}  // namespace
+} // namespace

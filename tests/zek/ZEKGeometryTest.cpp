@@ -92,4 +92,4 @@ TEST_F(ZEKGeometry, BindingErrors)
         EXPECT_NE(L.Run(c.code).find(c.result), std::string::npos) << c.code << " gave " << L.Run(c.code);
 }
 
-}  // namespace
+} // namespace

@@ -18,9 +18,18 @@ TEST(ZEKHostileValues, EveryMethodTakesAnyScriptValue)
 {
     RegisterZEKTypes();
     const char* const makers[] = {
-        "ZEK.StringList()", "ZEK.ULong32List()", "ZEK.PackageList()", "ZEK.SynchObjectList()",
-        "ZEK.PointF()",     "ZEK.Point()",       "ZEK.Rect()",        "ZEK.RectF()",
-        "ZEK.Color(1, 2, 3, 4)", "ZEK.Bitmap(0)", "ZEK.Font('verdana', 12)", "ZEK.Sharedfile(0)",
+        "ZEK.StringList()",
+        "ZEK.ULong32List()",
+        "ZEK.PackageList()",
+        "ZEK.SynchObjectList()",
+        "ZEK.PointF()",
+        "ZEK.Point()",
+        "ZEK.Rect()",
+        "ZEK.RectF()",
+        "ZEK.Color(1, 2, 3, 4)",
+        "ZEK.Bitmap(0)",
+        "ZEK.Font('verdana', 12)",
+        "ZEK.Sharedfile(0)",
         "ZEK.Input()",
     };
     LuaState L;
@@ -70,4 +79,4 @@ TEST(ZEKHostileValues, EveryMethodTakesAnyScriptValue)
               "");
 }
 
-}  // namespace
+} // namespace

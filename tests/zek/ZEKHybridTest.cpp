@@ -44,8 +44,8 @@ TEST_F(ZEKHybrid, ScriptMethodsOnTheClassAndOnSubclasses)
                          "hybrid instances can only have new methods (functions) indexed by strings ( called with: "
                          "class[ (string) ] = (number) )"));
     EXPECT_TRUE(Contains(L.Run("ZEK.Widget[1] = print"), "class[ (number) ] = (function) )"));
-    EXPECT_TRUE(Contains(L.Run("Button.x = 1"),
-                         "Only functions can be added to hybrid classes (invalid x of type number)"));
+    EXPECT_TRUE(
+        Contains(L.Run("Button.x = 1"), "Only functions can be added to hybrid classes (invalid x of type number)"));
 
     // An object made through a subclass is not the script's: native code deletes it.
     lua_getglobal(L, "b");
@@ -104,7 +104,7 @@ TEST_F(ZEKHybrid, CallMethodAnswers)
         bool answer;
     };
     const Case cases[] = {
-        {"", false},        {"return nil", false}, {"return false", false}, {"return 0", true},
+        {"", false},         {"return nil", false}, {"return false", false},       {"return 0", true},
         {"return ''", true}, {"return {}", true},   {"return false, true", false},
     };
     for (const Case& c : cases) {
@@ -215,7 +215,7 @@ TEST_F(ZEKHybrid, ObjectsOutliveTheirState)
         ASSERT_EQ(L.Run("function ZEK.Widget:OnCreate() return true end"), "");
         EXPECT_TRUE(widget->Create());
     }
-    delete widget;  // no use of the closed state
+    delete widget; // no use of the closed state
 }
 
 TEST_F(ZEKHybrid, ReattachingToAnotherStateIsRefused)
@@ -230,4 +230,4 @@ TEST_F(ZEKHybrid, ReattachingToAnotherStateIsRefused)
     delete widget;
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,7 @@ TEST_F(ZEKInstance, OwnershipFollowsKindAndPolicy)
         EXPECT_EQ(Handle::destroyedHandle, 1);
         EXPECT_EQ(Pinned::destroyedPinned, 0);
         EXPECT_EQ(Pinned::made, 1);
-        delete Pinned::last;  // the native side's to delete
+        delete Pinned::last; // the native side's to delete
 
         // A copy of a Default object is owned; the original keeps its owner.
         Vec native(4, 5);
@@ -51,21 +51,21 @@ TEST_F(ZEKInstance, OwnershipFollowsKindAndPolicy)
         EXPECT_EQ(Pinned::destroyedPinned, 1);
         delete Pinned::last;
     }
-    EXPECT_EQ(Vec::destroyedVec, 3);  // the native one
+    EXPECT_EQ(Vec::destroyedVec, 3); // the native one
     EXPECT_EQ(Pinned::destroyedPinned, 2);
 }
 
 TEST_F(ZEKInstance, CopiesOfNoCopyClassesHoldNoObject)
 {
     LuaState L;
-    EXPECT_EQ(L.Run("local c = ZEK.copy(ZEK.Handle()); c:Value()"), "[string \"local c = ZEK.copy(ZEK.Handle()); c:Value()\"]:1: Invalid object for this method");
+    EXPECT_EQ(L.Run("local c = ZEK.copy(ZEK.Handle()); c:Value()"),
+              "[string \"local c = ZEK.copy(ZEK.Handle()); c:Value()\"]:1: Invalid object for this method");
 }
 
 TEST_F(ZEKInstance, AccessorsReachGetAndSet)
 {
     LuaState L;
-    EXPECT_EQ(L.Eval("local v = ZEK.Vec(3, 4); v.Name = 'abc'; result = v.Name .. v.name .. v:GetName()"),
-              "abcabcabc");
+    EXPECT_EQ(L.Eval("local v = ZEK.Vec(3, 4); v.Name = 'abc'; result = v.Name .. v.name .. v:GetName()"), "abcabcabc");
     EXPECT_EQ(L.Eval("local v = ZEK.Vec(3, 4); v.x = 8; result = v.X + v.y"), "12");
     EXPECT_TRUE(Contains(L.Run("local v = ZEK.Vec(1, 1); v.unknown = 1"), "__newindex metamethod not implemented"));
     EXPECT_EQ(L.Eval("result = ZEK.Vec(1, 1).nothing"), "nil");
@@ -166,8 +166,7 @@ TEST_F(ZEKInstance, DownwardStepsCheckTheRealClass)
     ZEK::Manager::defaultManager()->getClass("PlainBase")->push_ptr(L, &base);
     lua_setglobal(L, "base");
     EXPECT_EQ(L.Eval("result = ZEK.Test.PlainValue(base)"), "-1");
-    EXPECT_EQ(L.Eval("result = ZEK.Test.PlainValue(ZEK.PlainDerived()) + ZEK.PlainBase.Base(ZEK.PlainDerived())"),
-              "3");
+    EXPECT_EQ(L.Eval("result = ZEK.Test.PlainValue(ZEK.PlainDerived()) + ZEK.PlainBase.Base(ZEK.PlainDerived())"), "3");
 }
 
 TEST_F(ZEKInstance, ReadOnlyInstancesRefuseWriting)
@@ -218,7 +217,7 @@ TEST_F(ZEKInstance, ForeignTablesWithAClassMetatableAreNoInstances)
               "");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -258,21 +257,25 @@ TEST_F(ZEKInstance, MissingClassesAndFactories)
     lua_close(L);
 
     LuaState state;
-    EXPECT_EQ(Protected(state, [](lua_State* L) {
-                  ZEK::Manager::defaultManager()->getClass(ZEK::TypeID<ZEK::HybridBase>::Info())->push_ptr(L, L);
-                  return 0;
-              }),
-              std::string("Can not push a ptr of class ") + ZEK::TypeID<ZEK::HybridBase>::Name());
-    EXPECT_EQ(Protected(state, [](lua_State* L) {
-                  ZEK::Manager::defaultManager()->getClass("Vec")->push_ref(L, nullptr);
-                  return 0;
-              }),
+    EXPECT_EQ(
+        Protected(state,
+                  [](lua_State* L) {
+                      ZEK::Manager::defaultManager()->getClass(ZEK::TypeID<ZEK::HybridBase>::Info())->push_ptr(L, L);
+                      return 0;
+                  }),
+        std::string("Can not push a ptr of class ") + ZEK::TypeID<ZEK::HybridBase>::Name());
+    EXPECT_EQ(Protected(state,
+                        [](lua_State* L) {
+                            ZEK::Manager::defaultManager()->getClass("Vec")->push_ref(L, nullptr);
+                            return 0;
+                        }),
               "Can not push a NULL reference of class Vec");
-    EXPECT_EQ(Protected(state, [](lua_State* L) {
-                  ZEK::Manager::defaultManager()->getClass("Vec")->push_copy(L, nullptr);
-                  return 0;
-              }),
+    EXPECT_EQ(Protected(state,
+                        [](lua_State* L) {
+                            ZEK::Manager::defaultManager()->getClass("Vec")->push_copy(L, nullptr);
+                            return 0;
+                        }),
               "Can not push copy from NULL of class Vec");
 }
 
-}  // namespace
+} // namespace

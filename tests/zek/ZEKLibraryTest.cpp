@@ -141,4 +141,4 @@ TEST(C_TLUABridge, StackTraceListsTheScriptLevels)
     EXPECT_EQ(C_TLUABridge::lua_stacktrace(nullptr), QStringLiteral("\r\n callstack:"));
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ protected:
         return text.find(part) != std::string::npos;
     }
 
-    template<class T>
+    template <class T>
     static void SetGlobal(LuaState& L, const char* name, T* object, bool copy)
     {
         if (copy)
@@ -61,8 +61,7 @@ TEST_F(ZEKLists, StringListCountsPositionsFromOneAndIndexFromZero)
         {"local l = ZEK.StringList(); l:append('A'); l:append('B'); result = l:takelast() .. l:size()", "B1"},
         {"local l = ZEK.StringList(); l:append('A'); l:clear(); result = tostring(l:empty())", "true"},
         // A name that is no method reads position 0; assigning a name never replaces a method.
-        {"local l = ZEK.StringList(); l:append('A'); l.size = 5; result = '[' .. l.contains .. ']' .. l:size()",
-         "[]1"},
+        {"local l = ZEK.StringList(); l:append('A'); l.size = 5; result = '[' .. l.contains .. ']' .. l:size()", "[]1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(L.Eval(c.code), c.result) << c.code;
@@ -78,8 +77,7 @@ TEST_F(ZEKLists, ULong32ListStoresUnsigned32BitNumbers)
         {"local l = ZEK.ULong32List(); l:append(5); l:insert(1, 7); l:insert(2, 9); l:insert(4, 1); "
          "result = l[1] .. l[2] .. l[3] .. ',' .. l:length()",
          "795,3"},
-        {"local l = ZEK.ULong32List(); l:append(5); l:append(6); l:removeAt(0); l:removeAt(3); result = l:size()",
-         "2"},
+        {"local l = ZEK.ULong32List(); l:append(5); l:append(6); l:removeAt(0); l:removeAt(3); result = l:size()", "2"},
         {"local l = ZEK.ULong32List(); l:append(5); l:append(6); l:removeAt(1); result = l:size() .. ',' .. l[1]",
          "1,6"},
         {"local l = ZEK.ULong32List(); l:append(5); result = tostring(l:contains(5)) .. tostring(l:contains(6))",
@@ -175,4 +173,4 @@ TEST_F(ZEKLists, ACopiedListLeavesTheNativeListAsItWas)
     EXPECT_EQ(numbers, (QList<unsigned int>{1U, 2U}));
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,7 @@ protected:
 TEST_F(ZEKRegistry, DottedNamesLiveInSubNamespaces)
 {
     LuaState L;
-    EXPECT_EQ(L.Eval("result = rawequal(ZEK.Sys.Log, ZEK['Sys::Log']) and type(ZEK.Sys.Log) == 'function'"),
-              "true");
+    EXPECT_EQ(L.Eval("result = rawequal(ZEK.Sys.Log, ZEK['Sys::Log']) and type(ZEK.Sys.Log) == 'function'"), "true");
     EXPECT_EQ(L.Eval("result = ZEK.Test.Add(2, 3)"), "5");
     EXPECT_EQ(L.Eval("result = ZEK.NoSuchName"), "nil");
     EXPECT_EQ(L.Eval("result = ZEK.Sys.NoSuchFunction"), "nil");
@@ -111,8 +110,7 @@ TEST_F(ZEKRegistry, SubclassTestsAndConversionsFollowTheBases)
     // A font is no bitmap: the walk through the common base checks the object.
     Font object;
     EXPECT_EQ(manager->convert(font->typeId().id, bitmap->typeId().id, &object), nullptr);
-    EXPECT_EQ(manager->convert(font->typeId().id, resource->typeId().id, &object),
-              static_cast<Resource*>(&object));
+    EXPECT_EQ(manager->convert(font->typeId().id, resource->typeId().id, &object), static_cast<Resource*>(&object));
     Bitmap picture;
     Resource* asResource = &picture;
     EXPECT_EQ(manager->convert(resource->typeId().id, bitmap->typeId().id, asResource), &picture);
@@ -124,14 +122,11 @@ struct CycleA
     virtual ~CycleA() = default;
 };
 struct CycleB : CycleA
-{
-};
+{};
 struct CycleC : CycleB
-{
-};
+{};
 struct Unrelated
-{
-};
+{};
 
 TEST_F(ZEKRegistry, ConversionWalkEndsOnCycles)
 {
@@ -170,4 +165,4 @@ TEST_F(ZEKRegistry, PlainTablesRefuseAssignmentCallAndComparison)
     EXPECT_NE(L.Run("ZEK.Test()").find("__call metamethod not implemented"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -205,4 +205,4 @@ TEST_F(ZEKInputTest, KeyModifierOfTheLatestKeyEvent)
         EXPECT_NE(L.Run(c.code).find(c.result), std::string::npos) << c.code;
 }
 
-}  // namespace
+} // namespace

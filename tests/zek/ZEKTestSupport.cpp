@@ -5,7 +5,8 @@
 
 namespace ZekTest {
 
-LuaState::LuaState() : m_L(luaL_newstate())
+LuaState::LuaState()
+    : m_L(luaL_newstate())
 {
     luaL_openlibs(m_L);
     ZEK::Manager::defaultManager()->registerZEK(m_L);
@@ -111,14 +112,16 @@ const char* Bytes(const char* text)
 {
     return text;
 }
-void Log(const QString&) {}
+void Log(const QString&)
+{
+}
 Pinned* MakePinned()
 {
     Pinned::last = new Pinned();
     return Pinned::last;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterTestClasses()
 {
@@ -137,11 +140,17 @@ void RegisterTestClasses()
     Class<Handle, Instance::NoCopy>("Handle").constructor<Handle()>().set("Value", &Handle::Value);
     Class<Pinned, Instance::NoCopyNoDestroy>("Pinned").constructor<Pinned()>().set("Value", &Pinned::Value);
     Class<Resource, Instance::NoCopyNoDestroy>("Resource").set("Kind", &Resource::Kind);
-    Class<Bitmap>("Bitmap").constructor<Bitmap()>().set("Width", &Bitmap::Width).set("GetID", &Resource::GetID).set(
-        "SetID", &Resource::SetID);
+    Class<Bitmap>("Bitmap")
+        .constructor<Bitmap()>()
+        .set("Width", &Bitmap::Width)
+        .set("GetID", &Resource::GetID)
+        .set("SetID", &Resource::SetID);
     Class<Font>("Font").constructor<Font()>().set("Size", &Font::Size).inherits<Resource>();
     Class<PlainBase>("PlainBase").constructor<PlainBase()>().set("Base", &PlainBase::Base);
-    Class<PlainDerived>("PlainDerived").constructor<PlainDerived()>().set("Derived", &PlainDerived::Derived).inherits<PlainBase>();
+    Class<PlainDerived>("PlainDerived")
+        .constructor<PlainDerived()>()
+        .set("Derived", &PlainDerived::Derived)
+        .inherits<PlainBase>();
     Class<Scene, Instance::NoCopyNoDestroy>("Scene").set("Index", &Scene::Index);
     Class<Widget, Instance::NoCopy>("Widget")
         .constructor<Widget()>()
@@ -168,4 +177,4 @@ void RegisterTestClasses()
     manager->set("Sys::Log", new Private::FC_Function<void, const QString&>(&Log));
 }
 
-}  // namespace ZekTest
+} // namespace ZekTest

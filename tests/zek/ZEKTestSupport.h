@@ -40,7 +40,11 @@ class Vec
 {
 public:
     Vec() = default;
-    Vec(double x, double y) : m_x(x), m_y(y) {}
+    Vec(double x, double y)
+        : m_x(x)
+        , m_y(y)
+    {
+    }
     Vec(const Vec&) = default;
     ~Vec() { ++destroyedVec; }
     double GetX() const { return m_x; }
@@ -150,4 +154,4 @@ public:
 // every call, as every new package state does).
 void RegisterTestClasses();
 
-}  // namespace ZekTest
+} // namespace ZekTest

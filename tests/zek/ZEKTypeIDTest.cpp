@@ -37,14 +37,12 @@ TEST(ZEKTypeID, NamesAreSpelledTheSameByEveryCompiler)
         {ZEK::TypeID<QList<unsigned int>>::Name(),
          "static const char *ZEK::TypeID<QList<unsigned int> >::Name() [T = QList<unsigned int>]"},
         {ZEK::TypeID<C_ZEKSprite>::Name(), "static const char *ZEK::TypeID<C_ZEKSprite>::Name() [T = C_ZEKSprite]"},
-        {ZEK::TypeID<unsigned int>::Name(),
-         "static const char *ZEK::TypeID<unsigned int>::Name() [T = unsigned int]"},
+        {ZEK::TypeID<unsigned int>::Name(), "static const char *ZEK::TypeID<unsigned int>::Name() [T = unsigned int]"},
         {ZEK::TypeID<unsigned long long>::Name(),
          "static const char *ZEK::TypeID<unsigned long long>::Name() [T = unsigned long long]"},
         {ZEK::TypeID<const C_ZEKSprite&>::Name(),
          "static const char *ZEK::TypeID<const C_ZEKSprite &>::Name() [T = const C_ZEKSprite &]"},
-        {ZEK::TypeID<const char*>::Name(),
-         "static const char *ZEK::TypeID<const char *>::Name() [T = const char *]"},
+        {ZEK::TypeID<const char*>::Name(), "static const char *ZEK::TypeID<const char *>::Name() [T = const char *]"},
         {ZEK::TypeID<C_ZEKSprite**>::Name(),
          "static const char *ZEK::TypeID<C_ZEKSprite **>::Name() [T = C_ZEKSprite **]"},
         {ZEK::TypeID<QList<unsigned long long>>::Name(),
@@ -68,4 +66,4 @@ TEST(ZEKTypeID, IdsAreCachedAndDistinguishPointers)
     EXPECT_STREQ(ZEK::TypeInfoWrapper().name, "Invalid");
 }
 
-}  // namespace
+} // namespace
