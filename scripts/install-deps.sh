@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler
   clang libclang-rt-14-dev
+  clang-format clang-tidy
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev
   fonts-liberation fonts-roboto
