@@ -106,7 +106,7 @@ void C_ZEKStabiline::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<H, ZEK::Instance::NoCopyNoDestroy> c("Stabiline");
     c.constructor<H(int, bool)>();
-    AddInherited(c, kCppClass);
+    AddInherited(c, kCppClass | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
         .set("OnCreate", &H::OnCreate)
