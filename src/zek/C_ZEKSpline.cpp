@@ -87,7 +87,7 @@ void C_ZEKSpline::RegisterZEKClass()
     AddInherited(c, kCppClass | kULongList | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("SetPenWidth", &S::SetPenWidth)
         .set("GetPenWidth", &S::GetPenWidth)
         .set("SetColor", &S::SetColor)

@@ -109,7 +109,7 @@ void C_ZEKStabiline::RegisterZEKClass()
     AddInherited(c, kCppClass | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("SetPenWidth", &Line::SetPenWidth)
         .set("GetPenWidth", &Line::GetPenWidth)
         .set("SetColor", &Line::SetColor)

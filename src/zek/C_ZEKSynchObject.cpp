@@ -455,7 +455,7 @@ void C_ZEKSynchObject::RegisterZEKClass()
                         | kCameraDrop | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("ToLayer", &ZEKSynchObjectBinding::Cast<C_ZEKLayerHybrid, &C_ZEKSynchObject::ToLayer>)
         .set("ToSprite", &ZEKSynchObjectBinding::Cast<C_ZEKSpriteHybrid, &C_ZEKSynchObject::ToSprite>)
         .set("ToSpline", &ZEKSynchObjectBinding::Cast<C_ZEKSplineHybrid, &C_ZEKSynchObject::ToSpline>)

@@ -261,7 +261,7 @@ void C_ZEKText::RegisterZEKClass()
                         | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("MousePress", &H::MousePress)
         .set("MouseUp", &H::MouseUp)
         .set("MouseDblClick", &H::MouseDblClick)
