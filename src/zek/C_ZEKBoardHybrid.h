@@ -3,16 +3,16 @@
 #include "zek/ZEKHybrid.h"
 
 // What every board class that scripts create, extend and subclass shares:
-// Self, the class scripts know, derives from C_ZEKBoardHybrid<Self, Object>,
-// Object being its native board class, and adds its cast. The six event
+// Self, the class scripts know, derives from C_ZEKBoardHybrid<Self, Board>,
+// Board being its native board class, and adds its cast. The six event
 // methods call the script method of their name with the object; a script
 // class without it logs "Invalid method " and answers false, so the event
 // dispatch asks MethodExists first.
-template <class Self, class Object>
-class C_ZEKBoardHybrid : public Object, public ZEK::Hybrid<Self, ZEK::ActiveWaitCriticalSection>
+template <class Self, class Board>
+class C_ZEKBoardHybrid : public Board, public ZEK::Hybrid<Self, ZEK::ActiveWaitCriticalSection>
 {
 public:
-    using Object::Object;
+    using Board::Board;
     ~C_ZEKBoardHybrid() override { this->ClearScriptGlobals(this); }
 
     virtual bool OnCreate() { return this->callMethod("OnCreate"); }
