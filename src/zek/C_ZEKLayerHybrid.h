@@ -1,25 +1,13 @@
 #pragma once
 
+#include "zek/C_ZEKBoardHybrid.h"
 #include "zek/C_ZEKLayer.h"
-#include "zek/ZEKHybrid.h"
 
-// The layer that scripts create, extend and subclass ("Layer"); its event
-// methods are those of every scripted object.
-class C_ZEKLayerHybrid : public C_ZEKLayer, public ZEK::Hybrid<C_ZEKLayerHybrid, ZEK::ActiveWaitCriticalSection>
+// The layer that scripts create, extend and subclass ("Layer").
+class C_ZEKLayerHybrid : public C_ZEKBoardHybrid<C_ZEKLayerHybrid, C_ZEKLayer>
 {
 public:
-    C_ZEKLayerHybrid(int itemId, bool global)
-        : C_ZEKLayer(itemId, global)
-    {
-    }
-    ~C_ZEKLayerHybrid() override { ClearScriptGlobals(this); }
+    using C_ZEKBoardHybrid::C_ZEKBoardHybrid;
 
     C_ZEKLayerHybrid* ToLayer() override { return this; }
-
-    virtual bool OnCreate() { return callMethod("OnCreate"); }
-    virtual bool OnDelete() { return callMethod("OnDelete"); }
-    virtual bool BeforeRelease() { return callMethod("BeforeRelease"); }
-    virtual bool OnUpdate() { return callMethod("OnUpdate"); }
-    virtual bool OnReleased() { return callMethod("OnReleased"); }
-    virtual bool OnUnlock() { return callMethod("OnUnlock"); }
 };

@@ -84,10 +84,10 @@ void C_ZEKSpline::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<H, ZEK::Instance::NoCopyNoDestroy> c("Spline");
     c.constructor<H(int, bool)>();
-    AddInherited(c, kCppClass | kULongList);
+    AddInherited(c, kCppClass | kULongList | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("SetPenWidth", &S::SetPenWidth)
         .set("GetPenWidth", &S::GetPenWidth)
         .set("SetColor", &S::SetColor)

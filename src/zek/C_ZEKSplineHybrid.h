@@ -1,26 +1,13 @@
 #pragma once
 
+#include "zek/C_ZEKBoardHybrid.h"
 #include "zek/C_ZEKSpline.h"
-#include "zek/ZEKHybrid.h"
 
-// The spline that scripts create, extend and subclass ("Spline"). Each event
-// method calls the script method of its name with the object; without one it
-// logs "Invalid method " and answers false.
-class C_ZEKSplineHybrid : public C_ZEKSpline, public ZEK::Hybrid<C_ZEKSplineHybrid, ZEK::ActiveWaitCriticalSection>
+// The spline that scripts create, extend and subclass ("Spline").
+class C_ZEKSplineHybrid : public C_ZEKBoardHybrid<C_ZEKSplineHybrid, C_ZEKSpline>
 {
 public:
-    C_ZEKSplineHybrid(int itemId, bool global)
-        : C_ZEKSpline(itemId, global)
-    {
-    }
-    ~C_ZEKSplineHybrid() override { ClearScriptGlobals(this); }
+    using C_ZEKBoardHybrid::C_ZEKBoardHybrid;
 
     C_ZEKSplineHybrid* ToSpline() override { return this; }
-
-    virtual bool OnCreate() { return callMethod("OnCreate"); }
-    virtual bool OnDelete() { return callMethod("OnDelete"); }
-    virtual bool BeforeRelease() { return callMethod("BeforeRelease"); }
-    virtual bool OnUpdate() { return callMethod("OnUpdate"); }
-    virtual bool OnReleased() { return callMethod("OnReleased"); }
-    virtual bool OnUnlock() { return callMethod("OnUnlock"); }
 };

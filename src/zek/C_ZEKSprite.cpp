@@ -297,7 +297,7 @@ void C_ZEKSprite::RegisterZEKClass()
     ZEK::Class<C_ZEKSpriteHybrid, ZEK::Instance::NoCopyNoDestroy> c("Sprite");
     c.constructor<C_ZEKSpriteHybrid(int, bool)>();
     AddInherited(c, kCppClass | kSpriteStreamMaps | kULongList | kMargins | kFlags | kNoRotation | kLinkTargetPinned
-                        | kOriginCameraDrop);
+                        | kOrigin | kCameraDrop | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &S::GetWidth)
         .set("GetHeight", &S::GetHeight)
         .set("IsInPrivateZone", &S::IsInPrivateZone)

@@ -118,7 +118,8 @@ void C_ZEKSpriteStream::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<H, ZEK::Instance::NoCopyNoDestroy> c("SpriteStream");
     c.constructor<H(int, bool)>();
-    AddInherited(c, kULongList | kMargins | kFlags | kNoRotation | kOriginCameraDrop);
+    AddInherited(c, kULongList | kMargins | kFlags | kNoRotation | kOrigin | kCameraDrop | kDrag | kFitInsideScreen
+                        | kNoScaleRender);
     c.set("GetWidth", &S::GetWidth)
         .set("GetHeight", &S::GetHeight)
         .set("SetAlpha", &S::SetAlpha)

@@ -106,10 +106,10 @@ void C_ZEKStabiline::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<H, ZEK::Instance::NoCopyNoDestroy> c("Stabiline");
     c.constructor<H(int, bool)>();
-    AddInherited(c, kCppClass);
+    AddInherited(c, kCppClass | kDrag | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("SetPenWidth", &Line::SetPenWidth)
         .set("GetPenWidth", &Line::GetPenWidth)
         .set("SetColor", &Line::SetColor)

@@ -257,10 +257,11 @@ void C_ZEKText::RegisterZEKClass()
     using namespace ZEKShapeMethods;
     ZEK::Class<H, ZEK::Instance::NoCopyNoDestroy> c("Text");
     c.constructor<H(int, bool)>();
-    AddInherited(c, kCppClass | kULongList | kMargins | kFlags | kNoRotation | kLinkTargetPinned);
+    AddInherited(c, kCppClass | kULongList | kMargins | kFlags | kNoRotation | kLinkTargetPinned | kDrag
+                        | kFitInsideScreen | kNoScaleRender);
     c.set("GetWidth", &C_ZEKSynchObject::GetWidth)
         .set("GetHeight", &C_ZEKSynchObject::GetHeight)
-        .set("OnCreate", &H::OnCreate)
+        .set("OnCreate", H::OfSelf(&H::OnCreate))
         .set("MousePress", &H::MousePress)
         .set("MouseUp", &H::MouseUp)
         .set("MouseDblClick", &H::MouseDblClick)

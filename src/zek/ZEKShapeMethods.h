@@ -8,10 +8,11 @@
 #include "zek/ZEK.h"
 #include "zek/ZEKSynchObjectBinding.h"
 
-// What the five drawable shape classes ("Sprite", "Text", "Stabiline",
-// "Spline", "SpriteStream") share: element access on their item's properties
-// and the scripted-object methods each of them offers. Each class adds its
-// own methods, its GetWidth/GetHeight pair and its cast.
+// What the board classes share: element access on their item's properties
+// (the five drawable shapes, "Sprite", "Text", "Stabiline", "Spline" and
+// "SpriteStream") and the scripted-object methods each class inherits
+// ("SynchObject", "Layer" and "Linkline" too). Each class adds its own
+// methods, its GetWidth/GetHeight pair and its cast.
 namespace ZEKShapeMethods {
 
 // The element, or neutral when the property is missing or the element
@@ -59,7 +60,7 @@ int PushOwnedColour(lua_State* L, const C_TColor* colour);
 // empty without one.
 QString CurrentStackTrace();
 
-// The optional groups of inherited methods; every shape has the rest.
+// The optional groups of inherited methods; every board class has the rest.
 enum Groups : unsigned
 {
     kCppClass = 1U << 0,         // SetCppClass, GetCppClass
@@ -69,11 +70,16 @@ enum Groups : unsigned
     kFlags = 1U << 4,            // SetFlag, GetFlag
     kNoRotation = 1U << 5,       // SetNoRotationRender, GetNoRotationRender
     kLinkTargetPinned = 1U << 6, // SetLinkTarget/GetLinkTarget, SetPinned/GetPinned
-    kOriginCameraDrop = 1U << 7, // SetOrigin, CenterCamera, DropIt
+    kOrigin = 1U << 7,           // SetOrigin
+    kCameraDrop = 1U << 8,       // CenterCamera, DropIt
+    kDrag = 1U << 9,             // StartDrag
+    kFitInsideScreen = 1U << 10, // FitInsideScreen
+    kNoScaleRender = 1U << 11,   // SetNoScaleRender, GetNoScaleRender
 };
 
-// Adds the scripted-object methods of a shape class: the common ones and
-// the groups asked for. GetWidth and GetHeight are left to the class.
+// Adds the scripted-object methods of a board class: the common ones and
+// the groups asked for. GetWidth and GetHeight are left to the class; a
+// class that serves one of these names itself sets it afterwards.
 template <class C>
 void AddInherited(C& c, unsigned groups)
 {
@@ -96,7 +102,6 @@ void AddInherited(C& c, unsigned groups)
         .set("GetKeepOwnership", &O::GetKeepOwnership)
         .set("RegisterEvent", &O::RegisterEvent)
         .set("UnregisterEvent", &O::UnregisterEvent)
-        .set("StartDrag", &O::StartDrag)
         .set("SetMemberOf", &O::SetMemberOf)
         .set("GetMemberOf", &ZEKSynchObjectBinding::GetMemberOf)
         .set("GetMemberObjectsName", &O::GetMemberObjectsName)
@@ -140,7 +145,6 @@ void AddInherited(C& c, unsigned groups)
         .set("SetHeight", &O::SetHeight)
         .set("SetBBox", &O::SetBBox)
         .set("GetBBox", &ZEKSynchObjectBinding::GetBBox)
-        .set("FitInsideScreen", &O::FitInsideScreen)
         .set("SetDock", &O::SetDock)
         .set("GetDock", &O::GetDock)
         .set("SetEnable", &O::SetEnable)
@@ -160,9 +164,7 @@ void AddInherited(C& c, unsigned groups)
         .set("SetLinkable", &O::SetLinkable)
         .set("GetLinkable", &O::GetLinkable)
         .set("SetShadow", &O::SetShadow)
-        .set("GetShadow", &O::GetShadow)
-        .set("SetNoScaleRender", &O::SetNoScaleRender)
-        .set("GetNoScaleRender", &O::GetNoScaleRender);
+        .set("GetShadow", &O::GetShadow);
     if ((groups & kCppClass) != 0U)
         c.set("SetCppClass", &O::SetCppClass).set("GetCppClass", &O::GetCppClass);
     if ((groups & kSpriteStreamMaps) != 0U)
@@ -188,8 +190,16 @@ void AddInherited(C& c, unsigned groups)
             .set("GetLinkTarget", &O::GetLinkTarget)
             .set("SetPinned", &O::SetPinned)
             .set("GetPinned", &O::GetPinned);
-    if ((groups & kOriginCameraDrop) != 0U)
-        c.set("SetOrigin", &O::SetOrigin).set("CenterCamera", &O::CenterCamera).set("DropIt", &O::DropIt);
+    if ((groups & kOrigin) != 0U)
+        c.set("SetOrigin", &O::SetOrigin);
+    if ((groups & kCameraDrop) != 0U)
+        c.set("CenterCamera", &O::CenterCamera).set("DropIt", &O::DropIt);
+    if ((groups & kDrag) != 0U)
+        c.set("StartDrag", &O::StartDrag);
+    if ((groups & kFitInsideScreen) != 0U)
+        c.set("FitInsideScreen", &O::FitInsideScreen);
+    if ((groups & kNoScaleRender) != 0U)
+        c.set("SetNoScaleRender", &O::SetNoScaleRender).set("GetNoScaleRender", &O::GetNoScaleRender);
 }
 
 } // namespace ZEKShapeMethods
