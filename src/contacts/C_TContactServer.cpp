@@ -2,6 +2,7 @@
 
 #include "global/S_TContactStatus.h"
 #include "utils/C_TByteArray.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 C_TContactServer::C_TContactServer(const QString& room)
@@ -79,5 +80,5 @@ void C_TContactServer::SendContactStatus(unsigned char status)
     record.m_uid = GetUserID();
     record.m_status = status;
     if (!AddMessage(&record))
-        LOG_WARNING(QStringLiteral("C_TContactServer::SendContactStatus() > status %1 not queued").arg(status));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > status %1 not queued").arg(status));
 }

@@ -1,6 +1,7 @@
 #include "core_specific/C_TModuleLoader.h"
 
 #include "core_specific/ModuleEntry.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ void C_TModuleLoader::Stop()
         const std::unique_ptr<S_TModule> module = std::move(m_modules.back());
         m_modules.pop_back();
         module->stop();
-        LOG1(QStringLiteral("C_TModuleLoader::Stop() > ") + module->name + QStringLiteral(" stopped"));
+        LOG1(CORVALE_FUNC + QStringLiteral(" > ") + module->name + QStringLiteral(" stopped"));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "utils/C_TCryptoAES.h"
 #include "utils/C_TCryptoXOR32.h"
 #include "utils/C_TInstanceCounter.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -313,7 +314,7 @@ S_TMessage::eReadResult S_TMessage::CheckAt(C_TByteArray& buffer, int& offset, b
         return eReadResult::Error;
     }
     if (total < kMinRecordSize || total > MaxRecordSize()) {
-        LOG_ERROR(QStringLiteral("S_TMessage::CheckProtocol() Invalid length : ") + QString::number(total));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Invalid length : ") + QString::number(total));
         if (total < kMinRecordSize) {
             offset += static_cast<int>(HeaderSize); // all there is of such a record
         } else if (total <= static_cast<unsigned int>(available)) {

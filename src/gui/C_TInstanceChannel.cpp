@@ -2,6 +2,7 @@
 
 #include "gui/MacVorlApplication.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -113,8 +114,8 @@ QString C_TInstanceChannel::DefaultSocketPath()
         // the user's own there, or nowhere.
         folder = QDir(QDir::tempPath()).filePath(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(::getuid())));
         if (!IsPrivateFolder(folder, &reason)) {
-            LOG_WARNING(QStringLiteral("C_TInstanceChannel::DefaultSocketPath() > ") + folder + QStringLiteral(" ")
-                        + reason + QStringLiteral(": no single-instance channel"));
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + folder + QStringLiteral(" ") + reason
+                        + QStringLiteral(": no single-instance channel"));
             return QString();
         }
     }
@@ -174,9 +175,8 @@ C_TInstanceChannel::e_THandOver C_TInstanceChannel::HandOver(const QStringList& 
     // The links carry the user's sign-in token: they go to the user's own client only.
     const long long peer = PeerUid(socket.socketDescriptor());
     if (peer != static_cast<long long>(OwnUid())) {
-        LOG_WARNING(QStringLiteral(
-                        "C_TInstanceChannel::HandOver() > the socket is held by uid %1, not ours: nothing handed over")
-                        .arg(peer));
+        LOG_WARNING(CORVALE_FUNC
+                    + QStringLiteral(" > the socket is held by uid %1, not ours: nothing handed over").arg(peer));
         socket.abort();
         return e_THandOver::Stranger;
     }
@@ -193,7 +193,7 @@ C_TInstanceChannel::e_THandOver C_TInstanceChannel::HandOver(const QStringList& 
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
     if (!written)
-        LOG_WARNING(QStringLiteral("C_TInstanceChannel::HandOver() > the running client did not take the requests"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the running client did not take the requests"));
     return written ? e_THandOver::Taken : e_THandOver::NobodyListens;
 }
 
@@ -213,7 +213,7 @@ bool C_TInstanceChannel::Listen()
         m_inode = InodeOf(m_socketPath);
         return true;
     }
-    LOG_WARNING(QStringLiteral("C_TInstanceChannel::Listen() > ") + m_server->errorString());
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + m_server->errorString());
     m_server.reset();
     return false;
 }

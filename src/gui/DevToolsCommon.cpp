@@ -4,6 +4,7 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
 #include "renderer/C_TRendererDisplay.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QMessageBox>
@@ -38,7 +39,7 @@ bool AskAndDeleteItem(C_TMain* core, unsigned int id)
         return false;
     const C_TRoom* room = core->m_room;
     if (id <= C_TRendererDisplay::kLastSystemItem || room == nullptr || !(room->IsMeOwner() || room->IsMeMaster())) {
-        LOG_WARNING(QStringLiteral("DevTools::AskAndDeleteItem() > item %1 may not be deleted here").arg(id));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > item %1 may not be deleted here").arg(id));
         return false;
     }
     const QMessageBox::StandardButton answer =

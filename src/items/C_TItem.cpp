@@ -23,6 +23,7 @@
 #include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_ZEKSynchObject.h"
@@ -801,7 +802,7 @@ bool C_TItem::SetParentID(unsigned int id)
     if (!CanChangeItem())
         return false;
     if (id != m_parentId && ParentChainReaches(id, m_id)) {
-        LOG_WARNING("C_TItem::SetParentID() > " + LogItem() + " cannot take parent " + QString::number(id)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + LogItem() + " cannot take parent " + QString::number(id)
                     + ": its parent chain leads back to the item");
         return false;
     }
@@ -943,7 +944,7 @@ void C_TItem::OnZoneChanged(unsigned char zone)
         return;
     const RecursionLevel level;
     if (!level.Allowed()) {
-        LOG_WARNING("C_TItem::OnZoneChanged() > children of item ID=" + QString::number(m_id)
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > children of item ID=") + QString::number(m_id)
                     + " are nested too deep to take the zone");
         return;
     }

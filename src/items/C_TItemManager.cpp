@@ -11,6 +11,7 @@
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TProperty.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
@@ -247,19 +248,19 @@ bool C_TItemManager::SavePropertyNames(const QString& fileName)
     // The registry writes into a QFile; its text is then replaced atomically.
     QTemporaryFile scratch;
     if (!scratch.open()) {
-        LOG_ERROR("C_TItemManager::Save() > cannot open a temporary file for " + fileName + ": "
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot open a temporary file for ") + fileName + ": "
                   + scratch.errorString());
         return false;
     }
     C_TProperty::SavePopertyIDs(&scratch);
     if (!scratch.flush() || scratch.error() != QFileDevice::NoError || !scratch.seek(0)) {
-        LOG_ERROR("C_TItemManager::Save() > cannot write the property names: " + scratch.errorString());
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write the property names: ") + scratch.errorString());
         return false;
     }
     const QByteArray text = scratch.readAll();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        LOG_ERROR("C_TItemManager::Save() > cannot write " + fileName + ": " + file.errorString());
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write ") + fileName + ": " + file.errorString());
         return false;
     }
     return true;
@@ -573,7 +574,7 @@ bool C_TItemManager::Shut()
 I_TItem* C_TItemManager::MakeSystemItem(unsigned int id, unsigned int parent)
 {
     if (ItemExists(id)) {
-        LOG_ERROR("C_TItemManager::InitSystemItems() > item " + QString::number(id) + " already exists");
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > item ") + QString::number(id) + " already exists");
         return nullptr;
     }
     // Straight into the table: no hooks, no counters, never announced.

@@ -47,6 +47,7 @@
 #include "utils/Crc24.h"
 #include "utils/FileUtils.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
@@ -842,7 +843,7 @@ void C_TMain::Relaunch()
     if (!m_restartAsked || g_relaunched.exchange(true))
         return;
     if (!ProcessControl().startDetached({QStringLiteral("/restart")}))
-        LOG_WARNING(QStringLiteral("C_TMain::Shut() > the restart could not be started"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the restart could not be started"));
 }
 
 void C_TMain::Shut()

@@ -25,6 +25,7 @@
 #include "utils/Crc24.h"
 #include "utils/FileUtils.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
@@ -516,18 +517,18 @@ void TrustLocalAuthority(const QString& file, const QStringList& hosts)
     const QString path = QDir(C_TPathManager::getInstance()->GetUserPath() + kOverrideFolder).absoluteFilePath(file);
     const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
     if (authorities.isEmpty()) {
-        LOG_ERROR(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority unreadable: ") + path);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > local_authority unreadable: ") + path);
         return;
     }
     for (const QString& host : hosts) {
         const QString name = QUrl(QStringLiteral("https://") + host).host();
         const QHostAddress address(name);
         if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 && !address.isLoopback()) {
-            LOG_WARNING(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority not for ") + host);
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > local_authority not for ") + host);
             continue;
         }
         C_TNetworkManager::SetHostAuthorities(name, authorities);
-        LOG1(QStringLiteral("C_TMain::OverwriteConfNetwork() > local_authority for ") + name);
+        LOG1(CORVALE_FUNC + QStringLiteral(" > local_authority for ") + name);
     }
 }
 

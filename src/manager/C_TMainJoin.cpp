@@ -9,6 +9,7 @@
 #include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
@@ -119,7 +120,7 @@ void C_TMain::SetAuthToken(const QString& token)
     C_TLoginManager* login = C_TLoginManager::getInstance();
     if (login != nullptr && login->IsLogged()) {
         // A link must not sign a signed-in user in as somebody else.
-        LOG_WARNING(QStringLiteral("C_TMain::SetAuthToken() > a user is signed in: the link's token is ignored"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > a user is signed in: the link's token is ignored"));
         return;
     }
     if (C_TVorlBE* backend = C_TVorlBE::getInstance())

@@ -8,6 +8,7 @@
 #include "manager/C_TPathManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TPackageManager.h"
 
@@ -222,7 +223,7 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     ForceDirectory(folder);
     const bool replaced = ReplacePackageFile(file, folder + QStringLiteral("tmp.dat"), bytes);
     updated = replaced;
-    LOG1(QStringLiteral("C_TMain::TestUpgradePackage() ") + package + QStringLiteral(" from ") + installed
+    LOG1(CORVALE_FUNC + QStringLiteral(" ") + package + QStringLiteral(" from ") + installed
          + (replaced ? QStringLiteral(" replaced") : QStringLiteral(" cannot be written")));
     return replaced;
 }

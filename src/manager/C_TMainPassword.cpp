@@ -1,6 +1,7 @@
 #include "manager/C_TMain.h"
 
 #include "utils/I_TSecretStore.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QMutexLocker>
@@ -59,8 +60,8 @@ bool C_TMain::StoreRememberedPassword(const QString& value, bool save)
         value.isEmpty() ? secrets->Remove(SecretKey(login)) : secrets->Write(SecretKey(login), value);
     if (result != I_TSecretStore::eSecretResult::Ok && result != I_TSecretStore::eSecretResult::NotFound) {
         if (!value.isEmpty())
-            LOG_WARNING(QStringLiteral("C_TMain::StoreRememberedPassword() > no secret service took the password: "
-                                       "kept in the enciphered settings"));
+            LOG_WARNING(CORVALE_FUNC
+                        + QStringLiteral(" > no secret service took the password: kept in the enciphered settings"));
         return false;
     }
     QMutexLocker lock(&m_confMutex);

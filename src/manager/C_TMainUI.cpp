@@ -29,6 +29,7 @@
 #include "utils/FileUtils.h"
 #include "utils/GuiScale.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
 #include "utils/SecretMask.h"
@@ -355,11 +356,11 @@ void C_TMain::ManageUIActions()
         const C_TByteArray action = m_uiActions.takeFirst();
         unsigned short id = 0;
         if (action.GetData(0, id) == 0) {
-            LOG_ERROR(QStringLiteral("C_TMain::ManageUIActions() > action without an id dropped"));
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > action without an id dropped"));
             continue;
         }
         if (!RunUIAction(id, action))
-            LOG_ERROR(QStringLiteral("C_TMain::ManageUIActions() > action %1 shorter than its fields dropped").arg(id));
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > action %1 shorter than its fields dropped").arg(id));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -207,7 +208,7 @@ QString C_TPathManager::GetLuaPackagePath(const QString& name) const
     if (name.isEmpty() || name == QLatin1String("Main"))
         return GetLuaMainPath();
     if (!IsSafePackageName(name)) {
-        LOG_ERROR(QStringLiteral("C_TPathManager::GetLuaPackagePath() > refused package name ") + name);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused package name ") + name);
         return QString();
     }
     const C_TMain* core = C_TMain::getInstance();
@@ -221,7 +222,7 @@ QString C_TPathManager::GetResPackagePath(const QString& name) const
     if (name.isEmpty() || name == QLatin1String("Main"))
         return GetLuaMainPath();
     if (!IsSafePackageName(name)) {
-        LOG_ERROR(QStringLiteral("C_TPathManager::GetResPackagePath() > refused package name ") + name);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused package name ") + name);
         return QString();
     }
     const C_TMain* core = C_TMain::getInstance();

@@ -16,6 +16,7 @@
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
 #include "utils/C_TList.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,7 @@ bool C_TRoomConnector::Step1_UpdateRoomInfo()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step1_UpdateRoomInfo()"));
+    LOG1(CORVALE_FUNC);
     if (!m_room.m_text.isEmpty() || !m_code.isEmpty())
         return _Step1_LinkOrCodeInfoRequest();
     return _Step1_RoomInfoRequest();
@@ -236,7 +237,7 @@ bool C_TRoomConnector::Step2_MakeJoinRequest()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step2_MakeJoinRequest()"));
+    LOG1(CORVALE_FUNC);
     if (!m_room.m_text.isEmpty() || !m_code.isEmpty()) {
         if (m_joinAnswered)
             return true;
@@ -262,7 +263,7 @@ bool C_TRoomConnector::Step4_UpdateThePackage()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step4_UpdateThePackage()"));
+    LOG1(CORVALE_FUNC);
     C_TMain* core = C_TMain::getInstance();
     if (core == nullptr)
         return true;
@@ -291,14 +292,13 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step5_SetupBeforeStartSession()"));
+    LOG1(CORVALE_FUNC);
     C_TMain* core = C_TMain::getInstance();
     const bool permanent = m_room.m_room.m_kind == ROOM_KIND_PERMANENT;
     // The session key and the room id come from the backend and name folders.
     const QString folderName = permanent ? m_room.m_room.m_id : m_sessionKey;
     if (!C_TMain::IsSafeFolderName(folderName)) {
-        LOG_ERROR(
-            QStringLiteral("C_TRoomConnector::Step5_SetupBeforeStartSession() > the session names no usable folder"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the session names no usable folder"));
         m_errorCode = 1;
         return false;
     }
@@ -367,7 +367,7 @@ bool C_TRoomConnector::Step6_ConnectToSession()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step6_ConnectToSession()"));
+    LOG1(CORVALE_FUNC);
     I_TServersManager* servers = I_TServersManager::getInstance();
     const C_TMain* core = C_TMain::getInstance();
     if (servers != nullptr) {
@@ -399,7 +399,7 @@ bool C_TRoomConnector::Step7_AuthenticateToSession()
 {
     if (m_errorCode != 0)
         return false;
-    LOG1(QStringLiteral("C_TRoomConnector::Step7_AuthenticateToSession()"));
+    LOG1(CORVALE_FUNC);
     I_TServersManager* servers = I_TServersManager::getInstance();
     if (servers == nullptr || !servers->LogAllToServer(m_sessionToken)) {
         LOG_ERROR(QStringLiteral("C_TMain::LogToRoom() Connection refused"));

@@ -7,6 +7,7 @@
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TVorlBE.h"
 #include "network/s_TPackageInfo.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageManager.h"
@@ -88,7 +89,7 @@ void C_TThemesManager::ResetCusto()
     // A meeting keeps its look; before the window exists there is nothing to restyle.
     if (core == nullptr || core->IsInAMeeting() || !core->m_uiReady)
         return;
-    LOG1(QStringLiteral("C_TMain::ResetCusto()"));
+    LOG1(CORVALE_FUNC);
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     if (core->m_eventManager != nullptr)
         core->m_eventManager->Reset();
@@ -116,7 +117,7 @@ bool C_TThemesManager::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& ca
             continue;
         // The key names a file in the themes folder and a resource folder.
         if (!C_TPathManager::IsSafePackageName(key)) {
-            LOG_ERROR(QStringLiteral("C_TThemesManager::TestUpgradePackagesThemes() refused package key ") + key);
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" refused package key ") + key);
             continue;
         }
         const QString theme = QString(key).remove(kThemeSuffix);
@@ -180,8 +181,7 @@ bool C_TThemesManager::Install(const QString& key, const QString& theme, const Q
     }
     QFile::remove(previous);
     if (!swapped) {
-        LOG_ERROR(QStringLiteral("C_TThemesManager::TestUpgradePackagesThemes() ") + key
-                  + QStringLiteral(".dat refused, the installed copy stays"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" ") + key + QStringLiteral(".dat refused, the installed copy stays"));
         QFile::remove(download);
         if (wasMounted)
             C_TRccManager::Register(file);

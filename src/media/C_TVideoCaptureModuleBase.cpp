@@ -3,6 +3,7 @@
 #include "media/C_TMediaLogSink.h"
 #include "media/C_TVideoFrame.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 
 #include <utility>
 
@@ -178,8 +179,7 @@ bool C_TVideoCaptureModuleBase::IncomingFrame(const uint8_t* uyvy, size_t length
         refusal = QStringLiteral("%1 bytes for %2x%3").arg(length).arg(width).arg(height);
     if (!refusal.isEmpty()) {
         if (ShouldLog(++m_rejected))
-            C_TMediaLogSink::Log(QStringLiteral("C_TVideoCaptureModuleBase::IncomingFrame() > picture refused, ")
-                                 + refusal);
+            C_TMediaLogSink::Log(CORVALE_FUNC + QStringLiteral(" > picture refused, ") + refusal);
         return false;
     }
     C_TVideoFrame frame = C_TVideoFrame::FromUYVY(uyvy, length, width, height);

@@ -1,6 +1,7 @@
 #include "media/C_TVpxEncoder.h"
 
 #include "media/C_TMediaLogSink.h"
+#include "utils/LogFunction.h"
 
 #include <vpx/vp8cx.h>
 
@@ -78,7 +79,7 @@ bool C_TVpxEncoder::Open(const S_TSettings& settings)
         return false;
     FillConfig(settings);
     if (vpx_codec_enc_init(&m_codec, iface, &m_config, 0) != VPX_CODEC_OK) {
-        C_TMediaLogSink::Log(QStringLiteral("C_TVpxEncoder::Open() > vpx_codec_enc_init failed: ")
+        C_TMediaLogSink::Log(CORVALE_FUNC + QStringLiteral(" > vpx_codec_enc_init failed: ")
                              + QString::fromUtf8(vpx_codec_error(&m_codec)));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "network/C_TKessaCache.h"
 
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCryptographicHash>
@@ -78,14 +79,14 @@ QString C_TKessaCache::FileOf(const QString& key) const
 bool C_TKessaCache::Add(const QString& key, const QByteArray& bytes, const QString& hash)
 {
     if (QImage::fromData(bytes).isNull()) {
-        LOG_WARNING(QStringLiteral("C_TKessaCache::Add() > not an image: ") + key);
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > not an image: ") + key);
         return false;
     }
     const QString base = BaseName(key);
     // The hash goes last: a picture without its hash is fetched again.
     QFile::remove(base + kHashSuffix);
     if (!WriteWhole(base + kImageSuffix, bytes) || !WriteWhole(base + kHashSuffix, hash.toUtf8())) {
-        LOG_WARNING(QStringLiteral("C_TKessaCache::Add() > cannot write ") + key);
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > cannot write ") + key);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "network/C_TBESwitch.h"
 #include "network/C_TNetworkManager.h"
 #include "utils/C_TStringHash.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <cjson/cJSON.h>
@@ -165,7 +166,7 @@ QString C_TRestResult::GetText(const QString& key) const
     if (node == nullptr)
         return QString();
     if (!cJSON_IsString(node) || node->valuestring == nullptr) {
-        LOG_WARNING(QStringLiteral("C_TRestResult::GetText() > ") + key + QStringLiteral(" is no text: ignored"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + key + QStringLiteral(" is no text: ignored"));
         return QString();
     }
     return QString::fromUtf8(node->valuestring);

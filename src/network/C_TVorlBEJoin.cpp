@@ -7,6 +7,7 @@
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
 #include "utils/C_TStringHash.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QUrl>
@@ -118,8 +119,7 @@ void C_TVorlBE::ParseJoinResult(const C_TRestResult& result, QString& packageKey
         ApplyBEConf(*roomConf, true);
     m_cryptKey = answer.value(QStringLiteral("cryptkey"));
     if (m_cryptKey.isEmpty())
-        LOG_WARNING(
-            QStringLiteral("C_TVorlBE::ParseJoinResult() > no cryptkey: the room links are scrambled, not enciphered"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > no cryptkey: the room links are scrambled, not enciphered"));
 }
 
 int C_TVorlBE::SendRoomJoin(const QString& api, C_TStringHash<QString>& body, e_TAPIRequest request,
@@ -235,8 +235,7 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
             ApplyBEConf(*roomConf, true);
         m_cryptKey = answer.value(QStringLiteral("_session_cryptkey"));
         if (m_cryptKey.isEmpty())
-            LOG_WARNING(
-                QStringLiteral("C_TVorlBE::JoinMeeting() > no cryptkey: the room links are scrambled, not enciphered"));
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > no cryptkey: the room links are scrambled, not enciphered"));
         if (m_sessionToken.isEmpty())
             outcome = 422;
     }

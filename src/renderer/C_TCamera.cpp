@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "renderer/C_TScene.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -76,7 +77,7 @@ double C_TCamera::ClampZoom(double scale) const
 void C_TCamera::SetZoomRange(double a, double b)
 {
     if (!Finite(a, b)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::SetZoomRange() refused a non-finite range"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite range"));
         return;
     }
     if (a > b)
@@ -107,7 +108,7 @@ void C_TCamera::setVelocity(const QPointF& velocity)
 bool C_TCamera::setAngle(double degrees)
 {
     if (!Finite(degrees)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::setAngle() refused a non-finite angle"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite angle"));
         return false;
     }
     if (degrees != m_angle) {
@@ -120,7 +121,7 @@ bool C_TCamera::setAngle(double degrees)
 bool C_TCamera::SetFollowScale(double scale)
 {
     if (!Finite(scale)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::SetFollowScale() refused a non-finite scale"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite scale"));
         return false;
     }
     m_followScale = scale;
@@ -217,7 +218,7 @@ void C_TCamera::TestScrollingArea(double& x, double& y)
 bool C_TCamera::setPosition(double x, double y)
 {
     if (!Finite(x, y)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::setPosition() refused a non-finite position"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite position"));
         return false;
     }
     TestScrollingArea(x, y);
@@ -245,7 +246,7 @@ bool C_TCamera::setPosition(double x, double y)
 bool C_TCamera::setPositionAndScale(double x, double y, double scale)
 {
     if (!Finite(x, y, scale)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::setPositionAndScale() refused a non-finite value"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite value"));
         return false;
     }
     TestScrollingArea(x, y);
@@ -281,7 +282,7 @@ bool C_TCamera::setPositionAndScale(double x, double y, double scale)
 bool C_TCamera::setScale(double scale)
 {
     if (!Finite(scale)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::setScale() refused a non-finite scale"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite scale"));
         return false;
     }
     if (scale == getScale())
@@ -309,7 +310,7 @@ bool C_TCamera::setScale(double scale)
 bool C_TCamera::setDestPosition(double x, double y, double left, double right, double top, double bottom)
 {
     if (!Finite(x, y) || !Finite(left, right) || !Finite(top, bottom)) {
-        LOG_WARNING(QStringLiteral("C_TCamera::setDestPosition() refused a non-finite value"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite value"));
         return false;
     }
     const double scale = getDestScale();

@@ -10,6 +10,7 @@
 #include "renderer/C_TSceneObject.h"
 #include "renderer/C_TViewFile.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -174,7 +175,7 @@ bool C_TRendererView2DM::FollowInProgress() const
 void C_TRendererView2DM::Save(const QString& folder)
 {
     if (!ForceDirectory(folder))
-        LOG_ERROR(QStringLiteral("C_TRendererView2DM::Save() cannot create %1").arg(folder));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot create %1").arg(folder));
     std::vector<S_TViewCamera> cameras;
     for (int i = 0; i < kSceneCount; ++i) {
         const C_TScene* scene = m_scenes[static_cast<size_t>(i)];
@@ -199,7 +200,7 @@ void C_TRendererView2DM::Save(const QString& folder)
     const QPixmap preview = m_display->PaintTableToPixmap(kPreviewSize, kPreviewSize, kAllZones, severalZones);
     const QString previewPath = folder + QStringLiteral("preview.jpg");
     if (preview.isNull() || !preview.save(previewPath))
-        LOG_ERROR(QStringLiteral("C_TRendererView2DM::Save() cannot write %1").arg(previewPath));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot write %1").arg(previewPath));
 }
 
 void C_TRendererView2DM::Load(const QString& folder)

@@ -15,6 +15,7 @@
 #include "synch/C_TSynchCommonManager.h"
 #include "utils/I_TLog.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
@@ -289,7 +290,7 @@ bool C_TSceneObject::WriteThroughItem(bool position, bool layer, bool angle)
 void C_TSceneObject::setPosition(double x, double y)
 {
     if (!Finite(x, y)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setPosition() refused a non-finite position"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite position"));
         return;
     }
     if (m_item && !m_item->CanChangeItem())
@@ -301,7 +302,7 @@ void C_TSceneObject::setPosition(double x, double y)
 void C_TSceneObject::setForcePosition(double x, double y)
 {
     if (!Finite(x, y)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setForcePosition() refused a non-finite position"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite position"));
         return;
     }
     StorePosition(x, y);
@@ -311,7 +312,7 @@ void C_TSceneObject::setForcePosition(double x, double y)
 void C_TSceneObject::setPosition(double x, double y, int ms)
 {
     if (!Finite(x, y)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setPosition() refused a non-finite target"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite target"));
         return;
     }
     if (m_docking != DK_None || QPointF(x, y) == m_position)
@@ -326,7 +327,7 @@ void C_TSceneObject::setPosition(double x, double y, int ms)
 void C_TSceneObject::setAngle(double angle)
 {
     if (!Finite(angle)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setAngle() refused a non-finite angle"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite angle"));
         return;
     }
     if (m_item && !m_item->CanChangeItem())
@@ -339,7 +340,7 @@ void C_TSceneObject::setAngle(double angle)
 void C_TSceneObject::setForceAngle(double angle)
 {
     if (!Finite(angle)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setForceAngle() refused a non-finite angle"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite angle"));
         return;
     }
     m_angle = angle;
@@ -349,7 +350,7 @@ void C_TSceneObject::setForceAngle(double angle)
 void C_TSceneObject::setAngle(double angle, int ms)
 {
     if (!Finite(angle)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setAngle() refused a non-finite target"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite target"));
         return;
     }
     if (angle == m_angle)
@@ -434,7 +435,7 @@ void C_TSceneObject::Interpolate(int ms)
 void C_TSceneObject::SetSize(double width, double height)
 {
     if (!Finite(width, height)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::SetSize() refused a non-finite size"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a non-finite size"));
         return;
     }
     // Pictures, texts and layers are drawn and hit at the object's size;
@@ -644,7 +645,7 @@ void C_TSceneObject::setLinkedTo(C_TSceneObject* parent)
 void C_TSceneObject::setForceLinkedTo(C_TSceneObject* parent, bool keep)
 {
     if (parent != nullptr && parent->isSelfOrAncestor(this)) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::setForceLinkedTo() refused a link that loops"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused a link that loops"));
         return;
     }
     bool wasHidden = m_hidingZone;
@@ -847,7 +848,7 @@ void C_TSceneObject::FollowObject(C_TSceneObject* target, double dx, double dy, 
                                   bool followAngle, bool keepOnScreen)
 {
     if (target == this) {
-        LOG_WARNING(QStringLiteral("C_TSceneObject::FollowObject() refused to follow itself"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" refused to follow itself"));
         return;
     }
     // A follower leaves its old target's list, whatever comes next.

@@ -8,6 +8,7 @@
 
 #include "utils/C_TByteArray.h"
 #include "utils/C_Utils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 const char C_TViewFile::kVersionLine[] = "5.2\n";
@@ -53,7 +54,7 @@ std::vector<S_TViewCamera> C_TViewFile::Decode(const QByteArray& bytes)
         data.GetData(position, camera.m_scale);
         if (!std::isfinite(camera.m_x) || !std::isfinite(camera.m_y) || !std::isfinite(camera.m_angle)
             || !std::isfinite(camera.m_scale)) {
-            LOG_WARNING(QStringLiteral("C_TViewFile::Decode() record %1 holds a non-finite number: skipped").arg(k));
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" record %1 holds a non-finite number: skipped").arg(k));
             continue;
         }
         if (camera.m_scene >= kMaxCameras)
@@ -71,17 +72,17 @@ bool C_TViewFile::Write(const QString& path, const std::vector<S_TViewCamera>& c
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot create %1: %2").arg(path, file.errorString()));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot create %1: %2").arg(path, file.errorString()));
         return false;
     }
     const QByteArray bytes = Encode(cameras);
     if (file.write(bytes) != bytes.size()) {
-        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot write %1: %2").arg(path, file.errorString()));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot write %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        LOG_ERROR(QStringLiteral("C_TViewFile::Write() cannot replace %1: %2").arg(path, file.errorString()));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot replace %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -93,8 +94,8 @@ C_TViewFile::e_TReadResult C_TViewFile::Read(const QString& path, std::vector<S_
     if (!file.open(QIODevice::ReadOnly))
         return e_TReadResult::Missing;
     if (file.size() > kMaxFileBytes) {
-        LOG_WARNING(
-            QStringLiteral("C_TViewFile::Read() %1 holds %2 bytes: no view file, ignored").arg(path).arg(file.size()));
+        LOG_WARNING(CORVALE_FUNC
+                    + QStringLiteral(" %1 holds %2 bytes: no view file, ignored").arg(path).arg(file.size()));
         return e_TReadResult::TooLarge;
     }
     cameras = Decode(file.read(kMaxFileBytes));

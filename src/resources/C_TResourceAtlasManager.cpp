@@ -2,6 +2,7 @@
 
 #include "resources/C_TResourceAtlasPage.h"
 #include "resources/C_TResourceAtlasTexture.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ C_TResourceAtlasTexture* C_TResourceAtlasManager::AddFile(const QString& path, b
     QImageReader reader(path);
     const QSize size = reader.size();
     if (size.width() > C_TResourceAtlasPage::kPageSide || size.height() > C_TResourceAtlasPage::kPageSide) {
-        LOG_ERROR("C_TResourceAtlasManager::AddFile() > image larger than a page: " + path);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > image larger than a page: ") + path);
         return nullptr;
     }
     const QImage image = reader.read();

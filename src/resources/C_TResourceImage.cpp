@@ -9,6 +9,7 @@
 #include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QBitmap>
@@ -322,7 +323,7 @@ void C_TResourceImage::LoadRessourceFromImgBuffer(const QByteArray& bytes, bool 
         size = decoded.size();
     }
     if (size.width() > limit || size.height() > limit) {
-        LOG_ERROR("C_TResourceImage::LoadRessourceFromImgBuffer() refused " + QString::number(size.width()) + "x"
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" refused ") + QString::number(size.width()) + "x"
                   + QString::number(size.height()) + " image for res " + QString::number(m_id));
         if (m_texture)
             m_needUpdate = m_lowRes;

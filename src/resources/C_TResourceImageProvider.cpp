@@ -18,6 +18,7 @@
 #include "resources/C_TResourceUnPacketizer.h"
 #include "resources/C_TTexture.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QBuffer>
@@ -125,8 +126,8 @@ bool C_TResourceImageProvider::AcceptableSize(unsigned int id, unsigned int size
     const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
     if (size <= limit && (available < 0 || static_cast<unsigned long long>(available) >= size))
         return true;
-    LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
-              + QStringLiteral(" announces ") + QString::number(size) + QStringLiteral(" bytes: refused"));
+    LOG_ERROR(CORVALE_FUNC + QStringLiteral(" res ") + Id(id) + QStringLiteral(" announces ") + QString::number(size)
+              + QStringLiteral(" bytes: refused"));
     return false;
 }
 

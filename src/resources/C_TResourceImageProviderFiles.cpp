@@ -9,6 +9,7 @@
 #include "resources/C_TResourcePacketizer.h"
 #include "resources/C_TResourceUnPacketizer.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ void C_TResourceImageProvider::Ret_NewFileData(S_TNewResourceData* message)
         const auto it = m_filePackets.find(id);
         if (it != m_filePackets.end()) {
             if (it->second->GetKind() == I_TPacketizer::kSenderKind) {
-                LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" file ") + Id(id)
                             + QStringLiteral(" is this participant's own: dropped"));
                 return;
             }
@@ -211,7 +212,7 @@ void C_TResourceImageProvider::Ret_AskFile(S_TAskResourceData* message)
     QMutexLocker lock(&m_fileMutex);
     const auto it = m_filePackets.find(id);
     if (it == m_filePackets.end()) {
-        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskFile() Don't have resource id ") + Id(id));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Don't have resource id ") + Id(id));
         return;
     }
     if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
@@ -226,9 +227,8 @@ void C_TResourceImageProvider::Ret_AskUploadResourceData(S_TAskUploadResourceDat
 {
     const unsigned int id = message->m_resID;
     if (message->m_sender != 0) {
-        LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() res ") + Id(id)
-                    + QStringLiteral(" asked by ") + QString::number(message->m_sender)
-                    + QStringLiteral(", not the server: dropped"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" res ") + Id(id) + QStringLiteral(" asked by ")
+                    + QString::number(message->m_sender) + QStringLiteral(", not the server: dropped"));
         return;
     }
     bool removed = false;

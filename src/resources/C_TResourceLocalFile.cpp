@@ -6,6 +6,7 @@
 #include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ QString C_TResourceLocalFile::GetPath()
         I_TCore* core = I_TCore::getInstance();
         if (name == QLatin1String(".") || name == QLatin1String("..")) {
             m_pathRefused = true;
-            LOG_ERROR("C_TResourceLocalFile::GetPath() > refused theme file name for res " + QString::number(m_id)
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused theme file name for res ") + QString::number(m_id)
                       + ": " + m_path);
             return QString();
         }
@@ -73,7 +74,7 @@ QString C_TResourceLocalFile::GetPath()
     const QString full = InsideFolder(base, m_path);
     m_pathRefused = full.isEmpty();
     if (m_pathRefused)
-        LOG_ERROR("C_TResourceLocalFile::GetPath() > refused path outside its folder for res " + QString::number(m_id)
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused path outside its folder for res ") + QString::number(m_id)
                   + ": " + m_path);
     return full;
 }

@@ -18,6 +18,7 @@
 #include "utils/C_TByteArray.h"
 #include "utils/Crc24.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
@@ -343,7 +344,7 @@ bool C_TResourceManager::Insert(I_TResource* resource)
     }
     m_lock.unlock();
     if (!stored) {
-        LOG_ERROR("C_TResourceManager::Insert() > resource ID=" + Id(id) + " already exists");
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > resource ID=") + Id(id) + " already exists");
         delete resource;
     }
     return stored;

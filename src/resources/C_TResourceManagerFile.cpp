@@ -8,6 +8,7 @@
 #include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_Utils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ bool C_TResourceManager::Save(const QString& folder)
     // Written aside and renamed: a failed save never leaves half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR("C_TResourceManager::Save() > cannot write " + path + ": " + file.errorString());
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write ") + path + ": " + file.errorString());
         return false;
     }
     bool written = file.write(kFormatLine) == kFormatLine.size();
@@ -98,7 +99,7 @@ bool C_TResourceManager::Save(const QString& folder)
             item->Release();
             const C_TByteArray bytes = item->Serialize();
             if (bytes.size() > 0xFFFF) {
-                LOG_ERROR("C_TResourceManager::Save() > item of res " + QString::number(image->GetID())
+                LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > item of res ") + QString::number(image->GetID())
                           + " too long for a record");
             } else {
                 uchar count[2];
@@ -111,7 +112,7 @@ bool C_TResourceManager::Save(const QString& folder)
         SendProgress(done, total);
     }
     if (!written || !file.commit()) {
-        LOG_ERROR("C_TResourceManager::Save() > writing " + path + " failed: " + file.errorString());
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > writing ") + path + " failed: " + file.errorString());
         return false;
     }
     if (Hooks().saveFileWritten)
@@ -169,7 +170,7 @@ void C_TResourceManager::LoadRecord(const QString& folder, const QByteArray& byt
     // Item bytes with a version byte (1 to 3) carry the id behind it.
     const int idAt = !bytes.isEmpty() && bytes.at(0) >= 1 && bytes.at(0) <= 3 ? 1 : 0;
     if (bytes.size() < idAt + 4) {
-        LOG_ERROR(" C_TResourceManager::Load() > record of " + QString::number(bytes.size())
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record of ") + QString::number(bytes.size())
                   + " bytes is shorter than its id, skipped");
         return;
     }
@@ -182,14 +183,14 @@ void C_TResourceManager::LoadRecord(const QString& folder, const QByteArray& byt
     }
     // A save holds the images this table shared, nothing else.
     if (!IsUserGlobal(id)) {
-        LOG_ERROR(" C_TResourceManager::Load() > record of res " + QString::number(id)
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record of res ") + QString::number(id)
                   + " is not a shared resource, skipped");
         return;
     }
     std::unique_ptr<I_TSynchItem> item(FactoryItemNew());
     auto* resourceItem = dynamic_cast<C_TSynchResource*>(item.get());
     if (!item->Deserialize(C_TByteArray(bytes)) || item->GetID() != id) {
-        LOG_ERROR(" C_TResourceManager::Load() > unreadable record of res " + QString::number(id) + ", skipped");
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > unreadable record of res ") + QString::number(id) + ", skipped");
         return;
     }
     const unsigned long long own = OwnUserId();
@@ -203,7 +204,7 @@ void C_TResourceManager::LoadRecord(const QString& folder, const QByteArray& byt
 
     if (!IsALocalImage(resource.get())) {
         if (IsALocalFile(resource.get())) {
-            LOG_ERROR(" C_TResourceManager::Load() > record of res " + QString::number(id)
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record of res ") + QString::number(id)
                       + " names a local file that is not an image, skipped");
             return;
         }
@@ -220,7 +221,7 @@ void C_TResourceManager::LoadRecord(const QString& folder, const QByteArray& byt
     QString path;
     if (bareNames) {
         if (!IsBareFileName(stored)) {
-            LOG_ERROR(" C_TResourceManager::Load() > record of res " + QString::number(id)
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > record of res ") + QString::number(id)
                       + " names a file outside the save folder: " + stored);
             return;
         }

@@ -175,7 +175,7 @@ std::vector<I_TSynchItem*> C_TSynchItemManager::WritingOrder(unsigned char zone,
         if (fits(item))
             result.push_back(item);
         else if (log)
-            LOG_ERROR("C_TSynchItemManager::Serialize() > item " + QString::number(item->GetID()) + " of "
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > item ") + QString::number(item->GetID()) + " of "
                       + QString::number(item->SerializeSize()) + " bytes left out: too large");
     }
     return result;

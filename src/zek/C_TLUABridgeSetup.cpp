@@ -4,6 +4,7 @@
 #include "zek/C_TLUABridge.h"
 
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
@@ -284,7 +285,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     m_limits = std::make_unique<C_TScriptLimits>(ScriptInstructionLimit(), ScriptMemoryLimit());
     m_state = m_limits->NewState();
     if (m_state == nullptr) {
-        LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > cannot create the LUA state"));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot create the LUA state"));
         return false;
     }
     m_missing = 0;

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "resources/C_TResourceLocalFile.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/ZEK.h"
@@ -48,7 +49,7 @@ void C_ZEKSharedFile::OpenDownloadFolder()
 {
     const QString folder = ExportFolder();
     if (folder.isEmpty()) {
-        LOG_WARNING(QStringLiteral("C_ZEKSharedFile::OpenDownloadFolder() no export folder"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" no export folder"));
         return;
     }
     OsOpenUrl(QUrl::fromLocalFile(folder));

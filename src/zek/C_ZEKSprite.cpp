@@ -7,6 +7,7 @@
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
 #include "synch/I_TSynchItem.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_ZEKBitmap.h"
 #include "zek/C_ZEKSpriteHybrid.h"
@@ -212,7 +213,7 @@ int C_ZEKSprite::AddBitmap(C_ZEKBitmap* bitmap)
         return 0;
     const int index = list->GetSize();
     if (index >= kMostBitmaps) {
-        LOG_ERROR(QStringLiteral("C_ZEKSprite::AddBitmap() bitmap list full for item ") + QString::number(GetID()));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" bitmap list full for item ") + QString::number(GetID()));
         return 0;
     }
     list->ResizeProperty(static_cast<unsigned int>(index) + 1U);

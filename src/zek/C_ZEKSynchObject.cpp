@@ -12,6 +12,7 @@
 #include "synch/I_TProperty.h"
 #include "synch/I_TSynchItem.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/C_TScriptLimits.h"
@@ -151,8 +152,7 @@ QString C_ZEKSynchObject::CreationStatement(I_TItem* item)
         if (IsIdentifier(name)) {
             text += QLatin1Char('.') + name;
         } else {
-            LOG_ERROR(QStringLiteral("C_ZEKSynchObject::CreateSynchObject(I_TItem*) class name refused for item ")
-                      + id);
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" class name refused for item ") + id);
         }
     }
     text += QLatin1Char('(') + id + QStringLiteral(",true)\n");

@@ -6,6 +6,7 @@
 #include "resources/I_TResourceManager.h"
 #include "synch/C_TProperty.h"
 #include "synch/I_TSynchItem.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_ZEKFont.h"
 #include "zek/C_ZEKTextHybrid.h"
@@ -75,7 +76,7 @@ void C_ZEKText::SetText(QString text)
         return;
     // The property layer would cut a longer text: a text arrives whole or not at all.
     if (text.size() > C_TProperty::kMaxStringLength || text.toUtf8().size() > kMostTextBytes) {
-        LOG_ERROR(QStringLiteral("C_ZEKText::SetText() text of item ") + QString::number(GetID())
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" text of item ") + QString::number(GetID())
                   + QStringLiteral(" too long"));
         return;
     }

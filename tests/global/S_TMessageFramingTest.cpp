@@ -303,7 +303,7 @@ TEST_F(S_TMessageFramingTest, HostileRecordsCostOnlyThemselves)
         codec.SetData(8u, C_TConstants::kProtocolMarker);
         header = codec;
         Scramble(header);
-        cases.append({header, "S_TMessage::CheckProtocol() Invalid length : " + QString::number(total)});
+        cases.append({header, "S_TMessage::CheckAt() Invalid length : " + QString::number(total)});
     }
 
     int sender = 100;
@@ -354,7 +354,7 @@ TEST_F(S_TMessageFramingTest, RecordAboveTheLimit)
     const QByteArray hugeWire = Wire(huge.get(), &m_aes);
     C_TByteArray whole(hugeWire + Wire(good.get(), &m_aes));
     EXPECT_EQ(Drain(whole, &m_aes).join(" | "), "error | 117:4d:" + QByteArray("next").toHex());
-    EXPECT_TRUE(log.Contains("S_TMessage::CheckProtocol() Invalid length : 5036")) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains("S_TMessage::CheckAt() Invalid length : 5036")) << log.Text().toStdString();
 
     C_TByteArray partial(hugeWire.left(100));
     EXPECT_EQ(Drain(partial, &m_aes), QStringList{"error"});

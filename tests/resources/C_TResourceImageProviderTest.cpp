@@ -289,7 +289,7 @@ TEST_F(ImageProviderTest, AnnouncementsOnlyFromTheOwnerOrTheServerAndWithinLimit
     Announce(big, 40, "abc", RT_Image, kOwner);
     Receive(big);
     EXPECT_EQ(provider.TextureHolder(40), nullptr);
-    EXPECT_TRUE(log.Contains("C_TResourceImageProvider::Ret_NewResourceData() res 40 announces 3 bytes: refused"));
+    EXPECT_TRUE(log.Contains("C_TResourceImageProvider::AcceptableSize() res 40 announces 3 bytes: refused"));
     m_core.maxDownload = 3;
     Receive(big);
     EXPECT_NE(provider.TextureHolder(40), nullptr);
