@@ -57,8 +57,6 @@ public:
         C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
         hooks.packageLoaded = [] { return true; };
         hooks.inMainLua = [] { return true; };
-        hooks.isLogged = [] { return true; };
-        hooks.daysLeftToConfirm = [] { return 0; };
         hooks.updatePackage = [](bool, bool) {};
         m_core->SetComponentHooks(hooks);
         m_core->SetupUI(&m_gui, nullptr, false, false, true);

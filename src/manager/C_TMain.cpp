@@ -451,8 +451,8 @@ bool C_TMain::OnlineStart()
                true, true, false);
     if (TestUpgrade(true))
         return true;
-    if (m_hooks.startLogin)
-        m_hooks.startLogin();
+    if (C_TLoginManager* login = C_TLoginManager::getInstance())
+        login->StartConnect(nullptr);
     BackendLog(QStringLiteral("DEVICEID"), GetConf(QStringLiteral("DeviceUID")), false, true, false);
     if (ConfExists(QStringLiteral("Touch_Enabled")))
         BackendLog(QStringLiteral("TOUCH_ENABLED"), GetConf(QStringLiteral("Touch_Enabled")), true, true, false);
@@ -576,8 +576,8 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
                     client->RenewLogin();
                 m_tick.maintenanceCountdownMs = kMaintenanceRenewMs;
             }
-            const bool logged = m_hooks.isLogged && m_hooks.isLogged();
-            if (!logged || !m_online)
+            const C_TLoginManager* login = C_TLoginManager::getInstance();
+            if (login == nullptr || !login->IsLogged() || !m_online)
                 m_maintenanceMode = false;
         }
     }
@@ -637,15 +637,13 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             // counted from the constructor's countdown), 200000 ms for the next three...
             const int done = ++m_tick.accountRefreshCount;
             m_tick.accountRefreshCountdownMs = (done / 3) * kAccountRefreshMs + kAccountRefreshMs;
-            const int days = m_hooks.daysLeftToConfirm ? m_hooks.daysLeftToConfirm() : 0;
-            if (days > 0 && m_hooks.readAccount) {
-                const int code = m_hooks.readAccount();
-                const int after = m_hooks.daysLeftToConfirm();
+            C_TVorlBE* backend = C_TVorlBE::getInstance();
+            const int days = backend != nullptr ? backend->m_daysToConfirm : 0;
+            if (days > 0) {
+                const int code = backend->ReadAccount();
+                const int after = backend->m_daysToConfirm;
                 if (after != days)
-                    CoreCallToGUI(
-                        5, code,
-                        (C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->AccountFields() : QString())
-                            + kFieldSeparator + QString::number(after));
+                    CoreCallToGUI(5, code, backend->AccountFields() + kFieldSeparator + QString::number(after));
             }
         }
 
@@ -654,8 +652,10 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             m_tick.upgradeCheckCountdownMs = kUpgradeCheckMs;
             if (!m_inAMeeting) {
                 TestUpgrade(true);
-                if (m_hooks.isLogged && m_hooks.isLogged() && m_hooks.readAccount)
-                    m_hooks.readAccount();
+                const C_TLoginManager* login = C_TLoginManager::getInstance();
+                C_TVorlBE* backend = C_TVorlBE::getInstance();
+                if (login != nullptr && login->IsLogged() && backend != nullptr)
+                    backend->ReadAccount();
             }
         }
     }
@@ -834,8 +834,11 @@ void C_TMain::Exit()
 
 void C_TMain::TryToquit(int reason)
 {
-    if (m_hooks.tryToQuit)
-        m_hooks.tryToQuit(reason);
+    // Inside a table the table's script decides whether and how the person leaves.
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
+        bridge->TryToQuit(reason);
 }
 
 void C_TMain::Relaunch()
@@ -1037,8 +1040,11 @@ void C_TMain::UpLoadProgress(bool active, float fraction)
 
 void C_TMain::AddScriptEvent(int type, unsigned int value)
 {
-    if (m_hooks.addEvent)
-        m_hooks.addEvent(type, value);
+    if (m_eventManager == nullptr)
+        return;
+    S_TEvent event(static_cast<S_TEvent::eventsType>(type));
+    event.m_ID32 = value;
+    m_eventManager->AddEvent(event);
 }
 
 void C_TMain::SendScriptEvent(int type, unsigned int value)
@@ -1064,7 +1070,8 @@ void C_TMain::UpdatePackage(bool send, bool scriptPaused)
 
 int C_TMain::CurrentRoomKind() const
 {
-    return m_hooks.currentRoomKind ? m_hooks.currentRoomKind() : 0;
+    // Without a room model no record is of any kind.
+    return m_room != nullptr ? m_room->GetRoomInfo().m_room.m_kind : -1;
 }
 
 void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)

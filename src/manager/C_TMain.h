@@ -84,55 +84,27 @@ public:
         // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
-        // Bandwidth manager holds: microphone shut down; webcam shut down or
-        // stopped for machine resources.
+        // Bandwidth manager hold: microphone shut down.
         std::function<bool()> microphoneHeld;
-        std::function<bool()> webcamHeld;
-        // Login manager and backend client.
-        std::function<bool()> isLogged;
-        std::function<void(const QString&)> updateAccountLanguage;
-        std::function<void(unsigned short)> setForcedServerPort;
-        // Backend client: the room-server ports the site's network lets
-        // through (empty: no restriction), and its API and log host lists
-        // (refused, false, past 10 hosts or lists of different lengths).
-        std::function<void(const QList<unsigned short>&)> setAllowedPorts;
-        std::function<bool(const QStringList&, const QStringList&)> initBackendHosts;
-        // Application interface offered to module libraries.
-        std::function<void(const QString&)> languageChanged;
-        // Script events: type and 32-bit id, every other field empty.
-        std::function<void(int, unsigned int)> addEvent;
-        // Kind of the current room record of the room model; empty: no room model.
-        std::function<int()> currentRoomKind;
 
         // Backend client: one remote log record (key, value and its three
         // flags: only when logged, keep when offline, urgent).
         std::function<void(const QString&, const QString&, bool, bool, bool)> backendLogInfo;
-        // Days left to confirm the account (0: confirmed), the account read
-        // (its result code), and a sign-in with name and password.
-        std::function<int()> daysLeftToConfirm;
-        std::function<int()> readAccount;
-        std::function<void(const QString&, const QString&)> requestLogin;
-        // Nickname, first name, last name, company, phone; the result code.
-        std::function<int(const QStringList&)> updateAccount;
-        // Login manager: starts a login.
-        std::function<void()> startLogin;
         // Contact table.
         std::function<void(const QString&)> contactAdd;
         std::function<void(const QString&)> contactConfirm;
         std::function<void(const QString&, const QString&)> contactSetNick; // contact, nickname
         std::function<void(const QString&)> contactDelete;
         std::function<void(const QString&, const QString&)> contactInvite; // e-mail, message
-        // The projector size, and the quit request to the table's script.
+        // The projector size.
         std::function<void(int, int, bool)> projectorUpdate;
-        std::function<bool(int)> tryToQuit;
         // Audio manager: stop the test.
         std::function<void()> stopAudioTest;
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
         std::function<void()> endVirtualKeyboard;
-        // Drop handler, save worker, crash report.
+        // Drop handler, crash report.
         std::function<void()> screenShotValidate;
-        std::function<void(bool, bool)> startSaveAndExport;
         std::function<void(bool, bool)> testCrash;
         // The user's error report (its text), sent with the logs.
         std::function<void(const QString&, bool)> sendLog;

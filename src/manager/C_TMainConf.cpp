@@ -1,6 +1,7 @@
 // C_TMain: the configuration store, its start-up and the site's overrides.
 #include "manager/C_TMain.h"
 
+#include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
@@ -10,7 +11,9 @@
 #include "manager/C_TRoom.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
+#include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProxyManager.h"
@@ -272,17 +275,20 @@ void C_TMain::SetConf(const QString& name, const QString& value, bool save)
     }
 
     if (m_online && name == QLatin1String("Language")) {
-        if (m_hooks.isLogged && m_hooks.isLogged() && m_hooks.updateAccountLanguage)
-            m_hooks.updateAccountLanguage(value);
-        if (m_hooks.languageChanged)
-            m_hooks.languageChanged(value);
+        const C_TLoginManager* login = C_TLoginManager::getInstance();
+        C_TVorlBE* backend = C_TVorlBE::getInstance();
+        if (login != nullptr && login->IsLogged() && backend != nullptr)
+            backend->UpdateAccount(QString(), QString(), value, QString(), QString(), QString(), QString());
+        // Module libraries hear the stored language.
+        if (m_appInterface != nullptr)
+            m_appInterface->LanguageChanged(value);
     }
 
     if (name.startsWith(QLatin1String("Video_Type"))) {
         const unsigned int source = static_cast<unsigned int>(ParseDecimal(name.mid(10)));
         const int type = ParseDecimal(value);
-        if ((type == 0 || type == 1) && m_hooks.addEvent)
-            m_hooks.addEvent(type == 1 ? 57 : 58, source);
+        if (type == 0 || type == 1)
+            AddScriptEvent(type == 1 ? 57 : 58, source);
     }
 
     if (IsCommonConf(name)) {
@@ -320,7 +326,8 @@ void C_TMain::SetConf(int key, int value, bool save)
         break;
     case WEBCAM_ENABLE:
         if (m_tableStarted) {
-            if (m_hooks.webcamHeld && m_hooks.webcamHeld())
+            if (const C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+                bandwidth != nullptr && bandwidth->WebcamHeld())
                 stored = 53;
             else
                 ShareWebcam(on, 0, 0, 0);
@@ -566,8 +573,8 @@ void C_TMain::OverwriteConfNetwork()
                 ports.append(port);
         }
     }
-    if (m_hooks.setAllowedPorts)
-        m_hooks.setAllowedPorts(ports);
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->m_allowedPorts = ports;
 
     // Room-server addresses replaced by others ("src" to "dst"); an element
     // missing either side changes nothing.
@@ -604,7 +611,7 @@ void C_TMain::OverwriteConfNetwork()
             hosts.append(item);
         }
     }
-    if (!hosts.isEmpty() && m_hooks.initBackendHosts && !m_hooks.initBackendHosts(hosts, hosts))
+    if (!hosts.isEmpty() && !C_TBESwitch::InitHosts(hosts, hosts))
         LOG_WARNING(QStringLiteral("C_TMain::OverwriteConfNetwork() > hosts refused: %1").arg(hosts.size()));
     const QString authority = map.value(QStringLiteral("local_authority"));
     if (!authority.isEmpty())
@@ -752,8 +759,8 @@ void C_TMain::InitConf()
         SetConf(AUTO_JOIN, 0, false);
     SetConf(QStringLiteral("PreserveLastParam"), QStringLiteral("false"), false);
 
-    if (m_hooks.setForcedServerPort)
-        m_hooks.setForcedServerPort(static_cast<unsigned short>(GetConf(SERVER_PORT) & 0xFFFF));
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->m_forcedPort = static_cast<unsigned short>(GetConf(SERVER_PORT) & 0xFFFF);
 
     C_TPathManager::getInstance()->ChangeOpenFilePath(GetConf(QStringLiteral("OpenFilePath")));
 
@@ -834,5 +841,5 @@ bool C_TMain::IsInDevModeForPackage(const QString& name) const
         return false;
     if (GetConf(QStringLiteral("CurrentPackagECustom")) != name)
         return false;
-    return m_hooks.currentRoomKind && m_hooks.currentRoomKind() == 0;
+    return CurrentRoomKind() == 0;
 }

@@ -1,6 +1,7 @@
 // The core's entry points to the local webcam: sharing it, its views and
 // their snapshot.
 #include "manager/C_TMain.h"
+#include "network/C_TBandwitdthManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TVideoCaptureDevice.h"
 #include "video/I_TVideoRender.h"
@@ -11,7 +12,8 @@ void C_TMain::ShareWebcam(bool enable, int resourceId, short width, short height
         m_videoManager != nullptr ? m_videoManager->GetVideoSourceDevice(C_TVideoManager::kWebcamSource) : nullptr;
     if (webcam == nullptr)
         return;
-    const bool held = m_hooks.webcamHeld && m_hooks.webcamHeld();
+    const C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+    const bool held = bandwidth != nullptr && bandwidth->WebcamHeld();
     if (!enable || held) {
         webcam->StopCapture();
         return;

@@ -9,6 +9,7 @@
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
@@ -383,8 +384,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         if (!in.Ok())
             return false;
         SetConf(REMEMBER_PASSWD, remember ? 1 : 0, true);
-        if (m_hooks.requestLogin)
-            m_hooks.requestLogin(login.at(0), login.at(1));
+        if (C_TLoginManager* manager = C_TLoginManager::getInstance())
+            manager->RequestLogin(login.at(0), login.at(1));
         return true;
     }
     case 6: {
@@ -469,8 +470,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         SetConf(QStringLiteral("ProxyUser"), proxy.user, false);
         SetConf(QStringLiteral("ProxyPswd"), proxy.password, false);
         CoreCallToGUI(58, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
-        if (m_hooks.setForcedServerPort)
-            m_hooks.setForcedServerPort(serverPort);
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->m_forcedPort = serverPort;
         SetConf(SERVER_PORT, serverPort, true);
         return true;
     }
@@ -522,7 +523,13 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const QStringList fields = strings(5);
         if (!in.Ok())
             return false;
-        CoreCallToGUI(35, m_hooks.updateAccount ? m_hooks.updateAccount(fields) : 0, QString());
+        // The profile form: nickname, first name, last name, company, phone.
+        C_TVorlBE* client = C_TVorlBE::getInstance();
+        CoreCallToGUI(35,
+                      client != nullptr ? client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4),
+                                                                fields.at(1), fields.at(2), fields.at(3))
+                                        : 666,
+                      QString());
         return true;
     }
     case 36: {
@@ -612,8 +619,9 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const bool exportMeeting = in.Read<bool>();
         if (!in.Ok())
             return false;
-        if (m_hooks.startSaveAndExport)
-            m_hooks.startSaveAndExport(save, exportMeeting);
+        // The meeting's save request waits in its worker.
+        if (m_saveAndExport != nullptr)
+            m_saveAndExport->Start(save, exportMeeting);
         return true;
     }
     case 90: {

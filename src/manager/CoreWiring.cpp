@@ -23,7 +23,6 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
-#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
@@ -31,7 +30,6 @@
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
-#include "network/C_TLoginManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TProxyManager.h"
@@ -94,15 +92,12 @@ namespace {
 // defined with the room's group below.
 void AddRoomRecordHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
-void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks);
 
 // The table session's hooks into the core, defined with the session's group below.
 void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks);
 void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 C_TClientSynchItem::S_THooks SessionItemHooks();
-void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks);
-void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks);
 void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
 
 // A queued script event of a type with its 32-bit id (and an integer after it).
@@ -197,73 +192,9 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
     return hooks;
 }
 
-// The core's calls into the login manager and the backend client: sign-in,
-// the account and the room-server port policy.
-void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
-{
-    hooks.isLogged = [] {
-        const C_TLoginManager* login = C_TLoginManager::getInstance();
-        return login != nullptr && login->IsLogged();
-    };
-    hooks.startLogin = [] {
-        if (C_TLoginManager* login = C_TLoginManager::getInstance())
-            login->StartConnect(nullptr);
-    };
-    hooks.requestLogin = [](const QString& name, const QString& password) {
-        if (C_TLoginManager* login = C_TLoginManager::getInstance())
-            login->RequestLogin(name, password);
-    };
-    hooks.updateAccountLanguage = [](const QString& language) {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->UpdateAccount(QString(), QString(), language, QString(), QString(), QString(), QString());
-    };
-    // The profile form: nickname, first name, last name, company, phone.
-    hooks.updateAccount = [](const QStringList& fields) {
-        C_TVorlBE* client = C_TVorlBE::getInstance();
-        if (client == nullptr || fields.size() != 5)
-            return 666;
-        return client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4), fields.at(1), fields.at(2),
-                                     fields.at(3));
-    };
-    hooks.readAccount = [] {
-        C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->ReadAccount() : 666;
-    };
-    hooks.daysLeftToConfirm = [] {
-        const C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->m_daysToConfirm : 0;
-    };
-    hooks.setForcedServerPort = [](unsigned short port) {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->m_forcedPort = port;
-    };
-    hooks.setAllowedPorts = [](const QList<unsigned short>& ports) {
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->m_allowedPorts = ports;
-    };
-}
-
 C_TMain::S_TComponentHooks ComponentHooks()
 {
     C_TMain::S_TComponentHooks hooks;
-    hooks.addEvent = [](int type, unsigned int id32) { AddCoreEvent(type, id32, 0); };
-    hooks.initBackendHosts = [](const QStringList& api, const QStringList& em) {
-        return C_TBESwitch::InitHosts(api, em);
-    };
-    // Module libraries hear the stored language; the meeting's save request
-    // waits in its worker.
-    hooks.languageChanged = [](const QString& language) {
-        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_appInterface != nullptr)
-            core->m_appInterface->LanguageChanged(language);
-    };
-    hooks.startSaveAndExport = [](bool save, bool exportMeeting) {
-        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_saveAndExport != nullptr)
-            core->m_saveAndExport->Start(save, exportMeeting);
-    };
-    InstallLoginHooks(hooks);
-    AddRoomComponentHooks(hooks);
-    AddSessionComponentHooks(hooks);
-    AddWebcamComponentHooks(hooks);
     return hooks;
 }
 
@@ -984,15 +915,6 @@ void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
     };
 }
 
-void AddRoomComponentHooks(C_TMain::S_TComponentHooks& hooks)
-{
-    // Without a room model no record is of any kind.
-    hooks.currentRoomKind = [] {
-        C_TRoom* room = Room();
-        return room != nullptr ? room->GetRoomInfo().m_room.m_kind : -1;
-    };
-}
-
 // --- Table session: the links, the session records and the item client
 // report the table's start and end to the core.
 void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks)
@@ -1049,23 +971,12 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
 // --- The local webcam: the settings' switch shares it, the regulator's holds
 // keep it stopped, and the participant's webcam right starts it again only in
 // a started room with the webcam switched on.
-bool WebcamHeld()
-{
-    const C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
-    return bandwidth != nullptr && (bandwidth->m_webcam_stopped_rtt || bandwidth->m_webcam_stopped_cpu);
-}
-
 I_TVideoCaptureDevice* Webcam()
 {
     const C_TMain* core = C_TMain::getInstance();
     return core != nullptr && core->m_videoManager != nullptr
                ? core->m_videoManager->GetVideoSourceDevice(C_TVideoManager::kWebcamSource)
                : nullptr;
-}
-
-void AddWebcamComponentHooks(C_TMain::S_TComponentHooks& hooks)
-{
-    hooks.webcamHeld = WebcamHeld;
 }
 
 void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
@@ -1158,19 +1069,6 @@ void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
         C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_room != nullptr && core->m_room->GetMe() != nullptr)
             core->TableStarted_MeCreated();
-    };
-}
-
-// The end of the program asks the table's script first.
-void AddSessionComponentHooks(C_TMain::S_TComponentHooks& hooks)
-{
-    // Inside a table the table's script decides whether and how the
-    // person leaves.
-    hooks.tryToQuit = [](int reason) {
-        I_TPackageManager* packages = I_TPackageManager::getInstance();
-        I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
-        I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
-        return bridge == nullptr || bridge->TryToQuit(reason);
     };
 }
 

@@ -208,6 +208,8 @@ public:
     std::atomic<bool> m_webcam_stopped_rtt{false};
     std::atomic<bool> m_webcam_stopped_cpu{false};
     std::atomic<bool> m_micro_paused{false};
+    // The webcam is held stopped, for the network or for machine resources.
+    bool WebcamHeld() const { return m_webcam_stopped_rtt || m_webcam_stopped_cpu; }
 
     int m_min_audio_kbps = 0;
     int m_min_video_kbps = 0;

@@ -23,6 +23,13 @@ void C_TLoginManager::Create()
         _instance = new C_TLoginManager();
 }
 
+void C_TLoginManager::SetInstance(C_TLoginManager* instance)
+{
+    if (_instance != instance)
+        delete _instance;
+    _instance = instance;
+}
+
 void C_TLoginManager::Destroy()
 {
     C_TLoginManager* manager = _instance;

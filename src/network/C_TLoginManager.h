@@ -39,8 +39,8 @@ public:
     // Signs in with the stored "Login" and "Pswd" (or the password kept from
     // this run); without them asks the login form (core message 4).
     // callback: told of the end; null means the manager itself.
-    void StartConnect(I_TLoginCallBack* callback);
-    void RequestLogin(const QString& login, const QString& password);
+    virtual void StartConnect(I_TLoginCallBack* callback);
+    virtual void RequestLogin(const QString& login, const QString& password);
     // Core message 44, then the thread's pending events.
     void Progress(int percent);
     void RequestCreateAccount(const QString& email, const QString& nickname, const QString& firstName,
@@ -63,6 +63,8 @@ public:
 
 protected:
     C_TLoginManager() = default;
+    // Installs a subclass (tests); the class owns it and Destroy deletes it.
+    static void SetInstance(C_TLoginManager* instance);
 
 private:
     C_TLoginManager(const C_TLoginManager&) = delete;

@@ -62,6 +62,13 @@ void C_TVorlBE::Create()
         _instance = new C_TVorlBE();
 }
 
+void C_TVorlBE::SetInstance(C_TVorlBE* instance)
+{
+    if (_instance != instance)
+        delete _instance;
+    _instance = instance;
+}
+
 void C_TVorlBE::Destroy()
 {
     C_TVorlBE* client = _instance;

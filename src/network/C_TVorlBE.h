@@ -115,14 +115,15 @@ public:
     int Login(const QString& login, const QString& password);
     // Renews the authentication token with the kept login and password.
     int RenewLogin();
-    int ReadAccount();
+    virtual int ReadAccount();
     // Creates the account; no setting is written and nobody is signed in.
     int CreateAccount(const QString& email, const QString& nickname, const QString& firstName, const QString& lastName,
                       const QString& company, const QString& phone, const QString& password,
                       const QString& passwordConfirmation);
     // Sends only the non-empty fields.
-    int UpdateAccount(const QString& email, const QString& nickname, const QString& language, const QString& phone,
-                      const QString& firstName, const QString& lastName, const QString& company);
+    virtual int UpdateAccount(const QString& email, const QString& nickname, const QString& language,
+                              const QString& phone, const QString& firstName, const QString& lastName,
+                              const QString& company);
     // Sent without waiting: 0 whatever the backend answers.
     int ResetPassword(const QString& email);
     // Untranslated: 0 when an account owns the e-mail.
@@ -256,6 +257,8 @@ public:
 
 protected:
     C_TVorlBE();
+    // Installs a subclass (tests); the class owns it and Destroy deletes it.
+    static void SetInstance(C_TVorlBE* instance);
 
 private:
     C_TVorlBE(const C_TVorlBE&) = delete;

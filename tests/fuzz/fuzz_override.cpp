@@ -37,13 +37,9 @@ struct Environment
 {
     Environment()
     {
-        C_TMain* core = FuzzCore::Get().Core();
+        FuzzCore::Get(); // the application object and the core first
         if (C_TBandwitdthManager::getInstance() == nullptr)
             C_TBandwitdthManager::Create();
-        C_TMain::S_TComponentHooks hooks;
-        hooks.setAllowedPorts = [](const QList<unsigned short>&) {};
-        hooks.initBackendHosts = [](const QStringList& api, const QStringList&) { return api.size() <= 10; };
-        core->SetComponentHooks(hooks);
         // No desktop: the scale comes from the file alone.
         SetScreenDensitySource([] { return QSizeF(); });
     }

@@ -6,6 +6,7 @@
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "manager/C_TPathManager.h"
+#include "manager/JoinSessionFakes.h"
 #include "ui_Vorlequin.h"
 
 #include <QApplication>
@@ -261,19 +262,15 @@ TEST_F(VorlequinTest, MovesWriteTheStoreOnce250MsLater)
 
 TEST_F(VorlequinTest, CloseInAMeetingAsksTheTableToEnd)
 {
-    QList<int> reasons;
-    C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
-    hooks.tryToQuit = [&](int reason) {
-        reasons << reason;
-        return true;
-    };
-    m_core->SetComponentHooks(hooks);
+    RecordingPackages* packages = RecordingPackages::Install();
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
     Vorlequin& window = MakeWindow();
     window.show();
     window.m_inMeeting = true;
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(reasons, QList<int>{1});
+    EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
+    I_TPackageManager::Destroy();
 }
 
 TEST_F(VorlequinTest, AdjustCenterPanelPlacesTheButtons)

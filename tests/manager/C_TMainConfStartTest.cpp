@@ -1,6 +1,7 @@
 #include "manager/C_TMain.h"
 
 #include "manager/CoreFixture.h"
+#include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "utils/C_TCrypto.h"
 
@@ -138,8 +139,9 @@ TEST_F(ConfStartTest, StoredValuesPassThroughTheWriters)
     hooks.setVideoSourceDevice = [&](unsigned int source, QString& id) {
         calls << QStringLiteral("device:%1:%2").arg(source).arg(id);
     };
-    hooks.setForcedServerPort = [&](unsigned short port) { calls << QStringLiteral("port:%1").arg(port); };
     m_core->SetComponentHooks(hooks);
+    C_TVorlBE::Create();
+    C_TVorlBE::getInstance()->m_forcedPort = 8443;
     LogCapture log;
     RecordingGUI gui;
     QWidget window;
@@ -158,7 +160,8 @@ TEST_F(ConfStartTest, StoredValuesPassThroughTheWriters)
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::SetGuiScale(2)")));
     EXPECT_TRUE(calls.contains(QStringLiteral("device:2:cam-2")));
     EXPECT_FALSE(calls.contains(QStringLiteral("device:3:cam-3")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("port:0")));
+    EXPECT_EQ(C_TVorlBE::getInstance()->m_forcedPort, 0) << "the stored server port";
+    C_TVorlBE::Destroy();
 
     C_TConfFile file = ReadConf(UserConfPath());
     // "#07#" was written as "#7#" after "#7#" itself, so its value wins.

@@ -1,5 +1,8 @@
+#include "manager/BackendFakes.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/CoreFixture.h"
+#include "manager/JoinSessionFakes.h"
 #include "network/C_TNetworkManager.h"
 #include "renderer/C_TRenderer2DQt.h"
 #include "renderer/C_TRenderer2DQtSoft.h"
@@ -51,6 +54,24 @@ private:
     QByteArray m_bytes;
 };
 
+// The meeting's save worker, noting each request as "save:<save><export>".
+class RecordingSaveAndExport : public C_TSaveAndExport
+{
+public:
+    explicit RecordingSaveAndExport(QStringList& journal)
+        : m_journal(journal)
+    {
+    }
+    void Start(bool save, bool exportMeeting) override
+    {
+        m_journal << QStringLiteral("save:%1%2").arg(save).arg(exportMeeting);
+        C_TSaveAndExport::Start(save, exportMeeting);
+    }
+
+private:
+    QStringList& m_journal;
+};
+
 // Records the calls the core makes into its neighbours and the process.
 class LifecycleTest : public CoreFixture
 {
@@ -64,26 +85,13 @@ protected:
         hooks.backendLogInfo = [this](const QString& key, const QString& value, bool f1, bool f2, bool f3) {
             m_calls << QStringLiteral("log:%1=%2:%3%4%5").arg(key, value).arg(f1).arg(f2).arg(f3);
         };
-        hooks.startLogin = [this] { m_calls << QStringLiteral("login"); };
-        hooks.tryToQuit = [this](int reason) {
-            m_calls << QStringLiteral("tryToQuit:%1").arg(reason);
-            return true;
-        };
-        hooks.requestLogin = [this](const QString& login, const QString& password) {
-            m_calls << QStringLiteral("requestLogin:%1:%2").arg(login, password);
-        };
         hooks.contactAdd = [this](const QString& contact) { m_calls << QStringLiteral("contactAdd:") + contact; };
         hooks.contactSetNick = [this](const QString& contact, const QString& nick) {
             m_calls << QStringLiteral("nick:%1:%2").arg(contact, nick);
         };
-        hooks.updateAccount = [this](const QStringList& fields) {
-            m_calls << QStringLiteral("updateAccount:") + fields.join(QLatin1Char(','));
-            return 7;
-        };
-        hooks.startSaveAndExport = [this](bool save, bool exportMeeting) {
-            m_calls << QStringLiteral("save:%1%2").arg(save).arg(exportMeeting);
-        };
         m_core->SetComponentHooks(hooks);
+        RecordingLogin::Install(m_calls);
+        m_core->m_saveAndExport = new RecordingSaveAndExport(m_calls); // the core's to delete
 
         C_TMain::S_TProcessControl control;
         control.exit = [this](int code) { m_calls << QStringLiteral("exit:%1").arg(code); };
@@ -99,6 +107,11 @@ protected:
     void TearDown() override
     {
         C_TMain::SetProcessControl(C_TMain::DefaultProcessControl());
+        delete m_core->m_saveAndExport;
+        m_core->m_saveAndExport = nullptr;
+        I_TPackageManager::Destroy();
+        C_TVorlBE::Destroy();
+        C_TLoginManager::Destroy();
         CoreFixture::TearDown();
     }
 
@@ -114,6 +127,7 @@ protected:
 
 TEST_F(LifecycleTest, UIActionsReachTheirTargets)
 {
+    RecordingBackendClient::Install(m_calls)->m_code = 7;
     const struct
     {
         C_TByteArray action;
@@ -139,7 +153,7 @@ TEST_F(LifecycleTest, UIActionsReachTheirTargets)
              .Text(QStringLiteral("c"))
              .Text(QStringLiteral("p"))
              .Build(),
-         {QStringLiteral("updateAccount:n,f,l,c,p")},
+         {QStringLiteral("account:nickname=n,phone=p,firstName=f,lastName=l,company=c")},
          {QStringLiteral("35/7/")}},
         {ActionBuilder(36).Text(QString()).Build(), {}, {}},
         {ActionBuilder(72).Bool(false).U64(0).Build(), {}, {QStringLiteral("72/0/")}},
@@ -335,8 +349,10 @@ TEST_F(LifecycleTest, ExitSavesTheCleanEndBeforeAskingTheWindow)
     // In a table: the script decides, or the window in developer mode.
     m_gui.m_messages.clear();
     m_core->m_tableStarted = true;
+    RecordingPackages* packages = RecordingPackages::Install();
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
     m_core->Exit();
-    EXPECT_EQ(m_calls, QStringList{QStringLiteral("tryToQuit:1")});
+    EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
     EXPECT_TRUE(m_gui.m_messages.isEmpty());
     m_core->SetConf(C_TMain::DEV_MODE, 1, false);
     m_core->Exit();

@@ -1,8 +1,10 @@
 #include "manager/C_TMain.h"
 
 #include "manager/CoreFixture.h"
+#include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TProxyManager.h"
+#include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -13,8 +15,9 @@
 
 namespace {
 
-// A core with a proxy manager and a bandwidth manager in place, the backend
-// client's calls recorded, and the site's "CustomConf/" folder at hand.
+// A core with a proxy manager, a bandwidth manager and a backend client in
+// place, the backend's built-in host list, and the site's "CustomConf/"
+// folder at hand.
 class OverrideTest : public CoreFixture
 {
 protected:
@@ -26,25 +29,34 @@ protected:
         C_TBandwitdthManager::Create();
         m_bandwidth = C_TBandwitdthManager::getInstance();
 
-        C_TMain::S_TComponentHooks hooks;
-        hooks.setAllowedPorts = [this](const QList<unsigned short>& ports) {
-            m_portsCalls++;
-            m_ports = ports;
-        };
-        hooks.initBackendHosts = [this](const QStringList& api, const QStringList& em) {
-            m_hostsCalls++;
-            m_apiHosts = api;
-            m_emHosts = em;
-            return api.size() <= 10;
-        };
-        m_core->SetComponentHooks(hooks);
+        C_TVorlBE::Create();
+        m_client = C_TVorlBE::getInstance();
+        m_client->m_allowedPorts = kUntouchedPorts;
+        C_TBESwitch::ResetToDefaults();
+        m_builtInHosts = ApiHosts();
+        C_TBESwitch::ResetToDefaults();
     }
 
     void TearDown() override
     {
         m_core->m_proxyManager = nullptr;
+        C_TBESwitch::ResetToDefaults();
+        C_TVorlBE::Destroy();
         C_TBandwitdthManager::Destroy();
         CoreFixture::TearDown();
+    }
+
+    // The backend's API hosts, sorted: each is read once by marking the
+    // current one failed, which leaves every mark set.
+    static QStringList ApiHosts()
+    {
+        QStringList hosts;
+        for (int i = 0; i < C_TBESwitch::ServerCount(); ++i) {
+            hosts << C_TBESwitch::GetAPIHost();
+            C_TBESwitch::LastCallFail();
+        }
+        hosts.sort();
+        return hosts;
     }
 
     void WriteOverride(const QString& name, const QByteArray& text)
@@ -59,13 +71,13 @@ protected:
     QString Conf(const char* name) const { return m_core->GetConf(QString::fromLatin1(name)); }
     const QList<C_TProxyManager::S_TProxy>& Proxies() const { return m_proxies->GetRandomList(); }
 
+    // The allowed ports the backend client holds until a network file sets them.
+    const QList<unsigned short> kUntouchedPorts{1};
+
     std::unique_ptr<C_TProxyManager> m_proxies;
     C_TBandwitdthManager* m_bandwidth = nullptr;
-    int m_portsCalls = 0;
-    QList<unsigned short> m_ports;
-    int m_hostsCalls = 0;
-    QStringList m_apiHosts;
-    QStringList m_emHosts;
+    C_TVorlBE* m_client = nullptr;
+    QStringList m_builtInHosts;
 };
 
 TEST_F(OverrideTest, AbsentFilesKeepTheBuiltInBehaviour)
@@ -79,8 +91,8 @@ TEST_F(OverrideTest, AbsentFilesKeepTheBuiltInBehaviour)
     m_core->OverwriteConfApplication();
 
     EXPECT_FALSE(log.Contains(QStringLiteral("Overwrite"))) << log.Text().toStdString();
-    EXPECT_EQ(m_portsCalls, 0);
-    EXPECT_EQ(m_hostsCalls, 0);
+    EXPECT_EQ(m_client->m_allowedPorts, kUntouchedPorts);
+    EXPECT_EQ(ApiHosts(), m_builtInHosts);
     EXPECT_TRUE(Proxies().isEmpty());
     EXPECT_EQ(Conf("max_video_widget"), QStringLiteral("4"));
     EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("false"));
@@ -219,8 +231,8 @@ TEST_F(OverrideTest, MalformedFilesChangeNothing)
     EXPECT_EQ(log.Count(QStringLiteral("OverwriteConfNetwork() >  network.conf invalid JSON file.")), 1)
         << log.Text().toStdString();
     EXPECT_EQ(log.Count(QStringLiteral("OverwriteConfApplication() >  application.conf invalid JSON file.")), 1);
-    EXPECT_EQ(m_portsCalls, 0);
-    EXPECT_EQ(m_hostsCalls, 0);
+    EXPECT_EQ(m_client->m_allowedPorts, kUntouchedPorts);
+    EXPECT_EQ(ApiHosts(), m_builtInHosts);
     EXPECT_TRUE(Proxies().isEmpty());
     EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("true"));
     EXPECT_EQ(Conf("ROTATE_WEBCAM_180"), QStringLiteral("true"));
@@ -246,19 +258,16 @@ TEST_F(OverrideTest, NetworkFileHandsProxiesPortsAndHosts)
     EXPECT_EQ(Proxies().at(0).user, QStringLiteral("u1"));
     EXPECT_EQ(Proxies().at(0).password, QStringLiteral("pa55word-one"));
     EXPECT_FALSE(Proxies().at(0).askCredentials);
-    EXPECT_EQ(m_ports, (QList<unsigned short>{443, 80, 8443}));
-    EXPECT_EQ(m_hostsCalls, 1);
-    EXPECT_EQ(m_apiHosts, (QStringList{"api1.site", "api2.site"}));
-    EXPECT_EQ(m_emHosts, m_apiHosts);
+    EXPECT_EQ(m_client->m_allowedPorts, (QList<unsigned short>{443, 80, 8443}));
+    EXPECT_EQ(ApiHosts(), (QStringList{"api1.site", "api2.site"}));
 }
 
 TEST_F(OverrideTest, NetworkFileWithoutMembersEmptiesTheAllowedPorts)
 {
     WriteOverride(QStringLiteral("network.conf"), "{}");
     m_core->OverwriteConfNetwork();
-    EXPECT_EQ(m_portsCalls, 1);
-    EXPECT_TRUE(m_ports.isEmpty());
-    EXPECT_EQ(m_hostsCalls, 0);
+    EXPECT_TRUE(m_client->m_allowedPorts.isEmpty());
+    EXPECT_EQ(ApiHosts(), m_builtInHosts);
     EXPECT_TRUE(Proxies().isEmpty());
 }
 
@@ -272,7 +281,7 @@ TEST_F(OverrideTest, TooManyHostsAreRefusedWithAWarning)
 
     m_core->OverwriteConfNetwork();
 
-    EXPECT_EQ(m_apiHosts.size(), 11);
+    EXPECT_EQ(ApiHosts(), m_builtInHosts) << "the list stays";
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::OverwriteConfNetwork() > hosts refused: 11")));
 }
 
@@ -287,8 +296,8 @@ TEST_F(OverrideTest, ValuesOfTheWrongKind)
     m_core->OverwriteConfApplication();
 
     EXPECT_TRUE(Proxies().isEmpty());
-    EXPECT_EQ(m_ports, QList<unsigned short>{8443});
-    EXPECT_EQ(m_hostsCalls, 0);
+    EXPECT_EQ(m_client->m_allowedPorts, QList<unsigned short>{8443});
+    EXPECT_EQ(ApiHosts(), m_builtInHosts);
     EXPECT_EQ(Conf("IS_MASTER"), QStringLiteral("true"));
     // Texts that are no number read as 0, which the bandwidth manager limits.
     EXPECT_EQ(m_bandwidth->GetImageQuality(), 0);

@@ -1,12 +1,17 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreWiring.h"
 
+#include "core_specific/C_TAppInterface.h"
+#include "core_specific/I_AppCallbacks.h"
+#include "manager/BackendFakes.h"
 #include "manager/CoreFixture.h"
+#include "network/C_TBandwitdthManager.h"
 #include "support/LogCapture.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TVideoCaptureDevice.h"
+#include "zek/C_TEventManager.h"
 #include "zek/I_TScriptServices.h"
 
 #include <QDateTime>
@@ -245,17 +250,43 @@ public:
         h.enableAGC = [this](bool on) { m_calls << QStringLiteral("agc:%1").arg(on); };
         h.enableVAD = [this](bool on) { m_calls << QStringLiteral("vad:%1").arg(on); };
         h.microphoneHeld = [this] { return m_micHeld; };
-        h.webcamHeld = [this] { return m_camHeld; };
-        h.isLogged = [this] { return m_logged; };
-        h.updateAccountLanguage = [this](const QString& l) { m_calls << QStringLiteral("account:") + l; };
-        h.languageChanged = [this](const QString& l) { m_calls << QStringLiteral("modules:") + l; };
-        h.addEvent = [this](int type, unsigned int id) { m_calls << QStringLiteral("event:%1:%2").arg(type).arg(id); };
         return h;
     }
     QStringList m_calls;
     bool m_micHeld = false;
-    bool m_camHeld = false;
-    bool m_logged = true;
+};
+
+// The script events queued through the core, noted as "event:<type>:<id>".
+class JournalEvents : public C_TEventManager
+{
+public:
+    explicit JournalEvents(QStringList& journal)
+        : m_journal(journal)
+    {
+    }
+    void AddEvent(const S_TEvent& event) override
+    {
+        m_journal << QStringLiteral("event:%1:%2").arg(static_cast<int>(event.m_type)).arg(event.m_ID32);
+    }
+
+private:
+    QStringList& m_journal;
+};
+
+// A module library's callbacks, noting the language it hears as "modules:<language>".
+class JournalModule : public dllcommon::I_AppCallbacks
+{
+public:
+    explicit JournalModule(QStringList& journal)
+        : m_journal(journal)
+    {
+    }
+    void OnProxyConf(const QString&, int, const QString&, const QString&) override {}
+    void OnLanguageChanged(const QString& language) override { m_journal << QStringLiteral("modules:") + language; }
+    void OnLuaMessage(int, const QString&) override {}
+
+private:
+    QStringList& m_journal;
 };
 
 TEST_F(CoreObjectTest, IntegerWriteSideEffects)
@@ -288,12 +319,14 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         {52, 0, true, false, false, "#52#", {"vad:0"}, false},
         {7, 5, true, true, true, "#7#", {}, false},
     };
+    C_TBandwitdthManager::Create();
+    C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
     for (const auto& row : rows) {
         SCOPED_TRACE(
             QStringLiteral("key %1 value %2 table %3").arg(row.key).arg(row.value).arg(row.table).toStdString());
         ComponentRecorder recorder;
         recorder.m_micHeld = row.micHeld;
-        recorder.m_camHeld = row.camHeld;
+        bandwidth->m_webcam_stopped_cpu = row.camHeld;
         RecordingGUI gui;
         m_core->SetComponentHooks(recorder.Hooks());
         m_core->m_adminGUI = &gui;
@@ -316,6 +349,7 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         m_core->m_adminGUI = nullptr;
         m_core->m_videoManager = nullptr;
     }
+    C_TBandwitdthManager::Destroy();
 }
 
 // The interface size setting rescales the main window's interface (the scale
@@ -429,6 +463,15 @@ TEST_F(CoreObjectTest, StringWriteSideEffects)
 {
     ComponentRecorder recorder;
     m_core->SetComponentHooks(recorder.Hooks());
+    JournalEvents events(recorder.m_calls);
+    m_core->m_eventManager = &events;
+    JournalModule module(recorder.m_calls);
+    C_TAppInterface modules;
+    modules.RegisterCallBack(QStringLiteral("Journal"), &module);
+    m_core->m_appInterface = &modules;
+    C_TLoginManager* login = RecordingLogin::Install(recorder.m_calls);
+    login->SetLogged(true);
+    RecordingBackendClient::Install(recorder.m_calls);
     const struct
     {
         const char* name;
@@ -450,11 +493,16 @@ TEST_F(CoreObjectTest, StringWriteSideEffects)
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Language")), QStringLiteral("de"));
     m_core->m_online = true;
     m_core->SetConf(QStringLiteral("Language"), QStringLiteral("fr"), false);
-    EXPECT_EQ(recorder.m_calls, (QStringList{QStringLiteral("account:fr"), QStringLiteral("modules:fr")}));
-    recorder.m_logged = false;
+    EXPECT_EQ(recorder.m_calls, (QStringList{QStringLiteral("account:language=fr"), QStringLiteral("modules:fr")}));
+    login->Logout();
     recorder.m_calls.clear();
     m_core->SetConf(QStringLiteral("Language"), QStringLiteral("en"), false);
     EXPECT_EQ(recorder.m_calls, QStringList{QStringLiteral("modules:en")});
+
+    C_TVorlBE::Destroy();
+    C_TLoginManager::Destroy();
+    m_core->m_appInterface = nullptr;
+    m_core->m_eventManager = nullptr;
 }
 
 TEST_F(CoreObjectTest, DateTimeTexts)

@@ -1,3 +1,4 @@
+#include "manager/BackendFakes.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
@@ -8,8 +9,9 @@
 namespace {
 
 // A core with a recording window whose tick runs on the test clock. The
-// backend's records are observed through the hooks, the package's state
-// through a recording package manager.
+// backend's records are observed through the hooks, its account reads
+// through a recording backend client, the package's state through a
+// recording package manager.
 class CoreTickTest : public CoreFixture
 {
 protected:
@@ -22,13 +24,10 @@ protected:
         hooks.backendLogInfo = [this](const QString& key, const QString& value, bool, bool, bool) {
             m_backend << key + QStringLiteral("=") + value;
         };
-        hooks.isLogged = [this] { return m_logged; };
-        hooks.daysLeftToConfirm = [this] { return m_daysLeft; };
-        hooks.readAccount = [this] {
-            ++m_accountReads;
-            return 0;
-        };
         m_core->SetComponentHooks(hooks);
+        m_login = RecordingLogin::Install(m_calls);
+        m_account = RecordingBackendClient::Install(m_calls);
+        m_account->m_daysToConfirm = 0;
         m_clock.Advance(30); // the first tick comes a frame after SetupUI
         m_core->SetupUI(&m_gui, nullptr, true, false, true);
         m_gui.m_messages.clear();
@@ -47,12 +46,19 @@ protected:
         m_core->Update();
     }
 
+    void TearDown() override
+    {
+        C_TVorlBE::Destroy();
+        C_TLoginManager::Destroy();
+        CoreFixture::TearDown();
+    }
+
     TestClock m_clock;
     RecordingGUI m_gui;
     QStringList m_backend;
-    bool m_logged = false;
-    int m_daysLeft = 0;
-    int m_accountReads = 0;
+    QStringList m_calls;
+    C_TLoginManager* m_login = nullptr;
+    RecordingBackendClient* m_account = nullptr;
 };
 
 TEST_F(CoreTickTest, WriteTicksAreMoreThan40MsApart)
@@ -99,42 +105,42 @@ TEST_F(CoreTickTest, OfflineTicksRecheckTheNetworkOnlyAfterAnHour)
 TEST_F(CoreTickTest, AccountRefreshPeriodsGrowEveryThreeRefreshes)
 {
     GoOnline();
-    m_daysLeft = 3;
+    m_account->m_daysToConfirm = 3;
     m_core->Update();
     QList<long long> readAt;
     long long elapsed = 0;
     while (readAt.size() < 7 && elapsed < 2000000) {
-        const int before = m_accountReads;
+        const int before = m_account->m_accountReads;
         TickAfter(1000);
         elapsed += 1000;
-        if (m_accountReads != before)
+        if (m_account->m_accountReads != before)
             readAt << elapsed;
     }
     // The countdown fires once it is below zero: one tick after each period.
     EXPECT_EQ(readAt, (QList<long long>{101000, 202000, 303000, 504000, 705000, 906000, 1207000}));
 
     // A confirmed account is never read by this step.
-    m_daysLeft = 0;
-    const int reads = m_accountReads;
+    m_account->m_daysToConfirm = 0;
+    const int reads = m_account->m_accountReads;
     for (int i = 0; i < 400; ++i)
         TickAfter(1000);
-    EXPECT_EQ(m_accountReads, reads);
+    EXPECT_EQ(m_account->m_accountReads, reads);
 }
 
 TEST_F(CoreTickTest, UpdateCheckEvery900000MsOutsideMeetings)
 {
     GoOnline();
-    m_logged = true;
+    m_login->SetLogged(true);
     m_core->Tick().accountRefreshCountdownMs = 1 << 30; // keeps the account step quiet
     m_core->Update();
     TickAfter(900000);
-    EXPECT_EQ(m_accountReads, 0) << "not below zero yet";
+    EXPECT_EQ(m_account->m_accountReads, 0) << "not below zero yet";
     TickAfter(1);
-    EXPECT_EQ(m_accountReads, 1);
+    EXPECT_EQ(m_account->m_accountReads, 1);
 
     m_core->m_inAMeeting = true;
     TickAfter(900001);
-    EXPECT_EQ(m_accountReads, 1) << "skipped in a meeting";
+    EXPECT_EQ(m_account->m_accountReads, 1) << "skipped in a meeting";
     EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, 900000);
 }
 

@@ -1,5 +1,6 @@
 #include "manager/C_TPathManager.h"
 
+#include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
@@ -109,12 +110,16 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
     m_core->SetConf(C_TMain::PACKAGE_CUSTOM, 1, false);
     m_core->SetConf(QStringLiteral("CurrentPackagECustom"), QStringLiteral("Chess"), false);
     EXPECT_EQ(paths->GetResPackagePath(QStringLiteral("Chess")), QStringLiteral(":/QRCPackage/Chess/"));
-    C_TMain::S_TComponentHooks hooks;
-    hooks.currentRoomKind = [] { return 0; };
-    m_core->SetComponentHooks(hooks);
+    C_TRoom room;
+    m_core->m_room = &room;
     EXPECT_EQ(paths->GetResPackagePath(QStringLiteral("Chess")), QStringLiteral("/dev/custo/Packages/Chess/"));
     EXPECT_EQ(paths->GetLuaPackagePath(QStringLiteral("Chess")), QStringLiteral("/dev/custo/Packages/Chess/"));
     EXPECT_EQ(paths->GetLuaPackagePath(QStringLiteral("Go")), extracted + "Packages/Go/");
+    C_ZEKRoomItem permanent;
+    permanent.m_room.m_kind = 1;
+    room.SetRoomInfo(permanent);
+    EXPECT_EQ(paths->GetResPackagePath(QStringLiteral("Chess")), QStringLiteral(":/QRCPackage/Chess/"));
+    m_core->m_room = nullptr;
 }
 
 TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)

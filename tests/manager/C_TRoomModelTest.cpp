@@ -306,7 +306,7 @@ TEST_F(RoomModel, TheServerManagersRecordsReachTheCoresRoom)
     S_TRooms entry;
     entry.m_kind = 2;
     m_room->SetRoomInfo(C_ZEKRoomItem(entry));
-    const int kind = m_core->GetComponentHooks().currentRoomKind();
+    const int kind = m_core->CurrentRoomKind();
     m_core->m_room = nullptr;
     EXPECT_NE(m_room->GetUserBySlot(4), nullptr);
     EXPECT_EQ(m_room->GetRemainingSec(), 90U);

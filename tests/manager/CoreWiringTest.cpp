@@ -96,8 +96,8 @@ public:
 
 using CoreWiringTest = CoreFixture;
 
-// The fixture ran the program's wiring: the hooks reach the core's parts.
-TEST_F(CoreWiringTest, ComponentHooksReachTheirTargets)
+// A video source's type queues its script event in the core's event manager.
+TEST_F(CoreWiringTest, VideoSourceTypesReachTheScriptEvents)
 {
     RecordingEvents events;
     m_core->m_eventManager = &events;
@@ -113,16 +113,14 @@ TEST_F(CoreWiringTest, ComponentHooksReachTheirTargets)
 TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
 {
     RecordingPackages* packages = RecordingPackages::Install();
-    const C_TMain::S_TComponentHooks& hooks = m_core->GetComponentHooks();
-    ASSERT_TRUE(hooks.tryToQuit);
-    hooks.tryToQuit(1); // no package: nobody to ask
+    m_core->TryToquit(1); // no package: nobody to ask
     EXPECT_FALSE(m_core->IsPackageLoaded());
     ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
     EXPECT_TRUE(m_core->IsPackageLoaded());
     m_core->UpdatePackage(true, false);
     m_core->UpdatePackage(false, true);
     EXPECT_EQ(packages->m_updates, (QStringList{QStringLiteral("1/0"), QStringLiteral("0/1")}));
-    hooks.tryToQuit(1);
+    m_core->TryToquit(1);
     EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
     I_TPackageManager::Destroy();
     m_core->UpdatePackage(true, false); // no manager: nothing to update
@@ -173,10 +171,10 @@ TEST_F(CoreWiringTest, RemoveClearsEveryHook)
 {
     RemoveCoreWiring();
     EXPECT_FALSE(C_TProcotolServerManager::GetManagerHooks().createSequencerClient);
-    EXPECT_FALSE(m_core->GetComponentHooks().addEvent);
+    EXPECT_FALSE(C_TThreadedNetworkClientTCP::GetCoreHooks().addEvent);
     InstallCoreWiring();
     EXPECT_TRUE(C_TProcotolServerManager::GetManagerHooks().createSequencerClient);
-    EXPECT_TRUE(m_core->GetComponentHooks().addEvent);
+    EXPECT_TRUE(C_TThreadedNetworkClientTCP::GetCoreHooks().addEvent);
 }
 
 // Init creates the components in their order and wires them; the test then
@@ -254,7 +252,7 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_EQ(m_core->m_itemManager->GetResourceManager(), m_core->m_resourceManager);
     EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
     EXPECT_NE(m_core->Tick().lastAliveMs, 0);
-    EXPECT_TRUE(m_core->GetComponentHooks().addEvent) << "Init installs the wiring";
+    EXPECT_TRUE(C_TThreadedNetworkClientTCP::GetCoreHooks().addEvent) << "Init installs the wiring";
 
     RemoveCoreWiring();
     // The module loader goes before the interface its modules were given.

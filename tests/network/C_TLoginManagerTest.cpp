@@ -1,6 +1,7 @@
 #include "network/LoginFixture.h"
 
 #include "support/LogCapture.h"
+#include "utils/C_TByteArray.h"
 
 namespace {
 
@@ -244,13 +245,26 @@ TEST_F(LoginManagerTest, SetLoggedFalseRunsThePostLoginStepAndEndsTheLogin)
     EXPECT_EQ(m_gui.WithId(5).size(), 1);
 }
 
-// The form's actions reach the login manager through the core's wiring.
-TEST_F(LoginManagerTest, TheCoreStartsTheLoginThroughItsHooks)
+// The login form's action reaches the login manager through the core.
+TEST_F(LoginManagerTest, TheCoreStartsTheLoginOfTheForm)
 {
     ScriptHappyBackend(R"({"rooms":[]})");
-    ASSERT_TRUE(m_core->GetComponentHooks().requestLogin);
-    m_core->GetComponentHooks().requestLogin(QStringLiteral("ann@example.org"), QStringLiteral("secret1"));
-    EXPECT_TRUE(m_core->GetComponentHooks().isLogged());
+    // UI action 5: login and password (u16 length, UTF-8), then the remember flag.
+    QByteArray action;
+    const auto u16 = [&action](int value) {
+        action.append(static_cast<char>(value & 0xFF));
+        action.append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    u16(5);
+    for (const QString& text : {QStringLiteral("ann@example.org"), QStringLiteral("secret1")}) {
+        const QByteArray bytes = text.toUtf8();
+        u16(bytes.size());
+        action.append(bytes);
+    }
+    action.append('\0');
+    m_core->AddUIAction(C_TByteArray(action.constData(), action.size()));
+    m_core->ManageUIActions();
+    EXPECT_TRUE(m_login->IsLogged());
     EXPECT_EQ(m_core->m_contactRoom, QStringLiteral("cr-1"));
 }
 

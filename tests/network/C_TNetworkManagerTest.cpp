@@ -1,6 +1,7 @@
 #include "network/NetworkPeersFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
+#include "zek/C_TEventManager.h"
 
 #include <QElapsedTimer>
 
@@ -8,6 +9,27 @@ namespace {
 
 using NM = C_TNetworkManager;
 using Conf = NM::S_TNetworkConf;
+
+// The script events queued through the core, as "<type>/<id>"; the checker
+// queues them from its own thread.
+class RecordingEvents : public C_TEventManager
+{
+public:
+    void AddEvent(const S_TEvent& event) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events << QStringLiteral("%1/%2").arg(static_cast<int>(event.m_type)).arg(event.m_ID32);
+    }
+    QString Last() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events.isEmpty() ? QString() : m_events.last();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
 
 class CheckerFixture : public NetworkPeersFixture
 {
@@ -20,15 +42,15 @@ protected:
         NM::SetConfigurationSource([] {
             return QList<Conf>{{QStringLiteral("eth0"), true, NM::ePurpose::Unknown, NM::eBearer::Ethernet}};
         });
-        C_TMain::S_TComponentHooks hooks;
-        hooks.addEvent = [this](int type, unsigned int id) { m_events << QStringLiteral("%1/%2").arg(type).arg(id); };
-        m_core->SetComponentHooks(hooks);
+        m_core->m_eventManager = &m_events;
         m_checker = std::make_unique<NM>();
         m_checker->SetRecheckInterval(100);
     }
     void TearDown() override
     {
         m_checker.reset();
+        if (m_core != nullptr)
+            m_core->m_eventManager = nullptr;
         NM::SetConfigurationSource({});
         NM::SetTcpPingPort(443);
         NetworkPeersFixture::TearDown();
@@ -45,8 +67,8 @@ protected:
             timeoutMs);
     }
 
+    RecordingEvents m_events;
     std::unique_ptr<NM> m_checker;
-    QStringList m_events;
 };
 
 } // namespace
@@ -94,7 +116,7 @@ TEST_F(CheckerFixture, CycleEndsOnline)
     QCoreApplication::processEvents(); // core messages of the checker's thread are queued to this one
     EXPECT_EQ(m_gui.WithId(48).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
     EXPECT_EQ(m_gui.WithId(48).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
-    EXPECT_EQ(m_events.last(), QStringLiteral("65/1"));
+    EXPECT_EQ(m_events.Last(), QStringLiteral("65/1"));
     {
         QMutexLocker lock(&m_core->m_logInfosMutex);
         EXPECT_EQ(m_core->m_logInfos.value(QStringLiteral("END_OFFLINE")),

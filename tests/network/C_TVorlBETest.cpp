@@ -530,8 +530,7 @@ TEST_F(VorlBETest, InstalledHooksReachTheClient)
     const auto session = C_TSequencerClientConnect::GetSessionHooks();
     ASSERT_TRUE(session.resultCodeText);
     EXPECT_EQ(session.resultCodeText(15), QStringLiteral("INFO_SERVER_SHUTDOWN code(15)"));
-    ASSERT_TRUE(m_core->GetComponentHooks().initBackendHosts);
-    EXPECT_TRUE(m_core->GetComponentHooks().initBackendHosts({m_second->Host()}, {m_second->Host()}));
+    ASSERT_TRUE(C_TBESwitch::InitHosts({m_second->Host()}, {m_second->Host()}));
     EXPECT_EQ(C_TBESwitch::GetPingUrl(), m_second->Host() + QStringLiteral("/assets/ping.txt"));
     auto* log = dynamic_cast<C_TLogFile*>(GetLogInterface());
     if (log != nullptr) {
