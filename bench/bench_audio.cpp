@@ -89,7 +89,11 @@ void BM_GetAudio_OpusDecodes120(benchmark::State& state)
     for (auto _ : state) {
         std::fill(sums.begin(), sums.end(), 0);
         for (OpusDecoder* decoder : decoders) {
-            opus_decode(decoder, packet.data(), static_cast<opus_int32>(packet.size()), pcm.data(), 960, 0);
+            if (opus_decode(decoder, packet.data(), static_cast<opus_int32>(packet.size()), pcm.data(), 960, 0)
+                != 960) {
+                state.SkipWithError("opus_decode failed");
+                break;
+            }
             for (size_t i = 0; i < 960; ++i)
                 sums[i] += pcm[i];
         }
@@ -133,7 +137,10 @@ void BM_JitterBuffer_OpusDecode(benchmark::State& state)
     OpusDecoder* decoder = opus_decoder_create(48000, 1, nullptr);
     std::vector<int16_t> pcm(960);
     for (auto _ : state) {
-        opus_decode(decoder, packet.data(), static_cast<opus_int32>(packet.size()), pcm.data(), 960, 0);
+        if (opus_decode(decoder, packet.data(), static_cast<opus_int32>(packet.size()), pcm.data(), 960, 0) != 960) {
+            state.SkipWithError("opus_decode failed");
+            break;
+        }
         benchmark::DoNotOptimize(pcm.data());
     }
     opus_decoder_destroy(decoder);

@@ -28,6 +28,8 @@
 #include "manager/C_TPathManager.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
 
 namespace {
 
@@ -41,7 +43,27 @@ public:
     void Stop() override {}
 };
 
-// A core in temporary folders, wired as the program wires it.
+// The home package, loaded and started, whose tick does nothing.
+class HomePackage : public I_TPackage
+{
+public:
+    QString GetName() override { return QStringLiteral("Main"); }
+    bool IsStarted() override { return true; }
+};
+
+class IdlePackages : public I_TPackageManager
+{
+public:
+    static void Install() { SetInstance(new IdlePackages()); }
+    I_TPackage* GetCurrentPackage() override { return &m_home; }
+    bool IsPackageLoaded() override { return true; }
+
+private:
+    HomePackage m_home;
+};
+
+// A core in temporary folders, wired as the program wires it, at its home
+// package.
 class IdleCore
 {
 public:
@@ -54,11 +76,7 @@ public:
         InstallCoreWiring();
         m_core = C_TMain::getInstance();
 
-        C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
-        hooks.packageLoaded = [] { return true; };
-        hooks.inMainLua = [] { return true; };
-        hooks.updatePackage = [](bool, bool) {};
-        m_core->SetComponentHooks(hooks);
+        IdlePackages::Install();
         m_core->SetupUI(&m_gui, nullptr, false, false, true);
         m_core->SetBOUnplugged(true);
         m_core->m_online = true;
