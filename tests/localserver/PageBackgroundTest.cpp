@@ -114,6 +114,21 @@ std::string PlainEdgesFault(const QImage& image, bool rows)
     return {};
 }
 
+// The page's picture once its edges have settled (bounded): a board taking
+// its place for a frame or two while the page comes up is not a band; a
+// band stays.
+QImage PlainPage(SeatedClient& who, bool rows)
+{
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = SettledPicture(who);
+            return !picture.isNull() && PlainEdgesFault(picture, rows).empty();
+        },
+        5000);
+    return picture;
+}
+
 struct S_TBoard
 {
     const char* name;
@@ -147,7 +162,7 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
         {
             SeatedClient dora(QStringLiteral("dora-") + tag);
             ASSERT_TRUE(dora.Start(server.ClientConfFile(), {}, board.environment)) << dora.Trace();
-            const QImage signIn = SettledPicture(dora);
+            const QImage signIn = PlainPage(dora, true);
             Keep(signIn, QStringLiteral("page-%1-sign-in.png").arg(tag));
             ASSERT_FALSE(signIn.isNull());
             EXPECT_EQ(PlainEdgesFault(signIn, true), "") << "sign-in page";
@@ -156,14 +171,14 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
             ASSERT_TRUE(dora.TypeCode(QStringLiteral("dora@corvale.local")));
             ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 404"), unknown + 1, 20000));
             C_TLoopbackPeer::WaitUntil([&] { return dora.Count(QStringLiteral("> http result")) > 0; }, 5000);
-            const QImage account = SettledPicture(dora);
+            const QImage account = PlainPage(dora, false);
             Keep(account, QStringLiteral("page-%1-account.png").arg(tag));
             EXPECT_EQ(PlainEdgesFault(account, false), "") << "account creation page";
         }
         SeatedClient ann(QStringLiteral("ann-") + tag);
         ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, board.environment)) << ann.Trace();
         ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
-        const QImage join = SettledPicture(ann);
+        const QImage join = PlainPage(ann, true);
         Keep(join, QStringLiteral("page-%1-join.png").arg(tag));
         EXPECT_EQ(PlainEdgesFault(join, true), "") << "join page";
     }
