@@ -619,6 +619,16 @@ void ReportInactivity(int level)
         bridge->PlateformCallBack(QStringLiteral("INACTIVITY"), QVariantList{level});
 }
 
+// Shows or hides the board widget; true when that changed, and the board
+// then draws whole at its next frame.
+bool ShowBoard(QWidget& board, bool shown)
+{
+    if (board.isHidden() != shown)
+        return false;
+    board.setVisible(shown);
+    return true;
+}
+
 } // namespace
 
 bool C_TMain::OnlineTick(bool writeTick, bool nested)
@@ -735,20 +745,19 @@ void C_TMain::Repaint()
     // widget ignores the request. The sprites report their changes during
     // the view's update, which runs while a package is loaded.
     const bool viewUpdated = IsPackageLoaded();
+    // Outside a table (and a home script's board) nothing is drawn: a frame
+    // starts cleared and would hide the page's background, so the board
+    // stands aside (the OpenGL one once its context exists).
+    const bool drawn = m_scriptRunning && (!IsInMainLua() || m_homeScriptStarted);
     if (openGLOK) {
         if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance()) {
-            // Outside a table (and a home script's board) nothing is drawn:
-            // the cleared framebuffer would hide the page's background, so
-            // the board stands aside once its context exists.
-            const bool drawn = m_scriptRunning && (!IsInMainLua() || m_homeScriptStarted);
-            const bool shown = drawn || !board->isValid();
-            if (board->isHidden() == shown) {
-                board->setVisible(shown);
+            if (ShowBoard(*board, drawn || !board->isValid()))
                 board->RequestRedraw();
-            }
             board->ScheduleFrame(viewUpdated);
         }
     } else if (C_TRenderer2DQtSoft* board = C_TRenderer2DQtSoft::getInstance()) {
+        if (ShowBoard(*board, drawn))
+            board->RequestRedraw();
         board->ScheduleFrame(viewUpdated);
     }
 }

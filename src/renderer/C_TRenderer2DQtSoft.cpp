@@ -100,6 +100,10 @@ void C_TRenderer2DQtSoft::Begin()
     m_painter->setOpacity(1.0);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
+    // The widget paints opaquely: what the frame redraws starts cleared, as
+    // the OpenGL board's framebuffer does, or the page shown before the
+    // table stays around the scene.
+    m_painter->fillRect(QRect(0, 0, m_painter->device()->width(), m_painter->device()->height()), Qt::black);
 }
 
 void C_TRenderer2DQtSoft::End()

@@ -19,7 +19,8 @@ bool ClientProcess::Stop()
     return m_process.waitForFinished(5000) || m_process.state() == QProcess::NotRunning;
 }
 
-bool ClientProcess::Start(const QString& home, const QString& clientConf, const QStringList& arguments)
+bool ClientProcess::Start(const QString& home, const QString& clientConf, const QStringList& arguments,
+                          const QStringList& variables)
 {
     const QString data = home + QStringLiteral(".local/share");
     const QString custom = data + QStringLiteral("/corvale/CustomConf/");
@@ -36,6 +37,8 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
     environment.insert(QStringLiteral("CORVALE_MACHINE_DIR"), home + QStringLiteral("machine/"));
     // The log's echo on standard error is what the tests read.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.log.debug=true"));
+    for (const QString& variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(CORVALE_CLIENT), arguments);

@@ -17,8 +17,10 @@ public:
 
     // home ends with '/'; arguments go to the client's command line. A start
     // after Stop runs in the same folder, with what it kept; the output then
-    // is that of the new process.
-    bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {});
+    // is that of the new process. The variables of environment ("NAME=value")
+    // are set in the process's environment beside its folders'.
+    bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {},
+               const QStringList& environment = {});
     // SIGTERM, then a kill past the bound; false when it would not end.
     bool Stop();
     bool Running() const { return m_process.state() == QProcess::Running; }

@@ -19,37 +19,6 @@ namespace {
 const QString kLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
 const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 
-// The share of a window picture that is plain black: a board painting its
-// cleared framebuffer over the page, where the page's background belongs.
-double BlackShare(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    long long black = 0;
-    long long all = 0;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb pixel = image.pixel(x, y);
-            black += qRed(pixel) < 12 && qGreen(pixel) < 12 && qBlue(pixel) < 12 ? 1 : 0;
-            ++all;
-        }
-    }
-    return all > 0 ? static_cast<double>(black) / static_cast<double>(all) : 0.0;
-}
-
-// The main window's picture once its page has painted: the splash and a
-// window not painted yet are black too, a black board stays black.
-QImage SettledPicture(SeatedClient& who)
-{
-    QImage picture;
-    C_TLoopbackPeer::WaitUntil(
-        [&] {
-            picture = who.Picture(QStringLiteral("corvale"));
-            return !picture.isNull() && BlackShare(picture) < 0.25;
-        },
-        10000);
-    return picture;
-}
-
 } // namespace
 
 // A wrong password is answered once by the backend, and the sign-in panel

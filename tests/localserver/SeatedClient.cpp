@@ -29,13 +29,13 @@ bool SeatedClient::Restart(const QString& clientConf)
     return m_process.Stop() && Start(clientConf);
 }
 
-bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments)
+bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments, const QStringList& environment)
 {
     // The window speaks the system's language: the tests read its English
     // titles, whatever the machine's.
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
-    return m_process.Start(m_home.Path(), clientConf, arguments)
+    return m_process.Start(m_home.Path(), clientConf, arguments, environment)
            && WaitFor(QStringLiteral("UI Vorlequin > login panel shown"), 1, 60000)
            && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));
 }
@@ -134,4 +134,31 @@ int Colours(const QImage& picture)
         for (int x = 0; x < picture.width(); x += 4)
             colours.insert(picture.pixel(x, y));
     return colours.size();
+}
+
+double BlackShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    long long black = 0;
+    long long all = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb pixel = image.pixel(x, y);
+            black += qRed(pixel) < 12 && qGreen(pixel) < 12 && qBlue(pixel) < 12 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all > 0 ? static_cast<double>(black) / static_cast<double>(all) : 0.0;
+}
+
+QImage SettledPicture(SeatedClient& who)
+{
+    QImage picture;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            picture = who.Picture(QStringLiteral("corvale"));
+            return !picture.isNull() && BlackShare(picture) < 0.25;
+        },
+        10000);
+    return picture;
 }

@@ -36,7 +36,9 @@ public:
     SeatedClient(const SeatedClient&) = delete;
     SeatedClient& operator=(const SeatedClient&) = delete;
 
-    bool Start(const QString& clientConf, const QStringList& arguments = {});
+    // The environment's variables ("NAME=value") go to the process, such as
+    // the board it draws with.
+    bool Start(const QString& clientConf, const QStringList& arguments = {}, const QStringList& environment = {});
     // Ends the process, then starts it again in the same user folder, with
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
@@ -114,3 +116,9 @@ void KeepScreen(const QString& fileName);
 void Keep(const QImage& picture, const QString& fileName);
 // The colours of a picture, sampled every fourth pixel both ways.
 int Colours(const QImage& picture);
+// The share of a window picture that is plain black: a board painting its
+// cleared framebuffer over the page, where the page's background belongs.
+double BlackShare(const QImage& picture);
+// The main window's picture once its page has painted: the splash and a
+// window not painted yet are black too, a black board stays black.
+QImage SettledPicture(SeatedClient& who);

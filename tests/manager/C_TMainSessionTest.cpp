@@ -404,6 +404,7 @@ TEST_F(SessionTest, ALogoutDuringATableWaitsForTheReset)
     m_core->Logout(false);
     EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("20/0/")});
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QStringLiteral("ann"));
+    EXPECT_EQ(m_gui.m_restarts, 0);
 
     m_core->SetEndTable(C_TMain::ENDTABLE_SELF_QUIT, true);
     m_core->EndTable(false);
@@ -412,6 +413,7 @@ TEST_F(SessionTest, ALogoutDuringATableWaitsForTheReset)
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QString());
     EXPECT_EQ(m_core->GetConf(C_TMain::REMEMBER_PASSWD), 0);
     EXPECT_FALSE(m_core->m_loggedOut);
+    EXPECT_EQ(m_gui.m_restarts, 1);
 
     // Keeping the login neither forgets it nor restarts.
     m_core->SetConf(QStringLiteral("Login"), QStringLiteral("bob"), false);
@@ -419,6 +421,39 @@ TEST_F(SessionTest, ALogoutDuringATableWaitsForTheReset)
     m_core->Logout(true);
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QStringLiteral("bob"));
     EXPECT_TRUE(Messages(73).isEmpty());
+    EXPECT_EQ(m_gui.m_restarts, 1);
+}
+
+// Away from a table the sign-out happens at once: the window hears it, the
+// stored login is forgotten and the application starts again.
+TEST_F(SessionTest, ALogoutAwayFromATableForgetsTheLoginAndRestartsAtOnce)
+{
+    m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann"), false);
+    m_core->SetConf(C_TMain::REMEMBER_PASSWD, 1, false);
+    m_core->Logout(false);
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("73/0/")});
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QString());
+    EXPECT_EQ(m_core->GetConf(C_TMain::REMEMBER_PASSWD), 0);
+    EXPECT_EQ(m_gui.m_restarts, 1);
+}
+
+// A table whose end is called off keeps its participant signed in: the
+// sign-out asked during it is dropped, and the next reset does not sign out.
+TEST_F(SessionTest, ACancelledEndOfTableDropsThePendingLogout)
+{
+    m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann"), false);
+    RunningTable();
+    m_core->Logout(false);
+    ASSERT_TRUE(m_core->m_loggedOut);
+    m_core->CancelEndTable();
+    EXPECT_FALSE(m_core->m_loggedOut);
+
+    m_core->SetEndTable(C_TMain::ENDTABLE_END_BY_OWNER, true);
+    m_core->EndTable(false);
+    m_core->Reset();
+    EXPECT_TRUE(Messages(73).isEmpty());
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QStringLiteral("ann"));
+    EXPECT_EQ(m_gui.m_restarts, 0);
 }
 
 } // namespace

@@ -27,10 +27,12 @@ public:
     void ShowVorlequinUI(bool maximised) override { m_messages << QStringLiteral("show/%1").arg(maximised); }
     void HideVorlequinUI() override { m_messages << QStringLiteral("hide"); }
     void Stop() override { m_messages << QStringLiteral("stop"); }
+    void RestartApp() override { ++m_restarts; }
     // The window the core rescales (none by default).
     QWidget* GetMainWidget() override { return m_mainWidget; }
     QStringList m_messages;
     QWidget* m_mainWidget = nullptr;
+    int m_restarts = 0;
 };
 
 // A core object whose user data folder and machine-wide folder are fresh

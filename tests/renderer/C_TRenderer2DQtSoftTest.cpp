@@ -140,6 +140,27 @@ TEST_F(SoftRendererTest, DirtyRegionFrameDrawsOnlyInsideTheRegion)
     EXPECT_EQ(m_renderer->Pixel(20, 20), QColor(Qt::black));
 }
 
+// The widget paints opaquely: whatever a frame redraws starts black, as the
+// OpenGL board's cleared framebuffer, so what was on screen before (the
+// loading page) never shows around the scene. A frame of the dirty region
+// leaves the rest as the last frame drew it.
+TEST_F(SoftRendererTest, AFrameStartsFromABlackBoardWhereItRedraws)
+{
+    m_renderer->Clear(QColor(40, 53, 69));
+    BeginFullFrame();
+    m_renderer->End();
+    EXPECT_EQ(m_renderer->Pixel(0, 0), QColor(Qt::black));
+    EXPECT_EQ(m_renderer->Pixel(63, 63), QColor(Qt::black));
+
+    LeaveFullRedraw();
+    m_renderer->Clear(Qt::white);
+    m_renderer->AddItemClipping(QRect(8, 8, 8, 8));
+    m_renderer->Begin();
+    m_renderer->End();
+    EXPECT_EQ(m_renderer->Pixel(10, 10), QColor(Qt::black));
+    EXPECT_EQ(m_renderer->Pixel(20, 20), QColor(Qt::white));
+}
+
 // A nine-patch whose margins are wider (or taller) than the target: both
 // margins shrink by the same factor and fill the target exactly.
 TEST_F(SoftRendererTest, NinePatchNarrowerThanItsMarginsScalesBothSides)
@@ -201,8 +222,10 @@ TEST_F(SoftRendererTest, WhiteTintSetsOpacityOnlyBelowFullAlpha)
 TEST_F(SoftRendererTest, ColourTintIsASilhouette)
 {
     auto texture = MakeTexture(Bands({Qt::white, Qt::black, Qt::transparent}, 4, 4));
-    m_renderer->Clear(QColor(0, 0, 255));
+    QImage blue(64, 64, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
     m_renderer->Begin();
+    m_renderer->drawImage(QTransform(), QRectF(0, 0, 64, 64), &blue);
     m_renderer->drawPixmap(QTransform(), QColor(255, 0, 0), QRectF(0, 0, 12, 4), QRectF(0, 0, 12, 4), texture.get());
     m_renderer->End();
     EXPECT_EQ(m_renderer->Pixel(1, 1), QColor(255, 0, 0));
@@ -344,13 +367,15 @@ TEST_F(SoftRendererTest, ShadowIsTheTextInBlackMovedByItsOffset)
         QRect covered;
         const QRectF box(8, 8, 48, 48);
         // The text itself in black, then white text on white with its shadow.
-        m_renderer->Clear(Qt::white);
+        QImage white(64, 64, QImage::Format_ARGB32);
+        white.fill(Qt::white);
         BeginFullFrame();
+        m_renderer->drawImage(QTransform(), QRectF(0, 0, 64, 64), &white);
         m_renderer->drawText(QTransform(), Qt::black, &font, box, QStringLiteral("Ab"), Qt::AlignLeft, false, covered);
         m_renderer->End();
         const QRect text = DarkBounds(m_renderer->Image());
-        m_renderer->Clear(Qt::white);
         BeginFullFrame();
+        m_renderer->drawImage(QTransform(), QRectF(0, 0, 64, 64), &white);
         m_renderer->drawText(QTransform(), Qt::white, &font, box, QStringLiteral("Ab"), Qt::AlignLeft, true, covered);
         m_renderer->End();
         ASSERT_FALSE(text.isEmpty());
