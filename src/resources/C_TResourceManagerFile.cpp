@@ -1,6 +1,7 @@
 // The resource file of a saved table, "res.vorl": "5.2" and a line feed, then
 // records back to back, each a u16 byte count and the item bytes of one
 // shared local image. The image files lie beside it, named by id.
+#include "global/CoreMessageIds.h"
 #include "resources/C_TResourceManager.h"
 
 #include "resources/C_TResourceImage.h"
@@ -51,7 +52,8 @@ void PumpContactServer()
 void C_TResourceManager::SendProgress(long long done, long long total) const
 {
     if (Hooks().coreMessage)
-        Hooks().coreMessage(74, 1, QString::number(done) + kProgressSeparator + QString::number(total));
+        Hooks().coreMessage(CORE_MSG_SAVE_PROGRESS, 1,
+                            QString::number(done) + kProgressSeparator + QString::number(total));
 }
 
 QList<C_TResourceImage*> C_TResourceManager::ImagesToSave()
