@@ -1,4 +1,5 @@
 // C_TMain: the configuration store, its start-up and the site's overrides.
+#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "file/C_TDropfile.h"
@@ -352,7 +353,7 @@ void C_TMain::SetConf(int key, int value, bool save)
     SetConf(ConfValue(stored), QString::number(value), save);
 
     if (stored == MICRO_ENABLE || stored == SOUND_ENABLE || stored == WEBCAM_ENABLE)
-        CoreCallToGUI(71, 0, QString());
+        CoreCallToGUI(CORE_MSG_MEDIA_STATUS_CHANGED, 0, QString());
 }
 
 QString DateTimeToString(const QDateTime& dateTime, bool withMilliseconds)

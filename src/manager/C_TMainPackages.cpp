@@ -1,6 +1,7 @@
 // The core's resource packages: start-up checks of the shipped copies, the
 // version texts and the package chosen for the next start.
 
+#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "file/C_TRccMaker.h"
@@ -267,7 +268,7 @@ bool C_TMain::GetRccVersion(const QString& file, const QString& versionPath, boo
 void C_TMain::SetMainVersion(const QString& version)
 {
     m_mainVersion = QStringLiteral("TLibraries v") + version;
-    CoreCallToGUI(82, 0, QString());
+    CoreCallToGUI(CORE_MSG_VERSIONS, 0, QString());
     if (version != m_loggedMainVersion) {
         BackendLog(QStringLiteral("VERSION_LIBRARIES"), QStringLiteral("v") + version, true, true, false);
         m_loggedMainVersion = version;
@@ -277,6 +278,6 @@ void C_TMain::SetMainVersion(const QString& version)
 void C_TMain::SetPackageVersion(const QString& name, const QString& version)
 {
     m_packageVersion = name + QStringLiteral(" v") + version;
-    CoreCallToGUI(82, 0, QString());
+    CoreCallToGUI(CORE_MSG_VERSIONS, 0, QString());
     BackendLog(QStringLiteral("VERSION_PACKAGE"), name + QStringLiteral(" v") + version, true, true, false);
 }

@@ -1,4 +1,5 @@
 // C_TMain: the main window's side: UI actions, core messages, the backend log queue.
+#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "audio/C_TAudioManager.h"
@@ -326,7 +327,7 @@ void C_TMain::SendInit()
     QString message;
     for (const QString& field : fields)
         message += field + kFieldSeparator;
-    CoreCallToGUI(1, 0, message);
+    CoreCallToGUI(CORE_MSG_INIT, 0, message);
 }
 
 void C_TMain::resetPopups()
@@ -467,7 +468,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         SetConf(PROXY_PORT, proxy.port, false);
         SetConf(QStringLiteral("ProxyUser"), proxy.user, false);
         SetConf(QStringLiteral("ProxyPswd"), proxy.password, false);
-        CoreCallToGUI(58, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
+        CoreCallToGUI(CORE_MSG_PROXY_CHANGED, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
         if (m_hooks.setForcedServerPort)
             m_hooks.setForcedServerPort(serverPort);
         SetConf(SERVER_PORT, serverPort, true);
@@ -513,7 +514,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const QString& contact = names.at(1);
         if (m_hooks.contactSetNick)
             m_hooks.contactSetNick(contact, nick);
-        CoreCallToGUI(33, 0, contact + kFieldSeparator + nick);
+        CoreCallToGUI(CORE_MSG_CONTACT_NICK_CHANGED, 0, contact + kFieldSeparator + nick);
         SetConf(QStringLiteral("CONTACT_PSEUDO_") + contact, nick, true);
         return true;
     }
@@ -521,7 +522,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const QStringList fields = strings(5);
         if (!in.Ok())
             return false;
-        CoreCallToGUI(35, m_hooks.updateAccount ? m_hooks.updateAccount(fields) : 0, QString());
+        CoreCallToGUI(CORE_MSG_ACCOUNT_FIELDS, m_hooks.updateAccount ? m_hooks.updateAccount(fields) : 0, QString());
         return true;
     }
     case 36: {
@@ -532,7 +533,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
             return true;
         if (m_hooks.contactDelete)
             m_hooks.contactDelete(contact);
-        CoreCallToGUI(36, 0, contact);
+        CoreCallToGUI(CORE_MSG_CONTACT_REMOVED, 0, contact);
         return true;
     }
     case 39: {
@@ -591,7 +592,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         const unsigned long long user = present ? in.Read<unsigned long long>() : 0;
         if (!in.Ok())
             return false;
-        CoreCallToGUI(72, present ? 1 : 0, present ? QString::number(user, 16) : QString());
+        CoreCallToGUI(CORE_MSG_OPEN_CHAT, present ? 1 : 0, present ? QString::number(user, 16) : QString());
         return true;
     }
     case 76: {

@@ -9,6 +9,7 @@
 #include "file/C_TFileSequencerClient.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
+#include "global/ResultCodes.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
@@ -218,16 +219,16 @@ void InstallLoginHooks(C_TMain::S_TComponentHooks& hooks)
             client->UpdateAccount(QString(), QString(), language, QString(), QString(), QString(), QString());
     };
     // The profile form: nickname, first name, last name, company, phone.
-    hooks.updateAccount = [](const QStringList& fields) {
+    hooks.updateAccount = [](const QStringList& fields) -> int {
         C_TVorlBE* client = C_TVorlBE::getInstance();
         if (client == nullptr || fields.size() != 5)
-            return 666;
+            return ERR_INTERNAL_ERROR;
         return client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4), fields.at(1), fields.at(2),
                                      fields.at(3));
     };
     hooks.readAccount = [] {
         C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->ReadAccount() : 666;
+        return client != nullptr ? client->ReadAccount() : ERR_INTERNAL_ERROR;
     };
     hooks.daysLeftToConfirm = [] {
         const C_TVorlBE* client = C_TVorlBE::getInstance();
@@ -671,7 +672,7 @@ void InstallScriptHooks()
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_eventManager == nullptr)
             return;
-        S_TEvent event(static_cast<S_TEvent::eventsType>(69)); // RequestResult
+        S_TEvent event(S_TEvent::RequestResult);
         event.m_ID32 = id;
         event.m_iValue = status;
         event.m_text = body;
@@ -936,12 +937,12 @@ C_TRoom::S_THooks RoomBackendHooks()
     };
     hooks.roomInfo = [](const QString& roomId, S_TRooms& room) {
         C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->RoomInfo(roomId, room) : 666;
+        return client != nullptr ? client->RoomInfo(roomId, room) : ERR_INTERNAL_ERROR;
     };
     hooks.createLink = [](const QString& roomId, const QString& name, const QDateTime& begin, const QDateTime& end,
                           QString& link) {
         C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->RoomCreateLink(roomId, name, begin, false, end, link) : 666;
+        return client != nullptr ? client->RoomCreateLink(roomId, name, begin, false, end, link) : ERR_INTERNAL_ERROR;
     };
     // A deployment setting with no built-in host.
     hooks.linkHost = [] {
