@@ -1,6 +1,7 @@
 // The set-up of a package's Lua state: libraries by mode, the script
 // interface, the folders, the library scripts, the main script and TInitLocal.
 
+#include "global/CoreMessageIds.h"
 #include "zek/C_TLUABridge.h"
 
 #include "utils/FileUtils.h"
@@ -330,14 +331,14 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     if (I_TLog* log = GetLogInterface())
         log->LogScript(QStringLiteral("SYSTEM > Load script ") + mainScriptPath);
     if (ReadFile(mainScriptPath, bytes) && !RunChunk(bytes, 0)) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() fail to open LUA script ") + GetDebugInfo(m_state));
         lua_pop(m_state, 1);
         return false;
     }
 
     if (!PushGlobal("TInitLocal", true)) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"));
         return false;
     }
@@ -345,7 +346,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     lua_pushstring(m_state, host->GetChosenPackageParameter().toLocal8Bit().constData());
     const int code = C_TScriptLimits::ProtectedCall(m_state, 1, 0, 0);
     if (code != LUA_OK) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > LUA error during TInitLocal() execution : ")
                   + GetDebugInfo(m_state));
         InitAnalyseLUAReturn(QStringLiteral("TInit"), code);
