@@ -20,9 +20,6 @@
 
 namespace {
 
-// The script event that opens the settings beside the table.
-constexpr int kEventShowLeftPanel = 71;
-
 QString Translated(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
@@ -297,7 +294,7 @@ void Vorlequin::ManageContactServerState(qint64 value)
         m_settingsPanel->SetNetworkCannotConnect();
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_eventManager != nullptr) {
-            S_TEvent event(static_cast<S_TEvent::eventsType>(kEventShowLeftPanel));
+            S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::ShowLeftPanel));
             event.m_bValue = true;
             event.m_bValue2 = false;
             core->m_eventManager->AddEvent(event);
