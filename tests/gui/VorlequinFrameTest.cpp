@@ -1,5 +1,6 @@
 // The main window's frame, form, UI actions and pages.
 #include "VorlequinFixture.h"
+#include "global/CoreMessageIds.h"
 
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TJoinPanel.h"
@@ -252,7 +253,7 @@ TEST_F(VorlequinTest, PagesBeforeTheHomeAreOnlyRecordedAndAPendingJoinRuns)
     QStackedWidget* stack = window.Form()->stackedWidgetTable;
     window.SetPageToGo(2);
     EXPECT_EQ(stack->currentIndex(), 0);
-    window.ManageCoreActions(2, 0);
+    window.ManageCoreActions(CORE_MSG_SHOW_HOME, 0);
     EXPECT_EQ(stack->currentIndex(), 2) << "message 2 shows the page asked last";
 
     window.m_pendingJoinCode = QStringLiteral("#ROOM_RECONNECT#");
@@ -281,7 +282,7 @@ TEST_F(VorlequinTest, StopKeepsTheTickAndTheStateSave)
     window.Stop();
     window.HideVorlequinUI();
     EXPECT_TRUE(window.isVisible()) << "the hide signal is detached";
-    window.ReceiveCoreMessage(0, 0, QString());
+    window.ReceiveCoreMessage(CORE_MSG_END_APPLICATION, 0, QString());
     EXPECT_TRUE(window.isVisible()) << "core messages are detached";
     for (const QTimer* timer : window.ActiveTimers())
         EXPECT_TRUE(timer == &window.SaveStateTimer()) << "only the tick and the state save may run";

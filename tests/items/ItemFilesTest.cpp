@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "items/C_TItemManager.h"
 
 #include <map>
@@ -25,7 +26,7 @@ public:
     using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long, const QString& text) override
     {
-        if (id == 74)
+        if (id == CORE_MSG_SAVE_PROGRESS)
             progress << text;
     }
     void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override
