@@ -211,6 +211,75 @@ TEST_F(LifecycleTest, ShortActionIsDroppedWithAnErrorAndTheNextStillRuns)
     EXPECT_TRUE(m_core->m_uiActions.isEmpty());
 }
 
+// Every action that carries fields reads them all before it acts: one byte
+// short, it is dropped with an error and nothing reaches a component, the
+// window or the settings.
+TEST_F(LifecycleTest, EveryActionOneByteShortChangesNothing)
+{
+    m_core->DefaultConf();
+    const QString text = QStringLiteral("t");
+    const ActionBuilder actions[] = {
+        ActionBuilder(UIACTION_LOGIN).Text(text).Text(text).Bool(true),
+        ActionBuilder(UIACTION_CREATE_ACCOUNT)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text),
+        ActionBuilder(UIACTION_JOIN_MEETING).Text(text).Text(text),
+        ActionBuilder(UIACTION_ALLOW_USER).U64(7).Bool(true),
+        ActionBuilder(UIACTION_SEND_LOG).Text(text),
+        ActionBuilder(UIACTION_SETTINGS)
+            .U16(1)
+            .U16(2)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Text(text),
+        ActionBuilder(UIACTION_PROXY).Text(text).U16(3128).Text(text).Text(text).U8(1).Bool(true).U16(443),
+        ActionBuilder(UIACTION_FEEDBACK).U16(4).Text(text),
+        ActionBuilder(UIACTION_RESET_PASSWORD).Text(text),
+        ActionBuilder(UIACTION_ADD_CONTACT).Text(text),
+        ActionBuilder(UIACTION_CONFIRM_CONTACT).Text(text),
+        ActionBuilder(UIACTION_CONTACT_NICK).Text(text).Text(text),
+        ActionBuilder(UIACTION_UPDATE_ACCOUNT).Text(text).Text(text).Text(text).Text(text).Text(text),
+        ActionBuilder(UIACTION_DELETE_CONTACT).Text(text),
+        ActionBuilder(UIACTION_INVITE).Text(text).Text(text),
+        ActionBuilder(UIACTION_PROJECTOR_UPDATE).U16(800).U16(600).Bool(true),
+        ActionBuilder(UIACTION_SEND_CRASH).Bool(true),
+        ActionBuilder(UIACTION_ENSURE_CHAT_VISIBLE).Bool(true).U64(16),
+        ActionBuilder(UIACTION_EDIT_TEXT_CHANGED).Text(text),
+        ActionBuilder(UIACTION_SAVE_AND_EXPORT).Bool(true).Bool(true),
+        ActionBuilder(UIACTION_ROOM_PASSWORD).Bytes(QByteArrayLiteral("pw")),
+    };
+    const QList<int> settings = {C_TMain::REMEMBER_PASSWD, C_TMain::MICRO_VOLUME, C_TMain::PROXY_ENABLE,
+                                 C_TMain::SERVER_PORT, C_TMain::MAXIMISED_AT_STARTUP};
+    QList<int> before;
+    for (const int key : settings)
+        before << m_core->GetConf(key);
+    for (const ActionBuilder& action : actions) {
+        unsigned short id = 0;
+        const C_TByteArray bytes = action.Cut(1);
+        bytes.GetData(0, id);
+        SCOPED_TRACE(id);
+        m_gui.m_messages.clear();
+        LogCapture log;
+        Run(bytes);
+        EXPECT_TRUE(log.Contains(QStringLiteral("action %1 shorter than its fields").arg(id)));
+        EXPECT_TRUE(m_calls.isEmpty()) << m_calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(m_gui.m_messages.isEmpty());
+    }
+    for (int i = 0; i < settings.size(); ++i)
+        EXPECT_EQ(m_core->GetConf(settings.at(i)), before.at(i)) << settings.at(i);
+}
+
 TEST_F(LifecycleTest, SettingsActionStoresEveryField)
 {
     m_core->DefaultConf();
