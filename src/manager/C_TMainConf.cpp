@@ -1,8 +1,8 @@
 // C_TMain: the configuration store, its start-up and the site's overrides.
-#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"

@@ -1,8 +1,8 @@
 // The join targets: whoever wants the user to enter a room stores a target
 // here; the tick's join check turns the pending targets into join sequences.
-#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
+#include "global/CoreMessageIds.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"

@@ -1,12 +1,12 @@
 // The core's edges of the backend session: what follows a login, the logout,
 // the user's own contact-server link with its throttled retries, and the
 // unplugged mode.
-#include "global/CoreMessageIds.h"
-#include "global/ResultCodes.h"
 #include "manager/C_TMain.h"
 
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TRoom.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TLoginManager.h"

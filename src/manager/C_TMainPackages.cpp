@@ -1,11 +1,11 @@
 // The core's resource packages: start-up checks of the shipped copies, the
 // version texts and the package chosen for the next start.
 
-#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "manager/C_TPathManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"

@@ -2,12 +2,12 @@
 // the user's own description have both arrived, the two scripts between which
 // the application switches, the two-phase end of a table and the return to
 // the home script.
-#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"

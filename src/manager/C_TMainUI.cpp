@@ -1,9 +1,9 @@
 // C_TMain: the main window's side: UI actions, core messages, the backend log queue.
-#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 
 #include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "global/UIActionIds.h"

@@ -1,8 +1,8 @@
 // The account calls of the backend client: sign-in, renewal, account
 // creation, reading and update, and the small account services.
-#include "global/ResultCodes.h"
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"

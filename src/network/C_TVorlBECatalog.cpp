@@ -1,7 +1,7 @@
 // The catalogue calls of the backend client: the table packages offered to the user.
-#include "global/ResultCodes.h"
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"

@@ -1,9 +1,9 @@
 // The join calls of the backend client: entering a room or a meeting, the
 // contact server's link, invitation links, and the port policy that turns
 // the offered server ports into the ports to try.
-#include "global/ResultCodes.h"
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"

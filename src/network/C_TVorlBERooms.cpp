@@ -1,7 +1,7 @@
 // The room directory calls of the backend client and the reading of room records.
-#include "global/ResultCodes.h"
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TRestRequest.h"

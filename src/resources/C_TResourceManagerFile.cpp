@@ -1,9 +1,9 @@
 // The resource file of a saved table, "res.vorl": "5.2" and a line feed, then
 // records back to back, each a u16 byte count and the item bytes of one
 // shared local image. The image files lie beside it, named by id.
-#include "global/CoreMessageIds.h"
 #include "resources/C_TResourceManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "synch/C_TSynchResource.h"

@@ -1,9 +1,9 @@
 // The set-up of a package's Lua state: libraries by mode, the script
 // interface, the folders, the library scripts, the main script and TInitLocal.
 
-#include "global/CoreMessageIds.h"
 #include "zek/C_TLUABridge.h"
 
+#include "global/CoreMessageIds.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TScriptLimits.h"

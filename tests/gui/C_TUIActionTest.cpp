@@ -1,4 +1,5 @@
 #include "gui/C_TUIAction.h"
+
 #include "global/UIActionIds.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The first half of the core messages (what their texts say, kept in the
 // window) and the way they reach the GUI thread.
-#include "global/CoreMessageIds.h"
 #include "gui/CoreMessageFixture.h"
+
+#include "global/CoreMessageIds.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 // The main window's frame, form, UI actions and pages.
 #include "VorlequinFixture.h"
-#include "global/CoreMessageIds.h"
 
+#include "global/CoreMessageIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TRightPanel.h"

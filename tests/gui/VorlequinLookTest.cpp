@@ -1,8 +1,8 @@
 // The main window's style sheet, pictures, languages and stored state.
 #include "VorlequinFixture.h"
-#include "global/CoreMessageIds.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"

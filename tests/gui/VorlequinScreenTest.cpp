@@ -1,7 +1,7 @@
 #include "VorlequinFixture.h"
-#include "global/CoreMessageIds.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "gui/C_TLoginPanel.h"
 #include "manager/C_TPathManager.h"
 #include "ui_Vorlequin.h"

@@ -1,4 +1,3 @@
-#include "global/CoreMessageIds.h"
 #include "items/C_TItemManager.h"
 
 #include <map>
@@ -6,6 +5,7 @@
 
 #include <QFile>
 
+#include "global/CoreMessageIds.h"
 #include "items/ItemTableFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

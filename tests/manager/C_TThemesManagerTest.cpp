@@ -1,7 +1,7 @@
 #include "manager/C_TThemesManager.h"
-#include "global/CoreMessageIds.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "network/BackendFixture.h"

@@ -1,6 +1,6 @@
-#include "global/CoreMessageIds.h"
 #include "network/LoginFixture.h"
 
+#include "global/CoreMessageIds.h"
 #include "support/LogCapture.h"
 
 namespace {

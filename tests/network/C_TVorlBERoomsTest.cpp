@@ -1,6 +1,6 @@
-#include "global/ResultCodes.h"
 #include "network/LoginFixture.h"
 
+#include "global/ResultCodes.h"
 #include "support/LogCapture.h"
 
 namespace {
