@@ -282,7 +282,7 @@ void C_TMain::SetConf(const QString& name, const QString& value, bool save)
         const unsigned int source = static_cast<unsigned int>(ParseDecimal(name.mid(10)));
         const int type = ParseDecimal(value);
         if ((type == 0 || type == 1) && m_hooks.addEvent)
-            m_hooks.addEvent(type == 1 ? 57 : 58, source);
+            m_hooks.addEvent(type == 1 ? S_TEvent::SourceConfigured : S_TEvent::SourceDisabled, source);
     }
 
     if (IsCommonConf(name)) {
