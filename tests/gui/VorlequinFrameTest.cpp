@@ -2,6 +2,7 @@
 #include "VorlequinFixture.h"
 
 #include "global/CoreMessageIds.h"
+#include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TRightPanel.h"
@@ -263,7 +264,7 @@ TEST_F(VorlequinTest, PagesBeforeTheHomeAreOnlyRecordedAndAPendingJoinRuns)
     ASSERT_EQ(actions.size(), 1);
     unsigned short id = 0;
     actions.first().GetData(0, id);
-    EXPECT_EQ(id, 13);
+    EXPECT_EQ(id, UIACTION_JOIN_MEETING);
 
     m_core->SetBOUnplugged(true);
     window.m_pendingJoinCode = QStringLiteral("#ROOM_RECONNECT#");
