@@ -1,6 +1,7 @@
 // Vorlequin: construction, the core's interface, core messages, start, tick and end.
 #include "gui/Vorlequin.h"
 
+#include "global/UIActionIds.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
@@ -467,7 +468,7 @@ void Vorlequin::exitApp()
 void Vorlequin::realExitApp()
 {
     m_quitting = true;
-    SendAction(C_TUIAction(0));
+    SendAction(C_TUIAction(UIACTION_EXIT));
 }
 
 void Vorlequin::SLOT_QuitAnswer(int /*id*/, int button)
@@ -487,7 +488,8 @@ void Vorlequin::endMessage(int id, int button)
         return;
     const qint64 user = question.value();
     m_pendingAdmissionQuestions.erase(question);
-    SendAction(C_TUIAction(19).Add(static_cast<unsigned long long>(user)).Add(button == QMessageBox::Yes));
+    SendAction(
+        C_TUIAction(UIACTION_ALLOW_USER).Add(static_cast<unsigned long long>(user)).Add(button == QMessageBox::Yes));
 }
 
 void Vorlequin::about()

@@ -2,6 +2,9 @@
 // account-settings and create-room forms, checked and queued for the core as
 // UI actions (5 login, 6 account creation, 27 forgotten password, 28 resend
 // the confirmation, 35 account update).
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
+#include "global/UIActionIds.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
@@ -23,16 +26,11 @@
 
 namespace {
 
-// The script event that asks the home script for the account-creation form.
-constexpr int kEventShowCreateAccount = 73;
 constexpr int kPhoneMax = 30;
 // A field of the account settings counts as edited from this length on.
 constexpr int kEditedMinLength = 3;
 constexpr int kRoomNameMinLength = 3;
 constexpr int kFirstStartAudioDelayMs = 666;
-// Login and account-creation results a local check reports.
-constexpr qint64 kInvalidEmail = 101;
-constexpr qint64 kPasswordsDiffer = 104;
 
 QString Translated(const char* text)
 {
@@ -68,7 +66,7 @@ void Vorlequin::loginOKClick()
     Ui::LoginPanel& login = m_loginPanel->ui;
     const QString email = login.m_email->text().trimmed();
     if (!IsValidEmail(email)) {
-        ManageCoreActions(5, kInvalidEmail);
+        ManageCoreActions(CORE_MSG_LOGIN_RESULT, ERR_INVALID_EMAIL_FORMAT);
         return;
     }
     if (m_loginPanel->IsEmailOnly()) {
@@ -80,7 +78,7 @@ void Vorlequin::loginOKClick()
     m_loginPanel->HideError();
     const QString password = login.m_mdp->text();
     SetPageToGo(PAGE_LOADING);
-    SendAction(C_TUIAction(5).Add(email).Add(password).Add(login.m_rememberMe->isChecked()));
+    SendAction(C_TUIAction(UIACTION_LOGIN).Add(email).Add(password).Add(login.m_rememberMe->isChecked()));
 }
 
 void Vorlequin::forgotPassword()
@@ -89,10 +87,10 @@ void Vorlequin::forgotPassword()
     m_loginPanel->HideError();
     const QString email = login.m_email->text().trimmed();
     if (!IsValidEmail(email)) {
-        ManageCoreActions(5, kInvalidEmail);
+        ManageCoreActions(CORE_MSG_LOGIN_RESULT, ERR_INVALID_EMAIL_FORMAT);
         return;
     }
-    SendAction(C_TUIAction(27).Add(email));
+    SendAction(C_TUIAction(UIACTION_RESET_PASSWORD).Add(email));
     C_TMessageBox::information(this, Translated("Mot de passe oublié"),
                                Translated("Un email vous a été envoyé avec les instructions à suivre."),
                                m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok);
@@ -109,7 +107,7 @@ void Vorlequin::CreateAccountLinkClicked()
     const C_TMain* core = C_TMain::getInstance();
     if (core == nullptr || core->m_eventManager == nullptr)
         return;
-    S_TEvent event(static_cast<S_TEvent::eventsType>(kEventShowCreateAccount));
+    S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::ShowCreateAccount));
     event.m_bValue = true;
     event.m_bValue2 = false;
     core->m_eventManager->AddEvent(event);
@@ -134,17 +132,23 @@ void Vorlequin::accountOKClick()
     const QString password = create.m_mdp->text();
     const QString confirmation = create.m_confirm->text();
     if (!IsValidEmail(email)) {
-        ManageCoreActions(6, kInvalidEmail);
+        ManageCoreActions(CORE_MSG_ACCOUNT_CREATION_RESULT, ERR_INVALID_EMAIL_FORMAT);
         return;
     }
     if (password != confirmation) {
-        ManageCoreActions(6, kPasswordsDiffer);
+        ManageCoreActions(CORE_MSG_ACCOUNT_CREATION_RESULT, ERR_PASSSWORDS_MISMATCH);
         return;
     }
     SetPageToGo(PAGE_LOADING);
-    SendAction(
-        C_TUIAction(6).Add(email).Add(nickname).Add(firstName).Add(lastName).Add(company).Add(phone).Add(password).Add(
-            confirmation));
+    SendAction(C_TUIAction(UIACTION_CREATE_ACCOUNT)
+                   .Add(email)
+                   .Add(nickname)
+                   .Add(firstName)
+                   .Add(lastName)
+                   .Add(company)
+                   .Add(phone)
+                   .Add(password)
+                   .Add(confirmation));
 }
 
 void Vorlequin::acceptTOS()
@@ -166,7 +170,7 @@ void Vorlequin::confChangedFromCreateAccount()
 
 void Vorlequin::infoLink(const QString& /*link*/)
 {
-    SendAction(C_TUIAction(28));
+    SendAction(C_TUIAction(UIACTION_RESEND_CONFIRM));
     C_TMessageBox::information(this, Translated("Confirmation du compte"),
                                Translated("Un email vous a été envoyé avec les instructions. Verifiez dans vos "
                                           "courriers indésirables si vous ne trouvez pas l'email."),
@@ -182,7 +186,7 @@ void Vorlequin::EditPseudoValidate()
     for (size_t i = 0; i < std::size(fields); ++i) {
         const QString text = fields[i]->text();
         if (text.size() >= kEditedMinLength && text != *stored[i]) {
-            SendAction(C_TUIAction(35)
+            SendAction(C_TUIAction(UIACTION_UPDATE_ACCOUNT)
                            .Add(settings.m_pseudoInfo->text())
                            .Add(settings.m_firstname->text())
                            .Add(settings.m_lastname->text())

@@ -1,6 +1,8 @@
 // Vorlequin: the second halves of the join messages (12, 13, 14, 19, 44, 90):
 // join failures, the invitation link, entry requests, progress and the room
 // password.
+#include "global/CoreMessageIds.h"
+#include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TTimedMessageBox.h"
@@ -58,11 +60,11 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
     QString text;
     if (const char* known = JoinErrorText(code)) {
         text = Translated(known);
-    } else if (code != kNoBox && (id == 13 || !m_serversUnreachableShown)) {
+    } else if (code != kNoBox && (id == CORE_MSG_JOIN_END || !m_serversUnreachableShown)) {
         text = Translated("Erreur, impossible de joindre les serveurs %1.\nVeuillez contacter le support à "
                           "$SUPPORT_EMAIL.")
                    .arg(QLatin1String(TTranslator::ProductName));
-        if (id == 14)
+        if (id == CORE_MSG_CONTACT_SERVER_CONNECT)
             m_serversUnreachableShown = true;
     }
     if (C_TMain* core = C_TMain::getInstance())
@@ -138,5 +140,5 @@ void Vorlequin::ManageRoomPassword()
     if (!AskText(QCoreApplication::translate("Vorlequin", "Mot de passe pour la salle"),
                  QCoreApplication::translate("Vorlequin", "Mot de passe :"), QLineEdit::Password, answer))
         answer.clear();
-    SendAction(C_TUIAction(90).Add(answer));
+    SendAction(C_TUIAction(UIACTION_ROOM_PASSWORD).Add(answer));
 }

@@ -1,5 +1,6 @@
 // Vorlequin: the second halves of the start-up, sign-in, account and
 // connectivity messages (1, 3, 5, 6, 9, 35, 48, 49, 73) and the table's end.
+#include "global/ResultCodes.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TJoinPanel.h"
@@ -19,9 +20,6 @@
 #include <iterator>
 
 namespace {
-
-// The script event that opens the settings beside the table.
-constexpr int kEventShowLeftPanel = 71;
 
 QString Translated(const char* text)
 {
@@ -147,9 +145,11 @@ void Vorlequin::ManageLoginResult(qint64 value)
     login.m_mdp->setEnabled(true);
     SetPageToGo(PAGE_TABLE);
     switch (value) {
-    case 0: break;
-    case 101: ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass", "Votre email est invalide")); return;
-    case 103:
+    case HTTP_SUCCESS: break;
+    case ERR_INVALID_EMAIL_FORMAT:
+        ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass", "Votre email est invalide"));
+        return;
+    case ERR_INVALID_PASSSWORD_FORMAT:
         ShowLoginError(QT_TRANSLATE_NOOP("VorlequinClass", "Le mot de passe doit faire au moins 6 caractères"));
         return;
     case 2:
@@ -244,13 +244,14 @@ void Vorlequin::ManageAccountResult(qint64 value)
     create.m_accountOK->setEnabled(true);
     create.m_confirm->setEnabled(true);
     SetPageToGo(PAGE_TABLE);
-    if (value != 0) {
-        const char* text = value == 101   ? "Votre email est invalide"
-                           : value == 102 ? "Votre pseudo doit faire entre 2 et 16 caractères"
-                           : value == 103 ? "Le mot de passe doit faire au moins 8 caractères et contenir une lettre "
-                                            "et un chiffre."
-                           : value == 104 ? "Vos mots de passe sont différents"
-                           : value == 105 ? "Cet email est déjà utilisé"
+    if (value != HTTP_SUCCESS) {
+        const char* text = value == ERR_INVALID_EMAIL_FORMAT      ? "Votre email est invalide"
+                           : value == ERR_INVALID_NICKNAME_FORMAT ? "Votre pseudo doit faire entre 2 et 16 caractères"
+                           : value == ERR_INVALID_PASSSWORD_FORMAT
+                               ? "Le mot de passe doit faire au moins 8 caractères et contenir une lettre "
+                                 "et un chiffre."
+                           : value == ERR_PASSSWORDS_MISMATCH     ? "Vos mots de passe sont différents"
+                           : value == ERR_ACCOUNT_CREATION_FAILED ? "Cet email est déjà utilisé"
                            : value == 107 ? "Votre numéro de téléphone doit faire entre 10 et 15 chiffres"
                                           : "Erreur. Verifiez votre votre connexion internet.";
         ShowCreateError(text);
@@ -297,7 +298,7 @@ void Vorlequin::ManageContactServerState(qint64 value)
         m_settingsPanel->SetNetworkCannotConnect();
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_eventManager != nullptr) {
-            S_TEvent event(static_cast<S_TEvent::eventsType>(kEventShowLeftPanel));
+            S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::ShowLeftPanel));
             event.m_bValue = true;
             event.m_bValue2 = false;
             core->m_eventManager->AddEvent(event);

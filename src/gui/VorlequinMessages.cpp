@@ -1,5 +1,7 @@
 // Vorlequin: core messages, the first half (what a message's text says, kept
 // in members) and the table of second halves.
+#include "global/CoreMessageIds.h"
+#include "global/ScriptEventTypes.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
@@ -17,9 +19,6 @@
 namespace {
 
 const QString kFieldSeparator = QStringLiteral("#|:|~");
-
-// The script event that asks the table script to save.
-constexpr int kEventAskToSave = 107;
 
 // The fields of the start-up message (1).
 enum e_TStartField
@@ -115,13 +114,13 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
     // Split lazily: most messages carry no fields.
     const auto fields = [&text] { return text.split(kFieldSeparator); };
     switch (id) {
-    case 1: {
+    case CORE_MSG_INIT: {
         const QStringList start = fields();
         if (start.size() >= START_FIELD_COUNT)
             StoreStartFields(start);
         break;
     }
-    case 5: {
+    case CORE_MSG_LOGIN_RESULT: {
         const QStringList account = fields();
         if (account.size() >= 8) {
             m_contactRoom = account.at(0);
@@ -135,7 +134,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         }
         break;
     }
-    case 8: {
+    case CORE_MSG_CONTACTS_LOADED: {
         m_contactList.clear();
         const QStringList list = fields();
         const int count = ToInt(list.at(0));
@@ -143,18 +142,18 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
             m_contactList << list.at(2 * i + 1) << list.at(2 * i + 2);
         break;
     }
-    case 11:
-    case 68: m_joinCode = text; break;
-    case 15:
+    case CORE_MSG_JOIN_CODE:
+    case CORE_MSG_RENAME_MEETING: m_joinCode = text; break;
+    case CORE_MSG_TABLE_ENTERED:
         m_inMeeting = true;
         m_meetingCode = text;
         break;
-    case 19: m_pendingEntries.insert(value, text); break;
-    case 29:
-    case 32: m_contactRequest = text; break;
-    case 31: m_newTheme = text; break;
-    case 33:
-    case 41: {
+    case CORE_MSG_ASK_TO_ENTER: m_pendingEntries.insert(value, text); break;
+    case CORE_MSG_ASK_CONTACT_ADD:
+    case CORE_MSG_AUTO_CONTACT_ADD: m_contactRequest = text; break;
+    case CORE_MSG_THEME_ADDED: m_newTheme = text; break;
+    case CORE_MSG_CONTACT_NICK_CHANGED:
+    case CORE_MSG_CONTACT_CHANGED: {
         const QStringList contact = fields();
         if (contact.size() >= 2) {
             m_contactId = contact.at(0);
@@ -162,11 +161,11 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         }
         break;
     }
-    case 34: m_menuUserId = text; break;
-    case 36: m_contactId = text; break;
-    case 39: m_invitationsToSend << text; break;
-    case 40: m_statusContactId = text; break;
-    case 43: {
+    case CORE_MSG_USER_MENU: m_menuUserId = text; break;
+    case CORE_MSG_CONTACT_REMOVED: m_contactId = text; break;
+    case CORE_MSG_OFFER_INVITATION: m_invitationsToSend << text; break;
+    case CORE_MSG_CONTACT_STATUS: m_statusContactId = text; break;
+    case CORE_MSG_UPGRADE_PROGRESS: {
         const QStringList upgrade = fields();
         if (upgrade.size() >= 2) {
             m_upgradeTries = ToInt(upgrade.at(0));
@@ -174,16 +173,16 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         }
         break;
     }
-    case 45: m_uploadFraction = text.toFloat(); break;
-    case 46: m_custoVersion = text; break;
-    case 48: {
+    case CORE_MSG_UPLOAD_PROGRESS: m_uploadFraction = text.toFloat(); break;
+    case CORE_MSG_CUSTO_BUILT: m_custoVersion = text; break;
+    case CORE_MSG_NETWORK_STATE: {
         const QStringList flags = fields();
         if (flags.size() >= 5)
             for (int i = 0; i < 5; ++i)
                 m_networkFlags[i] = ToInt(flags.at(i)) == 1;
         break;
     }
-    case 54: {
+    case CORE_MSG_UNSUPPORTED_FILE: {
         // The path is outside text: shown as plain text.
         const QFileInfo file(text);
         C_TTimedMessageBox* box = C_TMessageBox::warning(
@@ -195,7 +194,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         box->setTextFormat(Qt::PlainText);
         break;
     }
-    case 58: {
+    case CORE_MSG_PROXY_CHANGED: {
         const QStringList proxy = fields();
         if (proxy.size() >= 2) {
             m_proxyHost = proxy.at(0);
@@ -203,25 +202,25 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         }
         break;
     }
-    case 59: {
+    case CORE_MSG_INFORMATION_BOX: {
         const QStringList box = fields();
         if (box.size() >= 2)
             C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr, QMessageBox::Ok,
                                        QMessageBox::Ok);
         break;
     }
-    case 60:
+    case CORE_MSG_SAVE_NOT_SYNCHRONIZED:
         C_TMessageBox::critical(this, Translated("TTR_ERROR_SYNCHRONIZE_SAVE_TTILE"),
                                 Translated("TTR_ERROR_SYNCHRONIZE_SAVE_MSG"), m_lastMessageId, nullptr, QMessageBox::Ok,
                                 QMessageBox::Ok);
         break;
-    case 72: {
+    case CORE_MSG_OPEN_CHAT: {
         bool ok = false;
         const unsigned long long contact = text.toULongLong(&ok, 16);
         m_chatContactId = ok ? contact : 0;
         break;
     }
-    case 74: {
+    case CORE_MSG_SAVE_PROGRESS: {
         const QStringList progress = fields();
         if (progress.size() < 2)
             break;
@@ -231,9 +230,9 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         QCoreApplication::processEvents();
         break;
     }
-    case 75: m_keyboardText = text; break;
-    case 80: m_proxyAskHost = text; break;
-    case 93: {
+    case CORE_MSG_KEYBOARD_EDIT_START: m_keyboardText = text; break;
+    case CORE_MSG_PROXY_CREDENTIALS: m_proxyAskHost = text; break;
+    case CORE_MSG_ROOM_LINK: {
         if (value == 0) {
             C_TTimedMessageBox* box = C_TMessageBox::information(
                 this, Translated("Lien de salle"),
@@ -256,9 +255,9 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
 void Vorlequin::ManageCoreActions(int id, qint64 value)
 {
     switch (id) {
-    case 0: EndApplication(); break;
-    case 1: ManageStart(); break;
-    case 2:
+    case CORE_MSG_END_APPLICATION: EndApplication(); break;
+    case CORE_MSG_INIT: ManageStart(); break;
+    case CORE_MSG_SHOW_HOME:
         m_pagesEnabled = true;
         SetPageToGo(m_requestedPage);
         if (m_trayIcon != nullptr)
@@ -267,27 +266,27 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
             m_soundsRegistered = true;
         ShowWithoutHomeScript();
         break;
-    case 3: ManageSignedInElsewhere(); break;
-    case 4:
+    case CORE_MSG_CONNECT_SOMEWHERE_ELSE: ManageSignedInElsewhere(); break;
+    case CORE_MSG_LOGIN_STARTED:
         SetPageToGo(PAGE_TABLE);
         OfferSignInWithoutHomeScript();
         break;
-    case 18: SetPageToGo(PAGE_TABLE); break;
-    case 5: ManageLoginResult(value); break;
-    case 6: ManageAccountResult(value); break;
-    case 9: ManageContactServerState(value); break;
-    case 11: Join(m_joinCode, QString(), QString()); break;
-    case 12: ManageInvitationLink(); break;
-    case 13:
-    case 14: ShowJoinFailure(id, value); break;
-    case 15:
+    case CORE_MSG_SHOW_TABLE_PAGE: SetPageToGo(PAGE_TABLE); break;
+    case CORE_MSG_LOGIN_RESULT: ManageLoginResult(value); break;
+    case CORE_MSG_ACCOUNT_CREATION_RESULT: ManageAccountResult(value); break;
+    case CORE_MSG_CONTACT_SERVER_STATE: ManageContactServerState(value); break;
+    case CORE_MSG_JOIN_CODE: Join(m_joinCode, QString(), QString()); break;
+    case CORE_MSG_JOIN_BY_LINK: ManageInvitationLink(); break;
+    case CORE_MSG_JOIN_END:
+    case CORE_MSG_CONTACT_SERVER_CONNECT: ShowJoinFailure(id, value); break;
+    case CORE_MSG_TABLE_ENTERED:
         m_inMeeting = true;
         m_reconnecting = false;
         if (m_meetingCode.isEmpty())
             m_meetingCode = m_joinCode;
         EnterTheMeeting();
         break;
-    case 16:
+    case CORE_MSG_LEAVE_MEETING:
         LeaveTheMeeting();
         // The table has gone: the person is offered the way into another
         // one, unless the window is closing or joining the room again.
@@ -296,26 +295,26 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
             OfferJoinWithoutHomeScript();
         }
         break;
-    case 17: SetPageToGo(static_cast<int>(value)); break;
-    case 19: ManageAdmissions(); break;
-    case 20: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;
-    case 21: ManageEndTable(static_cast<int>(value)); break;
-    case 35: ManageAccountFields(value); break;
-    case 44: ManageJoinProgress(value); break;
-    case 48: ManageNetworkState(); break;
-    case 49: ManageMaintenance(value); break;
-    case 73: ManageLoggedOut(); break;
-    case 79: PostScriptEvent(kEventAskToSave); break;
-    case 87: {
+    case CORE_MSG_SHOW_PAGE: SetPageToGo(static_cast<int>(value)); break;
+    case CORE_MSG_ASK_TO_ENTER: ManageAdmissions(); break;
+    case CORE_MSG_QUIT_TABLE: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;
+    case CORE_MSG_END_TABLE: ManageEndTable(static_cast<int>(value)); break;
+    case CORE_MSG_ACCOUNT_FIELDS: ManageAccountFields(value); break;
+    case CORE_MSG_JOIN_PROGRESS: ManageJoinProgress(value); break;
+    case CORE_MSG_NETWORK_STATE: ManageNetworkState(); break;
+    case CORE_MSG_MAINTENANCE: ManageMaintenance(value); break;
+    case CORE_MSG_LOGGED_OUT: ManageLoggedOut(); break;
+    case CORE_MSG_ASK_TO_SAVE: PostScriptEvent(S_TEventTypes::FinishSaveMeeting); break;
+    case CORE_MSG_SERVER_CONNECT_STEP: {
         const char* step = value == 1   ? "Connexion en cours..."
                            : value == 2 ? "Demande d'autorisation..."
                                         : "CHARGEMENT";
         ui->labelLoading->setText(QCoreApplication::translate("Vorlequin", step));
         break;
     }
-    case 89: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
-    case 90: ManageRoomPassword(); break;
-    case 94:
+    case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
+    case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
+    case CORE_MSG_ALREADY_IN_ROOM:
         C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
                                    Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),
                                    m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 86400);

@@ -1,4 +1,6 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "global/ScriptEventTypes.h"
+#include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -18,9 +20,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-// Script events the window posts.
-constexpr int kEventHideAll = 79;
 
 const QString kDemoRoom = QStringLiteral("demo_room");
 
@@ -112,7 +111,7 @@ void Vorlequin::HideAllForNonTableWidget()
     m_createAccountPanel->SetVisible(false);
     m_savePanel->hide();
     m_ratingPanel->hide();
-    PostScriptEvent(kEventHideAll);
+    PostScriptEvent(S_TEventTypes::HideAll);
 }
 
 void Vorlequin::Join(const QString& code, const QString& context, const QString& argument)
@@ -128,11 +127,11 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     SetPageToGo(PAGE_LOADING);
 
     if (m_joinCode.isEmpty()) {
-        SendAction(C_TUIAction(10));
+        SendAction(C_TUIAction(UIACTION_RUN_MAIN_LUA));
         return;
     }
     m_savePanel->ui.treeHistoric->setEnabled(false);
-    SendAction(C_TUIAction(13).Add(m_joinCode).Add(m_joinArgument));
+    SendAction(C_TUIAction(UIACTION_JOIN_MEETING).Add(m_joinCode).Add(m_joinArgument));
     // The home script turns a typed code into the room to join; without one
     // the window hands the code to the core's join check itself.
     if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns()) {
@@ -165,7 +164,7 @@ void Vorlequin::GoInMyRoom()
 
 void Vorlequin::manualReconnectClick()
 {
-    SendAction(C_TUIAction(51));
+    SendAction(C_TUIAction(UIACTION_NETWORK_RESET));
 }
 
 void Vorlequin::continueOffline()
@@ -254,8 +253,10 @@ void Vorlequin::UpdateProjector(int width, int height, bool flag)
         width -= 12;
         height -= 12;
     }
-    SendAction(
-        C_TUIAction(56).Add(static_cast<unsigned short>(width)).Add(static_cast<unsigned short>(height)).Add(flag));
+    SendAction(C_TUIAction(UIACTION_PROJECTOR_UPDATE)
+                   .Add(static_cast<unsigned short>(width))
+                   .Add(static_cast<unsigned short>(height))
+                   .Add(flag));
 }
 
 void Vorlequin::ToggleSettings(bool show)

@@ -1,4 +1,5 @@
 // Vorlequin: the theme's style sheet and fonts, its pictures, and the languages.
+#include "global/ScriptEventTypes.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -29,8 +30,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-
-constexpr int kEventLanguageChanged = 80;
 
 // The files of one language: its code, its framework file (empty when the
 // framework has none) and the application's.
@@ -269,7 +268,7 @@ void Vorlequin::languageChange(int index)
     if (C_TMain* core = C_TMain::getInstance())
         core->SetConf(QStringLiteral("Language"), code, true);
 
-    PostScriptEvent(kEventLanguageChanged);
+    PostScriptEvent(S_TEventTypes::LanguageChanged);
 
     ui->retranslateUi(this);
     m_loginPanel->retranslateUi();

@@ -1,5 +1,6 @@
 #include "items/C_TItemHistory.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
@@ -282,7 +283,7 @@ void C_TItemHistory::NotifyChange()
         event.m_bValue2 = redo;
         core->EventManager()->AddEvent(event);
     }
-    core->CoreCallToGUI(81, (undo ? 1 : 0) + (redo ? 2 : 0), QString());
+    core->CoreCallToGUI(CORE_MSG_HISTORY_STATE, (undo ? 1 : 0) + (redo ? 2 : 0), QString());
 }
 
 void C_TItemHistory::PostEvent(int type, unsigned int id) const

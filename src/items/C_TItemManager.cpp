@@ -1,6 +1,7 @@
 #include "items/C_TItemManager.h"
 
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemHistory.h"
@@ -48,7 +49,8 @@ constexpr float kLayerLimit = 50000.0F;
 void SendSaveProgress(int count, int total)
 {
     if (I_TCore* core = I_TCore::getInstance())
-        core->CoreCallToGUI(74, 0, QString::number(count) + QStringLiteral("#|:|~") + QString::number(total));
+        core->CoreCallToGUI(CORE_MSG_SAVE_PROGRESS, 0,
+                            QString::number(count) + QStringLiteral("#|:|~") + QString::number(total));
 }
 
 // major.minor[.patch]; fewer than two parts read as 0.0.0.

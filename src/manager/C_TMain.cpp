@@ -7,6 +7,7 @@
 #include "core_specific/C_TAppInterface.h"
 #include "core_specific/C_TModuleLoader.h"
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -433,7 +434,7 @@ void C_TMain::Start()
     m_scriptPaused = false;
     LOG1(QStringLiteral("--------------C_TMain::Start() End ------------------------"));
     LOG1(QString());
-    CoreCallToGUI(2, m_freshStart ? 0 : 1, QString());
+    CoreCallToGUI(CORE_MSG_SHOW_HOME, m_freshStart ? 0 : 1, QString());
     if (I_TLog* log = GetLogInterface())
         log->SetFlush(false);
 }
@@ -457,7 +458,7 @@ bool C_TMain::OnlineStart()
     if (ConfExists(QStringLiteral("Touch_Enabled")))
         BackendLog(QStringLiteral("TOUCH_ENABLED"), GetConf(QStringLiteral("Touch_Enabled")), true, true, false);
     m_online = m_upgradeChecked && NetworkUp();
-    CoreCallToGUI(2, 1, QString());
+    CoreCallToGUI(CORE_MSG_SHOW_HOME, 1, QString());
     return true;
 }
 
@@ -653,7 +654,8 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
                 const int code = backend->ReadAccount();
                 const int after = backend->m_daysToConfirm;
                 if (after != days)
-                    CoreCallToGUI(5, code, backend->AccountFields() + kFieldSeparator + QString::number(after));
+                    CoreCallToGUI(CORE_MSG_LOGIN_RESULT, code,
+                                  backend->AccountFields() + kFieldSeparator + QString::number(after));
             }
         }
 
@@ -835,10 +837,10 @@ void C_TMain::Exit()
         if (GetConf(DEV_MODE) <= 0)
             TryToquit(1);
         else
-            CoreCallToGUI(20, 0, QString());
+            CoreCallToGUI(CORE_MSG_QUIT_TABLE, 0, QString());
         return;
     }
-    CoreCallToGUI(0, 0, QString());
+    CoreCallToGUI(CORE_MSG_END_APPLICATION, 0, QString());
 }
 
 void C_TMain::TryToquit(int reason)
@@ -972,7 +974,7 @@ void C_TMain::DeleteComponents()
     I_TServersManager::Destroy();
     C_TClientSynchItem::Destroy();
     I_TMessageEmitter::Destroy();
-    // A backend call still waiting ends with 666 before its client goes.
+    // A backend call still waiting ends with ERR_INTERNAL_ERROR before its client goes.
     if (C_TVorlBE* backend = C_TVorlBE::getInstance())
         backend->PrepareToQuit();
     C_TLoginManager::Destroy();
@@ -1034,17 +1036,18 @@ void C_TMain::SetMaintenanceMode(bool on)
 {
     m_maintenanceMode = on;
     m_tick.maintenanceCountdownMs = DrawRandom() % 900000;
-    CoreCallToGUI(49, on ? 1 : 0, QString());
+    CoreCallToGUI(CORE_MSG_MAINTENANCE, on ? 1 : 0, QString());
 }
 
 void C_TMain::UpgradeProgress(bool active, float fraction, int count)
 {
-    CoreCallToGUI(43, active ? 1 : 0, QString::number(count) + QStringLiteral("#|:|~") + QString::number(fraction));
+    CoreCallToGUI(CORE_MSG_UPGRADE_PROGRESS, active ? 1 : 0,
+                  QString::number(count) + QStringLiteral("#|:|~") + QString::number(fraction));
 }
 
 void C_TMain::UpLoadProgress(bool active, float fraction)
 {
-    CoreCallToGUI(45, active ? 1 : 0, QString::number(fraction));
+    CoreCallToGUI(CORE_MSG_UPLOAD_PROGRESS, active ? 1 : 0, QString::number(fraction));
 }
 
 void C_TMain::AddScriptEvent(int type, unsigned int value)

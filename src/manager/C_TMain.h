@@ -47,6 +47,7 @@ class C_TSaveAndExport;
 class C_TSaveManager;
 class C_TTableChatManager;
 class C_TThemesManager;
+class C_TUIActionReader;
 class C_TVideoManager;
 class I_TAdminGUI;
 class I_TRenderer;
@@ -488,6 +489,40 @@ private:
     C_TMain();
     // One UI action; false when its payload is shorter than its fields.
     bool RunUIAction(unsigned short id, const C_TByteArray& action);
+    // The handlers RunUIAction dispatches to, one per action id
+    // (global/UIActionIds.h). Each reads its whole payload before it acts and
+    // returns false when the payload is short, so a short action changes nothing.
+    using UIActionHandler = bool (C_TMain::*)(C_TUIActionReader&);
+    bool UIActionExit(C_TUIActionReader& in);
+    bool UIActionSendInit(C_TUIActionReader& in);
+    bool UIActionLogin(C_TUIActionReader& in);
+    bool UIActionCreateAccount(C_TUIActionReader& in);
+    bool UIActionRunMainLua(C_TUIActionReader& in);
+    bool UIActionJoinMeeting(C_TUIActionReader& in);
+    bool UIActionAllowUser(C_TUIActionReader& in);
+    bool UIActionSendLog(C_TUIActionReader& in);
+    bool UIActionSettings(C_TUIActionReader& in);
+    bool UIActionProxy(C_TUIActionReader& in);
+    bool UIActionFeedback(C_TUIActionReader& in);
+    bool UIActionResetPassword(C_TUIActionReader& in);
+    bool UIActionResendConfirm(C_TUIActionReader& in);
+    bool UIActionAddContact(C_TUIActionReader& in);
+    bool UIActionConfirmContact(C_TUIActionReader& in);
+    bool UIActionContactNick(C_TUIActionReader& in);
+    bool UIActionUpdateAccount(C_TUIActionReader& in);
+    bool UIActionDeleteContact(C_TUIActionReader& in);
+    bool UIActionInvite(C_TUIActionReader& in);
+    bool UIActionNetworkReset(C_TUIActionReader& in);
+    bool UIActionScreenShotValidate(C_TUIActionReader& in);
+    bool UIActionProjectorUpdate(C_TUIActionReader& in);
+    bool UIActionSendCrash(C_TUIActionReader& in);
+    bool UIActionAudioReInit(C_TUIActionReader& in);
+    bool UIActionAudioTestStop(C_TUIActionReader& in);
+    bool UIActionEnsureChatVisible(C_TUIActionReader& in);
+    bool UIActionEditTextChanged(C_TUIActionReader& in);
+    bool UIActionEndKeyboardEdit(C_TUIActionReader& in);
+    bool UIActionSaveAndExport(C_TUIActionReader& in);
+    bool UIActionRoomPassword(C_TUIActionReader& in);
     void OfflineTick(bool writeTick, bool nested);
     // false when the main mutex was busy (the rest of the tick is skipped).
     bool OnlineTick(bool writeTick, bool nested);

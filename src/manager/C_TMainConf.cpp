@@ -3,6 +3,7 @@
 
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TSessionAllowUser.h"
 #include "items/C_TItemManager.h"
@@ -288,7 +289,7 @@ void C_TMain::SetConf(const QString& name, const QString& value, bool save)
         const unsigned int source = static_cast<unsigned int>(ParseDecimal(name.mid(10)));
         const int type = ParseDecimal(value);
         if (type == 0 || type == 1)
-            AddScriptEvent(type == 1 ? 57 : 58, source);
+            AddScriptEvent(type == 1 ? S_TEvent::SourceConfigured : S_TEvent::SourceDisabled, source);
     }
 
     if (IsCommonConf(name)) {
@@ -360,7 +361,7 @@ void C_TMain::SetConf(int key, int value, bool save)
     SetConf(ConfValue(stored), QString::number(value), save);
 
     if (stored == MICRO_ENABLE || stored == SOUND_ENABLE || stored == WEBCAM_ENABLE)
-        CoreCallToGUI(71, 0, QString());
+        CoreCallToGUI(CORE_MSG_MEDIA_STATUS_CHANGED, 0, QString());
 }
 
 QString DateTimeToString(const QDateTime& dateTime, bool withMilliseconds)

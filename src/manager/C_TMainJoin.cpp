@@ -2,6 +2,7 @@
 // here; the tick's join check turns the pending targets into join sequences.
 #include "manager/C_TMain.h"
 
+#include "global/CoreMessageIds.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
@@ -88,7 +89,7 @@ void C_TMain::SetLinkToJoin(const QString& link, const QString& password)
     if (m_inAMeeting) {
         const long long now = static_cast<long long>(C_TDatetime::currentTimestamp());
         if (now - m_lastLinkNoticeMs > 1000)
-            CoreCallToGUI(94, 0, QStringLiteral(""));
+            CoreCallToGUI(CORE_MSG_ALREADY_IN_ROOM, 0, QStringLiteral(""));
         m_lastLinkNoticeMs = now;
         return;
     }
@@ -230,7 +231,7 @@ QString C_TMain::CheckLoadSaveAtHome()
 
 void C_TMain::VisioModeChoosen()
 {
-    CoreCallToGUI(89, 5, QStringLiteral(""));
+    CoreCallToGUI(CORE_MSG_VISIO_MODE, 5, QStringLiteral(""));
     SetConf(START_SESSION_MIC, 2, false);
     SetConf(START_SESSION_CAM, 2, false);
     SetConf(MICRO_ENABLE, 1, false);

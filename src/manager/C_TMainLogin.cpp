@@ -5,6 +5,8 @@
 
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TRoom.h"
 #include "manager/I_TAdminGUI.h"
 #include "network/C_TLoginManager.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr int kPluggedStatusEvent = 67;
 constexpr int kContactIdleLimitMs = 180000;
 constexpr int kMaxContactAttempts = 2;
 
@@ -67,7 +68,7 @@ void C_TMain::LoginOK()
                     CriticalBox()(title, text);
                 else
                     QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
-                CoreCallToGUI(0, 0, QString());
+                CoreCallToGUI(CORE_MSG_END_APPLICATION, 0, QString());
             }
         }
     }
@@ -80,7 +81,7 @@ void C_TMain::Logout(bool keepLogin)
     m_loggedOut = true;
     m_logoutFlag = keepLogin;
     if (!keepLogin && m_tableStarted) {
-        CoreCallToGUI(20, 0, QString());
+        CoreCallToGUI(CORE_MSG_QUIT_TABLE, 0, QString());
         return;
     }
     if (C_TLoginManager* login = C_TLoginManager::getInstance())
@@ -95,7 +96,7 @@ void C_TMain::Logout(bool keepLogin)
         m_contactManager->Reset();
     if (keepLogin)
         return;
-    CoreCallToGUI(73, 0, QStringLiteral(""));
+    CoreCallToGUI(CORE_MSG_LOGGED_OUT, 0, QStringLiteral(""));
     // The password first: its entry in the secret service is found by the login.
     SetConf(QStringLiteral("Pswd"), QString(), false);
     SetConf(QStringLiteral("Login"), QString(), false);
@@ -120,14 +121,14 @@ void C_TMain::JoinMyContactServer(bool retried)
     if (state.joinAttempts > kMaxContactAttempts)
         return;
     if (m_boUnplugged) {
-        CoreCallToGUI(9, 0, QStringLiteral(""));
+        CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 0, QStringLiteral(""));
         state.joinAttempts = 0;
         state.joined = true;
         return;
     }
     LogUI(QStringLiteral("JoinMyContactServer - GO"));
     C_TVorlBE* backend = C_TVorlBE::getInstance();
-    int result = backend != nullptr ? backend->JoinContact(true) : 666;
+    int result = backend != nullptr ? backend->JoinContact(true) : ERR_INTERNAL_ERROR;
     if (result == 0) {
         if (state.rejoin) {
             state.rejoin = false;
@@ -149,7 +150,7 @@ void C_TMain::JoinMyContactServer(bool retried)
             state.joinAttempts = 0;
             link->SetContactStatus(m_tableStarted ? 3 : 1);
             link->StartCheckingIdle(kContactIdleLimitMs);
-            CoreCallToGUI(9, 1, QStringLiteral(""));
+            CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 1, QStringLiteral(""));
             ForceNewrender();
             LogUI(QStringLiteral("JoinMyContactServer - END"));
             return;
@@ -163,19 +164,19 @@ void C_TMain::JoinMyContactServer(bool retried)
         return;
     }
     if (result == 205)
-        CoreCallToGUI(9, 3, QStringLiteral(""));
+        CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 3, QStringLiteral(""));
     ++state.joinAttempts;
     LOG_ERROR(QStringLiteral("C_TMain::JoinMyContactServer() Cannot join self contact room ")
               + (backend != nullptr ? backend->m_contactRoom : QString()));
     state.joinDelay += result == 203 || result == 503 ? 1000 : 5;
     state.joinTimeMs = now;
     if (state.joinAttempts == kMaxContactAttempts + 1)
-        CoreCallToGUI(9, 2, QStringLiteral(""));
+        CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 2, QStringLiteral(""));
 }
 
 void C_TMain::ReconnectToContactServer()
 {
-    CoreCallToGUI(9, 0, QStringLiteral(""));
+    CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 0, QStringLiteral(""));
     m_contactServer.joined = false;
     if (C_TContactServer* contact = C_TContactServer::m_myContactInstance)
         contact->Disconnect();
@@ -185,7 +186,7 @@ void C_TMain::SetBOUnplugged(bool unplugged)
 {
     m_boUnplugged = unplugged;
     if (m_eventManager != nullptr) {
-        S_TEvent event(static_cast<S_TEvent::eventsType>(kPluggedStatusEvent));
+        S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::OnBOPluggedStatusChanged));
         event.m_ID32 = unplugged ? 1 : 0;
         m_eventManager->AddEvent(event);
     }
@@ -227,7 +228,7 @@ void C_TMain::ContactLinkTick(bool writeTick)
             m_contactServer.joined = false;
             m_contactServer.rejoin = true;
             m_contactServer.statusCountdown = 5;
-            CoreCallToGUI(9, 0, QStringLiteral(""));
+            CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 0, QStringLiteral(""));
         } else if (link->GetStatus() == I_TNetwork::eLogged && m_contactServer.statusCountdown > 0) {
             if (--m_contactServer.statusCountdown == 0)
                 link->SendContactStatus(m_tableStarted ? 3 : 1);

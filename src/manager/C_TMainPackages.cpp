@@ -5,6 +5,7 @@
 
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "manager/C_TPathManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
@@ -268,7 +269,7 @@ bool C_TMain::GetRccVersion(const QString& file, const QString& versionPath, boo
 void C_TMain::SetMainVersion(const QString& version)
 {
     m_mainVersion = QStringLiteral("TLibraries v") + version;
-    CoreCallToGUI(82, 0, QString());
+    CoreCallToGUI(CORE_MSG_VERSIONS, 0, QString());
     if (version != m_loggedMainVersion) {
         BackendLog(QStringLiteral("VERSION_LIBRARIES"), QStringLiteral("v") + version, true, true, false);
         m_loggedMainVersion = version;
@@ -278,6 +279,6 @@ void C_TMain::SetMainVersion(const QString& version)
 void C_TMain::SetPackageVersion(const QString& name, const QString& version)
 {
     m_packageVersion = name + QStringLiteral(" v") + version;
-    CoreCallToGUI(82, 0, QString());
+    CoreCallToGUI(CORE_MSG_VERSIONS, 0, QString());
     BackendLog(QStringLiteral("VERSION_PACKAGE"), name + QStringLiteral(" v") + version, true, true, false);
 }

@@ -7,6 +7,7 @@
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"
@@ -42,7 +43,6 @@ namespace {
 const QString kHomePackage = QStringLiteral("Main");
 const QString kRateVersion = QStringLiteral("1.6.8.5680");
 constexpr int kAutoSaveSeconds = 180;
-constexpr int kAppActivatedEvent = 88;
 
 I_TScriptBridge* CurrentBridge()
 {
@@ -105,7 +105,7 @@ void C_TMain::ConnectToRoomProgress(int target)
     }
     for (int step = m_lastJoinProgress; step < target; ++step) {
         if (m_adminGUI != nullptr)
-            CoreCallToGUI(44, step, QStringLiteral(""));
+            CoreCallToGUI(CORE_MSG_JOIN_PROGRESS, step, QStringLiteral(""));
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
@@ -225,7 +225,7 @@ void C_TMain::StartTheRoomWhenReady()
     if (m_autoSave != nullptr)
         m_autoSave->Start();
     const I_TServersManager* servers = I_TServersManager::getInstance();
-    CoreCallToGUI(15, 0, servers != nullptr ? servers->GetSessionName() : QString());
+    CoreCallToGUI(CORE_MSG_TABLE_ENTERED, 0, servers != nullptr ? servers->GetSessionName() : QString());
     PauseScript(false);
 }
 
@@ -257,7 +257,7 @@ void C_TMain::RunMainLua()
         if (m_adminGUI != nullptr)
             m_adminGUI->StartFirstHome();
     }
-    CoreCallToGUI(17, 6, QStringLiteral(""));
+    CoreCallToGUI(CORE_MSG_SHOW_PAGE, 6, QStringLiteral(""));
     m_exportMeetingAllowed = false;
 }
 
@@ -287,7 +287,7 @@ void C_TMain::PackageChoosen(const QString& name, const QString& parameter)
 {
     m_packageToOpen = name;
     m_scriptInitArgument = parameter;
-    CoreCallToGUI(17, 5, QStringLiteral(""));
+    CoreCallToGUI(CORE_MSG_SHOW_PAGE, 5, QStringLiteral(""));
 }
 
 void C_TMain::SetInAMeeting()
@@ -317,7 +317,7 @@ void C_TMain::PauseScript(bool pause)
         return;
     }
     if (m_eventManager != nullptr)
-        m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(kAppActivatedEvent)));
+        m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(S_TEvent::AppActivated)));
     if (C_TInput* input = C_TInput::getInstance())
         input->setModifiers(0);
 }
@@ -378,7 +378,7 @@ void C_TMain::EndTable(bool ask)
     if (m_tableStarted) {
         const QString text = EndTableLogText(reason);
         if (reason == ENDTABLE_KICK_BY_OWNER) {
-            CoreCallToGUI(21, 3, QString());
+            CoreCallToGUI(CORE_MSG_END_TABLE, 3, QString());
             ask = false;
         }
         LOG1(QStringLiteral("C_TMain::EndTable() > endTable : ") + text
@@ -406,7 +406,7 @@ void C_TMain::EndTable(bool ask)
             SetInTableMarker(*this, false);
         if (reason != ENDTABLE_SELF_QUIT)
             LeaveMeetingChat(*this);
-        CoreCallToGUI(21, reason, QString());
+        CoreCallToGUI(CORE_MSG_END_TABLE, reason, QString());
     } else {
         m_tableStarted = false;
         m_meCreated = false;
@@ -500,7 +500,7 @@ void C_TMain::Reset()
         contact->SendContactStatus(1);
     if (m_inAMeeting) {
         m_inAMeeting = false;
-        CoreCallToGUI(16, 0, QString());
+        CoreCallToGUI(CORE_MSG_LEAVE_MEETING, 0, QString());
         if (m_endReason4Count == 0)
             RunMainLua();
     }

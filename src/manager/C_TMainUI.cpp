@@ -3,13 +3,17 @@
 
 #include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
+#include "global/ResultCodes.h"
 #include "global/S_TSessionAllowUser.h"
+#include "global/UIActionIds.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveAndExport.h"
+#include "manager/C_TUIActionReader.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
@@ -62,6 +66,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -69,55 +74,6 @@
 namespace {
 
 const QString kFieldSeparator = QStringLiteral("#|:|~");
-
-// The payload of a UI action, read from position 2 on; a field that runs past
-// the end marks the action short and reads as zero or empty.
-class ActionReader
-{
-public:
-    explicit ActionReader(const C_TByteArray& action)
-        : m_action(action)
-    {
-    }
-
-    bool Ok() const { return m_ok; }
-
-    template <typename T>
-    T Read()
-    {
-        T value{};
-        const unsigned int next = m_action.GetData(m_position, value);
-        if (next == m_position)
-            m_ok = false;
-        m_position = next;
-        return value;
-    }
-
-    QString ReadString() { return QString::fromUtf8(ReadBytes()); }
-
-    QByteArray ReadBytes()
-    {
-        unsigned short length = 0;
-        if (!m_action.Fits(m_position, 2) || !m_action.Fits(m_position + 2, ReadLength(length))) {
-            m_ok = false;
-            return QByteArray();
-        }
-        const QByteArray bytes = m_action.mid(static_cast<int>(m_position) + 2, length);
-        m_position += 2U + length;
-        return bytes;
-    }
-
-private:
-    unsigned int ReadLength(unsigned short& length) const
-    {
-        m_action.GetData(m_position, length);
-        return length;
-    }
-
-    const C_TByteArray& m_action;
-    unsigned int m_position = 2;
-    bool m_ok = true;
-};
 
 bool OnGuiThread()
 {
@@ -328,7 +284,7 @@ void C_TMain::SendInit()
     QString message;
     for (const QString& field : fields)
         message += field + kFieldSeparator;
-    CoreCallToGUI(1, 0, message);
+    CoreCallToGUI(CORE_MSG_INIT, 0, message);
 }
 
 void C_TMain::resetPopups()
@@ -367,279 +323,384 @@ void C_TMain::ManageUIActions()
 
 bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
 {
-    ActionReader in(action);
-    // Reads every field of the action first: a short action changes nothing.
-    const auto strings = [&in](int count) {
-        QStringList values;
-        for (int i = 0; i < count; ++i)
-            values << in.ReadString();
-        return values;
+    static const std::unordered_map<unsigned short, UIActionHandler> handlers = {
+        {UIACTION_EXIT, &C_TMain::UIActionExit},
+        {UIACTION_SEND_INIT, &C_TMain::UIActionSendInit},
+        {UIACTION_LOGIN, &C_TMain::UIActionLogin},
+        {UIACTION_CREATE_ACCOUNT, &C_TMain::UIActionCreateAccount},
+        {UIACTION_RUN_MAIN_LUA, &C_TMain::UIActionRunMainLua},
+        {UIACTION_JOIN_MEETING, &C_TMain::UIActionJoinMeeting},
+        {UIACTION_ALLOW_USER, &C_TMain::UIActionAllowUser},
+        {UIACTION_SEND_LOG, &C_TMain::UIActionSendLog},
+        {UIACTION_SETTINGS, &C_TMain::UIActionSettings},
+        {UIACTION_PROXY, &C_TMain::UIActionProxy},
+        {UIACTION_FEEDBACK, &C_TMain::UIActionFeedback},
+        {UIACTION_RESET_PASSWORD, &C_TMain::UIActionResetPassword},
+        {UIACTION_RESEND_CONFIRM, &C_TMain::UIActionResendConfirm},
+        {UIACTION_ADD_CONTACT, &C_TMain::UIActionAddContact},
+        {UIACTION_CONFIRM_CONTACT, &C_TMain::UIActionConfirmContact},
+        {UIACTION_CONTACT_NICK, &C_TMain::UIActionContactNick},
+        {UIACTION_UPDATE_ACCOUNT, &C_TMain::UIActionUpdateAccount},
+        {UIACTION_DELETE_CONTACT, &C_TMain::UIActionDeleteContact},
+        {UIACTION_INVITE, &C_TMain::UIActionInvite},
+        {UIACTION_NETWORK_RESET, &C_TMain::UIActionNetworkReset},
+        {UIACTION_SCREENSHOT_VALIDATE, &C_TMain::UIActionScreenShotValidate},
+        {UIACTION_PROJECTOR_UPDATE, &C_TMain::UIActionProjectorUpdate},
+        {UIACTION_SEND_CRASH, &C_TMain::UIActionSendCrash},
+        {UIACTION_AUDIO_REINIT, &C_TMain::UIActionAudioReInit},
+        {UIACTION_AUDIO_TEST_STOP, &C_TMain::UIActionAudioTestStop},
+        {UIACTION_ENSURE_CHAT_VISIBLE, &C_TMain::UIActionEnsureChatVisible},
+        {UIACTION_EDIT_TEXT_CHANGED, &C_TMain::UIActionEditTextChanged},
+        {UIACTION_END_KEYBOARD_EDIT, &C_TMain::UIActionEndKeyboardEdit},
+        {UIACTION_SAVE_AND_EXPORT, &C_TMain::UIActionSaveAndExport},
+        {UIACTION_ROOM_PASSWORD, &C_TMain::UIActionRoomPassword},
     };
-    switch (id) {
-    case 0: Exit(); return true;
-    case 1: SendInit(); return true;
-    case 5: {
-        const QStringList login = strings(2);
-        const bool remember = in.Read<bool>();
-        if (!in.Ok())
-            return false;
-        SetConf(REMEMBER_PASSWD, remember ? 1 : 0, true);
-        if (C_TLoginManager* manager = C_TLoginManager::getInstance())
-            manager->RequestLogin(login.at(0), login.at(1));
-        return true;
+    const auto handler = handlers.find(id);
+    if (handler == handlers.end())
+        return true; // Not an action of the main window: dropped.
+    C_TUIActionReader in(action);
+    return (this->*handler->second)(in);
+}
+
+bool C_TMain::UIActionExit(C_TUIActionReader& /*in*/)
+{
+    Exit();
+    return true;
+}
+
+bool C_TMain::UIActionSendInit(C_TUIActionReader& /*in*/)
+{
+    SendInit();
+    return true;
+}
+
+bool C_TMain::UIActionLogin(C_TUIActionReader& in)
+{
+    const QStringList login = in.ReadStrings(2);
+    const bool remember = in.Read<bool>();
+    if (!in.Ok())
+        return false;
+    SetConf(REMEMBER_PASSWD, remember ? 1 : 0, true);
+    if (C_TLoginManager* manager = C_TLoginManager::getInstance())
+        manager->RequestLogin(login.at(0), login.at(1));
+    return true;
+}
+
+bool C_TMain::UIActionCreateAccount(C_TUIActionReader& in)
+{
+    const QStringList fields = in.ReadStrings(8);
+    if (!in.Ok())
+        return false;
+    if (C_TLoginManager* login = C_TLoginManager::getInstance(); login != nullptr && fields.size() == 8)
+        login->RequestCreateAccount(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4), fields.at(5),
+                                    fields.at(6), fields.at(7));
+    return true;
+}
+
+bool C_TMain::UIActionRunMainLua(C_TUIActionReader& /*in*/)
+{
+    RunMainLua();
+    return true;
+}
+
+bool C_TMain::UIActionJoinMeeting(C_TUIActionReader& in)
+{
+    const QStringList join = in.ReadStrings(2);
+    if (!in.Ok())
+        return false;
+    JoinAMeeting(join.at(0), join.at(1));
+    return true;
+}
+
+bool C_TMain::UIActionAllowUser(C_TUIActionReader& in)
+{
+    const unsigned long long user = in.Read<unsigned long long>();
+    const bool answer = in.Read<bool>();
+    if (!in.Ok())
+        return false;
+    if (I_TServersManager* servers = I_TServersManager::getInstance()) {
+        S_TSessionAllowUser allow;
+        allow.session_id = servers->GetSessionIDValue();
+        allow.user_id = user;
+        allow.answer = answer ? 1 : 0;
+        servers->TSendMessage(&allow);
     }
-    case 6: {
-        const QStringList fields = strings(8);
-        if (!in.Ok())
-            return false;
-        if (C_TLoginManager* login = C_TLoginManager::getInstance(); login != nullptr && fields.size() == 8)
-            login->RequestCreateAccount(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4),
-                                        fields.at(5), fields.at(6), fields.at(7));
+    return true;
+}
+
+bool C_TMain::UIActionSendLog(C_TUIActionReader& in)
+{
+    const QString text = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (m_hooks.sendLog)
+        m_hooks.sendLog(text, false);
+    return true;
+}
+
+bool C_TMain::UIActionSettings(C_TUIActionReader& in)
+{
+    const unsigned short micro = in.Read<unsigned short>();
+    const unsigned short sound = in.Read<unsigned short>();
+    bool flags[7] = {};
+    for (bool& flag : flags)
+        flag = in.Read<bool>();
+    in.ReadString();
+    if (!in.Ok())
+        return false;
+    SetConf(MICRO_VOLUME, micro, false);
+    SetConf(SOUND_VOLUME, sound, false);
+    SetConf(AUTHORIZE_SENDCRASH, flags[1] ? 1 : 0, false);
+    SetConf(REMEMBER_PASSWD, flags[0] ? 1 : 0, false);
+    SetConf(SOUND_ENABLE_START, flags[2] ? 1 : 0, false);
+    SetConf(SOUND_ENABLE_INVITE, flags[3] ? 1 : 0, false);
+    SetConf(SOUND_ENABLE_MESSAGE, flags[4] ? 1 : 0, false);
+    SetConf(SOUND_ENABLE_ENTERLEAVE, flags[5] ? 1 : 0, false);
+    SetConf(MAXIMISED_AT_STARTUP, flags[6] ? 1 : 0, true);
+    if (flags[0])
+        SetConf(QStringLiteral("Pswd"),
+                C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->m_password : QString(), true);
+    return true;
+}
+
+bool C_TMain::UIActionProxy(C_TUIActionReader& in)
+{
+    C_TProxyManager::S_TProxy proxy;
+    proxy.host = in.ReadString();
+    proxy.port = in.Read<unsigned short>();
+    proxy.user = in.ReadString();
+    proxy.password = in.ReadString();
+    proxy.type = in.Read<unsigned char>();
+    const bool enabled = in.Read<bool>();
+    const unsigned short serverPort = in.Read<unsigned short>();
+    if (!in.Ok())
+        return false;
+    if (m_proxyManager != nullptr)
+        m_proxyManager->ManageUserProxy(enabled, proxy);
+    SetConf(PROXY_ENABLE, enabled ? 1 : 0, false);
+    SetConf(PROXY_TYPE, proxy.type, false);
+    SetConf(QStringLiteral("ProxyHost"), proxy.host, false);
+    SetConf(PROXY_PORT, proxy.port, false);
+    SetConf(QStringLiteral("ProxyUser"), proxy.user, false);
+    SetConf(QStringLiteral("ProxyPswd"), proxy.password, false);
+    CoreCallToGUI(CORE_MSG_PROXY_CHANGED, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->m_forcedPort = serverPort;
+    SetConf(SERVER_PORT, serverPort, true);
+    return true;
+}
+
+bool C_TMain::UIActionFeedback(C_TUIActionReader& in)
+{
+    const unsigned short rating = in.Read<unsigned short>();
+    const QString suggestion = in.ReadString();
+    if (!in.Ok())
+        return false;
+    BackendLog(QStringLiteral("FEEDBACK_GLOBAL"), QString::number(rating), true, true, false);
+    if (!suggestion.isEmpty())
+        BackendLog(QStringLiteral("FEEDBACK_SUGGEST"), suggestion, true, true, false);
+    return true;
+}
+
+bool C_TMain::UIActionResetPassword(C_TUIActionReader& in)
+{
+    const QString email = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->ResetPassword(email);
+    return true;
+}
+
+bool C_TMain::UIActionResendConfirm(C_TUIActionReader& /*in*/)
+{
+    if (C_TVorlBE* client = C_TVorlBE::getInstance())
+        client->ResendConfirm();
+    return true;
+}
+
+bool C_TMain::UIActionAddContact(C_TUIActionReader& in)
+{
+    const QString text = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (!text.isEmpty() && m_hooks.contactAdd)
+        m_hooks.contactAdd(text);
+    return true;
+}
+
+bool C_TMain::UIActionConfirmContact(C_TUIActionReader& in)
+{
+    const QString text = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (!text.isEmpty() && m_hooks.contactConfirm)
+        m_hooks.contactConfirm(text);
+    return true;
+}
+
+bool C_TMain::UIActionContactNick(C_TUIActionReader& in)
+{
+    const QStringList names = in.ReadStrings(2);
+    if (!in.Ok())
+        return false;
+    const QString& nick = names.at(0);
+    const QString& contact = names.at(1);
+    if (m_hooks.contactSetNick)
+        m_hooks.contactSetNick(contact, nick);
+    CoreCallToGUI(CORE_MSG_CONTACT_NICK_CHANGED, 0, contact + kFieldSeparator + nick);
+    SetConf(QStringLiteral("CONTACT_PSEUDO_") + contact, nick, true);
+    return true;
+}
+
+bool C_TMain::UIActionUpdateAccount(C_TUIActionReader& in)
+{
+    const QStringList fields = in.ReadStrings(5);
+    if (!in.Ok())
+        return false;
+    // The profile form: nickname, first name, last name, company, phone.
+    C_TVorlBE* client = C_TVorlBE::getInstance();
+    CoreCallToGUI(CORE_MSG_ACCOUNT_FIELDS,
+                  client != nullptr ? client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4),
+                                                            fields.at(1), fields.at(2), fields.at(3))
+                                    : ERR_INTERNAL_ERROR,
+                  QString());
+    return true;
+}
+
+bool C_TMain::UIActionDeleteContact(C_TUIActionReader& in)
+{
+    const QString contact = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (contact.isEmpty())
         return true;
+    if (m_hooks.contactDelete)
+        m_hooks.contactDelete(contact);
+    CoreCallToGUI(CORE_MSG_CONTACT_REMOVED, 0, contact);
+    return true;
+}
+
+bool C_TMain::UIActionInvite(C_TUIActionReader& in)
+{
+    const QStringList invite = in.ReadStrings(2);
+    if (!in.Ok())
+        return false;
+    if (invite.at(0).isEmpty())
+        return true;
+    if (m_hooks.contactInvite)
+        m_hooks.contactInvite(invite.at(0), invite.at(1));
+    BackendLog(QStringLiteral("SEND_INVITE"), invite.at(0), true, true, false);
+    return true;
+}
+
+bool C_TMain::UIActionNetworkReset(C_TUIActionReader& /*in*/)
+{
+    if (m_networkManager != nullptr)
+        m_networkManager->ResetOK();
+    return true;
+}
+
+bool C_TMain::UIActionScreenShotValidate(C_TUIActionReader& /*in*/)
+{
+    if (m_hooks.screenShotValidate)
+        m_hooks.screenShotValidate();
+    return true;
+}
+
+bool C_TMain::UIActionProjectorUpdate(C_TUIActionReader& in)
+{
+    const unsigned short width = in.Read<unsigned short>();
+    const unsigned short height = in.Read<unsigned short>();
+    const bool on = in.Read<bool>();
+    if (!in.Ok())
+        return false;
+    // The platform's scale factor of the projector's screen is 100 %.
+    if (m_hooks.projectorUpdate)
+        m_hooks.projectorUpdate(width, height, on);
+    // The projector shows the board: the screen share stops.
+    if (on && m_bitmapStreamManager != nullptr)
+        if (I_TBitmapStream* share =
+                m_bitmapStreamManager->GetBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE))
+            share->Stop();
+    return true;
+}
+
+bool C_TMain::UIActionSendCrash(C_TUIActionReader& in)
+{
+    const bool send = in.Read<bool>();
+    if (!in.Ok())
+        return false;
+    if (m_hooks.testCrash)
+        m_hooks.testCrash(send, !send);
+    return true;
+}
+
+bool C_TMain::UIActionAudioReInit(C_TUIActionReader& /*in*/)
+{
+    if (m_audioManager != nullptr)
+        m_audioManager->ReInitConf(true);
+    return true;
+}
+
+bool C_TMain::UIActionAudioTestStop(C_TUIActionReader& /*in*/)
+{
+    if (m_hooks.stopAudioTest)
+        m_hooks.stopAudioTest();
+    return true;
+}
+
+bool C_TMain::UIActionEnsureChatVisible(C_TUIActionReader& in)
+{
+    const bool present = in.Read<bool>();
+    const unsigned long long user = present ? in.Read<unsigned long long>() : 0;
+    if (!in.Ok())
+        return false;
+    CoreCallToGUI(CORE_MSG_OPEN_CHAT, present ? 1 : 0, present ? QString::number(user, 16) : QString());
+    return true;
+}
+
+bool C_TMain::UIActionEditTextChanged(C_TUIActionReader& in)
+{
+    const QString text = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (m_hooks.editTextChanged)
+        m_hooks.editTextChanged(text);
+    return true;
+}
+
+bool C_TMain::UIActionEndKeyboardEdit(C_TUIActionReader& /*in*/)
+{
+    if (m_hooks.endVirtualKeyboard)
+        m_hooks.endVirtualKeyboard();
+    return true;
+}
+
+bool C_TMain::UIActionSaveAndExport(C_TUIActionReader& in)
+{
+    const bool save = in.Read<bool>();
+    const bool exportMeeting = in.Read<bool>();
+    if (!in.Ok())
+        return false;
+    // The meeting's save request waits in its worker.
+    if (m_saveAndExport != nullptr)
+        m_saveAndExport->Start(save, exportMeeting);
+    return true;
+}
+
+bool C_TMain::UIActionRoomPassword(C_TUIActionReader& in)
+{
+    const QByteArray password = in.ReadBytes();
+    if (!in.Ok())
+        return false;
+    if (I_TServersManager* servers = I_TServersManager::getInstance()) {
+        S_TSessionAllowUser allow;
+        allow.session_id = servers->GetSessionIDValue();
+        allow.user_id = 0;
+        allow.answer = 0;
+        allow.extra_data = C_TByteArray(password.constData(), password.size());
+        servers->TSendMessage(&allow);
     }
-    case 10: RunMainLua(); return true;
-    case 13: {
-        const QStringList join = strings(2);
-        if (!in.Ok())
-            return false;
-        JoinAMeeting(join.at(0), join.at(1));
-        return true;
-    }
-    case 19: {
-        const unsigned long long user = in.Read<unsigned long long>();
-        const bool answer = in.Read<bool>();
-        if (!in.Ok())
-            return false;
-        if (I_TServersManager* servers = I_TServersManager::getInstance()) {
-            S_TSessionAllowUser allow;
-            allow.session_id = servers->GetSessionIDValue();
-            allow.user_id = user;
-            allow.answer = answer ? 1 : 0;
-            servers->TSendMessage(&allow);
-        }
-        return true;
-    }
-    case 22: {
-        const QString text = in.ReadString();
-        if (!in.Ok())
-            return false;
-        if (m_hooks.sendLog)
-            m_hooks.sendLog(text, false);
-        return true;
-    }
-    case 24: {
-        const unsigned short micro = in.Read<unsigned short>();
-        const unsigned short sound = in.Read<unsigned short>();
-        bool flags[7] = {};
-        for (bool& flag : flags)
-            flag = in.Read<bool>();
-        in.ReadString();
-        if (!in.Ok())
-            return false;
-        SetConf(MICRO_VOLUME, micro, false);
-        SetConf(SOUND_VOLUME, sound, false);
-        SetConf(AUTHORIZE_SENDCRASH, flags[1] ? 1 : 0, false);
-        SetConf(REMEMBER_PASSWD, flags[0] ? 1 : 0, false);
-        SetConf(SOUND_ENABLE_START, flags[2] ? 1 : 0, false);
-        SetConf(SOUND_ENABLE_INVITE, flags[3] ? 1 : 0, false);
-        SetConf(SOUND_ENABLE_MESSAGE, flags[4] ? 1 : 0, false);
-        SetConf(SOUND_ENABLE_ENTERLEAVE, flags[5] ? 1 : 0, false);
-        SetConf(MAXIMISED_AT_STARTUP, flags[6] ? 1 : 0, true);
-        if (flags[0])
-            SetConf(QStringLiteral("Pswd"),
-                    C_TVorlBE::getInstance() != nullptr ? C_TVorlBE::getInstance()->m_password : QString(), true);
-        return true;
-    }
-    case 25: {
-        C_TProxyManager::S_TProxy proxy;
-        proxy.host = in.ReadString();
-        proxy.port = in.Read<unsigned short>();
-        proxy.user = in.ReadString();
-        proxy.password = in.ReadString();
-        proxy.type = in.Read<unsigned char>();
-        const bool enabled = in.Read<bool>();
-        const unsigned short serverPort = in.Read<unsigned short>();
-        if (!in.Ok())
-            return false;
-        if (m_proxyManager != nullptr)
-            m_proxyManager->ManageUserProxy(enabled, proxy);
-        SetConf(PROXY_ENABLE, enabled ? 1 : 0, false);
-        SetConf(PROXY_TYPE, proxy.type, false);
-        SetConf(QStringLiteral("ProxyHost"), proxy.host, false);
-        SetConf(PROXY_PORT, proxy.port, false);
-        SetConf(QStringLiteral("ProxyUser"), proxy.user, false);
-        SetConf(QStringLiteral("ProxyPswd"), proxy.password, false);
-        CoreCallToGUI(58, 0, proxy.host + kFieldSeparator + QString::number(proxy.port));
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->m_forcedPort = serverPort;
-        SetConf(SERVER_PORT, serverPort, true);
-        return true;
-    }
-    case 26: {
-        const unsigned short rating = in.Read<unsigned short>();
-        const QString suggestion = in.ReadString();
-        if (!in.Ok())
-            return false;
-        BackendLog(QStringLiteral("FEEDBACK_GLOBAL"), QString::number(rating), true, true, false);
-        if (!suggestion.isEmpty())
-            BackendLog(QStringLiteral("FEEDBACK_SUGGEST"), suggestion, true, true, false);
-        return true;
-    }
-    case 27: {
-        const QString email = in.ReadString();
-        if (!in.Ok())
-            return false;
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->ResetPassword(email);
-        return true;
-    }
-    case 28:
-        if (C_TVorlBE* client = C_TVorlBE::getInstance())
-            client->ResendConfirm();
-        return true;
-    case 29:
-    case 30: {
-        const QString text = in.ReadString();
-        if (!in.Ok())
-            return false;
-        const auto& call = id == 29 ? m_hooks.contactAdd : m_hooks.contactConfirm;
-        if (!text.isEmpty() && call)
-            call(text);
-        return true;
-    }
-    case 33: {
-        const QStringList names = strings(2);
-        if (!in.Ok())
-            return false;
-        const QString& nick = names.at(0);
-        const QString& contact = names.at(1);
-        if (m_hooks.contactSetNick)
-            m_hooks.contactSetNick(contact, nick);
-        CoreCallToGUI(33, 0, contact + kFieldSeparator + nick);
-        SetConf(QStringLiteral("CONTACT_PSEUDO_") + contact, nick, true);
-        return true;
-    }
-    case 35: {
-        const QStringList fields = strings(5);
-        if (!in.Ok())
-            return false;
-        // The profile form: nickname, first name, last name, company, phone.
-        C_TVorlBE* client = C_TVorlBE::getInstance();
-        CoreCallToGUI(35,
-                      client != nullptr ? client->UpdateAccount(QString(), fields.at(0), QString(), fields.at(4),
-                                                                fields.at(1), fields.at(2), fields.at(3))
-                                        : 666,
-                      QString());
-        return true;
-    }
-    case 36: {
-        const QString contact = in.ReadString();
-        if (!in.Ok())
-            return false;
-        if (contact.isEmpty())
-            return true;
-        if (m_hooks.contactDelete)
-            m_hooks.contactDelete(contact);
-        CoreCallToGUI(36, 0, contact);
-        return true;
-    }
-    case 39: {
-        const QStringList invite = strings(2);
-        if (!in.Ok())
-            return false;
-        if (invite.at(0).isEmpty())
-            return true;
-        if (m_hooks.contactInvite)
-            m_hooks.contactInvite(invite.at(0), invite.at(1));
-        BackendLog(QStringLiteral("SEND_INVITE"), invite.at(0), true, true, false);
-        return true;
-    }
-    case 51:
-        if (m_networkManager != nullptr)
-            m_networkManager->ResetOK();
-        return true;
-    case 53:
-        if (m_hooks.screenShotValidate)
-            m_hooks.screenShotValidate();
-        return true;
-    case 56: {
-        const unsigned short width = in.Read<unsigned short>();
-        const unsigned short height = in.Read<unsigned short>();
-        const bool on = in.Read<bool>();
-        if (!in.Ok())
-            return false;
-        // The platform's scale factor of the projector's screen is 100 %.
-        if (m_hooks.projectorUpdate)
-            m_hooks.projectorUpdate(width, height, on);
-        // The projector shows the board: the screen share stops.
-        if (on && m_bitmapStreamManager != nullptr)
-            if (I_TBitmapStream* share =
-                    m_bitmapStreamManager->GetBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE))
-                share->Stop();
-        return true;
-    }
-    case 61: {
-        const bool send = in.Read<bool>();
-        if (!in.Ok())
-            return false;
-        if (m_hooks.testCrash)
-            m_hooks.testCrash(send, !send);
-        return true;
-    }
-    case 64:
-        if (m_audioManager != nullptr)
-            m_audioManager->ReInitConf(true);
-        return true;
-    case 65:
-        if (m_hooks.stopAudioTest)
-            m_hooks.stopAudioTest();
-        return true;
-    case 72: {
-        const bool present = in.Read<bool>();
-        const unsigned long long user = present ? in.Read<unsigned long long>() : 0;
-        if (!in.Ok())
-            return false;
-        CoreCallToGUI(72, present ? 1 : 0, present ? QString::number(user, 16) : QString());
-        return true;
-    }
-    case 76: {
-        const QString text = in.ReadString();
-        if (!in.Ok())
-            return false;
-        if (m_hooks.editTextChanged)
-            m_hooks.editTextChanged(text);
-        return true;
-    }
-    case 78:
-        if (m_hooks.endVirtualKeyboard)
-            m_hooks.endVirtualKeyboard();
-        return true;
-    case 79: {
-        const bool save = in.Read<bool>();
-        const bool exportMeeting = in.Read<bool>();
-        if (!in.Ok())
-            return false;
-        // The meeting's save request waits in its worker.
-        if (m_saveAndExport != nullptr)
-            m_saveAndExport->Start(save, exportMeeting);
-        return true;
-    }
-    case 90: {
-        const QByteArray password = in.ReadBytes();
-        if (!in.Ok())
-            return false;
-        if (I_TServersManager* servers = I_TServersManager::getInstance()) {
-            S_TSessionAllowUser allow;
-            allow.session_id = servers->GetSessionIDValue();
-            allow.user_id = 0;
-            allow.answer = 0;
-            allow.extra_data = C_TByteArray(password.constData(), password.size());
-            servers->TSendMessage(&allow);
-        }
-        return true;
-    }
-    default:
-        // Not an action of the main window: dropped.
-        return true;
-    }
+    return true;
 }

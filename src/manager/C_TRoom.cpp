@@ -5,6 +5,8 @@
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "global/S_TClientRightsChangeInfo.h"
 #include "global/S_TClientSelfChangeInfo.h"
 #include "global/S_TNewUserDescription.h"
@@ -43,24 +45,6 @@
 namespace {
 
 C_TRoom::S_THooks _hooks;
-
-// Script events.
-constexpr int kEventUserEnter = 44;
-constexpr int kEventUserLeave = 46;
-constexpr int kEventUserChanged = 47;
-constexpr int kEventKickUser = 49;
-constexpr int kEventSessionForceFollow = 53;
-constexpr int kEventSessionMediaGiven = 54;
-constexpr int kEventRoomOpened = 55;
-constexpr int kEventRoomSecrecy = 56;
-constexpr int kEventSetZoneOpen = 84;
-
-// Core messages to the main window.
-constexpr int kMessageContactAdded = 32;
-constexpr int kMessageJoinByLink = 12;
-constexpr int kMessageAskToSave = 79;
-constexpr int kMessageVideoReceive = 91;
-constexpr int kMessageLinkFailed = 93;
 
 // Ticks before the webcam's next key frame once a participant arrives.
 constexpr int kNewcomerKeyFrameTicks = 20;
@@ -258,7 +242,7 @@ void C_TRoom::SessionDescription(S_TSessionDescription* record)
             continue;
         // A departed participant is announced again with every description.
         emit userChanged(user->GetUserId());
-        UserEvent(kEventUserLeave, user->GetUserId());
+        UserEvent(S_TEvent::UserLeave, user->GetUserId());
         if (C_TChatInstance* chat = CurrentRoomChat())
             chat->RemoveMember(user->GetUserId());
     }
@@ -309,7 +293,7 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
         }
         if (core != nullptr && core->m_resourceManager != nullptr)
             core->m_resourceManager->CreateResourceForUser(&user);
-        UserEvent(kEventUserEnter, user.GetUserId(), static_cast<unsigned int>(slot));
+        UserEvent(S_TEvent::UserEnter, user.GetUserId(), static_cast<unsigned int>(slot));
         // The newcomer gets a whole picture of the local webcam soon.
         if (!local && core != nullptr && core->m_videoManager != nullptr)
             if (I_TVideoCaptureDevice* webcam =
@@ -610,7 +594,7 @@ C_ZEKUser* C_TRoom::FollowedRecord(unsigned long long userId) const
 
 void C_TRoom::KickUSer(unsigned long long userId)
 {
-    UserEvent(kEventKickUser, userId);
+    UserEvent(S_TEvent::KickUser, userId);
     S_TSessionKick kick;
     kick.m_uidToKick = userId;
     SendToKinds(kick, {SERVER_LOGICAL});
@@ -636,7 +620,7 @@ void C_TRoom::SetVideoReceive(bool receive)
     record.m_receive = receive;
     SendToKinds(record, {SERVER_VIDEO});
     if (receive)
-        CoreMessage(kMessageVideoReceive, 0, QString());
+        CoreMessage(CORE_MSG_VIDEO_RECEIVE, 0, QString());
 }
 
 void C_TRoom::SetZoneName(unsigned char zone, const QString& name)
@@ -650,7 +634,7 @@ void C_TRoom::SetZoneName(unsigned char zone, const QString& name)
 
 void C_TRoom::SetZoneOpenStatus(unsigned char zone, bool open)
 {
-    PostEvent(kEventSetZoneOpen, 0, 0, open, zone);
+    PostEvent(S_TEvent::SetZoneOpen, 0, 0, open, zone);
 }
 
 bool C_TRoom::IsZoneOpened(unsigned char zone)
@@ -696,9 +680,10 @@ QString C_TRoom::CreateLink(const QString& start, int seconds, const QString& na
     const QDateTime begin = QDateTime::fromString(start, QStringLiteral("yyyy.MM.dd hh:mm"));
     const QDateTime end = begin.addSecs(seconds);
     QString link;
-    const int result = _hooks.createLink ? _hooks.createLink(QString::number(m_roomId), name, begin, end, link) : 666;
+    const int result =
+        _hooks.createLink ? _hooks.createLink(QString::number(m_roomId), name, begin, end, link) : ERR_INTERNAL_ERROR;
     if (result != 0) {
-        CoreMessage(kMessageLinkFailed, result, QString());
+        CoreMessage(CORE_MSG_ROOM_LINK, result, QString());
         return QString();
     }
     const QString host = _hooks.linkHost ? _hooks.linkHost() : QString();
@@ -719,12 +704,12 @@ QString C_TRoom::GetCode()
 
 void C_TRoom::JoinByLink()
 {
-    CoreMessageAsynch(kMessageJoinByLink);
+    CoreMessageAsynch(CORE_MSG_JOIN_BY_LINK);
 }
 
 void C_TRoom::AskToSave()
 {
-    CoreMessageAsynch(kMessageAskToSave);
+    CoreMessageAsynch(CORE_MSG_ASK_TO_SAVE);
 }
 
 void C_TRoom::CreateWebcamSnapshot()
@@ -791,14 +776,14 @@ void C_TRoom::SynchTheRoom()
                 continue;
             }
             emit userChanged(user->GetUserId());
-            UserEvent(kEventUserChanged, user->GetUserId());
+            UserEvent(S_TEvent::UserChanged, user->GetUserId());
             user->ClearSpeakingChanged();
         }
     }
     if (master && m_changedByMaster) {
         SendSessionUpdate();
-        PostEvent(kEventSessionForceFollow, m_viewFollow, m_mediaFollow, false, 0);
-        PostEvent(kEventRoomOpened, 0, 0, m_open, 0);
+        PostEvent(S_TEvent::SessionForceFollow, m_viewFollow, m_mediaFollow, false, 0);
+        PostEvent(S_TEvent::RoomOpened, 0, 0, m_open, 0);
         m_changedByMaster = false;
     }
     if (m_zoneChangeMs != 0 && NowMs() > m_zoneChangeMs + kContactDelayMs) {
@@ -897,13 +882,13 @@ void C_TRoom::EmitSessionChange()
         }
     }
     if (m_viewFollow != m_publishedViewFollow || m_mediaFollow != m_publishedMediaFollow) {
-        PostEvent(kEventSessionForceFollow, m_viewFollow, m_mediaFollow, false, 0);
+        PostEvent(S_TEvent::SessionForceFollow, m_viewFollow, m_mediaFollow, false, 0);
         emit forceFollowChanged(m_viewFollow, m_mediaFollow);
         m_publishedViewFollow = m_viewFollow;
         m_publishedMediaFollow = m_mediaFollow;
     }
     if (m_mediaFollowGiven != m_publishedMediaGiven) {
-        PostEvent(kEventSessionMediaGiven, m_mediaFollowGiven, 0, false, 0);
+        PostEvent(S_TEvent::SessionMediaGiven, m_mediaFollowGiven, 0, false, 0);
         emit GiveMediaFollowChanged(m_mediaFollowGiven);
         m_publishedMediaGiven = m_mediaFollowGiven;
     }
@@ -911,8 +896,8 @@ void C_TRoom::EmitSessionChange()
     emit roomPwdChanged(m_passwordLock);
     emit confidentialChanged(m_confidential);
     emit secrecyChanged(static_cast<signed char>(m_secrecy));
-    PostEvent(kEventRoomSecrecy, 0, 0, false, m_secrecy);
-    PostEvent(kEventRoomOpened, 0, 0, m_open, 0);
+    PostEvent(S_TEvent::RoomSecrecy, 0, 0, false, m_secrecy);
+    PostEvent(S_TEvent::RoomOpened, 0, 0, m_open, 0);
 }
 
 void C_TRoom::EmitUserInfoChange()
@@ -930,7 +915,7 @@ void C_TRoom::EmitUserInfoChange()
             emit meChanged();
         else
             user->ClearInfoChanged();
-        UserEvent(kEventUserChanged, user->GetUserId());
+        UserEvent(S_TEvent::UserChanged, user->GetUserId());
         const unsigned char zone = user->GetActionZone();
         if (zone != kNoZone && zone != kHallZone && !user->IsBot())
             AddMet(*user, zone);
@@ -950,7 +935,7 @@ void C_TRoom::EmitUserRightChange()
         if (user == me)
             emit meChanged();
         user->ClearRightsChanged();
-        UserEvent(kEventUserChanged, user->GetUserId());
+        UserEvent(S_TEvent::UserChanged, user->GetUserId());
     }
 }
 
@@ -964,7 +949,7 @@ void C_TRoom::EmitNewUserChange()
 
 void C_TRoom::AutoAdd(const C_ZEKUser& user)
 {
-    CoreMessage(kMessageContactAdded, 0, user.GetContactRoom());
+    CoreMessage(CORE_MSG_AUTO_CONTACT_ADD, 0, user.GetContactRoom());
     const C_TMain* core = Core();
     if (core != nullptr && core->m_contactManager != nullptr)
         core->m_contactManager->AutoAdd(user.GetContactRoom());

@@ -55,7 +55,7 @@ public:
     static constexpr int kDefaultZoneSlotCount = 12;
 
     // The room's calls to the backend, installed at start-up; an empty hook
-    // is a missing backend client (the call fails with 666, logs nothing).
+    // is a missing backend client (the call fails with ERR_INTERNAL_ERROR, logs nothing).
     struct S_THooks
     {
         // One usage line of the backend's log (key, value).

@@ -3,6 +3,8 @@
 #include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
@@ -110,7 +112,7 @@ bool C_TRoomConnector::JoinTheRoom(const QString& password)
             m_errorCode = 1;
     }
     m_password = password;
-    SendCore(17, 5, QString());
+    SendCore(CORE_MSG_SHOW_PAGE, 5, QString());
     Progress(0);
     if (core != nullptr)
         core->TestUpgrade(true);
@@ -179,7 +181,7 @@ bool C_TRoomConnector::AskPassword()
 bool C_TRoomConnector::_Step1_RoomInfoRequest()
 {
     C_TVorlBE* backend = C_TVorlBE::getInstance();
-    m_errorCode = backend != nullptr ? backend->RoomInfo(m_room.m_room.m_id, m_room.m_room) : 666;
+    m_errorCode = backend != nullptr ? backend->RoomInfo(m_room.m_room.m_id, m_room.m_room) : ERR_INTERNAL_ERROR;
     if (m_packageKey.isEmpty())
         m_packageKey = m_room.m_room.m_packageKey;
     if (m_errorCode == 0 && m_room.m_room.m_needPassword && m_password.isEmpty())
@@ -191,7 +193,7 @@ void C_TRoomConnector::JoinByLinkOrCode()
 {
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     if (backend == nullptr) {
-        m_errorCode = 666;
+        m_errorCode = ERR_INTERNAL_ERROR;
         return;
     }
     QString roomName;
@@ -248,7 +250,7 @@ bool C_TRoomConnector::Step2_MakeJoinRequest()
         int kind = m_room.m_room.m_kind;
         m_errorCode = backend != nullptr ? backend->RoomJoin(m_room.m_room.m_id, m_password, m_packageKey, roomName,
                                                              kind, m_sessionKey)
-                                         : 666;
+                                         : ERR_INTERNAL_ERROR;
         if (m_errorCode == 0) {
             m_room.m_room.m_kind = kind;
             m_room.m_room.m_name = roomName;
@@ -419,7 +421,7 @@ bool C_TRoomConnector::Step7_AuthenticateToSession()
 
 void C_TRoomConnector::Step8_EndOK()
 {
-    SendCore(13, m_errorCode, QString());
+    SendCore(CORE_MSG_JOIN_END, m_errorCode, QString());
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && !core->IsBOUnplugged() && core->m_audioManager != nullptr)
         core->m_audioManager->Start();
@@ -433,9 +435,9 @@ bool C_TRoomConnector::ProcessFailed()
         m_errorCode = 0;
         return JoinTheRoom(m_password);
     }
-    SendCore(17, 6, QStringLiteral(""));
-    SendCore(13, m_errorCode, QString());
-    SendCore(16, 0, QString());
+    SendCore(CORE_MSG_SHOW_PAGE, 6, QStringLiteral(""));
+    SendCore(CORE_MSG_JOIN_END, m_errorCode, QString());
+    SendCore(CORE_MSG_LEAVE_MEETING, 0, QString());
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_chatManager != nullptr)
         core->m_chatManager->LeaveAMeeting();

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kEventSystemMessage = 97;
-
 C_TChatInstance* CurrentRoomChat()
 {
     const C_TMain* core = C_TMain::getInstance();
@@ -102,7 +100,7 @@ void C_TTableChatManager::ReceiveMessage(S_TMessage* message)
         const C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_eventManager == nullptr)
             return;
-        S_TEvent event(static_cast<S_TEvent::eventsType>(kEventSystemMessage));
+        S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::SystemMessage));
         event.m_text = PayloadText(dispatch->m_buff);
         core->m_eventManager->AddEvent(event);
         return;

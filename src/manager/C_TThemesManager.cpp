@@ -1,6 +1,7 @@
 #include "manager/C_TThemesManager.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -135,7 +136,7 @@ bool C_TThemesManager::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& ca
         if (!m_themes.contains(theme)) {
             m_themes.append(theme);
             if (C_TMain* core = C_TMain::getInstance())
-                core->CoreCallToGUI(31, 0, theme);
+                core->CoreCallToGUI(CORE_MSG_THEME_ADDED, 0, theme);
         }
         if (theme == m_currentTheme)
             ReloadCurrent();

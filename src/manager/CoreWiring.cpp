@@ -9,6 +9,7 @@
 #include "file/C_TFileSequencerClient.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
+#include "global/ResultCodes.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMessage.h"
@@ -602,7 +603,7 @@ void InstallScriptHooks()
         C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_eventManager == nullptr)
             return;
-        S_TEvent event(static_cast<S_TEvent::eventsType>(69)); // RequestResult
+        S_TEvent event(S_TEvent::RequestResult);
         event.m_ID32 = id;
         event.m_iValue = status;
         event.m_text = body;
@@ -867,12 +868,12 @@ C_TRoom::S_THooks RoomBackendHooks()
     };
     hooks.roomInfo = [](const QString& roomId, S_TRooms& room) {
         C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->RoomInfo(roomId, room) : 666;
+        return client != nullptr ? client->RoomInfo(roomId, room) : ERR_INTERNAL_ERROR;
     };
     hooks.createLink = [](const QString& roomId, const QString& name, const QDateTime& begin, const QDateTime& end,
                           QString& link) {
         C_TVorlBE* client = C_TVorlBE::getInstance();
-        return client != nullptr ? client->RoomCreateLink(roomId, name, begin, false, end, link) : 666;
+        return client != nullptr ? client->RoomCreateLink(roomId, name, begin, false, end, link) : ERR_INTERNAL_ERROR;
     };
     // A deployment setting with no built-in host.
     hooks.linkHost = [] {

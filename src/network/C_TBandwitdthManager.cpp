@@ -1,5 +1,6 @@
 #include "network/C_TBandwitdthManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "network/C_TNetworkState.h"
@@ -615,7 +616,7 @@ void C_TBandwitdthManager::UpdateMediaRates()
             SetBitrate(Video, static_cast<unsigned int>(m_min_video_kbps) * KbpsToBytes);
         }
         if (core != nullptr)
-            core->CoreCallToGUI(91, 1, QString());
+            core->CoreCallToGUI(CORE_MSG_VIDEO_RECEIVE, 1, QString());
     }
 
     if (m_webcam_stopped_rtt && rtt < static_cast<float>(m_webcam_rtt_restart) && !webcamsDisabled) {

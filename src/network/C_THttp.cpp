@@ -2,6 +2,7 @@
 
 #include "contacts/C_TContactServer.h"
 #include "global/I_TCore.h"
+#include "global/ResultCodes.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
@@ -238,7 +239,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     if (checker != nullptr && !checker->IsNetworkConnected())
         return new C_TRestResult(2, nullptr);
     if (m_abort)
-        return new C_TRestResult(666, nullptr);
+        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
     if (Unplugged())
         return new C_TRestResult(200, nullptr);
 
@@ -260,7 +261,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     }
     if (reply == nullptr) {
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
-        return new C_TRestResult(666, nullptr);
+        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
     }
 
     // Progress of a REST call: the bookkeeping lives with the reply.
@@ -315,7 +316,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     }
     if (waited == eWait::Aborted || m_abort) {
         Release(reply);
-        return new C_TRestResult(666, nullptr);
+        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
     }
 
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -349,7 +350,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
     const QString shown = C_TRestRequest::MaskTokens(url);
     LOG1(QStringLiteral("C_THttp::DownloadFile > ") + shown);
     if (m_abort)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     if (Unplugged() && !evenIfUnplugged)
         return 0;
 
@@ -379,7 +380,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
         discard();
         LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown
                   + QStringLiteral(" Critical Error : QNetworkReply header is NULL"));
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     eWait waited = Wait(headReply, deadline, false);
     if (waited != eWait::Finished) {
@@ -391,7 +392,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
             return 2;
         }
         LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cancel"));
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     Sent(GetRequestSize(request), Since(t0));
     Received(GetReplyHeaderSize(headReply), Since(t0));
@@ -405,7 +406,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
         discard();
         LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown
                   + QStringLiteral(" Critical Error : QNetworkReply content is NULL"));
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     // Streamed to the file as it arrives: memory stays flat whatever the size.
     bool writeFailed = false;
@@ -439,7 +440,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
             return 2;
         }
         LOG_ERROR(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" cancel"));
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     drain();
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -483,7 +484,7 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
     }
     if (m_abort) {
         delete file;
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     C_TBusy busy(this);
     QNetworkRequest request(url);
@@ -491,7 +492,7 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
     QNetworkReply* reply = put(request, file);
     if (reply == nullptr) {
         delete file;
-        return 666;
+        return ERR_INTERNAL_ERROR;
     }
     // The reply reads the file until it is gone.
     file->setParent(reply);
@@ -516,14 +517,14 @@ int C_THttp::UploadFile(const QUrl& url, const QString& filePath, bool progress)
         LOG_ERROR(QStringLiteral("C_THttp::UploadFile()  TIME OUT : HTTP_DEFAULT_TIMEOUT*200 exceeded"));
         result = 2;
     } else if (waited == eWait::Aborted || m_abort) {
-        result = 666;
+        result = ERR_INTERNAL_ERROR;
     } else if (status >= 200 && status < 300 && !TransportFailed(error)) {
         LOG1(QStringLiteral("C_THttp::UploadFile() >  HTTP_SUCCESS"));
         result = 0;
     } else {
         LOG_ERROR(QStringLiteral("C_THttp::UploadFile() > ")
                   + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
-        result = status != 0 && !TransportFailed(error) ? status : 666;
+        result = status != 0 && !TransportFailed(error) ? status : ERR_INTERNAL_ERROR;
     }
     Release(reply);
     return result;

@@ -30,7 +30,7 @@ class QNetworkReply;
 //
 // Threads: one instance serves the thread that created it. Abort() (the stop
 // flag) may be set from any thread: once set, nothing new is sent and every
-// waiting call ends with 666 at its next pass. ReleaseWhenIdle() may also be
+// waiting call ends with ERR_INTERNAL_ERROR at its next pass. ReleaseWhenIdle() may also be
 // called from any thread: the object is deleted only once no call runs in it.
 class C_THttp : public QNetworkAccessManager
 {
@@ -65,10 +65,10 @@ public:
 
     // HEAD then GET within one budget (none below 1 ms), into "<filePath>.part",
     // renamed over filePath only on 200 (removed otherwise): 0, 404, 1 (other
-    // status or network error), 2 (time-out), 3 (file not writable), 666.
+    // status or network error), 2 (time-out), 3 (file not writable), ERR_INTERNAL_ERROR.
     int DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs, bool evenIfUnplugged);
     // PUT of the file's content, without the generic headers: 0 on 2xx, the
-    // status otherwise, 2 time-out, 3 file unreadable, 666 network error or stop.
+    // status otherwise, 2 time-out, 3 file unreadable, ERR_INTERNAL_ERROR network error or stop.
     int UploadFile(const QUrl& url, const QString& filePath, bool progress);
 
     void Abort() { m_abort = true; }

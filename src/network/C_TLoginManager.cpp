@@ -1,6 +1,9 @@
 #include "network/C_TLoginManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
+#include "global/ResultCodes.h"
+#include "global/ScriptEventTypes.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
@@ -41,7 +44,7 @@ void C_TLoginManager::PostStatus(e_TLoginStatus status)
 {
     I_TCore* core = I_TCore::getInstance();
     if (core != nullptr)
-        core->AddScriptEvent(LoginStatusEvent, status);
+        core->AddScriptEvent(S_TEventTypes::OnLoginStatusChanged, status);
 }
 
 bool C_TLoginManager::NetworkConnected()
@@ -71,7 +74,7 @@ void C_TLoginManager::StartConnect(I_TLoginCallBack* callback)
         return;
     }
     if (core != nullptr)
-        core->CoreCallToGUI(4, 0, QStringLiteral(""));
+        core->CoreCallToGUI(CORE_MSG_LOGIN_STARTED, 0, QStringLiteral(""));
     PostStatus(StatusNoCredentials);
 }
 
@@ -80,9 +83,9 @@ void C_TLoginManager::RequestLogin(const QString& login, const QString& password
     Progress(0);
     I_TCore* core = I_TCore::getInstance();
     if (core != nullptr)
-        core->SendScriptEvent(LoginStatusEvent, StatusStarting);
+        core->SendScriptEvent(S_TEventTypes::OnLoginStatusChanged, StatusStarting);
     C_TVorlBE* backend = C_TVorlBE::getInstance();
-    m_lastError = backend != nullptr ? backend->Login(login, password) : 666;
+    m_lastError = backend != nullptr ? backend->Login(login, password) : ERR_INTERNAL_ERROR;
     m_logged = m_lastError == 0;
     Progress(12);
     // A first failure may be a passing fault: one more attempt. Credentials
@@ -159,7 +162,7 @@ void C_TLoginManager::LoadRoomLogos()
 void C_TLoginManager::Progress(int percent)
 {
     if (I_TCore* core = I_TCore::getInstance())
-        core->CoreCallToGUI(44, percent, QStringLiteral(""));
+        core->CoreCallToGUI(CORE_MSG_JOIN_PROGRESS, percent, QStringLiteral(""));
     QCoreApplication::processEvents();
 }
 
@@ -170,14 +173,14 @@ void C_TLoginManager::LoginEnd(bool logged)
     if (core == nullptr)
         return;
     if (!NetworkConnected()) {
-        core->CoreCallToGUI(5, NoNetworkCode, QStringLiteral(""));
+        core->CoreCallToGUI(CORE_MSG_LOGIN_RESULT, NoNetworkCode, QStringLiteral(""));
         return;
     }
     const C_TVorlBE* backend = C_TVorlBE::getInstance();
     const QString summary = backend != nullptr
                                 ? backend->AccountFields() + kFieldSeparator + QString::number(backend->m_daysToConfirm)
                                 : QString();
-    core->CoreCallToGUI(5, m_lastError, summary);
+    core->CoreCallToGUI(CORE_MSG_LOGIN_RESULT, m_lastError, summary);
 }
 
 void C_TLoginManager::Logout()
@@ -213,7 +216,7 @@ void C_TLoginManager::ConnectSomewhereElse()
         Logout();
         return;
     }
-    core->CoreCallToGUI(3, 0, QString());
+    core->CoreCallToGUI(CORE_MSG_CONNECT_SOMEWHERE_ELSE, 0, QString());
     core->Logout(true);
 }
 
@@ -224,9 +227,9 @@ void C_TLoginManager::RequestCreateAccount(const QString& email, const QString& 
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     const int code = backend != nullptr ? backend->CreateAccount(email, nickname, firstName, lastName, company, phone,
                                                                  password, passwordConfirmation)
-                                        : 666;
+                                        : ERR_INTERNAL_ERROR;
     if (code != 0)
         PostStatus(StatusCreateFailed);
     if (I_TCore* core = I_TCore::getInstance())
-        core->CoreCallToGUI(6, code, QString());
+        core->CoreCallToGUI(CORE_MSG_ACCOUNT_CREATION_RESULT, code, QString());
 }

@@ -10,13 +10,12 @@
 // scripts read, logs out and creates accounts.
 //
 // GUI thread only. A login runs to its end inside one call; every progress
-// step (core message 44) processes the thread's pending events, so timers,
+// step (CORE_MSG_JOIN_PROGRESS) processes the thread's pending events, so timers,
 // repaints and user input run in the middle of the sequence.
 class C_TLoginManager : public I_TLoginCallBack
 {
 public:
-    // Script event carrying the login status in its 32-bit id.
-    static constexpr int LoginStatusEvent = 66;
+    // Carried in the 32-bit id of the script event OnLoginStatusChanged.
     enum e_TLoginStatus : unsigned int
     {
         StatusNotLogged = 0,

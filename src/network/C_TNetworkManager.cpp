@@ -1,9 +1,11 @@
 #include "network/C_TNetworkManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "global/I_TFolders.h"
 #include "global/S_TMessage.h"
 #include "global/S_TPing.h"
+#include "global/ScriptEventTypes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TProxyManager.h"
 #include "utils/C_TDatetime.h"
@@ -777,10 +779,10 @@ void C_TNetworkManager::NotifyUI()
     I_TCore* core = I_TCore::getInstance();
     if (core == nullptr)
         return;
-    core->CoreCallToGUI(48, 0,
+    core->CoreCallToGUI(CORE_MSG_NETWORK_STATE, 0,
                         Flag(m_networkOK) + Separator + Flag(m_httpOK) + Separator + Flag(m_httpsOK) + Separator
                             + Flag(m_tcpOK) + Separator + Flag(m_udpOK));
-    core->AddScriptEvent(65, Online() ? 1u : 0u);
+    core->AddScriptEvent(S_TEventTypes::OnOnlineStatusChanged, Online() ? 1u : 0u);
 }
 
 void C_TNetworkManager::ErrorHappen_DoReCheck()

@@ -1,5 +1,6 @@
 #include "network/C_TProcotolServerManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "global/S_TAckAllTable.h"
 #include "global/S_TMessage.h"
@@ -839,7 +840,7 @@ void C_TProcotolServerManager::SessionDescription(S_TSessionDescription* record)
     }
     const S_TManagerHooks hooks = GetManagerHooks();
     if (hooks.notification)
-        hooks.notification(23, text);
+        hooks.notification(CORE_MSG_SESSION_DESCRIPTION, text);
     if (m_logOnce) {
         m_logOnce = false;
         if (I_TCore* core = I_TCore::getInstance())

@@ -1,5 +1,6 @@
 #include "network/C_TProxyManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
@@ -107,7 +108,7 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
                     return false; // stays applied with these credentials
             } else if (dialogLogin.isEmpty() || dialogPassword.isEmpty()) {
                 // The main window asks the user; the proxy stays without credentials meanwhile.
-                core->CoreCallToGUI(80, proxy.port, proxy.host);
+                core->CoreCallToGUI(CORE_MSG_PROXY_CREDENTIALS, proxy.port, proxy.host);
             } else {
                 proxy.user = dialogLogin;
                 proxy.password = dialogPassword;
@@ -201,7 +202,7 @@ bool C_TProxyManager::ManageUserProxy(bool enable, S_TProxy& proxy)
     }
 
     if (I_TCore* core = I_TCore::getInstance())
-        core->CoreCallToGUI(58, 0, host + QStringLiteral("#|:|~") + QString::number(port));
+        core->CoreCallToGUI(CORE_MSG_PROXY_CHANGED, 0, host + QStringLiteral("#|:|~") + QString::number(port));
     return result;
 }
 

@@ -7,7 +7,7 @@ struct cJSON;
 
 // The outcome of one backend call, made by the transport and deleted by the
 // caller: the result code normalised so that 0 is success (HTTP 200 or 201),
-// 1 no answer, 2 time-out or no network, 666 refused or aborted, else the
+// 1 no answer, 2 time-out or no network, ERR_INTERNAL_ERROR refused or aborted, else the
 // HTTP status; the answer as a JSON tree owned by the record, or as bytes.
 // Codes 1 and 2 and HTTP 501 mark the current API host failed and ask the
 // connectivity checker for a re-check, but only while the network is up, so a

@@ -4,6 +4,7 @@
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TSessionAskDisconnect.h"
 #include "global/S_TSessionUpdateFromToken.h"
+#include "global/ScriptEventTypes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
@@ -33,7 +34,6 @@ QMutex g_hooksMutex;
 C_TThreadedNetworkClientTCP::S_TCoreHooks g_hooks;
 C_TThreadedNetworkClientTCP::S_TCoreQueries g_queries;
 
-constexpr int NetworkProblemEvent = 63;
 constexpr int EndReasonDisconnect = 4;
 constexpr unsigned long long BadStatusLimitMs = 5001;
 constexpr unsigned long long IdleGraceMs = 20000;
@@ -631,7 +631,7 @@ void C_TThreadedNetworkClientTCP::CheckIdle()
     const int type = m_serverType;
     PostToCore([trouble, type](const S_TCoreHooks& hooks) {
         if (hooks.addEvent)
-            hooks.addEvent(NetworkProblemEvent, trouble ? 1u : 0u, type);
+            hooks.addEvent(S_TEventTypes::SetNetworkPbMessage, trouble ? 1u : 0u, type);
     });
     if (silent <= static_cast<unsigned long long>(m_idleLimit.load()))
         return;

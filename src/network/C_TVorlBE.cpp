@@ -1,6 +1,7 @@
 #include "network/C_TVorlBE.h"
 
 #include "global/I_TCore.h"
+#include "global/ResultCodes.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_THttp.h"
 #include "network/C_TLoginManager.h"
@@ -202,42 +203,42 @@ int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
 {
     I_TCore* core = I_TCore::getInstance();
     if (core != nullptr && core->IsBOUnplugged())
-        return 0;
+        return HTTP_SUCCESS;
     if (code == 401 && kind == ReqLogin)
-        return 100;
+        return ERR_AUTHENTICAION_ERROR;
     if (code == 0 || code == 200 || code == 201)
-        return 0;
+        return HTTP_SUCCESS;
     if (code == 403)
-        return 403;
+        return ERR_ACCESS_FORBIDEN;
     if (code == 502 || code == 503) {
         if (core != nullptr)
             core->SetMaintenanceMode(true);
-        return 503;
+        return ERR_MAINTENANCE;
     }
     if (code == 401) {
         if (C_TLoginManager* login = C_TLoginManager::getInstance())
             login->ConnectSomewhereElse();
-        return 106;
+        return ERR_AUTHENTICAION_REQUIRED;
     }
     if (code == 402) {
         if (kind == ReqLogin)
-            return 100;
+            return ERR_AUTHENTICAION_ERROR;
         // The renewal is a login itself: its own 401 or 402 ends in 100, never in a second renewal.
-        return RenewLogin() == 0 ? 6 : 100;
+        return RenewLogin() == 0 ? 6 : ERR_AUTHENTICAION_ERROR;
     }
     switch (kind) {
     case ReqStats:
     case ReqList:
     case ReqSendLog: return code;
     case ReqLogin:
-    case ReqResendConfirm: return 100;
-    case ReqCreateAccount: return 105;
-    case ReqMeeting: return 200;
-    case ReqPackageVersion: return code == 204 ? 0 : 404;
+    case ReqResendConfirm: return ERR_AUTHENTICAION_ERROR;
+    case ReqCreateAccount: return ERR_ACCOUNT_CREATION_FAILED;
+    case ReqMeeting: return ERR_ROOM_ERROR;
+    case ReqPackageVersion: return code == 204 ? HTTP_SUCCESS : 404;
     case ReqMeetingInfo:
     case ReqRoomInfo:
     case ReqContact:
-    case ReqRemoveContact: return code == 404 ? 202 : 666;
+    case ReqRemoveContact: return code == 404 ? ERR_ROOM_NOT_FOUND : ERR_INTERNAL_ERROR;
     case ReqRoomLink: return code == 422 ? 108 : code;
     case ReqJoinByLink:
     case ReqJoin: return JoinCode(code);
@@ -247,7 +248,7 @@ int C_TVorlBE::TranslateErrorCode(int code, e_TAPIRequest kind)
     case ReqCatalog:
     case ReqWatchDog:
     case ReqLog:
-    case ReqSendEmail: return 666;
+    case ReqSendEmail: return ERR_INTERNAL_ERROR;
     }
     return code;
 }
@@ -328,7 +329,7 @@ int C_TVorlBE::LogInfo(const QString& key, const QString& value, bool asynchrono
              + QStringLiteral(" = ") + C_TRestRequest::MaskTokens(value));
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("did"), m_deviceUid);
     body.insert(QStringLiteral("uid"), CoreText(QStringLiteral("uid")));
@@ -353,7 +354,7 @@ int C_TVorlBE::LogDisconnect(const QString& value)
         return 0;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("uid"), CoreText(QStringLiteral("uid")));
     body.insert(QStringLiteral("emitter"), QStringLiteral("corvale"));

@@ -90,7 +90,7 @@ public:
     // Stops the current transport and retires it (the next call gets a fresh
     // one); past MaxRetiredHttp the oldest retired one is released.
     void RenewHttp();
-    // Final: no transport is handed out any more; a waiting call ends with 666.
+    // Final: no transport is handed out any more; a waiting call ends with ERR_INTERNAL_ERROR.
     void PrepareToQuit();
     int RetiredHttpCount() const;
 
@@ -109,7 +109,7 @@ public:
     // --- Account --------------------------------------------------------
     // Each call answers a result code (0 success); the form checks answer
     // their own codes (102 nickname, 103 password, 104 confirmation, 107
-    // phone) before anything is sent, and no transport answers 666.
+    // phone) before anything is sent, and no transport answers ERR_INTERNAL_ERROR.
     // Signs in: fills the account, writes "uid", "Pseudo", "Login", the
     // names and "Pswd" (kept only when REMEMBER_PASSWD is 1).
     int Login(const QString& login, const QString& password);
@@ -156,7 +156,7 @@ public:
     // listed user up to the announced hashes.
     static void GetUserResources(unsigned long long userId, const QString& roomId, const QString& avatarHash,
                                  const QString& webcamHash);
-    // No user picture is served to this client: both answer 666 and nothing is cached.
+    // No user picture is served to this client: both answer ERR_INTERNAL_ERROR and nothing is cached.
     int GetUserAvatar(unsigned long long userId, const QString& roomId, QByteArray& image);
     int GetUserWebcam(unsigned long long userId, QByteArray& image);
 
@@ -184,13 +184,13 @@ public:
     void ApplyBEPort(QList<unsigned short>& target, const QString& ports);
 
     // --- Catalogues ----------------------------------------------------------
-    // Rebuilds m_packages from the named catalogues: 0, or 666 when any failed.
+    // Rebuilds m_packages from the named catalogues: 0, or ERR_INTERNAL_ERROR when any failed.
     int ListCatalogs(const QStringList& names);
     int ListCatalog(const QString& name);
     // Appends the packages of one catalogue object; false when unusable.
     bool ListCatalog(const cJSON* catalog);
     // The newest file of a package newer than version into bytes: 0 with the
-    // bytes, 0 without any when none is newer, 404 for an empty file, 666
+    // bytes, 0 without any when none is newer, 404 for an empty file, ERR_INTERNAL_ERROR
     // without key, version or transport. Signed out, the device asks.
     int GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes);
 

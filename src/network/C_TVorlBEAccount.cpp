@@ -2,6 +2,7 @@
 // creation, reading and update, and the small account services.
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
@@ -113,7 +114,7 @@ int C_TVorlBE::Login(const QString& login, const QString& password)
         return 103;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("user"), QStringLiteral("{}"));
     body.insert(QStringLiteral("_user_email"), login);
@@ -161,7 +162,7 @@ int C_TVorlBE::RenewLogin()
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("user"), QStringLiteral("{}"));
     body.insert(QStringLiteral("_user_email"), m_login);
@@ -185,7 +186,7 @@ int C_TVorlBE::ReadAccount()
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     // The token is a query value: encoded, so no character of it changes the query.
     const QByteArray query = "?auth_token=" + QUrl::toPercentEncoding(m_authToken);
     C_TRestRequest request(C_TRestRequest::Get, QStringLiteral("users/readaccount"), query, true);
@@ -217,7 +218,7 @@ int C_TVorlBE::CreateAccount(const QString& email, const QString& nickname, cons
         return 104;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     if (!PhoneAccepted(phone))
         return 107;
     C_TStringHash<QString> body;
@@ -256,7 +257,7 @@ int C_TVorlBE::UpdateAccount(const QString& email, const QString& nickname, cons
         return 107;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     const QPair<const char*, const QString*> fields[] = {
@@ -283,7 +284,7 @@ int C_TVorlBE::ResetPassword(const QString& email)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("user"), QStringLiteral("{}"));
     body.insert(QStringLiteral("_user_email"), email);
@@ -297,7 +298,7 @@ int C_TVorlBE::UserExists(const QString& email, QString& nickname, QString& user
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("email"), email);
     if (!m_authToken.isEmpty())
@@ -317,7 +318,7 @@ int C_TVorlBE::GetHalvernToken(QString& token)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     C_TRestRequest request = PostRequest(QStringLiteral("gettemptoken"), body);
@@ -332,7 +333,7 @@ int C_TVorlBE::ResendConfirm()
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     C_TRestRequest request = PostRequest(QStringLiteral("reconfirm/"), body);
@@ -343,7 +344,7 @@ int C_TVorlBE::SendEmail(const QString& dest, const QString& emailType, const QS
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("dest"), dest);

@@ -1,6 +1,7 @@
 // The catalogue calls of the backend client: the table packages offered to the user.
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
@@ -19,7 +20,7 @@ int C_TVorlBE::ListCatalogs(const QStringList& names)
     int outcome = 0;
     for (const QString& name : names)
         if (ListCatalog(name) != 0)
-            outcome = 666;
+            outcome = ERR_INTERNAL_ERROR;
     return outcome;
 }
 
@@ -27,7 +28,7 @@ int C_TVorlBE::ListCatalog(const QString& name)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     // The name is one path segment and the token one query value, whatever they hold.
     const QString api = QStringLiteral("catalogs/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
     const QByteArray query = "?auth_token=" + QUrl::toPercentEncoding(m_authToken);
@@ -35,7 +36,8 @@ int C_TVorlBE::ListCatalog(const QString& name)
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     int code = result->GetResultCode();
     if (code == 0 && result->GetJSONResult() != nullptr)
-        code = ListCatalog(cJSON_GetObjectItemCaseSensitive(result->GetJSONResult(), "catalog")) ? 0 : 666;
+        code =
+            ListCatalog(cJSON_GetObjectItemCaseSensitive(result->GetJSONResult(), "catalog")) ? 0 : ERR_INTERNAL_ERROR;
     return TranslateErrorCode(code, ReqCatalog);
 }
 
@@ -72,10 +74,10 @@ bool C_TVorlBE::ListCatalog(const cJSON* catalog)
 int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes)
 {
     if (packageKey.isEmpty() || version.isEmpty())
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     if (m_authToken.isEmpty())
         body.insert(QStringLiteral("device_token"), m_deviceToken);

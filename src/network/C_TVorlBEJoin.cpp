@@ -3,6 +3,7 @@
 // the offered server ports into the ports to try.
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
@@ -128,7 +129,7 @@ int C_TVorlBE::SendRoomJoin(const QString& api, C_TStringHash<QString>& body, e_
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("protocol"), kProtocol);
     body.insert(QStringLiteral("device_uuid"), m_deviceUid);
@@ -211,7 +212,7 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
     }
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("package_version"), packageVersion);
@@ -257,7 +258,7 @@ int C_TVorlBE::RoomCreateLink(const QString& roomId, const QString& comment, con
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("room_id"), roomId);
@@ -279,7 +280,7 @@ int C_TVorlBE::JoinContact(bool crypt)
         return 0;
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("protocol"), kProtocol);

@@ -1,6 +1,7 @@
 // The room directory calls of the backend client and the reading of room records.
 #include "network/C_TVorlBE.h"
 
+#include "global/ResultCodes.h"
 #include "network/C_THttp.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TRestRequest.h"
@@ -30,7 +31,7 @@ int C_TVorlBE::RoomsList()
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("product"), QStringLiteral("corvale")
@@ -134,7 +135,7 @@ int C_TVorlBE::RoomInfo(const QString& roomId, S_TRooms& record)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     if (!m_authToken.isEmpty())
         body.insert(QStringLiteral("auth_token"), m_authToken);
@@ -149,7 +150,7 @@ int C_TVorlBE::RoomInfo(const QString& roomId, S_TRooms& record)
         return TranslateErrorCode(code, ReqRoomInfo);
     }
     if (result->GetJSONResult() == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     ParseARoom(result->GetJSONResult(), record);
     return TranslateErrorCode(0, ReqRoomInfo);
 }
@@ -158,7 +159,7 @@ int C_TVorlBE::GetPicture(const QString& api, const QString& roomId, QByteArray&
 {
     C_THttp* http = GetHttp();
     if (http == nullptr)
-        return 666;
+        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("id"), roomId);
@@ -202,10 +203,10 @@ void C_TVorlBE::GetUserResources(unsigned long long userId, const QString& roomI
 
 int C_TVorlBE::GetUserAvatar(unsigned long long /*userId*/, const QString& /*roomId*/, QByteArray& /*image*/)
 {
-    return 666;
+    return ERR_INTERNAL_ERROR;
 }
 
 int C_TVorlBE::GetUserWebcam(unsigned long long /*userId*/, QByteArray& /*image*/)
 {
-    return 666;
+    return ERR_INTERNAL_ERROR;
 }

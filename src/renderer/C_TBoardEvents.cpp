@@ -1,5 +1,7 @@
 #include "renderer/C_TBoardEvents.h"
 
+#include "global/CoreMessageIds.h"
+#include "global/ScriptEventTypes.h"
 #include "renderer/C_TInput.h"
 
 #include <QCloseEvent>
@@ -48,7 +50,7 @@ void C_TBoardEvents::Render()
 void C_TBoardEvents::DialogBoxClosed(int id, int button)
 {
     if (Hooks().addEvent)
-        Hooks().addEvent(kDialogBoxEvent, static_cast<unsigned int>(id), ScriptButtonCode(button));
+        Hooks().addEvent(S_TEventTypes::DialogBoxEvent, static_cast<unsigned int>(id), ScriptButtonCode(button));
 }
 
 bool C_TBoardEvents::Event(QEvent* event)
@@ -111,6 +113,6 @@ void C_TBoardEvents::Drop(QDropEvent* event)
 void C_TBoardEvents::Close(QCloseEvent* event)
 {
     if (Hooks().coreCallToGUI)
-        Hooks().coreCallToGUI(kEndTableMessage, 0, QString());
+        Hooks().coreCallToGUI(CORE_MSG_QUIT_TABLE, 0, QString());
     event->ignore();
 }

@@ -35,11 +35,6 @@ public:
         std::function<void(QDropEvent*)> drop;
     };
 
-    // Script event type of a closed dialog box.
-    static constexpr int kDialogBoxEvent = 105;
-    // Core message that ends the table.
-    static constexpr int kEndTableMessage = 20;
-
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& Hooks();
 

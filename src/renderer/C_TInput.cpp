@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "global/CoreMessageIds.h"
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int kNoPosition = -99999;
 constexpr unsigned long long kDefaultInactivityLimitMs = 14400000ULL;
 constexpr int kEndTableTimeout = 5;
-constexpr int kCoreMessageStartEdit = 75;
-constexpr int kCoreMessageEndEdit = 77;
 
 C_TInput::S_THooks& Hooks()
 {
@@ -547,7 +546,7 @@ void C_TInput::startEditingWithVirtualKeyboard(const QString& text)
 {
     m_editText = text;
     if (Hooks().coreCallToGUI)
-        Hooks().coreCallToGUI(kCoreMessageStartEdit, 0, text, false);
+        Hooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_START, 0, text, false);
     m_editing = true;
 }
 
@@ -565,7 +564,7 @@ void C_TInput::endEditingWithVirtualKeyboard()
 {
     m_editing = false;
     if (Hooks().coreCallToGUI)
-        Hooks().coreCallToGUI(kCoreMessageEndEdit, 0, QString(), true);
+        Hooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_END, 0, QString(), true);
     if (Hooks().forceNewRender)
         Hooks().forceNewRender();
 }

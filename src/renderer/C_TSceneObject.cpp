@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "global/ScriptEventTypes.h"
 #include "items/I_TItem.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TCamera.h"
@@ -1166,8 +1167,6 @@ constexpr int kReleased3DIsoLayer = 1024;
 constexpr int kHandLayer = 1;
 constexpr int kLayerType = 10;
 constexpr unsigned short kOriginProperty = 9;
-constexpr int kEventOnDrop = 4;
-constexpr int kEventOnAttach = 5;
 constexpr double kHandSpacing = 160;
 
 QString Number(double value)
@@ -1288,12 +1287,12 @@ bool C_TSceneObject::OnEndTouch(bool release)
 
     const auto& post = GetHooks().postEvent;
     if (target && target->m_item && m_item && post)
-        post(kEventOnDrop, target->m_item->GetID(), m_item->GetID(), 0, 0, true);
+        post(S_TEventTypes::OnDrop, target->m_item->GetID(), m_item->GetID(), 0, 0, true);
     if (m_item) {
         const unsigned int id = m_item->GetID();
         if (post)
-            post(kEventOnAttach, id, container && container->m_item ? container->m_item->GetID() : 0, screen.x(),
-                 screen.y(), false);
+            post(S_TEventTypes::OnAttach, id, container && container->m_item ? container->m_item->GetID() : 0,
+                 screen.x(), screen.y(), false);
         // The handlers ran at once and may have deleted items: look them up again.
         if (m_item == nullptr || m_removed || (GetHooks().findItem && GetHooks().findItem(id) != m_item))
             return false;

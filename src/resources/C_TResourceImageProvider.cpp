@@ -9,6 +9,7 @@
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TResourceData.h"
 #include "global/S_TTextureBuffer.h"
+#include "global/ScriptEventTypes.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "resources/C_TPermanentRoomCache.h"
@@ -593,7 +594,7 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
         return;
     const s_TResInfo info = receiver->GetInfo();
     if (file)
-        PostEvent(kEventOnDownload, id, receiver->GetCurrentTransfertSize(), static_cast<int>(info.m_size));
+        PostEvent(S_TEventTypes::OnDownload, id, receiver->GetCurrentTransfertSize(), static_cast<int>(info.m_size));
     if (!receiver->isComplete()) {
         if (receiver->MissingPart().isComplete() && receiver->GetError() == I_TPacketizer::kDataError)
             AskAgainAfterBadDigest(id, receiver, file);

@@ -78,12 +78,6 @@ public:
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& Hooks();
 
-    // Script events of shared files.
-    static constexpr int kEventOnDownload = 38;
-    static constexpr int kEventDownloadComplete = 40;
-    static constexpr int kEventOnRemoved = 41;
-    static constexpr int kEventOnReset = 42;
-
     // Received contents from this size on are reassembled in a file.
     static constexpr unsigned int kInMemoryLimit = 0xA00000;
     // The quiet time before a shown image's full content is fetched.

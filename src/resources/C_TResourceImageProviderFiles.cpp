@@ -3,6 +3,7 @@
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TNewResourceData.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
+#include "global/ScriptEventTypes.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceLocalFile.h"
 #include "resources/C_TResourceManager.h"
@@ -135,7 +136,7 @@ void C_TResourceImageProvider::Ret_NewFileData(S_TNewResourceData* message)
             m_filePackets[id] = std::make_unique<C_TResourceUnPacketizer>(info, false);
     }
     if (reset)
-        PostEvent(kEventOnReset, id, message->m_dataSize);
+        PostEvent(S_TEventTypes::OnReset, id, message->m_dataSize);
 }
 
 bool C_TResourceImageProvider::CheckResFile(unsigned int id, const QString& caller)
@@ -266,7 +267,7 @@ void C_TResourceImageProvider::Ret_AskUploadResourceData(S_TAskUploadResourceDat
         }
     }
     if (removed)
-        PostEvent(kEventOnRemoved, id);
+        PostEvent(S_TEventTypes::OnRemoved, id);
 }
 
 void C_TResourceImageProvider::Ret_DeleteResourceData(S_TDeleteResourceData* message)
@@ -275,7 +276,7 @@ void C_TResourceImageProvider::Ret_DeleteResourceData(S_TDeleteResourceData* mes
     if (!FromOwnerOrServer(message, id, "Ret_DeleteResourceData"))
         return;
     if (message->m_cause == kCauseRemoved) {
-        PostEvent(kEventOnRemoved, id);
+        PostEvent(S_TEventTypes::OnRemoved, id);
         QMutexLocker lock(&m_fileMutex);
         const auto it = m_filePackets.find(id);
         if (it != m_filePackets.end()) {
@@ -296,7 +297,7 @@ void C_TResourceImageProvider::Ret_DeleteResourceData(S_TDeleteResourceData* mes
         size = it->second->GetInfo().m_size;
         Announce(it->second->GetInfo(), RT_File);
     }
-    PostEvent(kEventOnReset, id, size);
+    PostEvent(S_TEventTypes::OnReset, id, size);
 }
 
 void C_TResourceImageProvider::RemoveFile(unsigned int id)
@@ -317,7 +318,7 @@ void C_TResourceImageProvider::RemoveFile(unsigned int id)
         RemoveFromQueue(it->second.get());
         m_filePackets.erase(it);
     }
-    PostEvent(kEventOnRemoved, id);
+    PostEvent(S_TEventTypes::OnRemoved, id);
 }
 
 bool C_TResourceImageProvider::HaveFile(unsigned int id)
@@ -406,5 +407,5 @@ void C_TResourceImageProvider::StoreDownload(unsigned int id, I_TPacketizer* hol
     }
     LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() > res ") + Id(id) + QStringLiteral(" is now ")
          + path);
-    PostEvent(kEventDownloadComplete, id);
+    PostEvent(S_TEventTypes::DownloadComplete, id);
 }

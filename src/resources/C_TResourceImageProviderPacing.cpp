@@ -1,4 +1,5 @@
 #include "global/S_TResourceData.h"
+#include "global/ScriptEventTypes.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourcePacketizer.h"
@@ -74,7 +75,7 @@ unsigned long long C_TResourceImageProvider::UploadPass(std::vector<I_TPacketize
                       + QStringLiteral(" source failed, upload dropped"));
             finished.push_back(holder);
         } else if (error != I_TPacketizer::kDataError) {
-            PostEvent(kEventOnRemoved, id);
+            PostEvent(S_TEventTypes::OnRemoved, id);
         }
     }
     return sent;

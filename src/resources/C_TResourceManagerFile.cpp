@@ -3,6 +3,7 @@
 // shared local image. The image files lie beside it, named by id.
 #include "resources/C_TResourceManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "synch/C_TSynchResource.h"
@@ -52,7 +53,8 @@ void PumpContactServer()
 void C_TResourceManager::SendProgress(long long done, long long total) const
 {
     if (Hooks().coreMessage)
-        Hooks().coreMessage(74, 1, QString::number(done) + kProgressSeparator + QString::number(total));
+        Hooks().coreMessage(CORE_MSG_SAVE_PROGRESS, 1,
+                            QString::number(done) + kProgressSeparator + QString::number(total));
 }
 
 QList<C_TResourceImage*> C_TResourceManager::ImagesToSave()

@@ -42,14 +42,6 @@
 
 namespace {
 
-// Script event types posted here.
-constexpr auto kOnDelete = static_cast<S_TEvent::eventsType>(30);
-constexpr auto kBeforeRelease = static_cast<S_TEvent::eventsType>(33);
-constexpr auto kOnReleased = static_cast<S_TEvent::eventsType>(34);
-constexpr auto kOnUpdate = static_cast<S_TEvent::eventsType>(35);
-constexpr auto kOnUnlock = static_cast<S_TEvent::eventsType>(37);
-constexpr auto kAckZoneChanged = static_cast<S_TEvent::eventsType>(48);
-
 constexpr unsigned short kKeepOwnership = C_TItemManager::FLAG_KEEP_OWNERSHIP;
 constexpr unsigned int kReferencer = C_TItemManager::kReferencer;
 // A release sends a depth this high divided by five (a dragged item lifted
@@ -258,7 +250,7 @@ bool C_TClientSynchItem::ReleaseOne(I_TSynchItem* item, bool honourBeforeRelease
     if (board && !board->IsReleasePending() && board->GetZEKObject(true)) {
         if (board->GetOwner() != 0)
             board->SetReleasePending(true);
-        if (SendEvent(kBeforeRelease, item->GetID()) && honourBeforeRelease) {
+        if (SendEvent(S_TEvent::BeforeRelease, item->GetID()) && honourBeforeRelease) {
             board->SetReleasePending(false);
             stopped = true;
             return true;
@@ -290,7 +282,7 @@ bool C_TClientSynchItem::Release(I_TSynchItem* item)
         return Send(&request);
     }
     item->Release();
-    PostEvent(kOnReleased, id);
+    PostEvent(S_TEvent::OnReleased, id);
     return true;
 }
 
@@ -517,7 +509,7 @@ bool C_TClientSynchItem::ApplyAndRelease(unsigned int itemID, const C_TByteArray
     if (!applied)
         LOG_WARNING(caller + " > bad bytes for item " + QString::number(itemID));
     item->Release();
-    PostEvent(kOnReleased, itemID);
+    PostEvent(S_TEvent::OnReleased, itemID);
     return applied;
 }
 
@@ -539,7 +531,7 @@ bool C_TClientSynchItem::Ret_Lock(S_TRetLock* answer)
         item->Lock(user);
     auto* board = dynamic_cast<I_TItem*>(item);
     if (answer->m_lockers.isEmpty() && board && board->GetZEKObject(false))
-        PostEvent(kOnUnlock, answer->m_itemID);
+        PostEvent(S_TEvent::OnUnlock, answer->m_itemID);
     return true;
 }
 
@@ -598,7 +590,7 @@ bool C_TClientSynchItem::Ret_UpdateItem(S_TRetUpdateItem* answer)
     const bool applied = item->Deserialize(answer->m_buff);
     if (!applied)
         LOG_WARNING(CORVALE_FUNC + " > update of item " + QString::number(answer->m_itemID) + " refused");
-    PostEvent(kOnUpdate, answer->m_itemID);
+    PostEvent(S_TEvent::OnUpdate, answer->m_itemID);
     return applied;
 }
 
@@ -624,7 +616,7 @@ bool C_TClientSynchItem::Ret_RemoveItem(S_TRetRemoveItem* answer)
     I_TSynchItem* item = table->GetItem(answer->m_itemID);
     if (!item || !MayRemove(item, answer->m_sender, "Ret_RemoveItem"))
         return false;
-    SendEvent(kOnDelete, answer->m_itemID);
+    SendEvent(S_TEvent::OnDelete, answer->m_itemID);
     return table->RemoveItem(answer->m_itemID);
 }
 
@@ -681,7 +673,7 @@ bool C_TClientSynchItem::AllZone(S_TAllZone* snapshot)
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > bad zone bytes, table left as it was"));
         return false;
     }
-    PostEvent(kAckZoneChanged, 0);
+    PostEvent(S_TEvent::AckZoneChanged, 0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "synch/C_TLogicalSequencerClient.h"
 
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TLogicalFrameServer.h"
@@ -135,7 +136,7 @@ void C_TLogicalSequencerClient::SessionAskConnect(S_TServerAskConnect* message)
     if (nick.isEmpty())
         nick = QString::number(message->m_sender, 16);
     if (I_TCore* core = I_TCore::getInstance())
-        core->CoreCallToGUI(19, static_cast<long long>(message->m_sender), nick);
+        core->CoreCallToGUI(CORE_MSG_ASK_TO_ENTER, static_cast<long long>(message->m_sender), nick);
 }
 
 void C_TLogicalSequencerClient::LogicalSessionDescription(S_TSessionDescription* message)

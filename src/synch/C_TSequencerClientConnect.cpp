@@ -1,6 +1,7 @@
 #include "synch/C_TSequencerClientConnect.h"
 
 #include "global/C_TRecordDrain.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
 #include "global/S_TAskInitTable.h"
 #include "global/S_TMessage.h"
@@ -210,7 +211,7 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
                 manager->SetAuthorization(authorization);
         });
         if (m_logical) {
-            CoreCall(87, 3);
+            CoreCall(CORE_MSG_SERVER_CONNECT_STEP, 3);
             Progress(50);
         }
         return;
@@ -218,12 +219,12 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
     case 28:
         LOG1(id + QStringLiteral("::ServerConnect() > Waiting for owner authorisation"));
         if (m_logical)
-            CoreCall(87, 2);
+            CoreCall(CORE_MSG_SERVER_CONNECT_STEP, 2);
         return;
     case 29:
         LOG1(id + QStringLiteral("::ServerConnect() > Waiting for password"));
         if (m_logical)
-            CoreCall(90, 1);
+            CoreCall(CORE_MSG_ROOM_PASSWORD, 1);
         return;
     case 8:
         LOG_ERROR(id + QStringLiteral("::ServerConnect() > No valid session with this token"));

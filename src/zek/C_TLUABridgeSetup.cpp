@@ -3,6 +3,7 @@
 
 #include "zek/C_TLUABridge.h"
 
+#include "global/CoreMessageIds.h"
 #include "utils/FileUtils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
@@ -331,14 +332,14 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     if (I_TLog* log = GetLogInterface())
         log->LogScript(QStringLiteral("SYSTEM > Load script ") + mainScriptPath);
     if (ReadFile(mainScriptPath, bytes) && !RunChunk(bytes, 0)) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() fail to open LUA script ") + GetDebugInfo(m_state));
         lua_pop(m_state, 1);
         return false;
     }
 
     if (!PushGlobal("TInitLocal", true)) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"));
         return false;
     }
@@ -346,7 +347,7 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     lua_pushstring(m_state, host->GetChosenPackageParameter().toLocal8Bit().constData());
     const int code = C_TScriptLimits::ProtectedCall(m_state, 1, 0, 0);
     if (code != LUA_OK) {
-        host->CoreCallToGUI(95, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() > LUA error during TInitLocal() execution : ")
                   + GetDebugInfo(m_state));
         InitAnalyseLUAReturn(QStringLiteral("TInit"), code);

@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <QTime>
 
+#include "global/CoreMessageIds.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
@@ -272,7 +273,7 @@ void ConfigureVideoSource(int value)
         LogMissing("ConfigureVideoSource");
         return;
     }
-    _hooks.callGUI(63, value, QString());
+    _hooks.callGUI(CORE_MSG_VIDEO_SOURCE_DIALOG, value, QString());
 }
 
 int currentDay()

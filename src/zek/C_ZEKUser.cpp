@@ -1,5 +1,6 @@
 #include "zek/C_ZEKUser.h"
 
+#include "global/CoreMessageIds.h"
 #include "network/I_TServersManager.h"
 #include "resources/I_ResourceContentProvider.h"
 #include "resources/I_TResourceManager.h"
@@ -10,9 +11,6 @@
 namespace {
 
 C_ZEKUser::S_TServices _services;
-
-constexpr int kChatClickedEvent = 96;
-constexpr int kParticipantMenuMessage = 34;
 
 // Calls a service entry when it is installed.
 template <typename Function, typename... Args>
@@ -257,7 +255,7 @@ void C_ZEKUser::GiveMic(bool give)
 void C_ZEKUser::TchatWith()
 {
     Call(_services.chatWithContact, m_userId);
-    S_TEvent event(static_cast<S_TEvent::eventsType>(kChatClickedEvent));
+    S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::ChatClicked));
     event.m_ID64 = m_userId;
     event.m_bValue = true;
     Call(_services.postEvent, event);
@@ -265,7 +263,7 @@ void C_ZEKUser::TchatWith()
 
 void C_ZEKUser::ShowMenu()
 {
-    Call(_services.coreCallToGUI, kParticipantMenuMessage, 0LL, m_id);
+    Call(_services.coreCallToGUI, CORE_MSG_USER_MENU, 0LL, m_id);
 }
 
 void C_ZEKUser::SendSystemMessage(const QString& text)

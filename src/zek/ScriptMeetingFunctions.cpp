@@ -1,5 +1,6 @@
 #include "zek/ScriptMeetingFunctions.h"
 
+#include "global/CoreMessageIds.h"
 #include "utils/I_TLog.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/I_TScriptServices.h"
@@ -31,18 +32,18 @@ int MeetingAction(lua_State* L, const char* name, int message)
 
 int TLoadCustomMeeting(lua_State* /*L*/)
 {
-    I_TPackageHost::Get()->CoreCallToGUI(70, 0, QString());
+    I_TPackageHost::Get()->CoreCallToGUI(CORE_MSG_LOAD_CUSTOM_MEETING, 0, QString());
     return 0;
 }
 
 int TLoadMeeting(lua_State* L)
 {
-    return MeetingAction(L, "TLoadMeeting", 67);
+    return MeetingAction(L, "TLoadMeeting", CORE_MSG_LOAD_MEETING);
 }
 
 int TDeleteMeeting(lua_State* L)
 {
-    return MeetingAction(L, "TDeleteMeeting", 69);
+    return MeetingAction(L, "TDeleteMeeting", CORE_MSG_DELETE_MEETING);
 }
 
 int TRenameMeeting(lua_State* L)
@@ -51,7 +52,7 @@ int TRenameMeeting(lua_State* L)
     if (lua_gettop(L) != 2)
         return RefuseArgumentCount(L, "TRenameMeeting");
     const long long index = MeetingIndex(L);
-    I_TPackageHost::Get()->CoreCallToGUI(68, index, lua_getConvertedString(L, 2));
+    I_TPackageHost::Get()->CoreCallToGUI(CORE_MSG_RENAME_MEETING, index, lua_getConvertedString(L, 2));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "zek/ScriptSaveFunctions.h"
 
+#include "global/CoreMessageIds.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TTexture.h"
 #include "resources/I_TResourceManager.h"
@@ -117,7 +118,7 @@ void SavePicture(I_TSynchItem* item)
     if (secrecy != 0)
         picture = services->WaterMark(ConfidentialityLabel(secrecy), picture);
     LOG1(QStringLiteral("TSaveObject call UI."));
-    services->CoreCallToGUI(55, picture);
+    services->CoreCallToGUI(CORE_MSG_SAVE_IMAGE, picture);
     LOG1(QStringLiteral("TSaveObject put in clipboard."));
     PutImageInClipboard(picture);
 }
@@ -173,7 +174,7 @@ int TSaveImage(lua_State* L)
     if (lua_gettop(L) != 1)
         return RefuseArgumentCount(L, "TSaveImage()");
     if (C_TTexture* texture = ImageTexture(L, "TSaveImage()"))
-        I_TScriptServices::Get()->CoreCallToGUI(55, texture->GetPixmap());
+        I_TScriptServices::Get()->CoreCallToGUI(CORE_MSG_SAVE_IMAGE, texture->GetPixmap());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "zek/ScriptSystemFunctions.h"
 
+#include "global/CoreMessageIds.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/I_TLog.h"
 #include "utils/LogMacros.h"
@@ -66,7 +67,7 @@ int TExit(lua_State* /*L*/)
     I_TScriptServices* services = I_TScriptServices::Get();
     services->SetEndTable(kEndTableSelfQuit, false);
     services->EndTable(true);
-    I_TPackageHost::Get()->CoreCallToGUI(20, 0, QString());
+    I_TPackageHost::Get()->CoreCallToGUI(CORE_MSG_QUIT_TABLE, 0, QString());
     return 0;
 }
 

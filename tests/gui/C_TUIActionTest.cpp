@@ -1,12 +1,14 @@
 #include "gui/C_TUIAction.h"
 
+#include "global/UIActionIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(UIAction, FieldsAreSizedExactly)
 {
-    const C_TByteArray bytes = C_TUIAction(13).Add(QStringLiteral("réunion")).Add(QString()).Bytes();
+    const C_TByteArray bytes = C_TUIAction(UIACTION_JOIN_MEETING).Add(QStringLiteral("réunion")).Add(QString()).Bytes();
     // id, then two u16-prefixed texts; "é" is two bytes of UTF-8.
     ASSERT_EQ(bytes.size(), 2 + 2 + 8 + 2);
     unsigned short id = 0;
@@ -20,13 +22,16 @@ TEST(UIAction, FieldsAreSizedExactly)
     EXPECT_TRUE(second.isEmpty());
     EXPECT_EQ(position, static_cast<unsigned int>(bytes.size()));
 
-    const C_TByteArray projector =
-        C_TUIAction(56).Add(static_cast<unsigned short>(788)).Add(static_cast<unsigned short>(588)).Add(true).Bytes();
+    const C_TByteArray projector = C_TUIAction(UIACTION_PROJECTOR_UPDATE)
+                                       .Add(static_cast<unsigned short>(788))
+                                       .Add(static_cast<unsigned short>(588))
+                                       .Add(true)
+                                       .Bytes();
     EXPECT_EQ(projector, QByteArray::fromHex("3800"
                                              "1403"
                                              "4c02"
                                              "01"));
-    EXPECT_EQ(C_TUIAction(0).Bytes(), QByteArray::fromHex("0000"));
+    EXPECT_EQ(C_TUIAction(UIACTION_EXIT).Bytes(), QByteArray::fromHex("0000"));
 }
 
 TEST(UIAction, LongTextsAreCutOnACharacterBoundary)
@@ -43,7 +48,7 @@ TEST(UIAction, LongTextsAreCutOnACharacterBoundary)
     EXPECT_EQ(C_TUIAction::Utf8Within(mixed).size(), 65534);
     EXPECT_EQ(C_TUIAction::Utf8Within(QString(65535, QLatin1Char('a'))).size(), 65535);
 
-    const C_TByteArray bytes = C_TUIAction(22).Add(text).Bytes();
+    const C_TByteArray bytes = C_TUIAction(UIACTION_SEND_LOG).Add(text).Bytes();
     ASSERT_EQ(bytes.size(), 2 + 2 + 65534);
     QString back;
     EXPECT_EQ(bytes.GetData(2, back), static_cast<unsigned int>(bytes.size()));

@@ -1,5 +1,6 @@
 // The second halves of the join messages: failures, the invitation link,
 // entry requests, progress and the room password.
+#include "global/CoreMessageIds.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/CoreMessageFixture.h"
 
@@ -123,11 +124,11 @@ TEST_F(CoreMessageJoin, TheRoomPasswordIsSentEvenWhenCancelled)
 TEST_F(CoreMessageJoin, EntryRequestsAskInUserIdOrderAndTheAnswersLetInOrKeepOut)
 {
     SeamedWindow& window = Window();
-    window.ManageCoreActions(19, 0);
+    window.ManageCoreActions(CORE_MSG_ASK_TO_ENTER, 0);
     EXPECT_TRUE(Boxes().isEmpty()) << "no stored request only brings the window to the front";
 
-    window._ReceiveCoreMessage(19, 0x30, QStringLiteral("<b>Bob</b>"));
-    window._ReceiveCoreMessage(19, 0x10, QStringLiteral("Ann"));
+    window._ReceiveCoreMessage(CORE_MSG_ASK_TO_ENTER, 0x30, QStringLiteral("<b>Bob</b>"));
+    window._ReceiveCoreMessage(CORE_MSG_ASK_TO_ENTER, 0x10, QStringLiteral("Ann"));
     Send(19, 0x20, QStringLiteral("Cid"));
     const QList<C_TTimedMessageBox*> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 3);

@@ -2,6 +2,8 @@
 // window) and the way they reach the GUI thread.
 #include "gui/CoreMessageFixture.h"
 
+#include "global/CoreMessageIds.h"
+
 #include <QThread>
 
 namespace {
@@ -107,11 +109,11 @@ TEST_F(CoreMessageReception, LanguageCodesGiveTheirIndexAndUnknownOnesKeepIt)
     EXPECT_EQ(window.LanguageIndex(), Vorlequin::LANGUAGE_EN);
     EXPECT_EQ(window.LanguageIndex(), 1);
     // "de" is in the list but has no index of its own.
-    window._ReceiveCoreMessage(1, 0,
+    window._ReceiveCoreMessage(CORE_MSG_INIT, 0,
                                Fields(StartFields(QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("de"))));
     EXPECT_EQ(window.LanguageIndex(), -1);
     Send(1, 0, Fields(StartFields(QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("en"))));
-    window._ReceiveCoreMessage(1, 0,
+    window._ReceiveCoreMessage(CORE_MSG_INIT, 0,
                                Fields(StartFields(QStringLiteral("30"), QStringLiteral("30"), QStringLiteral("EN"))));
     EXPECT_EQ(window.LanguageIndex(), 1) << "codes compare case-sensitively; unknown keeps the index";
 }
@@ -121,43 +123,43 @@ TEST_F(CoreMessageReception, FieldTextsAreParsedWithTheirRowsRules)
     SeamedWindow& window = Window();
 
     // 8: a count, then pairs; pairs past the text's end are left out.
-    window._ReceiveCoreMessage(8, 0, Fields({"3", "k1", "Ann", "k2", "Bob", "k3"}));
+    window._ReceiveCoreMessage(CORE_MSG_CONTACTS_LOADED, 0, Fields({"3", "k1", "Ann", "k2", "Bob", "k3"}));
     EXPECT_EQ(window.m_contactList, QStringList({"k1", "Ann", "k2", "Bob"}));
-    window._ReceiveCoreMessage(8, 0, QStringLiteral("x"));
+    window._ReceiveCoreMessage(CORE_MSG_CONTACTS_LOADED, 0, QStringLiteral("x"));
     EXPECT_TRUE(window.m_contactList.isEmpty()) << "a count that is no number reads as 0";
 
     // 72: hexadecimal, 0 when it is not.
-    window._ReceiveCoreMessage(72, 1, QStringLiteral("1a2b"));
+    window._ReceiveCoreMessage(CORE_MSG_OPEN_CHAT, 1, QStringLiteral("1a2b"));
     EXPECT_EQ(window.m_chatContactId, 0x1a2bULL);
-    window._ReceiveCoreMessage(72, 1, QStringLiteral("zz"));
+    window._ReceiveCoreMessage(CORE_MSG_OPEN_CHAT, 1, QStringLiteral("zz"));
     EXPECT_EQ(window.m_chatContactId, 0ULL);
 
     // 74: kinds 0 to 2 own an entry, above 2 share entry 3, negative stores nothing.
-    window._ReceiveCoreMessage(74, 7, Fields({"-1", "12"}));
+    window._ReceiveCoreMessage(CORE_MSG_SAVE_PROGRESS, 7, Fields({"-1", "12"}));
     EXPECT_EQ(window.m_saveProgressTotals[3], 12);
-    window._ReceiveCoreMessage(74, -1, Fields({"3", "99"}));
+    window._ReceiveCoreMessage(CORE_MSG_SAVE_PROGRESS, -1, Fields({"3", "99"}));
     for (const int total : window.m_saveProgressTotals)
         EXPECT_NE(total, 99);
-    window._ReceiveCoreMessage(74, 1, QStringLiteral("5"));
+    window._ReceiveCoreMessage(CORE_MSG_SAVE_PROGRESS, 1, QStringLiteral("5"));
     EXPECT_EQ(window.m_saveProgressTotals[1], 0) << "one field is too few";
 
     // 43, 48: fewer fields than the row reads leave the members as they were.
-    window._ReceiveCoreMessage(43, 1, Fields({"2", "0.5"}));
+    window._ReceiveCoreMessage(CORE_MSG_UPGRADE_PROGRESS, 1, Fields({"2", "0.5"}));
     EXPECT_EQ(window.m_upgradeTries, 2);
     EXPECT_FLOAT_EQ(window.m_upgradeProgress, 0.5f);
-    window._ReceiveCoreMessage(43, 1, QStringLiteral("9"));
+    window._ReceiveCoreMessage(CORE_MSG_UPGRADE_PROGRESS, 1, QStringLiteral("9"));
     EXPECT_EQ(window.m_upgradeTries, 2);
-    window._ReceiveCoreMessage(48, 0, Fields({"1", "1", "1", "0"}));
+    window._ReceiveCoreMessage(CORE_MSG_NETWORK_STATE, 0, Fields({"1", "1", "1", "0"}));
     EXPECT_TRUE(window.m_networkFlags[3]);
-    window._ReceiveCoreMessage(48, 0, Fields({"1", "1", "1", "2", "1"}));
+    window._ReceiveCoreMessage(CORE_MSG_NETWORK_STATE, 0, Fields({"1", "1", "1", "2", "1"}));
     EXPECT_FALSE(window.m_networkFlags[3]) << "only 1 counts as up";
 
     // 19: the name under its user id; 5 needs its eight fields.
-    window._ReceiveCoreMessage(19, 0x42, QStringLiteral("Zoé"));
+    window._ReceiveCoreMessage(CORE_MSG_ASK_TO_ENTER, 0x42, QStringLiteral("Zoé"));
     EXPECT_EQ(window.m_pendingEntries.value(0x42), QStringLiteral("Zoé"));
-    window._ReceiveCoreMessage(5, 0, Fields({"room", "a@b.cd"}));
+    window._ReceiveCoreMessage(CORE_MSG_LOGIN_RESULT, 0, Fields({"room", "a@b.cd"}));
     EXPECT_TRUE(window.m_contactRoom.isEmpty());
-    window._ReceiveCoreMessage(5, 0, Fields({"room", "a@b.cd", "Al", "A", "L", "Co", "01", "4"}));
+    window._ReceiveCoreMessage(CORE_MSG_LOGIN_RESULT, 0, Fields({"room", "a@b.cd", "Al", "A", "L", "Co", "01", "4"}));
     EXPECT_EQ(window.m_contactRoom, QStringLiteral("room"));
     EXPECT_EQ(window.m_company, QStringLiteral("Co"));
     EXPECT_EQ(window.m_daysToValidate, 4);
@@ -166,13 +168,13 @@ TEST_F(CoreMessageReception, FieldTextsAreParsedWithTheirRowsRules)
 TEST_F(CoreMessageReception, BoxesOfTheFirstHalfShowOutsideTextAsPlainText)
 {
     SeamedWindow& window = Window();
-    window._ReceiveCoreMessage(59, 0, QStringLiteral("only a title"));
+    window._ReceiveCoreMessage(CORE_MSG_INFORMATION_BOX, 0, QStringLiteral("only a title"));
     EXPECT_TRUE(Boxes().isEmpty()) << "59 needs a title and a text";
-    window._ReceiveCoreMessage(59, 0, Fields({"Titre", "Texte"}));
+    window._ReceiveCoreMessage(CORE_MSG_INFORMATION_BOX, 0, Fields({"Titre", "Texte"}));
     EXPECT_EQ(BoxTexts(), QStringList({"Texte"}));
     CloseBoxes();
 
-    window._ReceiveCoreMessage(54, 0, QStringLiteral("/tmp/<b>x</b>/notes.<i>odt"));
+    window._ReceiveCoreMessage(CORE_MSG_UNSUPPORTED_FILE, 0, QStringLiteral("/tmp/<b>x</b>/notes.<i>odt"));
     ASSERT_EQ(Boxes().size(), 1);
     EXPECT_EQ(Boxes().first()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(Boxes().first()->text().contains(QStringLiteral("\"<i>odt\"")));
@@ -189,7 +191,7 @@ TEST_F(CoreMessageReception, BoxesOfTheFirstHalfShowOutsideTextAsPlainText)
         {500, "Impossible d'effectuer cette opération."},
     };
     for (const auto& link : links) {
-        window._ReceiveCoreMessage(93, link.value, QStringLiteral("<a href=x>link</a>"));
+        window._ReceiveCoreMessage(CORE_MSG_ROOM_LINK, link.value, QStringLiteral("<a href=x>link</a>"));
         EXPECT_EQ(BoxTexts(), QStringList(QString::fromUtf8(link.text))) << link.value;
         CloseBoxes();
     }
@@ -201,7 +203,8 @@ TEST_F(CoreMessageReception, HostileTextsNeverBreakTheFirstHalf)
     const QString huge(4 * 1024 * 1024, QLatin1Char('#'));
     const QString broken = QStringLiteral("#|:|~#|:|~") + QString(70000, QChar(0x00e9)) + QStringLiteral("#|:|");
     for (int id = -1; id <= 96; ++id) {
-        if (id == 54 || id == 59 || id == 60 || id == 93)
+        if (id == CORE_MSG_UNSUPPORTED_FILE || id == CORE_MSG_INFORMATION_BOX || id == CORE_MSG_SAVE_NOT_SYNCHRONIZED
+            || id == CORE_MSG_ROOM_LINK)
             continue; // the boxes are checked on their own
         for (const QString& text : {huge, broken, QString()})
             window._ReceiveCoreMessage(id, -5, text);
@@ -219,15 +222,16 @@ TEST_F(CoreMessageReception, MessagesFromAnotherThreadAreHandledOnTheGuiThreadIn
     QList<QThread*> threads;
     QList<qint64> values;
     QObject::connect(&window, &Vorlequin::MessageFromCoreSignal, &window, [&](int id, qint64 value) {
-        if (id == 74) {
+        if (id == CORE_MSG_SAVE_PROGRESS) {
             threads << QThread::currentThread();
             values << value;
         }
     });
     std::unique_ptr<QThread> worker(QThread::create([&window] {
         for (int i = 0; i < 50; ++i)
-            window.ReceiveCoreMessage(74, i % 3, Fields({QString::number(i), QString::number(100 + i)}));
-        window.ReceiveCoreMessage(48, 0, Fields({"1", "1", "0", "1", "1"}));
+            window.ReceiveCoreMessage(CORE_MSG_SAVE_PROGRESS, i % 3,
+                                      Fields({QString::number(i), QString::number(100 + i)}));
+        window.ReceiveCoreMessage(CORE_MSG_NETWORK_STATE, 0, Fields({"1", "1", "0", "1", "1"}));
     }));
     worker->start();
     ASSERT_TRUE(worker->wait(5000));
@@ -247,9 +251,9 @@ TEST_F(CoreMessageReception, ForcedMessagesRunAfterTheSendingTick)
 {
     SeamedWindow& window = Window();
     window.m_answer = QStringLiteral("https://x.example/?a=1&link=abc&b=2");
-    window.ReceiveCoreMessageForceAsynch(79, 0, QString());
-    window.ReceiveCoreMessageForceAsynch(79, 0, QString());
-    window.ReceiveCoreMessageForceAsynch(12, 0, QString());
+    window.ReceiveCoreMessageForceAsynch(CORE_MSG_ASK_TO_SAVE, 0, QString());
+    window.ReceiveCoreMessageForceAsynch(CORE_MSG_ASK_TO_SAVE, 0, QString());
+    window.ReceiveCoreMessageForceAsynch(CORE_MSG_JOIN_BY_LINK, 0, QString());
     EXPECT_TRUE(m_events.m_types.isEmpty());
     EXPECT_TRUE(window.m_questions.isEmpty());
     QCoreApplication::processEvents();
@@ -261,8 +265,8 @@ TEST_F(CoreMessageReception, NothingReachesAStoppedWindow)
 {
     SeamedWindow& window = Window();
     window.Stop();
-    window.ReceiveCoreMessage(1, 0, Fields(StartFields()));
-    window.ReceiveCoreMessageForceAsynch(79, 0, QString());
+    window.ReceiveCoreMessage(CORE_MSG_INIT, 0, Fields(StartFields()));
+    window.ReceiveCoreMessageForceAsynch(CORE_MSG_ASK_TO_SAVE, 0, QString());
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.m_loginEmail.isEmpty());
     EXPECT_TRUE(m_events.m_types.isEmpty());

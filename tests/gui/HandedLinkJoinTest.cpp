@@ -1,6 +1,7 @@
 // A join link that a second start hands to the running client: it waits for
 // the running client's sign-in, then the core's tick joins it on the backend.
 
+#include "global/CoreMessageIds.h"
 #include "gui/C_TInstanceChannel.h"
 #include "gui/MacVorlApplication.h"
 #include "manager/C_TMain.h"
@@ -106,7 +107,7 @@ TEST_F(HandedLinkJoinTest, ALinkFromASecondStartIsJoinedByTheRunningClientAfterI
     EXPECT_EQ(Count("rooms/linkjoin"), 1);
     EXPECT_EQ(LastBody("rooms/linkjoin").value(QStringLiteral("link")), QStringLiteral("LNK-42"));
     EXPECT_TRUE(m_core->m_linkToJoin.isEmpty());
-    EXPECT_EQ(m_gui.WithId(13).size(), 1) << "the join's outcome reaches the window";
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END).size(), 1) << "the join's outcome reaches the window";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // typed into the join panel goes through the real core's tick, the backend
 // client and the program's room-server links to the loopback logical relay
 // and media servers, and the window follows the join to the table page.
+#include "global/CoreMessageIds.h"
 #include "global/S_TMessage.h"
 #include "gui/SignInFixture.h"
 #include "manager/C_TRoom.h"
@@ -109,7 +110,7 @@ TEST_F(JoinEndToEnd, ATypedCodeLeadsThroughTheLoadingPageToTheTable)
     QList<int> percents;
     QList<int> pagesWhileLoading;
     QObject::connect(&window, &Vorlequin::MessageFromCoreSignal, &window, [&](int id, qint64 value) {
-        if (id == 44) {
+        if (id == CORE_MSG_JOIN_PROGRESS) {
             percents << static_cast<int>(value);
             pagesWhileLoading << ShownPage();
         }

@@ -1,6 +1,7 @@
 // Signing in and making an account as the user does it: typed into the
 // window, through the real core, login manager and backend client, against
 // the loopback HTTPS backend.
+#include "global/CoreMessageIds.h"
 #include "gui/SignInFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -26,7 +27,7 @@ TEST_F(LoginEndToEnd, AGoodLoginShowsRisingProgressThenTheTablePageSignedIn)
 
     QList<int> percents;
     QObject::connect(&window, &Vorlequin::MessageFromCoreSignal, &window, [&](int id, qint64 value) {
-        if (id == 44) {
+        if (id == CORE_MSG_JOIN_PROGRESS) {
             percents << static_cast<int>(value);
             EXPECT_EQ(ShownPage(), Vorlequin::PAGE_LOADING);
         }

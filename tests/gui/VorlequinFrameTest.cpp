@@ -1,6 +1,8 @@
 // The main window's frame, form, UI actions and pages.
 #include "VorlequinFixture.h"
 
+#include "global/CoreMessageIds.h"
+#include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TRightPanel.h"
@@ -252,7 +254,7 @@ TEST_F(VorlequinTest, PagesBeforeTheHomeAreOnlyRecordedAndAPendingJoinRuns)
     QStackedWidget* stack = window.Form()->stackedWidgetTable;
     window.SetPageToGo(2);
     EXPECT_EQ(stack->currentIndex(), 0);
-    window.ManageCoreActions(2, 0);
+    window.ManageCoreActions(CORE_MSG_SHOW_HOME, 0);
     EXPECT_EQ(stack->currentIndex(), 2) << "message 2 shows the page asked last";
 
     window.m_pendingJoinCode = QStringLiteral("#ROOM_RECONNECT#");
@@ -262,7 +264,7 @@ TEST_F(VorlequinTest, PagesBeforeTheHomeAreOnlyRecordedAndAPendingJoinRuns)
     ASSERT_EQ(actions.size(), 1);
     unsigned short id = 0;
     actions.first().GetData(0, id);
-    EXPECT_EQ(id, 13);
+    EXPECT_EQ(id, UIACTION_JOIN_MEETING);
 
     m_core->SetBOUnplugged(true);
     window.m_pendingJoinCode = QStringLiteral("#ROOM_RECONNECT#");
@@ -281,7 +283,7 @@ TEST_F(VorlequinTest, StopKeepsTheTickAndTheStateSave)
     window.Stop();
     window.HideVorlequinUI();
     EXPECT_TRUE(window.isVisible()) << "the hide signal is detached";
-    window.ReceiveCoreMessage(0, 0, QString());
+    window.ReceiveCoreMessage(CORE_MSG_END_APPLICATION, 0, QString());
     EXPECT_TRUE(window.isVisible()) << "core messages are detached";
     for (const QTimer* timer : window.ActiveTimers())
         EXPECT_TRUE(timer == &window.SaveStateTimer()) << "only the tick and the state save may run";

@@ -2,6 +2,7 @@
 #include "VorlequinFixture.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TSettingsPanel.h"
@@ -122,7 +123,7 @@ TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
         const char* french;
         const char* english;
     } cases[] = {
-        {"refused by the backend", signIn, [&] { window.ReceiveCoreMessage(5, 100, QString()); },
+        {"refused by the backend", signIn, [&] { window.ReceiveCoreMessage(CORE_MSG_LOGIN_RESULT, 100, QString()); },
          "Erreur d'authentification : Vérifiez vos identifiants, vérifiez votre connexion ou validez votre compte.",
          "Authentication error: check your credentials and your connection, or confirm your account."},
         {"an address without @", signIn,
@@ -132,7 +133,8 @@ TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
              window.GetLoginPanel()->EmailEntered();
          },
          "Votre email est invalide", "Your email is not valid"},
-        {"an account refused", account, [&] { window.ReceiveCoreMessage(6, 105, QString()); },
+        {"an account refused", account,
+         [&] { window.ReceiveCoreMessage(CORE_MSG_ACCOUNT_CREATION_RESULT, 105, QString()); },
          "Cet email est déjà utilisé", "This email is already in use"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "VorlequinFixture.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "gui/C_TLoginPanel.h"
 #include "manager/C_TPathManager.h"
 #include "ui_Vorlequin.h"
@@ -111,7 +112,7 @@ TEST_F(VorlequinScreenTest, PagesLookAsBefore)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(WaitUntil([&] { return window.size() == QSize(1024, 640); }, 2000));
     // The core's start-up is over: the pages follow the requests.
-    window.ManageCoreActions(2, 0);
+    window.ManageCoreActions(CORE_MSG_SHOW_HOME, 0);
 
     const struct
     {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "global/CoreMessageIds.h"
 #include "items/ItemTableFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -25,7 +26,7 @@ public:
     using I_TAdminGUI::ReceiveCoreMessage;
     void ReceiveCoreMessage(int id, long long, const QString& text) override
     {
-        if (id == 74)
+        if (id == CORE_MSG_SAVE_PROGRESS)
             progress << text;
     }
     void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override

@@ -1,4 +1,5 @@
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
 #include "global/S_TMessage.h"
 #include "network/LoginFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(ContactServerJoinTest, TheTickJoinsAndAfterALostLinkRejoinsTenStepsLater)
 {
     ASSERT_TRUE(TickUntil([&] { return m_core->ContactServer().joined; }));
-    EXPECT_EQ(m_gui.WithId(9), QStringList{QStringLiteral("9/1/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE), QStringList{QStringLiteral("9/1/")});
     ASSERT_TRUE(WaitUntil([&] { return Logins() == 1; }));
     EXPECT_EQ(m_server->LastToken(), QStringLiteral("ct-1"));
     EXPECT_EQ(m_server->ReadErrors(), 0) << "the link speaks the contact cipher";
@@ -76,7 +77,7 @@ TEST_F(ContactServerJoinTest, TheTickJoinsAndAfterALostLinkRejoinsTenStepsLater)
     m_gui.Clear();
     m_server->CloseClient();
     ASSERT_TRUE(TickUntil([&] { return !m_core->ContactServer().joined; }));
-    EXPECT_EQ(m_gui.WithId(9), QStringList{QStringLiteral("9/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE), QStringList{QStringLiteral("9/0/")});
     ASSERT_TRUE(TickUntil([&] { return m_core->ContactServer().joinDelay == 10; }));
     const int asked = Count("users/joincontact");
     EXPECT_EQ(asked, 2);
@@ -89,7 +90,8 @@ TEST_F(ContactServerJoinTest, TheTickJoinsAndAfterALostLinkRejoinsTenStepsLater)
     ASSERT_TRUE(TickUntil([&] { return m_core->ContactServer().joined; }));
     EXPECT_EQ(Count("users/joincontact"), asked + 1);
     EXPECT_TRUE(WaitUntil([&] { return Logins() == 2; }));
-    EXPECT_EQ(m_gui.WithId(9), (QStringList{QStringLiteral("9/0/"), QStringLiteral("9/1/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE),
+              (QStringList{QStringLiteral("9/0/"), QStringLiteral("9/1/")}));
 }
 
 TEST_F(ContactServerJoinTest, ARefusedConnectionCountsOneFailurePerTick)
@@ -104,7 +106,7 @@ TEST_F(ContactServerJoinTest, ARefusedConnectionCountsOneFailurePerTick)
     EXPECT_EQ(Count("users/joincontact"), 2) << "two attempts in the tick";
     EXPECT_EQ(m_core->ContactServer().joinAttempts, 1);
     EXPECT_EQ(m_core->ContactServer().joinDelay, 5);
-    EXPECT_TRUE(m_gui.WithId(9).isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE).isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TMessage.h"
 #include "global/S_TSessionConnect.h"
@@ -178,7 +179,7 @@ TEST_F(LoopbackJoinTest, ARoomJoinLogsEveryLinkInWithTheSessionToken)
     room.m_id = QStringLiteral("42");
     m_core->m_roomConnector = C_TRoomConnector::ConnectByRoom(room, QString());
     ASSERT_TRUE(m_core->m_roomConnector->JoinTheRoom(QString()));
-    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
     EXPECT_TRUE(WaitUntil([&] { return m_room.relay->Received(MSG_SERVER_ASK_CONNECT) == 1; }));
     for (const auto& server : m_room.media) {
         EXPECT_TRUE(WaitUntil([&] { return server->ReceivedIds().contains(MSG_SERVER_ASK_CONNECT); }));
@@ -237,10 +238,10 @@ TEST_P(LoopbackTableStartTest, TheCreatorsTableStartsOnceTableAndOwnUserHaveArri
 
     // The room starts once the package owns its items.
     Tick();
-    EXPECT_TRUE(m_gui.WithId(15).isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_TABLE_ENTERED).isEmpty());
     m_packages->Current()->m_itemsLocked = true;
     Tick();
-    EXPECT_EQ(m_gui.WithId(15), QStringList{QStringLiteral("15/0/sk-loop")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_TABLE_ENTERED), QStringList{QStringLiteral("15/0/sk-loop")});
     EXPECT_EQ(m_packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("start")});
 }
 
@@ -350,8 +351,8 @@ TEST_F(LoopbackJoinTest, ASessionTokenTheLogicalServerRefusesEndsTheTable)
     ASSERT_TRUE(m_room.relay->Start());
     Join();
     StartTicking();
-    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
-    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/9/")}) << "CannotConnect";
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(CORE_MSG_END_TABLE).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_END_TABLE), QStringList{QStringLiteral("21/9/")}) << "CannotConnect";
     EXPECT_FALSE(TableStarted());
 }
 
@@ -371,7 +372,7 @@ TEST_F(LoopbackJoinTest, ACodeWaitsForTheLoginThenTheTickJoinsItUpToTheTable)
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
     EXPECT_EQ(Count("rooms/sessioncodejoin"), 1);
     EXPECT_TRUE(m_core->m_codeToJoin.isEmpty());
-    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
     m_login->SetLogged(false);
 }
 
@@ -386,8 +387,8 @@ TEST_F(LoopbackJoinTest, TheServerEndsTheTable)
     // A session ended by its owner is announced; the table stays until the
     // main window confirms.
     ASSERT_TRUE(m_room.relay->EndSession(kAnn, 0));
-    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
-    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/2/")});
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(CORE_MSG_END_TABLE).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_END_TABLE), QStringList{QStringLiteral("21/2/")});
     EXPECT_TRUE(TableStarted());
     EXPECT_TRUE(m_core->m_endTableInProgress);
     EXPECT_EQ(m_packages->Current()->m_bridge.m_calls.last(), QStringLiteral("error:102"));
@@ -401,8 +402,8 @@ TEST_F(LoopbackJoinTest, AKickTearsTheTableDownAtOnce)
     m_gui.Clear();
 
     ASSERT_TRUE(m_room.relay->EndSession(kAnn, 4));
-    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
-    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/3/")});
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(CORE_MSG_END_TABLE).isEmpty(); }));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_END_TABLE), QStringList{QStringLiteral("21/3/")});
     EXPECT_FALSE(TableStarted()) << "no question is asked after a kick";
     EXPECT_FALSE(m_core->m_meCreated);
 }
@@ -419,10 +420,10 @@ TEST_F(LoopbackJoinTest, ALostLogicalLinkEndsTheTableOnly2001MsLater)
     const long long asked = m_core->m_endTableAskedMs;
     while (m_core->Tick().lastSlowStepMs - asked < 1980)
         Tick();
-    EXPECT_TRUE(m_gui.WithId(21).isEmpty()) << "2000 ms after the loss is not yet due";
-    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(21).isEmpty(); }));
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_END_TABLE).isEmpty()) << "2000 ms after the loss is not yet due";
+    ASSERT_TRUE(TickUntil([&] { return !m_gui.WithId(CORE_MSG_END_TABLE).isEmpty(); }));
     EXPECT_GT(m_core->Tick().lastSlowStepMs - asked, 2000);
-    EXPECT_EQ(m_gui.WithId(21), QStringList{QStringLiteral("21/4/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_END_TABLE), QStringList{QStringLiteral("21/4/")});
     EXPECT_TRUE(TableStarted()) << "a disconnection pauses the table until the user decides";
 }
 

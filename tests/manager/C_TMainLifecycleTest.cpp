@@ -1,3 +1,5 @@
+#include "global/CoreMessageIds.h"
+#include "global/UIActionIds.h"
 #include "manager/BackendFakes.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveAndExport.h"
@@ -134,19 +136,23 @@ TEST_F(LifecycleTest, UIActionsReachTheirTargets)
         QStringList calls;
         QStringList messages;
     } rows[] = {
-        {ActionBuilder(5).Text(QStringLiteral("a@b.c")).Text(QStringLiteral("pw")).Bool(true).Build(),
+        {ActionBuilder(UIACTION_LOGIN).Text(QStringLiteral("a@b.c")).Text(QStringLiteral("pw")).Bool(true).Build(),
          {QStringLiteral("requestLogin:a@b.c:pw")},
          {}},
-        {ActionBuilder(26).U16(4).Text(QString()).Build(), {QStringLiteral("log:FEEDBACK_GLOBAL=4:110")}, {}},
-        {ActionBuilder(26).U16(5).Text(QStringLiteral("more")).Build(),
+        {ActionBuilder(UIACTION_FEEDBACK).U16(4).Text(QString()).Build(),
+         {QStringLiteral("log:FEEDBACK_GLOBAL=4:110")},
+         {}},
+        {ActionBuilder(UIACTION_FEEDBACK).U16(5).Text(QStringLiteral("more")).Build(),
          {QStringLiteral("log:FEEDBACK_GLOBAL=5:110"), QStringLiteral("log:FEEDBACK_SUGGEST=more:110")},
          {}},
-        {ActionBuilder(29).Text(QString()).Build(), {}, {}},
-        {ActionBuilder(29).Text(QStringLiteral("x@y.z")).Build(), {QStringLiteral("contactAdd:x@y.z")}, {}},
-        {ActionBuilder(33).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1")).Build(),
+        {ActionBuilder(UIACTION_ADD_CONTACT).Text(QString()).Build(), {}, {}},
+        {ActionBuilder(UIACTION_ADD_CONTACT).Text(QStringLiteral("x@y.z")).Build(),
+         {QStringLiteral("contactAdd:x@y.z")},
+         {}},
+        {ActionBuilder(UIACTION_CONTACT_NICK).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1")).Build(),
          {QStringLiteral("nick:c1:Bob")},
          {QStringLiteral("33/0/c1#|:|~Bob")}},
-        {ActionBuilder(35)
+        {ActionBuilder(UIACTION_UPDATE_ACCOUNT)
              .Text(QStringLiteral("n"))
              .Text(QStringLiteral("f"))
              .Text(QStringLiteral("l"))
@@ -155,10 +161,10 @@ TEST_F(LifecycleTest, UIActionsReachTheirTargets)
              .Build(),
          {QStringLiteral("account:nickname=n,phone=p,firstName=f,lastName=l,company=c")},
          {QStringLiteral("35/7/")}},
-        {ActionBuilder(36).Text(QString()).Build(), {}, {}},
-        {ActionBuilder(72).Bool(false).U64(0).Build(), {}, {QStringLiteral("72/0/")}},
-        {ActionBuilder(72).Bool(true).U64(255).Build(), {}, {QStringLiteral("72/1/ff")}},
-        {ActionBuilder(79).Bool(true).Bool(false).Build(), {QStringLiteral("save:10")}, {}},
+        {ActionBuilder(UIACTION_DELETE_CONTACT).Text(QString()).Build(), {}, {}},
+        {ActionBuilder(UIACTION_ENSURE_CHAT_VISIBLE).Bool(false).U64(0).Build(), {}, {QStringLiteral("72/0/")}},
+        {ActionBuilder(UIACTION_ENSURE_CHAT_VISIBLE).Bool(true).U64(255).Build(), {}, {QStringLiteral("72/1/ff")}},
+        {ActionBuilder(UIACTION_SAVE_AND_EXPORT).Bool(true).Bool(false).Build(), {QStringLiteral("save:10")}, {}},
         // Not actions of the main window: dropped.
         {ActionBuilder(2).Build(), {}, {}},
         {ActionBuilder(89).Build(), {}, {}},
@@ -197,9 +203,9 @@ TEST_F(LifecycleTest, ProjectorOnStopsTheScreenShare)
         Share m_share;
     } streams;
     m_core->m_bitmapStreamManager = &streams;
-    Run(ActionBuilder(56).U16(800).U16(600).Bool(false).Build());
+    Run(ActionBuilder(UIACTION_PROJECTOR_UPDATE).U16(800).U16(600).Bool(false).Build());
     EXPECT_EQ(streams.m_share.m_stops, 0);
-    Run(ActionBuilder(56).U16(800).U16(600).Bool(true).Build());
+    Run(ActionBuilder(UIACTION_PROJECTOR_UPDATE).U16(800).U16(600).Bool(true).Build());
     EXPECT_EQ(streams.m_share.m_stops, 1);
     m_core->m_bitmapStreamManager = nullptr;
 }
@@ -207,9 +213,10 @@ TEST_F(LifecycleTest, ProjectorOnStopsTheScreenShare)
 TEST_F(LifecycleTest, ShortActionIsDroppedWithAnErrorAndTheNextStillRuns)
 {
     LogCapture log;
-    const ActionBuilder nick = ActionBuilder(33).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1"));
+    const ActionBuilder nick =
+        ActionBuilder(UIACTION_CONTACT_NICK).Text(QStringLiteral("Bob")).Text(QStringLiteral("c1"));
     m_core->AddUIAction(nick.Cut(1));
-    m_core->AddUIAction(ActionBuilder(72).Bool(true).U64(16).Build());
+    m_core->AddUIAction(ActionBuilder(UIACTION_ENSURE_CHAT_VISIBLE).Bool(true).U64(16).Build());
     m_core->ManageUIActions();
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("72/1/10")});
@@ -218,10 +225,79 @@ TEST_F(LifecycleTest, ShortActionIsDroppedWithAnErrorAndTheNextStillRuns)
     EXPECT_TRUE(m_core->m_uiActions.isEmpty());
 }
 
+// Every action that carries fields reads them all before it acts: one byte
+// short, it is dropped with an error and nothing reaches a component, the
+// window or the settings.
+TEST_F(LifecycleTest, EveryActionOneByteShortChangesNothing)
+{
+    m_core->DefaultConf();
+    const QString text = QStringLiteral("t");
+    const ActionBuilder actions[] = {
+        ActionBuilder(UIACTION_LOGIN).Text(text).Text(text).Bool(true),
+        ActionBuilder(UIACTION_CREATE_ACCOUNT)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text)
+            .Text(text),
+        ActionBuilder(UIACTION_JOIN_MEETING).Text(text).Text(text),
+        ActionBuilder(UIACTION_ALLOW_USER).U64(7).Bool(true),
+        ActionBuilder(UIACTION_SEND_LOG).Text(text),
+        ActionBuilder(UIACTION_SETTINGS)
+            .U16(1)
+            .U16(2)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Bool(true)
+            .Text(text),
+        ActionBuilder(UIACTION_PROXY).Text(text).U16(3128).Text(text).Text(text).U8(1).Bool(true).U16(443),
+        ActionBuilder(UIACTION_FEEDBACK).U16(4).Text(text),
+        ActionBuilder(UIACTION_RESET_PASSWORD).Text(text),
+        ActionBuilder(UIACTION_ADD_CONTACT).Text(text),
+        ActionBuilder(UIACTION_CONFIRM_CONTACT).Text(text),
+        ActionBuilder(UIACTION_CONTACT_NICK).Text(text).Text(text),
+        ActionBuilder(UIACTION_UPDATE_ACCOUNT).Text(text).Text(text).Text(text).Text(text).Text(text),
+        ActionBuilder(UIACTION_DELETE_CONTACT).Text(text),
+        ActionBuilder(UIACTION_INVITE).Text(text).Text(text),
+        ActionBuilder(UIACTION_PROJECTOR_UPDATE).U16(800).U16(600).Bool(true),
+        ActionBuilder(UIACTION_SEND_CRASH).Bool(true),
+        ActionBuilder(UIACTION_ENSURE_CHAT_VISIBLE).Bool(true).U64(16),
+        ActionBuilder(UIACTION_EDIT_TEXT_CHANGED).Text(text),
+        ActionBuilder(UIACTION_SAVE_AND_EXPORT).Bool(true).Bool(true),
+        ActionBuilder(UIACTION_ROOM_PASSWORD).Bytes(QByteArrayLiteral("pw")),
+    };
+    const QList<int> settings = {C_TMain::REMEMBER_PASSWD, C_TMain::MICRO_VOLUME, C_TMain::PROXY_ENABLE,
+                                 C_TMain::SERVER_PORT, C_TMain::MAXIMISED_AT_STARTUP};
+    QList<int> before;
+    for (const int key : settings)
+        before << m_core->GetConf(key);
+    for (const ActionBuilder& action : actions) {
+        unsigned short id = 0;
+        const C_TByteArray bytes = action.Cut(1);
+        bytes.GetData(0, id);
+        SCOPED_TRACE(id);
+        m_gui.m_messages.clear();
+        LogCapture log;
+        Run(bytes);
+        EXPECT_TRUE(log.Contains(QStringLiteral("action %1 shorter than its fields").arg(id)));
+        EXPECT_TRUE(m_calls.isEmpty()) << m_calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(m_gui.m_messages.isEmpty());
+    }
+    for (int i = 0; i < settings.size(); ++i)
+        EXPECT_EQ(m_core->GetConf(settings.at(i)), before.at(i)) << settings.at(i);
+}
+
 TEST_F(LifecycleTest, SettingsActionStoresEveryField)
 {
     m_core->DefaultConf();
-    Run(ActionBuilder(24)
+    Run(ActionBuilder(UIACTION_SETTINGS)
             .U16(40)
             .U16(60)
             .Bool(false)
@@ -450,7 +526,7 @@ TEST_F(LifecycleTest, CoreMessagesFromOtherThreadsArriveInOrderOnTheGuiThread)
 {
     std::thread sender([this] {
         for (int i = 0; i < 20; ++i)
-            m_core->CoreCallToGUI(44, i, QString());
+            m_core->CoreCallToGUI(CORE_MSG_JOIN_PROGRESS, i, QString());
     });
     sender.join();
     EXPECT_TRUE(m_gui.m_messages.isEmpty()) << "queued, not called on the sender's thread";

@@ -1,4 +1,5 @@
 #include "contacts/C_TContactServer.h"
+#include "global/CoreMessageIds.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/LoginFixture.h"
 #include "support/LogCapture.h"
@@ -68,7 +69,8 @@ TEST_F(CoreLoginTest, TheAccountsDeveloperModeIsAppliedAtLogin)
         EXPECT_EQ(m_core->GetConf(C_TMain::DEV_MODE), c.after);
         EXPECT_EQ(m_core->m_contactRoom, QStringLiteral("cr-1"));
         EXPECT_EQ(m_boxes.size(), c.restart ? 1 : 0);
-        EXPECT_EQ(m_gui.WithId(0), c.restart ? QStringList{QStringLiteral("0/0/")} : QStringList());
+        EXPECT_EQ(m_gui.WithId(CORE_MSG_END_APPLICATION),
+                  c.restart ? QStringList{QStringLiteral("0/0/")} : QStringList());
         EXPECT_FALSE(m_core->m_loggedOut) << "a pending logout is dropped";
         EXPECT_EQ(m_core->m_endTableReason, C_TMain::ENDTABLE_NONE);
     }
@@ -100,7 +102,7 @@ TEST_F(CoreLoginTest, FailedContactJoinsAreCountedThrottledAndStopAfterTheThird)
         EXPECT_EQ(Count("users/joincontact") - before, 2) << "a failed call tries once more at once";
         EXPECT_EQ(m_core->ContactServer().joinAttempts, 1);
         EXPECT_EQ(m_core->ContactServer().joinDelay, c.delay);
-        EXPECT_EQ(m_gui.WithId(9), c.messages);
+        EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE), c.messages);
         EXPECT_EQ(log.Count(QStringLiteral("C_TMain::JoinMyContactServer() Cannot join self contact room cr-1")), 1);
     }
 
@@ -116,7 +118,7 @@ TEST_F(CoreLoginTest, FailedContactJoinsAreCountedThrottledAndStopAfterTheThird)
     EXPECT_EQ(m_core->ContactServer().joinDelay, 5) << "two steps waited, then a failure added 5";
     EXPECT_EQ(Count("users/joincontact") - before, 2);
     EXPECT_EQ(m_core->ContactServer().joinAttempts, 3);
-    EXPECT_EQ(m_gui.WithId(9), QStringList{QStringLiteral("9/2/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE), QStringList{QStringLiteral("9/2/")});
 
     m_core->ContactServer().joinDelay = 0;
     m_core->JoinMyContactServer(false);
@@ -130,7 +132,7 @@ TEST_F(CoreLoginTest, UnpluggedTheContactServerCountsAsJoinedWithoutTraffic)
     m_core->JoinMyContactServer(false);
     EXPECT_TRUE(m_core->ContactServer().joined);
     EXPECT_EQ(m_core->ContactServer().joinAttempts, 0);
-    EXPECT_EQ(m_gui.WithId(9), QStringList{QStringLiteral("9/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_SERVER_STATE), QStringList{QStringLiteral("9/0/")});
     EXPECT_EQ(Count("users/joincontact"), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "manager/C_TMain.h"
+#include "global/CoreMessageIds.h"
 #include "manager/CoreWiring.h"
 
 #include "core_specific/C_TAppInterface.h"
@@ -42,7 +43,7 @@ TEST_F(CoreObjectTest, SingletonLifecycle)
     C_TMain::Destroy();
     EXPECT_EQ(C_TMain::getInstance(), nullptr);
     C_TMain::Destroy();
-    gui.ReceiveCoreMessage(0, 0, QString());
+    gui.ReceiveCoreMessage(CORE_MSG_END_APPLICATION, 0, QString());
 
     C_TMain::Create();
     m_core = C_TMain::getInstance();

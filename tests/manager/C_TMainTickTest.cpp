@@ -1,3 +1,4 @@
+#include "global/UIActionIds.h"
 #include "manager/BackendFakes.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
@@ -232,7 +233,7 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
     };
     m_core->SetComponentHooks(hooks);
     C_TByteArray screenShot(2, '\0');
-    screenShot.SetData(0, static_cast<unsigned short>(53));
+    screenShot.SetData(0, static_cast<unsigned short>(UIACTION_SCREENSHOT_VALIDATE));
     m_core->AddUIAction(screenShot);
     TickAfter(30);
     EXPECT_EQ(nestedActions, 1) << "the nested tick did not drain the queue";

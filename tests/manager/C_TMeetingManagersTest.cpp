@@ -1,3 +1,4 @@
+#include "global/UIActionIds.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
@@ -140,7 +141,7 @@ TEST_F(MeetingManagersTest, TheScriptAndJoinCallsReachTheirTargets)
 
     // UI action 64 reads the audio configuration again.
     C_TByteArray reInitAudio(2, '\0');
-    reInitAudio.SetData(0, static_cast<unsigned short>(64));
+    reInitAudio.SetData(0, static_cast<unsigned short>(UIACTION_AUDIO_REINIT));
     m_core->AddUIAction(reInitAudio);
     m_core->ManageUIActions();
     EXPECT_EQ(m_managers.m_calls.last(), QStringLiteral("audio:conf:1"));

@@ -45,8 +45,6 @@ private:
     C_TChatInstance* m_chat;
 };
 
-const auto kSystemMessageEvent = static_cast<S_TEvent::eventsType>(97);
-
 class TwoClientsChat : public TwoParticipantsBoard
 {
 protected:
@@ -87,10 +85,10 @@ TEST_F(TwoClientsChat, ATextReachesEveryoneAndASystemMessageOnlyItsAddressee)
     // A system message from B to A raises "SystemMessage" in A's scripts only.
     Enter(m_b);
     m_tableChat->TSendUserSystemMessage(m_a.user, QStringLiteral("for A"));
-    ASSERT_TRUE(Until([&] { return m_a.events.Queued(kSystemMessageEvent) == 1; }));
+    ASSERT_TRUE(Until([&] { return m_a.events.Queued(S_TEvent::SystemMessage) == 1; }));
     // B's reads have run since: nothing reached B.
     Tick(m_b);
-    EXPECT_EQ(m_b.events.Queued(kSystemMessageEvent), 0);
+    EXPECT_EQ(m_b.events.Queued(S_TEvent::SystemMessage), 0);
     EXPECT_EQ(m_relay.Received(MSG_DISPATCH_MESSAGE), 2);
 }
 
@@ -116,11 +114,11 @@ TEST_F(TwoClientsChat, ReceivedTextsStopAtTheirFirstNul)
     Enter(m_a);
     m_tableChat->TSendMessage(3, QStringLiteral("shown") + QChar(0) + QStringLiteral("hidden"));
     m_tableChat->TSendUserSystemMessage(m_b.user, QStringLiteral("ping") + QChar(0) + QStringLiteral("pong"));
-    ASSERT_TRUE(Until([&] { return !m_chatB.m_lines.isEmpty() && m_b.events.Queued(kSystemMessageEvent) == 1; }));
+    ASSERT_TRUE(Until([&] { return !m_chatB.m_lines.isEmpty() && m_b.events.Queued(S_TEvent::SystemMessage) == 1; }));
     EXPECT_EQ(m_chatB.m_lines, QStringList({QStringLiteral("3 a11ce shown")}));
     QStringList texts;
     for (const S_TEvent& event : m_b.events.queued)
-        if (event.m_type == kSystemMessageEvent)
+        if (event.m_type == S_TEvent::SystemMessage)
             texts << event.m_text;
     EXPECT_EQ(texts, QStringList({QStringLiteral("ping")}));
 }

@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/JoinSessionFakes.h"
@@ -141,7 +142,7 @@ TEST_F(RoomJoinTest, ACodeForARoomWithAPasswordAsksForItAndJoinsWithIt)
     const auto requests = RequestsTo("rooms/sessioncodejoin");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(LastBody("rooms/sessioncodejoin").value(QStringLiteral("password")), QStringLiteral("pw-7"));
-    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
 }
 
 // Every failure is told the same way and leaves the meeting.
@@ -236,7 +237,7 @@ TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
     ASSERT_TRUE(JoinByCode());
     EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b")}));
     EXPECT_EQ(m_packages->m_loads, QStringList{QStringLiteral("pk-b")});
-    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/0/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
     EXPECT_TRUE(log.Contains(QStringLiteral("Session has chaned, retry the process.")));
     QList<int> steps;
     for (int step = 0; step < 25; ++step)
@@ -253,7 +254,7 @@ TEST_F(PackageChangeTest, ASecondChangeOnTheRetryIsReported)
     EXPECT_FALSE(JoinByCode());
     EXPECT_EQ(m_connector->GetErrorCode(), 215);
     EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-c")}));
-    EXPECT_EQ(m_gui.WithId(13), QStringList{QStringLiteral("13/215/")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/215/")});
     const QStringList messages = m_gui.Messages();
     const int report = messages.indexOf(QStringLiteral("13/215/"));
     ASSERT_GE(report, 1);
@@ -281,7 +282,7 @@ TEST_F(RoomJoinTest, AJoinCheckStartsTheRoomBeforeALinkAndForgetsBoth)
     EXPECT_EQ(Count("rooms/join"), 1);
     EXPECT_EQ(LastBody("rooms/join").value(QStringLiteral("package_key")), QStringLiteral("Quiz"));
     EXPECT_EQ(Count("rooms/linkjoin"), 1);
-    EXPECT_EQ(m_gui.WithId(13), (QStringList{QStringLiteral("13/202/"), QStringLiteral("13/0/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), (QStringList{QStringLiteral("13/202/"), QStringLiteral("13/0/")}));
     EXPECT_TRUE(m_core->IsInAMeeting());
     EXPECT_TRUE(m_core->m_linkToJoin.isEmpty());
     EXPECT_TRUE(m_core->m_roomToJoin.m_id.isEmpty());

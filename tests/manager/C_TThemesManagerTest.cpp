@@ -1,6 +1,7 @@
 #include "manager/C_TThemesManager.h"
 
 #include "file/C_TRccManager.h"
+#include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "network/BackendFixture.h"
@@ -182,7 +183,7 @@ TEST_F(ThemesTest, ACataloguedThemeNotInstalledIsDownloadedMountedAndAnnounced)
     EXPECT_TRUE(asked[0].body.contains("\"version\":\"0.0.0\"")) << asked[0].body.constData();
     EXPECT_TRUE(m_manager.GetThemesList().contains("Blue"));
     EXPECT_EQ(Version("Blue"), QString("1.2.0"));
-    EXPECT_TRUE(m_gui.WithId(31).contains("31/0/Blue")) << m_gui.Messages().join(' ').toStdString();
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_THEME_ADDED).contains("31/0/Blue")) << m_gui.Messages().join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(m_themes + "tmp.dat"));
     EXPECT_FALSE(QFile::exists(m_themes + "previous.dat"));
     EXPECT_EQ(m_manager.GetCurrentTheme(), QString("Default"));
@@ -200,7 +201,7 @@ TEST_F(ThemesTest, ANewerCurrentThemeReplacesTheInstalledOneAtOnce)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].body.contains("\"version\":\"1.0.0\"")) << asked[0].body.constData();
     EXPECT_EQ(Version("Default"), QString("2.0.0"));
-    EXPECT_TRUE(m_gui.WithId(31).isEmpty()) << "the theme was listed already";
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_THEME_ADDED).isEmpty()) << "the theme was listed already";
 }
 
 // The window's restyle counted; core messages still recorded.

@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "network/I_TServersManager.h"
 #include "network/NetworkCoreFixture.h"
@@ -213,7 +214,7 @@ TEST_F(RegulationFixture, WebcamStopsAndRestartsByRoundTrip)
     EXPECT_EQ(m_recorder, (QList<bool>{false, true}));
     EXPECT_FALSE(m_bw->m_micro_paused);
     Cycle();
-    EXPECT_EQ(m_gui.WithId(91), (QStringList{"91/1/", "91/1/"})) << "sent in every cycle";
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_VIDEO_RECEIVE), (QStringList{"91/1/", "91/1/"})) << "sent in every cycle";
     EXPECT_EQ(m_recorder, (QList<bool>{false, true})) << "paused only when the shutdown starts";
     EXPECT_EQ(m_captureStops, 1);
 

@@ -1,3 +1,5 @@
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "network/BackendFixture.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
@@ -268,11 +270,11 @@ TEST_F(HttpTest, AStopFromAnotherThreadEndsTheWaitWith666)
     auto request = Post(QStringLiteral("slow"));
     const auto result = Exec(*request, false, 20000);
     stopper.join();
-    EXPECT_EQ(result->GetResultCode(), 666);
+    EXPECT_EQ(result->GetResultCode(), ERR_INTERNAL_ERROR);
     EXPECT_LT(clock.elapsed(), 10000);
     // A stopped transport sends nothing any more.
-    EXPECT_EQ(Exec(*request)->GetResultCode(), 666);
-    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/f"), m_files.File("f"), false, 1000, false), 666);
+    EXPECT_EQ(Exec(*request)->GetResultCode(), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(m_http->DownloadFile(Url(*m_first, "/f"), m_files.File("f"), false, 1000, false), ERR_INTERNAL_ERROR);
 }
 
 TEST_F(HttpTest, ADownloadSendsHeadThenGetAndReplacesTheTargetOnlyOn200)
@@ -373,7 +375,7 @@ TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)
     EXPECT_LT(peak - before, size / 1024 / 2) << "resident memory grew by " << (peak - before) << " KiB";
 #endif
     // Progress reached the GUI as core message 43.
-    EXPECT_FALSE(m_gui.WithId(43).isEmpty());
+    EXPECT_FALSE(m_gui.WithId(CORE_MSG_UPGRADE_PROGRESS).isEmpty());
 }
 
 TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
@@ -388,9 +390,9 @@ TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
     EXPECT_EQ(seen.body, QByteArray(20000, 'L'));
     EXPECT_FALSE(seen.headers.contains("authorization"));
     EXPECT_FALSE(seen.headers.contains("x-forwarded-for"));
-    EXPECT_FALSE(m_gui.WithId(45).isEmpty());
+    EXPECT_FALSE(m_gui.WithId(CORE_MSG_UPLOAD_PROGRESS).isEmpty());
     EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/refused")), source, false), 403);
-    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/cut")), source, false), 666);
+    EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/cut")), source, false), ERR_INTERNAL_ERROR);
     EXPECT_EQ(m_http->UploadFile(QUrl(Url(*m_first, "/upload/ok")), m_files.File("absent"), false), 3);
 }
 

@@ -1,5 +1,6 @@
 #include "network/LoginFixture.h"
 
+#include "global/CoreMessageIds.h"
 #include "support/LogCapture.h"
 #include "utils/C_TByteArray.h"
 
@@ -43,7 +44,7 @@ TEST_F(LoginManagerTest, ASuccessfulLoginReportsEveryStepCachesTheLogosAndSendsT
     EXPECT_EQ(Count("users/readaccount"), 1) << "the core's post-login step reads the account";
     ASSERT_EQ(m_client->m_packages.size(), 1);
     EXPECT_EQ(m_client->m_packages.at(0).m_packageKey, QStringLiteral("pk"));
-    EXPECT_EQ(m_gui.WithId(5),
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_RESULT),
               (QStringList{QStringLiteral(
                   "5/0/cr-1#|:|~ann@example.org#|:|~Ann#|:|~Ann#|:|~Lee#|:|~Acme#|:|~0102030405#|:|~-1")}));
 
@@ -97,7 +98,7 @@ TEST_F(LoginManagerTest, FailingStepsEndTheSequenceWithTheirCode)
         EXPECT_EQ(Count("rooms/list"), c.listings);
         EXPECT_EQ(Count("catalogs/VorlFree"), c.catalogs);
         EXPECT_EQ(Count("users/readaccount"), c.code == 0 ? 1 : 0);
-        const QStringList ends = m_gui.WithId(5);
+        const QStringList ends = m_gui.WithId(CORE_MSG_LOGIN_RESULT);
         ASSERT_EQ(ends.size(), 1);
         EXPECT_TRUE(ends.at(0).startsWith(QStringLiteral("5/%1/").arg(c.code))) << ends.at(0).toStdString();
         EXPECT_EQ(m_events.m_events.last(), c.code == 0 ? QStringLiteral("add:66:1") : QStringLiteral("add:66:0"));
@@ -131,7 +132,7 @@ TEST_F(LoginManagerTest, StartConnectUsesTheStoredCredentialsOrAsksForThem)
     // Nothing stored: the login form is asked for, nothing is sent.
     m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann@example.org"), false);
     m_login->StartConnect(nullptr);
-    EXPECT_EQ(m_gui.WithId(4), (QStringList{QStringLiteral("4/0/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_STARTED), (QStringList{QStringLiteral("4/0/")}));
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:67:0"), QStringLiteral("add:66:2")}))
         << "the plugged mode is told to the script first";
     EXPECT_EQ(Backend().RequestCount(), 0);
@@ -153,7 +154,7 @@ TEST_F(LoginManagerTest, WithoutNetworkNothingIsSentAndTheEndCarries777)
 
     m_login->StartConnect(nullptr);
 
-    EXPECT_EQ(m_gui.WithId(5), (QStringList{QStringLiteral("5/777/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_RESULT), (QStringList{QStringLiteral("5/777/")}));
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:0")}));
     EXPECT_EQ(Backend().RequestCount(), 0);
 }
@@ -174,7 +175,7 @@ TEST_F(LoginManagerTest, InUseElsewhereEndsTheTableAndLogsOutByForce)
     EXPECT_FALSE(m_login->IsLogged());
     EXPECT_TRUE(m_core->m_endTableInProgress) << "the end of the table is announced";
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:3"), QStringLiteral("add:66:0")}));
-    EXPECT_EQ(m_gui.WithId(3), (QStringList{QStringLiteral("3/0/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE), (QStringList{QStringLiteral("3/0/")}));
     EXPECT_TRUE(m_client->m_authToken.isEmpty());
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QStringLiteral("ann@example.org"))
         << "a forced logout keeps the stored credentials";
@@ -194,20 +195,20 @@ TEST_F(LoginManagerTest, Status401SignsOutOnlyAfterTheLogin)
     ScriptHappyBackend();
     Script("POST", "rooms/list", 401);
     m_login->RequestLogin(QStringLiteral("ann@example.org"), QStringLiteral("secret1"));
-    EXPECT_EQ(m_gui.WithId(3).size(), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE).size(), 1);
     EXPECT_EQ(m_login->LastError(), 2);
     EXPECT_EQ(Count("rooms/list"), 3);
 
     m_gui.Clear();
     Script("POST", "users/login", 401);
     EXPECT_EQ(m_client->Login(QStringLiteral("ann@example.org"), QStringLiteral("secret1")), 100);
-    EXPECT_TRUE(m_gui.WithId(3).isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE).isEmpty());
 
     // A logged user whose directory call is refused: 106.
     m_login->SetLogged(true);
     m_gui.Clear();
     EXPECT_EQ(m_client->RoomsList(), 106);
-    EXPECT_EQ(m_gui.WithId(3).size(), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE).size(), 1);
     EXPECT_FALSE(m_login->IsLogged());
 }
 
@@ -215,7 +216,7 @@ TEST_F(LoginManagerTest, AccountCreationReportsItsCodeAndNeverLogsIn)
 {
     m_login->RequestCreateAccount(QStringLiteral("ann@example.org"), QStringLiteral("Ann"), QString(), QString(),
                                   QString(), QString(), QStringLiteral("abcd1234"), QStringLiteral("abcd1235"));
-    EXPECT_EQ(m_gui.WithId(6), (QStringList{QStringLiteral("6/104/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_ACCOUNT_CREATION_RESULT), (QStringList{QStringLiteral("6/104/")}));
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:5")}));
     EXPECT_EQ(Backend().RequestCount(), 0);
 
@@ -224,7 +225,7 @@ TEST_F(LoginManagerTest, AccountCreationReportsItsCodeAndNeverLogsIn)
     m_events.m_events.clear();
     m_login->RequestCreateAccount(QStringLiteral("ann@example.org"), QStringLiteral("Ann"), QString(), QString(),
                                   QString(), QString(), QStringLiteral("abcd1234"), QStringLiteral("abcd1234"));
-    EXPECT_EQ(m_gui.WithId(6), (QStringList{QStringLiteral("6/0/")}));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_ACCOUNT_CREATION_RESULT), (QStringList{QStringLiteral("6/0/")}));
     EXPECT_TRUE(m_events.m_events.isEmpty());
     EXPECT_FALSE(m_login->IsLogged());
     EXPECT_EQ(m_client->m_authToken, QStringLiteral("tok-new"));
@@ -242,7 +243,7 @@ TEST_F(LoginManagerTest, SetLoggedFalseRunsThePostLoginStepAndEndsTheLogin)
 
     EXPECT_EQ(Count("users/readaccount"), 1);
     EXPECT_EQ(m_events.m_events, (QStringList{QStringLiteral("add:66:0")}));
-    EXPECT_EQ(m_gui.WithId(5).size(), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_RESULT).size(), 1);
 }
 
 // The login form's action reaches the login manager through the core.

@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "network/NetworkPeersFixture.h"
 #include "support/C_TLoopbackRoomServer.h"
 #include "support/LogCapture.h"
@@ -114,8 +115,8 @@ TEST_F(CheckerFixture, CycleEndsOnline)
     EXPECT_TRUE(m_checker->IsNetworkConnected());
     EXPECT_TRUE(log.Contains(QStringLiteral("<NETWORK> 4 - GoOnline()")));
     QCoreApplication::processEvents(); // core messages of the checker's thread are queued to this one
-    EXPECT_EQ(m_gui.WithId(48).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
-    EXPECT_EQ(m_gui.WithId(48).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
     EXPECT_EQ(m_events.Last(), QStringLiteral("65/1"));
     {
         QMutexLocker lock(&m_core->m_logInfosMutex);
@@ -198,7 +199,7 @@ TEST_F(CheckerFixture, OfflineStatisticsAndNotifications)
 {
     // Before Start nothing is sent to the GUI.
     m_checker->ErrorHappen_DoReCheck();
-    EXPECT_TRUE(m_gui.WithId(48).isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_NETWORK_STATE).isEmpty());
     EXPECT_FALSE(m_checker->IsNetworkConnected());
     m_checker->CalculateOfflineStatistics();
     m_checker->CalculateOfflineStatistics();

@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "network/NetworkPeersFixture.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
@@ -119,7 +120,8 @@ TEST_F(ProxyFixture, ProxyIsKeptWhenNothingWorksAndCredentialsAreAskedFor)
     LogCapture log;
     EXPECT_TRUE(m_manager.SetAndCheckProxy(proxy));
     EXPECT_TRUE(log.Contains(QStringLiteral("keep proxy because removing it does not work.")));
-    EXPECT_EQ(m_gui.WithId(80), QStringList{QStringLiteral("80/%1/127.0.0.1").arg(http.Port())});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_PROXY_CREDENTIALS),
+              QStringList{QStringLiteral("80/%1/127.0.0.1").arg(http.Port())});
     EXPECT_EQ(Applied(), QNetworkProxy::HttpProxy);
 
     // Typed credentials that fail are erased and the proxy is dropped.
@@ -202,7 +204,7 @@ TEST_F(ProxyFixture, UserProxySettings)
     m_core->SetConf(QStringLiteral("ProxyHost"), QStringLiteral("proxy.example"), false);
     m_core->SetConf(C_TMain::PROXY_PORT, 3128, false);
     EXPECT_FALSE(m_manager.ChooseAValidProxy());
-    EXPECT_EQ(m_gui.WithId(58).last(), QStringLiteral("58/0/proxy.example#|:|~3128"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_PROXY_CHANGED).last(), QStringLiteral("58/0/proxy.example#|:|~3128"));
     EXPECT_EQ(Applied(), QNetworkProxy::NoProxy);
 
     // HTTP or SOCKS5 with an empty host: nothing changes, true.
@@ -228,7 +230,7 @@ TEST_F(ProxyFixture, UserProxySettings)
     EXPECT_FALSE(automatic.askCredentials);
     EXPECT_TRUE(log.Contains(QStringLiteral("Proxy Mode Auto Success")));
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TProxyManager::ManageProxy() > Use AutoHttp Proxy 127.0.0.1:")));
-    EXPECT_EQ(m_gui.WithId(58).last(), QStringLiteral("58/0/127.0.0.1#|:|~%1").arg(http.Port()));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_PROXY_CHANGED).last(), QStringLiteral("58/0/127.0.0.1#|:|~%1").arg(http.Port()));
 
     // No system proxy, or one without a host: "#NOPROXY#".
     for (const QByteArray& value : {QByteArray(), QByteArray("http://:3128")}) {
@@ -237,8 +239,8 @@ TEST_F(ProxyFixture, UserProxySettings)
         Proxy none;
         none.type = 10;
         EXPECT_FALSE(m_manager.ManageUserProxy(true, none));
-        EXPECT_TRUE(m_gui.WithId(58).last().startsWith(QStringLiteral("58/0/#NOPROXY##|:|~")))
-            << value.constData() << m_gui.WithId(58).last().toStdString();
+        EXPECT_TRUE(m_gui.WithId(CORE_MSG_PROXY_CHANGED).last().startsWith(QStringLiteral("58/0/#NOPROXY##|:|~")))
+            << value.constData() << m_gui.WithId(CORE_MSG_PROXY_CHANGED).last().toStdString();
         EXPECT_EQ(Applied(), QNetworkProxy::NoProxy);
     }
     qputenv("https_proxy", savedHttps);
@@ -255,5 +257,5 @@ TEST_F(ProxyFixture, ListedProxiesAreTriedBeforeTheUserSetting)
     EXPECT_TRUE(m_manager.ChooseAValidProxy());
     EXPECT_EQ(Applied(), QNetworkProxy::Socks5Proxy);
     EXPECT_EQ(m_manager.GetRandomListSize(), 2) << "the list itself is not consumed";
-    EXPECT_TRUE(m_gui.WithId(58).isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_PROXY_CHANGED).isEmpty());
 }

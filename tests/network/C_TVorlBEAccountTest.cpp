@@ -1,5 +1,6 @@
 #include "network/LoginFixture.h"
 
+#include "global/ResultCodes.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 
@@ -269,7 +270,7 @@ TEST_F(AccountTest, AccountServicesAnswerTheirCodes)
     Script("POST", "reconfirm/", 404);
     EXPECT_EQ(m_client->ResendConfirm(), 100);
     Script("POST", "sendemail/", 500);
-    EXPECT_EQ(m_client->SendEmail(QStringLiteral("d"), QStringLiteral("t"), QStringLiteral("m")), 666);
+    EXPECT_EQ(m_client->SendEmail(QStringLiteral("d"), QStringLiteral("t"), QStringLiteral("m")), ERR_INTERNAL_ERROR);
 
     // Sent without waiting: whatever the backend thinks of the address.
     Script("POST", "users/password", 422);

@@ -1,5 +1,6 @@
 #include "network/LoginFixture.h"
 
+#include "global/ResultCodes.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(RoomsTest, RoomInfoFailuresKeepTheRecord)
     EXPECT_EQ(m_client->RoomInfo(QStringLiteral("r1"), room), 202);
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TVorlBE::RoomInfo() Invalid Room Info")));
     Script("POST", "rooms/get", 200, "no json");
-    EXPECT_EQ(m_client->RoomInfo(QStringLiteral("r1"), room), 666);
+    EXPECT_EQ(m_client->RoomInfo(QStringLiteral("r1"), room), ERR_INTERNAL_ERROR);
     EXPECT_EQ(room.m_name, QStringLiteral("kept"));
 
     // Without a signed-in user the device token names the caller.
@@ -200,8 +201,8 @@ TEST_F(RoomsTest, ListedUsersWithoutACachedAvatarKeepNoFile)
     ASSERT_EQ(room.m_sessionUsers.size(), 2);
     EXPECT_TRUE(room.m_sessionUsers.at(0).m_avatarFile.isEmpty());
     QByteArray image;
-    EXPECT_EQ(m_client->GetUserAvatar(0x1f, QStringLiteral("r1"), image), 666);
-    EXPECT_EQ(m_client->GetUserWebcam(0x1f, image), 666);
+    EXPECT_EQ(m_client->GetUserAvatar(0x1f, QStringLiteral("r1"), image), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(m_client->GetUserWebcam(0x1f, image), ERR_INTERNAL_ERROR);
     EXPECT_EQ(Backend().RequestCount(), 0);
 
     // An avatar already cached is named in the record.

@@ -1,4 +1,6 @@
 #include "network/C_TVorlBE.h"
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/CoreWiring.h"
 #include "network/BackendFixture.h"
 #include "network/C_TLoginManager.h"
@@ -131,8 +133,8 @@ TEST_F(VorlBETest, NoTransportIsHandedOutAfterPrepareToQuit)
     EXPECT_EQ(m_client->GetHttp(), nullptr);
     EXPECT_TRUE(http->IsAborted());
     EXPECT_EQ(m_client->RetiredHttpCount(), 1);
-    EXPECT_EQ(m_client->LogInfo(QStringLiteral("K"), QStringLiteral("V"), false, false, false), 666);
-    EXPECT_EQ(m_client->RenewLogin(), 666);
+    EXPECT_EQ(m_client->LogInfo(QStringLiteral("K"), QStringLiteral("V"), false, false, false), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(m_client->RenewLogin(), ERR_INTERNAL_ERROR);
 }
 
 TEST_F(VorlBETest, ElevenRenewalsKeepTenRetiredTransports)
@@ -164,7 +166,7 @@ TEST_F(VorlBETest, ARenewalFromTheCheckerEndsAWaitingCall)
     });
     const int code = Call(QStringLiteral("rooms/get"), 20000);
     checker.join();
-    EXPECT_EQ(code, 666);
+    EXPECT_EQ(code, ERR_INTERNAL_ERROR);
     EXPECT_EQ(m_client->RetiredHttpCount(), 1);
 }
 
@@ -189,7 +191,7 @@ TEST_F(VorlBETest, ATransportIsNeverFreedUnderAWaitingCall)
     });
     renewals.start(200);
     const int code = Call(QStringLiteral("rooms/get"), 20000);
-    EXPECT_EQ(code, 666);
+    EXPECT_EQ(code, ERR_INTERNAL_ERROR);
     EXPECT_TRUE(aliveAfterRelease);
     EXPECT_EQ(m_client->RetiredHttpCount(), 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -253,17 +255,17 @@ TEST_F(VorlBETest, MaintenanceAndSignOutAreSideEffectsOfTheTranslation)
     EXPECT_EQ(m_client->TranslateErrorCode(401, Kind::ReqList), 106);
     EXPECT_FALSE(C_TLoginManager::getInstance()->IsLogged());
     EXPECT_TRUE(m_client->m_authToken.isEmpty());
-    EXPECT_EQ(m_gui.WithId(3).size(), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE).size(), 1);
     // Not logged any more: a second 401 changes nothing.
     EXPECT_EQ(m_client->TranslateErrorCode(401, Kind::ReqList), 106);
-    EXPECT_EQ(m_gui.WithId(3).size(), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONNECT_SOMEWHERE_ELSE).size(), 1);
 
     EXPECT_EQ(m_client->TranslateErrorCode(502, Kind::ReqList), 503);
     EXPECT_EQ(m_client->TranslateErrorCode(503, Kind::ReqLogin), 503);
     EXPECT_TRUE(m_core->m_maintenanceMode);
     EXPECT_GE(m_core->Tick().maintenanceCountdownMs, 0);
     EXPECT_LT(m_core->Tick().maintenanceCountdownMs, 900000);
-    EXPECT_EQ(m_gui.WithId(49).size(), 2);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_MAINTENANCE).size(), 2);
 
     // Unplugged: success for everything, with no side effect.
     m_gui.Clear();
@@ -555,8 +557,8 @@ TEST_F(VorlBETest, TransferProgressReachesTheWindow)
 {
     m_core->UpgradeProgress(true, 0.5f, 3);
     m_core->UpLoadProgress(false, 0.25f);
-    EXPECT_EQ(m_gui.WithId(43), QStringList{QStringLiteral("43/1/3#|:|~0.5")});
-    EXPECT_EQ(m_gui.WithId(45), QStringList{QStringLiteral("45/0/0.25")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_UPGRADE_PROGRESS), QStringList{QStringLiteral("43/1/3#|:|~0.5")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_UPLOAD_PROGRESS), QStringList{QStringLiteral("45/0/0.25")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "global/CoreMessageIds.h"
 #include "network/BackendFixture.h"
 #include "network/C_TKessaCache.h"
 #include "network/C_TLoginManager.h"
@@ -140,7 +141,7 @@ protected:
     QList<int> Progress()
     {
         QList<int> values;
-        for (const QString& message : m_gui.WithId(44))
+        for (const QString& message : m_gui.WithId(CORE_MSG_JOIN_PROGRESS))
             values << message.section(QLatin1Char('/'), 1, 1).toInt();
         return values;
     }

@@ -246,7 +246,7 @@ TEST_F(InputWiring, APasteIsOfferedToTheDropHandlerFirst)
             continue;
         }
         ASSERT_EQ(m_events.m_queued.size(), 1u);
-        EXPECT_EQ(m_events.m_queued[0].m_type, 89);
+        EXPECT_EQ(m_events.m_queued[0].m_type, S_TEvent::KeyPress);
         EXPECT_EQ(m_events.m_queued[0].m_text, QStringLiteral("key_col notes"));
     }
 }

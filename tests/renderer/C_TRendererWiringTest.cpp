@@ -79,7 +79,7 @@ TEST(RendererWiringTest, BoardEventsReachTheCore)
 
     renderer->dialogBoxCloseMessageSlot(3, QMessageBox::Yes);
     ASSERT_EQ(events->m_events.size(), 1u);
-    EXPECT_EQ(events->m_events[0].m_type, 105);
+    EXPECT_EQ(events->m_events[0].m_type, S_TEvent::DialogBoxEvent);
     EXPECT_EQ(events->m_events[0].m_ID32, 3u);
     EXPECT_EQ(events->m_events[0].m_iValue, 4);
 

@@ -1,3 +1,4 @@
+#include "global/ScriptEventTypes.h"
 #include "resources/C_TPermanentRoomCache.h"
 #include "resources/C_TResourcePacketizer.h"
 #include "resources/C_TResourceUnPacketizer.h"
@@ -515,7 +516,7 @@ TEST_F(SharedFileTest, DownloadPausesResumesAndLandsBesideTakenNames)
     OwnerTicks(3); // the first only stamps the time: two packets at bitrate 0
     Deliver();
     ASSERT_EQ(m_core.events.size(), 2u);
-    EXPECT_EQ(m_core.events[1].type, C_TResourceImageProvider::kEventOnDownload);
+    EXPECT_EQ(m_core.events[1].type, S_TEventTypes::OnDownload);
     EXPECT_EQ(m_core.events[1].id32, 2800u);
     EXPECT_EQ(m_core.events[1].value, m_content.size());
 
@@ -532,8 +533,8 @@ TEST_F(SharedFileTest, DownloadPausesResumesAndLandsBesideTakenNames)
     EXPECT_TRUE(m_owner->UploadQueue().empty());
     EXPECT_TRUE(m_provider->HaveFile(kFile));
     EXPECT_EQ(m_folder.Read("export/Report_3.pdf"), m_content);
-    EXPECT_EQ(m_core.EventTypes().back(), C_TResourceImageProvider::kEventDownloadComplete);
-    EXPECT_EQ(m_core.EventTypes().count(C_TResourceImageProvider::kEventOnDownload), 6);
+    EXPECT_EQ(m_core.EventTypes().back(), S_TEventTypes::DownloadComplete);
+    EXPECT_EQ(m_core.EventTypes().count(S_TEventTypes::OnDownload), 6);
     EXPECT_FALSE(m_provider->DownloadFile(kFile));
     EXPECT_TRUE(log.Contains("C_TResourceImageProvider::DownloadFile(8193) file already downloaded."));
 
@@ -703,7 +704,7 @@ TEST_F(SharedFileTest, RepeatRequestsRemovalAndChangesReachTheDownloader)
     m_core.events.clear();
     Deliver();
     ASSERT_EQ(m_core.events.size(), 1u);
-    EXPECT_EQ(m_core.events[0].type, C_TResourceImageProvider::kEventOnReset);
+    EXPECT_EQ(m_core.events[0].type, S_TEventTypes::OnReset);
     EXPECT_EQ(m_core.events[0].id32, static_cast<unsigned int>(changed.size()));
     EXPECT_FALSE(static_cast<I_TUnPacketizer*>(m_provider->FileHolder(kFile))->hasPacket());
     ASSERT_TRUE(m_provider->DownloadFile(kFile));
@@ -730,7 +731,7 @@ TEST_F(SharedFileTest, RepeatRequestsRemovalAndChangesReachTheDownloader)
     removal.m_sender = kOwner;
     m_provider->ReceiveMessage(&removal);
     EXPECT_EQ(m_provider->FileHolder(kFile), nullptr);
-    EXPECT_EQ(m_core.EventTypes().back(), C_TResourceImageProvider::kEventOnRemoved);
+    EXPECT_EQ(m_core.EventTypes().back(), S_TEventTypes::OnRemoved);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "global/S_TAskUploadResourceData.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TResourceData.h"
+#include "global/ScriptEventTypes.h"
 #include "resources/C_TPermanentRoomCache.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
@@ -272,7 +273,7 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
 
     Enter(m_b);
     ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
-    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 4; }));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::OnDownload, id) >= 1400 * 4; }));
     ASSERT_TRUE(Provider(m_b)->PauseDownloadFile(id));
     // Only B ticks while the pause travels, so A cannot finish meanwhile.
     ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil(
@@ -285,20 +286,19 @@ TEST_F(SharedOverRelay, ASharedFileIsDownloadedPausedResumedAndExported)
     // download; B takes what was on its way before the pause, and no more.
     ASSERT_TRUE(Until([&] { return Provider(m_a)->UploadQueue().empty(); }));
     const auto caughtUp = [&] {
-        return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id)
-               == 1400LL * m_relay.SentTo(m_b.user, MSG_RESOURCE_DATA);
+        return LastEvent(m_b, S_TEventTypes::OnDownload, id) == 1400LL * m_relay.SentTo(m_b.user, MSG_RESOURCE_DATA);
     };
     ASSERT_TRUE(Until(caughtUp));
-    const long long paused = LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id);
+    const long long paused = LastEvent(m_b, S_TEventTypes::OnDownload, id);
     EXPECT_LT(paused, content.size());
     int rounds = 0;
     Until([&] { return ++rounds == 20; });
-    EXPECT_EQ(LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id), paused);
+    EXPECT_EQ(LastEvent(m_b, S_TEventTypes::OnDownload, id), paused);
     EXPECT_FALSE(QFileInfo::exists(Own(m_b).folder.File("export/Report_2.pdf")));
 
     Enter(m_b);
     ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
-    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventDownloadComplete, id) >= 0; }));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::DownloadComplete, id) >= 0; }));
     EXPECT_EQ(Own(m_b).folder.Read("export/Report_2.pdf"), content);
     EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), QByteArray("taken"));
     EXPECT_TRUE(Provider(m_b)->HaveFile(id));
@@ -316,17 +316,17 @@ TEST_F(SharedOverRelay, AFileChangedOnTheOwnersDiskIsAnnouncedAgainAndDownloaded
     ASSERT_NE(id, 0u);
     Enter(m_b);
     ASSERT_TRUE(Provider(m_b)->DownloadFile(id));
-    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnDownload, id) >= 1400 * 10; }));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::OnDownload, id) >= 1400 * 10; }));
 
     const QByteArray second = Pattern(1400 * 160 + 700, 5);
     ASSERT_TRUE(Own(m_a).folder.Write("shared/Report.pdf", second));
-    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventOnReset, id) >= 0; }));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::OnReset, id) >= 0; }));
     EXPECT_EQ(m_relay.Received(MSG_DELETE_RESOURCE_DATA), 1);
     EXPECT_EQ(m_relay.Received(MSG_NEW_RESOURCE_DATA), 2);
     EXPECT_EQ(Provider(m_b)->GetResourceSize(id), static_cast<unsigned int>(second.size()));
 
     // B takes the new content from its start, without asking again.
-    ASSERT_TRUE(Until([&] { return LastEvent(m_b, C_TResourceImageProvider::kEventDownloadComplete, id) >= 0; }));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::DownloadComplete, id) >= 0; }));
     EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), second);
     EXPECT_EQ(m_relay.Received(MSG_ASK_RESOURCE_DATA), 1);
 }

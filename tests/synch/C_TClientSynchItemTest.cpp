@@ -216,7 +216,7 @@ TEST_F(ClientSynchItem, ReleaseHonoursKeepOwnershipAndBringsLiftedItemsBack)
     EXPECT_TRUE(m_client->Release(item));
     EXPECT_TRUE(m_client->sent.isEmpty());
     EXPECT_EQ(item->GetOwner(), 0U);
-    EXPECT_EQ(m_events.queued.last().m_type, static_cast<S_TEvent::eventsType>(34));
+    EXPECT_EQ(m_events.queued.last().m_type, S_TEvent::OnReleased);
 
     // System ids are never released as a tree.
     EXPECT_FALSE(m_client->ReleaseAll(m_table->GetClientItem(C_TItemManager::kRoot)));
@@ -301,7 +301,7 @@ TEST_F(ClientSynchItem, UpdatesCountOnlyFromTheOwnerAndMalformedBytesChangeNothi
     m_events.queued.clear();
     EXPECT_TRUE(update(kOther, good));
     EXPECT_TRUE(item->GetFlag(7));
-    EXPECT_EQ(m_events.Queued(static_cast<S_TEvent::eventsType>(35)), 1);
+    EXPECT_EQ(m_events.Queued(S_TEvent::OnUpdate), 1);
 }
 
 TEST_F(ClientSynchItem, RemovalsNeedTheOwnerOrAFreeItem)
@@ -384,7 +384,7 @@ TEST_F(ClientSynchItem, TableSnapshotNeedsTheReferencer)
     zone.m_buff = BigBlocks({creator.Serialize()});
     EXPECT_TRUE(m_client->AllZone(&zone));
     EXPECT_TRUE(m_table->ItemExists(zoned->GetID()));
-    EXPECT_EQ(m_events.Queued(static_cast<S_TEvent::eventsType>(48)), 1);
+    EXPECT_EQ(m_events.Queued(S_TEvent::AckZoneChanged), 1);
     zone.m_buff = zone.m_buff.left(zone.m_buff.size() - 1);
     EXPECT_FALSE(m_client->AllZone(&zone));
     creator.Shut();
