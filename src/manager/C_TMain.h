@@ -72,15 +72,6 @@ public:
     // the call is skipped, as for a null manager pointer.
     struct S_TComponentHooks
     {
-        // Audio manager.
-        std::function<void(bool)> startPauseRecorder;
-        std::function<void(unsigned int)> setRecorderVolume;
-        std::function<void(bool)> startPausePlayer;
-        std::function<void(unsigned int)> setPlayerVolume;
-        std::function<void(int)> setRecorderDevice;
-        std::function<void(int)> setPlayDevice;
-        std::function<void(bool)> enableAGC;
-        std::function<void(bool)> enableVAD;
         // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
@@ -125,8 +116,6 @@ public:
         // The projector size, and the quit request to the table's script.
         std::function<void(int, int, bool)> projectorUpdate;
         std::function<bool(int)> tryToQuit;
-        // Audio manager: stop the test.
-        std::function<void()> stopAudioTest;
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
         std::function<void()> endVirtualKeyboard;

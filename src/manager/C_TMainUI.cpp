@@ -583,8 +583,8 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
             m_audioManager->ReInitConf(true);
         return true;
     case 65:
-        if (m_hooks.stopAudioTest)
-            m_hooks.stopAudioTest();
+        if (m_audioManager != nullptr)
+            m_audioManager->StopAudioTest();
         return true;
     case 72: {
         const bool present = in.Read<bool>();
