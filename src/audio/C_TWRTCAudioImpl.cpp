@@ -137,6 +137,7 @@ void C_TWRTCAudioImpl::Init()
         static_cast<webrtc::NoiseSuppression::Level>(std::clamp(m_conf.noiseSuppressionLevel, 0, 3)));
     webrtc::GainControl* gain = m_processing->gain_control();
     gain->Enable(m_conf.agc);
+    m_agcOn = m_conf.agc;
     gain->set_mode(static_cast<webrtc::GainControl::Mode>(std::clamp(m_conf.agcMode, 0, 2)));
     gain->set_compression_gain_db(m_conf.agcCompressionGainDb);
     gain->set_target_level_dbfs(m_conf.agcTargetLevelDbfs);
@@ -263,6 +264,7 @@ void C_TWRTCAudioImpl::PostNotRecording()
 
 void C_TWRTCAudioImpl::SetAGC(bool on)
 {
+    m_agcOn = on;
     if (m_processing)
         m_processing->gain_control()->Enable(on);
 }
@@ -602,8 +604,11 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
         }
     }
 
-    m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
-    m_processing->ProcessStream(m_captureFrame.get());
+    // With every stage off the library would still split and rebuild the bands.
+    if (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load()) {
+        m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
+        m_processing->ProcessStream(m_captureFrame.get());
+    }
 
     if (m_levelCounter++ >= kLevelEveryFrames - 1) {
         m_levelCounter = 0;
@@ -750,7 +755,8 @@ int32_t C_TWRTCAudioImpl::NeedMorePlayData(size_t samplesPerChannel, size_t byte
     }
 
     // The room's mix at the device's rate, one channel first.
-    std::vector<int16_t> mono(samplesPerChannel, 0);
+    std::vector<int16_t>& mono = m_playMono;
+    mono.assign(samplesPerChannel, 0);
     if (static_cast<int>(sampleRate) == kAudioRate)
         std::copy(m_mixFrame->data_, m_mixFrame->data_ + std::min<size_t>(samplesPerChannel, kAudioFrameSamples),
                   mono.begin());
@@ -762,7 +768,7 @@ int32_t C_TWRTCAudioImpl::NeedMorePlayData(size_t samplesPerChannel, size_t byte
     MergePlaySound(out, perChannel, outChannels);
 
     // What the speakers play is the echo the canceller removes from the microphone.
-    if (m_processing) {
+    if (m_processing && m_conf.echoCancellation) {
         m_renderFrame->UpdateFrame(0, 0, m_mixFrame->data_, kAudioFrameSamples, kAudioRate,
                                    webrtc::AudioFrame::kNormalSpeech, webrtc::AudioFrame::kVadUnknown, 1);
         m_processing->ProcessReverseStream(m_renderFrame.get());

@@ -182,6 +182,7 @@ private:
     std::atomic<bool> m_microAllowed{true};
     std::atomic<bool> m_sending{false};
     std::atomic<bool> m_vadEnabled{false};
+    std::atomic<bool> m_agcOn{false};
     std::atomic<int> m_vadLevel{3};
     std::atomic<int> m_targetBitrate{0};
     std::atomic<bool> m_bitrateChanged{false};
@@ -212,4 +213,6 @@ private:
     std::mutex m_soundsMutex;
     std::list<std::unique_ptr<C_TSoundBuffer>> m_sounds;
     std::vector<int16_t> m_scratch;
+    // The playout thread's own.
+    std::vector<int16_t> m_playMono;
 };
