@@ -69,7 +69,7 @@ public:
     virtual void Stop();
     void StartForAudioTest();
     virtual void StopAudioTest();
-    bool IsStarted() const { return m_started; }
+    bool IsStarted() const { return m_started.load(); }
 
     virtual void CreateRoomAdditioner(int participants);
     C_TSequencerAudioAdd* GetAudioAdd() { return &m_mixer; }
@@ -144,7 +144,8 @@ private:
     std::unique_ptr<C_TWRTCAudioImpl> m_engine;
     WebRtcConf m_conf;
     bool m_initialised = false;
-    bool m_started = false;
+    // Read by the media log from a device thread.
+    std::atomic<bool> m_started{false};
     int m_recordingIndex = 0;
     int m_playingIndex = 0;
     std::atomic<unsigned long long> m_lastSpeechMs{0};
