@@ -10,6 +10,7 @@
 #include "media/AudioRtpHeader.h"
 #include "media/C_TOpusEncoder.h"
 #include "media/C_TPushResampler.h"
+#include "media/C_TReadableWavFile.h"
 #include "media/C_TVoiceDetector.h"
 #include "media/I_TAudioDevice.h"
 #include "network/C_TBandwitdthManager.h"
@@ -19,6 +20,11 @@
 #include "utils/LogMacros.h"
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <webrtc/common.h>
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
@@ -527,6 +533,57 @@ void C_TWRTCAudioImpl::PlaySoundData(const S_TSound& sound)
     }
     std::lock_guard<std::mutex> lock(m_soundsMutex);
     m_sounds.push_back(std::move(buffer));
+}
+
+std::vector<int16_t> C_TWRTCAudioImpl::GetWaveFileSamples(const QString& path, int* channels, int* sampleRate,
+                                                          unsigned* samplesPerChannel)
+{
+    const QString folder = m_manager != nullptr && m_manager->GetHooks().cachePath
+                               ? m_manager->GetHooks().cachePath()
+                               : QDir::tempPath() + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath(QStringLiteral("wave-") + QFileInfo(path).fileName());
+    const QString normalised = copy + QStringLiteral(".pcm.wav");
+    QFile::remove(copy);
+    QFile::remove(normalised);
+    if (!QFile::copy(path, copy)) {
+        LOG_ERROR(QStringLiteral("C_TWRTCAudioImpl::GetWaveFileSamples > fail to open ") + path);
+        return {};
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    // sox beside the program first, else on PATH; each path is one argument.
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/sox");
+    QProcess sox;
+    sox.start(QFileInfo(besideProgram).isExecutable() ? besideProgram : QStringLiteral("sox"),
+              {copy, QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+               normalised});
+    const bool converted = sox.waitForFinished(30000) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0
+                           && QFileInfo::exists(normalised);
+    if (!converted)
+        LOG_WARNING(QStringLiteral("C_TWRTCAudioImpl::GetWaveFileSamples > sox did not convert ") + path);
+
+    std::vector<int16_t> samples;
+    C_TReadableWavFile wav;
+    if (wav.Open(converted ? normalised : copy) != C_TReadableWavFile::e_OpenResult::Ok || wav.Channels() < 1
+        || wav.SampleRate() <= 0) {
+        LOG_ERROR(QStringLiteral("C_TWRTCAudioImpl::GetWaveFileSamples > invalid wav format ") + path);
+    } else {
+        const long long duration = static_cast<long long>(wav.SampleCount()) / wav.Channels() * 1000 / wav.SampleRate();
+        const auto perChannel =
+            static_cast<unsigned>(static_cast<long long>(wav.SampleRate()) * (duration - duration % 10 + 10) / 1000);
+        samples.assign(static_cast<size_t>(perChannel) * static_cast<size_t>(wav.Channels()), 0);
+        wav.ReadSamples(samples.data(), std::min(samples.size(), wav.SampleCount()));
+        if (channels != nullptr)
+            *channels = wav.Channels();
+        if (sampleRate != nullptr)
+            *sampleRate = wav.SampleRate();
+        if (samplesPerChannel != nullptr)
+            *samplesPerChannel = perChannel;
+    }
+    wav.Close();
+    QFile::remove(copy);
+    QFile::remove(normalised);
+    return samples;
 }
 
 int C_TWRTCAudioImpl::PendingSounds()

@@ -75,6 +75,12 @@ public:
     void GetRecordedData(S_TSound& sound);
     // Queues a sound for the playout, converted to its rate, one channel.
     void PlaySoundData(const S_TSound& sound);
+    // The samples of a WAV file (a resource path too), made 16-bit PCM by
+    // sox on a copy in the cache folder: the file itself is only read. The
+    // count is rounded up to whole 10 ms; empty, with a log line, when the
+    // file cannot be read as a WAV.
+    std::vector<int16_t> GetWaveFileSamples(const QString& path, int* channels, int* sampleRate,
+                                            unsigned* samplesPerChannel);
 
     bool HasDevice() const { return m_deviceView.load() != nullptr; }
     bool IsMicroMuted() const { return m_microMuted.load(); }

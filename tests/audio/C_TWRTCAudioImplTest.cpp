@@ -4,7 +4,12 @@
 #include "audio/C_TAudioManager.h"
 #include "media/C_TFakeAudioDevice.h"
 #include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
 #include "support/TestClock.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +363,62 @@ TEST_F(AudioEngineTest, WithoutADeviceModuleEverythingIsANoOp)
     EXPECT_EQ(m_engine->GetSpeakerVolume(), 0u);
     FeedVoice(10);
     EXPECT_TRUE(m_servers->Take().empty());
+}
+
+// An 8-bit WAV whose name a shell would split: sox makes 16-bit samples of
+// a copy, and the user's file stays as it was.
+TEST_F(AudioEngineTest, WaveFilesAreReadThroughACopyAndNeverRewritten)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("sox is not installed");
+    TempFolder folder;
+    C_TAudioManager::S_THooks hooks;
+    hooks.cachePath = [&] { return folder.File(QStringLiteral("cache/")); };
+    m_manager.SetHooks(hooks);
+
+    QByteArray wav("RIFF....WAVEfmt ");
+    const auto le = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    le(16, 4);
+    le(1, 2);    // PCM
+    le(1, 2);    // one channel
+    le(8000, 4); // Hz
+    le(8000, 4); // bytes per second
+    le(1, 2);    // block
+    le(8, 2);    // bits
+    wav.append("data");
+    le(800, 4);
+    for (int i = 0; i < 800; ++i)
+        wav.append(static_cast<char>(i % 2 == 0 ? 0xC0 : 0x40));
+    wav.replace(4, 4, QByteArray::fromRawData("\x00\x00\x00\x00", 4));
+    const QString hostile = QStringLiteral("it's; rm x \"y\".wav");
+    ASSERT_TRUE(folder.Write(hostile, wav));
+    ASSERT_TRUE(folder.Write(QStringLiteral("notes.wav"), "not a wave"));
+
+    int channels = 0;
+    int rate = 0;
+    unsigned perChannel = 0;
+    const std::vector<int16_t> samples =
+        m_engine->GetWaveFileSamples(folder.File(hostile), &channels, &rate, &perChannel);
+    EXPECT_EQ(folder.Read(hostile), wav) << "the source is only read";
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(rate, 8000);
+    EXPECT_EQ(perChannel, 880u) << "100 ms, rounded up by a 10 ms step";
+    ASSERT_EQ(samples.size(), 880u);
+    EXPECT_GT(std::abs(samples[0]), 8000) << "8-bit samples widened to 16 bits";
+    EXPECT_EQ(samples[850], 0);
+    EXPECT_TRUE(QDir(folder.File(QStringLiteral("cache/"))).isEmpty()) << "no copy left behind";
+
+    LogCapture log;
+    EXPECT_TRUE(
+        m_engine->GetWaveFileSamples(folder.File(QStringLiteral("notes.wav")), nullptr, nullptr, nullptr).empty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("invalid wav format")));
+    EXPECT_TRUE(
+        m_engine->GetWaveFileSamples(folder.File(QStringLiteral("absent.wav")), nullptr, nullptr, nullptr).empty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("fail to open")));
+    EXPECT_EQ(folder.Read(QStringLiteral("notes.wav")), QByteArray("not a wave"));
 }
 
 } // namespace
