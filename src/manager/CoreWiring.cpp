@@ -1235,8 +1235,11 @@ void RemoveRoomHooks()
     C_ZEKUser::SetServices({});
     C_ZEKUserScript::SetHooks({});
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_audioManager != nullptr)
+    if (core != nullptr && core->m_audioManager != nullptr) {
+        // The engine's threads call these hooks: they end before the hooks go.
+        core->m_audioManager->Shut();
         core->m_audioManager->SetHooks({});
+    }
     C_TVideoManager::SetHooks({});
 }
 
