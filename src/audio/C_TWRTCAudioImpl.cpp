@@ -47,11 +47,6 @@ int Conf(int key)
     return core != nullptr ? core->GetConf(key) : 0;
 }
 
-// Every receiver but the sender.
-constexpr int kDeliverAllButSender = 2;
-// The audio client's statuses in which nothing can be sent.
-constexpr int kBitrateEstimatePeriodMs = 2500;
-
 } // namespace
 
 C_TWRTCAudioImpl::C_TWRTCAudioImpl(const S_TWebRtcConf& conf, C_TAudioManager* manager,
@@ -233,9 +228,11 @@ void C_TWRTCAudioImpl::StopAudio()
         m_playingName.clear();
     }
     ClearRing();
-    for (auto& detector : m_detectors)
-        if (detector)
-            detector = std::make_unique<C_TVoiceDetector>(static_cast<int>(&detector - m_detectors.data()));
+    // A fresh detector forgets the talk it heard before the stop.
+    for (size_t mode = 0; mode < m_detectors.size(); ++mode)
+        if (m_detectors[mode])
+            m_detectors[mode] = std::make_unique<C_TVoiceDetector>(static_cast<int>(mode));
+    m_previousVad = 0;
 }
 
 void C_TWRTCAudioImpl::ClearRing()
@@ -771,7 +768,7 @@ void C_TWRTCAudioImpl::SendPacket(const std::vector<uint8_t>& bytes, uint32_t ti
     std::vector<uint8_t> copy = bytes;
     record.SetSamples(copy.data(), static_cast<unsigned short>(copy.size()));
     record.m_sessionId = servers->GetSessionIDValue();
-    record.m_deliveryFilter = kDeliverAllButSender;
+    record.m_deliveryFilter = S_TMessage::DeliverAllButSender;
     record.m_counter = timestamp;
     CreateAudioRTPHeaderBuff(header, record.m_rtpHeader);
     servers->SendThroughSequencer(SERVER_AUDIO, &record);
