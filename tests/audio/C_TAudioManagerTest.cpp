@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 TEST(AudioDeviceChoice, MediaConfNamesTheFakeDeviceElseTheMachinesSound)
 {
     TempFolder folder;
