@@ -374,6 +374,8 @@ void C_TMain::Init()
 
     CheckConfAskToRemoveConf();
     InitConf();
+    // The engine reads the settings when it is made.
+    m_audioManager->Init();
     // The cameras present at start reach the log.
     m_videoManager->GetVideoDevices();
 
@@ -429,8 +431,8 @@ void C_TMain::Start()
     Update();
     if (m_stopAsked)
         return;
-    if (m_hooks.startPauseRecorder)
-        m_hooks.startPauseRecorder(true);
+    if (m_audioManager != nullptr)
+        m_audioManager->StartPauseRecorder(true);
     m_scriptPaused = false;
     LOG1(QStringLiteral("--------------C_TMain::Start() End ------------------------"));
     LOG1(QString());
@@ -886,10 +888,10 @@ void C_TMain::Stop()
         m_appInterface->ClearCallBacks();
     if (m_modules != nullptr)
         m_modules->Stop();
-    if (m_hooks.startPauseRecorder)
-        m_hooks.startPauseRecorder(false);
-    if (m_hooks.startPausePlayer)
-        m_hooks.startPausePlayer(false);
+    if (m_audioManager != nullptr) {
+        m_audioManager->StartPauseRecorder(false);
+        m_audioManager->StartPausePlayer(false);
+    }
     if (I_TServersManager* servers = I_TServersManager::getInstance()) {
         servers->DestroySession();
         servers->DisconnectAll();
@@ -911,6 +913,9 @@ void C_TMain::DeleteComponents()
     SetConf(CLOSE_PROPERLY, 1, true);
     LOG_MAJOR(QStringLiteral("C_TMain::Shut() > Shut"));
 
+    // The audio engine's threads call through the hooks: they end first.
+    if (m_audioManager != nullptr)
+        m_audioManager->Shut();
     // The hooks go first: nothing reaches a component while it is deleted.
     RemoveCoreWiring();
     // The session's objects and the parts the process would leave to its
@@ -1094,8 +1099,8 @@ void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)
 
 void C_TMain::StartPauseRecorder(bool start)
 {
-    if (m_hooks.startPauseRecorder)
-        m_hooks.startPauseRecorder(start);
+    if (m_audioManager != nullptr)
+        m_audioManager->StartPauseRecorder(start);
 }
 
 QString C_TMain::CustomResourcePath(const QString& name) const

@@ -73,15 +73,6 @@ public:
     // the call is skipped, as for a null manager pointer.
     struct S_TComponentHooks
     {
-        // Audio manager.
-        std::function<void(bool)> startPauseRecorder;
-        std::function<void(unsigned int)> setRecorderVolume;
-        std::function<void(bool)> startPausePlayer;
-        std::function<void(unsigned int)> setPlayerVolume;
-        std::function<void(int)> setRecorderDevice;
-        std::function<void(int)> setPlayDevice;
-        std::function<void(bool)> enableAGC;
-        std::function<void(bool)> enableVAD;
         // Video manager: type and device of a video source.
         std::function<int(unsigned int)> getVideoSourceType;
         std::function<void(unsigned int, QString&)> setVideoSourceDevice;
@@ -99,8 +90,6 @@ public:
         std::function<void(const QString&, const QString&)> contactInvite; // e-mail, message
         // The projector size.
         std::function<void(int, int, bool)> projectorUpdate;
-        // Audio manager: stop the test.
-        std::function<void()> stopAudioTest;
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
         std::function<void()> endVirtualKeyboard;

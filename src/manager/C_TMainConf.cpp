@@ -1,6 +1,7 @@
 // C_TMain: the configuration store, its start-up and the site's overrides.
 #include "manager/C_TMain.h"
 
+#include "audio/C_TAudioManager.h"
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "global/CoreMessageIds.h"
@@ -309,21 +310,21 @@ void C_TMain::SetConf(int key, int value, bool save)
         if (m_tableStarted) {
             if (m_hooks.microphoneHeld && m_hooks.microphoneHeld())
                 stored = 54;
-            else if (m_hooks.startPauseRecorder)
-                m_hooks.startPauseRecorder(on);
+            else if (m_audioManager != nullptr)
+                m_audioManager->StartPauseRecorder(on);
         }
         break;
     case MICRO_VOLUME:
-        if (m_hooks.setRecorderVolume)
-            m_hooks.setRecorderVolume(static_cast<unsigned int>(value));
+        if (m_audioManager != nullptr)
+            m_audioManager->SetRecorderVolume(static_cast<unsigned int>(value));
         break;
     case SOUND_ENABLE:
-        if (m_tableStarted && m_hooks.startPausePlayer)
-            m_hooks.startPausePlayer(on);
+        if (m_tableStarted && m_audioManager != nullptr)
+            m_audioManager->StartPausePlayer(on);
         break;
     case SOUND_VOLUME:
-        if (m_hooks.setPlayerVolume)
-            m_hooks.setPlayerVolume(static_cast<unsigned int>(value));
+        if (m_audioManager != nullptr)
+            m_audioManager->SetPlayerVolume(static_cast<unsigned int>(value));
         break;
     case WEBCAM_ENABLE:
         if (m_tableStarted) {
@@ -339,21 +340,21 @@ void C_TMain::SetConf(int key, int value, bool save)
             SetConf(QStringLiteral("Pswd"), QString(), false);
         break;
     case MICRO_DEVICE:
-        if (m_hooks.setRecorderDevice)
-            m_hooks.setRecorderDevice(value);
+        if (m_audioManager != nullptr)
+            m_audioManager->SetRecorderDevice(value);
         break;
     case SOUND_DEVICE:
-        if (m_hooks.setPlayDevice)
-            m_hooks.setPlayDevice(value);
+        if (m_audioManager != nullptr)
+            m_audioManager->SetPlayDevice(value);
         break;
     case GUI_SCALE: SetGuiScale(value); break;
     case ENABLE_AGC:
-        if (m_hooks.enableAGC)
-            m_hooks.enableAGC(on);
+        if (m_audioManager != nullptr)
+            m_audioManager->EnableAGC(on);
         break;
     case TCONF_ENABLE_VAD:
-        if (m_hooks.enableVAD)
-            m_hooks.enableVAD(on);
+        if (m_audioManager != nullptr)
+            m_audioManager->EnableVAD(on);
         break;
     default: break;
     }

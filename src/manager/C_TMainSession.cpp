@@ -324,10 +324,11 @@ void C_TMain::PauseScript(bool pause)
 
 void C_TMain::EnableAudioStream(bool on)
 {
-    if (m_hooks.startPauseRecorder)
-        m_hooks.startPauseRecorder(on && GetConf(MICRO_ENABLE) != 0);
-    if (m_hooks.startPausePlayer)
-        m_hooks.startPausePlayer(on && GetConf(SOUND_ENABLE) != 0);
+    if (m_audioManager == nullptr)
+        return;
+    // Only 1 switches a stream on: the other values are pauses of their own.
+    m_audioManager->StartPauseRecorder(on && GetConf(MICRO_ENABLE) == 1);
+    m_audioManager->StartPausePlayer(on && GetConf(SOUND_ENABLE) == 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,10 +360,10 @@ void C_TMain::SetEndTable(e_TEndTableReason reason, bool immediate)
 // and clears the in-table marker.
 void C_TMain::StopTableMedia()
 {
-    if (m_hooks.startPauseRecorder)
-        m_hooks.startPauseRecorder(false);
-    if (m_hooks.startPausePlayer)
-        m_hooks.startPausePlayer(false);
+    if (m_audioManager != nullptr) {
+        m_audioManager->StartPauseRecorder(false);
+        m_audioManager->StartPausePlayer(false);
+    }
     if (m_videoManager != nullptr)
         m_videoManager->StopAll();
     if (m_bitmapStreamManager != nullptr)

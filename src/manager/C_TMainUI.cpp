@@ -645,8 +645,8 @@ bool C_TMain::UIActionAudioReInit(C_TUIActionReader& /*in*/)
 
 bool C_TMain::UIActionAudioTestStop(C_TUIActionReader& /*in*/)
 {
-    if (m_hooks.stopAudioTest)
-        m_hooks.stopAudioTest();
+    if (m_audioManager != nullptr)
+        m_audioManager->StopAudioTest();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "global/ResultCodes.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
+#include "global/S_TMediaBuffer.h"
 #include "global/S_TMessage.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemHistory.h"
@@ -36,6 +37,7 @@
 #include "network/C_TProxyManager.h"
 #include "network/C_TRTPSequencerClient.h"
 #include "network/C_TRestResult.h"
+#include "network/C_TRtpReceiver.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
@@ -1108,6 +1110,19 @@ void InstallRoomHooks()
         audio.createDevice = [] {
             return CreateAudioDevice(C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("CustomConf/"));
         };
+        audio.agcEnabled = [] {
+            const C_TMain* main = C_TMain::getInstance();
+            return main != nullptr && main->GetConf(C_TMain::ENABLE_AGC) != 0;
+        };
+        audio.cachePath = [] {
+            const C_TPathManager* paths = C_TPathManager::getInstance();
+            return paths != nullptr ? paths->GetCachePath() : QString();
+        };
+        audio.postScriptEvent = [](int type) {
+            const C_TMain* main = C_TMain::getInstance();
+            if (main != nullptr && main->m_eventManager != nullptr)
+                main->m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
+        };
         core->m_audioManager->SetHooks(audio);
     }
     C_TVideoManager::SetHooks(VideoHooks());
@@ -1119,8 +1134,11 @@ void RemoveRoomHooks()
     C_ZEKUser::SetServices({});
     C_ZEKUserScript::SetHooks({});
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_audioManager != nullptr)
+    if (core != nullptr && core->m_audioManager != nullptr) {
+        // The engine's threads call these hooks: they end before the hooks go.
+        core->m_audioManager->Shut();
         core->m_audioManager->SetHooks({});
+    }
     C_TVideoManager::SetHooks({});
 }
 
@@ -1203,6 +1221,35 @@ void InstallRecordFactories()
     S_TLogicalFrameServer::SetFrameFactory([]() -> I_TLogicalFrame* { return new C_TFrame(0); });
 }
 
+// The media links' receive side: sound to the room's mixer, the talkers'
+// speaking latches. Called on the links' threads.
+C_TRTPSequencerClient::S_TMediaHooks MediaHooks()
+{
+    C_TRTPSequencerClient::S_TMediaHooks hooks;
+    hooks.receiveRtpPacket = [](S_TMediaBuffer* record, C_TRtpReceiver& receiver) {
+        // Video packets are the video stream provider's.
+        if (record->m_id != MSG_SOUND_BUFFER)
+            return;
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_audioManager != nullptr)
+            receiver.ReceiveRtpPacket(record, core->m_audioManager->GetAudioAdd());
+    };
+    hooks.setSpeaking = [](unsigned long long userId) {
+        if (C_TRoom* room = Room())
+            if (C_ZEKUser* user = room->GetUserByID(userId))
+                user->SetSpeaking(true);
+    };
+    hooks.clearSpeaking = [] {
+        C_TRoom* room = Room();
+        if (room == nullptr)
+            return;
+        for (int slot = 0; slot < I_TSessionManager::SlotCount; ++slot)
+            if (C_ZEKUser* user = room->GetUserBySlot(slot))
+                user->SetSpeaking(false);
+    };
+    return hooks;
+}
+
 void InstallLogHooks(C_TLogFile* log)
 {
     if (log == nullptr)
@@ -1222,6 +1269,21 @@ void InstallLogHooks(C_TLogFile* log)
         if (C_TMain* core = C_TMain::getInstance())
             core->SetConf(C_TMain::TCONF_LOG_SESSION_ID, id, true);
     };
+    hooks.audioRunning = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_audioManager != nullptr && core->m_audioManager->IsStarted();
+    };
+    // Called on the dying media thread: the restart runs on the GUI thread.
+    hooks.restartAudio = [] {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_audioManager == nullptr)
+            return;
+        QMetaObject::invokeMethod(core->m_audioManager, [] {
+            const C_TMain* main = C_TMain::getInstance();
+            if (main != nullptr && main->m_audioManager != nullptr)
+                main->m_audioManager->ReInitConf(false);
+        });
+    };
     log->SetHooks(hooks);
 }
 
@@ -1239,6 +1301,7 @@ void InstallCoreWiring()
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
     C_TProcotolServerManager::SetManagerHooks(ManagerHooks());
+    C_TRTPSequencerClient::SetMediaHooks(MediaHooks());
 
     C_TNetworkManager::SetBackendHooks(BackendHooks());
     C_TSequencerClientConnect::SetSessionHooks(SessionHooks());

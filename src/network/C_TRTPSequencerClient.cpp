@@ -18,6 +18,7 @@
 #include "global/S_TVideoStream.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TRtcpStat.h"
+#include "network/C_TRtpReceiver.h"
 #include "network/C_TRtt.h"
 #include "network/C_TThreadedNetworkClientTCP.h"
 #include "network/I_TNetworkMessaging.h"
@@ -106,6 +107,7 @@ C_TRTPSequencerClient::C_TRTPSequencerClient(I_TNetworkMessaging* link, C_TBandw
 
     C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
     m_rtcpStat = std::make_unique<C_TRtcpStat>(link, regulator != nullptr ? regulator->GetObserver(source) : nullptr);
+    m_receiver = std::make_unique<C_TRtpReceiver>(m_rtcpStat.get());
     if (regulator != nullptr) {
         regulator->GetTCPDrop(m_rttStartDrop, m_rttStop, m_stopDuration, m_resetPeriod);
         m_udpMaxLossUp = regulator->GetUDPMaxLossUp();
@@ -159,6 +161,7 @@ C_TRTPSequencerClient::~C_TRTPSequencerClient()
     }
     if (m_busy)
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" ") + Name() + QStringLiteral(" destroyed while its update runs"));
+    m_receiver.reset();
     m_rtcpStat.reset();
 }
 
@@ -258,7 +261,7 @@ void C_TRTPSequencerClient::Dispatch(S_TMessage* message)
     case MSG_VIDEO_BUFFER: {
         const S_TMediaHooks hooks = GetMediaHooks();
         if (hooks.receiveRtpPacket)
-            hooks.receiveRtpPacket(static_cast<S_TMediaBuffer*>(message));
+            hooks.receiveRtpPacket(static_cast<S_TMediaBuffer*>(message), *m_receiver);
         return;
     }
     case MSG_VIDEO_STREAM: {

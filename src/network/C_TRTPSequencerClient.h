@@ -17,6 +17,7 @@
 #include <memory>
 
 class C_TRtcpStat;
+class C_TRtpReceiver;
 class C_TThreadedNetworkClientTCP;
 class QTimer;
 class S_TMediaBuffer;
@@ -61,8 +62,9 @@ public:
     // thread with the client's mutex held; an empty hook is skipped.
     struct S_TMediaHooks
     {
-        // A received SOUND_BUFFER (170) or VIDEO_BUFFER (180): the RTP receiver.
-        std::function<void(S_TMediaBuffer* record)> receiveRtpPacket;
+        // A received SOUND_BUFFER (170) or VIDEO_BUFFER (180), with the
+        // link's RTP receiver that checks it and counts it in the statistics.
+        std::function<void(S_TMediaBuffer* record, C_TRtpReceiver& receiver)> receiveRtpPacket;
         // A VIDEO_STREAM (183): the video stream provider.
         std::function<void(S_TVideoStream* record)> videoStream;
         // The participant with this user id is speaking.
@@ -168,6 +170,7 @@ private:
     QTimer* m_keepAliveTimer = nullptr;
     const C_TBandwitdthManager::e_TNetworkSource m_source;
     std::unique_ptr<C_TRtcpStat> m_rtcpStat;
+    std::unique_ptr<C_TRtpReceiver> m_receiver;
     const unsigned int m_reportTolerance;
     std::atomic<unsigned int> m_mediaCounter{0};
     int m_rttStartDrop = 2500;

@@ -1,15 +1,17 @@
 #include "audio/C_TAudioManager.h"
 #include "audio/AudioDeviceChoice.h"
+#include "audio/AudioTestCore.h"
+#include "audio/C_TWRTCAudioImpl.h"
 #include "media/C_TFakeAudioDevice.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
+#include "support/WaitUntil.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 TEST(AudioDeviceChoice, MediaConfNamesTheFakeDeviceElseTheMachinesSound)
 {
@@ -37,48 +39,148 @@ TEST(AudioDeviceChoice, MediaConfNamesTheFakeDeviceElseTheMachinesSound)
     }
 }
 
-// The manager sizes the mixer for the room and plays it through the device
-// the start-up unit gives; a device that refuses to open is tried again on
-// the next Start.
-TEST(C_TAudioManager, SizesTheMixerAndPlaysItThroughTheGivenDevice)
+TEST(C_TAudioManager, SpeaksForOneSecondAfterTheLastVoiceFrame)
+{
+    TestClock clock;
+    C_TAudioManager manager;
+    EXPECT_FALSE(manager.IsSpeaking());
+    manager.SpeakingNow();
+    clock.Advance(1000);
+    EXPECT_TRUE(manager.IsSpeaking());
+    clock.Advance(1);
+    EXPECT_FALSE(manager.IsSpeaking());
+    manager.SpeakingNow();
+    manager.Reset();
+    EXPECT_FALSE(manager.IsSpeaking());
+}
+
+TEST(C_TAudioManager, WithoutEngineEveryCallIsANoOp)
+{
+    C_TAudioManager manager;
+    QSignalSpy starts(&manager, &C_TAudioManager::S_StartAudio);
+    manager.Start();
+    manager.StartPauseRecorder(true);
+    manager.SetTargetBitrate(4000);
+    manager.PlayRecordTest();
+    EXPECT_TRUE(starts.isEmpty());
+    EXPECT_FALSE(manager.IsRecording());
+    EXPECT_FALSE(manager.IsPlaying());
+    EXPECT_TRUE(manager.GetRecordDevices().isEmpty());
+    EXPECT_TRUE(manager.Shut());
+}
+
+// A resource sound is copied where the player can read it, for the user
+// alone; a file path is kept as it is.
+TEST(C_TAudioManager, RegisteredSoundsCountFromOneAndResourcesAreCopiedToTheCache)
+{
+    TempFolder cache;
+    C_TAudioManager manager;
+    C_TAudioManager::S_THooks hooks;
+    hooks.cachePath = [&] { return cache.Path(); };
+    manager.SetHooks(hooks);
+    EXPECT_EQ(manager.RegisterASound(QStringLiteral("/usr/share/sounds/ding.wav")), 1);
+    EXPECT_EQ(manager.SoundPath(1), QStringLiteral("/usr/share/sounds/ding.wav"));
+    EXPECT_EQ(manager.RegisterASound(QStringLiteral(":/nores.png")), 2);
+    EXPECT_EQ(manager.SoundPath(2), cache.File(QStringLiteral("nores.png")));
+    QFile copy(cache.File(QStringLiteral("nores.png")));
+    EXPECT_EQ(copy.size(), QFile(QStringLiteral(":/nores.png")).size());
+    EXPECT_EQ(copy.permissions() & (QFile::WriteOther | QFile::ReadOther | QFile::WriteGroup), QFile::Permissions());
+}
+
+// The player gets the path as one argument, whatever it holds, and a sound
+// asked for while another plays is dropped.
+TEST(C_TAudioManager, OneSoundPlaysAtATimeAndItsPathIsOneArgument)
 {
     TempFolder folder;
-    C_TAudioManager manager;
-    EXPECT_EQ(manager.GetAudioAdd()->MaxClients(), 0);
-    manager.CreateRoomAdditioner(120);
-    EXPECT_EQ(manager.GetAudioAdd()->MaxClients(), 120);
+    const QString player = folder.File(QStringLiteral("paplay"));
+    ASSERT_TRUE(folder.Write(QStringLiteral("paplay"),
+                             "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$(dirname \"$0\")/argv.txt\"\n"
+                             "n=0; while [ ! -e \"$(dirname \"$0\")/release\" ] && [ $n -lt 200 ]; do sleep 0.02; "
+                             "n=$((n+1)); done\nrm -f \"$(dirname \"$0\")/release\"\n"));
+    QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", folder.Path().toLocal8Bit() + ":" + savedPath);
 
-    int made = 0;
-    bool refuse = true;
+    C_TAudioManager manager;
+    const QString hostile = folder.File(QStringLiteral("it's; rm -rf x \"y\".wav"));
+    const int id = manager.RegisterASound(hostile);
+    manager.PlayASound(id);
+    EXPECT_TRUE(manager.IsSoundPlaying());
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(folder.File(QStringLiteral("argv.txt"))); }, 5000));
+    manager.PlayASound(id);
+    manager.PlayASound(42);
+    ASSERT_TRUE(folder.Write(QStringLiteral("release"), "1"));
+    EXPECT_TRUE(WaitUntil([&] { return !manager.IsSoundPlaying(); }, 5000));
+    manager.PlayASound(id);
+    ASSERT_TRUE(folder.Write(QStringLiteral("release"), "1"));
+    EXPECT_TRUE(WaitUntil([&] { return !manager.IsSoundPlaying(); }, 5000));
+    qputenv("PATH", savedPath);
+
+    const QString line = QStringLiteral("1|") + hostile + QStringLiteral("\n");
+    EXPECT_EQ(QString::fromUtf8(folder.Read(QStringLiteral("argv.txt"))), line + line)
+        << "two plays: the one asked for while playing was dropped";
+}
+
+// The engine runs in its own thread on the fake device: the signals reach
+// it in the order sent, the test recording plays back what the device
+// captured, and Shut ends it all.
+TEST(C_TAudioManager, DrivesTheEngineThreadOnTheFakeDevice)
+{
+    TempFolder folder;
+    AudioTestCore core;
+    core.conf[I_TCore::SOUND_VOLUME] = 99;
+    core.conf[I_TCore::MICRO_VOLUME] = 99;
+    C_TAudioManager manager;
     C_TAudioManager::S_THooks hooks;
     hooks.createDevice = [&]() -> std::unique_ptr<I_TAudioDevice> {
-        ++made;
         C_TFakeAudioDevice::S_TConfig config;
-        config.outputPath = folder.File("played.raw");
-        config.refuseOpen = refuse;
+        config.outputPath = folder.File(QStringLiteral("played.raw"));
         return std::make_unique<C_TFakeAudioDevice>(config);
     };
     manager.SetHooks(hooks);
-    LogCapture log;
-    manager.Start();
-    EXPECT_EQ(manager.Device(), nullptr);
-    EXPECT_TRUE(log.Contains("C_TAudioManager::Start() > the audio device \"fake\" did not open"));
+    ASSERT_TRUE(manager.Init());
+    EXPECT_FALSE(manager.Init()) << "once";
+    C_TWRTCAudioImpl* engine = manager.GetAudioImpl();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return engine->HasDevice(); }, 5000));
+    EXPECT_EQ(manager.GetRecordDevices(), QStringList{QStringLiteral("Fake microphone")});
 
-    refuse = false;
+    for (int level : {1, 2, 3, 0})
+        manager.SetVADLevel(level);
+    manager.SetTargetBitrate(4000);
+    ASSERT_TRUE(WaitUntil([&] { return engine->TargetBitrate() == 32000; }, 5000)) << "bytes become bits";
+    EXPECT_EQ(engine->VADLevel(), 0) << "the last one sent";
+
+    QSignalSpy starts(&manager, &C_TAudioManager::S_StartAudio);
+    QSignalSpy stops(&manager, &C_TAudioManager::S_StopAudio);
+    QSignalSpy devices(&manager, &C_TAudioManager::S_SetRecordingDevice);
     manager.Start();
-    ASSERT_NE(manager.Device(), nullptr);
-    EXPECT_TRUE(manager.Device()->Playing());
-    EXPECT_EQ(made, 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (QFileInfo(folder.File("played.raw")).size() < 960 * 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(manager.IsStarted());
+    manager.ReInitConf(true);
+    EXPECT_EQ(starts.size(), 1) << "started: only the devices are sent again";
+    EXPECT_EQ(stops.size(), 0);
+    EXPECT_EQ(devices.size(), 1);
+
+    // The fake device records a tone; the recording, played back, reaches its output.
+    manager.StartRecordTest(300);
+    S_TSound recorded;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            engine->GetRecordedData(recorded);
+            return recorded.samplesPerChannel > 0 && recorded.samples[recorded.samplesPerChannel - 481] != 0;
+        },
+        5000));
+    const qint64 before = QFileInfo(folder.File(QStringLiteral("played.raw"))).size();
+    manager.PlayRecordTest();
+    ASSERT_TRUE(WaitUntil([&] { return engine->PendingSounds() == 0; }, 5000));
     manager.Stop();
-    EXPECT_FALSE(manager.Device()->Playing());
-    const QByteArray played = folder.Read("played.raw");
-    ASSERT_GE(played.size(), 960 * 3);
-    // Nobody speaks: the mix is silence.
-    EXPECT_EQ(played.count('\0'), played.size());
-    manager.Start();
-    EXPECT_EQ(made, 2);
-    EXPECT_TRUE(manager.Device()->Playing());
+    EXPECT_TRUE(manager.Shut());
+    EXPECT_EQ(manager.GetAudioImpl(), nullptr);
+    EXPECT_TRUE(manager.Shut()) << "twice";
+    const QByteArray played = folder.Read(QStringLiteral("played.raw")).mid(static_cast<int>(before));
+    const auto* samples = reinterpret_cast<const int16_t*>(played.constData());
+    int loud = 0;
+    for (int i = 0; i < played.size() / 2; ++i)
+        loud += std::abs(samples[i]) > 1000 ? 1 : 0;
+    EXPECT_GT(loud, 300 * 48 / 4) << "most of the 300 ms tone came back";
 }

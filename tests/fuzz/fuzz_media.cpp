@@ -78,7 +78,7 @@ struct Environment
         FuzzSession::Install();
         C_TRTPSequencerClient::S_TMediaHooks hooks;
         // What the receivers read of a record.
-        hooks.receiveRtpPacket = [](S_TMediaBuffer* record) { (void)record->ToString(); };
+        hooks.receiveRtpPacket = [](S_TMediaBuffer* record, C_TRtpReceiver&) { (void)record->ToString(); };
         hooks.videoStream = [](S_TVideoStream* record) { (void)record->ToString(); };
         hooks.setSpeaking = [](unsigned long long) {};
         hooks.clearSpeaking = [] {};

@@ -34,15 +34,16 @@ QStringList UnexplainedErrors(const QString& output)
     static const QStringList kBridgeCalls = {QStringLiteral("LUA function doesn't exists"),
                                              QStringLiteral("LUA error during"),
                                              QStringLiteral("LUA function internal error")};
-    // The test machines have no camera.
+    // The test machines have no camera, and no sound unless a test gives a fake device.
     const QLatin1String noCamera("NO VIDEO DEVICE FOUND");
+    const QLatin1String noSound("cannot create AudioDeviceModule");
     const QLatin1String error("<ERROR>");
     const int scripts = output.count(QLatin1String("SYSTEM > Load script "));
     QHash<QString, int> reports;
     QStringList unexplained;
     for (const QString& line : output.split(QLatin1Char('\n'))) {
         const int at = line.indexOf(error);
-        if (at < 0 || line.contains(noCamera))
+        if (at < 0 || line.contains(noCamera) || line.contains(noSound))
             continue;
         const bool bridge = std::any_of(kBridgeCalls.begin(), kBridgeCalls.end(),
                                         [&](const QString& words) { return line.contains(words); });

@@ -26,8 +26,8 @@ inline constexpr int kMeetingWaitMs = 30000;
 
 // The error lines of a client's output that no step explains: every one but
 // the script bridge's reports of a script function it called and could not
-// run (the sample package defines few of them), and the missing camera of a
-// test machine. The bridge remembers a
+// run (the sample package defines few of them), and the missing camera and
+// sound device of a test machine. The bridge remembers a
 // missing function, so each report may come once for each script it loaded;
 // its repeats are unexplained.
 QStringList UnexplainedErrors(const QString& output);

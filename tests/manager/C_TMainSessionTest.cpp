@@ -4,6 +4,7 @@
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/JoinSessionFakes.h"
+#include "manager/RecordingAudioManager.h"
 #include "support/TestClock.h"
 
 #include <QDate>
@@ -23,9 +24,8 @@ protected:
         m_servers = RecordingServers::Install();
         m_packages = RecordingPackages::Install();
         m_core->m_saveManager = new C_TSaveManager;
+        m_core->m_audioManager = &m_audio;
         C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
-        hooks.startPauseRecorder = [this](bool on) { m_media << QStringLiteral("mic:%1").arg(on); };
-        hooks.startPausePlayer = [this](bool on) { m_media << QStringLiteral("speaker:%1").arg(on); };
         hooks.backendLogInfo = [this](const QString& key, const QString& value, bool, bool, bool) {
             m_backend << key + QStringLiteral("=") + value;
         };
@@ -41,6 +41,7 @@ protected:
     {
         delete m_core->m_saveManager;
         m_core->m_saveManager = nullptr;
+        m_core->m_audioManager = nullptr;
         I_TPackageManager::Destroy();
         I_TServersManager::Destroy();
         CoreFixture::TearDown();
@@ -86,6 +87,7 @@ protected:
     RecordingServers* m_servers = nullptr;
     RecordingPackages* m_packages = nullptr;
     QStringList m_media;
+    RecordingAudioManager m_audio{m_media};
     QStringList m_backend;
 };
 
@@ -454,6 +456,29 @@ TEST_F(SessionTest, ACancelledEndOfTableDropsThePendingLogout)
     EXPECT_TRUE(Messages(73).isEmpty());
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), QStringLiteral("ann"));
     EXPECT_EQ(m_gui.m_restarts, 0);
+}
+
+// Only the value 1 switches a stream on: 2 (a pause of its own) leaves it paused.
+TEST_F(SessionTest, OnlyTheValueOneStartsTheMicrophoneAndTheSpeaker)
+{
+    const struct
+    {
+        int micro;
+        int sound;
+        QStringList calls;
+    } rows[] = {
+        {1, 1, {"mic:1", "speaker:1"}},
+        {2, 1, {"mic:0", "speaker:1"}},
+        {1, 2, {"mic:1", "speaker:0"}},
+        {0, 0, {"mic:0", "speaker:0"}},
+    };
+    for (const auto& row : rows) {
+        m_core->SetConf(C_TMain::MICRO_ENABLE, row.micro, false);
+        m_core->SetConf(C_TMain::SOUND_ENABLE, row.sound, false);
+        m_media.clear();
+        m_core->EnableAudioStream(true);
+        EXPECT_EQ(m_media, row.calls) << row.micro << "/" << row.sound;
+    }
 }
 
 } // namespace

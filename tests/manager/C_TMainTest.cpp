@@ -1,6 +1,7 @@
 #include "manager/C_TMain.h"
 #include "global/CoreMessageIds.h"
 #include "manager/CoreWiring.h"
+#include "manager/RecordingAudioManager.h"
 
 #include "core_specific/C_TAppInterface.h"
 #include "core_specific/I_AppCallbacks.h"
@@ -242,18 +243,11 @@ public:
     C_TMain::S_TComponentHooks Hooks()
     {
         C_TMain::S_TComponentHooks h;
-        h.startPauseRecorder = [this](bool on) { m_calls << QStringLiteral("recorder:%1").arg(on); };
-        h.setRecorderVolume = [this](unsigned int v) { m_calls << QStringLiteral("recorderVolume:%1").arg(v); };
-        h.startPausePlayer = [this](bool on) { m_calls << QStringLiteral("player:%1").arg(on); };
-        h.setPlayerVolume = [this](unsigned int v) { m_calls << QStringLiteral("playerVolume:%1").arg(v); };
-        h.setRecorderDevice = [this](int d) { m_calls << QStringLiteral("recorderDevice:%1").arg(d); };
-        h.setPlayDevice = [this](int d) { m_calls << QStringLiteral("playDevice:%1").arg(d); };
-        h.enableAGC = [this](bool on) { m_calls << QStringLiteral("agc:%1").arg(on); };
-        h.enableVAD = [this](bool on) { m_calls << QStringLiteral("vad:%1").arg(on); };
         h.microphoneHeld = [this] { return m_micHeld; };
         return h;
     }
     QStringList m_calls;
+    RecordingAudioManager m_audio{m_calls};
     bool m_micHeld = false;
 };
 
@@ -304,11 +298,11 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         bool message71;
     } rows[] = {
         {1, 0, false, false, false, "#1#", {}, true},
-        {1, 1, true, false, false, "#1#", {"recorder:1"}, true},
+        {1, 1, true, false, false, "#1#", {"mic:1"}, true},
         {1, 1, true, true, false, "#54#", {}, false},
         {1, 1, false, true, false, "#1#", {}, true},
         {2, 55, false, false, false, "#2#", {"recorderVolume:55"}, false},
-        {3, 0, true, false, false, "#3#", {"player:0"}, true},
+        {3, 0, true, false, false, "#3#", {"speaker:0"}, true},
         {3, 1, false, false, false, "#3#", {}, true},
         {4, 30, true, false, false, "#4#", {"playerVolume:30"}, false},
         {5, 1, true, false, false, "#5#", {"webcam:1"}, true},
@@ -330,6 +324,7 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         bandwidth->m_webcam_stopped_cpu = row.camHeld;
         RecordingGUI gui;
         m_core->SetComponentHooks(recorder.Hooks());
+        m_core->m_audioManager = &recorder.m_audio;
         m_core->m_adminGUI = &gui;
         C_TVideoManager videos;
         videos.SetSource(C_TVideoManager::kWebcamSource, std::make_unique<RecordingWebcam>(recorder.m_calls));
@@ -349,6 +344,7 @@ TEST_F(CoreObjectTest, IntegerWriteSideEffects)
         EXPECT_EQ(gui.m_messages, row.message71 ? QStringList{QStringLiteral("71/0/")} : QStringList());
         m_core->m_adminGUI = nullptr;
         m_core->m_videoManager = nullptr;
+        m_core->m_audioManager = nullptr;
     }
     C_TBandwitdthManager::Destroy();
 }
@@ -373,9 +369,11 @@ TEST_F(CoreObjectTest, RedirectedWriteLeavesTheMediumAlone)
     ComponentRecorder recorder;
     recorder.m_micHeld = true;
     m_core->SetComponentHooks(recorder.Hooks());
+    m_core->m_audioManager = &recorder.m_audio;
     m_core->SetConf(1, 0, false);
     m_core->m_tableStarted = true;
     m_core->SetConf(1, 1, false);
+    m_core->m_audioManager = nullptr;
     EXPECT_EQ(m_core->GetConf(1), 0);
     EXPECT_EQ(m_core->GetConf(54), 1);
     EXPECT_TRUE(recorder.m_calls.isEmpty());

@@ -1,3 +1,4 @@
+#include "audio/C_TAudioManager.h"
 #include "global/CoreMessageIds.h"
 #include "global/S_TLimitBPEmiter.h"
 #include "network/I_TServersManager.h"
@@ -17,6 +18,20 @@ namespace {
 
 using BW = C_TBandwitdthManager;
 
+// Writes down the microphone's pauses and starts.
+class RecorderAudio : public C_TAudioManager
+{
+public:
+    explicit RecorderAudio(QList<bool>& calls)
+        : m_calls(calls)
+    {
+    }
+    void StartPauseRecorder(bool run) override { m_calls << run; }
+
+private:
+    QList<bool>& m_calls;
+};
+
 class RegulationFixture : public NetworkCoreFixture
 {
 protected:
@@ -24,9 +39,7 @@ protected:
     {
         NetworkCoreFixture::SetUp();
         m_core->m_tableStarted = true;
-        C_TMain::S_TComponentHooks core;
-        core.startPauseRecorder = [this](bool on) { m_recorder << on; };
-        m_core->SetComponentHooks(core);
+        m_core->m_audioManager = &m_audio;
         BW::S_TRegulationHooks hooks;
         hooks.setVideoReceive = [this](bool on) { m_videoReceive << on; };
         hooks.stopWebcamCapture = [this] { ++m_captureStops; };
@@ -37,6 +50,11 @@ protected:
         };
         hooks.cpuLoad = [this] { return m_cpu; };
         m_bw->SetRegulationHooks(hooks);
+    }
+    void TearDown() override
+    {
+        m_core->m_audioManager = nullptr;
+        NetworkCoreFixture::TearDown();
     }
 
     // Sets a loss so that GetLossUp answers exactly it (the mean of the last two samples).
@@ -59,6 +77,7 @@ protected:
 
     TestClock m_clock;
     QList<bool> m_recorder;
+    RecorderAudio m_audio{m_recorder};
     QList<bool> m_videoReceive;
     int m_captureStops = 0;
     QStringList m_remote;

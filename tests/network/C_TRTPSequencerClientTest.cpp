@@ -94,7 +94,7 @@ struct MediaRecorder
     Client::S_TMediaHooks Hooks()
     {
         Client::S_TMediaHooks hooks;
-        hooks.receiveRtpPacket = [this](S_TMediaBuffer* record) {
+        hooks.receiveRtpPacket = [this](S_TMediaBuffer* record, C_TRtpReceiver&) {
             QMutexLocker lock(&mutex);
             rtp << record->m_id;
         };

@@ -300,10 +300,12 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         connect.error_id = 0;
         Write(peer, &connect);
     }
-    // The others learn of the newcomer.
+    // The others learn of the newcomer, and of the count of those seated.
     for (const auto& other : m_peers)
-        if (other->user != 0 && !other->file && other.get() != peer)
+        if (other->user != 0 && !other->file && other.get() != peer) {
             WriteUser(other.get(), participant);
+            DescribeSession(other.get());
+        }
     if (m_usersOrder == eUsers::OwnUserFirst) {
         DescribeUsers(peer);
         DescribeSession(peer);

@@ -8,6 +8,7 @@
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
+#include "global/S_TSoundBuffer.h"
 #include "synch/C_TFrame.h"
 
 #include <QMutexLocker>
@@ -50,6 +51,7 @@ void C_TLoopbackRoomServer::OnConnected()
 {
     m_probes = std::make_unique<C_TLoopbackProbes>();
     m_loggedIn = false;
+    m_loggedInClient = false;
 }
 
 void C_TLoopbackRoomServer::SetKeepAlive(int intervalMs)
@@ -86,6 +88,19 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
             m_kept.append(std::shared_ptr<S_TMessage>(record->Clone()));
         login = m_login;
     }
+    if (record->m_id == MSG_SOUND_BUFFER && m_loggedIn) {
+        Relay relay;
+        {
+            QMutexLocker lock(&m_mutex);
+            relay = m_relay;
+        }
+        if (relay) {
+            // Deciphered here, with this link's key object, before copies leave the thread.
+            static_cast<S_TSoundBuffer*>(record)->GetSamples();
+            relay(this, record);
+        }
+        return;
+    }
     if (record->m_id == MSG_RTT && m_probes != nullptr) {
         if (std::unique_ptr<S_TRtt> answer = m_probes->Answer(*static_cast<S_TRtt*>(record)))
             Write(Frame(answer.get()), 0);
@@ -118,12 +133,20 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
         nbUser = m_descNbUser;
         owner = m_descOwner;
     }
+    std::function<unsigned short()> seatedCount;
+    {
+        QMutexLocker lock(&m_mutex);
+        seatedCount = m_seatedCount;
+    }
     S_TServerConnect answer;
     answer.m_error_id = login == eLogin::Accept ? error : 1;
     answer.m_sender = 42;
     C_TByteArray bytes = Frame(&answer);
     if (login == eLogin::Accept && error == 0) {
         m_loggedIn = true;
+        m_loggedInClient = true;
+        if (seatedCount)
+            nbUser = seatedCount();
         if (session == eSession::Create) {
             S_TSessionCreate create;
             create.session_id = sessionId;
@@ -275,4 +298,27 @@ QString C_TLoopbackRoomServer::LastToken()
 {
     QMutexLocker lock(&m_mutex);
     return m_lastToken;
+}
+
+void C_TLoopbackRoomServer::SetRelay(Relay relay)
+{
+    QMutexLocker lock(&m_mutex);
+    m_relay = std::move(relay);
+}
+
+void C_TLoopbackRoomServer::SetSeatedCount(std::function<unsigned short()> count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_seatedCount = std::move(count);
+}
+
+void C_TLoopbackRoomServer::Deliver(std::shared_ptr<S_TMessage> record)
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, record] {
+            if (m_loggedIn)
+                Write(Frame(record.get()), 0);
+        },
+        Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -85,6 +86,18 @@ public:
     void KeepRecords(const QSet<unsigned short>& ids);
     QList<std::shared_ptr<S_TMessage>> KeptRecords();
 
+    // The room's media relay: each sound record (170) of the logged-in
+    // client goes to relay, on the server's thread, with its media readable.
+    using Relay = std::function<void(C_TLoopbackRoomServer* from, S_TMessage* record)>;
+    void SetRelay(Relay relay);
+    // Writes a record relayed from another participant to the client, if one
+    // is logged in; never waits (any thread).
+    void Deliver(std::shared_ptr<S_TMessage> record);
+    bool HasLoggedInClient() const { return m_loggedInClient.load(); }
+    // Counts the participants a description announces at log-in (instead
+    // of the fixed count of SetDescription).
+    void SetSeatedCount(std::function<unsigned short()> count);
+
 private:
     void OnConnected() override;
     void OnTcpRecord(S_TMessage* record) override;
@@ -97,6 +110,7 @@ private:
     // it logged in.
     std::unique_ptr<C_TLoopbackProbes> m_probes;
     bool m_loggedIn = false;
+    std::atomic<bool> m_loggedInClient{false};
     QTimer* m_keepAlive = nullptr;
     std::atomic<int> m_pingsSent{0};
 
@@ -116,4 +130,6 @@ private:
     QString m_lastToken;
     QSet<unsigned short> m_keptIds;
     QList<std::shared_ptr<S_TMessage>> m_kept;
+    Relay m_relay;
+    std::function<unsigned short()> m_seatedCount;
 };

@@ -1,5 +1,6 @@
 #include "C_TLocalDeployment.h"
 
+#include "global/S_TMessage.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackProbes.h"
 #include "support/C_TLoopbackRoomServer.h"
@@ -160,6 +161,38 @@ QString C_TLocalDeployment::BackendHost() const
     return kLocalAddress + QLatin1Char(':') + QString::number(BackendPort());
 }
 
+// The media links of one room act as one server: each describes the
+// participants seated when it logs in, and the audio links pass each sound
+// record to the room's other participants, stamped with its sender.
+void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
+{
+    for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
+        std::vector<C_TLoopbackRoomServer*> links;
+        for (const auto& link : *kind)
+            links.push_back(link.get());
+        for (C_TLoopbackRoomServer* link : links)
+            link->SetSeatedCount([links] {
+                return static_cast<unsigned short>(std::count_if(
+                    links.begin(), links.end(), [](const auto* other) { return other->HasLoggedInClient(); }));
+            });
+    }
+    std::vector<C_TLoopbackRoomServer*> audio;
+    for (const auto& link : servers.audio)
+        audio.push_back(link.get());
+    for (size_t account = 0; account < audio.size(); ++account) {
+        const unsigned long long user = m_accounts.at(static_cast<int>(account)).user;
+        audio[account]->SetRelay([audio, user](C_TLoopbackRoomServer* from, S_TMessage* record) {
+            for (C_TLoopbackRoomServer* to : audio) {
+                if (to == from || !to->HasLoggedInClient())
+                    continue;
+                std::shared_ptr<S_TMessage> copy(record->Clone());
+                copy->m_sender = user;
+                to->Deliver(std::move(copy));
+            }
+        });
+    }
+}
+
 bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
 {
     for (int room = 0; room < m_rooms.size(); ++room) {
@@ -200,6 +233,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             ports.video << servers.video.back()->Port();
             ports.file << servers.file.back()->Port();
         }
+        LinkMediaServers(servers);
         if (!servers.relay->Start()) {
             *reason = QStringLiteral("the logical server of ") + record.name + QStringLiteral(" cannot listen");
             return false;

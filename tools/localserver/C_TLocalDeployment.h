@@ -114,8 +114,9 @@ private:
     // Sign-in tokens come from the data folder's secret; seat tokens are
     // random per run: a seat is named only while this process runs, and
     // nobody guesses another participant's.
-    QStringList m_authTokens;              // by account
-    QList<QStringList> m_sessionTokens;    // by room, then account
+    QStringList m_authTokens;           // by account
+    QList<QStringList> m_sessionTokens; // by room, then account
+    void LinkMediaServers(S_TRoomServers& servers) const;
     std::vector<S_TRoomServers> m_servers; // by room
     QList<S_TRoomPorts> m_ports;           // by room
     std::unique_ptr<C_TLoopbackBackend> m_backend;

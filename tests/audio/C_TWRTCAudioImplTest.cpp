@@ -1,0 +1,424 @@
+#include "audio/C_TWRTCAudioImpl.h"
+#include "audio/AudioTestCore.h"
+#include "audio/AudioTestServers.h"
+#include "audio/C_TAudioManager.h"
+#include "media/C_TFakeAudioDevice.h"
+#include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+#include "support/TestClock.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The fake device without its clock thread: the test calls the engine's
+// callbacks itself, one 10 ms frame at a time.
+class ManualDevice : public C_TFakeAudioDevice
+{
+public:
+    explicit ManualDevice(QStringList recordingNames = {QStringLiteral("Fake microphone")})
+        : C_TFakeAudioDevice(Config(recordingNames))
+    {
+    }
+    int32_t StartPlayout() override { return m_playing = true, 0; }
+    int32_t StopPlayout() override { return m_playing = false, 0; }
+    bool Playing() const override { return m_playing; }
+    int32_t StartRecording() override { return m_recording = true, 0; }
+    int32_t StopRecording() override { return m_recording = false, 0; }
+    bool Recording() const override { return m_recording; }
+
+private:
+    static S_TConfig Config(const QStringList& recordingNames)
+    {
+        S_TConfig config;
+        config.recordingNames = recordingNames;
+        config.playoutNames = QStringList{QStringLiteral("Fake speaker"), QStringLiteral("Headset")};
+        return config;
+    }
+    bool m_playing = false;
+    bool m_recording = false;
+};
+
+constexpr size_t kFrame = 480;
+constexpr double kTwoPi = 6.283185307179586;
+
+std::vector<int16_t> Silence()
+{
+    return std::vector<int16_t>(kFrame, 0);
+}
+
+// A voiced sound: a 140 Hz pulse train through a few formant-like partials,
+// which the voice detector takes for speech.
+std::vector<int16_t> Voice(int frameIndex)
+{
+    std::vector<int16_t> frame(kFrame);
+    for (size_t i = 0; i < kFrame; ++i) {
+        const double t = (static_cast<double>(frameIndex) * kFrame + static_cast<double>(i)) / 48000.0;
+        double v = 0;
+        for (int h = 1; h <= 20; ++h) {
+            const double f = 140.0 * h;
+            const double formant = std::exp(-std::pow((f - 700.0) / 300.0, 2))
+                                   + 0.6 * std::exp(-std::pow((f - 1200.0) / 400.0, 2))
+                                   + 0.3 * std::exp(-std::pow((f - 2500.0) / 500.0, 2));
+            v += formant * std::sin(kTwoPi * f * t);
+        }
+        frame[i] = static_cast<int16_t>(std::lround(6000.0 * v));
+    }
+    return frame;
+}
+
+std::vector<int16_t> FullScaleSquare()
+{
+    std::vector<int16_t> frame(kFrame);
+    for (size_t i = 0; i < kFrame; ++i)
+        frame[i] = (i / 24) % 2 == 0 ? 32767 : -32768;
+    return frame;
+}
+
+class AudioEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_core.conf[I_TCore::TCONF_ENABLE_VAD] = 1;
+        m_core.conf[I_TCore::SOUND_VOLUME] = 100;
+        m_core.conf[I_TCore::MICRO_VOLUME] = 50;
+        m_servers = AudioTestServers::Install();
+        MakeEngine();
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        I_TServersManager::Destroy();
+    }
+
+    void MakeEngine(bool withDevice = true, bool processing = true)
+    {
+        m_engine.reset();
+        S_TWebRtcConf conf;
+        conf.agc = false;
+        conf.noiseSuppression = processing;
+        conf.echoCancellation = processing;
+        conf.highPassFilter = processing;
+        m_engine = std::make_unique<C_TWRTCAudioImpl>(
+            conf, &m_manager, [this, withDevice]() -> std::unique_ptr<I_TAudioDevice> {
+                if (!withDevice)
+                    return nullptr;
+                auto device = std::make_unique<ManualDevice>(m_recordingNames);
+                m_device = device.get();
+                return device;
+            });
+        m_engine->Init();
+        m_engine->StartAudio();
+    }
+
+    void Feed(const std::vector<int16_t>& frame)
+    {
+        uint32_t micLevel = 0;
+        m_engine->RecordedDataIsAvailable(frame.data(), kFrame, 2, 1, 48000, 0, 0, 0, false, micLevel);
+    }
+    void FeedSilence(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            Feed(Silence());
+    }
+    void FeedVoice(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            Feed(Voice(m_voiceFrames++));
+    }
+    std::vector<int16_t> Play(bool* heard = nullptr)
+    {
+        std::vector<int16_t> out(kFrame * 2, 1);
+        size_t samplesOut = 0;
+        int64_t elapsed = 0;
+        int64_t ntp = 0;
+        m_engine->NeedMorePlayData(kFrame, 4, 2, 48000, out.data(), samplesOut, &elapsed, &ntp);
+        if (heard != nullptr) {
+            *heard = false;
+            for (int16_t s : out)
+                *heard = *heard || s != 0;
+        }
+        return out;
+    }
+
+    TestClock m_clock;
+    AudioTestCore m_core;
+    AudioTestServers* m_servers = nullptr;
+    C_TAudioManager m_manager;
+    QStringList m_recordingNames{QStringLiteral("Fake microphone"), QStringLiteral("USB microphone")};
+    ManualDevice* m_device = nullptr;
+    std::unique_ptr<C_TWRTCAudioImpl> m_engine;
+    int m_voiceFrames = 0;
+};
+
+TEST_F(AudioEngineTest, SilenceIsNotSentAndSpeechGoesOutAfterTheSilenceJustBeforeIt)
+{
+    FeedSilence(200);
+    EXPECT_TRUE(m_servers->Take().empty()) << "a long silence sends nothing";
+
+    // The first packet that counts as speech brings the 5 before it.
+    std::vector<AudioTestServers::S_TSent> sent;
+    for (int i = 0; i < 20 && sent.empty(); ++i) {
+        FeedVoice(1);
+        sent = m_servers->Take();
+    }
+    ASSERT_EQ(sent.size(), 6u) << "5 packets of the silence before, then the speech";
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sent[i].header.sequence, i) << "consecutive sequence numbers from the first sent";
+        EXPECT_EQ(sent[i].header.ssrc, 7u) << "the local slot";
+        EXPECT_EQ(sent[i].header.payloadType, 1);
+        EXPECT_EQ(sent[i].filter, 2) << "everyone but the sender";
+        EXPECT_EQ(sent[i].session, 4242u);
+        EXPECT_FALSE(sent[i].payload.empty());
+        if (i > 0) {
+            EXPECT_EQ(sent[i].header.timestamp - sent[i - 1].header.timestamp, 960u)
+                << "each stored packet keeps its own time";
+        }
+    }
+    FeedVoice(10);
+    EXPECT_EQ(m_servers->Take().size(), 5u) << "speech goes out packet by packet";
+    EXPECT_TRUE(m_manager.IsSpeaking());
+}
+
+// After the last frame that counted as speech, 50 more packets go out
+// (counting the one that frame may have completed), then nothing.
+TEST_F(AudioEngineTest, SendingGoesOnForASecondAfterTheLastSpeechThenOnlyTheRingFills)
+{
+    FeedVoice(40);
+    m_servers->Take();
+    std::vector<size_t> sentAt;
+    std::vector<unsigned long long> timeAt;
+    for (int i = 0; i < 300; ++i) {
+        m_clock.Advance(10);
+        Feed(Silence());
+        sentAt.push_back(m_servers->Take().size());
+        timeAt.push_back(m_clock.Now());
+    }
+    size_t last = 0;
+    while (last < timeAt.size() && timeAt[last] != m_manager.LastSpeechMs())
+        ++last;
+    ASSERT_LT(last, timeAt.size()) << "some silent frame still counted as speech";
+    size_t after = 0;
+    for (size_t i = last + 1; i < sentAt.size(); ++i)
+        after += sentAt[i];
+    EXPECT_EQ(after, sentAt[last] == 1 ? 49u : 50u);
+    EXPECT_EQ(sentAt.back(), 0u);
+    FeedSilence(100);
+    EXPECT_TRUE(m_servers->Take().empty());
+}
+
+TEST_F(AudioEngineTest, WithoutVoiceDetectionEveryPacketIsSentAsSpeech)
+{
+    m_engine->SetVAD(false);
+    FeedSilence(40);
+    const auto sent = m_servers->Take();
+    ASSERT_EQ(sent.size(), 20u);
+    EXPECT_EQ(sent.back().header.sequence, 19);
+    EXPECT_TRUE(m_manager.IsSpeaking()) << "silence counts as speech without detection";
+}
+
+// Nothing is sent while the stage is shut, and what the detector, the ring
+// and the hangover hold is kept for when it opens again; the level still
+// reaches the window every 60 ms.
+TEST_F(AudioEngineTest, AShutSendingStageSendsNothingAndKeepsTheRingButStillReportsTheLevel)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(C_TWRTCAudioImpl&, AudioTestServers&, bool)> shut;
+    } rows[] = {
+        {"one user", [](C_TWRTCAudioImpl&, AudioTestServers& s, bool on) { s.users = on ? 1 : 2; }},
+        {"no audio client", [](C_TWRTCAudioImpl&, AudioTestServers& s, bool on) { s.hasAudioClient = !on; }},
+        {"muted", [](C_TWRTCAudioImpl& e, AudioTestServers&, bool on) { e.MuteMicro(on); }},
+        {"not allowed", [](C_TWRTCAudioImpl& e, AudioTestServers&, bool on) { e.SetAllowMic(!on); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeEngine();
+        FeedSilence(20);
+        row.shut(*m_engine, *m_servers, true);
+        const size_t levelsBefore = m_core.Messages(C_TWRTCAudioImpl::kLevelMessage).size();
+        FeedVoice(60);
+        EXPECT_TRUE(m_servers->Take().empty());
+        EXPECT_EQ(m_core.Messages(C_TWRTCAudioImpl::kLevelMessage).size() - levelsBefore, 10u);
+        row.shut(*m_engine, *m_servers, false);
+        FeedVoice(10);
+        const auto sent = m_servers->Take();
+        ASSERT_GE(sent.size(), 6u) << "the ring from before, then the speech";
+        for (size_t i = 1; i < 6; ++i)
+            EXPECT_EQ(sent[i].header.timestamp - sent[i - 1].header.timestamp, 960u)
+                << "no time passed for the stream while nothing could be sent";
+    }
+}
+
+TEST_F(AudioEngineTest, TheLevelRunsFromZeroForSilenceTo104ForAFullScaleSquare)
+{
+    // Measured on what the processing leaves: here, the samples as captured.
+    MakeEngine(true, false);
+    m_servers->users = 1;
+    FeedSilence(6);
+    for (int i = 0; i < 30; ++i)
+        Feed(FullScaleSquare());
+    const auto levels = m_core.Messages(C_TWRTCAudioImpl::kLevelMessage);
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_EQ(levels.front(), 0);
+    EXPECT_EQ(levels.back(), 104);
+}
+
+TEST_F(AudioEngineTest, VolumesAreClampedAndScaledToTheDevicesMaximum)
+{
+    EXPECT_EQ(m_engine->SpeakerVolumePercent(), 99u) << "100 is not a volume the engine keeps";
+    EXPECT_EQ(m_engine->MicroVolumePercent(), 50u);
+    EXPECT_EQ(m_engine->GetMicroVolume(), 127u) << "50 % of 255";
+    m_engine->SetSpeakerVolume(50);
+    EXPECT_EQ(m_engine->GetSpeakerVolume(), 127u);
+}
+
+TEST_F(AudioEngineTest, ChoosingADeviceRestartsARunningEngineOnceAndStartsNothingWhenStopped)
+{
+    const int starts = m_engine->AudioStarts();
+    m_engine->SetRecordingDevice(1);
+    m_engine->SetRecordingDevice(1);
+    EXPECT_EQ(m_engine->AudioStarts(), starts + 1);
+    EXPECT_EQ(m_engine->RecordingDeviceName(), QStringLiteral("USB microphone"));
+    m_engine->SetRecordingDevice(5);
+    EXPECT_EQ(m_engine->RecordingDeviceName(), QStringLiteral("Fake microphone")) << "out of range: the first";
+
+    m_engine->StopAudio();
+    m_engine->SetPlayingDevice(1);
+    m_engine->SetRecordingDevice(-1);
+    EXPECT_EQ(m_engine->AudioStarts(), starts + 2);
+    EXPECT_FALSE(m_engine->IsSending());
+    EXPECT_EQ(m_engine->PlayingDeviceName(), QStringLiteral("Headset")) << "the other choice survives";
+    EXPECT_EQ(m_engine->RecordingDeviceName(), QStringLiteral("auto"));
+}
+
+TEST_F(AudioEngineTest, TheDetectorLevelTakesOnlyZeroToThree)
+{
+    for (int level : {4, -1, 2, 7})
+        m_engine->SetVADLevel(level);
+    EXPECT_EQ(m_engine->VADLevel(), 2);
+}
+
+// A muted or disallowed speaker still drains the room's mixer and still
+// hears the local sounds; a played-back recording lasts as long as it was.
+TEST_F(AudioEngineTest, LocalSoundsPlayOutWholeEvenWithTheSpeakerMuted)
+{
+    std::vector<int16_t> samples(48000 * 3, 1000);
+    S_TSound sound;
+    sound.samples = samples.data();
+    sound.samplesPerChannel = static_cast<int>(samples.size());
+    sound.sampleRate = 48000;
+    sound.channels = 1;
+    m_engine->MuteSpeaker(true);
+    m_engine->PlaySoundData(sound);
+    ASSERT_EQ(m_engine->PendingSounds(), 1);
+    int heardFrames = 0;
+    for (int i = 0; i < 320 && m_engine->PendingSounds() > 0; ++i) {
+        bool heard = false;
+        const auto out = Play(&heard);
+        heardFrames += heard ? 1 : 0;
+        if (heard) {
+            EXPECT_EQ(out[0], out[1]) << "both channels";
+        }
+    }
+    EXPECT_EQ(heardFrames, 300) << "3000 ms in 10 ms frames";
+    EXPECT_EQ(m_engine->PendingSounds(), 0);
+}
+
+TEST_F(AudioEngineTest, TheTestRecordingStopsAtTenSeconds)
+{
+    m_engine->StartLocalRawRecord(20000);
+    for (int i = 0; i < 1100; ++i)
+        Feed(FullScaleSquare());
+    S_TSound recorded;
+    m_engine->GetRecordedData(recorded);
+    EXPECT_EQ(recorded.samplesPerChannel, 480000);
+    EXPECT_EQ(recorded.sampleRate, 48000);
+    ASSERT_NE(recorded.samples, nullptr);
+    EXPECT_NE(recorded.samples[479000], 0) << "filled to its end";
+}
+
+TEST_F(AudioEngineTest, WithoutADeviceModuleEverythingIsANoOp)
+{
+    LogCapture log;
+    MakeEngine(false);
+    EXPECT_FALSE(m_engine->HasDevice());
+    EXPECT_TRUE(log.Contains(QStringLiteral("cannot create AudioDeviceModule")));
+    m_engine->SetRecordingDevice(1);
+    m_engine->SetSpeakerVolume(10);
+    m_engine->StopAudio();
+    EXPECT_TRUE(m_engine->GetRecordDevices().isEmpty());
+    EXPECT_TRUE(m_engine->GetPlayDevices().isEmpty());
+    EXPECT_EQ(m_engine->GetSpeakerVolume(), 0u);
+    FeedVoice(10);
+    EXPECT_TRUE(m_servers->Take().empty());
+}
+
+// An 8-bit WAV whose name a shell would split: sox makes 16-bit samples of
+// a copy, and the user's file stays as it was.
+TEST_F(AudioEngineTest, WaveFilesAreReadThroughACopyAndNeverRewritten)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("sox is not installed");
+    TempFolder folder;
+    C_TAudioManager::S_THooks hooks;
+    hooks.cachePath = [&] { return folder.File(QStringLiteral("cache/")); };
+    m_manager.SetHooks(hooks);
+
+    QByteArray wav("RIFF....WAVEfmt ");
+    const auto le = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    le(16, 4);
+    le(1, 2);    // PCM
+    le(1, 2);    // one channel
+    le(8000, 4); // Hz
+    le(8000, 4); // bytes per second
+    le(1, 2);    // block
+    le(8, 2);    // bits
+    wav.append("data");
+    le(800, 4);
+    for (int i = 0; i < 800; ++i)
+        wav.append(static_cast<char>(i % 2 == 0 ? 0xC0 : 0x40));
+    wav.replace(4, 4, QByteArray::fromRawData("\x00\x00\x00\x00", 4));
+    const QString hostile = QStringLiteral("it's; rm x \"y\".wav");
+    ASSERT_TRUE(folder.Write(hostile, wav));
+    ASSERT_TRUE(folder.Write(QStringLiteral("notes.wav"), "not a wave"));
+
+    int channels = 0;
+    int rate = 0;
+    unsigned perChannel = 0;
+    const std::vector<int16_t> samples =
+        m_engine->GetWaveFileSamples(folder.File(hostile), &channels, &rate, &perChannel);
+    EXPECT_EQ(folder.Read(hostile), wav) << "the source is only read";
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(rate, 8000);
+    EXPECT_EQ(perChannel, 880u) << "100 ms, rounded up by a 10 ms step";
+    ASSERT_EQ(samples.size(), 880u);
+    EXPECT_GT(std::abs(samples[0]), 8000) << "8-bit samples widened to 16 bits";
+    EXPECT_EQ(samples[850], 0);
+    EXPECT_TRUE(QDir(folder.File(QStringLiteral("cache/"))).isEmpty()) << "no copy left behind";
+
+    LogCapture log;
+    EXPECT_TRUE(
+        m_engine->GetWaveFileSamples(folder.File(QStringLiteral("notes.wav")), nullptr, nullptr, nullptr).empty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("invalid wav format")));
+    EXPECT_TRUE(
+        m_engine->GetWaveFileSamples(folder.File(QStringLiteral("absent.wav")), nullptr, nullptr, nullptr).empty());
+    EXPECT_TRUE(log.Contains(QStringLiteral("fail to open")));
+    EXPECT_EQ(folder.Read(QStringLiteral("notes.wav")), QByteArray("not a wave"));
+}
+
+} // namespace
