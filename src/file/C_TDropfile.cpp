@@ -139,6 +139,12 @@ int C_TDropfile::ResultCount() const
     return m_results.size();
 }
 
+int C_TDropfile::ConverterCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_converters.size();
+}
+
 // ---- Intake ----
 
 void C_TDropfile::dragEnterEvent(QDragEnterEvent* event)
@@ -450,9 +456,10 @@ bool C_TDropfile::UpdateCurrentImage()
         factor = std::min(factor, static_cast<double>(kMaxImageSide) / m_currentImage.height());
     const int width = static_cast<int>(m_currentImage.width() * factor);
     const int height = static_cast<int>(m_currentImage.height() * factor);
+    // The exact truncated size: keeping the ratio would round a side back up.
     const QImage scaled = factor == 1.0
                               ? m_currentImage
-                              : m_currentImage.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                              : m_currentImage.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto document = static_cast<unsigned int>(
         bridge->CreateADocument(QString(), 1, width, height, 0, m_currentImageFlag, 1, false));
     const unsigned int resource =

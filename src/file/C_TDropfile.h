@@ -143,6 +143,7 @@ public:
     bool HasCurrentImage() const { return !m_currentImage.isNull(); }
     int ImageQueueCount() const { return m_images.size(); }
     int LinkQueueCount() const { return m_links.size(); }
+    int ConverterCount() const;
 
 protected:
     // The script bridge of the current package; null when none.
