@@ -220,6 +220,18 @@ QString C_TCoreScriptServices::OpenFilePath()
     return paths != nullptr ? paths->GetOpenFilePath() : QString();
 }
 
+QString C_TCoreScriptServices::LastDroppedExcelFile()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_dropManager != nullptr ? core->m_dropManager->GetLastExcelPath() : QString();
+}
+
+QString C_TCoreScriptServices::UserChosenExcelFile()
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->GetUserChosenExcelFile() : QString();
+}
+
 bool C_TCoreScriptServices::DevtoolsVisible()
 {
     const C_TMain* core = Core();

@@ -42,6 +42,8 @@ public:
     void TakeScreenShot() override;
     void ExtractHDPage(unsigned int document, int page) override;
     QString OpenFilePath() override;
+    QString LastDroppedExcelFile() override;
+    QString UserChosenExcelFile() override;
 
     bool DevtoolsVisible() override;
     void SetDebug(const QString& group, const QString& key, const QString& value) override;

@@ -94,6 +94,10 @@ public:
     virtual void ExtractHDPage(unsigned int /*document*/, int /*page*/) {}
     // The folder the file dialogs open in.
     virtual QString OpenFilePath() { return QString(); }
+    // The spreadsheet last dropped and handed to the script, and the one the
+    // user last chose in the spreadsheet dialog.
+    virtual QString LastDroppedExcelFile() { return QString(); }
+    virtual QString UserChosenExcelFile() { return QString(); }
 
     // --- Developer window --------------------------------------------------------------
     // Debug values are only worth building while someone looks at them.
