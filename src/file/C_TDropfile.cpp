@@ -187,6 +187,7 @@ bool C_TDropfile::NewData(const QMimeData* data, const QPointF& position)
 {
     if (data == nullptr)
         return false;
+    LOG1(QStringLiteral("C_TDropfile::NewData > image %1, links %2").arg(data->hasImage()).arg(data->urls().size()));
     if (data->hasImage()) {
         NewImage(qvariant_cast<QImage>(data->imageData()), false);
         return true;
@@ -224,6 +225,7 @@ void C_TDropfile::Newfile(const QString& path, bool origin, QPointF pos)
 {
     if (!TableStarted() || !Admit())
         return;
+    LOG1(QStringLiteral("C_TDropfile::Newfile > ") + path);
     const QFileInfo info(path);
     if (!pos.isNull() && Hooks().itemAt) {
         const unsigned int item = Hooks().itemAt(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
