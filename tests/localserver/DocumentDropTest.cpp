@@ -1,7 +1,8 @@
 // Documents reach every participant's board: a PDF that Ann pastes on her
 // table (the clipboard holds its link, as a file manager's copy leaves it)
 // is converted on her client page by page, and Bob's table receives every
-// page. Its name is built to break a shell line; nothing runs from it.
+// page. Its name is built to break a shell line; nothing runs from it. A
+// pasted spreadsheet is read by the script, and a PDF of 51 pages refused.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -9,8 +10,10 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "zek/C_TWorkbook.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -123,6 +126,36 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
             << bob->Trace();
     EXPECT_EQ(GeneratedPages(*ann), 3);
     KeepScreen(QStringLiteral("document-pasted.png"));
+
+    // A spreadsheet: the script reads its first cell and leaves a summary
+    // book in the export folder, then the sheet goes on to the board.
+    const QString book = documents.File(QStringLiteral("figures.xlsx"));
+    {
+        C_TWorkbook figures;
+        figures.AddSheet(QStringLiteral("Figures"));
+        C_TWorkbook::S_TCell cell;
+        cell.type = C_TWorkbook::S_TCell::e_TType::String;
+        cell.value = QStringLiteral("forty-two");
+        figures.Sheet(QStringLiteral("Figures"))->cells.insert(qMakePair(0, 0), cell);
+        ASSERT_TRUE(figures.Save(book));
+    }
+    ClipboardLink spreadsheet;
+    ASSERT_TRUE(spreadsheet.Hold(book));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > spreadsheet sheet Figures A1 forty-two"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary saved true"))) << ann->Trace();
+    const QString home = ann->ConfigFolder().chopped(QStringLiteral(".config/").size());
+    QDirIterator exported(home + QStringLiteral("Documents"), {QStringLiteral("* Summary.xlsx")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    EXPECT_TRUE(exported.hasNext()) << "the summary book is in the export folder";
+
+    // More than fifty pages are refused with code 21.
+    const QString longPdf = documents.File(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(WritePdf(longPdf, 51));
+    ClipboardLink longLink;
+    ASSERT_TRUE(longLink.Hold(longPdf));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > session error 21"), 1, 60000)) << ann->Trace();
 
     EXPECT_FALSE(QFileInfo::exists(documents.File(QStringLiteral("X"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("X")));
