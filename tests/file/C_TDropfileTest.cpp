@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QThread>
@@ -412,6 +413,69 @@ TEST_F(DropfileTest, DeletingADocumentStopsItsConverter)
     EXPECT_EQ(m_drops->ConverterCount(), 0) << "the stopped converter ended";
     m_drops->ExtractHDPageFromDocument(101, 2);
     EXPECT_FALSE(TickUntil(QStringLiteral("Create::1:"), 2, 300));
+}
+
+TEST_F(DropfileTest, ChosenFilesEnterAsTheUsersOwn)
+{
+    C_TDropfile::S_THooks hooks = C_TDropfile::GetHooks();
+    QStringList folders;
+    hooks.changeOpenFilePath = [&folders](const QString& folder) { folders << folder; };
+    C_TDropfile::SetHooks(hooks);
+    const QString pdf = WriteFile(QStringLiteral("chosen.pdf"), 10);
+    m_drops->LoadFile(pdf);
+    EXPECT_EQ(folders, QStringList{m_user.Path()});
+    Ticks(2);
+    EXPECT_EQ(Bridge().Filter("Create"), QStringList{QStringLiteral("Create::0:0x0:0:1:2:0")}) << "origin true";
+
+    // A spreadsheet chosen in the scripts' dialog: the core keeps it and the
+    // script hears event 108 with its path.
+    m_drops->UserHasChosenExcelFile(QStringLiteral("/data/book.xlsx"));
+    EXPECT_EQ(m_core->GetUserChosenExcelFile(), QStringLiteral("/data/book.xlsx"));
+    ASSERT_EQ(m_events.m_posted.size(), 1u);
+    EXPECT_EQ(static_cast<int>(m_events.m_posted.front().m_type), 108);
+    EXPECT_EQ(m_events.m_posted.front().m_text, QStringLiteral("/data/book.xlsx"));
+}
+
+TEST_F(DropfileTest, ScreenCaptureHidesTheWindowThenOffersTheCapture)
+{
+    C_TDropfile::S_THooks hooks = C_TDropfile::GetHooks();
+    QStringList steps;
+    hooks.hideMainWindow = [&steps] { steps << QStringLiteral("hide"); };
+    hooks.showMainWindow = [&steps] { steps << QStringLiteral("show"); };
+    hooks.showScreenShot = [&steps](const QPixmap&) { steps << QStringLiteral("offer"); };
+    C_TDropfile::SetHooks(hooks);
+    QElapsedTimer clock;
+    clock.start();
+    m_drops->DropAScreenShot();
+    EXPECT_EQ(steps, QStringList{QStringLiteral("hide")});
+    QDeadlineTimer deadline(5000);
+    while (steps.size() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("hide"), QStringLiteral("show"), QStringLiteral("offer")}));
+
+    // Validated, the capture becomes an image the user brought.
+    m_drops->ScreenShotValidate();
+    if (m_drops->HasCurrentImage()) {
+        Ticks(2);
+        ASSERT_FALSE(Bridge().Filter("Create").isEmpty());
+        EXPECT_TRUE(Bridge().Filter("Create").first().endsWith(":0:1:1:0"));
+    }
+}
+
+TEST_F(DropfileTest, ConvertersStillRunningAtTheEndAreStoppedAndJoined)
+{
+    if (!NeedMutool())
+        SKIP_OR_FAIL_WITHOUT_TOOL("mutool (mupdf-tools) is not installed");
+    const QString pdf = m_user.File(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 1));
+    m_drops->Newfile(pdf, false, QPointF(0, 0));
+    ASSERT_TRUE(TickUntil(QStringLiteral("End"), 1));
+    ASSERT_EQ(m_drops->ConverterCount(), 1) << "a PDF's converter waits for high-definition requests";
+    QElapsedTimer clock;
+    clock.start();
+    m_drops.reset();
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 } // namespace
