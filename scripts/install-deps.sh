@@ -20,6 +20,8 @@ packages=(
   fonts-liberation fonts-roboto
   fonts-dejavu-core qttranslations5-l10n
   desktop-file-utils shared-mime-info xdg-utils
+  mupdf-tools libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  qt5-image-formats-plugins libxlsxwriter-dev xclip
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

@@ -269,6 +269,104 @@ function TPlateformCallBack(name, on)
     return false
 end
 
+-- Documents: what a participant drops, pastes or picks becomes a
+-- "ViewerWidget" (the document, without picture of its own) with one
+-- "ViewerPage" sprite per page on the table; the pages arrive one by one
+-- while the document converts, and every participant's table shows them.
+-- The documents are placed side by side.
+ViewerWidget = ZEK.SynchObject.ViewerWidget
+ViewerPage = ZEK.Sprite.ViewerPage
+
+SAMPLE_DOCUMENTS = {}
+SAMPLE_DOCUMENT_COUNT = 0
+local PAGE_SPACING = 24
+
+function ViewerPage:OnCreate()
+    TLog(string.format("Sample > viewer page %s of document %s", self.MemberStrings.page or "?",
+        self.MemberStrings.document or "?"))
+    return true
+end
+
+local function MakeViewer(name, pages, width, height, x, y)
+    local widget = ViewerWidget(0, true)
+    widget:SetClass("ViewerWidget")
+    widget.MemberStrings.name = name
+    SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, x = x, y = y }
+    TLog(string.format("Sample > document %d created '%s' with %d pages of %dx%d", widget:GetID(), name, pages,
+        width, height))
+    return widget:GetID()
+end
+
+function TCreateADocument(name, pages, width, height, earlier, origin, kind, alpha)
+    -- The placeholder made when the file arrived gives way to the document.
+    if earlier ~= nil and earlier ~= 0 and SAMPLE_DOCUMENTS[earlier] ~= nil then
+        SAMPLE_DOCUMENTS[earlier] = nil
+        TDeleteItem(earlier)
+    end
+    SAMPLE_DOCUMENT_COUNT = SAMPLE_DOCUMENT_COUNT + 1
+    return MakeViewer(name, pages, width, height, -200 + 40 * (SAMPLE_DOCUMENT_COUNT % 8), -120)
+end
+
+function TDeployADocument(name, x, y, w, h, pages, width, height, kind, alpha)
+    return MakeViewer(name, pages, width, height, x, y)
+end
+
+function TAddPageToDocument(document, resource)
+    local entry = SAMPLE_DOCUMENTS[document]
+    if entry == nil then
+        return false
+    end
+    local page = ViewerPage(0, true)
+    page:SetClass("ViewerPage")
+    page.MemberStrings.document = tostring(document)
+    page.MemberStrings.page = tostring(entry.pages + 1)
+    page:AddBitmap(ZEK.Bitmap(resource))
+    page:SetPos(entry.x + PAGE_SPACING * entry.pages, entry.y + PAGE_SPACING * entry.pages, 3)
+    TSetParent(page:GetID(), SAMPLE_SCENE)
+    entry.pages = entry.pages + 1
+    TLog(string.format("Sample > document %d page %d resource %d", document, entry.pages, resource))
+    return true
+end
+
+function TEndDocument(document)
+    local entry = SAMPLE_DOCUMENTS[document]
+    TLog(string.format("Sample > document %d complete with %d pages", document, entry ~= nil and entry.pages or 0))
+end
+
+-- A dropped text file becomes a note.
+function TCreateATxtDoc(name, text)
+    local note = ZEK.Text(0, true)
+    note:SetText(text)
+    note:SetPos(160, 120, 2)
+    TSetParent(note:GetID(), SAMPLE_SCENE)
+    TLog(string.format("Sample > note of %d characters", string.len(text)))
+    return note:GetID()
+end
+
+-- A refusal of the table (a file too large, a document without pages...).
+function TSessionError(code)
+    TLog("Sample > session error " .. tostring(code))
+end
+
+-- A dropped spreadsheet: its first cell goes into a one-cell summary book
+-- in the export folder; the spreadsheet then goes on to the board.
+function TCheckExcelFile(path)
+    local book = ZEK.ExcelBook()
+    if not book:Load(path) then
+        TLog("Sample > spreadsheet cannot be read")
+        return false
+    end
+    local sheet = book:GetSheet(0)
+    local first = sheet ~= nil and sheet:ReadStr(0, 0) or ""
+    TLog("Sample > spreadsheet sheet " .. book:GetName(0) .. " A1 " .. first)
+    local summary = ZEK.ExcelBook()
+    summary:CreateBook("Summary.xlsx")
+    summary:AddSheet("Summary")
+    summary:GetSheet(0):WriteStr(0, 0, first)
+    TLog("Sample > summary saved " .. tostring(summary:Save("Summary.xlsx")))
+    return false
+end
+
 -- The person closes the window while at the table: the table ends, and the
 -- window asks how to leave the meeting.
 function TTryToQuit(reason)

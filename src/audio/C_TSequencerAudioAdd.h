@@ -17,8 +17,8 @@ class AudioFrame;
 // with every received sound packet (matched by SSRC = the sender's slot), and
 // mixed into one 48 kHz mono 10 ms frame each time the playout asks.
 //
-// Threads: Reset, AddClient, RemoveClient and RtpData run on the core
-// thread, GetAudio on the playout thread. Slot ids and jitter-buffer pointers
+// Threads: Reset, AddClient and RemoveClient run on the core thread,
+// RtpData on the media links' threads, GetAudio on the playout thread. Slot ids and jitter-buffer pointers
 // are atomics written in an order that keeps a slot's buffer alive while it
 // is visible (the buffer first, the id last; the id cleared before a flush).
 // A jitter buffer replaced in a refilled slot is retired, not deleted, until

@@ -10,6 +10,7 @@
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
+#include "gui/C_TScreenShotDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyle_tweaks.h"
 #include "gui/C_TUIAction.h"
@@ -21,17 +22,22 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "ui_Vorlequin.h"
+#include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
+#include "utils/OsServices.h"
 #include "zek/C_TEventManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QThread>
+#include <QTime>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 int Vorlequin::LANGUAGE_FR = -1;
@@ -351,8 +357,56 @@ void Vorlequin::DeliverHandedOver()
     m_delivering = false;
 }
 
-void Vorlequin::ReceiveCoreMessage(int /*id*/, const QPixmap& /*picture*/)
+void Vorlequin::ReceiveCoreMessage(int id, const QPixmap& picture)
 {
+    if (id == 53) {
+        if (m_screenShotDialog == nullptr) {
+            m_screenShotDialog = new C_TScreenShotDialog(this);
+            connect(m_screenShotDialog, &QDialog::finished, this, &Vorlequin::DialogScreenShotEnd);
+        }
+        m_screenShotDialog->ShowCapture(picture);
+        return;
+    }
+    if (id != 55)
+        return;
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    if (paths == nullptr)
+        return;
+    const QString folder = paths->GetExportDocumentPath();
+    QString file;
+    const bool saved = SavePicture(picture, folder, file);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(saved ? QStringLiteral("GUIACTION_SAVE_IMAGE file saved, open dir")
+                          : QStringLiteral("<ERROR> GUIACTION_SAVE_IMAGE error while saving file ") + file);
+    OsOpenUrl(QUrl::fromLocalFile(folder));
+}
+
+bool Vorlequin::SavePicture(const QPixmap& picture, const QString& folder, QString& file)
+{
+    const bool alpha = picture.hasAlpha();
+    const QString format = alpha ? QStringLiteral("png") : QStringLiteral("jpg");
+    const int quality = alpha ? 0 : 95;
+    QString base = folder + QStringLiteral("Image_") + QTime::currentTime().toString(QStringLiteral("_hh_mm_ss"));
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("GUIACTION_SAVE_IMAGE ") + base);
+    if (!ForceDirectory(folder)) {
+        LOG_ERROR(QStringLiteral("<ERROR> cannot create folder  ") + folder);
+        ForceDirectory(folder);
+    }
+    if (QFileInfo::exists(base + "." + format)) {
+        int n = 2;
+        while (QFileInfo::exists(base + "_" + QString::number(n) + "." + format))
+            ++n;
+        base += "_" + QString::number(n);
+    }
+    file = base + "." + format;
+    return picture.save(file, format.toUpper().toLatin1().constData(), quality);
+}
+
+void Vorlequin::DialogScreenShotEnd(int result)
+{
+    if (result == QDialog::Accepted)
+        SendAction(C_TUIAction(53));
 }
 
 // ---------------------------------------------------------------------------

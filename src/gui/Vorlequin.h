@@ -29,6 +29,7 @@ class C_TRatingPanel;
 class C_TRightPanel;
 class C_TSaveMeetingDialog;
 class C_TSavePanel;
+class C_TScreenShotDialog;
 class C_TSettingsPanel;
 class C_TUIAction;
 class C_TVisioFrame;
@@ -77,6 +78,10 @@ public:
     void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override;
     void ReceiveCoreMessage(int id, long long value, const QString& text) override;
     void ReceiveCoreMessage(int id, const QPixmap& picture) override;
+    // Writes a script's picture into folder as "Image__hh_mm_ss" (then "_2",
+    // "_3" within the same second): PNG when it has transparency, JPEG of
+    // quality 95 otherwise. False when the file (named in file) was not written.
+    static bool SavePicture(const QPixmap& picture, const QString& folder, QString& file);
     QSize GetWindowSize() override { return geometry().size(); }
     void ShowVorlequinUI(bool maximize) override;
     void HideVorlequinUI() override;
@@ -262,6 +267,8 @@ signals:
 
 public slots:
     void ManageCoreActions(int id, qint64 value);
+    // The screenshot dialog's answer: Yes sends UI action 53.
+    void DialogScreenShotEnd(int result);
     void ShowFocusUI();
     void HideUI();
     void languageChange(int index);
@@ -407,6 +414,7 @@ private:
     QAction* m_dockReport = nullptr;
     QAction* m_dockAbout = nullptr;
     QDialog* m_aboutDialog = nullptr;
+    C_TScreenShotDialog* m_screenShotDialog = nullptr;
 
     // Set by Stop: core messages no longer reach the window.
     bool m_stopped = false;

@@ -186,6 +186,52 @@ void C_TCoreScriptServices::DropImage(const QImage& image, bool flag)
         core->m_dropManager->NewImage(image, flag);
 }
 
+void C_TCoreScriptServices::DropChosenFile(const QString& path)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_dropManager != nullptr)
+        core->m_dropManager->LoadFile(path);
+}
+
+void C_TCoreScriptServices::ChooseExcelFile(const QString& path)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_dropManager != nullptr)
+        core->m_dropManager->UserHasChosenExcelFile(path);
+}
+
+void C_TCoreScriptServices::TakeScreenShot()
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_dropManager != nullptr)
+        core->m_dropManager->DropAScreenShot();
+}
+
+void C_TCoreScriptServices::ExtractHDPage(unsigned int document, int page)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_dropManager != nullptr)
+        core->m_dropManager->ExtractHDPageFromDocument(document, page);
+}
+
+QString C_TCoreScriptServices::OpenFilePath()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetOpenFilePath() : QString();
+}
+
+QString C_TCoreScriptServices::LastDroppedExcelFile()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_dropManager != nullptr ? core->m_dropManager->GetLastExcelPath() : QString();
+}
+
+QString C_TCoreScriptServices::UserChosenExcelFile()
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->GetUserChosenExcelFile() : QString();
+}
+
 bool C_TCoreScriptServices::DevtoolsVisible()
 {
     const C_TMain* core = Core();

@@ -37,6 +37,13 @@ public:
     double FramesPerSecond() override;
     QPixmap WaterMark(const QString& label, const QPixmap& picture) override;
     void DropImage(const QImage& image, bool flag) override;
+    void DropChosenFile(const QString& path) override;
+    void ChooseExcelFile(const QString& path) override;
+    void TakeScreenShot() override;
+    void ExtractHDPage(unsigned int document, int page) override;
+    QString OpenFilePath() override;
+    QString LastDroppedExcelFile() override;
+    QString UserChosenExcelFile() override;
 
     bool DevtoolsVisible() override;
     void SetDebug(const QString& group, const QString& key, const QString& value) override;

@@ -319,7 +319,8 @@ void C_TMain::Init()
     LOG2(QStringLiteral("C_TMain::Init() > I_TPackageManager::Create()"));
     m_resourceManager = new C_TResourceManager;
     LOG2(QStringLiteral("C_TMain::Init() > I_TResourceManager::Create()"));
-    m_dropManager = new C_TDropfile;
+    m_dropManager = new C_TDropfile(m_resourceManager);
+    m_dropManager->Init();
     LOG2(QStringLiteral("C_TMain::Init() > new C_TDropfile()"));
     m_itemManager = new C_TItemManager(m_resourceManager, m_dropManager);
     LOG2(QStringLiteral("C_TMain::Init() >I_TItemManager::Create()"));
@@ -720,6 +721,8 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         if (m_room != nullptr)
             m_room->SynchTheRoom();
         UpdateView();
+        if (m_dropManager != nullptr)
+            m_dropManager->Update();
         if (servers != nullptr)
             servers->UpdateSend(writeTick);
     }
@@ -960,6 +963,8 @@ void C_TMain::DeleteComponents()
     delete m_resourceManager;
     m_resourceManager = nullptr;
     // Items tell the drop handler that their documents go: it outlives them.
+    if (m_dropManager != nullptr)
+        m_dropManager->Shut();
     delete m_dropManager;
     m_dropManager = nullptr;
     delete m_room;

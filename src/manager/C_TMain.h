@@ -93,8 +93,7 @@ public:
         // Input: the on-screen editor's text and its close.
         std::function<void(const QString&)> editTextChanged;
         std::function<void()> endVirtualKeyboard;
-        // Drop handler, crash report.
-        std::function<void()> screenShotValidate;
+        // Crash report.
         std::function<void(bool, bool)> testCrash;
         // The user's error report (its text), sent with the logs.
         std::function<void(const QString&, bool)> sendLog;
@@ -297,6 +296,10 @@ public:
     // A picture for the main window (55: saved as an image file of the
     // export folder); GUI thread only, nothing without a main window.
     void CoreCallToGUI(int id, const QPixmap& picture);
+    // The spreadsheet the user picked in the scripts' dialog: kept for the
+    // scripts' workbooks and announced by script event 108.
+    void SetUserChosenExcelFile(const QString& path);
+    QString GetUserChosenExcelFile() const { return m_userChosenExcelFile; }
     // Status of the logical room-server link (I_TNetwork::eStatus; 8: in a
     // table session); 2 (disconnected) when there is none.
     int GetStatus() const override;

@@ -43,6 +43,7 @@
 #include "video/I_TBitmapStream.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackageManager.h"
+#include "zek/S_TEvent.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -114,6 +115,16 @@ void C_TMain::CoreCallToGUI(int id, const QPixmap& picture)
 {
     if (m_adminGUI != nullptr)
         m_adminGUI->ReceiveCoreMessage(id, picture);
+}
+
+void C_TMain::SetUserChosenExcelFile(const QString& path)
+{
+    m_userChosenExcelFile = path;
+    if (m_eventManager == nullptr)
+        return;
+    S_TEvent event(S_TEvent::ExcelChooseFileDialogBoxEvent);
+    event.m_text = path;
+    m_eventManager->AddEvent(event);
 }
 
 void C_TMain::CoreCallToGUIForceAsynch(int id, long long value, const QString& text)
@@ -603,8 +614,8 @@ bool C_TMain::UIActionNetworkReset(C_TUIActionReader& /*in*/)
 
 bool C_TMain::UIActionScreenShotValidate(C_TUIActionReader& /*in*/)
 {
-    if (m_hooks.screenShotValidate)
-        m_hooks.screenShotValidate();
+    if (m_dropManager != nullptr)
+        m_dropManager->ScreenShotValidate();
     return true;
 }
 

@@ -1195,6 +1195,53 @@ C_TAppInterface::S_THooks ModuleInterfaceHooks()
     return hooks;
 }
 
+// The drop handler's ways up: the room's zones, the board's items, the
+// item table, the paths and the main window.
+C_TDropfile::S_THooks DropHooks()
+{
+    C_TDropfile::S_THooks hooks;
+    hooks.zoneRefusesObjects = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        const C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+        return room != nullptr && C_TRoom::MyActionZone < 2 && room->GetZoneCount() > 0;
+    };
+    hooks.itemAt = [](int x, int y) -> unsigned int {
+        const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+        const C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
+        const I_TItem* item = display != nullptr ? display->FindItem(x, y, 0, nullptr, -1, 0) : nullptr;
+        return item != nullptr ? item->GetID() : 0;
+    };
+    hooks.deleteItem = [](unsigned int id) {
+        if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_itemManager != nullptr)
+            core->m_itemManager->DeleteItem(id);
+    };
+    hooks.changeOpenFilePath = [](const QString& folder) {
+        if (C_TPathManager* paths = C_TPathManager::getInstance())
+            paths->ChangeOpenFilePath(folder);
+    };
+    hooks.hideMainWindow = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->HideVorlequinUI();
+    };
+    hooks.showMainWindow = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ShowVorlequinUI();
+    };
+    hooks.tableWidget = []() -> QWidget* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->GetTableWidget() : nullptr;
+    };
+    hooks.showScreenShot = [](const QPixmap& capture) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(53, capture);
+    };
+    hooks.userChoseExcelFile = [](const QString& path) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetUserChosenExcelFile(path);
+    };
+    return hooks;
+}
+
 void InstallModuleInterface()
 {
     C_TAppInterface::SetHooks(ModuleInterfaceHooks());
@@ -1320,6 +1367,7 @@ void InstallCoreWiring()
     C_TRendererDisplay::SetHooks(DisplayHooks());
     C_TRendererView2DM::SetHooks(ViewHooks());
     ZEKScenes::SetHooks(ScriptSceneHooks());
+    C_TDropfile::SetHooks(DropHooks());
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetComponentHooks(ComponentHooks());
@@ -1345,6 +1393,7 @@ void RemoveCoreWiring()
         core->SetComponentHooks({});
 
     ZEKScenes::SetHooks({});
+    C_TDropfile::SetHooks({});
     C_TRendererView2DM::SetHooks({});
     C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});

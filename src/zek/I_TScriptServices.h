@@ -84,6 +84,20 @@ public:
     virtual QPixmap WaterMark(const QString& /*label*/, const QPixmap& picture) { return picture; }
     // A picture placed on the table as a new shared image, as if dropped.
     virtual void DropImage(const QImage& /*image*/, bool /*flag*/) {}
+    // A file the user picked in a script's dialog, taken in as if dropped.
+    virtual void DropChosenFile(const QString& /*path*/) {}
+    // The spreadsheet the user picked in a script's dialog (script event 108).
+    virtual void ChooseExcelFile(const QString& /*path*/) {}
+    // Hides the window, captures the screen and offers the capture to the user.
+    virtual void TakeScreenShot() {}
+    // The high-definition page (from 1) of a document still being converted.
+    virtual void ExtractHDPage(unsigned int /*document*/, int /*page*/) {}
+    // The folder the file dialogs open in.
+    virtual QString OpenFilePath() { return QString(); }
+    // The spreadsheet last dropped and handed to the script, and the one the
+    // user last chose in the spreadsheet dialog.
+    virtual QString LastDroppedExcelFile() { return QString(); }
+    virtual QString UserChosenExcelFile() { return QString(); }
 
     // --- Developer window --------------------------------------------------------------
     // Debug values are only worth building while someone looks at them.

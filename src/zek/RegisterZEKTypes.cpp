@@ -3,6 +3,8 @@
 #include "zek/C_TColor.h"
 #include "zek/C_ZEKBitmap.h"
 #include "zek/C_ZEKEventReceiver.h"
+#include "zek/C_ZEKExcelBook.h"
+#include "zek/C_ZEKExcelSheet.h"
 #include "zek/C_ZEKFont.h"
 #include "zek/C_ZEKInput.h"
 #include "zek/C_ZEKLayer.h"
@@ -67,7 +69,9 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterRoom,                         // "Room"
     &C_ZEKUser::RegisterZEKClass,          // "User"
     &RegisterZEKInput,
-    &C_ZEKPackage::RegisterZEKClass, // "Package"
+    &C_ZEKPackage::RegisterZEKClass,    // "Package"
+    &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"
+    &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TSceneObject.h"
+#include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/I_TPackage.h"
@@ -10,9 +11,12 @@
 #include "zek/I_TScriptServices.h"
 #include "zek/ScriptCallFunctions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 #include <lua.hpp>
@@ -78,6 +82,41 @@ QString LocalPackageFile(const QString& package, const QString& relative)
     // Resource copies come read-only; the next call replaces the copy.
     QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
     return copy;
+}
+
+// The scripts' file dialogs: a new call replaces the dialog still open.
+QPointer<QFileDialog>& ImageDialog()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+QPointer<QFileDialog>& ExcelDialog()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+QPointer<QFileDialog>& DocumentDialog()
+{
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+// Opens a non-modal dialog in slot whose choice goes to chosen.
+void OpenDialog(QPointer<QFileDialog>& slot, const QString& title, const QString& folder, const QString& filter,
+                void (I_TScriptServices::*chosen)(const QString&))
+{
+    delete slot.data();
+    auto* dialog = new QFileDialog(nullptr, title, folder, filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setModal(false);
+    slot = dialog;
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [chosen](const QString& path) { (I_TScriptServices::Get()->*chosen)(path); });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 } // namespace
@@ -185,5 +224,47 @@ int TOpenDemoFolder(lua_State* /*L*/)
     if (!scripts.isNull())
         QFile::copy(scripts + kDemoSpreadsheet, folder + kDemoSpreadsheet);
     OpenLocalFolder(folder);
+    return 0;
+}
+
+int TOpenImageFolder(lua_State* /*L*/)
+{
+    OpenDialog(ImageDialog(), QCoreApplication::translate("VorlCore", "Select an image"),
+               I_TScriptServices::Get()->OpenFilePath(), QString(), &I_TScriptServices::DropChosenFile);
+    return 0;
+}
+
+int TExcelFileChosenByUser(lua_State* /*L*/)
+{
+    OpenDialog(ExcelDialog(), QCoreApplication::translate("VorlCore", "Select source file"), GetUserDocumentPath(),
+               QStringLiteral("Excel (*.xlsm *.xlsx)"), &I_TScriptServices::ChooseExcelFile);
+    return 0;
+}
+
+int TChooseAFille(lua_State* /*L*/)
+{
+    // The kinds the board turns into documents.
+    const QString filter = QStringLiteral("Documents (*.pdf *.xps *.cbz *.png *.jpg *.jpeg *.bmp *.gif *.tga *.svg "
+                                          "*.webp *.tif *.tiff *.doc *.docx *.odt "
+                                          "*.rtf *.ppt *.pptx *.odp *.xls *.xlsx *.ods *.csv *.txt)");
+    OpenDialog(DocumentDialog(), QCoreApplication::translate("VorlCore", "Select a document"),
+               I_TScriptServices::Get()->OpenFilePath(), filter, &I_TScriptServices::DropChosenFile);
+    return 0;
+}
+
+int TTakeScreenShot(lua_State* /*L*/)
+{
+    I_TScriptServices::Get()->TakeScreenShot();
+    return 0;
+}
+
+int TExtractHDPage(lua_State* L)
+{
+    ScriptCall::Trace(L, "TExtractHDPage");
+    if (!ScriptCall::CountAccepted(L, "TExtractHDPage", lua_gettop(L) == 2))
+        return 0;
+    const auto document = static_cast<unsigned int>(lua_tointegerx(L, 1, nullptr));
+    const auto page = static_cast<int>(lua_tointegerx(L, 2, nullptr));
+    I_TScriptServices::Get()->ExtractHDPage(document, page);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "file/C_TDropfile.h"
 #include "global/UIActionIds.h"
 #include "manager/BackendFakes.h"
 #include "manager/C_TDataHolder.h"
@@ -222,20 +223,26 @@ TEST_F(CoreTickTest, NestedTickLeavesTheQueuesAndTimersToTheOuterOne)
     GoOnline();
     m_core->Update();
     // A UI action that runs a tick inside itself, as a pumped event loop would.
-    C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
+    struct NestingDrops : C_TDropfile
+    {
+        std::function<void()> validate;
+        void ScreenShotValidate() override { validate(); }
+    } drops;
     int nestedActions = 0;
-    hooks.screenShotValidate = [&] {
+    drops.validate = [&] {
         m_core->AddUIAction(C_TByteArray(2, '\0')); // action 0 would quit: left for the outer drain
         const int countdown = m_core->Tick().upgradeCheckCountdownMs;
         TickAfter(30);
         nestedActions = m_core->m_uiActions.size();
         EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, countdown) << "timers wait for the outer tick";
     };
-    m_core->SetComponentHooks(hooks);
+    C_TDropfile* previousDrops = m_core->m_dropManager;
+    m_core->m_dropManager = &drops;
     C_TByteArray screenShot(2, '\0');
     screenShot.SetData(0, static_cast<unsigned short>(UIACTION_SCREENSHOT_VALIDATE));
     m_core->AddUIAction(screenShot);
     TickAfter(30);
+    m_core->m_dropManager = previousDrops;
     EXPECT_EQ(nestedActions, 1) << "the nested tick did not drain the queue";
 }
 

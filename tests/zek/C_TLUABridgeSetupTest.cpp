@@ -40,7 +40,6 @@ const char* const kApplication = "Scripts reach the application: the App object,
 const char* const kServices =
     "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 const char* const kContacts = "Contacts and chat core";
-const char* const kDocuments = "Documents dropped on the board, and spreadsheets";
 const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
 
 const QMap<QString, QString>& PendingFunctions()
@@ -57,10 +56,8 @@ const QMap<QString, QString>& PendingFunctions()
         {"TCreateAgenda", kContacts},        {"TSendEmail", kContacts},
         {"TSendDllMsg", kContacts},          {"TShowMemebersUI", kContacts},
         {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
-        {"TChooseAFille", kDocuments},       {"TExcelFileChosenByUser", kDocuments},
-        {"TExtractHDPage", kDocuments},      {"TOpenImageFolder", kDocuments},
-        {"TTakeScreenShot", kDocuments},     {"TShareWebcam", kWebcams},
-        {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
+        {"TShareWebcam", kWebcams},          {"TShareCustomDevice", kWebcams},
+        {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }

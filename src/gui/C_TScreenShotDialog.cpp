@@ -1,0 +1,23 @@
+#include "gui/C_TScreenShotDialog.h"
+
+#include "gui/TTranslator.h"
+
+#include <QIcon>
+
+C_TScreenShotDialog::C_TScreenShotDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    ui.setupUi(this);
+    setWindowTitle(TTranslator::Substitute(windowTitle()));
+    setModal(false);
+    setWindowIcon(QIcon(QStringLiteral("icon.ico")));
+    connect(ui.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void C_TScreenShotDialog::ShowCapture(const QPixmap& capture)
+{
+    ui.m_labelPixmap->setPixmap(
+        capture.scaled(capture.width() / 2, capture.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    show();
+}

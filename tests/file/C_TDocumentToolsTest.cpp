@@ -1,0 +1,81 @@
+#include "file/C_TDocumentTools.h"
+
+#include "file/DocumentFiles.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A name built to break out of a shell line if one ever saw it.
+const QString kHostile = QStringLiteral("a\"b; $(touch X) 'c");
+
+class DocumentToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.IsValid());
+        if (C_TDocumentTools::FindProgram(QStringLiteral("mutool")).isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL("mutool (mupdf-tools) is not installed");
+    }
+    TempFolder m_folder;
+};
+
+TEST_F(DocumentToolsTest, RunOutcomes)
+{
+    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("no-such-program-here"), {}, 1000),
+              C_TDocumentTools::e_TRun::Missing);
+    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("false"), {}, 5000), C_TDocumentTools::e_TRun::Failed);
+    QByteArray output;
+    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("echo"), {QStringLiteral("$(touch X)")}, 5000, &output),
+              C_TDocumentTools::e_TRun::Ok);
+    EXPECT_EQ(output, QByteArray("$(touch X)\n")) << "arguments reach the program as they are";
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sleep"), {QStringLiteral("20")}, 300),
+              C_TDocumentTools::e_TRun::TimedOut);
+    EXPECT_LT(clock.elapsed(), 5000) << "the run is killed at its limit";
+}
+
+TEST_F(DocumentToolsTest, HostileNameIsProbedAndRenderedWithoutAShell)
+{
+    const QString pdf = m_folder.File(kHostile + QStringLiteral(".pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 2));
+    QByteArray info;
+    ASSERT_EQ(C_TDocumentTools::PdfInfo(pdf, info), C_TDocumentTools::e_TRun::Ok);
+    EXPECT_TRUE(info.contains("Pages: 2")) << info.constData();
+    EXPECT_TRUE(info.contains("Mediaboxes")) << info.constData();
+
+    const QString png = m_folder.File(QStringLiteral("page.png"));
+    ASSERT_EQ(C_TDocumentTools::RenderPage(pdf, 2, 300, 300, png, 1.2, 8), C_TDocumentTools::e_TRun::Ok);
+    const QImage page(png);
+    EXPECT_EQ(page.height(), 300) << "fitted into the box";
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("X")));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File(QStringLiteral("X"))));
+}
+
+TEST_F(DocumentToolsTest, OfficeDocumentBecomesAPdf)
+{
+    if (C_TDocumentTools::FindProgram(QStringLiteral("soffice")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("soffice (libreoffice-core-nogui) is not installed");
+    const QString rtf = m_folder.File(kHostile + QStringLiteral(".rtf"));
+    ASSERT_TRUE(m_folder.Write(kHostile + QStringLiteral(".rtf"), "{\\rtf1\\ansi Hello from a document\\par}"));
+    const QString pdf = m_folder.File(QStringLiteral("out.pdf"));
+    ASSERT_EQ(C_TDocumentTools::OfficeToPdf(rtf, pdf), C_TDocumentTools::e_TRun::Ok);
+    QByteArray info;
+    ASSERT_EQ(C_TDocumentTools::PdfInfo(pdf, info), C_TDocumentTools::e_TRun::Ok);
+    EXPECT_TRUE(info.contains("Pages: 1")) << info.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File(QStringLiteral("X"))));
+
+    EXPECT_NE(C_TDocumentTools::OfficeToPdf(m_folder.File(QStringLiteral("missing.docx")), pdf),
+              C_TDocumentTools::e_TRun::Ok);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Documents reach every participant's board: a PDF that Ann pastes on her
+// table (the clipboard holds its link, as a file manager's copy leaves it)
+// is converted on her client page by page, and Bob's table receives every
+// page. Its name is built to break a shell line; nothing runs from it. A
+// pasted spreadsheet is read by the script, and a PDF of 51 pages refused.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+#include "zek/C_TWorkbook.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+bool WritePdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
+        painter.drawText(QPointF(1000, 2000), QStringLiteral("Page %1").arg(page + 1));
+    }
+    return painter.end();
+}
+
+// The clipboard of the test's display holds one file's link while it lives.
+class ClipboardLink
+{
+public:
+    bool Hold(const QString& file)
+    {
+        m_xclip.start(QStringLiteral("xclip"),
+                      {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                       QStringLiteral("-t"), QStringLiteral("text/uri-list")});
+        if (!m_xclip.waitForStarted(5000))
+            return false;
+        m_xclip.write(QUrl::fromLocalFile(file).toEncoded() + "\r\n");
+        m_xclip.waitForBytesWritten(5000);
+        m_xclip.closeWriteChannel();
+        // Held once the clipboard offers the link.
+        return C_TLoopbackPeer::WaitUntil(
+            [] {
+                QProcess targets;
+                targets.start(QStringLiteral("xclip"),
+                              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                               QStringLiteral("-t"), QStringLiteral("TARGETS")});
+                return targets.waitForFinished(2000) && targets.readAllStandardOutput().contains("text/uri-list");
+            },
+            5000);
+    }
+    ~ClipboardLink()
+    {
+        if (m_xclip.state() != QProcess::NotRunning) {
+            m_xclip.kill();
+            m_xclip.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_xclip;
+};
+
+// The big page files in the client's generated-files folder.
+int GeneratedPages(const SeatedClient& client)
+{
+    const QString home = client.ConfigFolder().chopped(QStringLiteral(".config/").size());
+    const QDir generated(home + QStringLiteral(".local/share/corvale/cache/Generated"));
+    return generated.entryList({QStringLiteral("*_b.png"), QStringLiteral("*_b.jpg")}, QDir::Files).size();
+}
+
+TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    for (const char* tool : {"xclip", "mutool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("a\"b; $(touch X) 'c.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 3));
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
+
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann->Place(0, 0));
+    // The board takes the keyboard once clicked (an empty place of the table).
+    ASSERT_TRUE(ann->Click(QPoint(700, 420))) << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("with 3 pages of 1350x1747"), 1, 60000)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 3 pages"), 1, 60000)) << ann->Trace();
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page %1 of document").arg(page), 1, 60000))
+            << bob->Trace();
+    EXPECT_EQ(GeneratedPages(*ann), 3);
+    KeepScreen(QStringLiteral("document-pasted.png"));
+
+    // A spreadsheet: the script reads its first cell and leaves a summary
+    // book in the export folder, then the sheet goes on to the board.
+    const QString book = documents.File(QStringLiteral("figures.xlsx"));
+    {
+        C_TWorkbook figures;
+        figures.AddSheet(QStringLiteral("Figures"));
+        C_TWorkbook::S_TCell cell;
+        cell.type = C_TWorkbook::S_TCell::e_TType::String;
+        cell.value = QStringLiteral("forty-two");
+        figures.Sheet(QStringLiteral("Figures"))->cells.insert(qMakePair(0, 0), cell);
+        ASSERT_TRUE(figures.Save(book));
+    }
+    ClipboardLink spreadsheet;
+    ASSERT_TRUE(spreadsheet.Hold(book));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > spreadsheet sheet Figures A1 forty-two"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary saved true"))) << ann->Trace();
+    const QString home = ann->ConfigFolder().chopped(QStringLiteral(".config/").size());
+    QDirIterator exported(home + QStringLiteral("Documents"), {QStringLiteral("* Summary.xlsx")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    EXPECT_TRUE(exported.hasNext()) << "the summary book is in the export folder";
+
+    // More than fifty pages are refused with code 21.
+    const QString longPdf = documents.File(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(WritePdf(longPdf, 51));
+    ClipboardLink longLink;
+    ASSERT_TRUE(longLink.Hold(longPdf));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > session error 21"), 1, 60000)) << ann->Trace();
+
+    EXPECT_FALSE(QFileInfo::exists(documents.File(QStringLiteral("X"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("X")));
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+// Scripts' spreadsheets through a real Lua state: the binding's rules, the
+// cells, the names of saved books, what a saved book reads back, and files
+// that try to leave their folder or blow up when unpacked.
+
+#include "zek/C_ZEKExcelBook.h"
+
+#include "ZEKTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "zek/C_TWorkbook.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptServices.h"
+#include "zek/RegisterZEKTypes.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderPackage : public I_TPackage
+{
+public:
+    QString GetPath() override { return path; }
+    QString path;
+};
+
+class FolderPackages : public I_TPackageManager
+{
+public:
+    static FolderPackages* Install()
+    {
+        I_TPackageManager::Destroy();
+        auto* packages = new FolderPackages();
+        SetInstance(packages);
+        return packages;
+    }
+    I_TPackage* GetCurrentPackage() override { return &package; }
+    FolderPackage package;
+};
+
+class BookServices : public I_TScriptServices
+{
+public:
+    QString ExportDocumentPath() override { return exportFolder; }
+    QString LastDroppedExcelFile() override { return dropped; }
+    QString UserChosenExcelFile() override { return chosen; }
+    QString exportFolder;
+    QString dropped;
+    QString chosen;
+};
+
+class ExcelBookTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterZEKTypes();
+        ASSERT_TRUE(m_folder.IsValid());
+        // Opening the export folder goes nowhere during the tests.
+        m_savedBrowser = qgetenv("BROWSER");
+        qputenv("BROWSER", "true");
+        m_savedDisplay = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        QDir().mkpath(m_folder.File("packages/Board"));
+        m_packages = FolderPackages::Install();
+        m_packages->package.path = m_folder.File("packages/Board/");
+        m_services.exportFolder = m_folder.File("export/");
+        I_TScriptServices::Install(&m_services);
+    }
+    void TearDown() override
+    {
+        I_TScriptServices::Install(nullptr);
+        I_TPackageManager::Destroy();
+        qputenv("BROWSER", m_savedBrowser);
+        if (!m_savedDisplay.isEmpty())
+            qputenv("DISPLAY", m_savedDisplay);
+    }
+    std::string Eval(const std::string& code) { return m_lua.Eval(code); }
+    std::string Run(const std::string& code) { return m_lua.Run(code); }
+    // A book of one sheet "Data" saved at path.
+    static bool WriteBook(const QString& path)
+    {
+        C_TWorkbook book;
+        book.AddSheet(QStringLiteral("Data"));
+        C_TWorkbook::S_TCell cell;
+        cell.type = C_TWorkbook::S_TCell::e_TType::String;
+        cell.value = QStringLiteral("hello");
+        book.Sheet(QStringLiteral("Data"))->cells.insert(qMakePair(0, 0), cell);
+        return book.Save(path);
+    }
+
+    TempFolder m_folder;
+    FolderPackages* m_packages = nullptr;
+    BookServices m_services;
+    ZekTest::LuaState m_lua;
+    QByteArray m_savedBrowser;
+    QByteArray m_savedDisplay;
+};
+
+TEST_F(ExcelBookTest, BindingRules)
+{
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook(1, 2) result = tostring(b:GetSheetCount()) .. tostring(b:GetSheet(0)) .. "
+                   "tostring(b:SaveCurrent()) .. tostring(b:Save('x')) .. '[' .. b:GetName(0) .. ']'"),
+              "0nilfalsefalse[]");
+    EXPECT_NE(Run("local b = ZEK.ExcelBook() b:GetSheet()").find("Error number of arguments (given 0 -> expected 1)"),
+              std::string::npos);
+    EXPECT_NE(Run("local b = ZEK.ExcelBook() b.GetSheetCount()").find("Invalid object for this method"),
+              std::string::npos);
+    EXPECT_NE(Run("ZEK.ExcelSheet(1, 2)"), "") << "scripts get sheets from their book only";
+    // A sheet outlived by its book's next load holds no object.
+    EXPECT_NE(Run("local b = ZEK.ExcelBook() b:CreateBook('a.xlsx') b:AddSheet('S') local s = b:GetSheet(0) "
+                  "b:Load('missing.xlsx') s:GetName()")
+                  .find("Invalid object for this method"),
+              std::string::npos);
+}
+
+TEST_F(ExcelBookTest, CellsAndTheirKinds)
+{
+    EXPECT_EQ(
+        Eval("local b = ZEK.ExcelBook() b:CreateBook('r.xlsx') b:AddSheet('S') local s = b:GetSheet(0) "
+             "local empty = s:LastRow() "
+             "s:WriteNum(0, 0, '3.5') s:WriteNum(0, 1, 'x') s:WriteStr(1, 0, 12) s:WriteBool(1, 1, 0) "
+             "s:WriteBlank(2, 0) s:WriteNum(4, 2, 1) "
+             "result = table.concat({s:ReadNum(0, 0), s:ReadNum(0, 1), s:ReadStr(1, 0), tostring(s:ReadBool(1, 1)), "
+             "s:GetCellType(2, 0), tostring(s:ReadBlank(2, 0)), s:GetCellType(3, 3), s:LastRow(), s:LastCol(), "
+             "empty, tostring(s:InsertRow(1, 1)), tostring(s:WriteStr(1048576, 0, 'far'))}, ',')"),
+        "3.5,0,12,true,number,false,empty,5,3,-2,false,false");
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:CreateBook('r.xlsx') b:AddSheet('S') b:AddSheet('T') "
+                   "local one = b:GetSheetByName('T') local two = b:GetSheetByName('T') one:SetName('U') "
+                   "result = two:GetName() .. b:GetName(1) .. tostring(b:GetSheet(2)) .. b:GetName(5)"),
+              "UUnil");
+}
+
+TEST_F(ExcelBookTest, XlsIsRefused)
+{
+    LogCapture log;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() result = tostring(b:Load('old.XLS')) .. tostring(b:CreateBook('n.xls')) "
+                   ".. b:GetSheetCount()"),
+              "falsefalse0");
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_ZEKExcelBook xls not managed")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_ZEKExcelBook::CreateBook xls not managed")));
+}
+
+TEST_F(ExcelBookTest, SavedNamesAreDatedNumberedAndFlat)
+{
+    const QDateTime at(QDate(2025, 3, 3), QTime(14, 5));
+    const QString folder = m_folder.File("names/");
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        const QString target = C_ZEKExcelBook::SaveTarget(folder, QStringLiteral("Report.XLSX"), at);
+        names << QFileInfo(target).fileName();
+        QFile(target).open(QIODevice::WriteOnly);
+    }
+    EXPECT_EQ(names.first(), QStringLiteral("2025-03-03 14h05 Report.xlsx"));
+    EXPECT_EQ(names.at(1), QStringLiteral("2025-03-03 14h05 Report_02.xlsx"));
+    EXPECT_EQ(names.at(9), QStringLiteral("2025-03-03 14h05 Report_10.xlsx"));
+    EXPECT_EQ(C_ZEKExcelBook::SaveTarget(folder, QStringLiteral("a/b"), at), folder + "2025-03-03 14h05 a_b");
+
+    LogCapture log;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:CreateBook('r') result = tostring(b:Save('../../x.xlsx'))"), "false");
+    EXPECT_TRUE(
+        log.Contains(QStringLiteral("C_ZEKExcelBook::Save > forbid access outside export folder ../../x.xlsx")));
+}
+
+TEST_F(ExcelBookTest, SavedBookReadsBackWithCellsFormulasAndFormats)
+{
+    ASSERT_EQ(Eval("local b = ZEK.ExcelBook() b:CreateBook('r') b:AddSheet('Summary') b:AddSheet('Other') "
+                   "local s = b:GetSheet(0) s:WriteStr(0, 0, 'total') s:WriteNum(1, 0, 2.5) s:WriteBool(2, 0, true) "
+                   "for k = 1, 6 do s:WriteNum(k, 2, k) s:SetCellFormat(k, 2, k) end "
+                   "s:setColWidth(0, 30) result = tostring(b:Save('Summary.xlsx'))"),
+              "true");
+    const QStringList saved = QDir(m_services.exportFolder).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    ASSERT_TRUE(saved.first().endsWith(" Summary.xlsx")) << saved.first().toStdString();
+    const QString path = m_services.exportFolder + saved.first();
+
+    C_TWorkbook book;
+    ASSERT_TRUE(book.Load(path));
+    ASSERT_EQ(book.SheetCount(), 2);
+    const auto sheet = book.Sheet(QStringLiteral("Summary"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->selected);
+    EXPECT_EQ(sheet->cells.value(qMakePair(0, 0)).value.toString(), QStringLiteral("total"));
+    EXPECT_DOUBLE_EQ(sheet->cells.value(qMakePair(1, 0)).value.toDouble(), 2.5);
+    EXPECT_TRUE(sheet->cells.value(qMakePair(2, 0)).value.toBool());
+    for (int code = 1; code <= 6; ++code)
+        EXPECT_EQ(sheet->cells.value(qMakePair(code, 2)).format, code) << "format " << code;
+    EXPECT_NEAR(sheet->columnWidths.value(0), 30, 1) << "the file's width holds the cell padding";
+
+    // A formula keeps its text.
+    C_TWorkbook::S_TCell sum;
+    sum.type = C_TWorkbook::S_TCell::e_TType::Number;
+    sum.formula = QStringLiteral("SUM(C2:C7)");
+    sheet->cells.insert(qMakePair(8, 2), sum);
+    ASSERT_TRUE(book.Save(path));
+    m_services.chosen = path;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:LoadFromUserChosenFile() local s = b:GetSheetByName('Summary') "
+                   "result = tostring(s:IsFormula(8, 2)) .. s:ReadFormula(8, 2) .. s:ReadStr(0, 0) .. "
+                   "s:GetCellType(2, 0)"),
+              "trueSUM(C2:C7)totalboolean");
+}
+
+TEST_F(ExcelBookTest, LoadStaysInsideThePackageFoldersParent)
+{
+    ASSERT_TRUE(WriteBook(m_folder.File("packages/shared.xlsx")));
+    ASSERT_TRUE(WriteBook(m_folder.File("outside.xlsx")));
+    ASSERT_TRUE(QFile::link(m_folder.File("outside.xlsx"), m_folder.File("packages/Board/link.xlsx")));
+    LogCapture log;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() result = tostring(b:Load('../shared.xlsx')) .. "
+                   "b:GetSheet(0):ReadStr(0, 0) .. tostring(b:Load('link.xlsx')) .. "
+                   "tostring(b:Load('../../outside.xlsx'))"),
+              "truehellofalsefalse");
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_ZEKExcelBook cannot load link.xlsx")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("forbid access outside package folder ../../outside.xlsx")));
+
+    // The spreadsheet the user dropped is read where it lies.
+    m_services.dropped = m_folder.File("outside.xlsx");
+    m_lua.Run("dropped = ZEK.ExcelBook()");
+    EXPECT_EQ(Eval("result = tostring(dropped:Load('" + m_services.dropped.toStdString() + "'))"), "true");
+}
+
+// A zip archive of deflated entries; sizeOf may make an entry lie about its
+// unpacked size, as a crafted file would.
+QByteArray Zip(const QList<QPair<QString, QByteArray>>& entries, const std::function<quint32(quint32)>& sizeOf)
+{
+    const auto u16 = [](QByteArray& out, quint32 v) {
+        out.append(static_cast<char>(v & 0xff)).append(static_cast<char>((v >> 8) & 0xff));
+    };
+    const auto u32 = [&u16](QByteArray& out, quint32 v) {
+        u16(out, v & 0xffff);
+        u16(out, v >> 16);
+    };
+    QByteArray archive;
+    QByteArray directory;
+    for (const auto& entry : entries) {
+        z_stream stream{};
+        deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        QByteArray packed(static_cast<int>(deflateBound(&stream, static_cast<uLong>(entry.second.size()))), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.second.constData()));
+        stream.avail_in = static_cast<uInt>(entry.second.size());
+        stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+        stream.avail_out = static_cast<uInt>(packed.size());
+        deflate(&stream, Z_FINISH);
+        packed.truncate(static_cast<int>(stream.total_out));
+        deflateEnd(&stream);
+        const QByteArray name = entry.first.toUtf8();
+        const quint32 crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef*>(entry.second.constData()), static_cast<uInt>(entry.second.size())));
+        const quint32 size = sizeOf(static_cast<quint32>(entry.second.size()));
+        const auto offset = static_cast<quint32>(archive.size());
+        u32(archive, 0x04034b50);
+        u16(archive, 20), u16(archive, 0), u16(archive, 8), u16(archive, 0), u16(archive, 0);
+        u32(archive, crc), u32(archive, static_cast<quint32>(packed.size())), u32(archive, size);
+        u16(archive, static_cast<quint32>(name.size())), u16(archive, 0);
+        archive.append(name).append(packed);
+        u32(directory, 0x02014b50);
+        u16(directory, 20), u16(directory, 20), u16(directory, 0), u16(directory, 8), u16(directory, 0),
+            u16(directory, 0);
+        u32(directory, crc), u32(directory, static_cast<quint32>(packed.size())), u32(directory, size);
+        u16(directory, static_cast<quint32>(name.size())), u16(directory, 0), u16(directory, 0), u16(directory, 0),
+            u16(directory, 0);
+        u32(directory, 0), u32(directory, offset);
+        directory.append(name);
+    }
+    const auto directoryOffset = static_cast<quint32>(archive.size());
+    archive.append(directory);
+    u32(archive, 0x06054b50);
+    u16(archive, 0), u16(archive, 0), u16(archive, static_cast<quint32>(entries.size())),
+        u16(archive, static_cast<quint32>(entries.size()));
+    u32(archive, static_cast<quint32>(directory.size())), u32(archive, directoryOffset), u16(archive, 0);
+    return archive;
+}
+
+TEST_F(ExcelBookTest, OversizedEntriesAreNotUnpacked)
+{
+    // A well-formed book whose one sheet unpacks to 65 MiB.
+    const QList<QPair<QString, QByteArray>> entries = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>" + QByteArray(65 << 20, ' ')},
+    };
+    const QString honest = m_folder.File("honest.xlsx");
+    const QString lying = m_folder.File("lying.xlsx");
+    ASSERT_TRUE(m_folder.Write("honest.xlsx", Zip(entries, [](quint32 size) { return size; })));
+    ASSERT_TRUE(m_folder.Write("lying.xlsx", Zip(entries, [](quint32 size) { return qMin<quint32>(size, 1000); })));
+    C_TWorkbook book;
+    EXPECT_FALSE(book.Load(honest)) << "declared too large";
+    EXPECT_FALSE(book.Load(lying)) << "unpacks too large";
+    EXPECT_EQ(book.SheetCount(), 0);
+
+    // The same book within the limit loads.
+    QList<QPair<QString, QByteArray>> small = entries;
+    small.last().second = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ok</t></is></c>"
+                          "</row></sheetData></worksheet>";
+    ASSERT_TRUE(m_folder.Write("small.xlsx", Zip(small, [](quint32 size) { return size; })));
+    ASSERT_TRUE(book.Load(m_folder.File("small.xlsx")));
+    EXPECT_EQ(book.Sheet("S")->cells.value(qMakePair(0, 0)).value.toString(), QStringLiteral("ok"));
+}
+
+} // namespace
