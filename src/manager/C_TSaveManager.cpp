@@ -260,7 +260,8 @@ bool C_TSaveManager::CreateNewProject(unsigned long long id, const QString& name
     save.SetDate(QDateTime::currentDateTime());
     save.SetID(project ? id : NewSaveId());
     save.SetProject(project);
-    LOG1("CreateNewSave folder: " + save.GetPath());
+    const QString folder = save.GetPath();
+    LOG1("CreateNewSave folder: " + folder);
     LOG1("CreateNewSave meeting name: " + name);
     QMutexLocker lock(&m_mutex);
     m_currentSaveId = save.GetID();
