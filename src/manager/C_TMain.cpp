@@ -667,6 +667,8 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         return false;
     }
 
+    if (m_projectToLoad != 0)
+        InternalLoadProject(m_projectToLoad);
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->Update();
 
@@ -707,6 +709,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         UpdateView();
         if (servers != nullptr)
             servers->UpdateSend(writeTick);
+        HandOverToSaveWorkers();
     }
     m_mainMutex.unlock();
     return true;

@@ -606,6 +606,10 @@ public:
     bool LoadProject(int id, const QString& creationName, QString packageId);
     // Opens the project now, falling back on its backups in turn.
     bool InternalLoadProject(int id);
+    // Gives each save worker that asks for them fresh copies of the item and
+    // resource tables (with the current save); one folder is never written by
+    // both workers at once.
+    void HandOverToSaveWorkers();
 
     // --- Table session (C_TMainSession.cpp) ---------------------------------------
     bool IsInAMeeting() const override { return m_inAMeeting; }

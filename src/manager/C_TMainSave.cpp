@@ -1,6 +1,9 @@
 #include "items/C_TItemManager.h"
+#include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
@@ -106,4 +109,37 @@ bool C_TMain::InternalLoadProject(int id)
         LOG_ERROR(QStringLiteral("C_TMain::LoadProject() Load %1 fails").arg(id));
     RunMainLua();
     return true;
+}
+
+void C_TMain::HandOverToSaveWorkers()
+{
+    if (m_itemManager == nullptr || m_resourceManager == nullptr || m_saveManager == nullptr)
+        return;
+    const auto copies = [this](I_TItemManager*& items, I_TResourceManager*& resources) {
+        resources = m_resourceManager->Clone();
+        items = resources != nullptr ? m_itemManager->Clone(resources) : nullptr;
+        return items != nullptr;
+    };
+    const auto drop = [](I_TItemManager* items, I_TResourceManager* resources) {
+        delete items;
+        delete resources;
+    };
+    const bool exportBusy = m_saveAndExport != nullptr && m_saveAndExport->IsBusy();
+    const unsigned int users = m_room != nullptr ? m_room->GetNbConnectedUser() : 0;
+    if (m_autoSave != nullptr && !exportBusy && m_autoSave->NeedToSave(users)) {
+        I_TItemManager* items = nullptr;
+        I_TResourceManager* resources = nullptr;
+        C_TSave save = m_saveManager->CopyCurrentSave();
+        if (m_room != nullptr)
+            save.SetSecrecy(m_room->GetSecrecy());
+        if (!copies(items, resources) || !m_autoSave->SetDataToSave(items, resources, save))
+            drop(items, resources);
+    }
+    const bool autoSaveBusy = m_autoSave != nullptr && m_autoSave->IsBusy();
+    if (m_saveAndExport != nullptr && !autoSaveBusy && m_saveAndExport->NeedToWork()) {
+        I_TItemManager* items = nullptr;
+        I_TResourceManager* resources = nullptr;
+        if (!copies(items, resources) || !m_saveAndExport->SetDataToSave(items, resources))
+            drop(items, resources);
+    }
 }

@@ -389,6 +389,8 @@ bool C_TSaveManager::ProcessSaveCurrentToFileInfo(bool autoSave)
     C_TSave* current = GetCurrentSave();
     if (!current->IsValid())
         return false;
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_room != nullptr)
+        current->SetSecrecy(core->m_room->GetSecrecy());
     if (!ProcessSaveToFileInfo(*current, autoSave))
         return false;
     FinishWrite(*current);
@@ -399,9 +401,6 @@ bool C_TSaveManager::ProcessSaveToFileInfo(C_TSave& save, bool autoSave)
 {
     if (!save.IsValid())
         return false;
-    if (C_TMain* core = C_TMain::getInstance())
-        if (core->m_room != nullptr)
-            save.SetSecrecy(core->m_room->GetSecrecy());
     const QString folder = save.GetPath();
     LOG1(QStringLiteral("C_TSaveManager::ProcessSaveCurrentToFileInfo() >  ") + (autoSave ? "Autosave " : " ")
          + save.GetRelativeFolder());

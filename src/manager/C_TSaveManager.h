@@ -85,17 +85,18 @@ public:
 
     // ---- Descriptor writes ----
 
-    // Backup of the current save's folder, then its descriptor. GUI thread.
+    // Backup of the current save's folder, then its descriptor, with the
+    // room's secrecy level. GUI thread.
     bool ProcessSaveCurrentToFileInfo(bool autoSave);
-    // The same for a copy of the current save taken by a worker: its own
-    // thread writes the files; the catalogue learns of the write through
-    // FinishWrite on the GUI thread.
-    bool ProcessSaveToFileInfo(C_TSave& save, bool autoSave);
+    // The same for a copy of the current save taken by a worker (its secrecy
+    // set at the hand-over): any thread writes the files; the catalogue
+    // learns of the write through FinishWrite on the GUI thread.
+    static bool ProcessSaveToFileInfo(C_TSave& save, bool autoSave);
     // Retires the entry the written save replaced. GUI thread.
     void FinishWrite(const C_TSave& written);
     // Moves the folder's top-level files into a backup slot; on a failed
     // move the moved files go back and the result is false.
-    bool BackupSave(const QString& folder, bool weekday, bool autoSave);
+    static bool BackupSave(const QString& folder, bool weekday, bool autoSave);
 
     // A new save id: the current time in milliseconds since 1970 UTC, never
     // the id of the previous call.
