@@ -193,8 +193,16 @@ function TInitLocal(parameter)
     return true
 end
 
--- The room's creator builds the table once; the others receive it.
-function TInitGlobal()
+-- The room's creator builds the table once; the others receive it. A table
+-- opened from a save already holds its board and tokens where they were left.
+function TInitGlobal(fromSave)
+    if fromSave then
+        local children = TGetChildren(SAMPLE_SCENE)
+        if children ~= nil and #children > 0 then
+            TLog("Sample > table from its save, " .. #children .. " items")
+            return true
+        end
+    end
     local board = ZEK.Sprite(0, true)
     board:AddBitmap(SAMPLE_BOARD_BITMAP)
     board:SetPos(0, 0, 0)

@@ -3,6 +3,7 @@
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveAndExport.h"
 #include "manager/SaveTextLine.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
@@ -344,6 +345,10 @@ bool C_TSaveManager::SaveCurrent()
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_autoSave != nullptr)
         core->m_autoSave->Stop();
+    // A save-and-export still writing its copies finishes first: one folder
+    // is never written by two writers at once.
+    if (core != nullptr && core->m_saveAndExport != nullptr)
+        core->m_saveAndExport->wait();
     if (!ProcessSaveCurrentToFileInfo(false))
         return false;
     const bool saved = core != nullptr && core->SaveTable();
