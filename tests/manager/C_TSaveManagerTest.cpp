@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList Entries(const QString& folder, QDir::Filters filters)
@@ -242,6 +244,17 @@ TEST_F(SaveManagerTest, ACustomSaveIsAddedFromItsDescriptorPath)
     EXPECT_EQ(save->GetPath(), folder);
     EXPECT_EQ(save->GetDescriptorPath(), folder + "Projet.vrso");
     EXPECT_EQ(m_saves.AddCustomSaveToSaveList(C_TSave::m_saveFolder + "nothing/save.vrso", false), -1);
+}
+
+// "toLoad.lock" is any file a user or a program left: a FIFO is never
+// opened (no blocking read) and is cleared like a used one.
+TEST_F(SaveManagerTest, TheHomePageCheckNeverBlocksOnASpecialFile)
+{
+    const QString lock = m_user.Path() + "toLoad.lock";
+    ASSERT_EQ(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    EXPECT_TRUE(m_core->CheckLoadSaveAtHome().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(m_saves.GetCurrentSave()->IsValid());
 }
 
 } // namespace

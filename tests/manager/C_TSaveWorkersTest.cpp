@@ -7,6 +7,7 @@
 #include "manager/CoreFixture.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
+#include "support/C_TImageSoftRenderer.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
@@ -178,9 +179,11 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     const QString folder = Project();
     C_TRendererView2DM::Destroy();
     C_TRendererView2DM::Create();
+    C_TImageSoftRenderer::Install(320, 240);
+    C_TRendererView2DM::getInstance()->OpenRenderer();
     const QString exports = m_user.Path() + "Exports/";
     m_core->SetConf(QStringLiteral("ExportSavePath"), exports, false);
-    const unsigned long long written = m_saves.GetCurrentSaveId();
+    const unsigned long long writtenId = m_saves.GetCurrentSaveId();
 
     C_TSaveAndExport worker;
     worker.Start(true, true);
@@ -191,6 +194,9 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     // Done in the hand-over, on this thread.
     EXPECT_TRUE(Exists(folder + "save.vrso"));
     EXPECT_TRUE(Exists(folder + "view.vorl"));
+    EXPECT_TRUE(Exists(folder + "preview.jpg"));
+    const C_TSave written = *m_saves.GetCurrentSave();
+    EXPECT_TRUE(Exists(worker.GetExportFolder() + "/" + written.GetDate().toString("yyyy-MM-dd") + "_Project.jpg"));
     EXPECT_EQ(QDir(folder + "Backup/").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_TRUE(
         worker.GetExportFolder().startsWith(exports + QDate::currentDate().toString("yyyy-MM-dd") + " Project"));
@@ -202,9 +208,12 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     EXPECT_TRUE(Exists(folder + "item.vorl"));
     ASSERT_TRUE(WaitUntil([&] { return !m_events.m_events.isEmpty(); }, 5000));
     EXPECT_EQ(m_events.m_events.first().m_type, S_TEvent::FinishSaveMeeting);
-    EXPECT_NE(m_saves.GetCurrentSaveId(), written);
+    EXPECT_TRUE(m_events.m_events.first().m_bValue) << "save and export both done";
+    EXPECT_NE(m_saves.GetCurrentSaveId(), writtenId);
     EXPECT_EQ(m_saves.GetCurrentSave()->GetPath(), folder) << "the continuation keeps the folder";
-    EXPECT_EQ(m_saves.GetCurrentSave()->GetParentID(), written);
+    EXPECT_EQ(m_saves.GetCurrentSave()->GetParentID(), writtenId);
+    C_TRendererView2DM::getInstance()->CloseRenderer();
+    C_TRenderer2DQtSoft::Destroy();
     C_TRendererView2DM::Destroy();
 }
 
