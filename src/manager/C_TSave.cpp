@@ -289,7 +289,7 @@ bool C_TSave::SaveToFile()
         LOG_ERROR(invalid);
         return false;
     }
-    C_TSaveManager::AddFileHashToCurrentSave(path);
+    C_TSaveManager::RecordFileHash(path);
     if (m_custom)
         if (C_TMain* core = C_TMain::getInstance())
             if (core->m_saveManager != nullptr)

@@ -70,7 +70,7 @@ QMap<QString, QString> C_TSaveManager::ReadHashList(const QString& listPath)
     return entries;
 }
 
-void C_TSaveManager::AddFileHashToCurrentSave(const QString& path)
+void C_TSaveManager::RecordFileHash(const QString& path)
 {
     const QString listPath = path.left(path.lastIndexOf('/')) + '/' + kHashListName;
     const QString name = path.mid(path.lastIndexOf('/') + 1);

@@ -29,7 +29,9 @@ public:
     // MD4 of the file's bytes in Base64; empty when it cannot be read.
     static QString GetHashForfile(const QString& path);
     // Records the file's digest in the list of its own folder.
-    static void AddFileHashToCurrentSave(const QString& path);
+    static void RecordFileHash(const QString& path);
+    // What the writers of board files call (on any thread): the same.
+    virtual void AddFileHashToCurrentSave(const QString& path) { RecordFileHash(path); }
     // The name → digest pairs of a list; names that are not plain file names
     // of that folder are kept too, so a check can refuse them.
     static QMap<QString, QString> ReadHashList(const QString& listPath);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QMap<QString, QString> expected = C_TSaveManager::ReadHashList(list);
     C_TSaveManager::CheckHashList(list);
-    C_TSaveManager::AddFileHashToCurrentSave(item);
+    C_TSaveManager::RecordFileHash(item);
     expected.insert("item.vorl", C_TSaveManager::GetHashForfile(item));
     Check(C_TSaveManager::ReadHashList(list) == expected);
     if (I_TLog* log = GetLogInterface())

@@ -23,7 +23,7 @@ TEST_F(VorlequinSaveToLoadTest, ASaveFileGivenToTheProgramOpensAtTheHomePage)
     file.write("version=4\nProjet\nSample\n1234\n0\n2024.03.05 14:07:09\n1\n");
     file.close();
     // A descriptor of version 3 or more opens only with its files' digests.
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "Projet.vrso");
+    C_TSaveManager::RecordFileHash(folder + "Projet.vrso");
 
     Vorlequin& window = MakeWindow();
     m_core->SetArgsSaveToLoad(folder + "Projet.vrso");

@@ -93,10 +93,10 @@ TEST_F(MainSaveTest, AProjectThatFailsToLoadOpensFromItsFirstGoodBackup)
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
     const QString folder = save->GetPath();
     Write(folder + "item.vorl", "items");
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false)); // a dated slot with good files
     Write(folder + "item.vorl", "damaged");                   // listed in no list of the folder
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     Write(folder + "item.vorl", "damaged again");
     m_saves.ClearCurrent();
 

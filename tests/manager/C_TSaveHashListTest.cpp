@@ -58,15 +58,15 @@ TEST_F(SaveHashListTest, RecordsKeepOneSortedEntryPerName)
 {
     const QString folder = Folder("h/");
     Write(folder + "item.vorl", "items");
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     const QString itemDigest = C_TSaveManager::GetHashForfile(folder + "item.vorl");
     EXPECT_EQ(itemDigest.size(), 24);
     EXPECT_EQ(ReadAll(folder + "hashfile.lst"), "item.vorl\n" + itemDigest.toLatin1() + "\n");
 
     Write(folder + "chat.txt", QByteArray());
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "chat.txt");
+    C_TSaveManager::RecordFileHash(folder + "chat.txt");
     Write(folder + "item.vorl", "items moved");
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     EXPECT_EQ(ReadAll(folder + "hashfile.lst"), QByteArray("chat.txt\n") + kEmptyDigest + "\nitem.vorl\n"
                                                     + C_TSaveManager::GetHashForfile(folder + "item.vorl").toLatin1()
                                                     + "\n");
@@ -80,7 +80,7 @@ TEST_F(SaveHashListTest, ACheckFailsOnAMissingListOrFileAndNamesIt)
     EXPECT_FALSE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
     for (const char* name : {"res.vorl", "image1.png"}) {
         Write(folder + name, name);
-        C_TSaveManager::AddFileHashToCurrentSave(folder + name);
+        C_TSaveManager::RecordFileHash(folder + name);
     }
     // A name without its digest line is dropped.
     QFile list(folder + "hashfile.lst");

@@ -103,7 +103,7 @@ TEST_F(SaveManagerTest, ADamagedSaveOpensButReportsItsHashes)
     const unsigned long long id = WrittenSave("Meeting", false);
     const QString folder = m_saves.FindSave(id)->GetPath();
     Write(folder + "item.vorl", "items");
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     C_TSave reread(m_saves.FindSave(id)->GetRelativeFolder());
     EXPECT_EQ(reread.GetVersion(), 5u);
     ASSERT_TRUE(m_saves.LoadSave(id, false));
@@ -169,7 +169,7 @@ TEST_F(SaveManagerTest, RemoveDeletesOnlyWhatTheSaveWrote)
     C_TSave* save = m_saves.FindSave(id);
     const QString folder = save->GetPath();
     Write(folder + "item.vorl", "items");
-    C_TSaveManager::AddFileHashToCurrentSave(folder + "item.vorl");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
     ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
     Write(folder + "preview.jpg", "jpg");
     m_saves.DeleteSave(id);
