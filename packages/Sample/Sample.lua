@@ -48,6 +48,9 @@ local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
 
 Token = ZEK.Sprite.Token
+-- The board is a class of its own too, so a table read from a save makes it
+-- again from its item.
+Board = ZEK.Sprite.Board
 
 function Token:Name()
     if self:MemberStringExists("name") then
@@ -203,7 +206,8 @@ function TInitGlobal(fromSave)
             return true
         end
     end
-    local board = ZEK.Sprite(0, true)
+    local board = Board(0, true)
+    board:SetClass("Board")
     board:AddBitmap(SAMPLE_BOARD_BITMAP)
     board:SetPos(0, 0, 0)
     TSetParent(board:GetID(), SAMPLE_SCENE)

@@ -83,15 +83,35 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     // 1. The file opens at the home page; the project is auto-saved.
     ASSERT_TRUE(open(QStringLiteral("ann-saved-1")));
     SeatedClient& first = *m_clients.back();
+    // Ann drags the blue token "east" down and right before the auto-save.
+    ASSERT_TRUE(first.Place(0, 0));
+    const std::vector<S_TTokenSpot> placed = TokensIn(PictureWithTokens(first, 4));
+    ASSERT_EQ(placed.size(), 4u) << Describe(placed);
+    const QPoint east = Extreme(placed, false, 1, 0);
+    const QPoint west = Extreme(placed, false, -1, 0);
+    const double scale = (east.x() - west.x()) / 256.0;
+    ASSERT_TRUE(first.Drag(east, east + QPoint(qRound(64 * scale), qRound(160 * scale))));
+    ASSERT_TRUE(first.WaitFor(QStringLiteral("Sample > token east dropped"))) << first.Trace();
+    const QImage left = PictureWithTokens(first, 4);
+    Keep(left, QStringLiteral("saved-meeting-left.png"));
+    ASSERT_FALSE(SameTokens(placed, TokensIn(left), 4)) << Describe(TokensIn(left));
     ASSERT_TRUE(first.WaitFor(QStringLiteral("Autosave"), 1, 60000)) << first.Trace();
     ASSERT_TRUE(WaitForFile(folder + "res.vorl"));
     for (const char* name : {"Backup/AutoSave/Projet.vrso", "Projet.vrso", "item.vorl", "res.vorl", "hashfile.lst"})
         EXPECT_TRUE(QFileInfo::exists(folder + name)) << name << "\n" << first.Trace();
     m_clients.clear();
 
-    // 2. The same file opens the saved table: the script keeps its items.
+    // 2. The same file opens the saved table, the token where Ann left it.
     ASSERT_TRUE(open(QStringLiteral("ann-saved-2")));
-    EXPECT_EQ(m_clients.back()->Count(QStringLiteral("Sample > table from its save")), 1) << m_clients.back()->Trace();
+    SeatedClient& second = *m_clients.back();
+    EXPECT_EQ(second.Count(QStringLiteral("Sample > table from its save")), 1) << second.Trace();
+    ASSERT_TRUE(second.Place(0, 0));
+    const QImage reopened = PictureWithTokens(second, 4);
+    Keep(reopened, QStringLiteral("saved-meeting-reopened.png"));
+    EXPECT_TRUE(SameTokens(TokensIn(left), TokensIn(reopened), 4))
+        << Describe(TokensIn(left)) << "/ " << Describe(TokensIn(reopened));
+    EXPECT_GT(reopened.pixelColor(reopened.width() / 2, reopened.height() / 2).lightness(), 100)
+        << "the board is drawn under them";
     m_clients.clear();
 
     // 3. A garbled descriptor: the newest backup slot opens instead.
