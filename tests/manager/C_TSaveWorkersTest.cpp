@@ -3,6 +3,7 @@
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 
+#include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/CoreFixture.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSemaphore>
 
 #include <atomic>
@@ -231,6 +233,42 @@ TEST_F(SaveWorkersTest, AnExportAloneLeavesTheSaveFolderAlone)
     EXPECT_FALSE(m_events.m_events.first().m_bValue) << "no table image without a display";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(m_saves.GetCurrentSaveId(), id);
+}
+
+// The worker writes its copies while this thread keeps changing the live
+// table, as the core's tick does: nothing of the live table is shared with
+// the copies (the thread sanitizer build checks it).
+TEST_F(SaveWorkersTest, TheWorkerWritesItsCopiesWhileTheLiveTableChanges)
+{
+    const QString folder = Project();
+    C_TItemManager live(&m_resources, nullptr);
+    live.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&live, 1)));
+    std::vector<I_TItem*> items;
+    for (int i = 0; i < 200; ++i) {
+        I_TItem* item = live.CreateItem(1, false, C_TSynchCommonManager::kUserGlobalBlock + i);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
+        items.push_back(item);
+    }
+    C_TAutoSave worker(180);
+    worker.Start();
+    for (int round = 0; round < 3; ++round) {
+        auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+        ASSERT_TRUE(worker.SetDataToSave(live.Clone(resources), resources, m_saves.CopyCurrentSave()));
+        float x = 0;
+        QElapsedTimer bound;
+        bound.start();
+        while (worker.IsBusy()) {
+            ASSERT_LT(bound.elapsed(), 10000) << "the save never ended";
+            for (I_TItem* item : items)
+                item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, x, true);
+            x += 1;
+            QCoreApplication::processEvents();
+        }
+    }
+    worker.Stop();
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "item.vorl"));
+    live.Shut();
 }
 
 } // namespace
