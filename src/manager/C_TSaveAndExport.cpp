@@ -32,13 +32,15 @@ C_TSaveManager* Saves()
 
 C_TSaveAndExport::~C_TSaveAndExport()
 {
-    m_working = false;
     for (int i = 0; i < 20 && isRunning(); ++i)
         wait(100);
     if (isRunning())
         terminate();
     wait();
-    FreeCopies();
+    // The worker's last write is m_working: reading it orders everything the
+    // worker did before what this destructor frees.
+    if (m_working.load() || m_dataToSave.load())
+        FreeCopies();
 }
 
 void C_TSaveAndExport::Start(bool save, bool exportMeeting)
