@@ -48,6 +48,9 @@ local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
 
 Token = ZEK.Sprite.Token
+-- The board is a class of its own too, so a table read from a save makes it
+-- again from its item.
+Board = ZEK.Sprite.Board
 
 function Token:Name()
     if self:MemberStringExists("name") then
@@ -193,9 +196,18 @@ function TInitLocal(parameter)
     return true
 end
 
--- The room's creator builds the table once; the others receive it.
-function TInitGlobal()
-    local board = ZEK.Sprite(0, true)
+-- The room's creator builds the table once; the others receive it. A table
+-- opened from a save already holds its board and tokens where they were left.
+function TInitGlobal(fromSave)
+    if fromSave then
+        local children = TGetChildren(SAMPLE_SCENE)
+        if children ~= nil and #children > 0 then
+            TLog("Sample > table from its save, " .. #children .. " items")
+            return true
+        end
+    end
+    local board = Board(0, true)
+    board:SetClass("Board")
     board:AddBitmap(SAMPLE_BOARD_BITMAP)
     board:SetPos(0, 0, 0)
     TSetParent(board:GetID(), SAMPLE_SCENE)

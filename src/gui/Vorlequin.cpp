@@ -238,6 +238,7 @@ void Vorlequin::ConnectSlots()
     connect(m_resizeHandler, &T_ResizeHandler::OnResize, this, &Vorlequin::AdjustCenterPanel);
     connect(&m_updateTimer, &QTimer::timeout, this, &Vorlequin::Update);
     connect(&m_startTimer, &QTimer::timeout, this, &Vorlequin::Start);
+    connect(&m_homeCheckTimer, &QTimer::timeout, this, &Vorlequin::StartHomePageCheckSaveToLoad);
     connect(&m_saveStateTimer, &QTimer::timeout, this, &Vorlequin::SaveState);
     m_savePanel->ui.m_stackedWidget->setCurrentWidget(m_savePanel->ui.m_pagePreview);
     connect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, &Vorlequin::ManageCoreActions,
@@ -433,6 +434,21 @@ void Vorlequin::Update()
 {
     if (C_TMain* core = C_TMain::getInstance())
         core->Update();
+}
+
+void Vorlequin::UserOpenASavefile()
+{
+    StartHomePageCheckSaveToLoad();
+}
+
+void Vorlequin::StartHomePageCheckSaveToLoad()
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr)
+        return;
+    const QString room = core->CheckLoadSaveAtHome();
+    if (!room.isEmpty())
+        Join(room, QString(), QString());
 }
 
 void Vorlequin::StartFirstHome()

@@ -86,6 +86,11 @@ public:
     void ShowVorlequinUI(bool maximize) override;
     void HideVorlequinUI() override;
     void StartFirstHome() override;
+    // The system asked to open a save file (the core holds its path).
+    void UserOpenASavefile() override;
+    // Opens the save given at start or by the system, joining the room the
+    // core names for it.
+    void StartHomePageCheckSaveToLoad();
     bool IsPanelContactVisible() override;
     bool IsWebcamsVisible() override;
     void RefreshTable() override;

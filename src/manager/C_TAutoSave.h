@@ -1,27 +1,64 @@
 #pragma once
 
-// The auto-save worker of a project table: built with its period, started
-// when the room starts, stopped before it is deleted. The table's copies it
-// would write come through the save-and-export path; this worker only keeps
-// its period and whether it runs. GUI thread only.
-class C_TAutoSave
+#include "manager/C_TSave.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class I_TItemManager;
+class I_TResourceManager;
+
+// Writes a project's save in the background while its table runs. The core
+// tick asks NeedToSave and hands over copies of the item and resource tables
+// with a copy of the current save (SetDataToSave); the worker thread writes
+// the backup, the descriptor and the copied tables into the save folder, then
+// frees the copies.
+//
+// Threads: the GUI thread constructs, starts, asks, hands over, stops and
+// deletes; the worker thread runs run/CheckForSave/DoSave. m_mutex guards the
+// hand-over (the copies and m_dataToSave); the live tables are never read
+// here. The catalogue learns of a write through a call queued to the GUI
+// thread.
+class C_TAutoSave : public QThread
 {
 public:
-    explicit C_TAutoSave(int periodSeconds)
-        : m_periodSeconds(periodSeconds)
-    {
-    }
+    explicit C_TAutoSave(int periodSeconds);
+    ~C_TAutoSave() override;
     C_TAutoSave(const C_TAutoSave&) = delete;
     C_TAutoSave& operator=(const C_TAutoSave&) = delete;
 
-    void Start() { m_running = true; }
-    void Stop() { m_running = false; }
+    void Start();
+    // Stops accepting work and returns once no save is being written.
+    void Stop();
     bool IsRunning() const { return m_running; }
-    // Whether it waits for a copy of the table: never, nothing is written.
-    bool NeedToSave() const { return false; }
+    // Running, idle, someone at the table and more than a fifth of the
+    // period (whole seconds) since the last save.
+    bool NeedToSave(unsigned int connectedUsers) const;
+    // A hand-over is pending or being written.
+    bool IsBusy() const { return m_dataToSave; }
+    // The worker owns the copies from here; a second hand-over while one is
+    // pending is refused and its copies stay the caller's.
+    bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save);
     int GetPeriodSeconds() const { return m_periodSeconds; }
 
+protected:
+    void run() override;
+
 private:
-    int m_periodSeconds;
-    bool m_running = false;
+    void CheckForSave();
+    void DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save);
+
+    I_TItemManager* m_itemManager = nullptr;
+    I_TResourceManager* m_resourceManager = nullptr;
+    C_TSave m_save;
+    QMutex m_mutex;
+    QWaitCondition m_waitCondition;
+    std::atomic<bool> m_dataToSave{false};
+    const int m_periodSeconds;
+    std::atomic<bool> m_running{false};
+    std::atomic<unsigned long long> m_lastSaveMs;
+    std::atomic<bool> m_saving{false};
 };

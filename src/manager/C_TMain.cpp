@@ -683,6 +683,8 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
         return false;
     }
 
+    if (m_projectToLoad != 0)
+        InternalLoadProject(m_projectToLoad);
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->Update();
 
@@ -725,6 +727,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             m_dropManager->Update();
         if (servers != nullptr)
             servers->UpdateSend(writeTick);
+        HandOverToSaveWorkers();
     }
     m_mainMutex.unlock();
     return true;

@@ -593,6 +593,23 @@ public:
     // Whether a session key or room id may name a folder: [A-Za-z0-9_-]+.
     static bool IsSafeFolderName(const QString& name);
 
+    // --- Saves, exports and projects (C_TMainSave.cpp) ------------------------------
+    // Writes the running table (items, resources, view) into the current
+    // save's folder; true when items and resources were written.
+    bool SaveTable();
+    // The session report into the folder (ending in "/"), which is then
+    // shown in the file browser.
+    bool ExportTable(const QString& folder);
+    void ExportRoom(const QString& folderText, const QString& nameText);
+    // Marks a project for the next tick, or creates it with creationName.
+    bool LoadProject(int id, const QString& creationName, QString packageId);
+    // Opens the project now, falling back on its backups in turn.
+    bool InternalLoadProject(int id);
+    // Gives each save worker that asks for them fresh copies of the item and
+    // resource tables (with the current save); one folder is never written by
+    // both workers at once.
+    void HandOverToSaveWorkers();
+
     // --- Table session (C_TMainSession.cpp) ---------------------------------------
     bool IsInAMeeting() const override { return m_inAMeeting; }
     void ConnectToRoomProgress(int target);

@@ -1,6 +1,7 @@
 // The join targets: whoever wants the user to enter a room stores a target
 // here; the tick's join check turns the pending targets into join sequences.
 #include "manager/C_TMain.h"
+#include "manager/SaveTextLine.h"
 
 #include "global/CoreMessageIds.h"
 #include "manager/C_TPathManager.h"
@@ -206,8 +207,10 @@ QString C_TMain::CheckLoadSaveAtHome()
         return QString();
     if (m_saveToLoad.isEmpty()) {
         QFile lock(LockFilePath());
-        if (lock.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = lock.readAll();
+        // Any file may stand in its place: only a regular file is read, and
+        // no more than a path's worth of it.
+        if (IsRegularSaveFile(LockFilePath()) && lock.open(QIODevice::ReadOnly)) {
+            QByteArray bytes = lock.read(kMaxSaveLineBytes);
             const int zero = bytes.indexOf('\0');
             if (zero >= 0)
                 bytes.truncate(zero);

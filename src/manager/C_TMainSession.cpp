@@ -163,8 +163,10 @@ void C_TMain::CreateTableAsCreator()
     // Without a table package there is no table to build.
     if (package == nullptr)
         return;
-    const C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
+    C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
     const bool loaded = save != nullptr && save->HasBeenLoad();
+    // A save restored from a backup is read from that backup.
+    const QString files = loaded ? save->GetPathForFiles() : QString();
     ConnectToRoomProgress(60);
     package->InitGlobalRes(loaded);
     if (m_resourceManager != nullptr)
@@ -173,10 +175,13 @@ void C_TMain::CreateTableAsCreator()
     if (loaded) {
         // Resources first: the saved items name them.
         if (m_resourceManager != nullptr)
-            m_resourceManager->Load(save->GetPath());
+            m_resourceManager->Load(files);
         ConnectToRoomProgress(70);
+        // The cameras are in place before the items that follow them arrive.
+        if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+            view->Load(files);
         if (m_itemManager != nullptr)
-            m_itemManager->Load(save->GetPath());
+            m_itemManager->Load(files);
         ConnectToRoomProgress(75);
     }
     if (m_eventManager != nullptr)

@@ -1,29 +1,66 @@
 #pragma once
 
-// The user's "save" and "export" request during a meeting (UI action 79).
-// It keeps the request the core is asked to carry out; a new request replaces
-// the waiting one. The tick hands it no copy of the tables: it writes
-// nothing and is never busy. GUI thread only.
-class C_TSaveAndExport
+#include "manager/C_TSave.h"
+
+#include <QThread>
+
+#include <atomic>
+
+class C_TEventManager;
+class I_TItemManager;
+class I_TResourceManager;
+
+// The user's "save" and "export" request during a meeting. The core records
+// it (Start) and, at a later tick, hands over copies of the item and resource
+// tables (SetDataToSave): the parts that need the GUI thread (backup and
+// descriptor, view files, the table's image) run there and then; the worker
+// thread writes the copied tables, moves the current save on to its
+// continuation and tells the table's script (event "FinishSaveMeeting").
+//
+// Threads: the GUI thread calls everything public; run and DoThreadedSave run
+// on the worker thread, which starts once per hand-over. The copies and the
+// save copy are stored before the thread starts and touched by nobody else
+// until m_working clears; the catalogue and the event queue are reached
+// through a call queued to the GUI thread.
+class C_TSaveAndExport : public QThread
 {
 public:
     C_TSaveAndExport() = default;
-    virtual ~C_TSaveAndExport() = default;
+    ~C_TSaveAndExport() override;
     C_TSaveAndExport(const C_TSaveAndExport&) = delete;
     C_TSaveAndExport& operator=(const C_TSaveAndExport&) = delete;
 
-    virtual void Start(bool save, bool exportMeeting)
-    {
-        m_saveRequested = save;
-        m_exportRequested = exportMeeting;
-    }
-    // Whether a request waits for the table's copies.
+    // Replaces the waiting request.
+    virtual void Start(bool save, bool exportMeeting);
+    // Idle with a request waiting for the table's copies.
     bool NeedToWork() const { return !m_working && (m_saveRequested || m_exportRequested); }
+    bool IsBusy() const { return m_working; }
     bool SaveRequested() const { return m_saveRequested; }
     bool ExportRequested() const { return m_exportRequested; }
+    // The hand-over; the worker owns the copies from here. Refused (the
+    // copies stay the caller's) while a hand-over is being processed.
+    bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources);
+    // The export folder of the last export; empty when none was made.
+    QString GetExportFolder() const { return m_exportFolder; }
+
+protected:
+    void run() override;
 
 private:
-    bool m_working = false;
-    bool m_saveRequested = false;
-    bool m_exportRequested = false;
+    bool DoSave();
+    bool DoExport();
+    bool DoThreadedSave();
+    void FreeCopies();
+
+    I_TItemManager* m_itemManager = nullptr;
+    I_TResourceManager* m_resourceManager = nullptr;
+    C_TSave m_save;
+    std::atomic<bool> m_dataToSave{false};
+    std::atomic<bool> m_working{false};
+    std::atomic<bool> m_saveRequested{false};
+    std::atomic<bool> m_exportRequested{false};
+    // Results of the GUI-thread parts, read by the worker.
+    bool m_saveOk = true;
+    bool m_exportOk = true;
+    QString m_exportFolder;
 };

@@ -1,38 +1,484 @@
 #include "manager/C_TSaveManager.h"
 
+#include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
-#include "manager/C_TSave.h"
+#include "manager/C_TRoom.h"
+#include "manager/C_TSaveAndExport.h"
+#include "manager/SaveTextLine.h"
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <atomic>
+
+namespace {
+
+const char kHashListName[] = "hashfile.lst";
+constexpr int kLruEntries = 5;
+
+// A name the list may address: one file directly in its folder.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/')
+           && !name.contains('\\');
+}
+
+QString WeekdaySlot()
+{
+    return QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek());
+}
+
+} // namespace
 
 C_TSaveManager::C_TSaveManager() = default;
 
 C_TSaveManager::~C_TSaveManager() = default;
 
-void C_TSaveManager::AddFileHashToCurrentSave(const QString& /*path*/)
+// ---- Hash lists ----
+
+QString C_TSaveManager::GetHashForfile(const QString& path)
 {
-    // Saves keep no hash list of their files.
+    QFile file(path);
+    if (!IsRegularSaveFile(path) || !file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md4);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toBase64());
 }
 
-void C_TSaveManager::CreateNewSave(const QString& name)
+QMap<QString, QString> C_TSaveManager::ReadHashList(const QString& listPath)
 {
-    m_saves.append(std::make_shared<C_TSave>(C_TSave::m_saveFolder + name, false));
-    m_current = m_saves.last().get();
+    QMap<QString, QString> entries;
+    QFile file(listPath);
+    if (!IsRegularSaveFile(listPath) || !file.open(QIODevice::ReadOnly))
+        return entries;
+    for (;;) {
+        const S_TSaveLine name = ReadSaveLine(file);
+        const S_TSaveLine digest = ReadSaveLine(file);
+        if (!name.read || !digest.read)
+            break;
+        entries.insert(name.text.trimmed(), digest.text.trimmed());
+    }
+    return entries;
 }
 
-int C_TSaveManager::AddCustomSaveToSaveList(const QString& folder, bool storeId)
+void C_TSaveManager::RecordFileHash(const QString& path)
 {
-    m_saves.append(std::make_shared<C_TSave>(folder, false));
-    const int id = static_cast<int>(m_saves.size());
-    if (storeId)
-        if (C_TMain* core = C_TMain::getInstance())
-            core->m_saveToLoadId = id;
+    const QString listPath = path.left(path.lastIndexOf('/')) + '/' + kHashListName;
+    const QString name = path.mid(path.lastIndexOf('/') + 1);
+    QMap<QString, QString> entries = ReadHashList(listPath);
+    entries.insert(name, GetHashForfile(path));
+    QByteArray bytes;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        bytes += it.key().toUtf8() + '\n' + it.value().toUtf8() + '\n';
+    // The old list stays whole until the new one is complete.
+    QSaveFile list(listPath);
+    if (list.open(QIODevice::WriteOnly)) {
+        list.write(bytes);
+        list.commit();
+    }
+}
+
+bool C_TSaveManager::CheckHashList(const QString& listPath)
+{
+    if (!IsRegularSaveFile(listPath))
+        return false;
+    const QString folder = listPath.left(listPath.lastIndexOf('/') + 1);
+    const QMap<QString, QString> entries = ReadHashList(listPath);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QString key = folder + it.key();
+        if (!IsPlainFileName(it.key()) || GetHashForfile(key) != it.value()) {
+            LOG_ERROR("C_TSaveManager::CheckHashfileForCurrentSave() > Invalid Hash for file " + key.left(1024));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool C_TSaveManager::CheckHashfileForCurrentSave()
+{
+    return CheckHashList(GetCurrentSave()->GetHashFile());
+}
+
+bool C_TSaveManager::IsBackupSlotName(const QString& name)
+{
+    if (name == QLatin1String("AutoSave") || name.startsWith(QLatin1String("Backup-")))
+        return true;
+    const QLocale english(QLocale::English);
+    for (int day = 1; day <= 7; ++day)
+        if (name == english.dayName(day))
+            return true;
+    return false;
+}
+
+// ---- Catalogue ----
+
+unsigned long long C_TSaveManager::NewSaveId()
+{
+    static std::atomic<unsigned long long> last{0};
+    unsigned long long id = static_cast<unsigned long long>(QDateTime::currentMSecsSinceEpoch());
+    unsigned long long previous = last.load();
+    do {
+        if (id <= previous)
+            id = previous + 1;
+    } while (!last.compare_exchange_weak(previous, id));
     return id;
 }
 
-bool C_TSaveManager::LoadSave(unsigned long long id, bool /*copy*/)
+void C_TSaveManager::Store(const C_TSave& save)
 {
-    if (id == 0 || id > static_cast<unsigned long long>(m_saves.size()))
+    // Keeps the loaded flag and the folder for files the copy would drop.
+    const quint32 key = Key(save.GetID());
+    m_saves.insert(key, save);
+    m_saves[key].SetLoaded(save.HasBeenLoad());
+    m_saves[key].SetFolderForFiles(save.GetFolderForFiles());
+}
+
+C_TSave* C_TSaveManager::GetCurrentSave()
+{
+    if (m_currentSaveId != 0) {
+        auto it = m_saves.find(Key(m_currentSaveId));
+        if (it != m_saves.end())
+            return &it.value();
+    }
+    return &m_spareSave;
+}
+
+C_TSave C_TSaveManager::CopyCurrentSave() const
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_saves.constFind(Key(m_currentSaveId));
+    if (m_currentSaveId == 0 || it == m_saves.cend())
+        return m_spareSave;
+    C_TSave copy(it.value());
+    copy.SetLoaded(it->HasBeenLoad());
+    copy.SetFolderForFiles(it->GetFolderForFiles());
+    return copy;
+}
+
+C_TSave* C_TSaveManager::FindSave(unsigned long long id)
+{
+    auto it = m_saves.find(Key(id));
+    return it != m_saves.end() ? &it.value() : nullptr;
+}
+
+int C_TSaveManager::GetSaveCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_saves.size();
+}
+
+unsigned long long C_TSaveManager::GetCurrentSaveId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_currentSaveId;
+}
+
+unsigned long long C_TSaveManager::GetReplacedSaveId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_replacedSaveId;
+}
+
+void C_TSaveManager::SetReplacedSaveId(unsigned long long id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replacedSaveId = id;
+}
+
+int C_TSaveManager::AddCustomSaveToSaveList(const QString& descriptorPath, bool storeId)
+{
+    QString folder = descriptorPath.left(descriptorPath.lastIndexOf('/'));
+    const int slash = folder.lastIndexOf('/');
+    C_TSave save;
+    save.SetRoot(folder.left(slash + 1));
+    save.SetRelativeFolder(folder.mid(slash + 1) + '/');
+    save.LoadFromPath(save.GetRoot() + save.GetRelativeFolder(), true);
+    save.SetCustom(true);
+    if (!save.IsValid()) {
+        LOG_ERROR("C_TSaveManager::AddCustomSaveToSaveList() Invalid Meeting " + descriptorPath);
+        return -1;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        Store(save);
+    }
+    LOG1("AddCustomSaveToSaveList folder: " + save.GetPath());
+    LOG1("AddCustomSaveToSaveList meeting name: " + save.GetName());
+    AddToCustomLRUSave(descriptorPath);
+    const int key = static_cast<int>(Key(save.GetID()));
+    if (storeId)
+        if (C_TMain* core = C_TMain::getInstance())
+            core->m_saveToLoadId = key;
+    return key;
+}
+
+void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)
+{
+    const QString listPath = C_TSave::m_saveFolder + "Custlru.lst";
+    QStringList lines;
+    if (QFileInfo::exists(listPath)) {
+        QFile file(listPath);
+        if (!IsRegularSaveFile(listPath) || !file.open(QIODevice::ReadOnly))
+            return;
+        for (S_TSaveLine line = ReadSaveLine(file); line.read; line = ReadSaveLine(file)) {
+            if (line.text == descriptorPath)
+                return; // a known path keeps its place
+            lines << line.text;
+        }
+    }
+    if (lines.size() >= kLruEntries)
+        lines.removeFirst();
+    lines << descriptorPath;
+    QSaveFile file(listPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& line : qAsConst(lines))
+        file.write(line.toUtf8() + '\n');
+    file.commit();
+}
+
+// ---- Current save ----
+
+bool C_TSaveManager::CreateNewSave(const QString& name)
+{
+    return CreateNewProject(0, name);
+}
+
+bool C_TSaveManager::CreateNewProject(unsigned long long id, const QString& name)
+{
+    const bool project = id != 0;
+    C_TSave save;
+    save.SetName(name);
+    save.SetDate(QDateTime::currentDateTime());
+    save.SetID(project ? id : NewSaveId());
+    save.SetProject(project);
+    const QString folder = save.GetPath();
+    LOG1("CreateNewSave folder: " + folder);
+    LOG1("CreateNewSave meeting name: " + name);
+    QMutexLocker lock(&m_mutex);
+    m_currentSaveId = save.GetID();
+    m_replacedSaveId = save.GetID();
+    Store(save);
+    return true;
+}
+
+void C_TSaveManager::ContinueWithANewSave(unsigned long long id)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_saves.constFind(Key(id));
+    if (it == m_saves.cend())
+        return;
+    C_TSave next(it.value());
+    if (next.GetParentID() == 0)
+        next.SetParentID(next.GetID());
+    next.SetDate(QDateTime::currentDateTime());
+    next.SetID(NewSaveId());
+    next.SetLoaded(true);
+    m_replacedSaveId = id;
+    m_currentSaveId = next.GetID();
+    Store(next);
+}
+
+bool C_TSaveManager::LoadSave(unsigned long long id, bool copy)
+{
+    C_TSave* entry = FindSave(id);
+    if (entry == nullptr)
         return false;
-    m_current = m_saves.at(static_cast<int>(id - 1)).get();
-    m_current->SetLoaded(true);
+    C_TSave save(*entry);
+    // The current save reads its files where the entry did: a save restored
+    // from a backup keeps reading from that backup.
+    save.SetFolderForFiles(entry->GetFolderForFiles());
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!save.IsProject() && copy) {
+            if (save.GetParentID() == 0)
+                save.SetParentID(save.GetID());
+            save.SetDate(QDateTime::currentDateTime());
+            save.SetID(NewSaveId());
+            m_replacedSaveId = id;
+        } else {
+            m_replacedSaveId = save.GetID();
+        }
+        m_currentSaveId = save.GetID();
+        save.ClearUsers();
+        save.SetLoaded(true);
+        Store(save);
+    }
+    C_TSave* current = GetCurrentSave();
+    LOG_MAJOR("LoadSave folder: " + current->GetPath());
+    LOG_MAJOR("LoadSave meeting name: " + current->GetName());
+    if (current->GetVersion() >= 3 && !CheckHashfileForCurrentSave()) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(60, 0, QString());
+        return false;
+    }
+    return true;
+}
+
+void C_TSaveManager::ClearCurrent()
+{
+    QMutexLocker lock(&m_mutex);
+    m_currentSaveId = 0;
+}
+
+void C_TSaveManager::DeleteSave(unsigned long long id)
+{
+    C_TSave* entry = FindSave(id);
+    if (entry == nullptr)
+        return;
+    entry->Remove();
+    QMutexLocker lock(&m_mutex);
+    m_saves.remove(Key(id));
+}
+
+bool C_TSaveManager::SaveCurrent()
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_autoSave != nullptr)
+        core->m_autoSave->Stop();
+    // A save-and-export still writing its copies finishes first: one folder
+    // is never written by two writers at once.
+    if (core != nullptr && core->m_saveAndExport != nullptr)
+        core->m_saveAndExport->wait();
+    if (!ProcessSaveCurrentToFileInfo(false))
+        return false;
+    const bool saved = core != nullptr && core->SaveTable();
+    LOG1(QStringLiteral("C_TSaveManager::SaveTable() >  END"));
+    return saved;
+}
+
+bool C_TSaveManager::ExportCurrent(const QString& folder)
+{
+    LOG1(QStringLiteral("C_TSaveManager::ExportTable() >  BEGIN"));
+    QString target = folder;
+    if (QFileInfo::exists(target)) {
+        target.clear();
+        for (int number = 2; number <= 99 && target.isEmpty(); ++number) {
+            const QString candidate = folder + QStringLiteral("_%1").arg(number, 2, 10, QChar('0'));
+            if (!QFileInfo::exists(candidate))
+                target = candidate;
+        }
+        if (target.isEmpty())
+            return false;
+    }
+    if (!ForceDirectory(target))
+        return false;
+    C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->ExportTable(target + "/");
+}
+
+void C_TSaveManager::DontSaveCurrent()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_currentSaveId != 0)
+            m_saves.remove(Key(m_currentSaveId));
+    }
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetArgsSaveToLoad(QString());
+}
+
+// ---- Descriptor writes ----
+
+bool C_TSaveManager::ProcessSaveCurrentToFileInfo(bool autoSave)
+{
+    C_TSave* current = GetCurrentSave();
+    if (!current->IsValid())
+        return false;
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_room != nullptr)
+        current->SetSecrecy(core->m_room->GetSecrecy());
+    if (!ProcessSaveToFileInfo(*current, autoSave))
+        return false;
+    FinishWrite(*current);
+    return true;
+}
+
+bool C_TSaveManager::ProcessSaveToFileInfo(C_TSave& save, bool autoSave)
+{
+    if (!save.IsValid())
+        return false;
+    const QString folder = save.GetPath();
+    LOG1(QStringLiteral("C_TSaveManager::ProcessSaveCurrentToFileInfo() >  ") + (autoSave ? "Autosave " : " ")
+         + save.GetRelativeFolder());
+    if (!BackupSave(folder, !save.IsProject(), autoSave))
+        return false;
+    QDir().mkpath(folder);
+    const bool written = save.SaveToFile();
+    LOG1(QStringLiteral("C_TSaveManager::ProcessSaveCurrentToFileInfo() >  END"));
+    return written;
+}
+
+void C_TSaveManager::FinishWrite(const C_TSave& written)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_replacedSaveId != m_currentSaveId && written.GetID() == m_currentSaveId) {
+        if (Key(m_replacedSaveId) != Key(m_currentSaveId))
+            m_saves.remove(Key(m_replacedSaveId));
+        m_replacedSaveId = m_currentSaveId;
+    }
+    auto it = m_saves.find(Key(written.GetID()));
+    if (it != m_saves.end() && &it.value() != &written) {
+        it->SetDate(written.GetDate());
+        it->SetVersion(written.GetVersion());
+        it->SetSecrecy(written.GetSecrecy());
+        it->SetRelativeFolder(written.GetRelativeFolder());
+    }
+}
+
+bool C_TSaveManager::BackupSave(const QString& folder, bool weekday, bool autoSave)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return true; // a save's first write has nothing to keep
+    const QString slotName = autoSave  ? QStringLiteral("AutoSave")
+                             : weekday ? WeekdaySlot()
+                                       : "Backup-" + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss");
+    const QString slot = folder + "Backup/" + slotName + "/";
+    LOG1("C_TSaveManager::BackupSave() backuping to " + slot);
+    DelDirectory(slot, false);
+    if (!ForceDirectory(slot)) {
+        LOG_ERROR("C_TSaveManager::BackupSave() " + slot + " failed.");
+        return false;
+    }
+    // Renames within one file system: a file is either in the save folder or
+    // in the slot, never lost in between.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList moved;
+    QStringList failed;
+    for (const QString& name : names) {
+        if (QFile::rename(folder + name, slot + name))
+            moved << name;
+        else
+            failed << name;
+    }
+    if (!failed.isEmpty()) {
+        LOG_ERROR("C_TSaveManager::BackupSave() " + slot + " failed during copy > retry.");
+        QStringList stillFailed;
+        for (const QString& name : qAsConst(failed)) {
+            if (!QFileInfo::exists(slot + name) && QFile::rename(folder + name, slot + name))
+                moved << name;
+            else
+                stillFailed << name;
+        }
+        if (!stillFailed.isEmpty()) {
+            LOG_ERROR("C_TSaveManager::BackupSave() " + slot + " failed.");
+            for (const QString& name : qAsConst(moved))
+                QFile::rename(slot + name, folder + name);
+            return false;
+        }
+    }
+    QFile::remove(slot + "code_rdv.lock");
+    QFile::remove(slot + ".DS_Store");
+    LOG1("C_TSaveManager::BackupSave() " + slot + " backup done.");
+    if (!autoSave)
+        DelDirectory(folder + "Backup/AutoSave/", false);
     return true;
 }

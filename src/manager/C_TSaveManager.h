@@ -1,14 +1,20 @@
 #pragma once
 
-#include <QList>
+#include "manager/C_TSave.h"
+
+#include <QMap>
+#include <QMutex>
 #include <QString>
 
-#include <memory>
-
-class C_TSave;
-
-// The save manager: the saves of tables, looked up by id, and the current
-// one. GUI thread only.
+// The catalogue of saves, keyed by the low 32 bits of each save's id, with
+// the current save and the writes of its descriptor, its hash list and its
+// backup slots.
+//
+// Threads: the GUI thread owns the catalogue and is the only one that changes
+// it; m_mutex guards the map and both ids, and every change takes it, so a
+// worker may read a copy (CopyCurrentSave) from its own thread. Workers write
+// copies of the current save handed to them on the GUI thread and never a
+// record of the map.
 class C_TSaveManager
 {
 public:
@@ -17,23 +23,94 @@ public:
     C_TSaveManager(const C_TSaveManager&) = delete;
     C_TSaveManager& operator=(const C_TSaveManager&) = delete;
 
-    // Registers a file just written into the save folder with the current
-    // save's hash list.
-    virtual void AddFileHashToCurrentSave(const QString& path);
-    // The save the table writes to; null when none.
-    virtual C_TSave* GetCurrentSave() { return m_current; }
-    // A new, empty save of the session becomes current.
-    virtual void CreateNewSave(const QString& name);
-    virtual void ClearCurrent() { m_current = nullptr; }
-    // Adds the save of that folder to the list; with storeId the core's
-    // m_saveToLoadId takes its id. The id (above 0).
-    virtual int AddCustomSaveToSaveList(const QString& folder, bool storeId);
-    // The save of that id becomes current, marked loaded; false when unknown.
+    // ---- Hash lists ("hashfile.lst" of a folder): no lock, one writer per
+    // folder at a time ----
+
+    // MD4 of the file's bytes in Base64; empty when it cannot be read.
+    static QString GetHashForfile(const QString& path);
+    // Records the file's digest in the list of its own folder.
+    static void RecordFileHash(const QString& path);
+    // What the writers of board files call (on any thread): the same.
+    virtual void AddFileHashToCurrentSave(const QString& path) { RecordFileHash(path); }
+    // The name → digest pairs of a list; names that are not plain file names
+    // of that folder are kept too, so a check can refuse them.
+    static QMap<QString, QString> ReadHashList(const QString& listPath);
+    // Every listed file of the list's folder has its recorded digest.
+    static bool CheckHashList(const QString& listPath);
+    bool CheckHashfileForCurrentSave();
+    // "AutoSave", an English weekday or "Backup-" + date: the slots this
+    // catalogue makes in a save's "Backup/" folder.
+    static bool IsBackupSlotName(const QString& name);
+
+    // ---- Catalogue ----
+
+    // Never null: the spare save while no save is current. GUI thread.
+    virtual C_TSave* GetCurrentSave();
+    // A copy of the current save, for any thread.
+    C_TSave CopyCurrentSave() const;
+    // The entry of that id (low 32 bits), null when unknown. GUI thread.
+    C_TSave* FindSave(unsigned long long id);
+    int GetSaveCount() const;
+    unsigned long long GetCurrentSaveId() const;
+    unsigned long long GetReplacedSaveId() const;
+    // The main window asks for a new folder: the next write keeps the entry
+    // the current save was taken from.
+    void SetReplacedSaveId(unsigned long long id);
+
+    // Adds the save of a descriptor path (a folder the user picked); its key,
+    // or -1 when the folder holds no valid save. With storeId the core opens
+    // it at the home page.
+    virtual int AddCustomSaveToSaveList(const QString& descriptorPath, bool storeId);
+    // Records a descriptor path in "Custlru.lst" (five newest kept).
+    void AddToCustomLRUSave(const QString& descriptorPath);
+
+    // ---- Current save ----
+
+    virtual bool CreateNewSave(const QString& name);
+    bool CreateNewProject(unsigned long long id, const QString& name);
+    // The saved entry's continuation, in the same folder, becomes current.
+    void ContinueWithANewSave(unsigned long long id);
+    // Makes a catalogue save current (a copy unless it is a project); false
+    // for an unknown id or when its files fail their hash check.
     virtual bool LoadSave(unsigned long long id, bool copy);
-    // A room the loaded save must join: none is ever named.
+    void ClearCurrent();
+    void DeleteSave(unsigned long long id);
+    // The end-of-meeting save by hand: backup, descriptor, board files.
+    bool SaveCurrent();
+    // Report and room export into the folder, or its first free "_NN".
+    bool ExportCurrent(const QString& folder);
+    void DontSaveCurrent();
+    // No join code is stored with a save.
     virtual bool NeedToJoin(QString& /*room*/) { return false; }
+    void WriteJoinCodeToSave(const QString& /*code*/) {}
+    void DeleteJoinCodeToSave() {}
+
+    // ---- Descriptor writes ----
+
+    // Backup of the current save's folder, then its descriptor, with the
+    // room's secrecy level. GUI thread.
+    bool ProcessSaveCurrentToFileInfo(bool autoSave);
+    // The same for a copy of the current save taken by a worker (its secrecy
+    // set at the hand-over): any thread writes the files; the catalogue
+    // learns of the write through FinishWrite on the GUI thread.
+    static bool ProcessSaveToFileInfo(C_TSave& save, bool autoSave);
+    // Retires the entry the written save replaced. GUI thread.
+    void FinishWrite(const C_TSave& written);
+    // Moves the folder's top-level files into a backup slot; on a failed
+    // move the moved files go back and the result is false.
+    static bool BackupSave(const QString& folder, bool weekday, bool autoSave);
+
+    // A new save id: the current time in milliseconds since 1970 UTC, never
+    // the id of the previous call.
+    static unsigned long long NewSaveId();
 
 private:
-    QList<std::shared_ptr<C_TSave>> m_saves; // index + 1 is the id
-    C_TSave* m_current = nullptr;
+    static quint32 Key(unsigned long long id) { return static_cast<quint32>(id & 0xffffffffu); }
+    void Store(const C_TSave& save);
+
+    mutable QMutex m_mutex;
+    unsigned long long m_currentSaveId = 0;
+    unsigned long long m_replacedSaveId = 0;
+    QMap<quint32, C_TSave> m_saves;
+    C_TSave m_spareSave;
 };

@@ -754,6 +754,11 @@ C_TRendererView2DM::S_THooks ViewHooks()
         if (core != nullptr && core->m_saveManager != nullptr)
             core->m_saveManager->AddFileHashToCurrentSave(path);
     };
+    // A room of several named zones frames its preview around all of them.
+    hooks.zoneNameCount = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? core->m_room->GetZoneCount() : 0;
+    };
     return hooks;
 }
 

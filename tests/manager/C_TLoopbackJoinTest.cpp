@@ -10,6 +10,7 @@
 #include "manager/JoinSessionFakes.h"
 #include "network/I_TNetworkServer.h"
 #include "network/LoginFixture.h"
+#include "renderer/C_TRendererView2DM.h"
 #include "resources/I_TResourceManager.h"
 #include "support/C_TLoopbackJoinRoom.h"
 #include "support/C_TLoopbackLogicalRelay.h"
@@ -203,6 +204,55 @@ TEST_F(LoopbackJoinTest, TheSessionsStartIsLoggedAndPutsTheScriptInItsGlobalPhas
     ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
     EXPECT_EQ(LogValues(QStringLiteral("SESSION")), QStringList{QStringLiteral("5e55")});
     EXPECT_EQ(m_packages->Current()->m_bridge.m_globalPhases, 1);
+}
+
+// The cameras of a loaded save are in place before the items that follow
+// them are read: the view file, then the item file, both from the save.
+TEST_F(LoopbackJoinTest, ALoadedSavesCamerasAreSetBeforeItsItemsAreRead)
+{
+    struct RecordingView : C_TRendererView2DM
+    {
+        static void Install(QStringList* order)
+        {
+            auto* view = new RecordingView;
+            view->m_order = order;
+            SetInstance(view);
+        }
+        void Load(const QString& folder) override { *m_order << "view " + folder; }
+        QStringList* m_order = nullptr;
+    };
+    struct RecordingItems : C_TItemManager
+    {
+        RecordingItems(I_TResourceManager* resources, QStringList* order)
+            : C_TItemManager(resources, nullptr)
+            , m_order(order)
+        {
+        }
+        bool Load(const QString& folder) override
+        {
+            *m_order << "items " + folder;
+            return true;
+        }
+        QStringList* m_order;
+    };
+    QStringList order;
+    RecordingView::Install(&order);
+    RecordingItems items(&m_resources, &order);
+    m_core->m_itemManager = &items;
+
+    ASSERT_TRUE(m_core->m_saveManager->CreateNewSave(QStringLiteral("Kept")));
+    C_TSave* save = m_core->m_saveManager->GetCurrentSave();
+    save->SetPackageID(QStringLiteral("Sample"));
+    ASSERT_TRUE(m_core->m_saveManager->ProcessSaveCurrentToFileInfo(false));
+    ASSERT_TRUE(m_core->m_saveManager->LoadSave(save->GetID(), true));
+    const QString folder = m_core->m_saveManager->GetCurrentSave()->GetPathForFiles();
+
+    Join();
+    StartTicking();
+    ASSERT_TRUE(TickUntil([&] { return TableStarted(); }));
+    EXPECT_EQ(order, (QStringList{"view " + folder, "items " + folder}));
+    m_core->m_itemManager = nullptr;
+    C_TRendererView2DM::Destroy();
 }
 
 // The creator of the session builds the table on the logical server's session

@@ -172,7 +172,9 @@ TEST_F(SessionTest, OnlyAProjectSaveGetsTheAutoSaveWorkerStartedWithTheRoom)
     for (const bool project : {false, true}) {
         SCOPED_TRACE(project ? "project" : "plain save");
         m_core->Reset();
-        auto save = std::make_unique<C_TSave>(m_user.Path(), project);
+        auto save = std::make_unique<C_TSave>();
+        save->SetID(1);
+        save->SetProject(project);
         struct ProjectSaves : C_TSaveManager
         {
             C_TSave* save = nullptr;

@@ -1,0 +1,136 @@
+#include "manager/C_TAutoSave.h"
+
+#include "items/I_TItemManager.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TSaveManager.h"
+#include "resources/I_TResourceManager.h"
+#include "utils/C_TDatetime.h"
+#include "utils/LogMacros.h"
+
+C_TAutoSave::C_TAutoSave(int periodSeconds)
+    : m_periodSeconds(periodSeconds)
+    , m_lastSaveMs(C_TDatetime::currentTimestamp())
+{
+}
+
+C_TAutoSave::~C_TAutoSave()
+{
+    if (m_running)
+        Stop();
+    for (int i = 0; i < 20 && isRunning(); ++i)
+        wait(100);
+    if (isRunning())
+        terminate();
+    wait();
+    // Copies handed over but never written.
+    delete m_itemManager;
+    delete m_resourceManager;
+}
+
+void C_TAutoSave::Start()
+{
+    m_running = true;
+    start(QThread::InheritPriority);
+}
+
+void C_TAutoSave::Stop()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_running = false;
+        m_waitCondition.wakeAll();
+    }
+    do {
+        wait(250);
+    } while (m_saving);
+}
+
+bool C_TAutoSave::NeedToSave(unsigned int connectedUsers) const
+{
+    if (!m_running || m_dataToSave || connectedUsers == 0)
+        return false;
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    const unsigned long long last = m_lastSaveMs;
+    const long long seconds = now > last ? static_cast<long long>((now - last) / 1000) : 0;
+    return seconds > m_periodSeconds / 5;
+}
+
+bool C_TAutoSave::SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_dataToSave) {
+        LOG_ERROR(QStringLiteral(
+            "C_TAutoSave::SetDataToSave() Datas already set, processing maybe too long or it's buggy !"));
+        m_waitCondition.wakeAll();
+        return false;
+    }
+    m_itemManager = items;
+    m_resourceManager = resources;
+    m_save = save;
+    m_dataToSave = true;
+    m_waitCondition.wakeAll();
+    return true;
+}
+
+void C_TAutoSave::run()
+{
+    while (m_running) {
+        {
+            QMutexLocker lock(&m_mutex);
+            // A hand-over made before the thread waited is not slept through.
+            if (m_running && !m_dataToSave)
+                m_waitCondition.wait(&m_mutex);
+        }
+        if (!m_running)
+            return;
+        CheckForSave();
+    }
+}
+
+void C_TAutoSave::CheckForSave()
+{
+    I_TItemManager* items = nullptr;
+    I_TResourceManager* resources = nullptr;
+    C_TSave save;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_dataToSave || m_itemManager == nullptr || m_resourceManager == nullptr)
+            return;
+        items = m_itemManager;
+        resources = m_resourceManager;
+        save = m_save;
+    }
+    DoSave(items, resources, save);
+    items->DeleteAllItems();
+    resources->DeleteAllItems();
+    QMutexLocker lock(&m_mutex);
+    delete m_itemManager;
+    delete m_resourceManager;
+    m_itemManager = nullptr;
+    m_resourceManager = nullptr;
+    m_dataToSave = false;
+}
+
+void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save)
+{
+    m_saving = true;
+    if (C_TSaveManager::ProcessSaveToFileInfo(save, true)) {
+        // The catalogue is the GUI thread's: it learns of the write there.
+        QMetaObject::invokeMethod(
+            this,
+            [save] {
+                if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_saveManager != nullptr)
+                    core->m_saveManager->FinishWrite(save);
+            },
+            Qt::QueuedConnection);
+    } else {
+        LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving file info"));
+    }
+    const QString folder = save.GetPath();
+    if (!items->Save(folder))
+        LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving items"));
+    if (!resources->Save(folder))
+        LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving res"));
+    m_lastSaveMs = C_TDatetime::currentTimestamp();
+    m_saving = false;
+}

@@ -1,0 +1,181 @@
+#include "manager/C_TSaveAndExport.h"
+
+#include "items/I_TItemManager.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TSaveManager.h"
+#include "renderer/C_TRendererDisplay.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "resources/I_TResourceManager.h"
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+#include "utils/OsServices.h"
+#include "zek/C_TEventManager.h"
+#include "zek/S_TEvent.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QUrl>
+
+static_assert(S_TEvent::FinishSaveMeeting == 107, "the script hears a finished save as event 107");
+
+namespace {
+
+constexpr unsigned char kAllZones = 255;
+
+C_TSaveManager* Saves()
+{
+    C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_saveManager : nullptr;
+}
+
+} // namespace
+
+C_TSaveAndExport::~C_TSaveAndExport()
+{
+    for (int i = 0; i < 20 && isRunning(); ++i)
+        wait(100);
+    if (isRunning())
+        terminate();
+    wait();
+    // The worker's last write is m_working: reading it orders everything the
+    // worker did before what this destructor frees.
+    if (m_working.load() || m_dataToSave.load())
+        FreeCopies();
+}
+
+void C_TSaveAndExport::Start(bool save, bool exportMeeting)
+{
+    m_saveRequested = save;
+    m_exportRequested = exportMeeting;
+}
+
+bool C_TSaveAndExport::SetDataToSave(I_TItemManager* items, I_TResourceManager* resources)
+{
+    if (m_dataToSave) {
+        LOG_ERROR(
+            QStringLiteral("C_TSaveAndExport::StartDataToSave() Datas already set, wait for save & export to finish"));
+        return false;
+    }
+    // A thread that ended its previous run is joined before it starts again.
+    wait();
+    m_dataToSave = true;
+    m_working = true;
+    m_itemManager = items;
+    m_resourceManager = resources;
+    m_saveOk = !m_saveRequested || DoSave();
+    m_exportOk = !m_exportRequested || DoExport();
+    if (C_TSaveManager* saves = Saves())
+        m_save = saves->CopyCurrentSave();
+    start(QThread::InheritPriority);
+    return true;
+}
+
+bool C_TSaveAndExport::DoSave()
+{
+    C_TSaveManager* saves = Saves();
+    if (saves == nullptr)
+        return false;
+    const bool written = saves->ProcessSaveCurrentToFileInfo(false);
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->Save(saves->GetCurrentSave()->GetPath());
+    return written;
+}
+
+bool C_TSaveAndExport::DoExport()
+{
+    C_TMain* core = C_TMain::getInstance();
+    C_TSaveManager* saves = Saves();
+    if (core == nullptr || saves == nullptr)
+        return false;
+    const C_TSave save = saves->CopyCurrentSave();
+    const QString base = core->GetConf(QStringLiteral("ExportSavePath"))
+                         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + " "
+                         + GetValidFileName(save.GetName());
+    QString folder = base;
+    if (QFileInfo::exists(folder)) {
+        folder.clear();
+        QString candidate;
+        for (int number = 2; number <= 99 && folder.isEmpty(); ++number) {
+            candidate = base + QStringLiteral("_%1").arg(number, 2, 10, QChar('0'));
+            if (!QFileInfo::exists(candidate))
+                folder = candidate;
+        }
+        if (folder.isEmpty()) {
+            LOG_ERROR(" C_TSaveAndExport::DoExport() invalid path " + candidate);
+            return false;
+        }
+    }
+    if (!ForceDirectory(folder)) {
+        LOG_ERROR(" C_TSaveAndExport::DoExport() cannot create path " + folder);
+        return false;
+    }
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
+    const QPixmap image = display != nullptr ? display->PaintTableToPixmap(0, 0, kAllZones, false) : QPixmap();
+    // The image carries the save's own date, the folder today's.
+    const QString path =
+        folder + "/" + save.GetDate().toString(QStringLiteral("yyyy-MM-dd")) + "_" + save.GetName() + ".jpg";
+    const bool written = !image.isNull() && image.save(path, "JPG");
+    m_exportFolder = folder;
+    OsOpenUrl(QUrl::fromLocalFile(folder));
+    return written;
+}
+
+void C_TSaveAndExport::run()
+{
+    if (!m_working || !m_dataToSave)
+        return;
+    const bool save = m_saveRequested.exchange(false);
+    m_exportRequested = false;
+    bool saved = true;
+    if (save)
+        saved = DoThreadedSave();
+    const bool succeeded = saved && m_saveOk && m_exportOk;
+    const unsigned long long written = save ? m_save.GetID() : 0;
+    // The catalogue and the script hear of it on the GUI thread, in order.
+    QMetaObject::invokeMethod(
+        this,
+        [written, succeeded] {
+            C_TMain* core = C_TMain::getInstance();
+            if (core == nullptr)
+                return;
+            if (written != 0 && core->m_saveManager != nullptr)
+                core->m_saveManager->ContinueWithANewSave(written);
+            if (core->m_eventManager != nullptr) {
+                S_TEvent event(S_TEvent::FinishSaveMeeting);
+                event.m_bValue = succeeded;
+                core->m_eventManager->AddEvent(event);
+            }
+        },
+        Qt::QueuedConnection);
+    FreeCopies();
+    m_dataToSave = false;
+    m_working = false;
+}
+
+bool C_TSaveAndExport::DoThreadedSave()
+{
+    const QString folder = m_save.GetPath();
+    bool saved = true;
+    if (m_itemManager == nullptr || !m_itemManager->Save(folder)) {
+        LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving items"));
+        saved = false;
+    }
+    if (m_resourceManager == nullptr || !m_resourceManager->Save(folder)) {
+        LOG_ERROR(QStringLiteral(" C_TSaveAndExport::DoSave() Error while saving res"));
+        saved = false;
+    }
+    return saved;
+}
+
+void C_TSaveAndExport::FreeCopies()
+{
+    if (m_itemManager != nullptr)
+        m_itemManager->DeleteAllItems();
+    if (m_resourceManager != nullptr)
+        m_resourceManager->DeleteAllItems();
+    delete m_itemManager;
+    delete m_resourceManager;
+    m_itemManager = nullptr;
+    m_resourceManager = nullptr;
+}

@@ -1,0 +1,113 @@
+#include "items/C_TItemManager.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
+#include "manager/CoreFixture.h"
+#include "resources/C_TResourceManager.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class MainSaveTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        m_kept = m_core->m_saveManager;
+        m_core->m_saveManager = &m_saves;
+        C_TMain::S_TComponentHooks hooks = m_core->GetComponentHooks();
+        hooks.backendLogInfo = [this](const QString& key, const QString& value, bool, bool, bool) {
+            m_backend << key + "=" + value;
+        };
+        m_core->SetComponentHooks(hooks);
+    }
+    void TearDown() override
+    {
+        m_core->m_itemManager = nullptr;
+        m_core->m_resourceManager = nullptr;
+        m_core->m_saveManager = m_kept;
+        CoreFixture::TearDown();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(path.left(path.lastIndexOf('/')));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    C_TSaveManager m_saves;
+    C_TSaveManager* m_kept = nullptr;
+    QStringList m_backend;
+};
+
+TEST_F(MainSaveTest, SaveTableWritesTheTablesAndNamesTheChain)
+{
+    EXPECT_FALSE(m_core->SaveTable()) << "no tables";
+    C_TResourceManager resources;
+    C_TItemManager items(&resources, nullptr);
+    m_core->m_resourceManager = &resources;
+    m_core->m_itemManager = &items;
+    ASSERT_TRUE(m_saves.CreateNewSave("Meeting"));
+    C_TSave* save = m_saves.GetCurrentSave();
+    save->SetParentID(0xabc);
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
+    m_backend.clear();
+    // No room chat: the answer comes from the items and the resources.
+    EXPECT_TRUE(m_core->SaveTable());
+    EXPECT_EQ(m_backend, QStringList{"SAVE_TABLE=abc"});
+    for (const char* name : {"item.vorl", "res.vorl", "hashfile.lst"})
+        EXPECT_TRUE(QFileInfo::exists(save->GetPath() + name)) << name;
+}
+
+TEST_F(MainSaveTest, LoadProjectRefusesWhatIsNoProject)
+{
+    ASSERT_TRUE(m_saves.CreateNewSave("Meeting"));
+    const int meeting = static_cast<int>(m_saves.GetCurrentSaveId() & 0x7fffffff);
+    m_core->m_projectToLoad = 0;
+    LogCapture log;
+    EXPECT_FALSE(m_core->LoadProject(meeting, QString(), "Sample"));
+    EXPECT_TRUE(log.Contains("is not a project"));
+    EXPECT_EQ(m_core->m_projectToLoad, 0);
+
+    EXPECT_FALSE(m_core->LoadProject(77, QString(), "Sample"));
+    EXPECT_TRUE(log.Contains("project 77 does not exist and no creationName has been given"));
+
+    EXPECT_TRUE(m_core->LoadProject(77, "New", "Sample"));
+    EXPECT_TRUE(m_saves.GetCurrentSave()->IsProject());
+    EXPECT_EQ(m_saves.GetCurrentSave()->GetPackageID(), "Sample");
+    EXPECT_EQ(m_core->GetChosenPackage(), "Sample");
+    m_core->PackageChoosen(QString(), QString());
+    EXPECT_TRUE(m_core->LoadProject(77, QString(), "Sample"));
+    EXPECT_EQ(m_core->m_projectToLoad, 77) << "opened at the next tick";
+}
+
+TEST_F(MainSaveTest, AProjectThatFailsToLoadOpensFromItsFirstGoodBackup)
+{
+    ASSERT_TRUE(m_saves.CreateNewProject(0x600d, "Project"));
+    C_TSave* save = m_saves.GetCurrentSave();
+    save->SetPackageID("Sample");
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
+    const QString folder = save->GetPath();
+    Write(folder + "item.vorl", "items");
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false)); // a dated slot with good files
+    Write(folder + "item.vorl", "damaged");                   // listed in no list of the folder
+    C_TSaveManager::RecordFileHash(folder + "item.vorl");
+    Write(folder + "item.vorl", "damaged again");
+    m_saves.ClearCurrent();
+
+    LogCapture log;
+    EXPECT_TRUE(m_core->InternalLoadProject(0x600d));
+    C_TSave* current = m_saves.GetCurrentSave();
+    EXPECT_TRUE(current->HasBeenLoad());
+    EXPECT_TRUE(current->GetPathForFiles().startsWith(folder + "Backup/Backup-")) << log.Text().toStdString();
+    EXPECT_EQ(current->GetPath(), folder);
+    EXPECT_EQ(m_core->GetChosenPackage(), "Sample");
+    EXPECT_FALSE(log.Contains("fails"));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "manager/C_TAutoSave.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveAndExport.h"
+#include "manager/C_TSaveManager.h"
+
+#include "items/C_TItem.h"
+#include "items/C_TItemManager.h"
+#include "manager/CoreFixture.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "resources/C_TResourceManager.h"
+#include "support/C_TImageSoftRenderer.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
+#include "support/WaitUntil.h"
+#include "zek/C_TEventManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSemaphore>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// An item table whose save waits for the test's go, so a save can be held
+// in progress.
+class HeldItems : public C_TItemManager
+{
+public:
+    explicit HeldItems(I_TResourceManager* resources)
+        : C_TItemManager(resources, nullptr)
+    {
+    }
+    bool Save(const QString& path) override
+    {
+        s_entered.release();
+        s_go.acquire();
+        const bool saved = C_TItemManager::Save(path);
+        s_saved = saved;
+        return saved;
+    }
+    static QSemaphore s_entered;
+    static QSemaphore s_go;
+    static std::atomic<bool> s_saved;
+};
+QSemaphore HeldItems::s_entered;
+QSemaphore HeldItems::s_go;
+std::atomic<bool> HeldItems::s_saved{false};
+
+class RecordingEvents : public C_TEventManager
+{
+public:
+    void AddEvent(const S_TEvent& event) override { m_events.append(event); }
+    QList<S_TEvent> m_events;
+};
+
+class SaveWorkersTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        m_kept = m_core->m_saveManager;
+        m_core->m_saveManager = &m_saves;
+        m_keptEvents = m_core->m_eventManager;
+        m_core->m_eventManager = &m_events;
+        HeldItems::s_entered.acquire(HeldItems::s_entered.available());
+        HeldItems::s_go.acquire(HeldItems::s_go.available());
+        HeldItems::s_saved = false;
+        // The file browser is a stub that records the folder it is shown.
+        const QString bin = m_user.Path() + "bin/";
+        QDir().mkpath(bin);
+        QFile opener(bin + "xdg-open");
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", m_path);
+        m_core->m_eventManager = m_keptEvents;
+        m_core->m_saveManager = m_kept;
+        CoreFixture::TearDown();
+    }
+    // A written project save, current.
+    QString Project()
+    {
+        EXPECT_TRUE(m_saves.CreateNewProject(0x600d, "Project"));
+        m_saves.GetCurrentSave()->SetPackageID("Sample");
+        EXPECT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
+        return m_saves.GetCurrentSave()->GetPath();
+    }
+    static bool Exists(const QString& path) { return QFileInfo::exists(path); }
+
+    C_TSaveManager m_saves;
+    C_TSaveManager* m_kept = nullptr;
+    RecordingEvents m_events;
+    C_TEventManager* m_keptEvents = nullptr;
+    C_TResourceManager m_resources;
+    QByteArray m_path;
+};
+
+TEST_F(SaveWorkersTest, AnAutoSaveIsDueAfterAFifthOfItsPeriodWithSomeoneAtTheTable)
+{
+    TestClock clock;
+    C_TAutoSave worker(180);
+    EXPECT_FALSE(worker.NeedToSave(1)) << "not started";
+    worker.Start();
+    clock.Advance(36999);
+    EXPECT_FALSE(worker.NeedToSave(1)) << "36 whole seconds";
+    clock.Advance(1);
+    EXPECT_TRUE(worker.NeedToSave(1));
+    EXPECT_FALSE(worker.NeedToSave(0)) << "nobody at the table";
+    clock.Advance(3600000);
+    EXPECT_FALSE(worker.NeedToSave(0));
+    worker.Stop();
+    EXPECT_FALSE(worker.NeedToSave(1));
+    EXPECT_TRUE(worker.wait(2000));
+}
+
+TEST_F(SaveWorkersTest, AnAutoSaveWritesTheCopiesIntoItsSlotAndFolder)
+{
+    const QString folder = Project();
+    C_TAutoSave worker(180);
+    worker.Start();
+    auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    auto* items = new HeldItems(resources);
+    C_TSave save = m_saves.CopyCurrentSave();
+    save.SetSecrecy(2);
+    ASSERT_TRUE(worker.SetDataToSave(items, resources, save));
+    ASSERT_TRUE(HeldItems::s_entered.tryAcquire(1, 5000));
+    EXPECT_TRUE(worker.IsBusy());
+    EXPECT_FALSE(worker.NeedToSave(1)) << "no copies while a save runs";
+
+    // A second hand-over is refused; its copies stay the caller's.
+    LogCapture log;
+    auto* otherResources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    std::unique_ptr<C_TItemManager> otherItems(new C_TItemManager(otherResources, nullptr));
+    EXPECT_FALSE(worker.SetDataToSave(otherItems.get(), otherResources, save));
+    EXPECT_TRUE(log.Contains("Datas already set"));
+    otherItems.reset();
+    delete otherResources;
+
+    HeldItems::s_go.release();
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+    EXPECT_TRUE(HeldItems::s_saved);
+    for (const char* name : {"save.vrso", "item.vorl", "res.vorl", "hashfile.lst", "Backup/AutoSave/save.vrso"})
+        EXPECT_TRUE(Exists(folder + name)) << name;
+    EXPECT_EQ(C_TSave(m_saves.GetCurrentSave()->GetRelativeFolder()).GetSecrecy(), 2);
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_saves.GetCurrentSave()->GetVersion(), 3u) << "the catalogue hears of the write";
+    worker.Stop();
+}
+
+TEST_F(SaveWorkersTest, StopReturnsOnlyOnceTheRunningSaveIsWritten)
+{
+    Project();
+    C_TAutoSave worker(180);
+    worker.Start();
+    auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    ASSERT_TRUE(worker.SetDataToSave(new HeldItems(resources), resources, m_saves.CopyCurrentSave()));
+    ASSERT_TRUE(HeldItems::s_entered.tryAcquire(1, 5000));
+    std::thread releaser([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HeldItems::s_go.release();
+    });
+    worker.Stop();
+    EXPECT_TRUE(HeldItems::s_saved) << "Stop came back before the save ended";
+    releaser.join();
+    EXPECT_TRUE(worker.wait(2000));
+}
+
+TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
+{
+    const QString folder = Project();
+    C_TRendererView2DM::Destroy();
+    C_TRendererView2DM::Create();
+    C_TImageSoftRenderer::Install(320, 240);
+    C_TRendererView2DM::getInstance()->OpenRenderer();
+    const QString exports = m_user.Path() + "Exports/";
+    m_core->SetConf(QStringLiteral("ExportSavePath"), exports, false);
+    const unsigned long long writtenId = m_saves.GetCurrentSaveId();
+
+    C_TSaveAndExport worker;
+    worker.Start(true, true);
+    ASSERT_TRUE(worker.NeedToWork());
+    auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    auto* items = new HeldItems(resources);
+    ASSERT_TRUE(worker.SetDataToSave(items, resources));
+    // Done in the hand-over, on this thread.
+    EXPECT_TRUE(Exists(folder + "save.vrso"));
+    EXPECT_TRUE(Exists(folder + "view.vorl"));
+    EXPECT_TRUE(Exists(folder + "preview.jpg"));
+    const C_TSave written = *m_saves.GetCurrentSave();
+    EXPECT_TRUE(Exists(worker.GetExportFolder() + "/" + written.GetDate().toString("yyyy-MM-dd") + "_Project.jpg"));
+    EXPECT_EQ(QDir(folder + "Backup/").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(
+        worker.GetExportFolder().startsWith(exports + QDate::currentDate().toString("yyyy-MM-dd") + " Project"));
+    EXPECT_FALSE(Exists(folder + "item.vorl")) << "the tables are the worker's";
+    EXPECT_FALSE(worker.NeedToWork());
+    ASSERT_TRUE(HeldItems::s_entered.tryAcquire(1, 5000));
+    HeldItems::s_go.release();
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+    EXPECT_TRUE(Exists(folder + "item.vorl"));
+    ASSERT_TRUE(WaitUntil([&] { return !m_events.m_events.isEmpty(); }, 5000));
+    EXPECT_EQ(m_events.m_events.first().m_type, S_TEvent::FinishSaveMeeting);
+    EXPECT_TRUE(m_events.m_events.first().m_bValue) << "save and export both done";
+    EXPECT_NE(m_saves.GetCurrentSaveId(), writtenId);
+    EXPECT_EQ(m_saves.GetCurrentSave()->GetPath(), folder) << "the continuation keeps the folder";
+    EXPECT_EQ(m_saves.GetCurrentSave()->GetParentID(), writtenId);
+    C_TRendererView2DM::getInstance()->CloseRenderer();
+    C_TRenderer2DQtSoft::Destroy();
+    C_TRendererView2DM::Destroy();
+}
+
+TEST_F(SaveWorkersTest, AnExportAloneLeavesTheSaveFolderAlone)
+{
+    const QString folder = Project();
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    const unsigned long long id = m_saves.GetCurrentSaveId();
+    m_core->SetConf(QStringLiteral("ExportSavePath"), m_user.Path() + "Exports/", false);
+    C_TSaveAndExport worker;
+    worker.Start(false, true);
+    auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    ASSERT_TRUE(worker.SetDataToSave(new C_TItemManager(resources, nullptr), resources));
+    ASSERT_TRUE(WaitUntil([&] { return !m_events.m_events.isEmpty(); }, 5000));
+    EXPECT_FALSE(m_events.m_events.first().m_bValue) << "no table image without a display";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(m_saves.GetCurrentSaveId(), id);
+}
+
+// The worker writes its copies while this thread keeps changing the live
+// table, as the core's tick does: nothing of the live table is shared with
+// the copies (the thread sanitizer build checks it).
+TEST_F(SaveWorkersTest, TheWorkerWritesItsCopiesWhileTheLiveTableChanges)
+{
+    const QString folder = Project();
+    C_TItemManager live(&m_resources, nullptr);
+    live.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&live, 1)));
+    std::vector<I_TItem*> items;
+    for (int i = 0; i < 200; ++i) {
+        I_TItem* item = live.CreateItem(1, false, C_TSynchCommonManager::kUserGlobalBlock + i);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
+        items.push_back(item);
+    }
+    C_TAutoSave worker(180);
+    worker.Start();
+    for (int round = 0; round < 3; ++round) {
+        auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+        ASSERT_TRUE(worker.SetDataToSave(live.Clone(resources), resources, m_saves.CopyCurrentSave()));
+        float x = 0;
+        QElapsedTimer bound;
+        bound.start();
+        while (worker.IsBusy()) {
+            ASSERT_LT(bound.elapsed(), 10000) << "the save never ended";
+            for (I_TItem* item : items)
+                item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, x, true);
+            x += 1;
+            QCoreApplication::processEvents();
+        }
+    }
+    worker.Stop();
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "item.vorl"));
+    live.Shut();
+}
+
+} // namespace
