@@ -128,6 +128,8 @@ QString C_TItem::LogItem() const
 bool C_TItem::SetType(unsigned char type)
 {
     if (TypeFits(m_type, type)) {
+        if (m_type != type)
+            Touched();
         m_type = type;
         QueueForUpdate();
         return true;
@@ -138,6 +140,7 @@ bool C_TItem::SetType(unsigned char type)
 
 bool C_TItem::SetID(unsigned int id)
 {
+    Touched();
     m_id = id;
     return true;
 }
@@ -157,11 +160,13 @@ bool SetOnce(const C_TItem& item, QString& field, const QString& text, const QSt
 
 bool C_TItem::SetClass(const QString& className)
 {
+    Touched();
     return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
 
 bool C_TItem::SetName(const QString& name)
 {
+    Touched();
     return SetOnce(*this, m_name, name, QStringLiteral("name"));
 }
 
@@ -248,6 +253,7 @@ bool C_TItem::ItemChanged() const
 
 void C_TItem::MarkChanged()
 {
+    Touched();
     m_changed = true;
     QueueForUpdate();
 }
@@ -302,8 +308,10 @@ bool C_TItem::DeleteProperty(unsigned short id)
     if (!CanChangeItem())
         return false;
     SetItemChange(id);
-    if (m_properties.erase(id) != 0)
+    if (m_properties.erase(id) != 0) {
+        Touched();
         return true;
+    }
     if (m_localProperties.erase(id) != 0)
         return true;
     LOG_ERROR("C_TItem::DeleteProperty() > property name=ID#" + QString::number(id)
@@ -317,6 +325,7 @@ bool C_TItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
     if (!property->Deserialize(bytes))
         return false;
     property->SetID(id);
+    Touched();
     auto found = m_properties.find(id);
     if (found != m_properties.end()) {
         const bool same = found->second && property->Same(found->second.get());
@@ -551,6 +560,7 @@ void C_TItem::ForceLinkChildren()
 bool C_TItem::Acquire(unsigned long long user)
 {
     if (m_forceAcquirePending) {
+        Touched();
         m_owner = user;
         m_forceAcquirePending = false;
         for (auto& member : m_members)
@@ -560,6 +570,7 @@ bool C_TItem::Acquire(unsigned long long user)
         return false;
     }
     if (CanAcquire(user, C_TRoom::MyActionZone)) {
+        Touched();
         m_owner = user;
         for (auto& member : m_members)
             member.second->Acquire(user);
@@ -579,6 +590,7 @@ bool C_TItem::AcquireNoCallBack(unsigned long long user)
 {
     if (!CanAcquire(user, C_TRoom::MyActionZone))
         return false;
+    Touched();
     m_owner = user;
     for (auto& member : m_members)
         member.second->AcquireNoCallBack(user);
@@ -596,6 +608,7 @@ void C_TItem::AcquireRefuse()
 
 void C_TItem::Release()
 {
+    Touched();
     m_owner = 0;
     m_releasePending = false;
     for (auto& member : m_members)
@@ -616,6 +629,7 @@ void C_TItem::Release()
 
 bool C_TItem::Lock(unsigned long long user)
 {
+    Touched();
     S_TLockRules::AddLocker(m_lockers, user);
     if (GetZEKObject(true)) {
         S_TEvent event(S_TEvent::OnLock);
@@ -628,11 +642,13 @@ bool C_TItem::Lock(unsigned long long user)
 
 bool C_TItem::Unlock(unsigned long long user)
 {
+    Touched();
     return S_TLockRules::RemoveLocker(m_lockers, user);
 }
 
 void C_TItem::UnlockAll()
 {
+    Touched();
     m_lockers.clear();
 }
 
@@ -675,6 +691,7 @@ bool C_TItem::AddMember(I_TSynchItem* member)
     if (m_itemManager)
         m_itemManager->RemoveItemOwnership(memberId);
     m_members[memberId].reset(member);
+    Touched();
     const QString name = member->GetName();
     if (!name.isEmpty()) {
         if (m_memberNames.contains(name))
@@ -700,6 +717,7 @@ bool C_TItem::RemoveMember(I_TSynchItem* member)
     // The caller takes the member back: it is not destroyed here.
     found->second.release();
     m_members.erase(found);
+    Touched();
     return true;
 }
 
@@ -807,6 +825,7 @@ bool C_TItem::SetParentID(unsigned int id)
         return false;
     }
     const unsigned int previous = m_parentId;
+    Touched();
     m_parentId = id;
     if (previous != id) {
         MarkChanged();
@@ -827,6 +846,7 @@ bool C_TItem::SetZone(unsigned char zone)
     if (m_zone == zone)
         return true;
     MarkChanged();
+    Touched();
     m_zone = zone;
     for (auto& member : m_members)
         member.second->SetZone(zone);
@@ -880,6 +900,7 @@ bool C_TItem::SetFlag(unsigned short flag, bool on)
     m_flagsChanged = true;
     MarkChanged();
     const int word = flag / 64;
+    Touched();
     while (m_flags.size() <= word)
         m_flags.append(0);
     const unsigned long long bit = 1ULL << (flag % 64);

@@ -106,6 +106,7 @@ public:
     C_TByteArray SerializeChanges() override;
     C_TByteArray Serialize() const override;
     unsigned int SerializeSize() const override;
+    unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const override;
     bool Deserialize(const C_TByteArray& bytes) override;
 
     // I_TItem
@@ -152,6 +153,7 @@ public:
     bool ChangeProperty(unsigned short id, int index, const QString& value, bool local) override;
     void SetItemChange(unsigned short id) override;
     void OnPropertyChanged(unsigned short id) override;
+    void OnPropertyRewritten(unsigned short id) override;
     void OnFlagChanged() override;
     void OnParentChanged(unsigned int previousParent, bool linkFlag) override;
     I_TItem* Clone(I_TItemManager* table) override;
@@ -234,6 +236,15 @@ private:
                                std::vector<unsigned int>& containers);
     bool ApplyRecord(const S_TItemRecord& record);
     C_TByteArray Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const;
+    // Whether the encoded bytes may be kept: a member changes without telling
+    // its container, so an item with members encodes afresh every time.
+    bool KeepsEncoding() const { return m_members.empty(); }
+    // The item bytes, encoded once and kept (KeptBytes) until the next change.
+    const C_TByteArray& Encoded() const;
+    C_TByteArray Encode() const;
+    unsigned int EncodedSize() const;
+    // Something the item bytes hold changed: the kept bytes are stale.
+    void Touched() { Keep(nullptr, 0); }
     I_TResourceManager* ResourceManager() const;
     bool ReadColor(unsigned short id, int& r, int& g, int& b, int& a) const;
     bool ReadBoolish(unsigned short id, bool& value) const;
@@ -291,4 +302,6 @@ private:
     // On the table's update list (see C_TItemManager::UpdateAllItem).
     bool m_queuedForUpdate = false;
     S_THeld m_held;
+    // Valid while KeptBytes() points into it.
+    mutable C_TByteArray m_encoded;
 };

@@ -29,6 +29,13 @@ using E_Members = C_TItemBytesWriter::E_Members;
 
 unsigned int C_TItem::SerializeSize() const
 {
+    if (KeepsEncoding())
+        return static_cast<unsigned int>(Encoded().size());
+    return EncodedSize();
+}
+
+unsigned int C_TItem::EncodedSize() const
+{
     unsigned long long size = C_TItemBytesWriter::BaseSize(m_class, m_name);
     size += 8ULL * static_cast<unsigned long long>(m_lockers.size() + m_flags.size());
     for (const auto& entry : m_properties)
@@ -49,12 +56,35 @@ C_TByteArray C_TItem::Finish(C_TByteArray& out, const C_TItemBytesWriter& writer
     return out;
 }
 
+// A table snapshot copies every item's bytes: an item without members keeps
+// them from one snapshot to the next, and every change of what they hold
+// (Touched, OnPropertyRewritten) drops them.
+C_TByteArray C_TItem::Serialize() const
+{
+    return KeepsEncoding() ? Encoded() : Encode();
+}
+
+unsigned int C_TItem::SerializeInto(C_TByteArray& out, unsigned int pos) const
+{
+    const C_TByteArray bytes = Serialize();
+    return out.SetData(pos, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+const C_TByteArray& C_TItem::Encoded() const
+{
+    if (!KeptBytes()) {
+        m_encoded = Encode();
+        Keep(m_encoded.constData(), static_cast<unsigned int>(m_encoded.size()));
+    }
+    return m_encoded;
+}
+
 // The board item writes its zone, parent and property count through its
 // getters and its property values in their typed form; it carries only its
 // user-global members.
-C_TByteArray C_TItem::Serialize() const
+C_TByteArray C_TItem::Encode() const
 {
-    C_TByteArray out(QByteArray(static_cast<int>(SerializeSize()), Qt::Uninitialized));
+    C_TByteArray out(QByteArray(static_cast<int>(EncodedSize()), Qt::Uninitialized));
     C_TItemBytesWriter writer(out, 0);
     writer.Head(m_id, m_type, m_class, m_name, m_owner);
     writer.Words(m_lockers);
@@ -191,6 +221,7 @@ bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record,
 
 bool C_TItem::ApplyRecord(const S_TItemRecord& record)
 {
+    Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_type = record.type;
@@ -247,6 +278,7 @@ bool C_TItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
     } else if (record.id != m_id) {
         return false;
     }
+    Touched();
     if (record.replaceLockers)
         m_lockers = record.lockers;
     const unsigned int previousParent = m_parentId;
@@ -301,6 +333,7 @@ bool C_TItem::DeserializeMember(const C_TByteArray& bytes)
     m_itemManager->RemoveItemOwnership(id);
     const QString name = fresh->GetName();
     m_members[id] = std::move(fresh);
+    Touched();
     if (!name.isEmpty())
         m_memberNames.insert(name, id);
     return true;

@@ -323,6 +323,13 @@ void C_TProperty::fillZero(int first)
     for (std::size_t i = from; i < m_values.size(); ++i)
         m_values[i] = 0;
     FreeStrings(from);
+    Rewritten();
+}
+
+void C_TProperty::Rewritten()
+{
+    if (m_item)
+        m_item->OnPropertyRewritten(m_id);
 }
 
 QString C_TProperty::ItemText() const
@@ -379,11 +386,13 @@ bool C_TProperty::SetFixed(ePropertyType type, int index, T value, bool quiet)
         return true;
     if (!m_item)
         return true;
+    m_item->OnPropertyRewritten(m_id);
     if (quiet) {
         if (!m_local)
             m_item->SetItemChange(m_id);
     } else if (!m_item->ChangeProperty(m_id, index, value, m_local)) {
         m_values[index] = old;
+        m_item->OnPropertyRewritten(m_id);
     }
     return true;
 }
@@ -415,11 +424,13 @@ bool C_TProperty::SetPropertyValue(int index, const QString& value, bool quiet)
         return true;
     if (!m_item)
         return true;
+    m_item->OnPropertyRewritten(m_id);
     if (quiet) {
         if (!m_local)
             m_item->SetItemChange(m_id);
     } else if (!m_item->ChangeProperty(m_id, index, stored, m_local)) {
         *cell = old;
+        m_item->OnPropertyRewritten(m_id);
     }
     return true;
 }
@@ -470,6 +481,7 @@ bool C_TProperty::ResizeProperty(unsigned int size)
     }
     m_values.resize(size, 0);
     m_size = static_cast<unsigned short>(size);
+    Rewritten();
     return true;
 }
 
@@ -571,6 +583,7 @@ bool C_TProperty::Deserialize(const C_TByteArray& bytes)
         for (unsigned int i = 0; i < count; ++i)
             m_strings[i] = NewString(texts[i]);
     }
+    Rewritten();
     return true;
 }
 

@@ -84,6 +84,8 @@ private:
     template <typename T>
     bool GetFixed(ePropertyType type, int index, T* out) const;
     QString ItemText() const;
+    // Tells the item that the property's bytes changed.
+    void Rewritten();
     void FreeStrings(std::size_t first);
 
     I_TItem* m_item;
