@@ -22,7 +22,7 @@
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
-#include "utils/InstanceCounters.h"
+#include "utils/C_TInstanceCounter.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
@@ -33,7 +33,12 @@
 
 namespace {
 
-const QString kClassName = QStringLiteral("C_TItem");
+// Looked up once: a table read makes thousands of items.
+C_TInstanceCounter& ItemCounter()
+{
+    static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("C_TItem"));
+    return counter;
+}
 
 C_TEventManager* EventManager()
 {
@@ -74,7 +79,7 @@ C_TItem::C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, con
     , m_name(FitUtf8(name))
     , m_itemManager(table)
 {
-    CountNew(kClassName);
+    ItemCounter().New();
 }
 
 C_TItem::~C_TItem()
@@ -106,7 +111,7 @@ C_TItem::~C_TItem()
     // The table's update lists hold the item until it says goodbye.
     if (m_queuedForUpdate && m_itemManager)
         m_itemManager->ForgetQueued(this);
-    CountDelete(kClassName);
+    ItemCounter().Delete();
     m_properties.clear();
     m_localProperties.clear();
     while (!m_members.empty()) {
@@ -321,19 +326,24 @@ bool C_TItem::DeleteProperty(unsigned short id)
 
 bool C_TItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
 {
+    return ReadProperty(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+bool C_TItem::ReadProperty(unsigned short id, const char* data, unsigned int size)
+{
     std::unique_ptr<C_TProperty> property(new C_TProperty(id, this, false));
-    if (!property->Deserialize(bytes))
+    if (!property->Read(data, size))
         return false;
     property->SetID(id);
     Touched();
-    auto found = m_properties.find(id);
-    if (found != m_properties.end()) {
+    const auto found = m_properties.lower_bound(id);
+    if (found != m_properties.end() && found->first == id) {
         const bool same = found->second && property->Same(found->second.get());
         found->second = std::move(property);
         if (same)
             return true;
     } else {
-        m_properties[id] = std::move(property);
+        m_properties.emplace_hint(found, id, std::move(property));
     }
     OnPropertyChanged(id);
     return true;

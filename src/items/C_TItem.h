@@ -108,6 +108,7 @@ public:
     unsigned int SerializeSize() const override;
     unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const override;
     bool Deserialize(const C_TByteArray& bytes) override;
+    bool DeserializeView(const char* data, unsigned int size) override;
 
     // I_TItem
     bool CreateSceneObject(bool createParents, bool force) override;
@@ -234,7 +235,10 @@ private:
     bool AcceptsRecord(const S_TItemRecord& record, int depth) const;
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
                                std::vector<unsigned int>& containers);
-    bool ApplyRecord(const S_TItemRecord& record);
+    // data: the bytes the record was parsed from (its value slots point there).
+    bool ApplyRecord(const S_TItemRecord& record, const char* data);
+    // A received property value: size bytes at data.
+    bool ReadProperty(unsigned short id, const char* data, unsigned int size);
     C_TByteArray Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const;
     // Whether the encoded bytes may be kept: a member changes without telling
     // its container, so an item with members encodes afresh every time.

@@ -19,6 +19,8 @@ namespace {
 // ids are checked while parsing, so a bad nested member refuses the whole
 // record before anything of it is applied.
 const S_TItemRecord::S_TRules kReadRules{true, true, true};
+// Records of version 2 on name their property values where they lie.
+const S_TItemRecord::S_TRules kViewRules{true, true, true, true};
 
 using E_Members = C_TItemBytesWriter::E_Members;
 
@@ -174,6 +176,8 @@ bool C_TItem::AcceptsRecord(const S_TItemRecord& record, int depth) const
 {
     if (!AcceptsHeader(record, depth == 0))
         return false;
+    if (record.members.empty())
+        return true;
     std::vector<unsigned int> containers;
     return AcceptsMembers(m_itemManager, record, this, containers);
 }
@@ -219,14 +223,15 @@ bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record,
     return true;
 }
 
-bool C_TItem::ApplyRecord(const S_TItemRecord& record)
+bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
 {
     Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_type = record.type;
-        m_class = FitUtf8(record.className);
-        m_name = FitUtf8(record.name);
+        // Texts read from a record already fit their length fields.
+        m_class = record.className;
+        m_name = record.name;
         QueueForUpdate();
     } else if (!SetType(record.type) || !SetClass(record.className) || !SetName(record.name)) {
         return false;
@@ -239,8 +244,8 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
-    for (const auto& property : record.properties)
-        SetProperty(property.first, property.second);
+    for (const auto& slot : record.propertySlots)
+        ReadProperty(slot.id, data + slot.offset, slot.length);
     // Member bytes are views into the bytes being read: the member gets its own copy.
     for (const auto& member : record.members) {
         if (!DeserializeMember(C_TByteArray(member.bytes.constData(), member.bytes.size())))
@@ -256,15 +261,22 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record)
 
 bool C_TItem::Deserialize(const C_TByteArray& bytes)
 {
-    if (bytes.size() < S_TItemRecord::kMinSize)
+    return DeserializeView(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+// Reads in place: a table's bytes give every record its values without a
+// copy of the record or of any value.
+bool C_TItem::DeserializeView(const char* data, unsigned int size)
+{
+    if (size < static_cast<unsigned int>(S_TItemRecord::kMinSize))
         return false;
-    const unsigned char version = static_cast<unsigned char>(bytes.at(0));
+    const unsigned char version = static_cast<unsigned char>(data[0]);
     if (version <= 1)
-        return DesirializeMigrateBeforeV2(bytes);
+        return DesirializeMigrateBeforeV2(C_TByteArray(data, static_cast<int>(size)));
     S_TItemRecord record;
-    if (!S_TItemRecord::Parse(bytes, record, kReadRules) || !AcceptsRecord(record, 0))
+    if (!S_TItemRecord::Parse(data, size, record, kViewRules) || !AcceptsRecord(record, 0))
         return false;
-    return ApplyRecord(record);
+    return ApplyRecord(record, data);
 }
 
 bool C_TItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
