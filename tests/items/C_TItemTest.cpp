@@ -843,6 +843,45 @@ TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
     }
 }
 
+// A board table read from a snapshot writes the same snapshot back, records
+// in the same order, whether its items read them in place from the table's
+// bytes or keep what they encoded before.
+TEST_F(ItemTest, BoardTableReadFromASnapshotWritesItBack)
+{
+    constexpr unsigned long long kMe = 7;
+    TestServers::Install(kMe);
+    C_TItemManager source(&m_resources, nullptr);
+    for (unsigned int i = 0; i < 5; ++i) {
+        auto* item = new C_TItem(&source, kUserGlobal + 10 * i, ITEM_TYPE_TEXT, QStringLiteral("Text"),
+                                 i == 0 ? QString() : QStringLiteral("note \u00e9%1").arg(i));
+        source.AddItem(item);
+        item->AcquireNoCallBack(kMe);
+        item->SetParentID(kUserGlobal + 1000);
+        item->SetFlag(static_cast<unsigned short>(i), true);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, 1.5f * static_cast<float>(i), true);
+        item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 2, false);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 1, QStringLiteral("text \u4e2d %1").arg(i), true);
+        if (i == 3) {
+            auto* member = new C_TSynchItem(kUserGlobal + 500, 0, QStringLiteral("Part"));
+            member->AcquireNoCallBack(kMe);
+            ASSERT_TRUE(item->AddMember(member));
+        }
+    }
+    const C_TByteArray snapshot = source.Serialize();
+    ASSERT_EQ(source.Serialize(), snapshot);
+
+    C_TItemManager copy(&m_resources, nullptr);
+    ASSERT_TRUE(copy.Deserialize(snapshot));
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    // Read again over items that hold the bytes already: nothing changes.
+    ASSERT_TRUE(copy.Deserialize(snapshot));
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    copy.DeleteAllItems();
+    source.DeleteAllItems();
+}
+
 // Who may take or lock an item. The plain item decides from its owner, its
 // lockers and its zone; the board item grants every request, the room having
 // decided before its answer reaches the item. Both keep one entry per locker.
