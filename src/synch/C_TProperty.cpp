@@ -540,7 +540,8 @@ bool C_TProperty::Read(const char* data, unsigned int total)
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
     std::vector<unsigned long long> values(count, 0);
-    std::vector<QString> texts;
+    // Counted once the whole value is read.
+    std::vector<std::unique_ptr<QString>> texts;
     unsigned int pos = 4;
     switch (type) {
     case TLong:
@@ -571,7 +572,8 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             const QString decoded = QString::fromUtf8(data + pos, used);
             // A byte decodes to at most three bytes again (a replacement
             // character): only longer texts can outgrow the limit.
-            texts[i] = used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
+            texts[i] =
+                std::make_unique<QString>(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
             pos += length;
         }
         break;
@@ -584,9 +586,9 @@ bool C_TProperty::Read(const char* data, unsigned int total)
     m_values = std::move(values);
     m_size = static_cast<unsigned short>(count);
     if (m_type == TString) {
-        m_strings.resize(count);
+        m_strings = std::move(texts);
         for (unsigned int i = 0; i < count; ++i)
-            m_strings[i] = NewString(texts[i]);
+            StringCounter().New();
     }
     Rewritten();
     return true;
