@@ -29,6 +29,9 @@ class I_TResourceManager;
 // each), zone u8, parent u32, properties (u16 count + (u16 id, u16-length
 // value) each), user-global members (u16 count + u16-length item bytes each).
 // 31 bytes when everything is empty. Versions 2 (no zone), 1 and 0 are read.
+// An item without members keeps its bytes once encoded, for the table's
+// snapshots to copy, until anything they hold changes; its properties report
+// every change of theirs (OnPropertyRewritten).
 //
 // Received bytes are parsed and checked completely (lengths, id, identity,
 // members up to kMaxDepth levels) before anything changes: refused bytes leave
