@@ -22,7 +22,7 @@
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TLockRules.h"
 #include "synch/SynchText.h"
-#include "utils/InstanceCounters.h"
+#include "utils/C_TInstanceCounter.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
@@ -33,7 +33,12 @@
 
 namespace {
 
-const QString kClassName = QStringLiteral("C_TItem");
+// Looked up once: a table read makes thousands of items.
+C_TInstanceCounter& ItemCounter()
+{
+    static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("C_TItem"));
+    return counter;
+}
 
 C_TEventManager* EventManager()
 {
@@ -74,7 +79,7 @@ C_TItem::C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, con
     , m_name(FitUtf8(name))
     , m_itemManager(table)
 {
-    CountNew(kClassName);
+    ItemCounter().New();
 }
 
 C_TItem::~C_TItem()
@@ -106,7 +111,7 @@ C_TItem::~C_TItem()
     // The table's update lists hold the item until it says goodbye.
     if (m_queuedForUpdate && m_itemManager)
         m_itemManager->ForgetQueued(this);
-    CountDelete(kClassName);
+    ItemCounter().Delete();
     m_properties.clear();
     m_localProperties.clear();
     while (!m_members.empty()) {
@@ -128,6 +133,8 @@ QString C_TItem::LogItem() const
 bool C_TItem::SetType(unsigned char type)
 {
     if (TypeFits(m_type, type)) {
+        if (m_type != type)
+            Touched();
         m_type = type;
         QueueForUpdate();
         return true;
@@ -138,6 +145,7 @@ bool C_TItem::SetType(unsigned char type)
 
 bool C_TItem::SetID(unsigned int id)
 {
+    Touched();
     m_id = id;
     return true;
 }
@@ -157,11 +165,13 @@ bool SetOnce(const C_TItem& item, QString& field, const QString& text, const QSt
 
 bool C_TItem::SetClass(const QString& className)
 {
+    Touched();
     return SetOnce(*this, m_class, className, QStringLiteral("class"));
 }
 
 bool C_TItem::SetName(const QString& name)
 {
+    Touched();
     return SetOnce(*this, m_name, name, QStringLiteral("name"));
 }
 
@@ -248,6 +258,7 @@ bool C_TItem::ItemChanged() const
 
 void C_TItem::MarkChanged()
 {
+    Touched();
     m_changed = true;
     QueueForUpdate();
 }
@@ -302,8 +313,10 @@ bool C_TItem::DeleteProperty(unsigned short id)
     if (!CanChangeItem())
         return false;
     SetItemChange(id);
-    if (m_properties.erase(id) != 0)
+    if (m_properties.erase(id) != 0) {
+        Touched();
         return true;
+    }
     if (m_localProperties.erase(id) != 0)
         return true;
     LOG_ERROR("C_TItem::DeleteProperty() > property name=ID#" + QString::number(id)
@@ -313,18 +326,24 @@ bool C_TItem::DeleteProperty(unsigned short id)
 
 bool C_TItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
 {
+    return ReadProperty(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+bool C_TItem::ReadProperty(unsigned short id, const char* data, unsigned int size)
+{
     std::unique_ptr<C_TProperty> property(new C_TProperty(id, this, false));
-    if (!property->Deserialize(bytes))
+    if (!property->Read(data, size))
         return false;
     property->SetID(id);
-    auto found = m_properties.find(id);
-    if (found != m_properties.end()) {
+    Touched();
+    const auto found = m_properties.lower_bound(id);
+    if (found != m_properties.end() && found->first == id) {
         const bool same = found->second && property->Same(found->second.get());
         found->second = std::move(property);
         if (same)
             return true;
     } else {
-        m_properties[id] = std::move(property);
+        m_properties.emplace_hint(found, id, std::move(property));
     }
     OnPropertyChanged(id);
     return true;
@@ -551,6 +570,7 @@ void C_TItem::ForceLinkChildren()
 bool C_TItem::Acquire(unsigned long long user)
 {
     if (m_forceAcquirePending) {
+        Touched();
         m_owner = user;
         m_forceAcquirePending = false;
         for (auto& member : m_members)
@@ -560,6 +580,7 @@ bool C_TItem::Acquire(unsigned long long user)
         return false;
     }
     if (CanAcquire(user, C_TRoom::MyActionZone)) {
+        Touched();
         m_owner = user;
         for (auto& member : m_members)
             member.second->Acquire(user);
@@ -579,6 +600,7 @@ bool C_TItem::AcquireNoCallBack(unsigned long long user)
 {
     if (!CanAcquire(user, C_TRoom::MyActionZone))
         return false;
+    Touched();
     m_owner = user;
     for (auto& member : m_members)
         member.second->AcquireNoCallBack(user);
@@ -596,6 +618,7 @@ void C_TItem::AcquireRefuse()
 
 void C_TItem::Release()
 {
+    Touched();
     m_owner = 0;
     m_releasePending = false;
     for (auto& member : m_members)
@@ -616,6 +639,7 @@ void C_TItem::Release()
 
 bool C_TItem::Lock(unsigned long long user)
 {
+    Touched();
     S_TLockRules::AddLocker(m_lockers, user);
     if (GetZEKObject(true)) {
         S_TEvent event(S_TEvent::OnLock);
@@ -628,11 +652,13 @@ bool C_TItem::Lock(unsigned long long user)
 
 bool C_TItem::Unlock(unsigned long long user)
 {
+    Touched();
     return S_TLockRules::RemoveLocker(m_lockers, user);
 }
 
 void C_TItem::UnlockAll()
 {
+    Touched();
     m_lockers.clear();
 }
 
@@ -675,6 +701,7 @@ bool C_TItem::AddMember(I_TSynchItem* member)
     if (m_itemManager)
         m_itemManager->RemoveItemOwnership(memberId);
     m_members[memberId].reset(member);
+    Touched();
     const QString name = member->GetName();
     if (!name.isEmpty()) {
         if (m_memberNames.contains(name))
@@ -700,6 +727,7 @@ bool C_TItem::RemoveMember(I_TSynchItem* member)
     // The caller takes the member back: it is not destroyed here.
     found->second.release();
     m_members.erase(found);
+    Touched();
     return true;
 }
 
@@ -807,6 +835,7 @@ bool C_TItem::SetParentID(unsigned int id)
         return false;
     }
     const unsigned int previous = m_parentId;
+    Touched();
     m_parentId = id;
     if (previous != id) {
         MarkChanged();
@@ -827,6 +856,7 @@ bool C_TItem::SetZone(unsigned char zone)
     if (m_zone == zone)
         return true;
     MarkChanged();
+    Touched();
     m_zone = zone;
     for (auto& member : m_members)
         member.second->SetZone(zone);
@@ -880,6 +910,7 @@ bool C_TItem::SetFlag(unsigned short flag, bool on)
     m_flagsChanged = true;
     MarkChanged();
     const int word = flag / 64;
+    Touched();
     while (m_flags.size() <= word)
         m_flags.append(0);
     const unsigned long long bit = 1ULL << (flag % 64);

@@ -29,6 +29,9 @@ class I_TResourceManager;
 // each), zone u8, parent u32, properties (u16 count + (u16 id, u16-length
 // value) each), user-global members (u16 count + u16-length item bytes each).
 // 31 bytes when everything is empty. Versions 2 (no zone), 1 and 0 are read.
+// An item without members keeps its bytes once encoded, for the table's
+// snapshots to copy, until anything they hold changes; its properties report
+// every change of theirs (OnPropertyRewritten).
 //
 // Received bytes are parsed and checked completely (lengths, id, identity,
 // members up to kMaxDepth levels) before anything changes: refused bytes leave
@@ -106,7 +109,9 @@ public:
     C_TByteArray SerializeChanges() override;
     C_TByteArray Serialize() const override;
     unsigned int SerializeSize() const override;
+    unsigned int SerializeInto(C_TByteArray& out, unsigned int pos) const override;
     bool Deserialize(const C_TByteArray& bytes) override;
+    bool DeserializeView(const char* data, unsigned int size) override;
 
     // I_TItem
     bool CreateSceneObject(bool createParents, bool force) override;
@@ -152,6 +157,7 @@ public:
     bool ChangeProperty(unsigned short id, int index, const QString& value, bool local) override;
     void SetItemChange(unsigned short id) override;
     void OnPropertyChanged(unsigned short id) override;
+    void OnPropertyRewritten(unsigned short id) override;
     void OnFlagChanged() override;
     void OnParentChanged(unsigned int previousParent, bool linkFlag) override;
     I_TItem* Clone(I_TItemManager* table) override;
@@ -232,8 +238,20 @@ private:
     bool AcceptsRecord(const S_TItemRecord& record, int depth) const;
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
                                std::vector<unsigned int>& containers);
-    bool ApplyRecord(const S_TItemRecord& record);
+    // data: the bytes the record was parsed from (its value slots point there).
+    bool ApplyRecord(const S_TItemRecord& record, const char* data);
+    // A received property value: size bytes at data.
+    bool ReadProperty(unsigned short id, const char* data, unsigned int size);
     C_TByteArray Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const;
+    // Whether the encoded bytes may be kept: a member changes without telling
+    // its container, so an item with members encodes afresh every time.
+    bool KeepsEncoding() const { return m_members.empty(); }
+    // The item bytes, encoded once and kept (KeptBytes) until the next change.
+    const C_TByteArray& Encoded() const;
+    C_TByteArray Encode() const;
+    unsigned int EncodedSize() const;
+    // Something the item bytes hold changed: the kept bytes are stale.
+    void Touched() { Keep(nullptr, 0); }
     I_TResourceManager* ResourceManager() const;
     bool ReadColor(unsigned short id, int& r, int& g, int& b, int& a) const;
     bool ReadBoolish(unsigned short id, bool& value) const;
@@ -291,4 +309,6 @@ private:
     // On the table's update list (see C_TItemManager::UpdateAllItem).
     bool m_queuedForUpdate = false;
     S_THeld m_held;
+    // Valid while KeptBytes() points into it.
+    mutable C_TByteArray m_encoded;
 };

@@ -19,6 +19,8 @@ namespace {
 // ids are checked while parsing, so a bad nested member refuses the whole
 // record before anything of it is applied.
 const S_TItemRecord::S_TRules kReadRules{true, true, true};
+// Records of version 2 on name their property values where they lie.
+const S_TItemRecord::S_TRules kViewRules{true, true, true, true};
 
 using E_Members = C_TItemBytesWriter::E_Members;
 
@@ -28,6 +30,13 @@ using E_Members = C_TItemBytesWriter::E_Members;
 // Item bytes and change records
 
 unsigned int C_TItem::SerializeSize() const
+{
+    if (KeepsEncoding())
+        return static_cast<unsigned int>(Encoded().size());
+    return EncodedSize();
+}
+
+unsigned int C_TItem::EncodedSize() const
 {
     unsigned long long size = C_TItemBytesWriter::BaseSize(m_class, m_name);
     size += 8ULL * static_cast<unsigned long long>(m_lockers.size() + m_flags.size());
@@ -49,12 +58,35 @@ C_TByteArray C_TItem::Finish(C_TByteArray& out, const C_TItemBytesWriter& writer
     return out;
 }
 
+// A table snapshot copies every item's bytes: an item without members keeps
+// them from one snapshot to the next, and every change of what they hold
+// (Touched, OnPropertyRewritten) drops them.
+C_TByteArray C_TItem::Serialize() const
+{
+    return KeepsEncoding() ? Encoded() : Encode();
+}
+
+unsigned int C_TItem::SerializeInto(C_TByteArray& out, unsigned int pos) const
+{
+    const C_TByteArray bytes = Serialize();
+    return out.SetData(pos, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+const C_TByteArray& C_TItem::Encoded() const
+{
+    if (!KeptBytes()) {
+        m_encoded = Encode();
+        Keep(m_encoded.constData(), static_cast<unsigned int>(m_encoded.size()));
+    }
+    return m_encoded;
+}
+
 // The board item writes its zone, parent and property count through its
 // getters and its property values in their typed form; it carries only its
 // user-global members.
-C_TByteArray C_TItem::Serialize() const
+C_TByteArray C_TItem::Encode() const
 {
-    C_TByteArray out(QByteArray(static_cast<int>(SerializeSize()), Qt::Uninitialized));
+    C_TByteArray out(QByteArray(static_cast<int>(EncodedSize()), Qt::Uninitialized));
     C_TItemBytesWriter writer(out, 0);
     writer.Head(m_id, m_type, m_class, m_name, m_owner);
     writer.Words(m_lockers);
@@ -144,6 +176,8 @@ bool C_TItem::AcceptsRecord(const S_TItemRecord& record, int depth) const
 {
     if (!AcceptsHeader(record, depth == 0))
         return false;
+    if (record.members.empty())
+        return true;
     std::vector<unsigned int> containers;
     return AcceptsMembers(m_itemManager, record, this, containers);
 }
@@ -189,13 +223,15 @@ bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record,
     return true;
 }
 
-bool C_TItem::ApplyRecord(const S_TItemRecord& record)
+bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
 {
+    Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_type = record.type;
-        m_class = FitUtf8(record.className);
-        m_name = FitUtf8(record.name);
+        // Texts read from a record already fit their length fields.
+        m_class = record.className;
+        m_name = record.name;
         QueueForUpdate();
     } else if (!SetType(record.type) || !SetClass(record.className) || !SetName(record.name)) {
         return false;
@@ -208,8 +244,8 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
-    for (const auto& property : record.properties)
-        SetProperty(property.first, property.second);
+    for (const auto& slot : record.propertySlots)
+        ReadProperty(slot.id, data + slot.offset, slot.length);
     // Member bytes are views into the bytes being read: the member gets its own copy.
     for (const auto& member : record.members) {
         if (!DeserializeMember(C_TByteArray(member.bytes.constData(), member.bytes.size())))
@@ -225,15 +261,22 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record)
 
 bool C_TItem::Deserialize(const C_TByteArray& bytes)
 {
-    if (bytes.size() < S_TItemRecord::kMinSize)
+    return DeserializeView(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+// Reads in place: a table's bytes give every record its values without a
+// copy of the record or of any value.
+bool C_TItem::DeserializeView(const char* data, unsigned int size)
+{
+    if (size < static_cast<unsigned int>(S_TItemRecord::kMinSize))
         return false;
-    const unsigned char version = static_cast<unsigned char>(bytes.at(0));
+    const unsigned char version = static_cast<unsigned char>(data[0]);
     if (version <= 1)
-        return DesirializeMigrateBeforeV2(bytes);
+        return DesirializeMigrateBeforeV2(C_TByteArray(data, static_cast<int>(size)));
     S_TItemRecord record;
-    if (!S_TItemRecord::Parse(bytes, record, kReadRules) || !AcceptsRecord(record, 0))
+    if (!S_TItemRecord::Parse(data, size, record, kViewRules) || !AcceptsRecord(record, 0))
         return false;
-    return ApplyRecord(record);
+    return ApplyRecord(record, data);
 }
 
 bool C_TItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
@@ -247,6 +290,7 @@ bool C_TItem::DesirializeMigrateBeforeV2(const C_TByteArray& bytes)
     } else if (record.id != m_id) {
         return false;
     }
+    Touched();
     if (record.replaceLockers)
         m_lockers = record.lockers;
     const unsigned int previousParent = m_parentId;
@@ -301,6 +345,7 @@ bool C_TItem::DeserializeMember(const C_TByteArray& bytes)
     m_itemManager->RemoveItemOwnership(id);
     const QString name = fresh->GetName();
     m_members[id] = std::move(fresh);
+    Touched();
     if (!name.isEmpty())
         m_memberNames.insert(name, id);
     return true;

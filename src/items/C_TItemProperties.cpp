@@ -494,12 +494,20 @@ bool C_TItem::ChangeProperty(unsigned short id, int /*index*/, const QString& /*
     return true;
 }
 
+// A local property's change drops the kept bytes too: cheaper than looking
+// the id up on every write a script makes.
+void C_TItem::OnPropertyRewritten(unsigned short /*id*/)
+{
+    Touched();
+}
+
 void C_TItem::OnPropertyChanged(unsigned short id)
 {
     if (id == PROPERTY_RESSOURCE_TYPE) {
         int kind = 0;
         if (!ReadValue(*this, id, 0, kind))
             return;
+        Touched();
         switch (kind) {
         case 1: m_type = ITEM_TYPE_SPRITE; break;
         case 2: m_type = ITEM_TYPE_TEXT; break;

@@ -77,6 +77,10 @@ public:
     virtual void SetItemChange(unsigned short id) = 0;
     // A property received from the room changed.
     virtual void OnPropertyChanged(unsigned short id) = 0;
+    // Called by a property of the item whenever its value, size or type
+    // changed, by whatever road (a refused change put back included): an item
+    // that keeps its encoded bytes drops them.
+    virtual void OnPropertyRewritten(unsigned short /*id*/) {}
     virtual void OnFlagChanged() = 0;
     virtual void OnParentChanged(unsigned int previousParent, bool linkFlag) = 0;
     // A deep copy bound to another item table (the save threads' copies).

@@ -9,22 +9,24 @@
 
 #include "items/I_TItem.h"
 #include "synch/SynchText.h"
-#include "utils/InstanceCounters.h"
+#include "utils/C_TInstanceCounter.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 namespace {
 
-const QString& PropertyClassName()
+// Properties come and go by the thousand when a table is read: their
+// counters are looked up once.
+C_TInstanceCounter& PropertyCounter()
 {
-    static const QString name = QStringLiteral("C_TProperty");
-    return name;
+    static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("C_TProperty"));
+    return counter;
 }
 
-const QString& StringClassName()
+C_TInstanceCounter& StringCounter()
 {
-    static const QString name = QStringLiteral("PropertyValueString");
-    return name;
+    static C_TInstanceCounter& counter = C_TInstanceCounter::For(QStringLiteral("PropertyValueString"));
+    return counter;
 }
 
 struct S_TRegistry
@@ -221,7 +223,7 @@ QString CutString(const QString& value)
 
 std::unique_ptr<QString> NewString(const QString& value)
 {
-    CountNew(StringClassName());
+    StringCounter().New();
     return std::make_unique<QString>(value);
 }
 
@@ -232,10 +234,9 @@ C_TProperty::C_TProperty(unsigned short id, I_TItem* item, bool local)
     , m_type(static_cast<ePropertyType>(0))
     , m_id(id)
     , m_size(0)
-    , m_name(GetPropertyName(id))
     , m_local(local)
 {
-    CountNew(PropertyClassName());
+    PropertyCounter().New();
 }
 
 C_TProperty::C_TProperty(unsigned short id, I_TItem* item, ePropertyType type, unsigned short size, bool local)
@@ -244,18 +245,17 @@ C_TProperty::C_TProperty(unsigned short id, I_TItem* item, ePropertyType type, u
     , m_values(size, 0)
     , m_id(id)
     , m_size(size)
-    , m_name(GetPropertyName(id))
     , m_local(local)
 {
     if (m_type == TString)
         m_strings.resize(size);
-    CountNew(PropertyClassName());
+    PropertyCounter().New();
 }
 
 C_TProperty::~C_TProperty()
 {
     FreeStrings(0);
-    CountDelete(PropertyClassName());
+    PropertyCounter().Delete();
 }
 
 void C_TProperty::FreeStrings(std::size_t first)
@@ -263,7 +263,7 @@ void C_TProperty::FreeStrings(std::size_t first)
     for (std::size_t i = first; i < m_strings.size(); ++i) {
         if (m_strings[i]) {
             m_strings[i].reset();
-            CountDelete(StringClassName());
+            StringCounter().Delete();
         }
     }
 }
@@ -323,6 +323,13 @@ void C_TProperty::fillZero(int first)
     for (std::size_t i = from; i < m_values.size(); ++i)
         m_values[i] = 0;
     FreeStrings(from);
+    Rewritten();
+}
+
+void C_TProperty::Rewritten()
+{
+    if (m_item)
+        m_item->OnPropertyRewritten(m_id);
 }
 
 QString C_TProperty::ItemText() const
@@ -344,17 +351,17 @@ bool C_TProperty::RefuseTypeOrIndex(ePropertyType type, int index, bool forWrite
     if (forWrite && IsWriteProtected() && HasBeenInit(index)) {
         LOG_ERROR(
             "C_TProperty::SetPropertyValue(bool) > this property can't be written after inititlisation step, itemID="
-            + ItemText() + " property name=" + m_name);
+            + ItemText() + " property name=" + Name());
         return false;
     }
     const QString access = forWrite ? QStringLiteral("Set") : QStringLiteral("Get");
     if (type != m_type) {
         LOG_ERROR("C_TProperty::" + access + "PropertyValue(type=" + QString::number(type) + ")  on item " + ItemText()
-                  + " > bad type : name=" + m_name + " current type=" + QString::number(m_type));
+                  + " > bad type : name=" + Name() + " current type=" + QString::number(m_type));
         return false;
     }
     if (static_cast<unsigned int>(index) >= m_size) {
-        LOG_ERROR("C_TProperty::" + access + "PropertyValue() > propery name=" + m_name + " on item " + ItemText()
+        LOG_ERROR("C_TProperty::" + access + "PropertyValue() > propery name=" + Name() + " on item " + ItemText()
                   + " index invalid : index=" + QString::number(index) + " and size=" + QString::number(m_size));
         LOG_ERROR("On Item: " + ItemText());
         return false;
@@ -379,11 +386,13 @@ bool C_TProperty::SetFixed(ePropertyType type, int index, T value, bool quiet)
         return true;
     if (!m_item)
         return true;
+    m_item->OnPropertyRewritten(m_id);
     if (quiet) {
         if (!m_local)
             m_item->SetItemChange(m_id);
     } else if (!m_item->ChangeProperty(m_id, index, value, m_local)) {
         m_values[index] = old;
+        m_item->OnPropertyRewritten(m_id);
     }
     return true;
 }
@@ -415,11 +424,13 @@ bool C_TProperty::SetPropertyValue(int index, const QString& value, bool quiet)
         return true;
     if (!m_item)
         return true;
+    m_item->OnPropertyRewritten(m_id);
     if (quiet) {
         if (!m_local)
             m_item->SetItemChange(m_id);
     } else if (!m_item->ChangeProperty(m_id, index, stored, m_local)) {
         *cell = old;
+        m_item->OnPropertyRewritten(m_id);
     }
     return true;
 }
@@ -459,7 +470,7 @@ bool C_TProperty::GetPropertyValue(int index, QString* out) const
 bool C_TProperty::ResizeProperty(unsigned int size)
 {
     if (size > kMaxSize) {
-        LOG_ERROR(CORVALE_FUNC + " > property " + m_name + " on item " + ItemText() + " cannot hold "
+        LOG_ERROR(CORVALE_FUNC + " > property " + Name() + " on item " + ItemText() + " cannot hold "
                   + QString::number(size) + " elements: kept at " + QString::number(kMaxSize));
         size = kMaxSize;
     }
@@ -470,6 +481,7 @@ bool C_TProperty::ResizeProperty(unsigned int size)
     }
     m_values.resize(size, 0);
     m_size = static_cast<unsigned short>(size);
+    Rewritten();
     return true;
 }
 
@@ -518,14 +530,18 @@ C_TByteArray C_TProperty::Serialize() const
 
 bool C_TProperty::Deserialize(const C_TByteArray& bytes)
 {
-    if (bytes.size() < 4)
+    return Read(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+bool C_TProperty::Read(const char* data, unsigned int total)
+{
+    if (total < 4)
         return false;
-    const char* data = bytes.constData();
-    const unsigned int total = static_cast<unsigned int>(bytes.size());
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
     std::vector<unsigned long long> values(count, 0);
-    std::vector<QString> texts;
+    // Counted once the whole value is read.
+    std::vector<std::unique_ptr<QString>> texts;
     unsigned int pos = 4;
     switch (type) {
     case TLong:
@@ -554,7 +570,10 @@ bool C_TProperty::Deserialize(const C_TByteArray& bytes)
             const int used =
                 nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
             const QString decoded = QString::fromUtf8(data + pos, used);
-            texts[i] = Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
+            // A byte decodes to at most three bytes again (a replacement
+            // character): only longer texts can outgrow the limit.
+            texts[i] =
+                std::make_unique<QString>(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
             pos += length;
         }
         break;
@@ -567,10 +586,11 @@ bool C_TProperty::Deserialize(const C_TByteArray& bytes)
     m_values = std::move(values);
     m_size = static_cast<unsigned short>(count);
     if (m_type == TString) {
-        m_strings.resize(count);
+        m_strings = std::move(texts);
         for (unsigned int i = 0; i < count; ++i)
-            m_strings[i] = NewString(texts[i]);
+            StringCounter().New();
     }
+    Rewritten();
     return true;
 }
 
@@ -615,7 +635,7 @@ C_TProperty* C_TProperty::Clone(I_TItem* item) const
 
 void C_TProperty::Dump(QString& out) const
 {
-    out += " name=" + m_name.leftJustified(36, QLatin1Char(' '), true);
+    out += " name=" + Name().leftJustified(36, QLatin1Char(' '), true);
     switch (m_type) {
     case TLong: out += QStringLiteral("  type=TLong  "); break;
     case TDouble: out += QStringLiteral("  type=TDouble"); break;

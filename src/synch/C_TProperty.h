@@ -38,6 +38,8 @@ public:
     // Parses the whole value first: malformed bytes leave the property as it
     // was. Bytes of another type replace the old cells (old strings freed).
     bool Deserialize(const C_TByteArray& bytes) override;
+    // The same over size bytes at data.
+    bool Read(const char* data, unsigned int size);
     C_TProperty* Clone() const override;
     ~C_TProperty() override;
 
@@ -84,6 +86,11 @@ private:
     template <typename T>
     bool GetFixed(ePropertyType type, int index, T* out) const;
     QString ItemText() const;
+    // The registered name of the id, for log lines and dumps: looked up when
+    // one is written rather than kept by every property.
+    QString Name() const { return GetPropertyName(m_id); }
+    // Tells the item that the property's bytes changed.
+    void Rewritten();
     void FreeStrings(std::size_t first);
 
     I_TItem* m_item;
@@ -93,6 +100,5 @@ private:
     std::vector<std::unique_ptr<QString>> m_strings;
     unsigned short m_id;
     unsigned short m_size;
-    QString m_name;
     bool m_local;
 };

@@ -66,7 +66,9 @@ public:
         const void* nul = std::memchr(text, 0, length);
         const int count = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : static_cast<int>(length);
         const QString decoded = QString::fromUtf8(text, count);
-        return Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
+        // A byte decodes to at most three bytes again (a replacement
+        // character): only longer texts can outgrow the field.
+        return count <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
     }
 
     // A class name: a table holds thousands of items of a few classes, so the

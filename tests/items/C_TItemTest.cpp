@@ -1,3 +1,6 @@
+#include <functional>
+#include <memory>
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -728,6 +731,155 @@ TEST_F(ItemTest, ItemBytesOfEveryVersionWriteAlikeFromBothItemKinds)
         ASSERT_TRUE(plainAgain.Deserialize(board.Serialize()));
         EXPECT_EQ(plainAgain.Serialize().toHex(), written.toHex());
     }
+}
+
+// A board item keeps its bytes from one table snapshot to the next. Each row
+// changes one thing the bytes hold after a snapshot: the next snapshot must
+// carry the item as a copy of it encodes afresh, never the bytes kept before.
+TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
+{
+    constexpr unsigned long long kMe = 7;
+    constexpr unsigned int kMember = kUserGlobal + 40;
+    TestServers::Install(kMe);
+    const auto received = [](unsigned short id, int value) {
+        C_TProperty property(id, nullptr, I_TProperty::TLong, 4, false);
+        property.SetPropertyValue(0, value, true);
+        return property.Serialize();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(C_TItem&)> change;
+    };
+    const Case cases[] = {
+        {"id", [](C_TItem& item) { item.SetID(kUserGlobal + 1); }},
+        {"type", [](C_TItem& item) { item.SetType(ITEM_TYPE_TEXT); }},
+        {"class", [](C_TItem& item) { item.SetClass(QStringLiteral("Note")); }},
+        {"name", [](C_TItem& item) { item.SetName(QStringLiteral("n\u00e9e")); }},
+        {"owner taken", [](C_TItem& item) { item.Acquire(kMe + 1); }},
+        {"owner taken without callback", [](C_TItem& item) { item.AcquireNoCallBack(kMe + 1); }},
+        {"owner forced",
+         [](C_TItem& item) {
+             item.SetForceAcquirePending();
+             item.Acquire(kMe + 2);
+         }},
+        {"owner released", [](C_TItem& item) { item.Release(); }},
+        {"locker added", [](C_TItem& item) { item.Lock(5); }},
+        {"locker removed", [](C_TItem& item) { item.Unlock(4); }},
+        {"lockers cleared", [](C_TItem& item) { item.UnlockAll(); }},
+        {"flag", [](C_TItem& item) { item.SetFlag(FLAG_HIDE, false); }},
+        {"flag in a new word",
+         [](C_TItem& item) { item.SetFlag(static_cast<unsigned short>(FLAG_CUSTOM + 100), true); }},
+        {"zone", [](C_TItem& item) { item.SetZone(3); }},
+        {"parent", [](C_TItem& item) { item.SetParentID(kUserGlobal + 9); }},
+        {"value set quietly", [](C_TItem& item) { item.SetPropertyValue(PROPERTY_COLOR, 0, 5, true); }},
+        {"value set by a script", [](C_TItem& item) { item.SetPropertyValue(PROPERTY_COLOR, 1, 6, false); }},
+        {"value through the property",
+         [](C_TItem& item) { item.GetIProperty(PROPERTY_POSITION_VALUE)->SetPropertyValue(2, 2.5f, true); }},
+        {"text", [](C_TItem& item) { item.SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, QStringLiteral("b"), true); }},
+        {"property resized", [](C_TItem& item) { item.GetIProperty(PROPERTY_POSITION_VALUE)->ResizeProperty(6); }},
+        {"property cleared",
+         [](C_TItem& item) { dynamic_cast<C_TProperty*>(item.GetIProperty(PROPERTY_COLOR))->fillZero(0); }},
+        {"property received", [&](C_TItem& item) { item.SetProperty(PROPERTY_COLOR, received(PROPERTY_COLOR, 9)); }},
+        {"property of a new id received", [&](C_TItem& item) { item.SetProperty(7, received(7, 1)); }},
+        {"property created", [](C_TItem& item) { item.CreateProperty(8, I_TProperty::TBool, 2, false); }},
+        {"property deleted", [](C_TItem& item) { item.DeleteProperty(PROPERTY_COLOR); }},
+        {"member added",
+         [](C_TItem& item) {
+             auto* member = new C_TSynchItem(kMember + 1, 0, QStringLiteral("Part"));
+             member->AcquireNoCallBack(kMe);
+             item.AddMember(member);
+         }},
+        {"member changed",
+         [&](C_TItem& item) { item.GetMember(kMember)->SetProperty(PROPERTY_COLOR, received(PROPERTY_COLOR, 3)); }},
+        {"member removed",
+         [](C_TItem& item) {
+             I_TSynchItem* member = item.GetMember(kMember);
+             item.RemoveMember(member);
+             delete member;
+         }},
+        {"record received",
+         [](C_TItem& item) {
+             std::unique_ptr<I_TItem> other(item.Clone(item.GetItemManager()));
+             other->SetParentID(kUserGlobal + 8);
+             other->SetPropertyValue(PROPERTY_COLOR, 3, 77, true);
+             other->Lock(6);
+             ASSERT_TRUE(item.Deserialize(other->Serialize()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C_TItemManager table(&m_resources, nullptr);
+        auto* item = new C_TItem(&table, kUserGlobal);
+        table.AddItem(item);
+        item->AcquireNoCallBack(kMe);
+        item->Lock(4);
+        item->SetFlag(FLAG_HIDE, true);
+        item->CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 4, false);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1, false);
+        item->SetPropertyValue(PROPERTY_COLOR, 0, 1, true);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, QStringLiteral("a"), true);
+        if (QByteArray(c.what).startsWith("member ")) {
+            auto* member = new C_TSynchItem(kMember, 0, QStringLiteral("Part"));
+            member->AcquireNoCallBack(kMe);
+            ASSERT_TRUE(item->AddMember(member));
+        }
+        // The snapshot makes the item keep its bytes.
+        const C_TByteArray before = table.Serialize();
+        ASSERT_EQ(table.Serialize(), before);
+
+        c.change(*item);
+
+        const std::unique_ptr<I_TItem> copy(item->Clone(&table));
+        const C_TByteArray fresh = copy->Serialize();
+        EXPECT_NE(fresh.toHex(), before.mid(5).toHex()) << "the row changes nothing the bytes hold";
+        const C_TByteArray after = table.Serialize();
+        EXPECT_EQ(after.mid(5).toHex(), fresh.toHex());
+        EXPECT_EQ(after.left(3).toHex(), QByteArray("030100"));
+        EXPECT_EQ(item->Serialize().toHex(), fresh.toHex());
+        EXPECT_EQ(item->SerializeSize(), static_cast<unsigned int>(fresh.size()));
+        table.DeleteAllItems();
+    }
+}
+
+// A board table read from a snapshot writes the same snapshot back, records
+// in the same order, whether its items read them in place from the table's
+// bytes or keep what they encoded before.
+TEST_F(ItemTest, BoardTableReadFromASnapshotWritesItBack)
+{
+    constexpr unsigned long long kMe = 7;
+    TestServers::Install(kMe);
+    C_TItemManager source(&m_resources, nullptr);
+    for (unsigned int i = 0; i < 5; ++i) {
+        auto* item = new C_TItem(&source, kUserGlobal + 10 * i, ITEM_TYPE_TEXT, QStringLiteral("Text"),
+                                 i == 0 ? QString() : QStringLiteral("note \u00e9%1").arg(i));
+        source.AddItem(item);
+        item->AcquireNoCallBack(kMe);
+        item->SetParentID(kUserGlobal + 1000);
+        item->SetFlag(static_cast<unsigned short>(i), true);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, 1.5f * static_cast<float>(i), true);
+        item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 2, false);
+        item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 1, QStringLiteral("text \u4e2d %1").arg(i), true);
+        if (i == 3) {
+            auto* member = new C_TSynchItem(kUserGlobal + 500, 0, QStringLiteral("Part"));
+            member->AcquireNoCallBack(kMe);
+            ASSERT_TRUE(item->AddMember(member));
+        }
+    }
+    const C_TByteArray snapshot = source.Serialize();
+    ASSERT_EQ(source.Serialize(), snapshot);
+
+    C_TItemManager copy(&m_resources, nullptr);
+    ASSERT_TRUE(copy.Deserialize(snapshot));
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    // Read again over items that hold the bytes already: nothing changes.
+    ASSERT_TRUE(copy.Deserialize(snapshot));
+    EXPECT_EQ(copy.Serialize().toHex(), snapshot.toHex());
+    copy.DeleteAllItems();
+    source.DeleteAllItems();
 }
 
 // Who may take or lock an item. The plain item decides from its owner, its
