@@ -896,8 +896,11 @@ void C_TItemManager::QueueEntering(I_TItem* item)
 void C_TItemManager::ForgetQueued(I_TItem* item)
 {
     const I_TSynchItem* synch = item;
-    // Swept before an item new at the same address can be listed.
-    m_forgotten.insert(synch);
+    // Swept before an item new at the same address can be listed. An empty
+    // list has nothing to sweep: a table that is shutting down destroys its
+    // items after emptying it.
+    if (!m_updateList.empty())
+        m_forgotten.insert(synch);
     for (S_TQueued& entry : m_passList) {
         if (entry.synch == synch) {
             entry.synch = nullptr;

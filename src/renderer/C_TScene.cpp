@@ -464,6 +464,7 @@ void C_TScene::CleanupRemovedObjects()
     // object's destructor may reach back into the scene: it finds lists that
     // no longer hold it.
     std::unordered_set<const C_TSceneObject*> doomed;
+    doomed.reserve(removed.size());
     for (const C_TSceneObject* object : removed)
         if (m_objectSet.erase(object) != 0)
             doomed.insert(object);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -189,6 +194,11 @@ public:
     virtual bool GetSynchMemberBool(const QString& name);
     virtual void SetSynchMemberString(const QString& name, const QString& value);
     virtual QString GetSynchMemberString(const QString& name);
+    // The same reads with the key as a script hands it, UTF-8: a listed name
+    // is found without making a QString of it.
+    int GetSynchMemberLong(const char* name);
+    float GetSynchMemberFloat(const char* name);
+    bool GetSynchMemberBool(const char* name);
 
     // --- Casts: the object itself when it is of that class, else null ----------------
     virtual C_ZEKSpriteHybrid* ToSprite() { return nullptr; }
@@ -266,6 +276,7 @@ protected:
     int GetSynchPropertyIdx(const QString& name, int listId);
     // The index of name in the list, -1 when absent; never writes.
     int FindSynchPropertyIdx(const QString& name, int listId) const;
+    int FindSynchPropertyIdx(const char* name, int listId) const;
     I_TProperty* Property(unsigned short id) const;
     // The property, created synchronised when missing; null when refused.
     I_TProperty* GetOrCreateProperty(unsigned short id, int type, unsigned int count);
@@ -310,7 +321,14 @@ private:
         const I_TProperty* list = nullptr;
         int size = -1;
         QHash<QString, int> index;
+        // The same names as UTF-8 bytes, for the keys scripts give: looked
+        // up through views of the bytes kept in names, without allocating.
+        std::vector<QByteArray> names;
+        std::unordered_map<std::string_view, int> utf8;
+        void Add(const QString& name, int at);
     };
+    // The index of that list, rebuilt when the list grew or was replaced.
+    S_TNameIndex& NameIndex(const I_TProperty* list, int listId) const;
     mutable S_TNameIndex m_nameIndex[5];
 };
 

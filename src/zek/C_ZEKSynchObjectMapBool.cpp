@@ -9,9 +9,7 @@ bool C_ZEKSynchObjectMapBool::GetObject(const char* key) const
 {
     if (m_owner == nullptr)
         return false;
-    if (key == nullptr)
-        key = "";
-    return m_owner->GetSynchMemberBool(QString::fromUtf8(key));
+    return m_owner->GetSynchMemberBool(key);
 }
 
 void C_ZEKSynchObjectMapBool::SetObject(const char* key, bool value)

@@ -9,9 +9,7 @@ float C_ZEKSynchObjectMapFloat::GetObject(const char* key) const
 {
     if (m_owner == nullptr)
         return 0.0f;
-    if (key == nullptr)
-        key = "";
-    return m_owner->GetSynchMemberFloat(QString::fromUtf8(key));
+    return m_owner->GetSynchMemberFloat(key);
 }
 
 void C_ZEKSynchObjectMapFloat::SetObject(const char* key, float value)

@@ -9,9 +9,7 @@ long C_ZEKSynchObjectMapLong::GetObject(const char* key) const
 {
     if (m_owner == nullptr)
         return 0;
-    if (key == nullptr)
-        key = "";
-    return static_cast<long>(m_owner->GetSynchMemberLong(QString::fromUtf8(key)));
+    return static_cast<long>(m_owner->GetSynchMemberLong(key));
 }
 
 void C_ZEKSynchObjectMapLong::SetObject(const char* key, long value)

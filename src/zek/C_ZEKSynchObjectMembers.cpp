@@ -4,6 +4,8 @@
 // are only ever appended, so an index stays valid for the item's life.
 #include "zek/C_ZEKSynchObject.h"
 
+#include <cstring>
+
 #include <QString>
 
 #include "synch/I_TProperty.h"
@@ -55,28 +57,46 @@ C_ZEKSynchObject* AnyObjectOf(I_TItem* item)
 
 } // namespace
 
+void C_ZEKSynchObject::S_TNameIndex::Add(const QString& name, int at)
+{
+    // The first of equal names wins, as a scan from the start finds it.
+    if (!index.contains(name))
+        index.insert(name, at);
+    // A QByteArray keeps its bytes where they are when the vector moves it.
+    names.push_back(name.toUtf8());
+    utf8.emplace(std::string_view(names.back().constData(), static_cast<std::size_t>(names.back().size())), at);
+}
+
+C_ZEKSynchObject::S_TNameIndex& C_ZEKSynchObject::NameIndex(const I_TProperty* list, int listId) const
+{
+    S_TNameIndex& cache = m_nameIndex[listId - kLongNames];
+    const int count = list->GetSize();
+    if (cache.list != list || cache.size != count) {
+        // The wire format stays the plain list, the index is this client's
+        // alone.
+        cache.list = list;
+        cache.size = count;
+        cache.index.clear();
+        cache.utf8.clear();
+        cache.names.clear();
+        cache.index.reserve(count);
+        cache.utf8.reserve(static_cast<std::size_t>(count));
+        cache.names.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            QString element;
+            list->GetPropertyValue(i, &element);
+            cache.Add(element, i);
+        }
+    }
+    return cache;
+}
+
 int C_ZEKSynchObject::FindSynchPropertyIdx(const QString& name, int listId) const
 {
     const I_TProperty* list = Property(static_cast<unsigned short>(listId));
     if (list == nullptr)
         return -1;
-    S_TNameIndex& cache = m_nameIndex[listId - kLongNames];
-    const int count = list->GetSize();
-    if (cache.list != list || cache.size != count) {
-        // Rebuilt whenever the list grew or was replaced: the wire format
-        // stays the plain list, the index is this client's alone.
-        cache.list = list;
-        cache.size = count;
-        cache.index.clear();
-        cache.index.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            QString element;
-            list->GetPropertyValue(i, &element);
-            // The first of equal names wins, as a scan from the start finds it.
-            if (!cache.index.contains(element))
-                cache.index.insert(element, i);
-        }
-    }
+    S_TNameIndex& cache = NameIndex(list, listId);
     const auto found = cache.index.constFind(name);
     if (found == cache.index.constEnd())
         return -1;
@@ -86,6 +106,36 @@ int C_ZEKSynchObject::FindSynchPropertyIdx(const QString& name, int listId) cons
         return found.value();
     cache.list = nullptr;
     return FindSynchPropertyIdx(name, listId);
+}
+
+namespace {
+
+// Whether a listed name is the UTF-8 key: a plain ASCII key is compared as
+// it stands, any other is decoded first.
+bool SameName(const QString& element, const char* name, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return element == QString::fromUtf8(name, size);
+    }
+    return element == QLatin1String(name, size);
+}
+
+} // namespace
+
+int C_ZEKSynchObject::FindSynchPropertyIdx(const char* name, int listId) const
+{
+    const I_TProperty* list = Property(static_cast<unsigned short>(listId));
+    if (list == nullptr)
+        return -1;
+    const int size = static_cast<int>(std::strlen(name));
+    const S_TNameIndex& cache = NameIndex(list, listId);
+    const auto found = cache.utf8.find(std::string_view(name, static_cast<std::size_t>(size)));
+    QString element;
+    if (found != cache.utf8.end() && list->GetPropertyValue(found->second, &element) && SameName(element, name, size))
+        return found->second;
+    // A miss, or a hit that no longer holds: the decoded name decides.
+    return FindSynchPropertyIdx(QString::fromUtf8(name, size), listId);
 }
 
 int C_ZEKSynchObject::GetSynchPropertyIdx(const QString& name, int listId)
@@ -118,7 +168,7 @@ int C_ZEKSynchObject::GetSynchPropertyIdx(const QString& name, int listId)
     list->SetPropertyValue(count, name, false);
     S_TNameIndex& cache = m_nameIndex[listId - kLongNames];
     if (cache.list == list && cache.size == count) {
-        cache.index.insert(name, count);
+        cache.Add(name, count);
         cache.size = count + 1;
     }
     return count;
@@ -229,6 +279,22 @@ int C_ZEKSynchObject::GetSynchMemberLong(const QString& name)
     return value;
 }
 
+int C_ZEKSynchObject::GetSynchMemberLong(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    const int index = FindSynchPropertyIdx(name, kLongNames);
+    if (index < 0)
+        return 0;
+    const I_TProperty* property = Property(ValueId(kLongValues, index));
+    if (property == nullptr)
+        return GetSynchMemberLong(QString::fromUtf8(name));
+    int value = 0;
+    if (!property->GetPropertyValue(0, &value))
+        return 0;
+    return value;
+}
+
 void C_ZEKSynchObject::SetSynchMemberFloat(const QString& name, float value)
 {
     const int index = GetSynchPropertyIdx(name, kFloatNames);
@@ -247,6 +313,22 @@ float C_ZEKSynchObject::GetSynchMemberFloat(const QString& name)
     return value;
 }
 
+float C_ZEKSynchObject::GetSynchMemberFloat(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    const int index = FindSynchPropertyIdx(name, kFloatNames);
+    if (index < 0)
+        return 0.0f;
+    const I_TProperty* property = Property(ValueId(kFloatValues, index));
+    if (property == nullptr)
+        return GetSynchMemberFloat(QString::fromUtf8(name));
+    float value = 0.0f;
+    if (!property->GetPropertyValue(0, &value))
+        return 0.0f;
+    return value;
+}
+
 void C_ZEKSynchObject::SetSynchMemberBool(const QString& name, bool value)
 {
     const int index = GetSynchPropertyIdx(name, kBoolNames);
@@ -261,6 +343,22 @@ bool C_ZEKSynchObject::GetSynchMemberBool(const QString& name)
         ValueProperty(index, name, "Bool", index >= 0 ? Property(ValueId(kBoolValues, index)) : nullptr);
     bool value = false;
     if (property == nullptr || !property->GetPropertyValue(0, &value))
+        return false;
+    return value;
+}
+
+bool C_ZEKSynchObject::GetSynchMemberBool(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    const int index = FindSynchPropertyIdx(name, kBoolNames);
+    if (index < 0)
+        return false;
+    const I_TProperty* property = Property(ValueId(kBoolValues, index));
+    if (property == nullptr)
+        return GetSynchMemberBool(QString::fromUtf8(name));
+    bool value = false;
+    if (!property->GetPropertyValue(0, &value))
         return false;
     return value;
 }

@@ -1,6 +1,5 @@
 #include "zek/ZEKClassInfo.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "zek/ZEKFuncCall.h"
@@ -256,7 +255,9 @@ FuncCall* Accessor(const Table& table, const char (&prefix)[4], const char* key,
     }
     std::memcpy(name, prefix, kPrefix);
     if (length > 0) {
-        name[kPrefix] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        // Accessor names are ASCII: no locale is asked.
+        const char first = key[0];
+        name[kPrefix] = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
         std::memcpy(name + kPrefix + 1, key + 1, length - 1);
     }
     Object* entry = table.rawGet(std::string_view(name, size));

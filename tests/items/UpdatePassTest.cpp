@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "items/ItemTableFixture.h"
@@ -150,5 +152,30 @@ TEST_F(UpdatePass, ManyItemsDestroyedWhileListedLeaveTheOthersListed)
     QList<unsigned int> expected = kept;
     for (I_TItem* item : made)
         expected.append(item->GetID());
+    EXPECT_EQ(m_table->visited, expected);
+}
+
+// Leaving drops the listed items with the table; the next board's items,
+// maybe where the old ones lived, are listed and visited in id order.
+TEST_F(UpdatePass, ATableShutWithListedItemsListsTheNextBoardsItems)
+{
+    const QList<I_TItem*> items = Items(20);
+    for (I_TItem* item : items)
+        item->SetPropertyValue(kValue, 0, 4, false);
+    EXPECT_EQ(m_table->QueuedForUpdateCount(), static_cast<std::size_t>(items.size()));
+    m_table->Shut();
+    EXPECT_EQ(m_table->QueuedForUpdateCount(), 0U);
+
+    m_table->Init();
+    m_table->visited.clear();
+    const QList<I_TItem*> next = Items(20);
+    for (int i = next.size() - 1; i >= 0; --i)
+        next[i]->SetPropertyValue(kValue, 0, 5, false);
+    EXPECT_EQ(m_table->QueuedForUpdateCount(), static_cast<std::size_t>(next.size()));
+    m_table->UpdateAllItem();
+    QList<unsigned int> expected;
+    for (I_TItem* item : next)
+        expected.append(item->GetID());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(m_table->visited, expected);
 }

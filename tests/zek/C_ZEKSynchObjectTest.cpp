@@ -347,6 +347,32 @@ TEST_F(SynchObjects, ANameListHoldsAtMost4096Names)
     EXPECT_EQ(object.GetMemberLongsName().size(), 4096);
 }
 
+TEST_F(SynchObjects, ScriptReadsFollowANameListAPeerReplaced)
+{
+    Eval("o = ZEK.SynchObject(0, false); o.MemberLongs.a = 1; o.MemberLongs['\\195\\169'] = 2; "
+         "o.MemberFloats.f = 1.5; "
+         "p = ZEK.SynchObject(0, false); p.MemberLongs['\\195\\169'] = 0; p.MemberLongs.z = 0; "
+         "q = ZEK.SynchObject(0, false); q.MemberLongs.a = 0; q.MemberLongs.b = 0; q.MemberLongs.c = 0");
+    EXPECT_EQ(Eval("result = o.MemberLongs.a .. ',' .. o.MemberLongs['\\195\\169'] .. ',' .. o.MemberFloats.f"),
+              "1,2,1.5");
+    // A peer's list of the same length, each slot named otherwise: the
+    // values stay in their slots, the names are the peer's.
+    I_TItem* item = Item(IdOf("o"));
+    ASSERT_TRUE(item->SetProperty(302, Item(IdOf("p"))->GetProperty(302)));
+    EXPECT_EQ(Eval("result = o.MemberLongs.a .. ',' .. o.MemberLongs['\\195\\169'] .. ',' .. o.MemberLongs.z"),
+              "0,1,2");
+    C_ZEKSynchObject* object = item->GetZEKObject(false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetSynchMemberLong(QStringLiteral("z")), 2);
+    EXPECT_EQ(object->GetSynchMemberLong(QString::fromUtf8("\u00e9")), 1);
+
+    // A listed name whose value never arrived reads 0 and says so.
+    ASSERT_TRUE(item->SetProperty(302, Item(IdOf("q"))->GetProperty(302)));
+    LogCapture log;
+    EXPECT_EQ(Eval("result = o.MemberLongs.a .. ',' .. o.MemberLongs.b .. ',' .. o.MemberLongs.c"), "1,2,0");
+    EXPECT_TRUE(log.Contains("ZEK >  C_ZEKSynchObject::GetSynchLong() property name c exists but not the value"));
+}
+
 TEST_F(SynchObjects, AParticipantWhoMayNotChangeTheItemLeavesTheListAsItWas)
 {
     I_TItem* item = Existing(3355600, 3);
