@@ -210,9 +210,12 @@ bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
     if (m_ready.empty())
         return false;
     std::swap(frame, m_ready.front());
-    // The caller's previous buffer becomes the next arena.
-    if (m_ready.front().bytes.capacity() > m_spare.capacity())
+    // The caller's previous buffer becomes the next arena: its storage, not its
+    // old frame, which would sit before the next frame's slices.
+    if (m_ready.front().bytes.capacity() > m_spare.capacity()) {
         m_spare.swap(m_ready.front().bytes);
+        m_spare.clear();
+    }
     m_ready.pop_front();
     return true;
 }
