@@ -71,7 +71,9 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
         || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
         return e_Insert::BadHeader;
-    S_TRtpVideoHeader parsed = video;
+    // Only the descriptor is read into it: the rest of the sender's header is
+    // not copied per packet.
+    S_TRtpVideoHeader parsed;
     size_t offset = 0;
     if (C_TVideoDepacketizer::Parse(video.codec, payload, length, parsed, offset) != C_TVideoDepacketizer::e_Result::Ok)
         return e_Insert::BadPayload;
