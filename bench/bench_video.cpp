@@ -2,9 +2,10 @@
 // - the encoder driver (a picture in, its RTP packets with their 20-byte
 //   headers and records out) against libvpx alone encoding the same
 //   pictures with the same settings;
-// - a frame packetised and put back together by the assembler against
-//   memcpy of the bytes the path must move: each byte into its packet and
-//   back into the frame.
+// - a frame packetised and put back together by the assembler against one
+//   memcpy of the frame's bytes; a second reference, two memcpy, is the
+//   least the path can do while the wire holds each packet in one piece:
+//   each byte into its packet and back into the frame.
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
 #include "media/C_TVideoFrameAssembler.h"
@@ -158,6 +159,18 @@ void BM_VideoPacketiseAssemble(benchmark::State& state)
 void BM_VideoMemcpy(benchmark::State& state)
 {
     const std::vector<uint8_t> frame = EncodedFrame(static_cast<size_t>(state.range(0)));
+    std::vector<uint8_t> copy(frame.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_VideoMemcpyTwice(benchmark::State& state)
+{
+    const std::vector<uint8_t> frame = EncodedFrame(static_cast<size_t>(state.range(0)));
     std::vector<uint8_t> packets(frame.size());
     std::vector<uint8_t> back(frame.size());
     for (auto _ : state) {
@@ -175,6 +188,8 @@ BENCHMARK(BM_VideoEncoderPath)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_VideoLibvpxAlone)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_VideoPacketiseAssemble)->Arg(4000)->Arg(12000)->Arg(40000);
 BENCHMARK(BM_VideoMemcpy)->Arg(4000)->Arg(12000)->Arg(40000);
+BENCHMARK(BM_VideoMemcpyTwice)->Arg(4000)->Arg(12000)->Arg(40000);
 
 CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_VideoEncoderPath", "BM_VideoLibvpxAlone"},
-                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpy"})
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpy"},
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwice"})

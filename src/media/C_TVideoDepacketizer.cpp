@@ -8,7 +8,13 @@ e_Result ParseVp8(const uint8_t* p, size_t length, S_TVp8Descriptor& d, size_t& 
 {
     size_t at = 0;
     const uint8_t first = p[at++];
-    d = S_TVp8Descriptor();
+    // Field by field: a whole default descriptor assigned at once is built on
+    // the stack and read back across two stores, which stalls every packet.
+    d.pictureId = S_TVp8Descriptor::kNoPictureId;
+    d.tl0PicIdx = S_TVp8Descriptor::kNoTl0PicIdx;
+    d.temporalIdx = S_TVp8Descriptor::kNoTemporalIdx;
+    d.layerSync = false;
+    d.keyIdx = S_TVp8Descriptor::kNoKeyIdx;
     d.nonReference = (first & 0x20) != 0;
     d.beginningOfPartition = (first & 0x10) != 0;
     d.partitionId = first & 0x07;
@@ -54,7 +60,10 @@ e_Result ParseVp9(const uint8_t* p, size_t length, S_TVp9Descriptor& d, size_t& 
 {
     size_t at = 0;
     const uint8_t first = p[at++];
-    d = S_TVp9Descriptor();
+    d.pictureId = -1;
+    d.temporalIdx = 0;
+    d.spatialIdx = 0;
+    d.tl0PicIdx = -1;
     const bool hasPictureId = (first & 0x80) != 0;
     d.interPicPredicted = (first & 0x40) != 0;
     const bool hasLayers = (first & 0x20) != 0;

@@ -30,9 +30,14 @@ int64_t C_TVideoFrameAssembler::Unwrap(uint16_t sequence)
 
 C_TVideoFrameAssembler::S_TPending* C_TVideoFrameAssembler::Find(uint32_t timestamp)
 {
-    for (S_TPending& slot : m_slots)
-        if (slot.used && slot.timestamp == timestamp)
-            return &slot;
+    // A frame's packets come together: the slot of the packet before is the likely one.
+    if (m_lastSlot < m_slots.size() && m_slots[m_lastSlot].used && m_slots[m_lastSlot].timestamp == timestamp)
+        return &m_slots[m_lastSlot];
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].used && m_slots[i].timestamp == timestamp) {
+            m_lastSlot = i;
+            return &m_slots[i];
+        }
     return nullptr;
 }
 
@@ -48,6 +53,7 @@ C_TVideoFrameAssembler::S_TPending& C_TVideoFrameAssembler::NewSlot(uint32_t tim
         m_slots.emplace_back();
         slot = &m_slots.back();
     }
+    m_lastSlot = static_cast<size_t>(slot - m_slots.data());
     slot->used = true;
     slot->timestamp = timestamp;
     slot->packets.clear();
@@ -71,7 +77,9 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
         || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
         return e_Insert::BadHeader;
-    S_TRtpVideoHeader parsed = video;
+    // Only the descriptor is read into it: the rest of the sender's header is
+    // not copied per packet.
+    S_TRtpVideoHeader parsed;
     size_t offset = 0;
     if (C_TVideoDepacketizer::Parse(video.codec, payload, length, parsed, offset) != C_TVideoDepacketizer::e_Result::Ok)
         return e_Insert::BadPayload;
@@ -88,8 +96,11 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
         found->rotation = video.rotation;
     }
     S_TPending& pending = *found;
-    const auto at = std::lower_bound(pending.packets.begin(), pending.packets.end(), sequence,
-                                     [](const S_TPacketRef& p, int64_t s) { return p.sequence < s; });
+    // Packets mostly arrive in order: then this one goes at the end, without a search.
+    auto at = pending.packets.end();
+    if (!pending.packets.empty() && pending.packets.back().sequence >= sequence)
+        at = std::lower_bound(pending.packets.begin(), pending.packets.end(), sequence,
+                              [](const S_TPacketRef& p, int64_t s) { return p.sequence < s; });
     if (at != pending.packets.end() && at->sequence == sequence)
         return e_Insert::Duplicate;
     const size_t slice = length - offset;
@@ -210,9 +221,12 @@ bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
     if (m_ready.empty())
         return false;
     std::swap(frame, m_ready.front());
-    // The caller's previous buffer becomes the next arena.
-    if (m_ready.front().bytes.capacity() > m_spare.capacity())
+    // The caller's previous buffer becomes the next arena: its storage, not its
+    // old frame, which would sit before the next frame's slices.
+    if (m_ready.front().bytes.capacity() > m_spare.capacity()) {
         m_spare.swap(m_ready.front().bytes);
+        m_spare.clear();
+    }
     m_ready.pop_front();
     return true;
 }

@@ -93,6 +93,8 @@ private:
     void Flush();
 
     std::vector<S_TPending> m_slots;
+    // The slot the last packet went to.
+    size_t m_lastSlot = 0;
     size_t m_pendingCount = 0;
     std::deque<S_TEncodedFrame> m_ready;
     // A frame buffer the caller gave back through PopFrame, for the next arena.

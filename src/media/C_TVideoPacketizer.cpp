@@ -27,6 +27,12 @@ C_TVideoPacketizer::C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& h
         return;
     const size_t capacity = maxPayload - descriptor;
     m_count = (size + capacity - 1) / capacity;
+    m_base = size / m_count;
+    m_longer = size % m_count;
+    // A descriptor differs between packets only by where the packet sits in
+    // the frame: each of the four forms is written once here, not per packet.
+    for (size_t form = 0; form < 4; ++form)
+        m_descriptorSize = WriteDescriptor(m_descriptors[form], (form & kFirst) != 0, (form & kLast) != 0);
 }
 
 size_t C_TVideoPacketizer::DescriptorSize() const
@@ -48,8 +54,11 @@ size_t C_TVideoPacketizer::DescriptorSize() const
 
 size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, size_t index) const
 {
-    const bool first = index == 0;
-    const bool last = index + 1 == m_count;
+    return WriteDescriptor(out, index == 0, index + 1 == m_count);
+}
+
+size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, bool first, bool last) const
+{
     size_t at = 0;
     if (m_codec == S_TRtpVideoHeader::kCodecVp9) {
         // I P L F B E V -: picture id, inter-picture predicted, begin and end of frame.
@@ -120,12 +129,14 @@ size_t C_TVideoPacketizer::NextPacket(uint8_t* out, bool& marker)
 {
     if (m_next >= m_count)
         return 0;
-    const size_t base = m_size / m_count;
-    const size_t slice = base + (m_next < m_size % m_count ? 1 : 0);
-    const size_t descriptor = WriteDescriptor(out, m_next);
-    std::memcpy(out + descriptor, m_frame + m_offset, slice);
+    const size_t slice = m_base + (m_next < m_longer ? 1 : 0);
+    const size_t form = (m_next == 0 ? kFirst : 0) | (m_next + 1 == m_count ? kLast : 0);
+    const uint8_t* descriptor = m_descriptors[form];
+    for (size_t i = 0; i < m_descriptorSize; ++i)
+        out[i] = descriptor[i];
+    std::memcpy(out + m_descriptorSize, m_frame + m_offset, slice);
     m_offset += slice;
     ++m_next;
     marker = m_next == m_count;
-    return descriptor + slice;
+    return m_descriptorSize + slice;
 }

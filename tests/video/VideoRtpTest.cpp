@@ -280,6 +280,25 @@ TEST(VideoFrameAssembler, AfterALostPacketDeltasWaitForTheNextKeyFrame)
     EXPECT_EQ(assembler.PendingFrames(), 0u);
 }
 
+TEST(VideoFrameAssembler, ABufferGivenBackDoesNotCarryItsFrameIntoTheNext)
+{
+    // Frames each over half the size limit: one must not be counted on top
+    // of the frame before, whose buffer it reuses once the caller gives it back.
+    const size_t size = C_TVideoFrameAssembler::kMaxFrameBytes / 2 + 4096;
+    S_TPacketMaker maker;
+    C_TVideoFrameAssembler assembler;
+    S_TEncodedFrame frame;
+    for (uint32_t t = 1; t <= 3; ++t) {
+        for (const auto& p : maker.Frame(t, true, size))
+            ASSERT_EQ(Insert(assembler, p), E::Accepted) << "frame " << t;
+        ASSERT_TRUE(assembler.PopFrame(frame));
+        std::vector<uint8_t> expected(size, static_cast<uint8_t>(t));
+        expected[0] = 0x00;
+        EXPECT_EQ(frame.timestamp, t);
+        EXPECT_TRUE(frame.bytes == expected) << "frame " << t;
+    }
+}
+
 TEST(VideoFrameAssembler, RefusesHostileHeadersAndBoundsIncompleteFrames)
 {
     S_TPacketMaker maker;
