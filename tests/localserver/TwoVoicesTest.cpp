@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -130,6 +131,25 @@ double PeakCorrelation(const std::vector<float>& signal, const std::vector<float
     return best;
 }
 
+// How well the signal holds the voice, piece by piece: the median of the
+// peak correlations of five consecutive pieces of the voice. A moment the
+// playout ran dry shifts what follows it, which would split one long
+// template; it spoils at most the piece it falls in.
+double PiecewiseCorrelation(const std::vector<float>& signal, const std::vector<float>& voice)
+{
+    constexpr size_t kPieces = 5;
+    const size_t length = voice.size() / kPieces;
+    if (length == 0)
+        return 0;
+    std::vector<double> peaks;
+    for (size_t piece = 0; piece < kPieces; ++piece) {
+        const auto begin = voice.begin() + static_cast<long>(piece * length);
+        peaks.push_back(PeakCorrelation(signal, std::vector<float>(begin, begin + static_cast<long>(length))));
+    }
+    std::nth_element(peaks.begin(), peaks.begin() + kPieces / 2, peaks.end());
+    return peaks[kPieces / 2];
+}
+
 bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output)
 {
     if (!QDir().mkpath(client.CustomConfFolder()))
@@ -185,13 +205,13 @@ TEST(TwoVoices, EachParticipantHearsTheOther)
     const std::vector<float> bobSaid = Voiced(ReadWav(bobVoice));
     const std::vector<float> bobHeard = ReadPlayout(bobHears, bobFrom);
     const std::vector<float> annHeard = ReadPlayout(annHears, annFrom);
-    const double bobHearsAnn = PeakCorrelation(bobHeard, annSaid);
-    const double annHearsBob = PeakCorrelation(annHeard, bobSaid);
+    const double bobHearsAnn = PiecewiseCorrelation(bobHeard, annSaid);
+    const double annHearsBob = PiecewiseCorrelation(annHeard, bobSaid);
     RecordProperty("bob_hears_ann", QString::number(bobHearsAnn).toStdString());
     RecordProperty("ann_hears_bob", QString::number(annHearsBob).toStdString());
     EXPECT_GE(bobHearsAnn, 0.5) << "bob hears ann\n" << bob.Trace();
     EXPECT_GE(annHearsBob, 0.5) << "ann hears bob\n" << ann.Trace();
-    EXPECT_LT(PeakCorrelation(annHeard, annSaid), 0.5) << "nobody hears their own voice back";
+    EXPECT_LT(PiecewiseCorrelation(annHeard, annSaid), 0.5) << "nobody hears their own voice back";
 }
 
 } // namespace
