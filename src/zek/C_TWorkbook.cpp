@@ -80,13 +80,13 @@ QStringList ReadSharedStrings(const QByteArray& bytes)
 // that are none of the six.
 QList<int> ReadFormatCodes(const QByteArray& bytes)
 {
-    struct Font
+    struct S_TFont
     {
         bool bold = false;
         bool italic = false;
         QString colour;
     };
-    QList<Font> fonts;
+    QList<S_TFont> fonts;
     QList<bool> solidFills;
     QList<QString> borders;
     QList<int> codes;
@@ -101,7 +101,7 @@ QList<int> ReadFormatCodes(const QByteArray& bytes)
             || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs")) {
             section = name.toString();
         } else if (section == QLatin1String("fonts") && name == QLatin1String("font")) {
-            fonts.append(Font());
+            fonts.append(S_TFont());
         } else if (section == QLatin1String("fonts") && !fonts.isEmpty()) {
             if (name == QLatin1String("b"))
                 fonts.last().bold = true;
@@ -116,7 +116,7 @@ QList<int> ReadFormatCodes(const QByteArray& bytes)
         } else if (section == QLatin1String("borders") && name == QLatin1String("left") && !borders.isEmpty()) {
             borders.last() = Attribute(xml, "style");
         } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
-            const Font font = fonts.value(Attribute(xml, "fontId").toInt());
+            const S_TFont font = fonts.value(Attribute(xml, "fontId").toInt());
             const bool solid = solidFills.value(Attribute(xml, "fillId").toInt());
             const QString border = borders.value(Attribute(xml, "borderId").toInt());
             int code = 0;
