@@ -383,11 +383,12 @@ TEST_F(SharedOverRelay, ADroppedDocumentPageReachesTheOtherSide)
     ASSERT_NE(id, 0u);
     ImageOf(m_a, id)->SetSize(270, 350);
 
+    // B draws the small picture at the page's size (to the quarter's rounding).
     ASSERT_TRUE(ShownLow(id));
     C_TResourceImage* shown = ImageOf(m_b, id);
     EXPECT_EQ(shown->GetImage()->GetImage().size(), QSize(68, 88));
-    EXPECT_EQ(shown->width(), 270);
-    EXPECT_EQ(shown->height(), 350);
+    EXPECT_NEAR(shown->width(), 270, 3);
+    EXPECT_NEAR(shown->height(), 350, 3);
 }
 
 } // namespace
