@@ -1374,8 +1374,14 @@ void InstallCoreWiring()
     ZEKScenes::SetHooks(ScriptSceneHooks());
     C_TDropfile::SetHooks(DropHooks());
 
-    if (C_TMain* core = C_TMain::getInstance())
+    if (C_TMain* core = C_TMain::getInstance()) {
         core->SetComponentHooks(ComponentHooks());
+        // The other participants' resource items (what they share: dropped
+        // pictures and pages, files) go to the core's resource table.
+        C_TClientSynchItem* synch = C_TClientSynchItem::getInstance();
+        if (synch != nullptr && core->m_resourceManager != nullptr)
+            synch->SetResourceTable(core->m_resourceManager);
+    }
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks(RegulationHooks());
 }
@@ -1394,8 +1400,13 @@ void RemoveCoreWiring()
     RemoveVideoHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
-    if (C_TMain* core = C_TMain::getInstance())
+    if (C_TMain* core = C_TMain::getInstance()) {
         core->SetComponentHooks({});
+        // The resource table is deleted after the wiring goes.
+        C_TClientSynchItem* synch = C_TClientSynchItem::getInstance();
+        if (synch != nullptr && core->m_resourceManager != nullptr)
+            synch->SetResourceTable(nullptr);
+    }
 
     ZEKScenes::SetHooks({});
     C_TDropfile::SetHooks({});

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -111,6 +112,8 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
+    const QImage bobBefore = bob->Picture(QStringLiteral("corvale"));
+    ASSERT_FALSE(bobBefore.isNull()) << bob->Trace();
 
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
@@ -124,7 +127,29 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page %1 of document").arg(page), 1, 60000))
             << bob->Trace();
+    // Bob's table holds every page's picture that Ann's sprites name.
+    const QRegularExpression pageResource(QStringLiteral("Sample > document \\d+ page \\d+ resource (\\d+)"));
+    QRegularExpressionMatchIterator pages = pageResource.globalMatch(ann->Output());
+    int named = 0;
+    while (pages.hasNext()) {
+        const QString resource = pages.next().captured(1);
+        ++named;
+        EXPECT_TRUE(bob->WaitFor(QStringLiteral("C_TResourceManager::OnNewItem() ") + resource)) << bob->Trace();
+    }
+    EXPECT_EQ(named, 3);
+    EXPECT_EQ(bob->Count(QStringLiteral("no scene object created")), 0) << bob->Trace();
     EXPECT_EQ(GeneratedPages(*ann), 3);
+    // The pages lie on Bob's board where the table was bare.
+    const QRect board(300, 150, 160, 160);
+    QImage bobAfter;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobAfter = bob->Picture(QStringLiteral("corvale"));
+            return !bobAfter.isNull() && bobAfter.copy(board) != bobBefore.copy(board);
+        },
+        15000))
+        << "Bob's board shows no page";
+    Keep(bobAfter, QStringLiteral("document-pasted-bob.png"));
     KeepScreen(QStringLiteral("document-pasted.png"));
 
     // A spreadsheet: the script reads its first cell and leaves a summary

@@ -107,8 +107,10 @@ TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
     EXPECT_EQ(servers.application.ports, servers.logical.ports) << "the relay serves the application role";
     const QString annSeat = m_client->m_sessionToken;
     const QList<unsigned short> annAudio = servers.audio.ports;
+    const QList<unsigned short> annFile = servers.file.ports;
 
-    // Another account in the same room: the same relay, a seat and media servers of its own.
+    // Another account in the same room: the same relay and file server, a seat
+    // and media servers of its own.
     ASSERT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
     const QList<unsigned short> relay = servers.logical.ports;
     m_client->m_sessionServers = s_TSessionServers(); // as in Bob's own client
@@ -116,6 +118,7 @@ TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
     EXPECT_EQ(servers.logical.ports, relay);
     EXPECT_NE(m_client->m_sessionToken, annSeat);
     EXPECT_NE(servers.audio.ports, annAudio);
+    EXPECT_EQ(servers.file.ports, annFile) << "one file server carries what each participant shares to the others";
 
     EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/rooms/sessioncodejoin -> 200"), 2))
         << m_server.Lines().join(QLatin1Char('\n')).toStdString();

@@ -7,6 +7,7 @@
 #include "core_specific/I_AppCallbacks.h"
 #include "file/C_TDropfile.h"
 #include "global/I_TMessageEmitter.h"
+#include "global/S_TRetAddItem.h"
 #include "global/S_TServerAskConnect.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TBandwidthStatusManager.h"
@@ -30,11 +31,13 @@
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceManager.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TLogicalSequencerClient.h"
+#include "synch/C_TSynchResource.h"
 #include "utils/C_TByteArray.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
@@ -253,6 +256,19 @@ TEST_F(CoreWiringTest, InitCreatesTheComponentsInOrder)
     EXPECT_NE(m_core->m_imageMemoryLimit, 536870912ULL) << "a 24th of this machine's memory";
     EXPECT_NE(m_core->Tick().lastAliveMs, 0);
     EXPECT_TRUE(C_TThreadedNetworkClientTCP::GetCoreHooks().addEvent) << "Init installs the wiring";
+
+    // A picture another participant shares (a dropped page, say) lands in
+    // the core's resource table, where that participant's sprites find it.
+    constexpr unsigned int kSharedPicture = 3355443;
+    C_TResourceImage picture(m_core->m_resourceManager, I_TResource::TLocal);
+    picture.SetID(kSharedPicture);
+    const std::unique_ptr<C_TSynchResource> shared(picture.ToSynchItem(0xb2));
+    S_TRetAddItem added(MSG_RET_ADD_RES);
+    added.m_sender = 0xb2;
+    added.m_buff = shared->Serialize();
+    C_TClientSynchItem::getInstance()->ReceiveMessage(&added);
+    EXPECT_EQ(m_core->m_resourceManager->GetType(kSharedPicture), I_TResource::TBitmap)
+        << "the resource item reached no resource table";
 
     RemoveCoreWiring();
     // The module loader goes before the interface its modules were given.

@@ -365,3 +365,30 @@ TEST_F(SharedOverRelay, CorruptedContentLeavesTheImageAtLowResolution)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SharedOverRelay, ADroppedDocumentPageReachesTheOtherSide)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    // A converter leaves a small and a big picture per page.
+    const QString base = Own(m_a).folder.File("Generated/page_0");
+    QDir().mkpath(Own(m_a).folder.File("Generated"));
+    ASSERT_TRUE(Quarters(68, 88).save(base + "_s.jpg", "JPG"));
+    ASSERT_TRUE(Quarters(270, 350).save(base + "_b.jpg", "JPG"));
+    Enter(m_a);
+    const unsigned int id = Resources(m_a)->CreateResourceFromDropedPage(base, I_TResourceManager::FORMAT_JPG, true);
+    ASSERT_NE(id, 0u);
+    ImageOf(m_a, id)->SetSize(270, 350);
+
+    // B draws the small picture at the page's size (to the quarter's rounding).
+    ASSERT_TRUE(ShownLow(id));
+    C_TResourceImage* shown = ImageOf(m_b, id);
+    EXPECT_EQ(shown->GetImage()->GetImage().size(), QSize(68, 88));
+    EXPECT_NEAR(shown->width(), 270, 3);
+    EXPECT_NEAR(shown->height(), 350, 3);
+}
+
+} // namespace

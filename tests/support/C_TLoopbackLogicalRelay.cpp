@@ -287,8 +287,17 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);
-    if (peer->file)
+    if (peer->file) {
+        if (m_fileJoinsSession) {
+            S_TSessionConnect connect;
+            connect.session_id = m_sessionId;
+            connect.slot_id = participant.slot;
+            connect.error_id = 0;
+            Write(peer, &connect);
+            DescribeSession(peer);
+        }
         return;
+    }
     if (creates) {
         S_TSessionCreate create;
         create.session_id = m_sessionId;

@@ -50,7 +50,8 @@ class S_TUpdateTransfertResourceStatus;
 // snapshot (117) for the others (table first).
 //
 // The same participants reach its file server on a second port (FilePort):
-// the file link logs in with the session token (answered with 2 alone) and
+// the file link logs in with the session token (answered with 2 alone, or
+// with 2, 44 and 60 under SetFileLinkJoinsSession) and
 // exchanges bare records, every one stamped with the sending participant:
 //   154 low resolution -> to the others, and 156 back to the sender
 //   160, 162, 163      -> to the others
@@ -104,6 +105,10 @@ public:
     void SetPermanent(bool permanent) { m_permanent = permanent; }
     // The session's owner the description names; 0: whoever created it.
     void SetSessionOwner(unsigned long long user) { m_sessionOwner = user; }
+    // A file link's log-in is also answered with the session's 44 (the
+    // participant's slot) and description (60), as a room's own file server
+    // answers a client that waits for them before its table starts.
+    void SetFileLinkJoinsSession(bool joins) { m_fileJoinsSession = joins; }
     // Pings every logged-in link every intervalMs (0: never, the default).
     void SetKeepAlive(int intervalMs);
     int PingsSent() const { return m_pingsSent; }
@@ -209,6 +214,7 @@ private:
     unsigned long long m_roomId = 0;
     bool m_firstInCreates = false;
     bool m_permanent = false;
+    bool m_fileJoinsSession = false;
     unsigned long long m_sessionOwner = 0;
     QTimer* m_keepAlive = nullptr;
     int m_pingsSent = 0;

@@ -166,7 +166,7 @@ QString C_TLocalDeployment::BackendHost() const
 // record to the room's other participants, stamped with its sender.
 void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
 {
-    for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
+    for (auto* kind : {&servers.audio, &servers.video}) {
         std::vector<C_TLoopbackRoomServer*> links;
         for (const auto& link : *kind)
             links.push_back(link.get());
@@ -208,13 +208,16 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         servers.relay->SetSessionOwner(m_accounts.at(record.owner).user);
         servers.relay->SetPermanent(record.kind == C_TLocalRooms::eKind::Permanent);
         servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
+        // The relay is also the room's file server: what one participant
+        // shares (pictures, pages, files) reaches the others through it.
+        servers.relay->SetFileLinkJoinsSession(true);
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
                                           account == record.owner);
-            for (auto* kind : {&servers.audio, &servers.video, &servers.file}) {
+            for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
                 // of the one seated.
@@ -231,7 +234,6 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             }
             ports.audio << servers.audio.back()->Port();
             ports.video << servers.video.back()->Port();
-            ports.file << servers.file.back()->Port();
         }
         LinkMediaServers(servers);
         if (!servers.relay->Start()) {
@@ -239,6 +241,8 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             return false;
         }
         ports.logical = servers.relay->Port();
+        for (int account = 0; account < m_accounts.size(); ++account)
+            ports.file << servers.relay->FilePort();
         m_servers.push_back(std::move(servers));
         m_ports << ports;
     }

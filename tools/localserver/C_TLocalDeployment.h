@@ -22,9 +22,10 @@ class C_TLoopbackRoomServer;
 // codes, and the package catalogue with the sample table package) and, for
 // each room, the room
 // servers its join answers point at: one logical relay that every
-// participant of the room shares (it also serves the application role), and
-// an audio, a video and a file server per account, since each of those
-// serves one client at a time: each lets its client into the session and
+// participant of the room shares (it also serves the application role and,
+// on its second port, the file role, so that what one participant shares
+// reaches the others), and an audio and a video server per account, since
+// each of those serves one client at a time: each lets its client into the session and
 // refuses a second client of the account while the first is connected, as
 // the relay refuses a second log-in to a seat taken. A room may name a
 // package the catalogue does not hold: its join succeeds and the package
@@ -80,7 +81,6 @@ private:
         std::unique_ptr<C_TLoopbackLogicalRelay> relay;
         std::vector<std::unique_ptr<C_TLoopbackRoomServer>> audio; // by account
         std::vector<std::unique_ptr<C_TLoopbackRoomServer>> video; // by account
-        std::vector<std::unique_ptr<C_TLoopbackRoomServer>> file;  // by account
     };
     // The ports of one account's servers in one room, copied at Start for
     // the backend's thread.
