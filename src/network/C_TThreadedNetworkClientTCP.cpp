@@ -742,10 +742,9 @@ bool C_TThreadedNetworkClientTCP::AddMessage(S_TMessage* message)
         return false;
     LogLinkMessage(this, GetStringID(), message, false);
     {
+        // Queued, not written: the flags describe the write SendAll asks for.
         QMutexLocker send(&m_sendMutex);
         m_sendBuffer.append(bytes);
-        m_sendPending = true;
-        m_sendComplete = false;
     }
     if (m_rtt)
         m_rtt->addPacketSize(
@@ -757,8 +756,6 @@ bool C_TThreadedNetworkClientTCP::AddData(const C_TByteArray& bytes)
 {
     QMutexLocker send(&m_sendMutex);
     m_sendBuffer.append(bytes);
-    m_sendPending = true;
-    m_sendComplete = false;
     return true;
 }
 
@@ -819,10 +816,13 @@ qint64 C_TThreadedNetworkClientTCP::WriteToSocket(QTcpSocket* socket, const C_TB
 
 void C_TThreadedNetworkClientTCP::SendData()
 {
+    // An earlier write may have taken this one's bytes already.
     const bool empty = !HasDataToSend();
     m_sendComplete = empty;
-    if (empty)
+    if (empty) {
+        m_sendPending = false;
         return;
+    }
     if (!CanSend(GetStatus())) {
         m_sendPending = false;
         return;

@@ -317,6 +317,34 @@ TEST_F(LinkFixture, ShortWriteKeepsTheRest)
     EXPECT_EQ(server.ReadErrors(), 0);
 }
 
+// The answer to a log-in may come, and the link's own thread queue its next
+// record, before the caller looks at the write it waits for: that record
+// waits for the next SendAll and does not make the finished write fail.
+TEST_F(LinkFixture, ARecordQueuedAfterAWriteLeavesThatWriteDone)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    S_TPing ping;
+    ASSERT_TRUE(link->AddMessage(&ping));
+    ASSERT_TRUE(link->SendAll());
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_PING); }));
+    S_TDummy next;
+    ASSERT_TRUE(link->AddMessage(&next));
+
+    LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(link->WaitForSend());
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_FALSE(log.Contains("send failed"));
+    EXPECT_TRUE(link->HasDataToSend());
+    ASSERT_TRUE(link->SendAll());
+    EXPECT_TRUE(link->WaitForSend());
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedIds().contains(MSG_DUMMY); }));
+}
+
 TEST_F(LinkFixture, RecordsQueuedWhileAWriteIsUnderWayAreKept)
 {
     // The core clears the queue and frames a new record while the link's
