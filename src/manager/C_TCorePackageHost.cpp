@@ -404,6 +404,12 @@ I_TSynchItem* C_TCorePackageHost::AddItemCopy(I_TSynchItem* original, unsigned i
     return copy;
 }
 
+QWidget* C_TCorePackageHost::TableWidget()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->GetTableWidget() : nullptr;
+}
+
 void InstallPackageHost()
 {
     static C_TCorePackageHost host;

@@ -74,6 +74,9 @@ public:
                                  unsigned int count, bool local) override;
     bool DeleteItemProperty(I_TItem* item, unsigned short property) override;
     I_TSynchItem* AddItemCopy(I_TSynchItem* original, unsigned int parentId) override;
+
+    // Board widget, for the scripts' shortcuts and hand cursor.
+    QWidget* TableWidget() override;
 };
 
 // Installs the core's package host (part of InstallCoreWiring).

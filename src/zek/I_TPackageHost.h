@@ -12,6 +12,7 @@ class C_TSceneObject;
 class C_ZEKSynchObject;
 class I_TItem;
 class I_TSynchItem;
+class QWidget;
 
 // What the packages and their script bridges use of the layers above them:
 // the core's settings, paths, versions and messages, the item and resource
@@ -157,6 +158,10 @@ public:
     // that is not 0), added to the table; null when the table refuses it, the
     // copy then being freed.
     virtual I_TSynchItem* AddItemCopy(I_TSynchItem* /*original*/, unsigned int /*parentId*/) { return nullptr; }
+
+    // --- Board widget, for the scripts' shortcuts and hand cursor --------------
+    // The widget the board is drawn in (owner of the scripts' key actions), or null.
+    virtual QWidget* TableWidget() { return nullptr; }
 
 private:
     static I_TPackageHost* s_host;

@@ -6,6 +6,7 @@
 #include "zek/C_ZEKExcelBook.h"
 #include "zek/C_ZEKExcelSheet.h"
 #include "zek/C_ZEKFont.h"
+#include "zek/C_ZEKHand.h"
 #include "zek/C_ZEKInput.h"
 #include "zek/C_ZEKLayer.h"
 #include "zek/C_ZEKLinkLine.h"
@@ -67,6 +68,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
     &RegisterRoom,                         // "Room"
+    &C_ZEKHand::RegisterZEKClass,          // "Hand"
     &C_ZEKUser::RegisterZEKClass,          // "User"
     &RegisterZEKInput,
     &C_ZEKPackage::RegisterZEKClass,    // "Package"
