@@ -13,6 +13,7 @@
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKSharedFile.h"
+#include "zek/C_ZEKShortcut.h"
 #include "zek/C_ZEKSpline.h"
 #include "zek/C_ZEKSprite.h"
 #include "zek/C_ZEKSpriteStream.h"
@@ -68,6 +69,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
     &RegisterRoom,                         // "Room"
+    &C_ZEKShortcut::RegisterZEKClass,      // "Shortcut"
     &C_ZEKHand::RegisterZEKClass,          // "Hand"
     &C_ZEKUser::RegisterZEKClass,          // "User"
     &RegisterZEKInput,

@@ -87,8 +87,8 @@ TEST_F(EventQueue, ResetDropsTheQueueAndTheShortcuts)
 {
     m_manager.AddEvent(Changed(1));
     // Shortcuts find the manager through the core; here they are listed by hand.
-    auto* kept = new C_ZEKShortcut();
-    auto* early = new C_ZEKShortcut();
+    auto* kept = new C_ZEKShortcut(QStringLiteral("Ctrl+K"));
+    auto* early = new C_ZEKShortcut(QString());
     m_manager.AddShortcut(kept);
     m_manager.AddShortcut(kept);
     m_manager.AddShortcut(early);
