@@ -1,5 +1,6 @@
 #include "ZEKTestSupport.h"
 
+#include "manager/CoreWiring.h"
 #include "zek/RegisterZEKTypes.h"
 
 #include <gtest/gtest.h>
@@ -13,79 +14,87 @@ using namespace ZekTest;
 
 namespace {
 
-// Every script class, in registration order; built marks those bound here.
+// The issues that register the classes not bound yet, by their titles.
+constexpr char kAppIssue[] = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
+constexpr char kServicesIssue[] =
+    "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
+constexpr char kGuiIssue[] = "Script GUI wrappers and a home package that leads the window";
+
+// Every script class, in registration order: bound (pending null) or marked
+// with the issue that binds it; hybrid for the classes scripts extend.
 struct Row
 {
     const char* name;
-    bool built;
+    const char* pending;
     bool constructible;
+    bool hybrid;
 };
 const Row kClasses[] = {
-    {"StringList", true, true},
-    {"ULong32List", true, true},
-    {"PackageList", true, true},
-    {"SynchObjectList", true, true},
-    {"PointF", true, true},
-    {"Point", true, true},
-    {"Rect", true, true},
-    {"RectF", true, true},
-    {"Camera", true, false},
-    {"Scene", true, false},
-    {"Color", true, true},
-    {"App", false, true},
-    {"Settings", false, true},
-    {"MapRendererScene", false, false},
-    {"Renderer", false, true},
-    {"SynchObjectMapObject", true, false},
-    {"SynchObjectMapSprite", true, false},
-    {"SynchObjectMapSpriteStream", true, false},
-    {"SynchObjectMapSpline", true, false},
-    {"SynchObjectMapText", true, false},
-    {"SynchObjectMapLong", true, false},
-    {"SynchObjectMapBool", true, false},
-    {"SynchObjectMapFloat", true, false},
-    {"SynchObjectMapString", true, false},
-    {"SynchObject", true, true},
-    {"Sprite", false, true},
-    {"SpriteStream", false, true},
-    {"Layer", true, true},
-    {"Spline", false, true},
-    {"Linkline", true, true},
-    {"Stabiline", false, true},
-    {"Text", false, true},
-    {"Bitmap", true, true},
-    {"Stream", false, true},
-    {"Font", true, true},
-    {"Sharedfile", true, true},
-    {"Room", false, false}, // bound through the composition root: tests/manager
-    {"Shortcut", false, true},
-    {"Hand", false, true},
-    {"User", false, true},
-    {"EventReceiver", false, true},
-    {"History", false, true},
-    {"Editor", false, true},
-    {"ChatRoomPanel", false, false},
-    {"ChatPrivatePanel", false, false},
-    {"ContactsPanel", false, false},
-    {"RatingPanel", false, false},
-    {"AccountPanel", false, false},
-    {"JoinPanel", false, false},
-    {"EditPanel", false, false},
-    {"LoginPanel", false, false},
-    {"SaveMeetingsPanel", false, false},
-    {"SettingsPanel", false, false},
-    {"WebcamsPanel", false, false},
-    {"NotificationPanel", false, false},
-    {"RightPanel", false, false},
-    {"Webview", false, true},
-    {"GUIEdit", false, true},
-    {"GUI", false, true},
-    {"Input", true, true},
-    {"Package", true, false},
-    {"RoomItem", false, true},
-    {"RoomList", false, true},
-    {"ExcelBook", false, true},
-    {"ExcelSheet", false, true},
+    {"StringList", nullptr, true, false},
+    {"ULong32List", nullptr, true, false},
+    {"PackageList", nullptr, true, false},
+    {"SynchObjectList", nullptr, true, false},
+    {"PointF", nullptr, true, false},
+    {"Point", nullptr, true, false},
+    {"Rect", nullptr, true, false},
+    {"RectF", nullptr, true, false},
+    {"Camera", nullptr, false, false},
+    {"Scene", nullptr, false, false},
+    {"Color", nullptr, true, false},
+    {"App", kAppIssue, true, false},
+    {"Settings", kServicesIssue, true, false},
+    {"MapRendererScene", kServicesIssue, false, false},
+    {"Renderer", kServicesIssue, true, false},
+    {"SynchObjectMapObject", nullptr, false, false},
+    {"SynchObjectMapSprite", nullptr, false, false},
+    {"SynchObjectMapSpriteStream", nullptr, false, false},
+    {"SynchObjectMapSpline", nullptr, false, false},
+    {"SynchObjectMapText", nullptr, false, false},
+    {"SynchObjectMapLong", nullptr, false, false},
+    {"SynchObjectMapBool", nullptr, false, false},
+    {"SynchObjectMapFloat", nullptr, false, false},
+    {"SynchObjectMapString", nullptr, false, false},
+    {"SynchObject", nullptr, true, true},
+    {"Sprite", nullptr, true, true},
+    {"SpriteStream", nullptr, true, true},
+    {"Layer", nullptr, true, true},
+    {"Spline", nullptr, true, true},
+    {"Linkline", nullptr, true, true},
+    {"Stabiline", nullptr, true, true},
+    {"Text", nullptr, true, true},
+    {"Bitmap", nullptr, true, false},
+    {"Stream", nullptr, true, false},
+    {"Font", nullptr, true, false},
+    {"Sharedfile", nullptr, true, true},
+    {"Room", nullptr, false, false},
+    {"Shortcut", nullptr, true, true},
+    {"Hand", nullptr, true, false},
+    {"User", nullptr, true, false},
+    {"EventReceiver", nullptr, true, true},
+    {"History", kServicesIssue, true, false},
+    {"Editor", kAppIssue, true, false},
+    {"ChatRoomPanel", kGuiIssue, false, false},
+    {"ChatPrivatePanel", kGuiIssue, false, false},
+    {"ContactsPanel", kGuiIssue, false, false},
+    {"RatingPanel", kGuiIssue, false, false},
+    {"AccountPanel", kGuiIssue, false, false},
+    {"JoinPanel", kGuiIssue, false, false},
+    {"EditPanel", kGuiIssue, false, false},
+    {"LoginPanel", kGuiIssue, false, false},
+    {"SaveMeetingsPanel", kGuiIssue, false, false},
+    {"SettingsPanel", kGuiIssue, false, false},
+    {"WebcamsPanel", kGuiIssue, false, false},
+    {"NotificationPanel", kGuiIssue, false, false},
+    {"RightPanel", kGuiIssue, false, false},
+    {"Webview", kGuiIssue, true, false},
+    {"GUIEdit", kGuiIssue, true, false},
+    {"GUI", kGuiIssue, true, false},
+    {"Input", nullptr, true, false},
+    {"Package", nullptr, false, false},
+    {"RoomItem", kAppIssue, true, false},
+    {"RoomList", kAppIssue, true, false},
+    {"ExcelBook", nullptr, true, false},
+    {"ExcelSheet", nullptr, true, false},
 };
 
 const char* const kSysFunctions[] = {
@@ -103,7 +112,7 @@ Signatures Describe()
     Signatures signatures;
     ZEK::Manager* manager = ZEK::Manager::defaultManager();
     for (const Row& row : kClasses) {
-        ZEK::ClassInfo* classInfo = row.built ? manager->getClass(std::string_view(row.name)) : nullptr;
+        ZEK::ClassInfo* classInfo = row.pending == nullptr ? manager->getClass(std::string_view(row.name)) : nullptr;
         if (classInfo == nullptr)
             continue;
         for (const auto& entry : classInfo->entries()) {
@@ -120,15 +129,30 @@ Signatures Describe()
     return signatures;
 }
 
+// The program's start-up wiring for one test: the classes whose owners sit
+// above the binder ("Room") register through it.
+struct S_TProgramWiring
+{
+    S_TProgramWiring() { InstallCoreWiring(); }
+    ~S_TProgramWiring() { RemoveCoreWiring(); }
+    S_TProgramWiring(const S_TProgramWiring&) = delete;
+    S_TProgramWiring& operator=(const S_TProgramWiring&) = delete;
+};
+
 TEST(RegisterZEKTypes, BindsEveryBuiltClassAndTheSysFunctions)
 {
     ASSERT_EQ(std::size(kClasses), 65U);
     ASSERT_EQ(std::size(kSysFunctions), 21U);
+    const S_TProgramWiring wiring;
     RegisterZEKTypes();
     LuaState L;
     for (const Row& row : kClasses) {
-        if (!row.built)
+        const std::string registered = L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] ~= nil");
+        if (row.pending != nullptr) {
+            EXPECT_EQ(registered, "false")
+                << row.name << " is bound: it is no longer waiting for \"" << row.pending << "\"";
             continue;
+        }
         EXPECT_EQ(L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] == ZEK." + row.name), "true")
             << row.name;
         if (!row.constructible) {
@@ -174,15 +198,19 @@ TEST(RegisterZEKTypes, EveryStateGetsTheSameClasses)
 
 TEST(RegisterZEKTypes, OnlyHybridsTakeScriptMethods)
 {
+    const S_TProgramWiring wiring;
     RegisterZEKTypes();
     std::set<std::string> hybrids;
+    std::set<std::string> expected;
     for (const Row& row : kClasses) {
-        ZEK::ClassInfo* classInfo =
-            row.built ? ZEK::Manager::defaultManager()->getClass(std::string_view(row.name)) : nullptr;
+        if (row.hybrid)
+            expected.insert(row.name);
+        ZEK::ClassInfo* classInfo = ZEK::Manager::defaultManager()->getClass(std::string_view(row.name));
         if (classInfo != nullptr && classInfo->isHybrid())
             hybrids.insert(row.name);
     }
-    EXPECT_EQ(hybrids, (std::set<std::string>{"SynchObject", "Layer", "Linkline", "Sharedfile"}));
+    EXPECT_EQ(expected.size(), 11U);
+    EXPECT_EQ(hybrids, expected);
 }
 
 } // namespace
