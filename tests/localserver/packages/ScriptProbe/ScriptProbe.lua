@@ -1,12 +1,15 @@
 -- ScriptProbe: a table for the tests of the script functions that reach
 -- outside the board. One red disc sits in the middle of an empty scene; a
 -- click on it hands an address and the export folder to the desktop's
--- opener, then fades the disc out.
+-- opener, then fades the disc out. Ctrl+K typed on the board is logged by
+-- a shortcut whose Callback is defined only once the session starts, and
+-- which redefines itself when first called.
 
 PROBE_SCENE = 52
 PROBE_ADDRESS = "https://example.org/corvale-probe"
 
 Disc = ZEK.Sprite.Disc
+ProbeKeys = ZEK.Shortcut.ProbeKeys
 
 local function ShowTheTable()
     TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
@@ -27,6 +30,7 @@ function TInitLocal(parameter)
     PROBE_BITMAP = ZEK.Bitmap(0)
     PROBE_BITMAP:Initialize("disc.png", "TPackage", "disc.png", false, false)
     ShowTheTable()
+    PROBE_KEYS = ProbeKeys("Ctrl+K")
     return true
 end
 
@@ -45,6 +49,14 @@ end
 -- Where the window shows the disc, for the pointer of the test.
 function TStartSession()
     ShowTheTable()
+    function ProbeKeys:Callback()
+        TLog("ScriptProbe > shortcut typed")
+        -- The shortcut keeps the function it found first.
+        function ProbeKeys:Callback()
+            TLog("ScriptProbe > shortcut redefined")
+        end
+        return true
+    end
     TLog("ScriptProbe > session started")
     if PROBE_DISC ~= nil then
         local x, y = TSceneToScreen(PROBE_SCENE, PROBE_DISC:GetX(), PROBE_DISC:GetY())
