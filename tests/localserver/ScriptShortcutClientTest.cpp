@@ -1,7 +1,8 @@
 // A table script's shortcut in a running client, typed on the real keyboard
 // of the X display: Ctrl+K on the board calls the Callback the probe package
 // defined after creating the shortcut, and keeps calling that one although
-// the first call redefines it.
+// the first call redefines it; typed in another window of the client, it
+// calls nothing.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const QString kDevTools = QStringLiteral("corvale - developer tools");
 
 constexpr char kProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
@@ -44,8 +47,18 @@ TEST(ScriptShortcutClient, CtrlKOnTheBoardCallsTheFirstCallbackTheScriptDefined)
     ASSERT_TRUE(ann.Click(spots.front().centre + QPoint(0, 150))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+k"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScriptProbe > shortcut typed"))) << ann.Trace();
+
+    // Typed while the developer window has the keyboard, it calls nothing:
+    // back in the main window, whose board kept the focus, the next Ctrl+K,
+    // handled after it, makes the second call.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+d"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+k"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+k"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScriptProbe > shortcut typed"), 2)) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > shortcut typed")), 2) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > shortcut redefined")), 0) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > disc clicked")), 0) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
