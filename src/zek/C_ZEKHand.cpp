@@ -91,10 +91,11 @@ QPixmap C_ZEKHand::CheckRes(C_ZEKBitmap* bitmap, const QString& prefix)
         return QPixmap();
     }
     // An image may be one piece of a larger texture.
-    QRect piece(image->x(), image->y(), image->width(), image->height());
-    if (piece.isEmpty())
-        piece = texture->rect();
-    return Bounded(texture->copy(piece.intersected(texture->rect())));
+    const QRect piece = QRect(image->x(), image->y(), image->width(), image->height()).intersected(texture->rect());
+    // The whole texture is shared, not copied: it may be large.
+    if (piece.isEmpty() || piece == texture->rect())
+        return Bounded(*texture);
+    return Bounded(texture->copy(piece));
 }
 
 QPixmap C_ZEKHand::AddOverlay(const QPixmap& image, int hotX, int hotY, const s_TOverlayIcon& icon)

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace {
 using shapes::ShapeFixture;
 
 // Images with pictures: 41 red 16 x 16, 42 blue 120 x 30, 43 green 20 x 20,
-// 44 yellow 16 x 16 (a colour badge), and the bounding cases 45 (8000 x 40)
-// and 46 (3000 x 3000).
+// 44 yellow 16 x 16 (a colour badge).
 class HandTest : public ShapeFixture
 {
 protected:
@@ -29,8 +29,6 @@ protected:
         Picture(42, 120, 30, Qt::blue);
         Picture(43, 20, 20, Qt::green);
         Picture(44, 16, 16, Qt::yellow);
-        Picture(45, 8000, 40, Qt::red);
-        Picture(46, 3000, 3000, Qt::red);
         Eval("Hand = ZEK.Hand; h = Hand(); result = 1");
     }
     void TearDown() override
@@ -68,6 +66,8 @@ protected:
 
 TEST_F(HandTest, PointersAreComposedAroundTheirIconAndBounded)
 {
+    Picture(45, 8000, 40, Qt::red);
+    Picture(46, 8000, 8000, Qt::red);
     const struct
     {
         int bitmap;
@@ -83,6 +83,22 @@ TEST_F(HandTest, PointersAreComposedAroundTheirIconAndBounded)
         Eval("h:SetIconForMode(3, Bitmap(" + std::to_string(c.bitmap) + "), 0, 0); h:SetMode(3); result = 1");
         EXPECT_EQ(Shown(), c.size) << c.bitmap;
     }
+    // A piece of a larger picture gives only that piece: the right half of
+    // a picture that is red on the left and green on the right.
+    QImage halves(120, 30, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(60, 0, 60, 30, Qt::green);
+    auto* whole = m_shapeResources.Add(std::make_unique<C_TResourceImage>(47U), 47);
+    whole->ChangeImage(halves);
+    auto piece = std::make_unique<C_TResourceImage>(&m_shapeResources, whole);
+    piece->SetPortion(60, 0, 60, 30);
+    m_shapeResources.Add(std::move(piece), 48);
+    Eval("h:SetIconForMode(3, Bitmap(48), 0, 0); h:SetMode(3); result = 1");
+    EXPECT_EQ(Shown(), "100x72");
+    EXPECT_EQ(ShownAt(0, 0), QColor(Qt::green));
+    EXPECT_EQ(ShownAt(59, 29), QColor(Qt::green));
+    EXPECT_EQ(ShownAt(60, 0).alpha(), 0);
+
     // The icon sits at the top-left corner; the rest is transparent.
     Eval("h:SetIconForMode(3, Bitmap(41), 0, 0); h:SetMode(3); result = 1");
     EXPECT_EQ(ShownAt(15, 15), QColor(Qt::red));
