@@ -6,6 +6,7 @@
 #include "zek/C_ZEKExcelBook.h"
 #include "zek/C_ZEKExcelSheet.h"
 #include "zek/C_ZEKFont.h"
+#include "zek/C_ZEKHistory.h"
 #include "zek/C_ZEKInput.h"
 #include "zek/C_ZEKLayer.h"
 #include "zek/C_ZEKLinkLine.h"
@@ -66,6 +67,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKStream::RegisterZEKClass, // "Stream"
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
+    &C_ZEKHistory::RegisterZEKClass,       // "History"
     &RegisterRoom,                         // "Room"
     &C_ZEKUser::RegisterZEKClass,          // "User"
     &RegisterZEKInput,
