@@ -13,6 +13,7 @@
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKRenderer.h"
+#include "zek/C_ZEKSettings.h"
 #include "zek/C_ZEKSharedFile.h"
 #include "zek/C_ZEKSpline.h"
 #include "zek/C_ZEKSprite.h"
@@ -55,6 +56,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &ZEKScenes::RegisterZEKScene,
     &C_TColor::RegisterZEKClass,          // "Color"
     &ZEKSys::RegisterZEKFunctions,        // the 21 functions of "Sys"
+    &C_ZEKSettings::RegisterZEKClass,     // "Settings"
     &C_ZEKRenderer::RegisterZEKClass,     // "MapRendererScene", "Renderer"
     &C_ZEKSynchObject::RegisterZEKClass,  // the nine member maps, "SynchObject"
     &C_ZEKLayer::RegisterZEKClass,        // "Layer"
