@@ -132,6 +132,7 @@ TEST_F(ScriptRenderer, FindObjectAnswersTheTopmostObjectOfTheHighestActiveScene)
     EXPECT_EQ(FoundN("3, " + at + any), Id(high) + "," + Id(low));
     EXPECT_EQ(FoundN("1, " + at + any), Id(high));
     EXPECT_EQ(FoundN("0, " + at + any), "");
+    EXPECT_EQ(FoundN("-1, " + at + any), Id(high) + "," + Id(low)) << "a count past the objects takes them all";
     EXPECT_EQ(FoundN("3, " + at + ", -1, low, -1, 0"), Id(high));
 
     // An active scene above the table's answers first; an inactive one is not searched.
