@@ -3,6 +3,7 @@
 #include "zek/C_ZEKRendererMapScene.h"
 #include "zek/C_ZEKSynchObjectHybridList.h"
 #include "zek/I_ZEK.h"
+#include "zek/ZEKInstance.h"
 #include "zek/ZEKSynchObjectBinding.h"
 
 class C_ZEKSynchObject;
@@ -11,8 +12,10 @@ class C_ZEKSynchObject;
 // board's drawing area, the scripted objects under a board pixel and the
 // board's scenes. It holds nothing of its own: every instance drives the one
 // render view through the script services, so all instances agree. The
-// application object makes one; scripts may make their own. GUI thread only.
-class C_ZEKRenderer : public I_ZEK
+// application object makes one and hands it to scripts, which find it dead
+// ("Invalid object for this method") once the application object is gone;
+// scripts may make their own. GUI thread only.
+class C_ZEKRenderer : public I_ZEK, public ZEK::Tracked
 {
 public:
     // One dimension at a time; the other keeps its current value.

@@ -3,14 +3,16 @@
 #include <QString>
 
 #include "zek/I_ZEK.h"
+#include "zek/ZEKInstance.h"
 
 // The user's media settings, interface language and home-page refresh
 // timings for the scripts ("Settings"). It holds nothing: the values live in
 // the core's settings, which apply the media ones as they are stored and
 // write them to the user file at their next save, and in the backend
-// configuration in force. The application object makes one; scripts may make
-// their own. GUI thread only.
-class C_ZEKSettings : public I_ZEK
+// configuration in force. The application object makes one and hands it to
+// scripts, which find it dead once the application object is gone; scripts
+// may make their own. GUI thread only.
+class C_ZEKSettings : public I_ZEK, public ZEK::Tracked
 {
 public:
     void SetMicroEnable(bool on);

@@ -7,6 +7,7 @@
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
+#include "zek/C_ZEKRenderer.h"
 
 namespace {
 
@@ -187,6 +188,20 @@ TEST_F(ScriptRenderer, TheSceneMapReachesTheSixteenScenes)
     EXPECT_NE(Run("ZEK.MapRendererScene()").find("ClassInfo 'MapRendererScene' is abstract"), std::string::npos);
     EXPECT_NE(Run("r.GetWidth(5)").find("Invalid object for this method"), std::string::npos);
     EXPECT_NE(Run("r:FindObject(1, 2)").find("Error number of arguments (given 2 -> expected 6)"), std::string::npos);
+}
+
+TEST_F(ScriptRenderer, ARendererItsOwnerDeletedIsDeadToScripts)
+{
+    // As the application object hands its renderer out.
+    auto owned = std::make_unique<C_ZEKRenderer>();
+    ZEK::Private::ClassArg<C_ZEKRenderer>::push_ptr(m_lua->get(), owned.get());
+    lua_setglobal(m_lua->get(), "given");
+    EXPECT_EQ(Eval("scenes = given:GetScene(); result = given:GetWidth() .. ' ' .. scenes[1]:GetID()"), "1024 50");
+
+    owned.reset();
+    EXPECT_NE(Run("given:GetWidth()").find("Invalid object for this method"), std::string::npos);
+    EXPECT_NE(Run("local s = scenes[1]").find("Invalid object"), std::string::npos);
+    EXPECT_EQ(Eval("result = r:GetWidth()"), "1024") << "the script's own renderer lives on";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "network/C_TVorlBE.h"
 #include "utils/C_TConfFile.h"
+#include "zek/C_ZEKSettings.h"
 
 namespace {
 
@@ -126,6 +127,15 @@ TEST_F(ScriptSettings, MisuseIsTheBindersScriptError)
     EXPECT_NE(Run("s.GetMicroVolume(ZEK.History())").find("Invalid object for this method"), std::string::npos);
     EXPECT_NE(Run("s:SetMicroVolume()").find("Error number of arguments (given 0 -> expected 1)"), std::string::npos);
     EXPECT_EQ(Eval("result = s:GetMicroVolume()"), "70");
+
+    // Settings handed out by their owner, who deleted them.
+    auto owned = std::make_unique<C_ZEKSettings>();
+    ZEK::Private::ClassArg<C_ZEKSettings>::push_ptr(m_lua->get(), owned.get());
+    lua_setglobal(m_lua->get(), "given");
+    EXPECT_EQ(Eval("result = given:GetSoundVolume()"), "70");
+    owned.reset();
+    EXPECT_NE(Run("given:SetSoundVolume(5)").find("Invalid object for this method"), std::string::npos);
+    EXPECT_EQ(Eval("result = s:GetSoundVolume()"), "70");
 }
 
 } // namespace
