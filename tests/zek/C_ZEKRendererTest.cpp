@@ -169,6 +169,8 @@ TEST_F(ScriptRenderer, AnItemWithoutScriptObjectGetsOneUnderItsOwnClass)
     EXPECT_EQ(Eval("result = r:FindObject(" + at + ", -1, 'x', -1, 0):GetID()"), Id(bare));
     EXPECT_EQ(bare->GetZEKObject(false), made) << "later searches answer the same object";
     EXPECT_EQ(Eval("result = ZEK.type(first)"), "Layer");
+    // A list of plain scripted objects has no place for a layer.
+    EXPECT_EQ(FoundN("3, " + at + ", -1, nil, -1, 0"), "");
 }
 
 TEST_F(ScriptRenderer, TheSceneMapReachesTheSixteenScenes)
