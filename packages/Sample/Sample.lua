@@ -225,6 +225,12 @@ function TStartSession()
     -- What a table learns of the application and of the signed-in user.
     TLog("Sample > application " .. TGetAppInfo() .. " on " .. TGetOS() .. ", user " .. TGetMyUID()
         .. ", 3661 s is " .. TSecToString(3661))
+    -- The board view, the user's settings and the board's history it reaches.
+    local renderer = ZEK.Renderer()
+    local settings = ZEK.Settings()
+    TLog(string.format("Sample > board %dx%d, microphone %s at volume %d, undo %s", renderer:GetWidth(),
+        renderer:GetHeight(), tostring(settings:GetMicroEnable()), settings:GetMicroVolume(),
+        tostring(ZEK.History():CanUndo())))
     -- Where the board widget shows each token this participant placed.
     for _, token in ipairs(SAMPLE_PLACED or {}) do
         local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())

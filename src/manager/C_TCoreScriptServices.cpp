@@ -2,6 +2,7 @@
 
 #include "file/C_TDropfile.h"
 #include "file/C_TTableExporter.h"
+#include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TDataHolder.h"
@@ -31,6 +32,23 @@ C_TMain* Core()
 I_TItem* BoardItem(I_TSynchItem* item)
 {
     return dynamic_cast<I_TItem*>(item);
+}
+
+C_TItemHistory* History()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_itemManager != nullptr ? core->m_itemManager->GetHistory() : nullptr;
+}
+
+C_TRendererDisplay* Display()
+{
+    const C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    return view != nullptr ? view->GetDisplay() : nullptr;
+}
+
+C_TSceneObject* SceneObjectOf(I_TItem* item)
+{
+    return item != nullptr ? item->GetSceneObject() : nullptr;
 }
 
 } // namespace
@@ -270,6 +288,111 @@ void C_TCoreScriptServices::CloseProfilerStack(unsigned int time)
     const C_TMain* core = Core();
     if (core != nullptr && core->m_devTools != nullptr)
         core->m_devTools->TCloseProfilerStack(time);
+}
+
+bool C_TCoreScriptServices::HistoryUndo()
+{
+    C_TItemHistory* history = History();
+    return history != nullptr && history->Undo();
+}
+
+bool C_TCoreScriptServices::HistoryRedo()
+{
+    C_TItemHistory* history = History();
+    return history != nullptr && history->Redo();
+}
+
+bool C_TCoreScriptServices::HistoryCanUndo()
+{
+    const C_TItemHistory* history = History();
+    return history != nullptr && history->CanUndo();
+}
+
+bool C_TCoreScriptServices::HistoryCanRedo()
+{
+    const C_TItemHistory* history = History();
+    return history != nullptr && history->CanRedo();
+}
+
+void C_TCoreScriptServices::HistoryStartChange(I_TItem* item)
+{
+    if (C_TItemHistory* history = History())
+        history->StartChangeItem(item);
+}
+
+void C_TCoreScriptServices::HistoryEndChange(I_TItem* item)
+{
+    if (C_TItemHistory* history = History())
+        history->EndChangeItem(item);
+}
+
+void C_TCoreScriptServices::HistoryNewItem(I_TItem* item)
+{
+    C_TItemHistory* history = History();
+    if (history != nullptr && item != nullptr)
+        history->NewItem(item);
+}
+
+void C_TCoreScriptServices::HistoryDeleteItem(I_TItem* item)
+{
+    C_TItemHistory* history = History();
+    if (history != nullptr && item != nullptr)
+        history->DeleteItem(item);
+}
+
+void C_TCoreScriptServices::HistoryClear()
+{
+    if (C_TItemHistory* history = History())
+        history->CleanHistory();
+}
+
+QSize C_TCoreScriptServices::ViewportSize()
+{
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    if (view == nullptr)
+        return QSize();
+    unsigned int width = 0;
+    unsigned int height = 0;
+    view->GetViewportSize(width, height);
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+void C_TCoreScriptServices::SetViewportSize(unsigned int width, unsigned int height)
+{
+    if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+        view->SetViewportSize(width, height);
+}
+
+C_TScene* C_TCoreScriptServices::RenderScene(int index)
+{
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    return view != nullptr ? view->GetScene(index) : nullptr;
+}
+
+I_TItem* C_TCoreScriptServices::FindViewItem(int x, int y, short flag, I_TItem* exclude, int maxLayer, int tolerance)
+{
+    const C_TRendererDisplay* display = Display();
+    return display != nullptr ? display->FindItem(x, y, flag, SceneObjectOf(exclude), maxLayer, tolerance) : nullptr;
+}
+
+QList<I_TItem*> C_TCoreScriptServices::FindViewItems(unsigned int count, int x, int y, short flag, I_TItem* exclude,
+                                                     int maxLayer, int tolerance)
+{
+    const C_TRendererDisplay* display = Display();
+    return display != nullptr ? display->FindNItem(count, x, y, flag, SceneObjectOf(exclude), maxLayer, tolerance)
+                              : QList<I_TItem*>();
+}
+
+void C_TCoreScriptServices::StoreConf(int key, int value)
+{
+    if (C_TMain* core = Core())
+        core->SetConf(key, value, false);
+}
+
+s_TBackendConf C_TCoreScriptServices::BackendConf()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    return backend != nullptr ? backend->GetConf() : s_TBackendConf();
 }
 
 void InstallScriptServices()

@@ -51,6 +51,25 @@ public:
     void AddProfilerInfo(const QString& name, unsigned int count, unsigned int time) override;
     void AddProfilerStack(const QString& name) override;
     void CloseProfilerStack(unsigned int time) override;
+
+    // History, renderer and settings objects of the scripts.
+    bool HistoryUndo() override;
+    bool HistoryRedo() override;
+    bool HistoryCanUndo() override;
+    bool HistoryCanRedo() override;
+    void HistoryStartChange(I_TItem* item) override;
+    void HistoryEndChange(I_TItem* item) override;
+    void HistoryNewItem(I_TItem* item) override;
+    void HistoryDeleteItem(I_TItem* item) override;
+    void HistoryClear() override;
+    QSize ViewportSize() override;
+    void SetViewportSize(unsigned int width, unsigned int height) override;
+    C_TScene* RenderScene(int index) override;
+    I_TItem* FindViewItem(int x, int y, short flag, I_TItem* exclude, int maxLayer, int tolerance) override;
+    QList<I_TItem*> FindViewItems(unsigned int count, int x, int y, short flag, I_TItem* exclude, int maxLayer,
+                                  int tolerance) override;
+    void StoreConf(int key, int value) override;
+    s_TBackendConf BackendConf() override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

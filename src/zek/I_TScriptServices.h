@@ -2,9 +2,14 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
+#include "network/s_TBackendConf.h"
+
+class C_TScene;
 class C_ZEKSynchObject;
+class I_TItem;
 class I_TSynchItem;
 class QImage;
 
@@ -108,4 +113,42 @@ public:
     virtual void AddProfilerInfo(const QString& /*name*/, unsigned int /*count*/, unsigned int /*time*/) {}
     virtual void AddProfilerStack(const QString& /*name*/) {}
     virtual void CloseProfilerStack(unsigned int /*time*/) {}
+
+    // --- History, renderer and settings objects of the scripts ---------------------------
+    // The item table's one undo history; without a table nothing is done and
+    // the answers are false.
+    virtual bool HistoryUndo() { return false; }
+    virtual bool HistoryRedo() { return false; }
+    virtual bool HistoryCanUndo() { return false; }
+    virtual bool HistoryCanRedo() { return false; }
+    // A null item only drops the snapshot held.
+    virtual void HistoryStartChange(I_TItem* /*item*/) {}
+    virtual void HistoryEndChange(I_TItem* /*item*/) {}
+    virtual void HistoryNewItem(I_TItem* /*item*/) {}
+    // Takes the item off the board at once, as a step that undo reverts.
+    virtual void HistoryDeleteItem(I_TItem* /*item*/) {}
+    virtual void HistoryClear() {}
+    // The render view's drawing area (empty without a view), and a new one.
+    virtual QSize ViewportSize() { return QSize(); }
+    virtual void SetViewportSize(unsigned int /*width*/, unsigned int /*height*/) {}
+    // Scene 0 to 15 of the render view; null for any other index.
+    virtual C_TScene* RenderScene(int /*index*/) { return nullptr; }
+    // The board item drawn on top under the board pixel, and up to count of
+    // them, topmost first, highest active scene first; exclude (and what is
+    // linked with it) is never found.
+    virtual I_TItem* FindViewItem(int /*x*/, int /*y*/, short /*flag*/, I_TItem* /*exclude*/, int /*maxLayer*/,
+                                  int /*tolerance*/)
+    {
+        return nullptr;
+    }
+    virtual QList<I_TItem*> FindViewItems(unsigned int /*count*/, int /*x*/, int /*y*/, short /*flag*/,
+                                          I_TItem* /*exclude*/, int /*maxLayer*/, int /*tolerance*/)
+    {
+        return {};
+    }
+    // An integer setting applied and stored now, written to the user file at
+    // the core's next save.
+    virtual void StoreConf(int /*key*/, int /*value*/) {}
+    // The backend configuration in force: the room's in a meeting, else the user's.
+    virtual s_TBackendConf BackendConf() { return s_TBackendConf(); }
 };

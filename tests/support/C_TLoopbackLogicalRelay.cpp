@@ -7,6 +7,7 @@
 #include "global/S_TAskRemoveItem.h"
 #include "global/S_TAskResourceData.h"
 #include "global/S_TAskTexture.h"
+#include "global/S_TAskTryChangeItem.h"
 #include "global/S_TAskUpdateItem.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TDispatchMessage.h"
@@ -20,6 +21,7 @@
 #include "global/S_TRetAddItem.h"
 #include "global/S_TRetRelease.h"
 #include "global/S_TRetRemoveItem.h"
+#include "global/S_TRetTryChangeItem.h"
 #include "global/S_TRetUpdateItem.h"
 #include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
@@ -244,6 +246,7 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_ACQUIRE: Acquire(peer, record); break;
     case MSG_ASK_RELEASE: Release(peer, record); break;
     case MSG_ASK_UPDATE_ITEM: Update(peer, record); break;
+    case MSG_ASK_TRY_CHANGE_ITEM: TryChange(peer, record); break;
     case MSG_ASK_INIT_TABLE: Snapshot(peer); break;
     case MSG_ASK_ADD_RES: AddResource(record); break;
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
@@ -460,6 +463,33 @@ void C_TLoopbackLogicalRelay::Update(S_TPeer* /*peer*/, S_TMessage* record)
     answer.m_sender = record->m_sender;
     answer.m_itemID = ask->m_itemID;
     answer.m_buff = ask->m_buff;
+    Relay(&answer);
+}
+
+void C_TLoopbackLogicalRelay::TryChange(S_TPeer* /*peer*/, S_TMessage* record)
+{
+    auto* ask = static_cast<S_TAskUpdateItem*>(record);
+    C_TSynchItem* item = Copy(ask->m_itemID);
+    // Taken only when nobody else holds the item (the copy takes the bytes
+    // of its owner only); it is free again after.
+    if (!item || (item->GetOwner() != 0 && item->GetOwner() != record->m_sender)) {
+        ++m_refused[record->m_id];
+        return;
+    }
+    const bool wasFree = item->GetOwner() == 0;
+    if (wasFree)
+        item->Acquire(record->m_sender);
+    if (!item->Deserialize(ask->m_buff)) {
+        if (wasFree)
+            item->Release();
+        ++m_refused[record->m_id];
+        return;
+    }
+    item->Release();
+    S_TRetTryChangeItem answer;
+    answer.m_sender = record->m_sender;
+    answer.m_itemID = ask->m_itemID;
+    answer.m_buff = item->Serialize();
     Relay(&answer);
 }
 

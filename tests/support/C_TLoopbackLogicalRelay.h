@@ -180,6 +180,8 @@ private:
     void Acquire(S_TPeer* peer, S_TMessage* record);
     void Release(S_TPeer* peer, S_TMessage* record);
     void Update(S_TPeer* peer, S_TMessage* record);
+    // Acquire, change and release in one: an undo or redo of the board's history.
+    void TryChange(S_TPeer* peer, S_TMessage* record);
     void Snapshot(S_TPeer* peer);
     // The session description and the 67 records of everybody present, to the peer.
     void DescribeSession(S_TPeer* peer);

@@ -16,8 +16,6 @@ namespace {
 
 // The issues that register the classes not bound yet, by their titles.
 constexpr char kAppIssue[] = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
-constexpr char kServicesIssue[] =
-    "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 constexpr char kGuiIssue[] = "Script GUI wrappers and a home package that leads the window";
 
 // Every script class, in registration order: bound (pending null) or marked
@@ -42,9 +40,9 @@ const Row kClasses[] = {
     {"Scene", nullptr, false, false},
     {"Color", nullptr, true, false},
     {"App", kAppIssue, true, false},
-    {"Settings", kServicesIssue, true, false},
-    {"MapRendererScene", kServicesIssue, false, false},
-    {"Renderer", kServicesIssue, true, false},
+    {"Settings", nullptr, true, false},
+    {"MapRendererScene", nullptr, false, false},
+    {"Renderer", nullptr, true, false},
     {"SynchObjectMapObject", nullptr, false, false},
     {"SynchObjectMapSprite", nullptr, false, false},
     {"SynchObjectMapSpriteStream", nullptr, false, false},
@@ -71,7 +69,7 @@ const Row kClasses[] = {
     {"Hand", nullptr, true, false},
     {"User", nullptr, true, false},
     {"EventReceiver", nullptr, true, true},
-    {"History", kServicesIssue, true, false},
+    {"History", nullptr, true, false},
     {"Editor", kAppIssue, true, false},
     {"ChatRoomPanel", kGuiIssue, false, false},
     {"ChatPrivatePanel", kGuiIssue, false, false},

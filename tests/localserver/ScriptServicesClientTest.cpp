@@ -1,0 +1,45 @@
+// The sample table's script, in a running client seated at a room of
+// corvale-localserver, makes its own renderer, settings and history objects:
+// they answer the client's board, the user's settings and the table's history.
+#include "LocalServerProcess.h"
+#include "SeatedClient.h"
+
+#include "support/TempFolder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptServicesClient, TheTableScriptReachesTheBoardTheSettingsAndTheHistory)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > board "), 1, 5000)) << ann.Trace();
+
+    // A first start: the microphone on at the core's volume, nothing to undo,
+    // and the board the window shows.
+    const QRegularExpressionMatch line =
+        QRegularExpression(
+            QStringLiteral("Sample > board (\\d+)x(\\d+), microphone (\\w+) at volume (\\d+), undo (\\w+)"))
+            .match(ann.Output());
+    ASSERT_TRUE(line.hasMatch()) << ann.Trace();
+    EXPECT_GT(line.captured(1).toInt(), 0);
+    EXPECT_GT(line.captured(2).toInt(), 0);
+    EXPECT_EQ(line.captured(3), QStringLiteral("true"));
+    EXPECT_EQ(line.captured(4), QStringLiteral("70"));
+    EXPECT_EQ(line.captured(5), QStringLiteral("false"));
+}
+
+} // namespace
