@@ -147,8 +147,3 @@ bool C_TCrashHandler::Install(const QString& folder, const QString& version)
     g_installed = true;
     return true;
 }
-
-QString C_TCrashHandler::ReportName(long long seconds, long long pid)
-{
-    return QStringLiteral("corvale-%1-%2.crash").arg(seconds).arg(pid);
-}

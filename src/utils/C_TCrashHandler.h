@@ -18,6 +18,4 @@ public:
     // Answers whether the handler is installed. GUI thread, once at start;
     // a second call only changes the folder.
     static bool Install(const QString& folder, const QString& version);
-    // The report's file name for a time and process id, as the handler writes it.
-    static QString ReportName(long long seconds, long long pid);
 };
