@@ -578,7 +578,8 @@ public:
     // answered by core message 22, and a failed one leaves its archive and
     // opens the folder. Nothing without network.
     void SendLog(const QString& comment, bool automatic);
-    // Where the fatal-signal handler writes its reports: the user data folder's "Crash/".
+    // Where the fatal-signal handler writes its reports: the user data
+    // folder's "Crash/"; empty without a path manager.
     static QString CrashFolder();
     // name with every character a file name cannot hold replaced by "_" and
     // shortened, before its extension, to fit a file name.

@@ -58,7 +58,8 @@ QFileInfoList ClientReports(const QString& folder)
 
 QString C_TMain::CrashFolder()
 {
-    return UserFolder() + QStringLiteral("Crash/");
+    const QString user = UserFolder();
+    return user.isEmpty() ? QString() : user + QStringLiteral("Crash/");
 }
 
 QString C_TMain::SafeFileName(const QString& name, const QString& extension)

@@ -104,6 +104,8 @@ void OnFatalSignal(int signal)
 
 bool C_TCrashHandler::Install(const QString& folder, const QString& version)
 {
+    if (folder.isEmpty())
+        return false;
     QString target = folder;
     if (!target.endsWith('/'))
         target += '/';

@@ -13,8 +13,9 @@
 class C_TCrashHandler
 {
 public:
-    // folder: created when missing; "/" is appended when it lacks one. A
-    // folder whose path does not fit the handler's buffer installs nothing.
+    // folder: created when missing; "/" is appended when it lacks one. An
+    // empty folder, or one whose path does not fit the handler's buffer,
+    // installs nothing.
     // Answers whether the handler is installed. GUI thread, once at start;
     // a second call only changes the folder.
     static bool Install(const QString& folder, const QString& version);
