@@ -8,6 +8,7 @@
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "utils/C_TCrashHandler.h"
 #include "utils/C_TKeychainSecretStore.h"
 
 #include <QDir>
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
     C_TMain* core = C_TMain::getInstance();
     core->SetArgsSaveToLoad(MacVorlApplication::ArgToLoad());
     core->Init();
+    // From here on a fatal signal leaves a report for the next sign-in.
+    C_TCrashHandler::Install(C_TMain::CrashFolder(), QStringLiteral("1.6.8.5680"));
     core->LogUI(probe);
 
     Vorlequin window;

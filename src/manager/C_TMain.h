@@ -566,8 +566,24 @@ public:
     void ReconnectToContactServer();
     void SetBOUnplugged(bool unplugged) override;
     QString GetCurrentRoomName() const;
-    // Whether no crash report waits to be sent; nothing is ever left behind.
-    bool TestCrash(bool send, bool ask);
+    // --- Log and crash reports (C_TMainReports.cpp) ---------------------------------
+    // The newest crash report of the client in CrashFolder(), packed with the
+    // log files and sent (sendNow, or AUTHORIZE_SENDCRASH not 0; otherwise
+    // core message 61 asks first), or deleted (discard); older reports of the
+    // client go, other files stay. False only when an archive was made and
+    // its upload failed: the report stays for the next sign-in.
+    bool TestCrash(bool sendNow, bool discard);
+    // Packs the four newest log files with the comment into the sendlog
+    // folder and uploads the archive; the user's report (not automatic) is
+    // answered by core message 22, and a failed one leaves its archive and
+    // opens the folder. Nothing without network.
+    void SendLog(const QString& comment, bool automatic);
+    // Where the fatal-signal handler writes its reports: the user data
+    // folder's "Crash/"; empty without a path manager.
+    static QString CrashFolder();
+    // name with every character a file name cannot hold replaced by "_" and
+    // shortened, before its extension, to fit a file name.
+    static QString SafeFileName(const QString& name, const QString& extension);
 
     // --- Join targets (C_TMainJoin.cpp) ----------------------------------------
     // Turns the pending targets into join sequences, in the order package,

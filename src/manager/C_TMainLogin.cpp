@@ -38,12 +38,6 @@ void C_TMain::SetCriticalBox(std::function<void(const QString&, const QString&)>
     CriticalBox() = std::move(box);
 }
 
-bool C_TMain::TestCrash(bool /*send*/, bool /*ask*/)
-{
-    // The process leaves no crash report behind: nothing waits to be sent.
-    return true;
-}
-
 void C_TMain::LoginOK()
 {
     if (!TestCrash(false, false))

@@ -384,6 +384,8 @@ void C_TMain::EndTable(bool ask)
     if (m_tableStarted) {
         const QString text = EndTableLogText(reason);
         if (reason == ENDTABLE_KICK_BY_OWNER) {
+            if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+                backend->Banned(m_room != nullptr ? m_room->GetRoomID() : 0);
             CoreCallToGUI(CORE_MSG_END_TABLE, 3, QString());
             ask = false;
         }

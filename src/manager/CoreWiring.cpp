@@ -198,6 +198,16 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
 C_TMain::S_TComponentHooks ComponentHooks()
 {
     C_TMain::S_TComponentHooks hooks;
+    // The log and crash reports: the user's error report and the answer to
+    // the crash question.
+    hooks.sendLog = [](const QString& comment, bool automatic) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SendLog(comment, automatic);
+    };
+    hooks.testCrash = [](bool sendNow, bool discard) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->TestCrash(sendNow, discard);
+    };
     return hooks;
 }
 

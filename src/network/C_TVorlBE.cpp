@@ -12,9 +12,12 @@
 #include "utils/C_TLogFile.h"
 #include "utils/C_TStringHash.h"
 #include "utils/C_Utils.h"
+#include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QMutexLocker>
 #include <QObject>
 #include <QThread>
@@ -364,4 +367,53 @@ int C_TVorlBE::LogDisconnect(const QString& value)
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("logs/disconnectlog"), MapToJson(body), true);
     const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, true, LogTimeoutMs));
     return TranslateErrorCode(result->GetResultCode(), ReqLog);
+}
+
+int C_TVorlBE::UploadCrashReport(bool isCrashDump, const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR(CORVALE_FUNC + " > cannot open " + filePath);
+        return ERR_WRITE_ERROR;
+    }
+    const qint64 size = file.size();
+    file.close();
+    const QString folder = isCrashDump ? QStringLiteral("SentData/CrashDump/prod/corvale")
+                                       : QStringLiteral("SentData/SendLog/prod/_TRANSIT_");
+    if (size >= UploadLimitBytes) {
+        LOG_ERROR(CORVALE_FUNC + " > file too big  (more than 50Mo");
+        return ERR_WRITE_ERROR;
+    }
+    LOG1(QStringLiteral("Send by HTTP API"));
+    return SendLogByHTTPAPI(filePath, folder, isCrashDump);
+}
+
+int C_TVorlBE::SendLogByHTTPAPI(const QString& filePath, const QString& remoteFolder, bool isCrashDump)
+{
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return ERR_INTERNAL_ERROR;
+    QByteArray content;
+    QFile file(filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        content = file.readAll();
+        file.close();
+    } else {
+        LOG_ERROR(QStringLiteral("Failed to open file"));
+    }
+    C_TStringHash<QString> body;
+    if (!m_authToken.isEmpty())
+        body.insert(QStringLiteral("auth_token"), m_authToken);
+    else
+        body.insert(QStringLiteral("device_token"), m_deviceToken);
+    body.insert(QStringLiteral("file"), QString::fromLatin1(content.toBase64()));
+    content.clear();
+    body.insert(QStringLiteral("filename"), ExtractName(filePath));
+    body.insert(QStringLiteral("ftppath"), remoteFolder);
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("sendlog/"), MapToJson(body), true);
+    const std::unique_ptr<C_TRestResult> answer(http->ExecRequest(request, false, UploadTimeoutMs));
+    const int result = TranslateErrorCode(answer->GetResultCode(), ReqSendLog);
+    LogInfo(isCrashDump ? QStringLiteral("SEND_CRASHDUMP") : QStringLiteral("SEND_LOG"),
+            result == 0 ? QStringLiteral("OK") : QStringLiteral("FAILED"), true, true, false);
+    return result;
 }

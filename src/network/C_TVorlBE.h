@@ -132,6 +132,9 @@ public:
     int GetHalvernToken(QString& token);
     int ResendConfirm();
     int SendEmail(const QString& dest, const QString& emailType, const QString& message);
+    // Untranslated: reports that the room's owner removed this user from the
+    // room of that id (the room model's 64-bit id).
+    int Banned(unsigned long long roomId);
     // Forgets the tokens: nobody is signed in.
     void Logout();
     // The device id: kept, else the "DeviceUID" setting, else a new one stored there.
@@ -200,6 +203,18 @@ public:
     // 0. Asynchronous lines are sent only while both configurations allow it.
     int LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog, bool thirdFlag);
     int LogDisconnect(const QString& value);
+
+    // --- Uploads of log and crash archives -------------------------------
+    // Files of this many bytes or more are refused before anything is sent.
+    static constexpr qint64 UploadLimitBytes = 50000000;
+    static constexpr int UploadTimeoutMs = 7000000;
+    // The archive into the backend's crash folder (isCrashDump) or log
+    // folder: 3 when it cannot be read or reaches UploadLimitBytes.
+    int UploadCrashReport(bool isCrashDump, const QString& filePath);
+    // Sends the file whole, Base64 in the JSON body, waiting for the answer,
+    // and reports the outcome as a remote log line. An unreadable file is
+    // sent empty.
+    virtual int SendLogByHTTPAPI(const QString& filePath, const QString& remoteFolder, bool isCrashDump);
 
     // --- State written by the endpoint calls ------------------------------
     // Account.

@@ -354,6 +354,19 @@ int C_TVorlBE::SendEmail(const QString& dest, const QString& emailType, const QS
     return TranslateErrorCode(Send(*http, request)->GetResultCode(), ReqSendEmail);
 }
 
+int C_TVorlBE::Banned(unsigned long long roomId)
+{
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return ERR_INTERNAL_ERROR;
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("auth_token"), m_authToken);
+    body.insert(QStringLiteral("device_uuid"), m_deviceUid);
+    body.insert(QStringLiteral("room_id"), QString::number(roomId));
+    C_TRestRequest request = PostRequest(QStringLiteral("users/banish"), body);
+    return Send(*http, request)->GetResultCode();
+}
+
 void C_TVorlBE::Logout()
 {
     m_authToken.clear();

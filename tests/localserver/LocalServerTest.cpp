@@ -13,6 +13,7 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QSslCertificate>
 #include <QTcpSocket>
 #include <QUrl>
@@ -437,6 +438,31 @@ TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
             refused.Start(folder.Path() + QStringLiteral("refused"), &reason, {QStringLiteral("--rooms"), file}));
         EXPECT_TRUE(reason.contains(QLatin1String(entry.reason))) << reason.toStdString();
     }
+}
+
+TEST_F(LocalServerTest, KeepsUploadedArchivesBelowTheLimitAndHearsBanishments)
+{
+    TempFolder files;
+    ASSERT_TRUE(files.Write(QStringLiteral("v1.6.8.5680-crash.zip"), "crash archive bytes"));
+    // A client not signed in sends with its device token.
+    EXPECT_EQ(m_client->UploadCrashReport(true, files.File(QStringLiteral("v1.6.8.5680-crash.zip"))), 0);
+    EXPECT_EQ(m_data.Read(QStringLiteral("sendlog/v1.6.8.5680-crash.zip")), QByteArray("crash archive bytes"));
+    EXPECT_NE(m_client->Banned(7), 0) << "only a signed-in user is removed";
+    ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
+
+    // Past the client's own check: the server holds the same limit.
+    QFile big(files.File(QStringLiteral("big.tla")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(C_TVorlBE::UploadLimitBytes));
+    big.close();
+    EXPECT_NE(m_client->SendLogByHTTPAPI(big.fileName(), QStringLiteral("SentData/SendLog/prod/_TRANSIT_"), false), 0);
+    EXPECT_FALSE(QFile::exists(m_data.File(QStringLiteral("sendlog/big.tla"))));
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("POST /api/sendlog/ -> 413"), 1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    m_client->m_deviceUid = QStringLiteral("dev-7");
+    EXPECT_EQ(m_client->Banned(42), 0);
+    EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("banish device dev-7 from room 42"), 1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -67,7 +67,7 @@ enum class eTake
 // Parses one whole request from the front of buffer. The header end is
 // looked for only in bytes not scanned before, so a request that arrives in
 // many pieces costs its bytes once.
-eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& request)
+eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& request, qint64 maxBodyBytes)
 {
     QByteArray& buffer = connection.buffer;
     const int end = buffer.indexOf("\r\n\r\n", std::max(0, connection.scanned - 3));
@@ -102,7 +102,7 @@ eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& req
             if (digit < '0' || digit > '9')
                 return eTake::BadLength;
         length = text.toLongLong();
-        if (length > C_TLoopbackBackend::MaxBodyBytes)
+        if (length > maxBodyBytes)
             return eTake::BadLength;
     } else if (request.method == "POST" || request.method == "PUT") {
         return eTake::BadLength;
@@ -254,6 +254,11 @@ void C_TLoopbackBackend::SetConnectionLimits(int idleMs, int readMs, int maxConn
     m_maxConnections = maxConnections;
 }
 
+void C_TLoopbackBackend::SetMaxBodyBytes(qint64 bytes)
+{
+    m_maxBodyBytes = bytes;
+}
+
 int C_TLoopbackBackend::OpenConnections() const
 {
     return m_openCount;
@@ -339,7 +344,7 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
             connection->deadline->start(m_readMs);
         S_TRequest request;
         for (;;) {
-            switch (TakeRequest(*connection, request)) {
+            switch (TakeRequest(*connection, request, m_maxBodyBytes)) {
             case eTake::Incomplete: return;
             case eTake::Request:
                 if (m_record) {

@@ -73,6 +73,8 @@ public:
     // long a request may take to arrive whole, and how many connections stay
     // open at once; before Start.
     void SetConnectionLimits(int idleMs, int readMs, int maxConnections);
+    // The largest request body taken (MaxBodyBytes unless set); before Start.
+    void SetMaxBodyBytes(qint64 bytes);
     // Connections open now, and requests refused for their length or header size.
     int OpenConnections() const;
     int RefusedCount() const { return m_refusedCount; }
@@ -132,6 +134,7 @@ private:
     std::atomic<int> m_readMs{DefaultReadMs};
     std::atomic<int> m_maxConnections{DefaultMaxConnections};
     std::atomic<int> m_openCount{0};
+    std::atomic<qint64> m_maxBodyBytes{MaxBodyBytes};
     std::atomic<int> m_refusedCount{0};
     // Server thread only.
     QHash<QSslSocket*, std::shared_ptr<S_TConnection>> m_open;

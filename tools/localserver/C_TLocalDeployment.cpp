@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QResource>
+#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -249,6 +251,8 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
 
     m_backend = std::make_unique<C_TLoopbackBackend>(m_certificates);
     m_backend->SetRecordRequests(false);
+    // An upload travels in Base64 inside JSON: room for one just under the limit.
+    m_backend->SetMaxBodyBytes(UploadLimitBytes / 3 * 4 + 1024 * 1024);
     m_backend->SetResponder(
         [this](const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) {
             const bool answered = Answer(request, answer);
@@ -372,6 +376,8 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         Json(answer, 200, {});
         return true;
     }
+    if (request.method == "POST" && (path == "/api/sendlog/" || path == "/api/users/banish"))
+        return AnswerReport(request, body, answer);
 
     // Every other call names its account by its token, in the body or the query.
     const QString queryToken =
@@ -443,5 +449,54 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         else
             Json(answer, 200, JoinJson(room, account));
     }
+    return true;
+}
+
+bool C_TLocalDeployment::AnswerReport(const C_TLoopbackBackend::S_TRequest& request, const QJsonObject& body,
+                                      C_TLoopbackBackend::S_TAnswer& answer) const
+{
+    const int account = AccountOfToken(body.value(QStringLiteral("auth_token")).toString());
+    if (request.path == "/api/users/banish") {
+        if (account < 0) {
+            Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
+            return true;
+        }
+        if (m_log)
+            m_log(QStringLiteral("banish device %1 from room %2 (%3)")
+                      .arg(body.value(QStringLiteral("device_uuid")).toString(),
+                           body.value(QStringLiteral("room_id")).toString(), m_accounts.at(account).email));
+        Json(answer, 200, {});
+        return true;
+    }
+
+    // A client that is not signed in sends its device token instead.
+    if (account < 0 && !body.contains(QStringLiteral("device_token"))) {
+        Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
+        return true;
+    }
+    // Only the last component of the name counts: an upload never lands
+    // outside the folder, nor under a hidden name.
+    const QString name = QFileInfo(body.value(QStringLiteral("filename")).toString()).fileName();
+    if (m_uploadFolder.isEmpty() || name.isEmpty() || name.startsWith(QLatin1Char('.'))) {
+        Refuse(answer, 400, QStringLiteral("No file name."));
+        return true;
+    }
+    const QByteArray bytes = QByteArray::fromBase64(body.value(QStringLiteral("file")).toString().toLatin1());
+    if (bytes.size() >= UploadLimitBytes) {
+        Refuse(answer, 413, QStringLiteral("File too big."));
+        return true;
+    }
+    QSaveFile file(m_uploadFolder + name);
+    if (!QDir().mkpath(m_uploadFolder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        Refuse(answer, 500, QStringLiteral("Cannot keep the file."));
+        return true;
+    }
+    if (m_log)
+        m_log(QStringLiteral("kept %1 (%2 bytes, %3)")
+                  .arg(name)
+                  .arg(bytes.size())
+                  .arg(body.value(QStringLiteral("ftppath")).toString()));
+    Json(answer, 200, {});
     return true;
 }

@@ -75,6 +75,13 @@ public:
     // The catalogue's name the client asks for.
     static QString CatalogName() { return QStringLiteral("VorlFree"); }
 
+    // --- The clients' log and crash archives, and removals by an owner ---------
+    // Uploads ("sendlog/") are kept in folder + "sendlog/", under their own
+    // file name; before Start. Without a folder they are refused.
+    void SetDataFolder(const QString& folder) { m_uploadFolder = folder + QStringLiteral("/sendlog/"); }
+    // Decoded uploads of this many bytes or more are refused, as the real backend does.
+    static constexpr qint64 UploadLimitBytes = 50000000;
+
 private:
     struct S_TRoomServers
     {
@@ -101,6 +108,11 @@ private:
     // The package file newer than the installed version, empty when the
     // installed one is current; false for a key outside the catalogue.
     bool NewerPackage(const QString& key, const QString& installed, QByteArray& bytes) const;
+
+    // "sendlog/" and "users/banish".
+    bool AnswerReport(const C_TLoopbackBackend::S_TRequest& request, const QJsonObject& body,
+                      C_TLoopbackBackend::S_TAnswer& answer) const;
+    QString m_uploadFolder;
 
     const C_TTestCertificates& m_certificates;
     LogSink m_log;
