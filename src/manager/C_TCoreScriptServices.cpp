@@ -272,6 +272,16 @@ void C_TCoreScriptServices::CloseProfilerStack(unsigned int time)
         core->m_devTools->TCloseProfilerStack(time);
 }
 
+void C_TCoreScriptServices::JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
+                                     const QString& startArgument)
+{
+    C_TMain* core = Core();
+    if (core == nullptr)
+        return;
+    core->m_scriptInitArgument = startArgument;
+    core->SetRoomToJoin(room, packageKey, password);
+}
+
 void InstallScriptServices()
 {
     static C_TCoreScriptServices services;

@@ -51,6 +51,10 @@ public:
     void AddProfilerInfo(const QString& name, unsigned int count, unsigned int time) override;
     void AddProfilerStack(const QString& name) override;
     void CloseProfilerStack(unsigned int time) override;
+
+    // Room directory entries.
+    void JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
+                  const QString& startArgument) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

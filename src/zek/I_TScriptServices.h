@@ -7,6 +7,7 @@
 class C_ZEKSynchObject;
 class I_TSynchItem;
 class QImage;
+struct S_TRooms;
 
 // What the script functions on the client's services use of the layers
 // above the script layer: the core's settings, the end of the table, the
@@ -108,4 +109,12 @@ public:
     virtual void AddProfilerInfo(const QString& /*name*/, unsigned int /*count*/, unsigned int /*time*/) {}
     virtual void AddProfilerStack(const QString& /*name*/) {}
     virtual void CloseProfilerStack(unsigned int /*time*/) {}
+
+    // --- Room directory entries --------------------------------------------------------
+    // A room to join on a later core tick with that package key and password;
+    // startArgument becomes the table package's start argument at once.
+    virtual void JoinRoom(const S_TRooms& /*room*/, const QString& /*packageKey*/, const QString& /*password*/,
+                          const QString& /*startArgument*/)
+    {
+    }
 };

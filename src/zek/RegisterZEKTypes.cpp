@@ -11,6 +11,7 @@
 #include "zek/C_ZEKLinkLine.h"
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
+#include "zek/C_ZEKRoomItem.h"
 #include "zek/C_ZEKSharedFile.h"
 #include "zek/C_ZEKSpline.h"
 #include "zek/C_ZEKSprite.h"
@@ -45,11 +46,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKULong32List::RegisterZEKClass,           // "ULong32List"
     &C_ZEKPackageList::RegisterZEKClass,           // "PackageList"
     &C_ZEKSynchObjectHybridList::RegisterZEKClass, // "SynchObjectList"
-    &RegisterZEKPointF,
-    &RegisterZEKPoint,
-    &RegisterZEKRect,
-    &RegisterZEKRectF,
-    &ZEKScenes::RegisterZEKCamera,
+    &RegisterZEKPointF, &RegisterZEKPoint, &RegisterZEKRect, &RegisterZEKRectF, &ZEKScenes::RegisterZEKCamera,
     &ZEKScenes::RegisterZEKScene,
     &C_TColor::RegisterZEKClass,          // "Color"
     &ZEKSys::RegisterZEKFunctions,        // the 21 functions of "Sys"
@@ -61,8 +58,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKSpline::RegisterZEKClass,       // "Spline"
     &C_ZEKStabiline::RegisterZEKClass,    // "Stabiline"
     &C_ZEKText::RegisterZEKClass,         // "Text"
-    &RegisterZEKBitmap,
-    &RegisterZEKFont,
+    &RegisterZEKBitmap, &RegisterZEKFont,
     &C_ZEKStream::RegisterZEKClass, // "Stream"
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
@@ -72,6 +68,8 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKPackage::RegisterZEKClass,    // "Package"
     &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"
     &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
+    // Room directory entries and lists.
+    &C_ZEKRoomItem::RegisterZEKClass, // "RoomItem", "RoomList"
 };
 
 } // namespace

@@ -82,8 +82,8 @@ const Row kClasses[] = {
     {"GUI", false, true},
     {"Input", true, true},
     {"Package", true, false},
-    {"RoomItem", false, true},
-    {"RoomList", false, true},
+    {"RoomItem", true, true},
+    {"RoomList", true, true},
     {"ExcelBook", false, true},
     {"ExcelSheet", false, true},
 };
