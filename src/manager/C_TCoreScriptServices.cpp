@@ -272,6 +272,12 @@ void C_TCoreScriptServices::CloseProfilerStack(unsigned int time)
         core->m_devTools->TCloseProfilerStack(time);
 }
 
+QString C_TCoreScriptServices::MeetingId()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_room != nullptr ? QString::number(core->m_room->GetRoomID(), 16) : QString();
+}
+
 void C_TCoreScriptServices::JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
                                      const QString& startArgument)
 {

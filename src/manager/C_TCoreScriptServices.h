@@ -52,6 +52,8 @@ public:
     void AddProfilerStack(const QString& name) override;
     void CloseProfilerStack(unsigned int time) override;
 
+    // Meetings.
+    QString MeetingId() override;
     // Room directory entries.
     void JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
                   const QString& startArgument) override;

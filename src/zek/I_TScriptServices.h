@@ -110,6 +110,10 @@ public:
     virtual void AddProfilerStack(const QString& /*name*/) {}
     virtual void CloseProfilerStack(unsigned int /*time*/) {}
 
+    // --- Meetings -------------------------------------------------------------------------
+    // The current room's id in lower-case hexadecimal, which names its meeting.
+    virtual QString MeetingId() { return QString(); }
+
     // --- Room directory entries --------------------------------------------------------
     // A room to join on a later core tick with that package key and password;
     // startArgument becomes the table package's start argument at once.
