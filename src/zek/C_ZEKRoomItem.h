@@ -2,6 +2,7 @@
 
 #include "network/S_TRooms.h"
 #include "zek/C_ZEKStringList.h"
+#include "zek/ZEKInstance.h"
 
 #include <QString>
 
@@ -12,8 +13,10 @@
 //
 // The getters are not const on purpose: the read-only view a room list's
 // "at" gives must refuse every method, and the binder lets a read-only
-// object reach const methods. Scripts read an entry through a copy.
-class C_ZEKRoomItem
+// object reach const methods. Scripts read an entry through a copy. An entry
+// tells the views of it when it dies (its list cleared or collected), so a
+// view kept longer reads as no entry at all.
+class C_ZEKRoomItem : public ZEK::Tracked
 {
 public:
     C_ZEKRoomItem() = default;
@@ -22,7 +25,7 @@ public:
         , m_text(option)
     {
     }
-    virtual ~C_ZEKRoomItem() = default;
+    ~C_ZEKRoomItem() override = default;
     C_ZEKRoomItem(const C_ZEKRoomItem&) = default;
     C_ZEKRoomItem& operator=(const C_ZEKRoomItem&) = default;
 

@@ -147,6 +147,15 @@ TEST_F(RoomItemScript, MisusesRaiseScriptErrors)
         {"rooms[1]:SetName()", "Error number of arguments (given 0 -> expected 1)"},
         {"rooms[1]:Join('pk')", "Error number of arguments (given 1 -> expected 2)"},
         {"rooms[1].GetName(rooms)", "Invalid object for this method"},
+        // A view outliving its entry reads nothing.
+        {"local l = ZEK.RoomList(); l:append(rooms[1]); local v = l:at(0); l:clear(); ZEK.RoomList():append(v)",
+         "Can not get a reference of class"},
+        {"local l = ZEK.RoomList(); l:append(rooms[1]); local v = l:at(0); l:takefirst(); room = ZEK.RoomList(); "
+         "room[1] = v",
+         "Can not get a reference of class"},
+        {"local l = ZEK.RoomList(); l:append(rooms[1]); local v = l:at(0); l = nil; collectgarbage(); "
+         "collectgarbage(); ZEK.RoomList():append(v)",
+         "Can not get a reference of class"},
     };
     for (const S_TCase& c : cases) {
         const std::string error = m_lua.Run(c.code);
