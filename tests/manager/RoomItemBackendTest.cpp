@@ -113,6 +113,15 @@ TEST_F(RoomItemBackend, TheAdministrationPageOpensOnlyWithATemporaryToken)
     EXPECT_EQ(LastBody("gettemptoken").value(QStringLiteral("auth_token")), QStringLiteral("at-1"));
 }
 
+TEST_F(RoomItemBackend, TheLogoFileIsTheCachesAndNothingIsFetched)
+{
+    EXPECT_EQ(m_entry.GetResFile(), QString()) << "no logo cached";
+    ASSERT_TRUE(m_cache->AddRoomLogo(QStringLiteral("r1"), Png(), QStringLiteral("sha-1")));
+    EXPECT_EQ(m_entry.GetResFile(), m_cache->GetRoomLogoFile(QStringLiteral("r1")));
+    EXPECT_FALSE(m_entry.GetResFile().isEmpty());
+    EXPECT_EQ(Backend().RequestCount(), 0);
+}
+
 TEST_F(RoomItemBackend, RefreshReplacesTheRecordOnlyWithAnAnswer)
 {
     Script("POST", "rooms/get", 200, R"({"id":"r1","name":"Grand salon","room_user_count":"4"})");
