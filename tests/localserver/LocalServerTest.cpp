@@ -7,6 +7,9 @@
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "network/BackendFixture.h"
+#include "network/C_THttp.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
 #include "network/C_TVorlBE.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TPingServers.h"
@@ -499,6 +502,18 @@ TEST_F(LocalServerTest, ServesMeetingsRoomListsLogosAndTemporaryTokens)
     QString token;
     ASSERT_EQ(m_client->GetHalvernToken(token), 0);
     EXPECT_EQ(token.size(), 32);
+
+    // An activity statistic is accepted and its fields, not the token, are traced.
+    C_TStringHash<QString> statistic;
+    statistic.insert(QStringLiteral("auth_token"), m_client->m_authToken);
+    statistic.insert(QStringLiteral("table_key"), QStringLiteral("3"));
+    C_TRestRequest sitDown(C_TRestRequest::Post, QStringLiteral("stats/activity/sit_down"), MapToJson(statistic), true);
+    const std::unique_ptr<C_TRestResult> sat(
+        m_client->GetHttp()->ExecRequest(sitDown, false, C_THttp::HTTP_DEFAULT_TIMEOUT));
+    EXPECT_EQ(sat->GetResultCode(), 0);
+    EXPECT_TRUE(
+        m_server.WaitForLines(QStringLiteral("POST /api/stats/activity/sit_down -> 200 {\"table_key\":\"3\"}"), 1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 
     // Another account's private meetings are its own.
     ASSERT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
