@@ -394,6 +394,21 @@ s_TBackendConf C_TCoreScriptServices::BackendConf()
     const C_TVorlBE* backend = C_TVorlBE::getInstance();
     return backend != nullptr ? backend->GetConf() : s_TBackendConf();
 }
+QString C_TCoreScriptServices::MeetingId()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_room != nullptr ? QString::number(core->m_room->GetRoomID(), 16) : QString();
+}
+
+void C_TCoreScriptServices::JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
+                                     const QString& startArgument)
+{
+    C_TMain* core = Core();
+    if (core == nullptr)
+        return;
+    core->m_scriptInitArgument = startArgument;
+    core->SetRoomToJoin(room, packageKey, password);
+}
 
 void InstallScriptServices()
 {

@@ -70,6 +70,11 @@ public:
                                   int tolerance) override;
     void StoreConf(int key, int value) override;
     s_TBackendConf BackendConf() override;
+    // Meetings.
+    QString MeetingId() override;
+    // Room directory entries.
+    void JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
+                  const QString& startArgument) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

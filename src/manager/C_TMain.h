@@ -98,8 +98,7 @@ public:
         // The user's error report (its text), sent with the logs.
         std::function<void(const QString&, bool)> sendLog;
         // Backend client: the user's private meetings (meeting code, package
-        // key) and the creation of one for a package (its result code); empty
-        // while the backend offers no meeting calls.
+        // key) and the creation of one for a package (its result code).
         std::function<QList<S_TRooms>()> privateMeetings;
         std::function<int(const QString&)> createMeeting;
     };

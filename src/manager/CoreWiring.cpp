@@ -208,6 +208,19 @@ C_TMain::S_TComponentHooks ComponentHooks()
         if (C_TMain* core = C_TMain::getInstance())
             core->TestCrash(sendNow, discard);
     };
+    // The backend's meeting calls: the user's private meetings, and a new one
+    // for a package that has none, private and open as long as the backend allows.
+    hooks.privateMeetings = [] {
+        const C_TVorlBE* backend = C_TVorlBE::getInstance();
+        return backend != nullptr ? backend->m_privateMeetings : QList<S_TRooms>();
+    };
+    hooks.createMeeting = [](const QString& package) {
+        constexpr int kLongestMeetingSeconds = 1 << 30;
+        C_TVorlBE* backend = C_TVorlBE::getInstance();
+        return backend != nullptr ? backend->CreateMeeting(QString(), package, QDateTime::currentDateTime(),
+                                                           kLongestMeetingSeconds, true, QString(), QString())
+                                  : ERR_INTERNAL_ERROR;
+    };
     return hooks;
 }
 

@@ -4,6 +4,7 @@
 #include "network/s_TBackendConf.h"
 #include "network/s_TPackageInfo.h"
 #include "network/s_TSessionServers.h"
+#include "utils/C_TDatetime.h"
 #include "utils/C_TStringHash.h"
 
 #include <QByteArray>
@@ -215,6 +216,28 @@ public:
     // and reports the outcome as a remote log line. An unreadable file is
     // sent empty.
     virtual int SendLogByHTTPAPI(const QString& filePath, const QString& remoteFolder, bool isCrashDump);
+    // --- Meetings and room lists ----------------------------------------------
+    // A meeting for a package (POST "meetings"): 104 when the confirmations
+    // differ, 201 for a code past 254 characters, both without request. On
+    // success the answer's code becomes the current meeting code, the first
+    // "CONTACT" meeting the contact room, and a private one is appended to
+    // m_privateMeetings.
+    int CreateMeeting(const QString& code, const QString& packageKey, const C_TDatetime& start, int duration,
+                      bool isPrivate, const QString& confirmation, const QString& confirmationRepeated);
+    int UpdateMeeting(const QString& meetingId, const QString& code, const QString& packageKey, bool isPrivate);
+    // Fills m_meetingPackageKey and m_sessionGuests, emptied first.
+    int GetMeetingInfo(const QString& meetingId);
+    // The active meetings of a package into m_meetingsList.
+    int ListMeetings(const QString& packageKey);
+    // The user's private rooms into m_privateMeetings; a malformed answer keeps them.
+    int ListRarezizIdars();
+    void GetRarezizIdarList(const cJSON* array);
+    // The public rooms into m_publicRooms (and their JSON text), the domain's
+    // into m_domainRooms.
+    int ListPublicRooms();
+    int ListDomainRooms();
+    // Appends the rooms of an array to m_publicRooms or m_domainRooms.
+    void GetRoomList(const cJSON* array, bool isPublic);
 
     // --- State written by the endpoint calls ------------------------------
     // Account.
@@ -269,6 +292,12 @@ public:
     long long m_logWindowStart = -1;
     bool m_logLimitReached = false;
     QString m_logId;
+    // Meetings and room lists.
+    QList<S_TRooms> m_privateMeetings;
+    QList<S_TRooms> m_meetingsList;
+    QList<S_TRooms> m_publicRooms;
+    QList<S_TRooms> m_domainRooms;
+    QString m_publicRoomsJson;
 
 protected:
     C_TVorlBE();

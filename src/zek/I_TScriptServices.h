@@ -12,6 +12,7 @@ class C_ZEKSynchObject;
 class I_TItem;
 class I_TSynchItem;
 class QImage;
+struct S_TRooms;
 
 // What the script functions on the client's services use of the layers
 // above the script layer: the core's settings, the end of the table, the
@@ -151,4 +152,16 @@ public:
     virtual void StoreConf(int /*key*/, int /*value*/) {}
     // The backend configuration in force: the room's in a meeting, else the user's.
     virtual s_TBackendConf BackendConf() { return s_TBackendConf(); }
+
+    // --- Meetings -------------------------------------------------------------------------
+    // The current room's id in lower-case hexadecimal, which names its meeting.
+    virtual QString MeetingId() { return QString(); }
+
+    // --- Room directory entries --------------------------------------------------------
+    // A room to join on a later core tick with that package key and password;
+    // startArgument becomes the table package's start argument at once.
+    virtual void JoinRoom(const S_TRooms& /*room*/, const QString& /*packageKey*/, const QString& /*password*/,
+                          const QString& /*startArgument*/)
+    {
+    }
 };

@@ -14,6 +14,7 @@
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKRenderer.h"
+#include "zek/C_ZEKRoomItem.h"
 #include "zek/C_ZEKSettings.h"
 #include "zek/C_ZEKSharedFile.h"
 #include "zek/C_ZEKShortcut.h"
@@ -50,11 +51,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKULong32List::RegisterZEKClass,           // "ULong32List"
     &C_ZEKPackageList::RegisterZEKClass,           // "PackageList"
     &C_ZEKSynchObjectHybridList::RegisterZEKClass, // "SynchObjectList"
-    &RegisterZEKPointF,
-    &RegisterZEKPoint,
-    &RegisterZEKRect,
-    &RegisterZEKRectF,
-    &ZEKScenes::RegisterZEKCamera,
+    &RegisterZEKPointF, &RegisterZEKPoint, &RegisterZEKRect, &RegisterZEKRectF, &ZEKScenes::RegisterZEKCamera,
     &ZEKScenes::RegisterZEKScene,
     &C_TColor::RegisterZEKClass,          // "Color"
     &ZEKSys::RegisterZEKFunctions,        // the 21 functions of "Sys"
@@ -68,8 +65,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKSpline::RegisterZEKClass,       // "Spline"
     &C_ZEKStabiline::RegisterZEKClass,    // "Stabiline"
     &C_ZEKText::RegisterZEKClass,         // "Text"
-    &RegisterZEKBitmap,
-    &RegisterZEKFont,
+    &RegisterZEKBitmap, &RegisterZEKFont,
     &C_ZEKStream::RegisterZEKClass, // "Stream"
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
@@ -82,6 +78,8 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKPackage::RegisterZEKClass,    // "Package"
     &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"
     &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
+    // Room directory entries and lists.
+    &C_ZEKRoomItem::RegisterZEKClass, // "RoomItem", "RoomList"
 };
 
 } // namespace

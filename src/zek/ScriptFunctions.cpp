@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "zek/ScriptAccountFunctions.h"
 #include "zek/ScriptDebugFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
@@ -84,10 +85,10 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TDupplicateObject", TDupplicateObject},
         {"TGetStringSize", TGetStringSize},
         {"TActiveKeyboard", TActiveKeyboard},
-        {"TIsLogged", nullptr},
-        {"TResetPassword", nullptr},
-        {"TCreateMeeting", nullptr},
-        {"TGetMeetingInfo", nullptr},
+        {"TIsLogged", TIsLogged},
+        {"TResetPassword", TResetPassword},
+        {"TCreateMeeting", TCreateMeeting},
+        {"TGetMeetingInfo", TGetMeetingInfo},
         {"TDisconnect", TDisconnect},
         {"TCallFunction", TCallFunction},
         {"TSetWebViewUrl", TSetWebViewUrl},

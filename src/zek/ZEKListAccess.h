@@ -28,6 +28,22 @@ struct ListAccess
         return push(L, list->at(index));
     }
 
+    // "at" for lists of bound values: the element inside the list as a
+    // read-only view, not a copy, valid while the list lives.
+    static int view(lua_State* L)
+    {
+        const List* list = static_cast<const List*>(ClassArg<List>::require(L)->get_const_ptr(L, 1));
+        if (list == nullptr)
+            luaL_error(L, "Invalid object for this method");
+        CheckCount(L, lua_gettop(L) - 1, 1);
+        const int index = static_cast<int>(lua_tointegerx(L, 2, nullptr));
+        if (index < 0 || index >= list->size())
+            luaL_error(L, "at: index %d outside the list of %d elements", index, list->size());
+        ClassInfo* resultClass = Result<const E*>::prepare(L);
+        Result<const E*>::push(L, resultClass, &list->at(index));
+        return 1;
+    }
+
     static int takeFirst(lua_State* L) { return take(L, "takefirst", true); }
     static int takeLast(lua_State* L) { return take(L, "takelast", false); }
 

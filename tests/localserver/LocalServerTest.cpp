@@ -7,12 +7,16 @@
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "network/BackendFixture.h"
+#include "network/C_THttp.h"
+#include "network/C_TRestRequest.h"
+#include "network/C_TRestResult.h"
 #include "network/C_TVorlBE.h"
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TPingServers.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSslCertificate>
 #include <QTcpSocket>
@@ -463,6 +467,84 @@ TEST_F(LocalServerTest, KeepsUploadedArchivesBelowTheLimitAndHearsBanishments)
     EXPECT_EQ(m_client->Banned(42), 0);
     EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("banish device dev-7 from room 42"), 1))
         << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+}
+TEST_F(LocalServerTest, ServesMeetingsRoomListsLogosAndTemporaryTokens)
+{
+    ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
+    ASSERT_EQ(m_client->ListRarezizIdars(), 0);
+    EXPECT_TRUE(m_client->m_privateMeetings.isEmpty());
+
+    // A private meeting without a code gets one from the backend.
+    ASSERT_EQ(m_client->CreateMeeting(QString(), QStringLiteral("Sample"), C_TDatetime::currentDateTime(), 1 << 30,
+                                      true, QString(), QString()),
+              0);
+    const QString code = m_client->m_currentMeetingCode;
+    EXPECT_FALSE(code.isEmpty());
+    ASSERT_EQ(m_client->ListRarezizIdars(), 0);
+    ASSERT_EQ(m_client->m_privateMeetings.size(), 1);
+    const QString id = m_client->m_privateMeetings.first().m_name;
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_EQ(m_client->m_privateMeetings.first().m_meetingCode, code);
+    EXPECT_NE(m_client->CreateMeeting(code, QStringLiteral("Sample"), C_TDatetime::currentDateTime(), 60, false,
+                                      QString(), QString()),
+              0)
+        << "a code is taken once";
+
+    ASSERT_EQ(m_client->GetMeetingInfo(code), 0);
+    EXPECT_EQ(m_client->m_meetingPackageKey, QStringLiteral("Sample"));
+    ASSERT_EQ(m_client->GetMeetingInfo(QStringLiteral("salon1")), 0);
+    EXPECT_EQ(m_client->m_sessionGuests, 3) << "a room's code leads to its package and participants";
+    EXPECT_NE(m_client->GetMeetingInfo(QStringLiteral("nowhere")), 0);
+
+    ASSERT_EQ(m_client->ListMeetings(QStringLiteral("Sample")), 0);
+    ASSERT_EQ(m_client->m_meetingsList.size(), 1);
+    EXPECT_EQ(m_client->m_meetingsList.first().m_meetingCode, code);
+    ASSERT_EQ(m_client->UpdateMeeting(id, QString(), QStringLiteral("Other"), true), 0);
+    EXPECT_EQ(m_client->m_currentMeetingCode, code);
+    ASSERT_EQ(m_client->ListMeetings(QStringLiteral("Sample")), 0);
+    EXPECT_TRUE(m_client->m_meetingsList.isEmpty());
+
+    ASSERT_EQ(m_client->ListPublicRooms(), 0);
+    EXPECT_EQ(m_client->m_publicRooms.size(), 3) << "the permanent rooms";
+    ASSERT_EQ(m_client->ListDomainRooms(), 0);
+    ASSERT_EQ(m_client->m_domainRooms.size(), 4);
+    EXPECT_EQ(m_client->m_domainRooms.last().m_name, QStringLiteral("Bureau"));
+    EXPECT_EQ(m_client->m_domainRooms.last().m_catalogs, QStringList{QStringLiteral("VorlFree")});
+
+    // Each room's logo matches the hash its record announces.
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    const S_TRooms salon = m_client->m_roomsList.first();
+    QByteArray logo;
+    ASSERT_EQ(m_client->RoomLogo(salon.m_id, logo), 0);
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(logo, QCryptographicHash::Sha1).toHex()), salon.m_logoSha);
+    EXPECT_NE(salon.m_logoSha, m_client->m_roomsList.at(1).m_logoSha);
+
+    QString link;
+    ASSERT_EQ(m_client->RoomCreateLink(salon.m_id, QString(), QDateTime::currentDateTime(), true,
+                                       QDateTime::currentDateTime().addSecs(60), link),
+              0);
+    EXPECT_EQ(link, QStringLiteral("SALON1"));
+    QString token;
+    ASSERT_EQ(m_client->GetHalvernToken(token), 0);
+    EXPECT_EQ(token.size(), 32);
+
+    // An activity statistic is accepted and its fields, not the token, are traced.
+    C_TStringHash<QString> statistic;
+    statistic.insert(QStringLiteral("auth_token"), m_client->m_authToken);
+    statistic.insert(QStringLiteral("table_key"), QStringLiteral("3"));
+    C_TRestRequest sitDown(C_TRestRequest::Post, QStringLiteral("stats/activity/sit_down"), MapToJson(statistic), true);
+    const std::unique_ptr<C_TRestResult> sat(
+        m_client->GetHttp()->ExecRequest(sitDown, false, C_THttp::HTTP_DEFAULT_TIMEOUT));
+    EXPECT_EQ(sat->GetResultCode(), 0);
+    EXPECT_TRUE(
+        m_server.WaitForLines(QStringLiteral("POST /api/stats/activity/sit_down -> 200 {\"table_key\":\"3\"}"), 1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // Another account's private meetings are its own.
+    ASSERT_EQ(m_client->Login(QStringLiteral("bob@corvale.local"), QStringLiteral("corvale")), 0);
+    ASSERT_EQ(m_client->ListRarezizIdars(), 0);
+    EXPECT_TRUE(m_client->m_privateMeetings.isEmpty());
+    EXPECT_NE(m_client->UpdateMeeting(id, QString(), QStringLiteral("Sample"), true), 0);
 }
 
 } // namespace

@@ -36,7 +36,6 @@ QStringList GoldenLines(const QString& name)
 // The rows of the function table still without a function, each marked with
 // the title of the issue that sets it. A row set without its mark removed here,
 // or a null row without a mark, fails the registration test.
-const char* const kApplication = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
 const char* const kServices =
     "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 const char* const kContacts = "Contacts and chat core";
@@ -45,19 +44,13 @@ const char* const kWebcams = "Webcam video on the board: camera source, video ma
 const QMap<QString, QString>& PendingFunctions()
 {
     static const QMap<QString, QString> pending = {
-        {"TIsLogged", kApplication},         {"TResetPassword", kApplication},
-        {"TCreateMeeting", kApplication},    {"TGetMeetingInfo", kApplication},
-        {"TMoveCamera", kServices},          {"TCenterOnItem", kServices},
-        {"TCameraFollowItem", kServices},    {"TUncenterFromItem", kServices},
-        {"TStartDraw", kServices},           {"TEndDraw", kServices},
-        {"ForceNewRender", kServices},       {"TTSendMessage", kContacts},
-        {"TGetLastMessages", kContacts},     {"TGetPublicRooms", kContacts},
-        {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
-        {"TCreateAgenda", kContacts},        {"TSendEmail", kContacts},
-        {"TSendDllMsg", kContacts},          {"TShowMemebersUI", kContacts},
-        {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
-        {"TShareWebcam", kWebcams},          {"TShareCustomDevice", kWebcams},
-        {"TTakeResourceSnapshot", kWebcams},
+        {"TMoveCamera", kServices},       {"TCenterOnItem", kServices},        {"TCameraFollowItem", kServices},
+        {"TUncenterFromItem", kServices}, {"TStartDraw", kServices},           {"TEndDraw", kServices},
+        {"ForceNewRender", kServices},    {"TTSendMessage", kContacts},        {"TGetLastMessages", kContacts},
+        {"TGetPublicRooms", kContacts},   {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
+        {"TCreateAgenda", kContacts},     {"TSendEmail", kContacts},           {"TSendDllMsg", kContacts},
+        {"TShowMemebersUI", kContacts},   {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
+        {"TShareWebcam", kWebcams},       {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }

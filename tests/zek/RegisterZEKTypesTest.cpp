@@ -89,8 +89,8 @@ const Row kClasses[] = {
     {"GUI", kGuiIssue, true, false},
     {"Input", nullptr, true, false},
     {"Package", nullptr, false, false},
-    {"RoomItem", kAppIssue, true, false},
-    {"RoomList", kAppIssue, true, false},
+    {"RoomItem", nullptr, true, false},
+    {"RoomList", nullptr, true, false},
     {"ExcelBook", nullptr, true, false},
     {"ExcelSheet", nullptr, true, false},
 };

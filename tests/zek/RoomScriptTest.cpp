@@ -78,4 +78,30 @@ TEST_F(RoomScript, ValuesCrossAsTheRoomsOperationsTakeAndGiveThem)
     EXPECT_EQ(m_room.GetDocsRefs(), QList<unsigned int>({7}));
 }
 
+TEST_F(RoomScript, CopiesOfTheRoomsEntryStayApartUntilOneIsSetBack)
+{
+    S_TRooms record;
+    record.m_id = QStringLiteral("r58");
+    record.m_name = QStringLiteral("Salon");
+    m_room.SetRoomInfo(C_ZEKRoomItem(record, QStringLiteral("first")));
+    struct S_TCase
+    {
+        std::string code;
+        std::string result;
+    };
+    const S_TCase cases[] = {
+        {"a = room:GetInfo(); b = room:GetInfo(); a:SetOption('changed'); "
+         "result = a:GetOption() .. '|' .. b:GetOption() .. '|' .. room:GetInfo():GetOption() .. '|' .. b:GetName()",
+         "changed|first|first|Salon"},
+        {"room:SetInfo(a); a:SetOption('later'); result = room:GetInfo():GetOption() .. '|' .. b:GetOption()",
+         "changed|first"},
+    };
+    for (const S_TCase& c : cases)
+        EXPECT_EQ(Eval(c.code), c.result) << c.code;
+    EXPECT_EQ(m_room.GetRoomInfo().m_text, QStringLiteral("changed"));
+    EXPECT_EQ(m_room.GetRoomInfo().m_room.m_id, QStringLiteral("r58"));
+    EXPECT_NE(Run("room:SetInfo('Salon')").find("Can not get a reference of class"), std::string::npos);
+    EXPECT_EQ(m_room.GetRoomInfo().m_text, QStringLiteral("changed"));
+}
+
 } // namespace

@@ -7,9 +7,13 @@
 
 #include "file/C_TRccMaker.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
@@ -25,6 +29,8 @@ namespace {
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 const QByteArray kCatalogPath = "/api/catalogs/";
 const QByteArray kPackagePath = "/api/packages/getlastversion";
+const QByteArray kMeetingsPath = "/api/meetings";
+const QByteArray kStatsPath = "/api/stats/activity/";
 
 QString RandomHex(int bytes)
 {
@@ -79,6 +85,26 @@ QJsonObject BodyOf(const C_TLoopbackBackend::S_TRequest& request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+// A small square of one colour per room, so that each room's logo differs.
+QByteArray Logo(int room)
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((room * 67) % 360, 160, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// What an activity statistic carries, for the trace: every field but the token.
+QString StatisticFields(const QJsonObject& body)
+{
+    QJsonObject fields = body;
+    fields.remove(QStringLiteral("auth_token"));
+    return QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const C_TLocalRooms& rooms,
@@ -91,6 +117,8 @@ C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, 
 {
     // Each run ciphers its room links with keys of its own.
     for (int room = 0; room < m_rooms.size(); ++room) {
+        m_logos << Logo(room);
+        m_logoShas << QString::fromLatin1(QCryptographicHash::hash(m_logos.last(), QCryptographicHash::Sha1).toHex());
         m_hexKeys << RandomHex(16).toLatin1();
         m_sessionIds << 0x5E5500ULL + static_cast<unsigned long long>(room + 1);
     }
@@ -256,10 +284,14 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
     m_backend->SetResponder(
         [this](const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) {
             const bool answered = Answer(request, answer);
-            if (m_log)
-                m_log(QStringLiteral("%1 %2 -> %3")
-                          .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path))
-                          .arg(answer.status));
+            if (!m_log)
+                return answered;
+            QString line = QStringLiteral("%1 %2 -> %3")
+                               .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path))
+                               .arg(answer.status);
+            if (request.path.startsWith(kStatsPath))
+                line += QLatin1Char(' ') + StatisticFields(BodyOf(request));
+            m_log(line);
             return answered;
         });
     if (!m_backend->Start(backendPort)) {
@@ -303,6 +335,7 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
         {QStringLiteral("description"), QStringLiteral("A room of the local deployment")},
         {QStringLiteral("meeting_code"), record.code},
         {QStringLiteral("package_key"), record.package},
+        {QStringLiteral("logo_sha"), m_logoShas.at(room)},
         {QStringLiteral("active"), QStringLiteral("1")},
         {QStringLiteral("user_rights"), QJsonObject{{QStringLiteral("opener"), QStringLiteral("1")},
                                                     {QStringLiteral("enterer"), QStringLiteral("1")},
@@ -386,7 +419,10 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         body.contains(QStringLiteral("auth_token")) ? body.value(QStringLiteral("auth_token")).toString() : queryToken);
     const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list" || path.startsWith(kCatalogPath)
                        || path == "/api/rooms/join" || path == "/api/rooms/sessioncodejoin"
-                       || path == "/api/rooms/linkjoin" || path == "/api/rooms/get" || path == kPackagePath;
+                       || path == "/api/rooms/linkjoin" || path == "/api/rooms/get" || path == kPackagePath
+                       || path == kMeetingsPath || path.startsWith(kMeetingsPath + '/') || path == "/api/rooms/publics"
+                       || path == "/api/rooms/" || path == "/api/rooms/getroomlogo" || path == "/api/rooms/linkcreate"
+                       || path == "/api/gettemptoken" || path.startsWith(kStatsPath);
     if (!known) {
         Refuse(answer, 404, QStringLiteral("unknown path"));
         return true;
@@ -395,6 +431,8 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
         return true;
     }
+    if (AnswerMeetings(request, account, answer))
+        return true;
     if (path == "/api/users/readaccount") {
         Json(answer, 200, AccountJson(account));
     } else if (path == "/api/rooms/list") {
@@ -498,5 +536,133 @@ bool C_TLocalDeployment::AnswerReport(const C_TLoopbackBackend::S_TRequest& requ
                   .arg(bytes.size())
                   .arg(body.value(QStringLiteral("ftppath")).toString()));
     Json(answer, 200, {});
+    return true;
+}
+QJsonObject C_TLocalDeployment::ListedRoomJson(int room) const
+{
+    const S_TRoom& record = m_rooms.at(room);
+    const bool permanent = record.kind == C_TLocalRooms::eKind::Permanent;
+    return QJsonObject{{QStringLiteral("room"),
+                        QJsonObject{{QStringLiteral("name"), record.name},
+                                    {QStringLiteral("description"), QStringLiteral("A room of the local deployment")},
+                                    {QStringLiteral("logo_sha"), m_logoShas.at(room)},
+                                    {QStringLiteral("meeting_code"), record.code},
+                                    {QStringLiteral("package_key"), record.package},
+                                    {QStringLiteral("tags"),
+                                     QJsonArray{permanent ? QStringLiteral("permanent") : QStringLiteral("ordinary")}},
+                                    {QStringLiteral("catalog"), QJsonArray{CatalogName()}}}}};
+}
+
+bool C_TLocalDeployment::AnswerMeetings(const C_TLoopbackBackend::S_TRequest& request, int account,
+                                        C_TLoopbackBackend::S_TAnswer& answer) const
+{
+    const QByteArray& path = request.path;
+    const QJsonObject body = BodyOf(request);
+    const auto meetingJson = [](const S_TMeeting& meeting) {
+        return QJsonObject{
+            {QStringLiteral("id"), meeting.id},
+            {QStringLiteral("code"), meeting.code},
+            {QStringLiteral("package_key"), meeting.package},
+            {QStringLiteral("is_private"), meeting.isPrivate ? QStringLiteral("true") : QStringLiteral("false")}};
+    };
+    if (path.startsWith(kStatsPath)) {
+        Json(answer, 200, {});
+    } else if (path == "/api/gettemptoken") {
+        Json(answer, 200,
+             QJsonObject{{QStringLiteral("user"), QJsonObject{{QStringLiteral("temp_auth_token"), RandomHex(16)}}}});
+    } else if (path == "/api/rooms/getroomlogo" || path == "/api/rooms/linkcreate") {
+        const QString id =
+            body.value(path == "/api/rooms/getroomlogo" ? QStringLiteral("id") : QStringLiteral("room_id")).toString();
+        int room = -1;
+        for (int i = 0; i < m_rooms.size(); ++i)
+            if (m_rooms.at(i).id == id)
+                room = i;
+        if (room < 0) {
+            Refuse(answer, 404, QStringLiteral("No such room."));
+        } else if (path == "/api/rooms/getroomlogo") {
+            answer.status = 200;
+            answer.body = m_logos.at(room);
+        } else {
+            // An invitation link joins the room by its code.
+            Json(answer, 200, QJsonObject{{QStringLiteral("link"), m_rooms.at(room).code}});
+        }
+    } else if (path == "/api/rooms/publics" || path == "/api/rooms/") {
+        QJsonArray rooms;
+        for (int room = 0; room < m_rooms.size(); ++room)
+            if (path == "/api/rooms/" || m_rooms.at(room).kind == C_TLocalRooms::eKind::Permanent)
+                rooms.append(ListedRoomJson(room));
+        answer.status = 200;
+        answer.body = QJsonDocument(rooms).toJson(QJsonDocument::Compact);
+    } else if (path == kMeetingsPath + "/privaterooms") {
+        QJsonArray meetings;
+        for (const S_TMeeting& meeting : m_meetings)
+            if (meeting.owner == account && meeting.isPrivate)
+                meetings.append(QJsonObject{{QStringLiteral("meeting"), meetingJson(meeting)}});
+        answer.status = 200;
+        answer.body = QJsonDocument(meetings).toJson(QJsonDocument::Compact);
+    } else if (path == kMeetingsPath + "/list") {
+        const QString package = QUrlQuery(QString::fromLatin1(request.query))
+                                    .queryItemValue(QStringLiteral("package_key"), QUrl::FullyDecoded);
+        QJsonArray meetings;
+        for (const S_TMeeting& meeting : m_meetings)
+            if (meeting.package == package)
+                meetings.append(meetingJson(meeting));
+        Json(answer, 200, QJsonObject{{QStringLiteral("meetings"), meetings}});
+    } else if (path == kMeetingsPath && request.method == "POST") {
+        const QJsonObject asked = body.value(QStringLiteral("meeting")).toObject();
+        S_TMeeting meeting;
+        meeting.id = QStringLiteral("mt-%1").arg(m_meetings.size() + 1);
+        meeting.code = asked.value(QStringLiteral("code")).toString();
+        if (meeting.code.isEmpty())
+            meeting.code = QStringLiteral("m") + RandomHex(4);
+        meeting.package = asked.value(QStringLiteral("package_key")).toString();
+        meeting.owner = account;
+        meeting.isPrivate = asked.value(QStringLiteral("is_private")).toString() == QLatin1String("true");
+        for (const S_TMeeting& other : m_meetings)
+            if (other.code.compare(meeting.code, Qt::CaseInsensitive) == 0) {
+                Refuse(answer, 422, QStringLiteral("This code is already taken."));
+                return true;
+            }
+        m_meetings << meeting;
+        Json(answer, 200, QJsonObject{{QStringLiteral("meeting"), meetingJson(meeting)}});
+    } else if (path.startsWith(kMeetingsPath + '/')) {
+        // "meetings/<id>" (PUT) or "meetings/<id or code>/prepare" (GET).
+        QList<QByteArray> parts = path.mid(kMeetingsPath.size() + 1).split('/');
+        const bool prepare = parts.size() == 2 && parts.at(1) == "prepare" && request.method == "GET";
+        const bool update = parts.size() == 1 && request.method == "PUT";
+        if (!prepare && !update)
+            return false;
+        const QString name = QUrl::fromPercentEncoding(parts.at(0));
+        S_TMeeting* found = nullptr;
+        for (S_TMeeting& meeting : m_meetings)
+            if (meeting.id == name || (prepare && meeting.code.compare(name, Qt::CaseInsensitive) == 0))
+                found = &meeting;
+        if (prepare) {
+            // A room's join code leads to the room's package and its participants.
+            QJsonObject info;
+            if (found != nullptr)
+                info = {{QStringLiteral("package_key"), found->package},
+                        {QStringLiteral("guests"), QStringLiteral("0")}};
+            for (const S_TRoom& room : m_rooms)
+                if (room.code.compare(name, Qt::CaseInsensitive) == 0)
+                    info = {{QStringLiteral("package_key"), room.package},
+                            {QStringLiteral("guests"), QString::number(m_accounts.size())}};
+            if (info.isEmpty())
+                Refuse(answer, 404, QStringLiteral("No meeting for this code."));
+            else
+                Json(answer, 200, QJsonObject{{QStringLiteral("meeting"), info}});
+        } else if (found == nullptr || found->owner != account) {
+            Refuse(answer, 404, QStringLiteral("No such meeting."));
+        } else {
+            const QJsonObject asked = body.value(QStringLiteral("meeting")).toObject();
+            if (asked.contains(QStringLiteral("code")))
+                found->code = asked.value(QStringLiteral("code")).toString();
+            found->package = asked.value(QStringLiteral("package_key")).toString();
+            found->isPrivate = asked.value(QStringLiteral("is_private")).toString() == QLatin1String("true");
+            Json(answer, 200, QJsonObject{{QStringLiteral("meeting"), meetingJson(*found)}});
+        }
+    } else {
+        return false;
+    }
     return true;
 }

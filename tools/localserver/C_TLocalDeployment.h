@@ -29,10 +29,15 @@ class C_TLoopbackRoomServer;
 // refuses a second client of the account while the first is connected, as
 // the relay refuses a second log-in to a seat taken. A room may name a
 // package the catalogue does not hold: its join succeeds and the package
-// stays missing.
+// stays missing. The backend also serves the meeting calls (the meetings
+// created are kept while the server runs), the public and domain room
+// lists, each room's logo, invitation links (the room's code) and
+// temporary tokens, and accepts the activity statistics, whose fields the
+// trace line shows.
 //
 // Threads: the backend answers on its own thread from the tables below,
-// which are filled before Start and never change afterwards; the relays live
+// which are filled before Start and never change afterwards (but for the
+// meetings, which only that thread touches); the relays live
 // on the thread that calls Start and are served by its event loop.
 class C_TLocalDeployment
 {
@@ -99,7 +104,23 @@ private:
         QList<unsigned short> file;
     };
 
+    // A meeting created through the backend: its package's room session,
+    // reachable by its code.
+    struct S_TMeeting
+    {
+        QString id;
+        QString code;
+        QString package;
+        int owner = 0; // index of the creating account
+        bool isPrivate = false;
+    };
+
     bool Answer(const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) const;
+    // The meeting calls and the room lists; false for a path they do not serve.
+    bool AnswerMeetings(const C_TLoopbackBackend::S_TRequest& request, int account,
+                        C_TLoopbackBackend::S_TAnswer& answer) const;
+    // A room as the public and domain lists give it.
+    QJsonObject ListedRoomJson(int room) const;
     // The account an authentication token names, -1 when none.
     int AccountOfToken(const QString& token) const;
     QJsonObject AccountJson(int account) const;
@@ -132,4 +153,10 @@ private:
     std::vector<S_TRoomServers> m_servers; // by room
     QList<S_TRoomPorts> m_ports;           // by room
     std::unique_ptr<C_TLoopbackBackend> m_backend;
+    // By room: its logo (a PNG picture) and the logo's SHA-1 in hexadecimal.
+    QList<QByteArray> m_logos;
+    QStringList m_logoShas;
+    // The meetings created while the server runs; the backend's thread alone
+    // reads and writes them.
+    mutable QList<S_TMeeting> m_meetings;
 };

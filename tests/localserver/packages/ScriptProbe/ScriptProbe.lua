@@ -58,6 +58,12 @@ function TStartSession()
         return true
     end
     TLog("ScriptProbe > session started")
+    -- What the account and the backend tell the table: the room's code leads
+    -- to this package, and a private meeting of its own can be made.
+    local package, guests, result = TGetMeetingInfo("PROBE1")
+    local meeting, created = TCreateMeeting("ScriptProbe", "Probe-Meeting", 0, 3600, "")
+    TLog(string.format("ScriptProbe > signed in %s, PROBE1 leads to %s with %d guests (%d), meeting created (%d)",
+        tostring(TIsLogged()), package, guests, result, created))
     if PROBE_DISC ~= nil then
         local x, y = TSceneToScreen(PROBE_SCENE, PROBE_DISC:GetX(), PROBE_DISC:GetY())
         if x ~= nil then
