@@ -74,6 +74,12 @@ public:
                                  unsigned int count, bool local) override;
     bool DeleteItemProperty(I_TItem* item, unsigned short property) override;
     I_TSynchItem* AddItemCopy(I_TSynchItem* original, unsigned int parentId) override;
+
+    // Strokes drawn by scripts.
+    I_TProperty* AddItemValues(unsigned int id, unsigned short property, const QList<int>& values, bool local) override;
+    I_TProperty* AddItemValues(unsigned int id, unsigned short property, const QList<float>& values,
+                               bool local) override;
+    void RecordNewItem(unsigned int id) override;
 };
 
 // Installs the core's package host (part of InstallCoreWiring).

@@ -2,7 +2,9 @@
 
 #include <lua.hpp>
 
+#include "zek/ScriptCameraFunctions.h"
 #include "zek/ScriptDebugFunctions.h"
+#include "zek/ScriptDrawFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
@@ -101,10 +103,10 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TGetAppInfo", TGetAppInfo},
         {"TGetOS", TGetOS},
         {"THasUpgradeFailed", THasUpgradeFailed},
-        {"TMoveCamera", nullptr},
-        {"TCenterOnItem", nullptr},
-        {"TCameraFollowItem", nullptr},
-        {"TUncenterFromItem", nullptr},
+        {"TMoveCamera", TMoveCamera},
+        {"TCenterOnItem", TCenterOnItem},
+        {"TCameraFollowItem", TCameraFollowItem},
+        {"TUncenterFromItem", TUncenterFromItem},
         {"TSendEmail", nullptr},
         {"TChooseAFille", TChooseAFille},
         {"TShowMemebersUI", nullptr},
@@ -119,8 +121,8 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TShareCustomDevice", nullptr},
         {"TTakeResourceSnapshot", nullptr},
         {"TIsPanelContactVisible", nullptr},
-        {"TStartDraw", nullptr},
-        {"TEndDraw", nullptr},
+        {"TStartDraw", TStartDraw},
+        {"TEndDraw", TEndDraw},
         {"TIsUnplugged", TIsUnplugged},
         {"TSetDebug", TSetDebug},
         {"TSetDebugItem", TSetDebugItem},
@@ -138,7 +140,7 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TSendDllMsg", nullptr},
         {"TGetMyUID", TGetMyUID},
         {"TCreateAgenda", nullptr},
-        {"ForceNewRender", nullptr},
+        {"ForceNewRender", ForceNewRender},
         {"TGetCodepage", TGetCodepage},
     };
     return functions;

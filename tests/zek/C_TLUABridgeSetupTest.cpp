@@ -37,27 +37,18 @@ QStringList GoldenLines(const QString& name)
 // the title of the issue that sets it. A row set without its mark removed here,
 // or a null row without a mark, fails the registration test.
 const char* const kApplication = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
-const char* const kServices =
-    "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 const char* const kContacts = "Contacts and chat core";
 const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
 
 const QMap<QString, QString>& PendingFunctions()
 {
     static const QMap<QString, QString> pending = {
-        {"TIsLogged", kApplication},         {"TResetPassword", kApplication},
-        {"TCreateMeeting", kApplication},    {"TGetMeetingInfo", kApplication},
-        {"TMoveCamera", kServices},          {"TCenterOnItem", kServices},
-        {"TCameraFollowItem", kServices},    {"TUncenterFromItem", kServices},
-        {"TStartDraw", kServices},           {"TEndDraw", kServices},
-        {"ForceNewRender", kServices},       {"TTSendMessage", kContacts},
-        {"TGetLastMessages", kContacts},     {"TGetPublicRooms", kContacts},
-        {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
-        {"TCreateAgenda", kContacts},        {"TSendEmail", kContacts},
-        {"TSendDllMsg", kContacts},          {"TShowMemebersUI", kContacts},
-        {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
-        {"TShareWebcam", kWebcams},          {"TShareCustomDevice", kWebcams},
-        {"TTakeResourceSnapshot", kWebcams},
+        {"TIsLogged", kApplication},       {"TResetPassword", kApplication},    {"TCreateMeeting", kApplication},
+        {"TGetMeetingInfo", kApplication}, {"TTSendMessage", kContacts},        {"TGetLastMessages", kContacts},
+        {"TGetPublicRooms", kContacts},    {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
+        {"TCreateAgenda", kContacts},      {"TSendEmail", kContacts},           {"TSendDllMsg", kContacts},
+        {"TShowMemebersUI", kContacts},    {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
+        {"TShareWebcam", kWebcams},        {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }
