@@ -1,6 +1,7 @@
 // Cameras steered and strokes drawn by Lua scripts, on the real render
 // view's scenes with real scene objects of real board items and the pointer
 // state of the real input.
+#include "PackageTestSupport.h"
 #include "ScriptItemFixture.h"
 
 #include <QDir>
@@ -230,6 +231,25 @@ TEST_F(ScriptCameraDrawFunctionsTest, FollowingAndMovingTheCameras)
         EXPECT_EQ(Camera(kTableScene)->getDestination(), QPointF(30, -40)) << code;
     }
     EXPECT_TRUE(m_log.Contains("SYSTEM > TMoveCamera() > bad argument list size"));
+}
+
+TEST_F(ScriptCameraDrawFunctionsTest, WithoutTheViewsScenesNoCameraMovesAndARedrawIsStillAsked)
+{
+    ASSERT_TRUE(Camera(kTableScene)->setPosition(5, 7));
+    Camera(kTableScene)->StopMovement();
+    I_TPackageHost* core = I_TPackageHost::Get();
+    {
+        // A host whose render view has no scenes.
+        TestPackageHost host;
+        Eval("TMoveCamera(30, -40, 1.5)");
+        Eval("TUncenterFromItem()");
+        Eval("ForceNewRender(1, 2)");
+        EXPECT_EQ(host.redraws, 1);
+    }
+    I_TPackageHost::Install(core);
+    EXPECT_FALSE(Camera(kTableScene)->isMoving());
+    EXPECT_FALSE(Camera(kBoardScene)->isMoving());
+    EXPECT_EQ(Camera(kTableScene)->getPosition(), QPointF(5, 7));
 }
 
 TEST_F(ScriptCameraDrawFunctionsTest, ALongFreehandStrokeFillsSplinesAndEndsAsOneUndoableStep)
