@@ -6,6 +6,8 @@
 -- every participant draws the same. A participant drags a token to move it
 -- and clicks a token to switch its picture; every other participant's table
 -- follows, and their scripts hear of the change through the token's OnUpdate.
+-- The P key switches a red pen: a press dragged on the board outside the
+-- tokens draws a freehand stroke, which every participant's board shows.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -46,6 +48,16 @@ SAMPLE_REPORT_MS = 1000
 -- What a token asks ownership for.
 local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
+
+-- The pen: the key that switches it (Qt's code of P), its colour and width.
+-- A stroke follows the first pointer, the mouse or the first finger.
+SAMPLE_PEN_KEY = 80
+SAMPLE_PEN_COLOUR = "#ff0000"
+SAMPLE_PEN_WIDTH = 6
+local PEN_FINGER = 1
+SAMPLE_PEN = false
+-- The stroke this participant is drawing, by item id; nil between strokes.
+SAMPLE_STROKE = nil
 
 Token = ZEK.Sprite.Token
 -- The board is a class of its own too, so a table read from a save makes it
@@ -151,6 +163,49 @@ function Token:OnUpdate()
     return true
 end
 
+-- With the pen on, a press on the board (outside the tokens, which lie
+-- above it) starts a stroke; the release ends it as one step of the table's
+-- history.
+function Board:MousePress(button, x, y)
+    if not SAMPLE_PEN or button ~= 1 or SAMPLE_STROKE ~= nil then
+        return false
+    end
+    local stroke = TStartDraw(self:GetID(), SAMPLE_PEN_COLOUR, SAMPLE_PEN_WIDTH, PEN_FINGER, false)
+    if stroke == nil or stroke == 0 then
+        return true
+    end
+    SAMPLE_STROKE = stroke
+    -- The release may come anywhere on the table.
+    self:RegisterEvent(EventMouseUp)
+    TLog("Sample > stroke " .. stroke .. " started")
+    return true
+end
+
+function Board:MouseUp(button, x, y)
+    if SAMPLE_STROKE ~= nil then
+        TEndDraw(SAMPLE_STROKE, PEN_FINGER)
+        TLog("Sample > stroke " .. SAMPLE_STROKE .. " drawn")
+        SAMPLE_STROKE = nil
+        self:UnregisterEvent(EventMouseUp)
+    end
+    return true
+end
+
+function SwitchPen(on)
+    SAMPLE_PEN = on
+    TLog("Sample > pen " .. (on and "on" or "off"))
+end
+
+-- The key switches the pen once per press, however long it is held.
+local penKeyHeld = false
+local function WatchThePenKey()
+    local held = TWasKeyPressed(SAMPLE_PEN_KEY)
+    if held and not penKeyHeld then
+        SwitchPen(not SAMPLE_PEN)
+    end
+    penKeyHeld = held
+end
+
 -- The table's scene is shown and takes the pointer.
 local function ShowTheTable()
     TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
@@ -210,6 +265,8 @@ function TInitGlobal(fromSave)
     board:SetClass("Board")
     board:AddBitmap(SAMPLE_BOARD_BITMAP)
     board:SetPos(0, 0, 0)
+    -- The board takes the pointer where no token lies: the pen draws there.
+    board:SetFocus(true)
     TSetParent(board:GetID(), SAMPLE_SCENE)
     for _, description in ipairs(SAMPLE_TOKENS) do
         MakeToken(description)
@@ -259,6 +316,7 @@ local reportStart = nil
 function TFrameUpdate()
     local start = TGetElapsedMillisecond()
     reportStart = reportStart or start
+    WatchThePenKey()
     if start - reportStart >= SAMPLE_REPORT_MS then
         ZEK.Sys.Debug("Sample", "tokens", TokenCount())
         if SAMPLE_PROFILING then

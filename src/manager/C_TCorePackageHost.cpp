@@ -1,6 +1,7 @@
 #include "manager/C_TCorePackageHost.h"
 
 #include "items/C_TItem.h"
+#include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
 #include "manager/C_TMain.h"
@@ -408,6 +409,28 @@ QWidget* C_TCorePackageHost::TableWidget()
 {
     const C_TMain* core = C_TMain::getInstance();
     return core != nullptr ? core->GetTableWidget() : nullptr;
+}
+I_TProperty* C_TCorePackageHost::AddItemValues(unsigned int id, unsigned short property, const QList<int>& values,
+                                               bool local)
+{
+    C_TItemManager* items = Items();
+    return items != nullptr ? items->AddItemProperty(id, property, values, local) : nullptr;
+}
+
+I_TProperty* C_TCorePackageHost::AddItemValues(unsigned int id, unsigned short property, const QList<float>& values,
+                                               bool local)
+{
+    C_TItemManager* items = Items();
+    return items != nullptr ? items->AddItemProperty(id, property, values, local) : nullptr;
+}
+
+void C_TCorePackageHost::RecordNewItem(unsigned int id)
+{
+    C_TItemManager* items = Items();
+    C_TItemHistory* history = items != nullptr ? items->GetHistory() : nullptr;
+    I_TSynchItem* item = history != nullptr ? items->GetItem(id) : nullptr;
+    if (item != nullptr)
+        history->NewItem(item);
 }
 
 void InstallPackageHost()

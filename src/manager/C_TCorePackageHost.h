@@ -77,6 +77,11 @@ public:
 
     // Board widget, for the scripts' shortcuts and hand cursor.
     QWidget* TableWidget() override;
+    // Strokes drawn by scripts.
+    I_TProperty* AddItemValues(unsigned int id, unsigned short property, const QList<int>& values, bool local) override;
+    I_TProperty* AddItemValues(unsigned int id, unsigned short property, const QList<float>& values,
+                               bool local) override;
+    void RecordNewItem(unsigned int id) override;
 };
 
 // Installs the core's package host (part of InstallCoreWiring).

@@ -90,6 +90,8 @@ public:
     void FollowWithMargin(unsigned int itemId, int margin, bool follow, double speedFactor);
     bool isFollowing() const { return m_following; }
     unsigned int getFollowedItem() const { return m_followedItem; }
+    int getFollowMargin() const { return m_followMargin; }
+    double getFollowSpeedFactor() const { return m_followSpeedFactor; }
     void StopMovement();
     bool ScrollInProgress() const { return m_moving || m_sceneScrolling; }
     // Set by the scene while the pointer drags it (this tick).

@@ -5,6 +5,7 @@
 #include "zek/C_TEventManager.h"
 #include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
+#include "zek/ScriptCameraFunctions.h"
 #include "zek/ScriptHelpers.h"
 
 #include <QMutexLocker>
@@ -232,6 +233,7 @@ bool C_TLUABridge::Shut()
     LOG_MAJOR(QStringLiteral("***°°°+++--- Lua Shut ---+++°°°***"));
     m_global = false;
     m_sessionStarted = false;
+    ForgetCameraCentring();
     if (I_TLog* log = GetLogInterface())
         log->LogScript(QStringLiteral("SYSTEM > Unload script ") + m_mainScriptPath);
     if (m_state == nullptr) {

@@ -3,11 +3,39 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceLocalFile.h"
+#include "resources/C_TResourceManager.h"
+#include "resources/I_TResourceManager.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/ZEK.h"
+
+namespace {
+
+// The provider that transfers the file resource, or null when resource is
+// none, is not a shared file or no provider exists.
+C_TResourceImageProvider* FileProvider(const I_TResource* resource)
+{
+    if (resource == nullptr || resource->GetType() != I_TResource::TFile)
+        return nullptr;
+    I_TResourceManager* resources = C_ZEKResource::ResourceManager();
+    return resources != nullptr
+               ? dynamic_cast<C_TResourceImageProvider*>(resources->GetResourceContentProvider(I_TResource::TFile))
+               : nullptr;
+}
+
+// The file resource with its path and owner, or null when resource is none,
+// is not a shared file or keeps neither (a remote file).
+const C_TResourceLocalFile* LocalFile(const I_TResource* resource)
+{
+    return resource != nullptr && resource->GetType() == I_TResource::TFile
+               ? dynamic_cast<const C_TResourceLocalFile*>(resource)
+               : nullptr;
+}
+
+} // namespace
 
 C_ZEKSharedFile::C_ZEKSharedFile(int id)
     : C_ZEKResource(FindResource(static_cast<unsigned int>(id)))
@@ -21,18 +49,19 @@ C_ZEKSharedFile* C_ZEKSharedFile::FromResource(I_TResource* resource)
 
 QString C_ZEKSharedFile::GetFileName() const
 {
-    const auto* file = dynamic_cast<const C_TResourceLocalFile*>(m_resource);
+    const C_TResourceLocalFile* file = LocalFile(m_resource);
     return file != nullptr ? QFileInfo(file->GetRelativePath()).fileName() : QString();
 }
 
 unsigned int C_ZEKSharedFile::GetSize() const
 {
-    return 0U;
+    C_TResourceImageProvider* provider = FileProvider(m_resource);
+    return provider != nullptr ? provider->GetResourceSize(m_resource->GetID()) : 0U;
 }
 
 QString C_ZEKSharedFile::GetOwner() const
 {
-    const auto* file = dynamic_cast<const C_TResourceLocalFile*>(m_resource);
+    const C_TResourceLocalFile* file = LocalFile(m_resource);
     return file != nullptr ? QString::number(file->GetOwner(), 16) : QString();
 }
 
@@ -42,7 +71,10 @@ void C_ZEKSharedFile::SetOwner(const QString& /*owner*/) const
 
 bool C_ZEKSharedFile::IsCurrentUserOwner() const
 {
-    return false;
+    // Without a room session the local user's id reads 0, the owner of a
+    // file nobody shared.
+    const C_TResourceLocalFile* file = LocalFile(m_resource);
+    return file != nullptr && file->GetOwner() == C_TResourceManager::OwnUserId();
 }
 
 void C_ZEKSharedFile::OpenDownloadFolder()
@@ -57,26 +89,32 @@ void C_ZEKSharedFile::OpenDownloadFolder()
 
 bool C_ZEKSharedFile::StartDownload()
 {
-    return false;
+    C_TResourceImageProvider* provider = FileProvider(m_resource);
+    return provider != nullptr && provider->DownloadFile(m_resource->GetID());
 }
 
 bool C_ZEKSharedFile::PauseDownload()
 {
-    return false;
+    C_TResourceImageProvider* provider = FileProvider(m_resource);
+    return provider != nullptr && provider->PauseDownloadFile(m_resource->GetID());
 }
 
 bool C_ZEKSharedFile::CancelDownload()
 {
-    return false;
+    C_TResourceImageProvider* provider = FileProvider(m_resource);
+    return provider != nullptr && provider->CancelDownloadFile(m_resource->GetID());
 }
 
 bool C_ZEKSharedFile::isDownloaded()
 {
-    return false;
+    C_TResourceImageProvider* provider = FileProvider(m_resource);
+    return provider != nullptr && provider->HaveFile(m_resource->GetID());
 }
 
 void C_ZEKSharedFile::Remove()
 {
+    if (C_TResourceImageProvider* provider = FileProvider(m_resource))
+        provider->RemoveFile(m_resource->GetID());
 }
 
 bool C_ZEKSharedFile::DownloadComplete()

@@ -8,8 +8,9 @@
 // The script handle of a shared file resource ("Sharedfile"), a hybrid:
 // scripts give it handlers ("OnDownload", "OnUpload", "DownloadComplete",
 // "OnRemoved", "OnReset") that the event dispatch calls as the file's
-// transfer progresses. Without a file transfer the transfer operations
-// answer false and change nothing.
+// transfer progresses. The provider of file resources transfers the file;
+// without resource, on a resource of another type or without provider the
+// handle answers empty texts, 0 and false, and changes nothing.
 class C_ZEKSharedFile : public C_ZEKResource, public ZEK::Hybrid<C_ZEKSharedFile>
 {
 public:

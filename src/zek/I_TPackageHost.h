@@ -163,6 +163,20 @@ public:
     // The widget the board is drawn in (owner of the scripts' key actions), or null.
     virtual QWidget* TableWidget() { return nullptr; }
 
+    // Strokes drawn by scripts: properties made with their values, and the
+    // item's creation as one undoable step of the table's history.
+    virtual I_TProperty* AddItemValues(unsigned int /*id*/, unsigned short /*property*/, const QList<int>& /*values*/,
+                                       bool /*local*/)
+    {
+        return nullptr;
+    }
+    virtual I_TProperty* AddItemValues(unsigned int /*id*/, unsigned short /*property*/, const QList<float>& /*values*/,
+                                       bool /*local*/)
+    {
+        return nullptr;
+    }
+    virtual void RecordNewItem(unsigned int /*id*/) {}
+
 private:
     static I_TPackageHost* s_host;
     static I_TPackageHost s_neutral;

@@ -3,7 +3,9 @@
 #include <lua.hpp>
 
 #include "zek/ScriptAccountFunctions.h"
+#include "zek/ScriptCameraFunctions.h"
 #include "zek/ScriptDebugFunctions.h"
+#include "zek/ScriptDrawFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
@@ -102,10 +104,10 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TGetAppInfo", TGetAppInfo},
         {"TGetOS", TGetOS},
         {"THasUpgradeFailed", THasUpgradeFailed},
-        {"TMoveCamera", nullptr},
-        {"TCenterOnItem", nullptr},
-        {"TCameraFollowItem", nullptr},
-        {"TUncenterFromItem", nullptr},
+        {"TMoveCamera", TMoveCamera},
+        {"TCenterOnItem", TCenterOnItem},
+        {"TCameraFollowItem", TCameraFollowItem},
+        {"TUncenterFromItem", TUncenterFromItem},
         {"TSendEmail", nullptr},
         {"TChooseAFille", TChooseAFille},
         {"TShowMemebersUI", nullptr},
@@ -120,8 +122,8 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TShareCustomDevice", nullptr},
         {"TTakeResourceSnapshot", nullptr},
         {"TIsPanelContactVisible", nullptr},
-        {"TStartDraw", nullptr},
-        {"TEndDraw", nullptr},
+        {"TStartDraw", TStartDraw},
+        {"TEndDraw", TEndDraw},
         {"TIsUnplugged", TIsUnplugged},
         {"TSetDebug", TSetDebug},
         {"TSetDebugItem", TSetDebugItem},
@@ -139,7 +141,7 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TSendDllMsg", nullptr},
         {"TGetMyUID", TGetMyUID},
         {"TCreateAgenda", nullptr},
-        {"ForceNewRender", nullptr},
+        {"ForceNewRender", ForceNewRender},
         {"TGetCodepage", TGetCodepage},
     };
     return functions;

@@ -3,6 +3,7 @@
 // replays them from those properties.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "items/C_TItem.h"
@@ -247,4 +248,31 @@ TEST_F(C_TItemDrawingTest, ResizingTheBoardScalesTheDrawingAndItsPen)
     m_scene->Update(30);
     EXPECT_EQ(drawing->getScale(), QPointF(2, 1));
     EXPECT_DOUBLE_EQ(drawing->getAnnotationSprite()->getPenFactor(), 1.25);
+}
+
+TEST_F(C_TItemDrawingTest, APeersSplineCountsTakeNoMoreThanASplineHolds)
+{
+    const auto spline = static_cast<unsigned short>(PROPERTY_SPLINE + 1);
+    const struct
+    {
+        float count;
+        size_t points;
+    } cases[] = {
+        {-5.0F, 0}, {-1e9F, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {3.0F, 3}, {26.0F, 25}, {1e9F, 25},
+    };
+    for (const auto& c : cases) {
+        I_TItem* received = nullptr;
+        C_TSceneObjectAnnotation* receiver = Drawing(received);
+        received->CreateProperty(PROPERTY_SPLINE, I_TProperty::TLong, 1, false);
+        received->SetPropertyValue(PROPERTY_SPLINE, 0, 1, true);
+        received->CreateProperty(spline, I_TProperty::TDouble, C_TSceneObjectAnnotation::kSplineValues, false);
+        for (int i = 1; i < C_TSceneObjectAnnotation::kSplineValues; ++i)
+            received->SetPropertyValue(spline, i, static_cast<float>(i), true);
+        received->SetPropertyValue(spline, 0, c.count, true);
+        receiver->UpdateSpline(1);
+        const s_Spline* stroke = receiver->getAnnotationSprite()->getCurrentStroke();
+        ASSERT_NE(stroke, nullptr) << c.count;
+        EXPECT_EQ(stroke->points.size(), c.points) << c.count;
+        EXPECT_LE(receiver->getPointCounter(), C_TSceneObjectAnnotation::kPointsPerSpline - 1) << c.count;
+    }
 }

@@ -36,21 +36,26 @@ QStringList GoldenLines(const QString& name)
 // The rows of the function table still without a function, each marked with
 // the title of the issue that sets it. A row set without its mark removed here,
 // or a null row without a mark, fails the registration test.
-const char* const kServices =
-    "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 const char* const kContacts = "Contacts and chat core";
 const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
 
 const QMap<QString, QString>& PendingFunctions()
 {
     static const QMap<QString, QString> pending = {
-        {"TMoveCamera", kServices},       {"TCenterOnItem", kServices},        {"TCameraFollowItem", kServices},
-        {"TUncenterFromItem", kServices}, {"TStartDraw", kServices},           {"TEndDraw", kServices},
-        {"ForceNewRender", kServices},    {"TTSendMessage", kContacts},        {"TGetLastMessages", kContacts},
-        {"TGetPublicRooms", kContacts},   {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
-        {"TCreateAgenda", kContacts},     {"TSendEmail", kContacts},           {"TSendDllMsg", kContacts},
-        {"TShowMemebersUI", kContacts},   {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
-        {"TShareWebcam", kWebcams},       {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
+        {"TTSendMessage", kContacts},
+        {"TGetLastMessages", kContacts},
+        {"TGetPublicRooms", kContacts},
+        {"TCreateMyRarezizIdar", kContacts},
+        {"TGetActiveMeetings", kContacts},
+        {"TCreateAgenda", kContacts},
+        {"TSendEmail", kContacts},
+        {"TSendDllMsg", kContacts},
+        {"TShowMemebersUI", kContacts},
+        {"TSetOptionVisible", kContacts},
+        {"TIsPanelContactVisible", kContacts},
+        {"TShareWebcam", kWebcams},
+        {"TShareCustomDevice", kWebcams},
+        {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }

@@ -310,4 +310,36 @@ TEST_F(ZEKResources, SharedFileWithoutResource)
     EXPECT_EQ(opener.Calls().first(), QStringList{QUrl::fromLocalFile(m_exports.Path()).toString()});
 }
 
+TEST_F(ZEKResources, SharedFileOwnerAndTypeAnswers)
+{
+    // Without a room session the local user's id reads 0.
+    auto shared = std::make_unique<C_TResourceLocalFile>(&m_resources, I_TResource::TFile, I_TResource::TLocal);
+    shared->SetPath(QStringLiteral("folder/Notes.txt"));
+    shared->SetOwner(255);
+    m_resources.Add(std::move(shared), 20);
+    m_resources.Add(std::make_unique<C_TResourceLocalFile>(&m_resources, I_TResource::TFile, I_TResource::TLocal), 21);
+    auto picture = std::make_unique<C_TResourceLocalFile>(&m_resources, I_TResource::TBitmap, I_TResource::TLocal);
+    picture->SetPath(QStringLiteral("picture.png"));
+    picture->SetOwner(255);
+    m_resources.Add(std::move(picture), 22);
+
+    const Case cases[] = {
+        {"20", "[Notes.txt ff] false 0 false"},
+        // Nobody shared it: it counts as the local user's.
+        {"21", "[ 0] true 0 false"},
+        // Not a shared file: the handle knows nothing of it.
+        {"22", "[ ] false 0 false"},
+        {"5", "[ ] false 0 false"},
+    };
+    LuaState L;
+    for (const Case& c : cases) {
+        EXPECT_EQ(L.Eval(std::string("local f = ZEK.Sharedfile(") + c.code
+                         + "); f:SetOwner('1'); result = '[' .. f:GetFileName() .. ' ' .. f:GetOwner() .. '] ' .. "
+                           "tostring(f:IsCurrentUserOwner()) .. ' ' .. f:GetSize() .. ' ' .. "
+                           "tostring(f:StartDownload())"),
+                  c.result)
+            << c.code;
+    }
+}
+
 } // namespace

@@ -1,0 +1,135 @@
+// Two client processes at the sample table through corvale-localserver: Ann
+// switches the sample's pen with its key and drags across the board where
+// no token lies; her script draws a red freehand stroke, and Bob's board
+// shows it along her path. Pictures of the windows stay with the test's
+// output.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A board point of the sample's table where a window shows it, from the two
+// blue tokens' places on the board and in the picture.
+class C_TBoardOnScreen
+{
+public:
+    // east and west: the centres of the two blue tokens in the picture.
+    C_TBoardOnScreen(const QPoint& east, const QPoint& west)
+        : m_scale((east.x() - west.x()) / (kEast.x() - kWest.x()))
+        , m_origin(QPointF(west) - kWest * m_scale)
+    {
+    }
+    QPoint At(const QPointF& board) const { return (m_origin + board * m_scale).toPoint(); }
+
+private:
+    // Where the sample's script places them.
+    static constexpr QPointF kEast{96, -32};
+    static constexpr QPointF kWest{-160, 32};
+
+    double m_scale;
+    QPointF m_origin;
+};
+
+bool Red(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+// How many of the places sampled along the segment, each with the pixels
+// around it, show red.
+int RedAlong(const QImage& picture, const QPoint& from, const QPoint& to, int samples)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int i = 0; i <= samples; ++i) {
+        const QPoint at = from + (to - from) * i / samples;
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; ++dy) {
+            for (int dx = -3; dx <= 3 && !found; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                found = image.rect().contains(p) && Red(image.pixel(p));
+            }
+        }
+        red += found ? 1 : 0;
+    }
+    return red;
+}
+
+TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Output().toStdString();
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Output().toStdString();
+    ASSERT_TRUE(ann->Place(0, 0));
+    ASSERT_TRUE(bob->Place(0, 0));
+
+    // Both boards show the four tokens at the same places.
+    const QImage annTable = PictureWithTokens(*ann, 4);
+    const QImage bobTable = PictureWithTokens(*bob, 4);
+    const std::vector<S_TTokenSpot> annTokens = TokensIn(annTable);
+    const std::vector<S_TTokenSpot> bobTokens = TokensIn(bobTable);
+    ASSERT_EQ(annTokens.size(), 4u) << Describe(annTokens);
+    ASSERT_EQ(bobTokens.size(), 4u) << Describe(bobTokens);
+    const C_TBoardOnScreen annBoard(Extreme(annTokens, false, 1, 0), Extreme(annTokens, false, -1, 0));
+    const C_TBoardOnScreen bobBoard(Extreme(bobTokens, false, 1, 0), Extreme(bobTokens, false, -1, 0));
+
+    // A path across the board between the tokens of the west and the south.
+    const QPointF start(-200, 90);
+    const QPointF end(160, 100);
+    constexpr int kSamples = 40;
+    ASSERT_EQ(RedAlong(bobTable, bobBoard.At(start), bobBoard.At(end), kSamples), 0);
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->Drag(annBoard.At(start), annBoard.At(end))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > stroke "))) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral(" drawn"))) << ann->Output().toStdString();
+
+    // Bob's board draws the stroke along most of the path; the pen's first
+    // and last steps may fall short of its ends.
+    QImage bobAfter;
+    int red = 0;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobAfter = bob->Picture(QStringLiteral("corvale"));
+            red = RedAlong(bobAfter, bobBoard.At(start), bobBoard.At(end), kSamples);
+            return red >= kSamples * 2 / 3;
+        },
+        kMeetingWaitMs);
+    Keep(annTable, QStringLiteral("pen-ann-before.png"));
+    Keep(bobAfter, QStringLiteral("pen-bob-after.png"));
+    Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("pen-ann-after.png"));
+    EXPECT_GE(red, kSamples * 2 / 3) << ann->Output().toStdString();
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
+}
+
+} // namespace
