@@ -201,6 +201,20 @@ public:
     int LogInfo(const QString& key, const QString& value, bool asynchronous, bool writeLocalLog, bool thirdFlag);
     int LogDisconnect(const QString& value);
 
+    // --- Seat statistics (the scripts' application object) ----------------------
+    // The user sits down at a table, gets up, or deploys one; sent without
+    // waiting for the answer. animator: "1" or "0".
+    int SitDown(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+                const QString& tableName, bool animator);
+    int GetUp(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+              const QString& tableName);
+    int TableDeploy(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+                    const QString& tableName);
+
+private:
+    int SendSeatStatistic(const QString& path, C_TStringHash<QString> body);
+
+public:
     // --- State written by the endpoint calls ------------------------------
     // Account.
     QString m_authToken;

@@ -1,6 +1,7 @@
 #include "zek/RegisterZEKTypes.h"
 
 #include "zek/C_TColor.h"
+#include "zek/C_ZEKApp.h"
 #include "zek/C_ZEKBitmap.h"
 #include "zek/C_ZEKEventReceiver.h"
 #include "zek/C_ZEKExcelBook.h"
@@ -45,11 +46,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKULong32List::RegisterZEKClass,           // "ULong32List"
     &C_ZEKPackageList::RegisterZEKClass,           // "PackageList"
     &C_ZEKSynchObjectHybridList::RegisterZEKClass, // "SynchObjectList"
-    &RegisterZEKPointF,
-    &RegisterZEKPoint,
-    &RegisterZEKRect,
-    &RegisterZEKRectF,
-    &ZEKScenes::RegisterZEKCamera,
+    &RegisterZEKPointF, &RegisterZEKPoint, &RegisterZEKRect, &RegisterZEKRectF, &ZEKScenes::RegisterZEKCamera,
     &ZEKScenes::RegisterZEKScene,
     &C_TColor::RegisterZEKClass,          // "Color"
     &ZEKSys::RegisterZEKFunctions,        // the 21 functions of "Sys"
@@ -61,8 +58,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKSpline::RegisterZEKClass,       // "Spline"
     &C_ZEKStabiline::RegisterZEKClass,    // "Stabiline"
     &C_ZEKText::RegisterZEKClass,         // "Text"
-    &RegisterZEKBitmap,
-    &RegisterZEKFont,
+    &RegisterZEKBitmap, &RegisterZEKFont,
     &C_ZEKStream::RegisterZEKClass, // "Stream"
     &RegisterZEKSharedfile,
     &C_ZEKEventReceiver::RegisterZEKClass, // "EventReceiver"
@@ -72,6 +68,8 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKPackage::RegisterZEKClass,    // "Package"
     &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"
     &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
+    // The application's services for scripts.
+    &C_ZEKApp::RegisterZEKClass, // "App"
 };
 
 } // namespace

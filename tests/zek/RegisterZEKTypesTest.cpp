@@ -32,7 +32,7 @@ const Row kClasses[] = {
     {"Camera", true, false},
     {"Scene", true, false},
     {"Color", true, true},
-    {"App", false, true},
+    {"App", true, true},
     {"Settings", false, true},
     {"MapRendererScene", false, false},
     {"Renderer", false, true},
