@@ -3,6 +3,7 @@
 #include "zek/C_TColor.h"
 #include "zek/C_ZEKApp.h"
 #include "zek/C_ZEKBitmap.h"
+#include "zek/C_ZEKEditor.h"
 #include "zek/C_ZEKEventReceiver.h"
 #include "zek/C_ZEKExcelBook.h"
 #include "zek/C_ZEKExcelSheet.h"
@@ -69,7 +70,8 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"
     &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
     // The application's services for scripts.
-    &C_ZEKApp::RegisterZEKClass, // "App"
+    &C_ZEKApp::RegisterZEKClass,    // "App"
+    &C_ZEKEditor::RegisterZEKClass, // "Editor"
 };
 
 } // namespace

@@ -63,7 +63,7 @@ const Row kClasses[] = {
     {"User", false, true},
     {"EventReceiver", false, true},
     {"History", false, true},
-    {"Editor", false, true},
+    {"Editor", true, true},
     {"ChatRoomPanel", false, false},
     {"ChatPrivatePanel", false, false},
     {"ContactsPanel", false, false},
