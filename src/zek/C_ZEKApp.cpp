@@ -398,7 +398,8 @@ QMessageBox::StandardButton C_ZEKApp::ConvertDefaultButton(int flag)
 int C_ZEKApp::ShowDialogBox(const QString& title, const QString& message, int buttons, int defaultButton, int icon,
                             int timeout)
 {
-    return Services()->ShowDialogBox(title, message, buttons, defaultButton, icon, timeout);
+    return Services()->ShowDialogBox(title, message, static_cast<int>(ConvertButtonEnumFromLUAToQT(buttons)),
+                                     static_cast<int>(ConvertDefaultButton(defaultButton)), icon, timeout);
 }
 
 void C_ZEKApp::OpenImagesBrowser()

@@ -165,7 +165,8 @@ public:
     virtual void GetUp(const QString& /*setupName*/) {}
     virtual void TableDeploy(int /*zone*/, const QString& /*setupName*/) {}
     // A non-modal box over the board whose answer comes back as script event
-    // 105; its id, or -1 when there is no board to show it over.
+    // 105 (buttons and default as QMessageBox::StandardButton values, icon as
+    // QMessageBox::Icon); its id, or -1 when there is no board to show it over.
     virtual int ShowDialogBox(const QString& /*title*/, const QString& /*text*/, int /*buttons*/, int /*defaultButton*/,
                               int /*icon*/, int /*timeout*/)
     {

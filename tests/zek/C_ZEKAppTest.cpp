@@ -8,13 +8,21 @@
 #include "manager/C_TRoom.h"
 #include "network/C_TVorlBE.h"
 #include "utils/C_TConfFile.h"
+#include "utils/OsServices.h"
 #include "zek/C_ZEKApp.h"
 #include "zek/C_ZEKPackage.h"
 #include "zek/C_ZEKSynchObject.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 namespace scriptservices {
 namespace {
@@ -48,12 +56,29 @@ public:
         return true;
     }
     QString JoinDeviceLink() override { return deviceLink; }
+    // A white zone of the asked size, as the board paints an empty table.
+    QPixmap PaintZone(float, float, float width, float height) override
+    {
+        if (width < 1 || height < 1)
+            return QPixmap();
+        QPixmap zone(static_cast<int>(width), static_cast<int>(height));
+        zone.fill(Qt::white);
+        return zone;
+    }
+    QStringList ZoneParticipants() override
+    {
+        calls << QStringLiteral("ZoneParticipants");
+        return participants;
+    }
+    QString ResPackagePath(const QString& package) override { return QStringLiteral("/res/") + package + "/"; }
+    void SetBackgroundTile(const QString& path) override { calls << QStringLiteral("tile=") + path; }
 
     QList<s_TPackageInfo> catalogue;
     QList<s_TPackageInfo> nextCatalogue;
     QList<S_TRooms> rooms;
     QMap<QString, QString> logos;
     QString deviceLink;
+    QStringList participants;
 };
 
 s_TPackageInfo Package(const char* key, const char* name)
@@ -381,6 +406,118 @@ TEST_F(AppObject, CurrentPackageAndUpdaterRight)
     EXPECT_EQ(Show("app:GetRoom() ~= nil"), "1:true");
     C_TVorlBE::Destroy();
     m_core->m_room = nullptr;
+}
+
+// Exported zone images go into the export folder of the day under the
+// stamp and the script's name; a name never leaves that folder.
+TEST_F(AppObject, ExportNamesAreNumberedAndStayInTheFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + "/Export/";
+    QDir().mkpath(folder);
+    const QString stamp = QStringLiteral("2024-03-05 14h07");
+    const struct
+    {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Plan", "2024-03-05 14h07 - Plan.jpg"},
+        {"Plan", "2024-03-05 14h07 - Plan (2).jpg"},
+        {"Plan", "2024-03-05 14h07 - Plan (3).jpg"},
+        {"../../outside", "2024-03-05 14h07 - ____outside.jpg"},
+        {"/etc/passwd", "2024-03-05 14h07 - _etc_passwd.jpg"},
+        {"a\\b", "2024-03-05 14h07 - a_b.jpg"},
+    };
+    for (const auto& c : cases) {
+        const QString target = C_ZEKApp::ExportImageTarget(folder, stamp, QString::fromUtf8(c.name));
+        EXPECT_EQ(target, folder + c.file) << c.name;
+        EXPECT_EQ(QFileInfo(target).absolutePath() + "/", folder) << c.name;
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+}
+
+TEST_F(AppObject, ExportsWriteAJpegWithItsCaptionOnlyWhenAsked)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // Opening the export folder goes nowhere during the test.
+    const QByteArray savedBrowser = qgetenv("BROWSER");
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    qputenv("BROWSER", "true");
+    qunsetenv("DISPLAY");
+    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [&](void*) {
+        qputenv("BROWSER", savedBrowser);
+        if (!savedDisplay.isEmpty())
+            qputenv("DISPLAY", savedDisplay);
+    });
+    m_app.exportPath = root.path() + "/Export/2024-03-05/";
+    m_app.participants = QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")};
+
+    // An empty zone writes nothing and makes no folder.
+    EXPECT_EQ(Show("app:ExportZoneToPixmap('Plan', 0, 0, 0, 50, true)"), "1:false");
+    EXPECT_FALSE(QDir(m_app.exportPath).exists());
+    EXPECT_FALSE(m_app.calls.contains("ZoneParticipants"));
+
+    EXPECT_EQ(Show("app:ExportZoneToPixmap('Plain', 0, 0, 400, 200, false)"), "1:true");
+    EXPECT_FALSE(m_app.calls.contains("ZoneParticipants"));
+    EXPECT_EQ(Show("app:ExportZoneToPixmap('Captioned', 0, 0, 400, 200, true)"), "1:true");
+    EXPECT_TRUE(m_app.calls.contains("ZoneParticipants"));
+    const QStringList files = QDir(m_app.exportPath).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(',').toStdString();
+    QImage plain;
+    QImage captioned;
+    for (const QString& file : files)
+        (file.endsWith(" - Plain.jpg") ? plain : captioned).load(m_app.exportPath + file);
+    ASSERT_EQ(plain.size(), QSize(400, 200));
+    ASSERT_EQ(captioned.size(), QSize(400, 200));
+    // Dark pixels only in the caption's band at the bottom right.
+    const auto darkIn = [](const QImage& image, const QRect& area) {
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(darkIn(plain, plain.rect()), 0);
+    EXPECT_GT(darkIn(captioned, QRect(200, 135, 195, 65)), 20);
+    EXPECT_EQ(darkIn(captioned, QRect(0, 0, 400, 120)), 0);
+}
+
+TEST_F(AppObject, DeviceLinkGoesToTheClipboardOnlyInsideAMeeting)
+{
+    PutStringInClipboard(QStringLiteral("before"));
+    const struct
+    {
+        const char* link;
+        const char* parameter;
+        const char* clipboard;
+    } cases[] = {
+        {"", "p", "before"},
+        {"corvale://join?deviceowner=1&sessionkey=k", "p", "corvale://join?deviceowner=1&sessionkey=k&luaparam=p"},
+        {"corvale://join?deviceowner=1&sessionkey=k", "", "corvale://join?deviceowner=1&sessionkey=k"},
+    };
+    for (const auto& c : cases) {
+        m_app.deviceLink = QString::fromLatin1(c.link);
+        EXPECT_EQ(Show(std::string("app:CreateJoinDeviceQRCode('") + c.parameter + "', 200)"), "1:0") << c.link;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.link;
+    }
+}
+
+// Report and tile images are files of the current package's resources.
+TEST_F(AppObject, TilesStayInsideThePackagesResources)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"app:SetBackgroundTile('tiles/wood.jpg')", "tile=/res/tiles/wood.jpg"},
+        {"app:SetBackgroundTile('../Other/x.jpg')", "tile="},
+        {"app:SetBackgroundTile('/etc/x.jpg')", "tile=/res/etc/x.jpg"},
+    };
+    for (const auto& c : cases) {
+        m_app.calls.clear();
+        ASSERT_EQ(Run(c.first), "");
+        EXPECT_EQ(m_app.calls, QStringList{c.second}) << c.first;
+    }
 }
 
 } // namespace
