@@ -365,7 +365,7 @@ C_TRoom* C_TCoreScriptServices::Room()
     return core != nullptr ? core->m_room : nullptr;
 }
 
-C_ZEKSynchObject* C_TCoreScriptServices::ItemScriptObject(unsigned int id)
+C_ZEKSynchObject* C_TCoreScriptServices::ItemScriptObjectById(unsigned int id)
 {
     const C_TMain* core = Core();
     C_TItemManager* items = core != nullptr ? core->ItemManager() : nullptr;

@@ -66,7 +66,7 @@ public:
     bool IsSpeaking() override;
     int SaveCount() override;
     C_TRoom* Room() override;
-    C_ZEKSynchObject* ItemScriptObject(unsigned int id) override;
+    C_ZEKSynchObject* ItemScriptObjectById(unsigned int id) override;
     void SetPackageTranslatedName(const QString& key, const QString& name) override;
     QString PackageTranslatedName(const QString& key) override;
     QString CssDefined(const QString& name) override;

@@ -4,7 +4,6 @@
 #include "utils/FileUtils.h"
 #include "utils/OsServices.h"
 #include "zek/C_ZEKPackage.h"
-#include "zek/C_ZEKSynchObjectHybrid.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptServices.h"
@@ -84,11 +83,12 @@ C_TRoom* C_ZEKApp::GetRoom()
     return Services()->Room();
 }
 
-C_ZEKSynchObjectHybrid* C_ZEKApp::GetZEKObject(unsigned int id)
+ZEKSynchObjectBinding::S_TAnyObject C_ZEKApp::GetZEKObject(unsigned int id)
 {
-    if (id == 0)
-        return nullptr;
-    return dynamic_cast<C_ZEKSynchObjectHybrid*>(Services()->ItemScriptObject(id));
+    ZEKSynchObjectBinding::S_TAnyObject object;
+    if (id != 0)
+        object.object = Services()->ItemScriptObjectById(id);
+    return object;
 }
 
 int C_ZEKApp::GetNbSaves()

@@ -3,6 +3,7 @@
 #include "zek/C_ZEKPackageList.h"
 #include "zek/C_ZEKRoomItem.h"
 #include "zek/I_ZEK.h"
+#include "zek/ZEKSynchObjectBinding.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -14,7 +15,6 @@
 
 class C_TRoom;
 class C_ZEKPackage;
-class C_ZEKSynchObjectHybrid;
 
 // The application object of the scripts ("App"): the configuration store,
 // the session's state, the package catalogue, the room directory, the seat
@@ -88,7 +88,9 @@ public:
     bool IsSpeaking();
     void SetPackageTranslatedName(const QString& key, const QString& name);
     QString GetPackageTranslatedName(const QString& key);
-    C_ZEKSynchObjectHybrid* GetZEKObject(unsigned int id);
+    // The item's script object under its own class (a sprite as "Sprite"),
+    // made on demand; nil for 0, an unknown or a trashed item.
+    ZEKSynchObjectBinding::S_TAnyObject GetZEKObject(unsigned int id);
     bool ExportZoneToPixmap(const QString& name, float x, float y, float width, float height, bool caption);
     QString GetSystemTime();
     void FlashWebcamClose(bool /*close*/) {}

@@ -132,7 +132,7 @@ public:
     virtual C_TRoom* Room() { return nullptr; }
     // The script object of a live board item, made on demand; null for an
     // unknown or trashed item, or a kind without script object.
-    virtual C_ZEKSynchObject* ItemScriptObject(unsigned int /*id*/) { return nullptr; }
+    virtual C_ZEKSynchObject* ItemScriptObjectById(unsigned int /*id*/) { return nullptr; }
     // Translated package names and the theme's style variables.
     virtual void SetPackageTranslatedName(const QString& /*key*/, const QString& /*name*/) {}
     virtual QString PackageTranslatedName(const QString& /*key*/) { return QString(); }

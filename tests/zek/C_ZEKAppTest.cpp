@@ -4,6 +4,7 @@
 
 #include "ScriptServiceFixture.h"
 
+#include "items/C_TItemManager.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TVorlBE.h"
@@ -252,6 +253,12 @@ TEST_F(AppObject, BoardObjectsAreMadeOnceAndNeverForTrashedItems)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Show("app:GetZEKObject(" + id + "):GetID()"), "1:" + id);
     EXPECT_EQ(item->GetZEKObject(false), made);
+    // An item in the trash gets no object.
+    I_TItem* trashed = m_table->CreateItem(C_TItemManager::kTrash, true, 0);
+    ASSERT_NE(trashed, nullptr);
+    ASSERT_TRUE(trashed->IsTrashed());
+    EXPECT_EQ(Show("app:GetZEKObject(" + std::to_string(trashed->GetID()) + ")"), "1:nil");
+    EXPECT_EQ(trashed->GetZEKObject(false), nullptr);
 }
 
 TEST_F(AppObject, RoomAndCoreFlags)
