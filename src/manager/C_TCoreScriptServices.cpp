@@ -464,7 +464,7 @@ void C_TCoreScriptServices::ReloadCatalogue(const QStringList& names)
 
 void C_TCoreScriptServices::NewPackages(const QList<s_TPackageInfo>& /*packages*/)
 {
-    // The description check of the new packages joins this call.
+    // The main window shows the catalogue again with its new packages.
     if (C_TMain* core = Core())
         core->CoreCallToGUI(CORE_MSG_SHOW_PAGE, 6, QString());
 }

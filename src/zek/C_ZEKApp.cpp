@@ -239,7 +239,9 @@ bool C_ZEKApp::IsVisioDevice()
 
 QString C_ZEKApp::GetSystemTime()
 {
-    return SystemTimeText(QTime::currentTime());
+    // The process clock counts from 1900; the local time of day follows it.
+    constexpr long long kUnixEpochMs = 2208988800000LL;
+    return SystemTimeText(QDateTime::fromMSecsSinceEpoch(Now() - kUnixEpochMs).time());
 }
 
 QString C_ZEKApp::SystemTimeText(const QTime& time)
@@ -494,8 +496,6 @@ unsigned int C_ZEKApp::CreateJoinDeviceQRCode(const QString& parameter, int /*si
 
 void C_ZEKApp::RegisterZEKClass()
 {
-    // "GetRenderer" and "GetSettings" hand out the App's renderer and
-    // settings objects; "GetRoomsList" answers a "RoomList" of GetRoomEntries.
     ZEK::Class<C_ZEKApp, ZEK::Instance::NoCopy>("App")
         .constructor<C_ZEKApp()>()
         .set("SetRenderer", &C_ZEKApp::SetRenderer)

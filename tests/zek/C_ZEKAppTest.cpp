@@ -205,9 +205,13 @@ TEST_F(AppObject, SystemTimeHasNoLeadingZeroOnTheHour)
 {
     const std::pair<QTime, const char*> cases[] = {
         {QTime(0, 7), "0:07"}, {QTime(10, 0), "10:00"}, {QTime(9, 5), "9:05"}, {QTime(23, 59, 59), "23:59"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(C_ZEKApp::SystemTimeText(c.first), c.second) << c.second;
-    EXPECT_EQ(Run("assert(app:GetSystemTime():match('^%d%d?:%d%d$'))"), "");
+    constexpr unsigned long long kUnixEpochMs = 2208988800000ULL;
+    for (const auto& c : cases) {
+        // The process clock at that local time of a day.
+        m_clock.Set(kUnixEpochMs
+                    + static_cast<unsigned long long>(QDateTime(QDate(2026, 3, 5), c.first).toMSecsSinceEpoch()));
+        EXPECT_EQ(Show("app:GetSystemTime()"), std::string("1:") + c.second);
+    }
 }
 
 TEST_F(AppObject, UnpluggingPostsTheEventAndLogsTheMode)
