@@ -8,6 +8,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TVorlBE.h"
+#include "renderer/C_TRendererDisplay.h"
 #include "utils/C_TConfFile.h"
 #include "utils/OsServices.h"
 #include "zek/C_ZEKApp.h"
@@ -529,6 +530,28 @@ TEST_F(AppObject, TilesStayInsideThePackagesResources)
         ASSERT_EQ(Run(c.first), "");
         EXPECT_EQ(m_app.calls, QStringList{c.second}) << c.first;
     }
+}
+
+// What the core keeps for the end of the table and its exports.
+TEST_F(AppObject, ReportImagesTileAndExportNamesReachTheCore)
+{
+    I_TScriptServices::Install(&m_services);
+    const QString resources = QDir::cleanPath(C_TPathManager::getInstance()->GetResPackagePath(QString()));
+    ASSERT_FALSE(resources.isEmpty());
+    ASSERT_EQ(Run("app:SetMeetingReportFrontPage('report/front.png')\n"
+                  "app:SetMeetingReportHeader('report/header.png')\n"
+                  "app:SetBackgroundTile('tile.jpg')\n"
+                  "app:ExportRoom('Minutes', 'Salon')"),
+              "");
+    EXPECT_EQ(m_core->m_meetingReportFrontPage, resources + "/report/front.png");
+    EXPECT_EQ(m_core->m_meetingReportHeader, resources + "/report/header.png");
+    EXPECT_EQ(m_core->m_exportRoomFolder, "Minutes");
+    EXPECT_EQ(m_core->m_exportRoomName, "Salon");
+    // The table images painted for exports take the tile.
+    ASSERT_TRUE(static_cast<bool>(C_TRendererDisplay::GetHooks().backgroundTile));
+    EXPECT_EQ(C_TRendererDisplay::GetHooks().backgroundTile(), resources + "/tile.jpg");
+    // A project that does not exist is not loaded.
+    EXPECT_EQ(Show("app:LoadProject(424242, '', 'Sample')"), "1:false");
 }
 
 } // namespace
