@@ -494,6 +494,9 @@ bool C_TCoreScriptServices::FetchRoomLogo(const QString& roomId, const QString& 
     QByteArray bytes;
     if (backend == nullptr || cache == nullptr || backend->RoomLogo(roomId, bytes) != 0)
         return false;
+    // Bytes that are no picture are not kept: the next listing asks again.
+    if (QImage::fromData(bytes).isNull())
+        return false;
     return cache->AddRoomLogo(roomId, bytes, hash);
 }
 

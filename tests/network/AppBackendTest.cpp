@@ -94,4 +94,21 @@ TEST_F(AppBackendTest, LogosAreFetchedWhenTheirHashChangedAndMyRoomIsMyFirstOrdi
     EXPECT_EQ(Count("rooms/list"), 1);
 }
 
+// A logo that is no picture is not kept under its hash: the next listing
+// asks for it again.
+TEST_F(AppBackendTest, ALogoThatIsNoPictureIsNotCached)
+{
+    if (IsSkipped())
+        return;
+    Script("POST", "rooms/list", 200, R"({"rooms":[{"id":"r1","name":"One","kind":"0","logo_sha":"sha-1"}]})");
+    Script("POST", "rooms/getroomlogo", 200, "<html>not a picture</html>");
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    Backend().ClearRequests();
+    C_ZEKApp app;
+    EXPECT_EQ(app.GetRoomEntries().size(), 1);
+    EXPECT_EQ(m_cache->GetRoomLogoHash(QStringLiteral("r1")), "");
+    app.GetRoomEntries();
+    EXPECT_EQ(Count("rooms/getroomlogo"), 2);
+}
+
 } // namespace
