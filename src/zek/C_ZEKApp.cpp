@@ -1,5 +1,7 @@
 #include "zek/C_ZEKApp.h"
 
+#include "resources/C_TResourceFont.h"
+#include "resources/I_TResourceManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/FileUtils.h"
 #include "utils/OsServices.h"
@@ -7,6 +9,7 @@
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptServices.h"
+#include "zek/ScriptApiCalls.h"
 #include "zek/ScriptConfFunctions.h"
 #include "zek/ZEK.h"
 
@@ -17,10 +20,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QUrl>
-
-#include "resources/C_TResourceFont.h"
-#include "resources/I_TResourceManager.h"
-#include "zek/ScriptApiCalls.h"
 
 long long C_ZEKApp::m_packagesListTimestamp = 0;
 long long C_ZEKApp::m_roomListTimestamp = 0;
