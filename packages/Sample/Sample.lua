@@ -288,6 +288,8 @@ function TStartSession()
     TLog(string.format("Sample > board %dx%d, microphone %s at volume %d, undo %s", renderer:GetWidth(),
         renderer:GetHeight(), tostring(settings:GetMicroEnable()), settings:GetMicroVolume(),
         tostring(ZEK.History():CanUndo())))
+    LogTheRoom(ZEK.App():GetRoom())
+    SAMPLE_EVENTS = SAMPLE_EVENTS or SampleEvents()
     -- Where the board widget shows each token this participant placed.
     for _, token in ipairs(SAMPLE_PLACED or {}) do
         local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())
@@ -441,6 +443,35 @@ function TCheckExcelFile(path)
     summary:GetSheet(0):WriteStr(0, 0, first)
     TLog("Sample > summary saved " .. tostring(summary:Save("Summary.xlsx")))
     return false
+end
+
+-- The application object: the room it hands out, and a message box that the
+-- "D" key opens, whose answer comes back as "DialogBoxEvent" with its id.
+function LogTheRoom(room)
+    if room == nil then
+        TLog("Sample > no room")
+        return
+    end
+    TLog(string.format("Sample > room %s with %d participants", room:GetCode(), room:GetNbUser()))
+end
+
+local KEY_D = 68
+
+SampleEvents = ZEK.EventReceiver.SampleEvents
+
+function SampleEvents:KeyPress(key, text, autoRepeat)
+    if key ~= KEY_D or autoRepeat then
+        return false
+    end
+    local id = ZEK.App():ShowDialogBox("Sample question", "Shall we start?",
+        DIALOGBOX_BUTTON_OK + DIALOGBOX_BUTTON_CANCEL, DIALOGBOX_BUTTON_OK, DIALOGBOX_BUTTON_QUESTION_ICON, 120)
+    TLog(string.format("Sample > dialog box %d shown", id))
+    return true
+end
+
+function SampleEvents:DialogBoxEvent(id, button)
+    TLog(string.format("Sample > DialogBoxEvent %d %d", id, button))
+    return true
 end
 
 -- The person closes the window while at the table: the table ends, and the

@@ -110,6 +110,9 @@ public:
     C_TRatingPanel* GetRatingPanel() override { return m_ratingPanel; }
     C_TNotificatorWidget* GetRoomNotificationPanel() override { return nullptr; }
     C_TNotificatorWidget* GetPrivateNotificationPanel() override { return nullptr; }
+    // The scripts' message boxes, shown over the board.
+    int ShowScriptDialogBox(QWidget* parent, const QString& title, const QString& text, int buttons, int defaultButton,
+                            int icon, int timeout, QObject* receiver, const char* member) override;
 
     // --- Pages and meetings ---------------------------------------------------------
     // Shows a page of the centre (indexes of Page), or the offline or

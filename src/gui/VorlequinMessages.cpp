@@ -322,3 +322,14 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     default: break;
     }
 }
+
+int Vorlequin::ShowScriptDialogBox(QWidget* parent, const QString& title, const QString& text, int buttons,
+                                   int defaultButton, int icon, int timeout, QObject* receiver, const char* member)
+{
+    int id = -1;
+    C_TMessageBox::message(parent != nullptr ? parent : this, title, text, id,
+                           static_cast<QMessageBox::StandardButtons>(buttons),
+                           static_cast<QMessageBox::StandardButton>(defaultButton),
+                           static_cast<QMessageBox::Icon>(icon), member, timeout, receiver);
+    return id;
+}

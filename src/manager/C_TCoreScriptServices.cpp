@@ -1,7 +1,9 @@
 #include "manager/C_TCoreScriptServices.h"
 
+#include "audio/C_TAudioManager.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TTableExporter.h"
+#include "global/CoreMessageIds.h"
 #include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
@@ -9,7 +11,12 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSaveManager.h"
+#include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
+#include "network/C_TKessaCache.h"
+#include "network/C_TLoginManager.h"
+#include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
@@ -18,9 +25,11 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "synch/I_TSequencerClient.h"
+#include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKUser.h"
 
 #include <QImage>
+#include <QWidget>
 
 namespace {
 
@@ -248,6 +257,393 @@ QString C_TCoreScriptServices::UserChosenExcelFile()
 {
     const C_TMain* core = Core();
     return core != nullptr ? core->GetUserChosenExcelFile() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// The scripts' application object
+
+void C_TCoreScriptServices::SetConfUnsaved(int key, int value)
+{
+    if (C_TMain* core = Core())
+        core->SetConf(key, value, false);
+}
+
+void C_TCoreScriptServices::SetConfUnsaved(const QString& key, const QString& value)
+{
+    if (C_TMain* core = Core())
+        core->SetConf(key, value, false);
+}
+
+void C_TCoreScriptServices::RemoveConf(int key)
+{
+    if (C_TMain* core = Core())
+        core->RemoveConf(key);
+}
+
+void C_TCoreScriptServices::RemoveConf(const QString& key)
+{
+    if (C_TMain* core = Core())
+        core->RemoveConf(key);
+}
+
+bool C_TCoreScriptServices::ConfExists(int key)
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->ConfExists(key);
+}
+
+bool C_TCoreScriptServices::ConfExists(const QString& key)
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->ConfExists(key);
+}
+
+void C_TCoreScriptServices::SaveConf()
+{
+    if (C_TMain* core = Core())
+        core->SaveConf();
+}
+
+void C_TCoreScriptServices::DisableSaveMeeting()
+{
+    if (C_TMain* core = Core())
+        core->m_saveMeetingEnabled = false;
+}
+
+void C_TCoreScriptServices::AllowExportMeeting()
+{
+    if (C_TMain* core = Core())
+        core->AllowExportMeeting();
+}
+
+void C_TCoreScriptServices::NoQuitPopup()
+{
+    if (C_TMain* core = Core())
+        core->m_quitPopupEnabled = false;
+}
+
+bool C_TCoreScriptServices::IsExternalGuest()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_externalGuest;
+}
+
+bool C_TCoreScriptServices::IsBOUnplugged()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->IsBOUnplugged();
+}
+
+void C_TCoreScriptServices::SetBOUnplugged(bool unplugged)
+{
+    if (C_TMain* core = Core())
+        core->SetBOUnplugged(unplugged);
+}
+
+bool C_TCoreScriptServices::IsLogged()
+{
+    const C_TLoginManager* login = C_TLoginManager::getInstance();
+    return login != nullptr && login->IsLogged();
+}
+
+bool C_TCoreScriptServices::IsOnline()
+{
+    const C_TMain* core = Core();
+    const C_TNetworkManager* network = core != nullptr ? core->NetworkManager() : nullptr;
+    return network != nullptr && network->IsNetworkConnected();
+}
+
+void C_TCoreScriptServices::StartLogin()
+{
+    if (C_TLoginManager* login = C_TLoginManager::getInstance())
+        login->StartConnect(nullptr);
+}
+
+int C_TCoreScriptServices::UserRights()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    return backend != nullptr ? backend->m_userRights : 0;
+}
+
+bool C_TCoreScriptServices::IsSpeaking()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_audioManager != nullptr && core->m_audioManager->IsSpeaking();
+}
+
+int C_TCoreScriptServices::SaveCount()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_saveManager != nullptr ? core->m_saveManager->GetSaveCount() : 0;
+}
+
+C_TRoom* C_TCoreScriptServices::Room()
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->m_room : nullptr;
+}
+
+C_ZEKSynchObject* C_TCoreScriptServices::ItemScriptObjectById(unsigned int id)
+{
+    const C_TMain* core = Core();
+    C_TItemManager* items = core != nullptr ? core->ItemManager() : nullptr;
+    I_TItem* item = items != nullptr && items->ItemExists(id) ? items->GetClientItem(id) : nullptr;
+    if (item == nullptr || item->IsTrashed())
+        return nullptr;
+    return C_ZEKSynchObject::ObjectOf(item);
+}
+
+void C_TCoreScriptServices::SetPackageTranslatedName(const QString& key, const QString& name)
+{
+    if (C_TMain* core = Core())
+        core->m_packageTranslatedNames.insert(key, name);
+}
+
+QString C_TCoreScriptServices::PackageTranslatedName(const QString& key)
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->m_packageTranslatedNames.value(key) : QString();
+}
+
+QString C_TCoreScriptServices::CssDefined(const QString& name)
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->GetCssDefined(name) : QString();
+}
+
+void C_TCoreScriptServices::VisioModeChoosen()
+{
+    if (C_TMain* core = Core())
+        core->VisioModeChoosen();
+}
+
+bool C_TCoreScriptServices::IsDeviceVisio()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->IsDeviceVisio();
+}
+
+QString C_TCoreScriptServices::SessionPackage()
+{
+    C_TRoom* room = Room();
+    if (room == nullptr)
+        return QString();
+    const S_TRooms record = room->GetRoomInfo().m_room;
+    return record.m_sessionPackage.isEmpty() ? record.m_packageKey : record.m_sessionPackage;
+}
+
+QStringList C_TCoreScriptServices::UpdaterKeys()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    return backend != nullptr ? backend->m_updaterKeys : QStringList();
+}
+
+bool C_TCoreScriptServices::IsInDevModeForPackage(const QString& name)
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->IsInDevModeForPackage(name);
+}
+
+void C_TCoreScriptServices::PackageChoosen(const QString& name, const QString& argument)
+{
+    if (C_TMain* core = Core())
+        core->PackageChoosen(name, argument);
+}
+
+void C_TCoreScriptServices::SetPackageRoomCode(const QString& code)
+{
+    if (C_TMain* core = Core())
+        core->PackageroomCode(code);
+}
+
+QString C_TCoreScriptServices::PackageRoomCode()
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->PackageroomCode() : QString();
+}
+
+bool C_TCoreScriptServices::LoadProject(int id, const QString& creationName, const QString& package)
+{
+    C_TMain* core = Core();
+    return core != nullptr && core->LoadProject(id, creationName, package);
+}
+
+QList<s_TPackageInfo> C_TCoreScriptServices::Catalogue()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    return backend != nullptr ? backend->m_packages : QList<s_TPackageInfo>();
+}
+
+void C_TCoreScriptServices::ReloadCatalogue(const QStringList& names)
+{
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->ListCatalogs(names);
+}
+
+void C_TCoreScriptServices::NewPackages(const QList<s_TPackageInfo>& /*packages*/)
+{
+    // The main window shows the catalogue again with its new packages.
+    if (C_TMain* core = Core())
+        core->CoreCallToGUI(CORE_MSG_SHOW_PAGE, 6, QString());
+}
+
+QList<S_TRooms> C_TCoreScriptServices::RoomList()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    return backend != nullptr ? backend->m_roomsList : QList<S_TRooms>();
+}
+
+void C_TCoreScriptServices::ReloadRoomList()
+{
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->RoomsList();
+}
+
+QString C_TCoreScriptServices::CachedRoomLogoHash(const QString& roomId)
+{
+    const C_TKessaCache* cache = C_TKessaCache::getInstance();
+    return cache != nullptr ? cache->GetRoomLogoHash(roomId) : QString();
+}
+
+bool C_TCoreScriptServices::FetchRoomLogo(const QString& roomId, const QString& hash)
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    C_TKessaCache* cache = C_TKessaCache::getInstance();
+    QByteArray bytes;
+    if (backend == nullptr || cache == nullptr || backend->RoomLogo(roomId, bytes) != 0)
+        return false;
+    // Bytes that are no picture are not kept: the next listing asks again.
+    if (QImage::fromData(bytes).isNull())
+        return false;
+    return cache->AddRoomLogo(roomId, bytes, hash);
+}
+
+namespace {
+
+// The seat statistics' fields the core knows: the room's id, the package of
+// its session and the name of the zone.
+struct S_TSeatFields
+{
+    QString roomId;
+    QString package;
+    QString tableName;
+};
+
+S_TSeatFields SeatFields(C_TRoom* room, int zone, const QString& package)
+{
+    S_TSeatFields fields;
+    fields.package = package;
+    if (room != nullptr) {
+        fields.roomId = QString::number(room->GetRoomID());
+        fields.tableName = room->GetZoneName(static_cast<unsigned char>(zone));
+    }
+    return fields;
+}
+
+} // namespace
+
+void C_TCoreScriptServices::SitDown(int zone, const QString& setupName)
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return;
+    C_TRoom* room = Room();
+    const C_ZEKUser* me = room != nullptr ? room->GetMe() : nullptr;
+    const S_TSeatFields fields = SeatFields(room, zone, SessionPackage());
+    backend->SitDown(QString::number(zone), fields.roomId, fields.package, setupName, fields.tableName,
+                     me != nullptr && me->IsMaster());
+}
+
+void C_TCoreScriptServices::GetUp(const QString& setupName)
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return;
+    C_TRoom* room = Room();
+    const C_ZEKUser* me = room != nullptr ? room->GetMe() : nullptr;
+    const int zone = me != nullptr ? me->GetActionZone() : 1;
+    const S_TSeatFields fields = SeatFields(room, zone, SessionPackage());
+    backend->GetUp(QString::number(zone), fields.roomId, fields.package, setupName, fields.tableName);
+}
+
+void C_TCoreScriptServices::TableDeploy(int zone, const QString& setupName)
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return;
+    const S_TSeatFields fields = SeatFields(Room(), zone, SessionPackage());
+    backend->TableDeploy(QString::number(zone), fields.roomId, fields.package, setupName, fields.tableName);
+}
+
+int C_TCoreScriptServices::ShowDialogBox(const QString& title, const QString& text, int buttons, int defaultButton,
+                                         int icon, int timeout)
+{
+    const C_TMain* core = Core();
+    QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr;
+    if (board == nullptr || core->m_adminGUI == nullptr)
+        return -1;
+    return core->m_adminGUI->ShowScriptDialogBox(board, title, text, buttons, defaultButton, icon, timeout, board,
+                                                 SLOT(dialogBoxCloseMessageSlot(int, int)));
+}
+
+void C_TCoreScriptServices::SetMeetingReportFrontPage(const QString& path)
+{
+    if (C_TMain* core = Core())
+        core->m_meetingReportFrontPage = path;
+}
+
+void C_TCoreScriptServices::SetMeetingReportHeader(const QString& path)
+{
+    if (C_TMain* core = Core())
+        core->m_meetingReportHeader = path;
+}
+
+void C_TCoreScriptServices::SetBackgroundTile(const QString& path)
+{
+    if (C_TMain* core = Core())
+        core->m_backgroundTile = path;
+}
+
+QString C_TCoreScriptServices::ResPackagePath(const QString& package)
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    return paths != nullptr ? paths->GetResPackagePath(package) : QString();
+}
+
+QPixmap C_TCoreScriptServices::PaintZone(float x, float y, float width, float height)
+{
+    C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
+    C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
+    return display != nullptr ? display->PaintZoneToPixmap(x, y, width, height, 0, 0) : QPixmap();
+}
+
+QStringList C_TCoreScriptServices::ZoneParticipants()
+{
+    C_TRoom* room = Room();
+    if (room == nullptr)
+        return {};
+    const unsigned char zone = C_TRoom::MyActionZone;
+    QStringList names;
+    const int slotCount = static_cast<int>(room->GetMaxClient());
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const C_ZEKUser* user =
+            room->GetSlotStatus(slot) == C_TRoom::kSlotPresent ? room->GetUserBySlot(slot) : nullptr;
+        if (user != nullptr && user->GetActionZone() == zone)
+            names << user->GetName();
+    }
+    return names;
+}
+
+void C_TCoreScriptServices::ExportRoom(const QString& first, const QString& second)
+{
+    if (C_TMain* core = Core())
+        core->ExportRoom(first, second);
+}
+
+QString C_TCoreScriptServices::JoinDeviceLink()
+{
+    const C_TMain* core = Core();
+    return core != nullptr ? core->GetJoinDeviceLink() : QString();
 }
 
 bool C_TCoreScriptServices::DevtoolsVisible()

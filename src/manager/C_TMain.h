@@ -694,6 +694,11 @@ public:
     QString m_meetingReportHeader;
     QString m_meetingReportFrontPage;
     QString m_joinDeviceQRText;
+    // The scripts' application object: the package names translated by the
+    // packages (the saved-meetings list shows them) and the background of
+    // exported table images (a full path; kept across tables).
+    QHash<QString, QString> m_packageTranslatedNames;
+    QString m_backgroundTile;
     // Ticks skip the join check while a join runs in their pumped events.
     bool m_joinRunning = false;
     // The room of the running table has been started by the tick.

@@ -755,6 +755,11 @@ C_TRendererDisplay::S_THooks DisplayHooks()
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
     };
+    // The tile a package chose for its table images.
+    hooks.backgroundTile = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_backgroundTile : QString();
+    };
     return hooks;
 }
 

@@ -15,6 +15,7 @@ class C_TRightPanel;
 class C_TSavePanel;
 class C_TSettingsPanel;
 class C_TWebcamPanel;
+class QObject;
 class QPixmap;
 class QWidget;
 
@@ -77,4 +78,15 @@ public:
     virtual C_TRatingPanel* GetRatingPanel() { return nullptr; }
     virtual C_TNotificatorWidget* GetRoomNotificationPanel() { return nullptr; }
     virtual C_TNotificatorWidget* GetPrivateNotificationPanel() { return nullptr; }
+
+    // A script's message box over parent (buttons and default as
+    // QMessageBox::StandardButton values, icon as QMessageBox::Icon), closed
+    // as Cancel after timeout seconds; the answer reaches member of receiver
+    // with the box's id and button. Its id, or -1 when the window shows none.
+    virtual int ShowScriptDialogBox(QWidget* /*parent*/, const QString& /*title*/, const QString& /*text*/,
+                                    int /*buttons*/, int /*defaultButton*/, int /*icon*/, int /*timeout*/,
+                                    QObject* /*receiver*/, const char* /*member*/)
+    {
+        return -1;
+    }
 };

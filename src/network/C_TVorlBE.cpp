@@ -417,3 +417,52 @@ int C_TVorlBE::SendLogByHTTPAPI(const QString& filePath, const QString& remoteFo
             result == 0 ? QStringLiteral("OK") : QStringLiteral("FAILED"), true, true, false);
     return result;
 }
+
+namespace {
+
+C_TStringHash<QString> SeatBody(const QString& tableKey, const QString& roomId, const QString& packageKey,
+                                const QString& setupName, const QString& tableName)
+{
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("room_id"), roomId);
+    body.insert(QStringLiteral("table_key"), tableKey);
+    body.insert(QStringLiteral("package_key"), packageKey);
+    body.insert(QStringLiteral("setup_name"), setupName);
+    body.insert(QStringLiteral("table_name"), tableName);
+    return body;
+}
+
+} // namespace
+
+int C_TVorlBE::SendSeatStatistic(const QString& path, C_TStringHash<QString> body)
+{
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return ERR_INTERNAL_ERROR;
+    body.insert(QStringLiteral("auth_token"), m_authToken);
+    C_TRestRequest request(C_TRestRequest::Post, path, MapToJson(body), true);
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, true, 35000));
+    return TranslateErrorCode(result->GetResultCode(), ReqStats);
+}
+
+int C_TVorlBE::SitDown(const QString& tableKey, const QString& roomId, const QString& packageKey,
+                       const QString& setupName, const QString& tableName, bool animator)
+{
+    C_TStringHash<QString> body = SeatBody(tableKey, roomId, packageKey, setupName, tableName);
+    body.insert(QStringLiteral("animator"), animator ? QStringLiteral("1") : QStringLiteral("0"));
+    return SendSeatStatistic(QStringLiteral("stats/activity/sit_down"), body);
+}
+
+int C_TVorlBE::GetUp(const QString& tableKey, const QString& roomId, const QString& packageKey,
+                     const QString& setupName, const QString& tableName)
+{
+    return SendSeatStatistic(QStringLiteral("stats/activity/get_up"),
+                             SeatBody(tableKey, roomId, packageKey, setupName, tableName));
+}
+
+int C_TVorlBE::TableDeploy(const QString& tableKey, const QString& roomId, const QString& packageKey,
+                           const QString& setupName, const QString& tableName)
+{
+    return SendSeatStatistic(QStringLiteral("stats/activity/create"),
+                             SeatBody(tableKey, roomId, packageKey, setupName, tableName));
+}

@@ -239,6 +239,20 @@ public:
     // Appends the rooms of an array to m_publicRooms or m_domainRooms.
     void GetRoomList(const cJSON* array, bool isPublic);
 
+    // --- Seat statistics (the scripts' application object) ----------------------
+    // The user sits down at a table, gets up, or deploys one; sent without
+    // waiting for the answer. animator: "1" or "0".
+    int SitDown(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+                const QString& tableName, bool animator);
+    int GetUp(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+              const QString& tableName);
+    int TableDeploy(const QString& tableKey, const QString& roomId, const QString& packageKey, const QString& setupName,
+                    const QString& tableName);
+
+private:
+    int SendSeatStatistic(const QString& path, C_TStringHash<QString> body);
+
+public:
     // --- State written by the endpoint calls ------------------------------
     // Account.
     QString m_authToken;

@@ -4,6 +4,14 @@
 #include "zek/ZEK.h"
 #include "zek/ZEKListAccess.h"
 
+C_ZEKPackageList::C_ZEKPackageList(const std::vector<std::shared_ptr<C_ZEKPackage>>& packages)
+    : m_kept(packages)
+{
+    reserve(static_cast<int>(packages.size()));
+    for (const std::shared_ptr<C_ZEKPackage>& package : packages)
+        append(package.get());
+}
+
 C_ZEKPackage* C_ZEKPackageList::get(int position) const
 {
     return position >= 1 && position <= size() ? at(position - 1) : nullptr;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "network/S_TRooms.h"
+#include "network/s_TPackageInfo.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "network/s_TBackendConf.h"
 
 class C_TScene;
+class C_TRoom;
 class C_ZEKSynchObject;
 class I_TItem;
 class I_TSynchItem;
@@ -104,6 +109,87 @@ public:
     // user last chose in the spreadsheet dialog.
     virtual QString LastDroppedExcelFile() { return QString(); }
     virtual QString UserChosenExcelFile() { return QString(); }
+
+    // --- Application object ("App") ---------------------------------------------
+    // Settings kept in memory until the store is saved; removing an absent
+    // one does nothing.
+    virtual void SetConfUnsaved(int /*key*/, int /*value*/) {}
+    virtual void SetConfUnsaved(const QString& /*key*/, const QString& /*value*/) {}
+    virtual void RemoveConf(int /*key*/) {}
+    virtual void RemoveConf(const QString& /*key*/) {}
+    virtual bool ConfExists(int /*key*/) { return false; }
+    virtual bool ConfExists(const QString& /*key*/) { return false; }
+    virtual void SaveConf() {}
+    // The flags the main window reads when a meeting ends.
+    virtual void DisableSaveMeeting() {}
+    virtual void AllowExportMeeting() {}
+    virtual void NoQuitPopup() {}
+    virtual bool IsExternalGuest() { return false; }
+    // Session state.
+    virtual bool IsBOUnplugged() { return false; }
+    virtual void SetBOUnplugged(bool /*unplugged*/) {}
+    virtual bool IsLogged() { return false; }
+    virtual bool IsOnline() { return false; }
+    virtual void StartLogin() {}
+    virtual int UserRights() { return 0; }
+    virtual bool IsSpeaking() { return false; }
+    virtual int SaveCount() { return 0; }
+    // The core's room (the scripts' "Room"); null without one.
+    virtual C_TRoom* Room() { return nullptr; }
+    // The script object of a live board item, made on demand; null for an
+    // unknown or trashed item, or a kind without script object.
+    virtual C_ZEKSynchObject* ItemScriptObjectById(unsigned int /*id*/) { return nullptr; }
+    // Translated package names and the theme's style variables.
+    virtual void SetPackageTranslatedName(const QString& /*key*/, const QString& /*name*/) {}
+    virtual QString PackageTranslatedName(const QString& /*key*/) { return QString(); }
+    virtual QString CssDefined(const QString& /*name*/) { return QString(); }
+    virtual void VisioModeChoosen() {}
+    virtual bool IsDeviceVisio() { return false; }
+    // The package of the room's session (its room's when the session names
+    // none) and the packages the account may update.
+    virtual QString SessionPackage() { return QString(); }
+    virtual QStringList UpdaterKeys() { return {}; }
+    virtual bool IsInDevModeForPackage(const QString& /*name*/) { return false; }
+    virtual void PackageChoosen(const QString& /*name*/, const QString& /*argument*/) {}
+    virtual void SetPackageRoomCode(const QString& /*code*/) {}
+    virtual QString PackageRoomCode() { return QString(); }
+    virtual bool LoadProject(int /*id*/, const QString& /*creationName*/, const QString& /*package*/) { return false; }
+    // The backend's catalogue, reloaded from the account's catalogues and the
+    // named ones; packages new since the last load go to the description check.
+    virtual QList<s_TPackageInfo> Catalogue() { return {}; }
+    virtual void ReloadCatalogue(const QStringList& /*names*/) {}
+    virtual void NewPackages(const QList<s_TPackageInfo>& /*packages*/) {}
+    // The backend's room directory and its cached logos.
+    virtual QList<S_TRooms> RoomList() { return {}; }
+    virtual void ReloadRoomList() {}
+    virtual QString CachedRoomLogoHash(const QString& /*roomId*/) { return QString(); }
+    // Fetches and caches a room's logo under hash; false leaves the cache as it was.
+    virtual bool FetchRoomLogo(const QString& /*roomId*/, const QString& /*hash*/) { return false; }
+    // The activity statistics of the seats: the core fills in the room, the
+    // package and the zone's name.
+    virtual void SitDown(int /*zone*/, const QString& /*setupName*/) {}
+    virtual void GetUp(const QString& /*setupName*/) {}
+    virtual void TableDeploy(int /*zone*/, const QString& /*setupName*/) {}
+    // A non-modal box over the board whose answer comes back as script event
+    // 105 (buttons and default as QMessageBox::StandardButton values, icon as
+    // QMessageBox::Icon); its id, or -1 when there is no board to show it over.
+    virtual int ShowDialogBox(const QString& /*title*/, const QString& /*text*/, int /*buttons*/, int /*defaultButton*/,
+                              int /*icon*/, int /*timeout*/)
+    {
+        return -1;
+    }
+    // The images of meeting reports and of exported tables (full paths).
+    virtual void SetMeetingReportFrontPage(const QString& /*path*/) {}
+    virtual void SetMeetingReportHeader(const QString& /*path*/) {}
+    virtual void SetBackgroundTile(const QString& /*path*/) {}
+    virtual QString ResPackagePath(const QString& /*package*/) { return QString(); }
+    // The zone of the board painted at its size in pixels; null when empty.
+    virtual QPixmap PaintZone(float /*x*/, float /*y*/, float /*width*/, float /*height*/) { return QPixmap(); }
+    // The names of the participants sharing the local user's action zone, in slot order.
+    virtual QStringList ZoneParticipants() { return {}; }
+    virtual void ExportRoom(const QString& /*first*/, const QString& /*second*/) {}
+    // The link a device scans to join the running session; empty outside one.
+    virtual QString JoinDeviceLink() { return QString(); }
 
     // --- Developer window --------------------------------------------------------------
     // Debug values are only worth building while someone looks at them.

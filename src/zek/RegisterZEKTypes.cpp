@@ -1,7 +1,9 @@
 #include "zek/RegisterZEKTypes.h"
 
 #include "zek/C_TColor.h"
+#include "zek/C_ZEKApp.h"
 #include "zek/C_ZEKBitmap.h"
+#include "zek/C_ZEKEditor.h"
 #include "zek/C_ZEKEventReceiver.h"
 #include "zek/C_ZEKExcelBook.h"
 #include "zek/C_ZEKExcelSheet.h"
@@ -80,6 +82,9 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKExcelSheet::RegisterZEKClass, // "ExcelSheet"
     // Room directory entries and lists.
     &C_ZEKRoomItem::RegisterZEKClass, // "RoomItem", "RoomList"
+    // The application's services for scripts.
+    &C_ZEKApp::RegisterZEKClass,    // "App"
+    &C_ZEKEditor::RegisterZEKClass, // "Editor"
 };
 
 } // namespace

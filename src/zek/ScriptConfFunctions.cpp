@@ -15,8 +15,6 @@
 
 #include <lua.hpp>
 
-namespace {
-
 // Settings a script must not write: developer mode, the customisation
 // folders' switches, the package read from the developer's folder and the
 // bounds of the scripts' own time and memory.
@@ -40,6 +38,8 @@ bool IsSecretSetting(const QString& key)
                                         QStringLiteral("CrashReportPWD"), QStringLiteral("PackageFtpPWD")};
     return secrets.contains(key) || key.endsWith(QLatin1String("_ask_proxy_credentials_pwd"));
 }
+
+namespace {
 
 void RefuseSetting(lua_State* L, const char* name, const QString& key)
 {

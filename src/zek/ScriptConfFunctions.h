@@ -1,6 +1,15 @@
 #pragma once
 
+class QString;
 struct lua_State;
+
+// Settings no script writes (the application object refuses them too):
+// developer mode, the customisation switches, the developer's package and
+// the bounds of the scripts' own time and memory; by number and by name.
+bool IsProtectedSetting(int key);
+bool IsProtectedSetting(const QString& key);
+// Passwords and credentials of the store: scripts neither read nor write them.
+bool IsSecretSetting(const QString& key);
 
 // Global script functions on the core's settings, the board input (pointer
 // slots, keys, typed text), the clocks and the measurement of a text in a

@@ -1,6 +1,7 @@
 #include "network/C_TVorlBE.h"
 #include "global/CoreMessageIds.h"
 #include "global/ResultCodes.h"
+#include "manager/C_TCoreScriptServices.h"
 #include "manager/CoreWiring.h"
 #include "network/BackendFixture.h"
 #include "network/C_TLoginManager.h"
@@ -12,6 +13,7 @@
 #include "utils/C_TConstants.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
+#include "zek/C_ZEKApp.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -559,6 +561,66 @@ TEST_F(VorlBETest, TransferProgressReachesTheWindow)
     m_core->UpLoadProgress(false, 0.25f);
     EXPECT_EQ(m_gui.WithId(CORE_MSG_UPGRADE_PROGRESS), QStringList{QStringLiteral("43/1/3#|:|~0.5")});
     EXPECT_EQ(m_gui.WithId(CORE_MSG_UPLOAD_PROGRESS), QStringList{QStringLiteral("45/0/0.25")});
+}
+
+} // namespace
+
+namespace {
+
+// The seat statistics a script's application object posts: the zone, the
+// setup name ("corvale" when the script gives none), the room and package,
+// and for a sitting user whether he leads the table.
+TEST_F(VorlBETest, SeatStatisticsCarryTheZoneAndSetup)
+{
+    if (IsSkipped())
+        return;
+    const char* const paths[] = {"/api/stats/activity/sit_down", "/api/stats/activity/get_up",
+                                 "/api/stats/activity/create"};
+    for (C_TLoopbackBackend* peer : {m_first.get(), m_second.get()})
+        for (const char* path : paths)
+            peer->Script("POST", path, Answer(200, "{}"));
+    m_client->m_authToken = QStringLiteral("tok");
+    InstallScriptServices();
+    C_ZEKApp app;
+    app.SitDown(3, QString());
+    app.GetUp(QStringLiteral("quiz"));
+    app.TableDeploy(7, QStringLiteral("a&b=c"));
+    RemoveScriptServices();
+    const auto count = [&](const char* path) { return m_first->CountPath(path) + m_second->CountPath(path); };
+    ASSERT_TRUE(WaitUntil([&] { return count(paths[0]) + count(paths[1]) + count(paths[2]) == 3; }));
+
+    struct S_TExpected
+    {
+        const char* path;
+        const char* tableKey;
+        const char* setup;
+        const char* animator; // nullptr: not sent
+    };
+    const S_TExpected expected[] = {
+        {paths[0], "3", "corvale", "0"},
+        // Without a local user the table is the first zone.
+        {paths[1], "1", "quiz", nullptr},
+        {paths[2], "7", "a&b=c", nullptr},
+    };
+    for (const S_TExpected& e : expected) {
+        QByteArray body;
+        for (const C_TLoopbackBackend* peer : {m_first.get(), m_second.get()})
+            for (const auto& request : peer->Requests())
+                if (request.path == e.path)
+                    body = request.body;
+        cJSON* tree = cJSON_Parse(body.constData());
+        ASSERT_NE(tree, nullptr) << e.path;
+        const auto text = [&](const char* name) {
+            const cJSON* item = cJSON_GetObjectItem(tree, name);
+            return cJSON_IsString(item) ? std::string(item->valuestring) : std::string("<none>");
+        };
+        EXPECT_EQ(text("table_key"), e.tableKey) << e.path;
+        EXPECT_EQ(text("setup_name"), e.setup) << e.path;
+        EXPECT_EQ(text("auth_token"), "tok") << e.path;
+        EXPECT_EQ(text("room_id"), "") << e.path;
+        EXPECT_EQ(text("animator"), e.animator != nullptr ? e.animator : "<none>") << e.path;
+        cJSON_Delete(tree);
+    }
 }
 
 } // namespace

@@ -15,7 +15,6 @@ using namespace ZekTest;
 namespace {
 
 // The issues that register the classes not bound yet, by their titles.
-constexpr char kAppIssue[] = "Scripts reach the application: the App object, packages, rooms, seats and meetings";
 constexpr char kGuiIssue[] = "Script GUI wrappers and a home package that leads the window";
 
 // Every script class, in registration order: bound (pending null) or marked
@@ -39,7 +38,7 @@ const Row kClasses[] = {
     {"Camera", nullptr, false, false},
     {"Scene", nullptr, false, false},
     {"Color", nullptr, true, false},
-    {"App", kAppIssue, true, false},
+    {"App", nullptr, true, false},
     {"Settings", nullptr, true, false},
     {"MapRendererScene", nullptr, false, false},
     {"Renderer", nullptr, true, false},
@@ -70,7 +69,7 @@ const Row kClasses[] = {
     {"User", nullptr, true, false},
     {"EventReceiver", nullptr, true, true},
     {"History", nullptr, true, false},
-    {"Editor", kAppIssue, true, false},
+    {"Editor", nullptr, true, false},
     {"ChatRoomPanel", kGuiIssue, false, false},
     {"ChatPrivatePanel", kGuiIssue, false, false},
     {"ContactsPanel", kGuiIssue, false, false},

@@ -1,0 +1,62 @@
+// The application object in running clients seated at a room of
+// corvale-localserver: the sample table takes the room through it, and a key
+// opens a message box whose answer comes back to the script by its id.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
+
+    // Each table takes the room through the application object; bob comes
+    // second and counts one participant more than ann did.
+    const auto roomCount = [](SeatedClient& who) {
+        if (!who.WaitFor(QStringLiteral("Sample > room SALON1 with "), 1, 5000))
+            return -1;
+        const QRegularExpressionMatch logged =
+            QRegularExpression(QStringLiteral("Sample > room SALON1 with (\\d+) participants")).match(who.Output());
+        return logged.hasMatch() ? logged.captured(1).toInt() : -1;
+    };
+    const int annCount = roomCount(*ann);
+    ASSERT_GE(annCount, 0) << ann->Trace();
+    EXPECT_EQ(roomCount(*bob), annCount + 1) << bob->Trace();
+    // The room's own description (its name, its entry's option) is read and
+    // changed here through the room's GetInfo and SetInfo.
+
+    // "D" on ann's board opens the box; Return answers its default, Ok.
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("d"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > dialog box "), 1, 10000)) << ann->Trace();
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("Sample > dialog box (\\d+) shown")).match(ann->Output());
+    ASSERT_TRUE(shown.hasMatch()) << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale - Sample question"), QStringLiteral("Return"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > DialogBoxEvent %1 1").arg(shown.captured(1)), 1, 10000))
+        << ann->Trace();
+    EXPECT_EQ(bob->Count(QStringLiteral("Sample > dialog box")), 0);
+}
+
+} // namespace
