@@ -8,6 +8,8 @@
 -- follows, and their scripts hear of the change through the token's OnUpdate.
 -- The P key switches a red pen: a press dragged on the board outside the
 -- tokens draws a freehand stroke, which every participant's board shows.
+-- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
+-- the last change back, a stroke as well as a token's move.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -58,6 +60,10 @@ local PEN_FINGER = 1
 SAMPLE_PEN = false
 -- The stroke this participant is drawing, by item id; nil between strokes.
 SAMPLE_STROKE = nil
+
+-- The pointer's modes: the normal one and the pen's.
+local HAND_NORMAL = 1
+local HAND_PEN = 2
 
 Token = ZEK.Sprite.Token
 -- The board is a class of its own too, so a table read from a save makes it
@@ -193,6 +199,9 @@ end
 
 function SwitchPen(on)
     SAMPLE_PEN = on
+    if SAMPLE_HAND ~= nil then
+        SAMPLE_HAND:SetMode(on and HAND_PEN or HAND_NORMAL)
+    end
     TLog("Sample > pen " .. (on and "on" or "off"))
 end
 
@@ -204,6 +213,14 @@ local function WatchThePenKey()
         SwitchPen(not SAMPLE_PEN)
     end
     penKeyHeld = held
+end
+
+-- Ctrl+Z while the board has the keyboard focus.
+UndoKey = ZEK.Shortcut.UndoKey
+
+function UndoKey:Callback()
+    TLog("Sample > undo " .. tostring(ZEK.History():Undo()))
+    return true
 end
 
 -- The table's scene is shown and takes the pointer.
@@ -248,6 +265,10 @@ function TInitLocal(parameter)
     end
     SAMPLE_BOARD_BITMAP = MakeBitmap(SAMPLE_BOARD)
     ShowTheTable()
+    -- The pen's pointer is the red token, its centre the point drawn.
+    SAMPLE_HAND = ZEK.Hand()
+    SAMPLE_HAND:SetIconForMode(HAND_PEN, SAMPLE_BITMAPS[1], 32, 32)
+    SAMPLE_UNDO = UndoKey("Ctrl+Z")
     return true
 end
 
@@ -482,5 +503,9 @@ function TTryToQuit(reason)
 end
 
 function TShut()
+    -- The pen's pointer would outlive the table.
+    if SAMPLE_HAND ~= nil then
+        SAMPLE_HAND:SetMode(HAND_NORMAL)
+    end
     return true
 end
