@@ -466,22 +466,52 @@ function TCheckExcelFile(path)
     return false
 end
 
--- The application object: the room it hands out, and a message box that the
--- "D" key opens, whose answer comes back as "DialogBoxEvent" with its id.
+-- The application object: the room it hands out, with the room's entry in
+-- the directory; a message box that the "D" key opens, whose answer comes
+-- back as "DialogBoxEvent" with its id; and the "R" key that names the first
+-- zone, notes an option on the room's entry, and finds the user's own room.
 function LogTheRoom(room)
     if room == nil then
         TLog("Sample > no room")
         return
     end
-    TLog(string.format("Sample > room %s with %d participants", room:GetCode(), room:GetNbUser()))
+    TLog(string.format("Sample > room %s code %s with %d participants", room:GetInfo():GetName(), room:GetCode(),
+        room:GetNbUser()))
 end
 
 local KEY_D = 68
+local KEY_R = 82
+local SAMPLE_ZONE = 1
+
+local function MarkTheRoom()
+    local app = ZEK.App()
+    local room = app:GetRoom()
+    if room == nil then
+        TLog("Sample > no room")
+        return
+    end
+    room:SetZoneName(SAMPLE_ZONE, "Coin lecture")
+    -- The entry is a copy: the room keeps the option only once it is set back.
+    local info = room:GetInfo()
+    info:SetOption("marked")
+    room:SetInfo(info)
+    TLog(string.format("Sample > zone %d named %s, room %s option %s", SAMPLE_ZONE, room:GetZoneName(SAMPLE_ZONE),
+        room:GetInfo():GetName(), room:GetInfo():GetOption()))
+    local own = app:GetMyRarezizIdar()
+    TLog(string.format("Sample > own room %s id %s", own:GetName(), own:GetID()))
+end
 
 SampleEvents = ZEK.EventReceiver.SampleEvents
 
 function SampleEvents:KeyPress(key, text, autoRepeat)
-    if key ~= KEY_D or autoRepeat then
+    if autoRepeat then
+        return false
+    end
+    if key == KEY_R then
+        MarkTheRoom()
+        return true
+    end
+    if key ~= KEY_D then
         return false
     end
     local id = ZEK.App():ShowDialogBox("Sample question", "Shall we start?",
