@@ -8,6 +8,8 @@
 -- follows, and their scripts hear of the change through the token's OnUpdate.
 -- The P key switches a red pen: a press dragged on the board outside the
 -- tokens draws a freehand stroke, which every participant's board shows.
+-- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
+-- the last change back, a stroke as well as a token's move.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -58,6 +60,10 @@ local PEN_FINGER = 1
 SAMPLE_PEN = false
 -- The stroke this participant is drawing, by item id; nil between strokes.
 SAMPLE_STROKE = nil
+
+-- The pointer's modes: the normal one and the pen's.
+local HAND_NORMAL = 1
+local HAND_PEN = 2
 
 Token = ZEK.Sprite.Token
 -- The board is a class of its own too, so a table read from a save makes it
@@ -193,6 +199,9 @@ end
 
 function SwitchPen(on)
     SAMPLE_PEN = on
+    if SAMPLE_HAND ~= nil then
+        SAMPLE_HAND:SetMode(on and HAND_PEN or HAND_NORMAL)
+    end
     TLog("Sample > pen " .. (on and "on" or "off"))
 end
 
@@ -204,6 +213,14 @@ local function WatchThePenKey()
         SwitchPen(not SAMPLE_PEN)
     end
     penKeyHeld = held
+end
+
+-- Ctrl+Z while the board has the keyboard focus.
+UndoKey = ZEK.Shortcut.UndoKey
+
+function UndoKey:Callback()
+    TLog("Sample > undo " .. tostring(ZEK.History():Undo()))
+    return true
 end
 
 -- The table's scene is shown and takes the pointer.
@@ -248,6 +265,10 @@ function TInitLocal(parameter)
     end
     SAMPLE_BOARD_BITMAP = MakeBitmap(SAMPLE_BOARD)
     ShowTheTable()
+    -- The pen's pointer is the red token, its centre the point drawn.
+    SAMPLE_HAND = ZEK.Hand()
+    SAMPLE_HAND:SetIconForMode(HAND_PEN, SAMPLE_BITMAPS[1], 32, 32)
+    SAMPLE_UNDO = UndoKey("Ctrl+Z")
     return true
 end
 
@@ -445,22 +466,52 @@ function TCheckExcelFile(path)
     return false
 end
 
--- The application object: the room it hands out, and a message box that the
--- "D" key opens, whose answer comes back as "DialogBoxEvent" with its id.
+-- The application object: the room it hands out, with the room's entry in
+-- the directory; a message box that the "D" key opens, whose answer comes
+-- back as "DialogBoxEvent" with its id; and the "R" key that names the first
+-- zone, notes an option on the room's entry, and finds the user's own room.
 function LogTheRoom(room)
     if room == nil then
         TLog("Sample > no room")
         return
     end
-    TLog(string.format("Sample > room %s with %d participants", room:GetCode(), room:GetNbUser()))
+    TLog(string.format("Sample > room %s code %s with %d participants", room:GetInfo():GetName(), room:GetCode(),
+        room:GetNbUser()))
 end
 
 local KEY_D = 68
+local KEY_R = 82
+local SAMPLE_ZONE = 1
+
+local function MarkTheRoom()
+    local app = ZEK.App()
+    local room = app:GetRoom()
+    if room == nil then
+        TLog("Sample > no room")
+        return
+    end
+    room:SetZoneName(SAMPLE_ZONE, "Coin lecture")
+    -- The entry is a copy: the room keeps the option only once it is set back.
+    local info = room:GetInfo()
+    info:SetOption("marked")
+    room:SetInfo(info)
+    TLog(string.format("Sample > zone %d named %s, room %s option %s", SAMPLE_ZONE, room:GetZoneName(SAMPLE_ZONE),
+        room:GetInfo():GetName(), room:GetInfo():GetOption()))
+    local own = app:GetMyRarezizIdar()
+    TLog(string.format("Sample > own room %s id %s", own:GetName(), own:GetID()))
+end
 
 SampleEvents = ZEK.EventReceiver.SampleEvents
 
 function SampleEvents:KeyPress(key, text, autoRepeat)
-    if key ~= KEY_D or autoRepeat then
+    if autoRepeat then
+        return false
+    end
+    if key == KEY_R then
+        MarkTheRoom()
+        return true
+    end
+    if key ~= KEY_D then
         return false
     end
     local id = ZEK.App():ShowDialogBox("Sample question", "Shall we start?",
@@ -482,5 +533,9 @@ function TTryToQuit(reason)
 end
 
 function TShut()
+    -- The pen's pointer would outlive the table.
+    if SAMPLE_HAND ~= nil then
+        SAMPLE_HAND:SetMode(HAND_NORMAL)
+    end
     return true
 end

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "zek/C_ZEKPackageList.h"
+#include "zek/C_ZEKRenderer.h"
 #include "zek/C_ZEKRoomItem.h"
+#include "zek/C_ZEKRoomList.h"
+#include "zek/C_ZEKSettings.h"
 #include "zek/I_ZEK.h"
 #include "zek/ZEKSynchObjectBinding.h"
 
@@ -38,11 +41,16 @@ public:
     ~C_ZEKApp() override = default;
 
     void SetRenderer() {}
+    // The App's own renderer and settings: scripts hold them without owning
+    // them, and find them dead once the App is gone.
+    C_ZEKRenderer* GetRenderer() { return &m_renderer; }
+    C_ZEKSettings* GetSettings() { return &m_settings; }
     C_TRoom* GetRoom();
     int GetNbSaves();
     C_ZEKPackageList GetPackages();
     // The room directory with the changed logos fetched into the cache.
     QList<C_ZEKRoomItem> GetRoomEntries();
+    C_ZEKRoomList GetRoomsList() { return C_ZEKRoomList(GetRoomEntries()); }
     C_ZEKRoomItem GetMyRarezizIdar();
 
     void SetStringConf(const QString& name, const QString& value);
@@ -122,6 +130,8 @@ private:
     QString SeatSetupName(const QString& setupName) const;
     QString ResourcePath(const QString& file) const;
 
+    C_ZEKRenderer m_renderer;
+    C_ZEKSettings m_settings;
     // The packages of the last catalogue load; lists handed out share them.
     std::vector<std::shared_ptr<C_ZEKPackage>> m_packages;
 

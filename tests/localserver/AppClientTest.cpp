@@ -1,6 +1,7 @@
 // The application object in running clients seated at a room of
-// corvale-localserver: the sample table takes the room through it, and a key
-// opens a message box whose answer comes back to the script by its id.
+// corvale-localserver: the sample table takes the room through it, reads the
+// room's entry, changes it and finds the user's own room; and a key opens a
+// message box whose answer comes back to the script by its id.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -35,17 +36,25 @@ TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
     // Each table takes the room through the application object; bob comes
     // second and counts one participant more than ann did.
     const auto roomCount = [](SeatedClient& who) {
-        if (!who.WaitFor(QStringLiteral("Sample > room SALON1 with "), 1, 5000))
+        if (!who.WaitFor(QStringLiteral("Sample > room Salon code SALON1 with "), 1, 5000))
             return -1;
         const QRegularExpressionMatch logged =
-            QRegularExpression(QStringLiteral("Sample > room SALON1 with (\\d+) participants")).match(who.Output());
+            QRegularExpression(QStringLiteral("Sample > room Salon code SALON1 with (\\d+) participants"))
+                .match(who.Output());
         return logged.hasMatch() ? logged.captured(1).toInt() : -1;
     };
     const int annCount = roomCount(*ann);
     ASSERT_GE(annCount, 0) << ann->Trace();
     EXPECT_EQ(roomCount(*bob), annCount + 1) << bob->Trace();
-    // The room's own description (its name, its entry's option) is read and
-    // changed here through the room's GetInfo and SetInfo.
+
+    // "R" on ann's board names a zone and notes an option on the room's entry
+    // (a copy, set back with SetInfo), reads both back, and finds ann's own
+    // ordinary room in the directory: the Cabinet, not the Salon she owns too.
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 1 named Coin lecture, room Salon option marked"), 1, 10000))
+        << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > own room Cabinet id 5"), 1, 10000)) << ann->Trace();
+    EXPECT_EQ(bob->Count(QStringLiteral("Sample > own room")), 0);
 
     // "D" on ann's board opens the box; Return answers its default, Ok.
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("d"))) << ann->Trace();

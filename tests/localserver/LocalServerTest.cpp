@@ -88,10 +88,12 @@ TEST_F(LocalServerTest, ServesASignInTheRoomsTheCatalogueAndAJoin)
 
     ASSERT_EQ(m_client->RoomsList(), 0);
     // The Grenier's package is in no catalogue: its join shows how a missing
-    // package fails. The Bureau is an ordinary room, the others permanent.
+    // package fails. The Bureau and the Cabinet are ordinary rooms, the
+    // others permanent.
     EXPECT_EQ(RoomsAsText(),
               (QStringList{QStringLiteral("Salon/SALON1/Sample/1"), QStringLiteral("Atelier/ATELIER2/Sample/1"),
-                           QStringLiteral("Grenier/GRENIER3/Absent/1"), QStringLiteral("Bureau/BUREAU4/Sample/0")}));
+                           QStringLiteral("Grenier/GRENIER3/Absent/1"), QStringLiteral("Bureau/BUREAU4/Sample/0"),
+                           QStringLiteral("Cabinet/CABINET5/Sample/0")}));
     ASSERT_FALSE(m_client->m_roomsList.isEmpty());
     EXPECT_TRUE(m_client->m_roomsList.first().m_owner) << "Ann owns the Salon";
 
@@ -403,7 +405,7 @@ TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
                      {QStringLiteral("--rooms"), QStringLiteral(CORVALE_SOURCE_DIR "/tools/localserver/rooms.json")}))
         << reason.toStdString();
     EXPECT_EQ(announced(sample), announced(m_server));
-    EXPECT_EQ(announced(sample).size(), 7);
+    EXPECT_EQ(announced(sample).size(), 8);
 
     const struct
     {
@@ -507,8 +509,8 @@ TEST_F(LocalServerTest, ServesMeetingsRoomListsLogosAndTemporaryTokens)
     ASSERT_EQ(m_client->ListPublicRooms(), 0);
     EXPECT_EQ(m_client->m_publicRooms.size(), 3) << "the permanent rooms";
     ASSERT_EQ(m_client->ListDomainRooms(), 0);
-    ASSERT_EQ(m_client->m_domainRooms.size(), 4);
-    EXPECT_EQ(m_client->m_domainRooms.last().m_name, QStringLiteral("Bureau"));
+    ASSERT_EQ(m_client->m_domainRooms.size(), 5);
+    EXPECT_EQ(m_client->m_domainRooms.last().m_name, QStringLiteral("Cabinet"));
     EXPECT_EQ(m_client->m_domainRooms.last().m_catalogs, QStringList{QStringLiteral("VorlFree")});
 
     // Each room's logo matches the hash its record announces.

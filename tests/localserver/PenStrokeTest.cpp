@@ -1,8 +1,8 @@
 // Two client processes at the sample table through corvale-localserver: Ann
 // switches the sample's pen with its key and drags across the board where
 // no token lies; her script draws a red freehand stroke, and Bob's board
-// shows it along her path. Pictures of the windows stay with the test's
-// output.
+// shows it along her path. Ctrl+Z on her board takes it back on both.
+// Pictures of the windows stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -123,7 +123,29 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     Keep(annTable, QStringLiteral("pen-ann-before.png"));
     Keep(bobAfter, QStringLiteral("pen-bob-after.png"));
     Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("pen-ann-after.png"));
-    EXPECT_GE(red, kSamples * 2 / 3) << ann->Output().toStdString();
+    ASSERT_GE(red, kSamples * 2 / 3) << ann->Output().toStdString();
+
+    // The undo takes the stroke back on Ann's board and, through the relay,
+    // on Bob's: no red is left along the path on either.
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
+    QImage annUndone;
+    QImage bobUndone;
+    int annRed = -1;
+    int bobRed = -1;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            annUndone = ann->Picture(QStringLiteral("corvale"));
+            bobUndone = bob->Picture(QStringLiteral("corvale"));
+            annRed = RedAlong(annUndone, annBoard.At(start), annBoard.At(end), kSamples);
+            bobRed = RedAlong(bobUndone, bobBoard.At(start), bobBoard.At(end), kSamples);
+            return annRed == 0 && bobRed == 0;
+        },
+        kMeetingWaitMs);
+    Keep(annUndone, QStringLiteral("pen-ann-undone.png"));
+    Keep(bobUndone, QStringLiteral("pen-bob-undone.png"));
+    EXPECT_EQ(annRed, 0) << ann->Output().toStdString();
+    EXPECT_EQ(bobRed, 0) << bob->Output().toStdString();
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
     EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())

@@ -397,6 +397,39 @@ TEST_F(AppObject, MyRarezizIdarIsTheFirstOwnOrdinaryRoom)
     }
 }
 
+// The renderer and the settings belong to the App: a script's handle deletes
+// nothing when collected, and is dead once the App is gone.
+TEST_F(AppObject, RendererAndSettingsLiveExactlyAsLongAsTheApp)
+{
+    ASSERT_EQ(Run("r = app:GetRenderer()\ns = app:GetSettings()\n"
+                  "r = nil\ns = nil\ncollectgarbage()\ncollectgarbage()\n"
+                  "r = app:GetRenderer()\ns = app:GetSettings()"),
+              "");
+    EXPECT_EQ(Show("r:GetWidth()"), Show("ZEK.Renderer():GetWidth()"));
+    EXPECT_EQ(Show("s:GetMicroVolume()"), Show("ZEK.Settings():GetMicroVolume()"));
+    ASSERT_EQ(Run("app = nil\ncollectgarbage()\ncollectgarbage()"), "");
+    for (const char* call : {"r:GetWidth()", "r:SetWidth(800)", "s:GetMicroVolume()", "s:SetMicroVolume(35)"})
+        EXPECT_NE(Run(call).find("Invalid object for this method"), std::string::npos) << call;
+}
+
+// The room list is the directory with its logos refreshed, as copies the
+// script owns: changing one changes neither the App's next list nor the core.
+TEST_F(AppObject, RoomsListHandsOutTheDirectory)
+{
+    m_app.rooms = {Room("r1", 0, true, "aa"), Room("r2", 1, false, "bb")};
+    m_app.logos = {{"r1", "aa"}};
+    EXPECT_EQ(Show("app:GetRoomsList():size(), app:GetRoomsList()[1]:GetID(), app:GetRoomsList()[2]:GetKind()"),
+              "3:2,r1,1");
+    EXPECT_EQ(m_app.calls, QStringList{"FetchRoomLogo(r2)"});
+    ASSERT_EQ(Run("l = app:GetRoomsList()\nl[1] = l[2]\nl:clear()"), "");
+    EXPECT_EQ(Show("app:GetRoomsList()[1]:GetID(), app:GetRoomsList():size()"), "2:r1,2");
+    m_app.rooms.clear();
+    EXPECT_EQ(Show("app:GetRoomsList():size(), app:GetRoomsList()[1]:GetID()"), "2:0,");
+    EXPECT_EQ(Show("app:GetMyRarezizIdar():GetID()"), "1:NULL");
+    m_app.rooms = {Room("perm", 1, true), Room("mine", 0, true)};
+    EXPECT_EQ(Show("app:GetMyRarezizIdar():GetID(), app:GetMyRarezizIdar():GetOwner()"), "2:mine,true");
+}
+
 // The session's package is the room's unless the session names its own;
 // the account's updater keys are compared letter for letter.
 TEST_F(AppObject, CurrentPackageAndUpdaterRight)

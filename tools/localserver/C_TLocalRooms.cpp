@@ -39,6 +39,9 @@ C_TLocalRooms C_TLocalRooms::BuiltIn()
          eKind::Permanent, 2},
         {QStringLiteral("4"), QStringLiteral("Bureau"), QStringLiteral("BUREAU4"), QStringLiteral("Sample"),
          eKind::Ordinary, 2},
+        // Ann's own ordinary room: what a script finds as the user's private room.
+        {QStringLiteral("5"), QStringLiteral("Cabinet"), QStringLiteral("CABINET5"), QStringLiteral("Sample"),
+         eKind::Ordinary, 0},
     };
     return rooms;
 }
