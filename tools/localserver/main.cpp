@@ -151,6 +151,8 @@ int main(int argc, char** argv)
     // Received item and frame records build their items through these.
     InstallRecordFactories();
     C_TLocalDeployment deployment(served, Print, rooms, parser.value(packagesOption), tokenSecret);
+    // The friendships made by the clients outlive a restart.
+    deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;
