@@ -149,7 +149,10 @@ void C_TContactServer::RefreshNetworkState()
 
 void C_TContactServer::ProcessReadMessages()
 {
-    ReadMessageTCP(m_readBuffer);
+    // An idle link costs the hand-off alone: the pumps run on every tick
+    // and in every long wait of the GUI thread.
+    if (!ReadMessageTCP(m_readBuffer) && m_readBuffer.isEmpty())
+        return;
     for (;;) {
         S_TMessage* raw = nullptr;
         const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(m_readBuffer, raw, GetCrypto());
@@ -333,15 +336,24 @@ void C_TContactServer::SendContactStatus(unsigned char status)
 
 void C_TContactServer::ProcessTSendMessages()
 {
-    if (GetStatus() == eDisconnected)
+    // The status as the socket thread last stored it: the tick checks the
+    // socket itself (GetStatus) before it pumps.
+    if (GetStatusValue() == eDisconnected)
         return;
-    if (C_TRtt* rtt = GetRtt())
-        rtt->Send(0);
-    if (!m_current) {
-        if (m_outgoing.empty()) {
+    // The ping's clock is read on one pump in kPingCheckEvery, which on the
+    // 30 ms tick (about once a second) is still below the ping delay; a ping goes out with the
+    // records of the same pump.
+    if (++m_pumps % kPingCheckEvery == 0) {
+        if (C_TRtt* rtt = GetRtt())
+            rtt->Send(0);
+        if (!m_current && m_outgoing.empty()) {
             SendAll();
             return;
         }
+    }
+    if (!m_current) {
+        if (m_outgoing.empty())
+            return;
         m_current = std::move(m_outgoing.front());
         m_outgoing.pop_front();
     }

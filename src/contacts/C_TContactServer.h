@@ -124,6 +124,8 @@ private:
     std::deque<std::unique_ptr<S_TMessage>> m_outgoing;
     std::unique_ptr<S_TMessage> m_current;
     C_TByteArray m_readBuffer;
+    static constexpr unsigned int kPingCheckEvery = 32;
+    unsigned int m_pumps = 0;
 };
 
 // "a.b.c.d:port" of a room-server link, as its log lines name it.
