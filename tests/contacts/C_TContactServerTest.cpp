@@ -1,7 +1,9 @@
 #include "contacts/ContactLinkFixture.h"
 
+#include "global/S_TAddContact.h"
 #include "global/S_TContactMessage.h"
 #include "global/S_TContactStatus.h"
+#include "global/S_TRemoveContact.h"
 #include "global/S_TSessionConnect.h"
 #include "support/LogCapture.h"
 
@@ -162,6 +164,52 @@ TEST_F(ContactLinkTest, ARecordSplitOverTwoReadsIsDispatchedOnce)
     Pump([] { return false; }, 200);
     EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_STATUS), QStringList{QStringLiteral("40/3/bob@x.org")});
     EXPECT_EQ(m_core->m_contactManager->GetContactStatus(QStringLiteral("bob@x.org")), 3);
+}
+
+// What the server says about people changes the table: a pending
+// contact's presence shows as not confirmed, somebody unknown who added
+// the user is added back, a contact who added the user is validated, one
+// who removed the user goes.
+TEST_F(ContactLinkTest, TheServersContactRecordsChangeTheTable)
+{
+    C_TContactManager& table = *m_core->m_contactManager;
+    s_TContactInfo bob;
+    bob.uid = kBob;
+    table.Append(QStringLiteral("bob@x.org"), bob); // pending
+    s_TContactInfo cid;
+    cid.uid = kCid;
+    cid.pending = false;
+    table.Append(QStringLiteral("cid@x.org"), cid);
+    C_TContactServer* link = Join();
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(Pump([&] { return link->GetStatus() == I_TNetwork::eLogged; }));
+    m_gui.Clear();
+
+    const auto added = [](unsigned long long uid, const QString& name) {
+        auto record = std::make_unique<S_TAddContact>();
+        record->m_sender = uid;
+        record->m_uid = uid;
+        record->m_contactName = name;
+        record->m_flag1 = false;
+        record->m_flag2 = false;
+        return record;
+    };
+    QByteArray bytes = m_relay.Frame(Status(kBob, 1).get());
+    bytes += m_relay.Frame(added(0x99, QStringLiteral("new@x.org")).get());
+    bytes += m_relay.Frame(added(0x98, QString()).get()); // nobody the table knows
+    bytes += m_relay.Frame(added(kCid, QString()).get());
+    ASSERT_TRUE(m_relay.WriteRaw(kAnn, bytes));
+    EXPECT_TRUE(Pump([&] { return m_gui.WithId(CORE_MSG_CONTACT_STATUS).size() == 2; }));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_STATUS),
+              (QStringList{QStringLiteral("40/4/bob@x.org"), QStringLiteral("40/2/cid@x.org")}));
+    EXPECT_EQ(table.PendingAutoAdds(), 1);
+
+    auto removed = std::make_unique<S_TRemoveContact>();
+    removed->m_sender = kCid;
+    removed->m_uid = kCid;
+    ASSERT_TRUE(m_relay.WriteRaw(kAnn, m_relay.Frame(removed.get())));
+    EXPECT_TRUE(Pump([&] { return !table.Exists(QStringLiteral("cid@x.org")); }));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_STATUS).last(), QStringLiteral("40/5/cid@x.org"));
 }
 
 // What the server sends before it accepted the log-in, records of other
