@@ -975,10 +975,11 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
         if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
             bridge->SetGlobalPhase();
     };
+    // Somebody the table does not know is shown by id, not as "Inconnu".
     hooks.contactNickByToken = [](const QString& token) {
         const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->m_contactManager != nullptr ? core->m_contactManager->GetContactNick(token)
-                                                                    : QString();
+        const C_TContactManager* table = core != nullptr ? core->m_contactManager : nullptr;
+        return table != nullptr && table->Exists(token) ? table->GetContactNick(token) : QString();
     };
 }
 
