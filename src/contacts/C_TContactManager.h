@@ -1,18 +1,140 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
-// The contact table as the room sees it: names of participants met at the
-// table and the contacts added automatically.
+// Presence of a person as the contact table reports it; the contact server
+// sends the same numbers, and values beyond 5 travel unchanged.
+enum e_TContactStatus : int
+{
+    CONTACT_ONLINE = 1,
+    CONTACT_OFFLINE = 2,
+    CONTACT_IN_MEETING = 3,
+    CONTACT_NOT_CONFIRMED = 4, // pending, blacklisted, invited, or unknown
+    CONTACT_REMOVED_ME = 5,
+};
+
+// One contact; a work-queue record carries the contact name in `nick`.
+struct s_TContactInfo
+{
+    unsigned long long uid = 0;
+    QString nick;
+    int status = CONTACT_OFFLINE;
+    bool pending = true;
+    bool blacklist = false;
+    bool validated = false;
+};
+
+// The user's address book: the contacts by contact name (the name the
+// backend knows a contact by: its contact room, or an invited e-mail) with
+// presence and nickname, the people invited by e-mail, and the queues through
+// which every change reaches the backend and the contact server, one element
+// per queue and tick so that a burst (a whole table entering) is spread out.
+// Invitations and the user's own nicknames for contacts outlive the process
+// in the core's settings. GUI thread only; the backend calls block the tick.
 class C_TContactManager
 {
 public:
-    virtual ~C_TContactManager() = default;
+    C_TContactManager();
+    virtual ~C_TContactManager();
+    C_TContactManager(const C_TContactManager&) = delete;
+    C_TContactManager& operator=(const C_TContactManager&) = delete;
 
-    virtual void SetTableContactNick(unsigned long long /*userId*/, const QString& /*name*/) {}
-    virtual void AutoAdd(const QString& /*contactName*/) {}
-    // The nick known for a contact name; empty when no contact has that name.
-    virtual QString GetContactNick(const QString& /*contactName*/) const { return QString(); }
-    // The signed-out user's contacts are forgotten.
-    virtual void Reset() {}
+    // The table the core owns; null before it is made and after it is deleted.
+    static C_TContactManager* getInstance() { return _instance; }
+
+    // Friendship requests: queued unless the name is empty or already a
+    // contact; an invitation of that name goes either way.
+    void Add(const QString& name);
+    void Confirm(const QString& name);
+    // Added without asking (people met at a table, people who added the
+    // user); a burst is held until 5 s pass without another.
+    virtual void AutoAdd(const QString& name);
+    void AddInvite(const QString& email, const QString& message);
+    void RemoveInvite(const QString& name);
+    void Delete(const QString& name);
+    // The contact removed the user.
+    void RemovedBy(const QString& name);
+    // The contact server reports that `name` added the user.
+    void Validate(const QString& name);
+    // One entry of the backend's list; a name already present keeps its entry.
+    void Append(const QString& name, const s_TContactInfo& info);
+    // The backend's list is complete: the main window hears it once per login.
+    void ContactsLoaded();
+    void SetContactStatus(unsigned long long uid, int status);
+    // The link is lost: every confirmed contact goes offline.
+    void ResetContactStatus();
+    void SetContactNick(const QString& name, const QString& nick);
+    void SetContactID(const QString& name, unsigned long long uid);
+    virtual void SetTableContactNick(unsigned long long uid, const QString& nick);
+    void AddTemporaryInfo(unsigned long long uid, const QString& name);
+    // One step of every queue; the core calls it each tick while the link
+    // is logged in.
+    void Update();
+    // Forgets the account's contacts (logout).
+    virtual void Reset();
+    // Update works only while enabled; the core enables it once the link
+    // has logged in.
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+
+    // Backend and contact-server steps.
+    void Req_AddAContact(const QString& name, bool pending, bool blacklist);
+    void Req_ConfirmContact(const QString& name, bool pending, bool blacklist);
+    void Req_RemoveAContact(const QString& name);
+    void ServerRT_AddAContact(const QString& name);
+    void ServerRT_RemoveAContact(const QString& name);
+
+    // Queries.
+    bool Exists(const QString& name) const { return m_contacts.contains(name); }
+    s_TContactInfo GetContact(const QString& name) const { return m_contacts.value(name); }
+    QList<s_TContactInfo> GetAllContacts() const { return m_contacts.values(); }
+    QStringList GetcontactsName() const { return m_contacts.keys(); }
+    unsigned long long GetContactID(const QString& name) const;
+    QString GetContactName(unsigned long long uid) const;
+    QString GetContactNick(unsigned long long uid, bool skipOverride) const;
+    // The nickname for a contact name ("Inconnu" for a name not in the table).
+    virtual QString GetContactNick(const QString& name) const;
+    int GetContactStatus(unsigned long long uid) const;
+    int GetContactStatus(const QString& name) const;
+    // The user's own id: the contact link's owner id, 0 without a link.
+    unsigned long long GetMyUID() const;
+    QStringList GetInvites() const { return m_invites; }
+
+    // Queue lengths, for the tests of the timing rules.
+    int PendingAdds() const { return m_addRequests.size(); }
+    int PendingRetries() const { return m_retryRequests.size(); }
+    int PendingAutoAdds() const { return m_autoAddRequests.size(); }
+
+private:
+    static s_TContactInfo Request(const QString& name, bool pending, bool blacklist);
+    // Answer of the backend to an add or confirm request.
+    void Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
+                  const QString& uidText);
+    // The "#|:|~" fields of core messages: a text holding it would split
+    // into extra fields.
+    static QString Field(const QString& text);
+    static long long NowMs();
+    static void Notify(int id, long long value, const QString& text);
+    void WriteInvites(bool save);
+
+    inline static C_TContactManager* _instance = nullptr;
+
+    QHash<QString, s_TContactInfo> m_contacts;
+    QHash<QString, unsigned long long> m_temporaryInfos;
+    QStringList m_invites;
+    QList<s_TContactInfo> m_addRequests;
+    QList<s_TContactInfo> m_confirmRequests;
+    QList<s_TContactInfo> m_retryRequests;
+    QList<s_TContactInfo> m_autoAddRequests;
+    QStringList m_deletions;
+    QStringList m_serverAnnouncements;
+    QStringList m_serverRemovals;
+    QMap<unsigned long long, QString> m_tableNicks;
+    unsigned int m_lastRetrySeconds = 0;
+    bool m_enabled = true;
+    bool m_loaded = false;
+    long long m_lastAutoAddMs = 0;
 };

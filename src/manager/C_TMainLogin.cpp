@@ -144,6 +144,8 @@ void C_TMain::JoinMyContactServer(bool retried)
             state.joinAttempts = 0;
             link->SetContactStatus(m_tableStarted ? 3 : 1);
             link->StartCheckingIdle(kContactIdleLimitMs);
+            if (m_contactManager != nullptr)
+                m_contactManager->SetEnabled(true);
             CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 1, QStringLiteral(""));
             ForceNewrender();
             LogUI(QStringLiteral("JoinMyContactServer - END"));
@@ -222,9 +224,13 @@ void C_TMain::ContactLinkTick(bool writeTick)
             m_contactServer.joined = false;
             m_contactServer.rejoin = true;
             m_contactServer.statusCountdown = 5;
+            if (m_contactManager != nullptr)
+                m_contactManager->ResetContactStatus();
             CoreCallToGUI(CORE_MSG_CONTACT_SERVER_STATE, 0, QStringLiteral(""));
-        } else if (link->GetStatus() == I_TNetwork::eLogged && m_contactServer.statusCountdown > 0) {
-            if (--m_contactServer.statusCountdown == 0)
+        } else if (link->GetStatus() == I_TNetwork::eLogged) {
+            if (m_contactManager != nullptr)
+                m_contactManager->Update();
+            if (m_contactServer.statusCountdown > 0 && --m_contactServer.statusCountdown == 0)
                 link->SendContactStatus(m_tableStarted ? 3 : 1);
         }
     }

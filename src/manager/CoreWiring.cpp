@@ -2,6 +2,7 @@
 
 #include "audio/AudioDeviceChoice.h"
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TAppInterface.h"
@@ -102,6 +103,10 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 C_TClientSynchItem::S_THooks SessionItemHooks();
 void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
+// The contact table, the contact link and the backend's contact list.
+void AddContactTableHooks(C_TMain::S_TComponentHooks& hooks);
+void InstallContactHooks();
+void RemoveContactHooks();
 
 // A queued script event of a type with its 32-bit id (and an integer after it).
 void AddCoreEvent(int type, unsigned int id32, int value)
@@ -221,6 +226,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
                                                            kLongestMeetingSeconds, true, QString(), QString())
                                   : ERR_INTERNAL_ERROR;
     };
+    AddContactTableHooks(hooks);
     return hooks;
 }
 
@@ -997,10 +1003,11 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
         if (I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr)
             bridge->SetGlobalPhase();
     };
+    // Somebody the table does not know is shown by id, not as "Inconnu".
     hooks.contactNickByToken = [](const QString& token) {
         const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->m_contactManager != nullptr ? core->m_contactManager->GetContactNick(token)
-                                                                    : QString();
+        const C_TContactManager* table = core != nullptr ? core->m_contactManager : nullptr;
+        return table != nullptr && table->Exists(token) ? table->GetContactNick(token) : QString();
     };
 }
 
@@ -1367,6 +1374,82 @@ void InstallLogHooks(C_TLogFile* log)
     log->SetHooks(hooks);
 }
 
+// --- Contacts: the UI actions on the contact table, the contact link's
+// questions about the room and the chats, and the backend's contact list.
+namespace {
+
+C_TContactManager* ContactTable()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_contactManager : nullptr;
+}
+
+void AddContactTableHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    hooks.contactAdd = [](const QString& name) {
+        if (C_TContactManager* table = ContactTable())
+            table->Add(name);
+    };
+    hooks.contactConfirm = [](const QString& name) {
+        if (C_TContactManager* table = ContactTable())
+            table->Confirm(name);
+    };
+    hooks.contactSetNick = [](const QString& name, const QString& nick) {
+        if (C_TContactManager* table = ContactTable())
+            table->SetContactNick(name, nick);
+    };
+    hooks.contactDelete = [](const QString& name) {
+        if (C_TContactManager* table = ContactTable())
+            table->Delete(name);
+    };
+    hooks.contactInvite = [](const QString& email, const QString& message) {
+        if (C_TContactManager* table = ContactTable())
+            table->AddInvite(email, message);
+    };
+}
+
+void InstallContactHooks()
+{
+    C_TContactServer::S_THooks link;
+    link.roomOwnerId = []() -> unsigned long long {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? core->m_room->GetOwnerID() : 0;
+    };
+    link.leaveMeetingChat = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_chatManager != nullptr)
+            core->m_chatManager->LeaveAMeeting();
+    };
+    C_TContactServer::SetHooks(link);
+
+    C_TVorlBE::S_TContactHooks list;
+    list.appendContact = [](const QString& name, unsigned long long uid, const QString& nick, bool pending,
+                            bool blacklist) {
+        C_TContactManager* table = ContactTable();
+        if (table == nullptr)
+            return;
+        s_TContactInfo info;
+        info.uid = uid;
+        info.nick = nick;
+        info.pending = pending;
+        info.blacklist = blacklist;
+        table->Append(name, info);
+    };
+    list.contactsLoaded = [] {
+        if (C_TContactManager* table = ContactTable())
+            table->ContactsLoaded();
+    };
+    C_TVorlBE::SetContactHooks(list);
+}
+
+void RemoveContactHooks()
+{
+    C_TContactServer::SetHooks({});
+    C_TVorlBE::SetContactHooks({});
+}
+
+} // namespace
+
 void InstallCoreWiring()
 {
     InstallRecordFactories();
@@ -1377,6 +1460,7 @@ void InstallCoreWiring()
     InstallRoomHooks();
     InstallModuleInterface();
     InstallVideoHooks();
+    InstallContactHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -1426,6 +1510,7 @@ void RemoveCoreWiring()
     RemoveRoomHooks();
     RemoveModuleInterface();
     RemoveVideoHooks();
+    RemoveContactHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance()) {

@@ -12,7 +12,9 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+
 #include <QStringList>
+#include <functional>
 
 #include <atomic>
 #include <functional>
@@ -160,9 +162,33 @@ public:
     // listed user up to the announced hashes.
     static void GetUserResources(unsigned long long userId, const QString& roomId, const QString& avatarHash,
                                  const QString& webcamHash);
-    // No user picture is served to this client: both answer ERR_INTERNAL_ERROR and nothing is cached.
+    // A user's pictures as raw bytes; untranslated, 404 for an empty picture.
+    // The avatar comes by room outside a meeting.
     int GetUserAvatar(unsigned long long userId, const QString& roomId, QByteArray& image);
     int GetUserWebcam(unsigned long long userId, QByteArray& image);
+
+    // --- Contacts (friendships by e-mail) -------------------------------------
+    // Where a contact list goes: the contact table, installed at start-up.
+    struct S_TContactHooks
+    {
+        // One contact of the list: name, user id, nickname, pending, blacklisted.
+        std::function<void(const QString&, unsigned long long, const QString&, bool, bool)> appendContact;
+        // The list is complete.
+        std::function<void()> contactsLoaded;
+    };
+    static void SetContactHooks(const S_TContactHooks& hooks);
+    static const S_TContactHooks& GetContactHooks();
+    // Hands the answer's "contacts" array to the contact table; an answer
+    // whose list is no array is logged and loads nothing.
+    static void GetContactsList(const cJSON* answer);
+    // The owner of a meeting; both outputs unchanged on failure.
+    int GetContactInfo(const QString& meetingId, QString& ownerNickname, QString& ownerId);
+    // Fill the nickname and hexadecimal user id of the account owning the
+    // e-mail; a failed account check answers its untranslated code.
+    int AddContact(const QString& email, QString& nickname, QString& userId, bool autoconfirm);
+    int ConfirmContact(const QString& email, QString& nickname, QString& userId);
+    int InviteContact(const QString& email, const QString& message);
+    int RemoveContact(const QString& email);
 
     // --- Joins ---------------------------------------------------------------
     int RoomJoin(const QString& roomId, const QString& password, QString& packageKey, QString& roomName, int& kind,
@@ -176,7 +202,8 @@ public:
     // begin and end are sent in UTC; beginNow sends "NOW" instead.
     int RoomCreateLink(const QString& roomId, const QString& comment, const QDateTime& begin, bool beginNow,
                        const QDateTime& end, QString& link);
-    // The contact server's token, cipher key and address for the own contact link.
+    // The contact server's token, cipher key and address for the own contact
+    // link; the answer's contact list reaches the contact table.
     int JoinContact(bool crypt);
     void ParseJoinResult(const C_TRestResult& result, QString& packageKey, QString& roomName, int& kind,
                          QString& sessionKey);

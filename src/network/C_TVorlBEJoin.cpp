@@ -297,6 +297,7 @@ int C_TVorlBE::JoinContact(bool crypt)
         QString ports;
         GetBEIPPort(answer, QStringLiteral("_contact_server_"), m_sessionServers.contact.address, ports);
         ApplyBEPort(m_sessionServers.contact.ports, ports);
+        GetContactsList(result->GetJSONResult());
         if (m_contactToken.isEmpty())
             code = 422;
         else

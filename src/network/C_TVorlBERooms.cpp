@@ -200,13 +200,3 @@ void C_TVorlBE::GetUserResources(unsigned long long userId, const QString& roomI
             cache->AddUserAvatar(userId, image, avatarHash);
     }
 }
-
-int C_TVorlBE::GetUserAvatar(unsigned long long /*userId*/, const QString& /*roomId*/, QByteArray& /*image*/)
-{
-    return ERR_INTERNAL_ERROR;
-}
-
-int C_TVorlBE::GetUserWebcam(unsigned long long /*userId*/, QByteArray& /*image*/)
-{
-    return ERR_INTERNAL_ERROR;
-}

@@ -1,3 +1,5 @@
+#include "contacts/C_TContactManager.h"
+#include "contacts/C_TContactServer.h"
 #include "file/C_TDropfile.h"
 #include "global/UIActionIds.h"
 #include "manager/BackendFakes.h"
@@ -5,6 +7,7 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
 #include "manager/JoinSessionFakes.h"
+#include "network/C_TNetworkManager.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 
@@ -267,6 +270,45 @@ TEST(FrameCounter, RateOverAWindowOfJustOverOneSecond)
     EXPECT_DOUBLE_EQ(frames->m_framesPerSecond, 100.0);
     C_TDataHolder::Destroy();
     EXPECT_EQ(C_TDataHolder::getInstance(), nullptr);
+}
+
+// A contact link found down on a write tick puts every confirmed contact
+// offline for the window, and the core joins the contact server again.
+TEST_F(CoreTickTest, ALostContactLinkSetsEveryContactOffline)
+{
+    C_TContactManager table;
+    m_core->m_contactManager = &table;
+    s_TContactInfo cid;
+    cid.uid = 0xc3;
+    cid.pending = false;
+    cid.status = 3;
+    table.Append(QStringLiteral("cid@x.org"), cid);
+    s_TContactInfo bob; // pending: already shown as not confirmed
+    bob.uid = 0xb2;
+    table.Append(QStringLiteral("bob@x.org"), bob);
+    // The network up and the backend reachable: the tick watches the link.
+    C_TNetworkManager::SetConfigurationSource([] {
+        return QList<C_TNetworkManager::S_TNetworkConf>{{QStringLiteral("eth0"), true}};
+    });
+    C_TNetworkManager network;
+    network.ResetOK();
+    m_core->m_networkManager = &network;
+    m_core->m_online = true;
+    // A link that never connected: its socket reports it down.
+    C_TContactServer::CreateMyContactServer(QStringLiteral("ann@x.org"), 0x7f000001, C_TList<unsigned short>());
+    m_core->ContactServer().joined = true;
+    m_gui.m_messages.clear();
+    TickAfter(50);
+    EXPECT_EQ(table.GetContactStatus(QStringLiteral("cid@x.org")), 2);
+    EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("40/2/cid@x.org")))
+        << m_gui.m_messages.join(' ').toStdString();
+    EXPECT_FALSE(m_gui.m_messages.contains(QStringLiteral("40/2/bob@x.org")));
+    EXPECT_TRUE(m_gui.m_messages.contains(QStringLiteral("9/0/")));
+    EXPECT_FALSE(m_core->ContactServer().joined);
+    C_TContactServer::DestroyAll();
+    m_core->m_contactManager = nullptr;
+    m_core->m_networkManager = nullptr;
+    C_TNetworkManager::SetConfigurationSource({});
 }
 
 } // namespace

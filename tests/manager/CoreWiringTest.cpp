@@ -129,20 +129,14 @@ TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
     m_core->UpdatePackage(true, false); // no manager: nothing to update
 }
 
-class NickContacts : public C_TContactManager
-{
-public:
-    QString GetContactNick(const QString& name) const override
-    {
-        return name == QLatin1String("cr-2") ? QStringLiteral("Bob") : QString();
-    }
-};
-
 // A participant's request to enter the room shows the nick the contacts
-// know for the asker.
+// know for the asker, and somebody they do not know by id.
 TEST_F(CoreWiringTest, AnAskToEnterShowsTheContactsNickForTheAsker)
 {
-    NickContacts contacts;
+    C_TContactManager contacts;
+    s_TContactInfo bob;
+    bob.nick = QStringLiteral("Bob");
+    contacts.Append(QStringLiteral("cr-2"), bob);
     RecordingGUI gui;
     m_core->m_contactManager = &contacts;
     m_core->m_adminGUI = &gui;
@@ -154,12 +148,16 @@ TEST_F(CoreWiringTest, AnAskToEnterShowsTheContactsNickForTheAsker)
         ask.m_sender = 0x22;
         ask.m_tokenBO = QStringLiteral("cr-2");
         link.Receive(&ask);
+        S_TServerAskConnect stranger;
+        stranger.m_sender = 0x33;
+        stranger.m_tokenBO = QStringLiteral("cr-3");
+        link.Receive(&stranger);
         client.UpdateFrame(false);
     }
     I_TMessageEmitter::Destroy();
     m_core->m_adminGUI = nullptr;
     m_core->m_contactManager = nullptr;
-    EXPECT_EQ(gui.m_messages, QStringList{QStringLiteral("19/34/Bob")});
+    EXPECT_EQ(gui.m_messages, (QStringList{QStringLiteral("19/34/Bob"), QStringLiteral("19/51/33")}));
 }
 
 TEST_F(CoreWiringTest, ServerManagerGetsTheMediaAndFileClientsOnly)

@@ -192,23 +192,23 @@ TEST_F(RoomsTest, TheCacheKeepsOnlyPicturesUnderTheirKeyAndHash)
     EXPECT_EQ(m_cache->GetRoomLogoHash(hostile), QStringLiteral("h"));
 }
 
-// Users listed with an avatar hash the cache lacks are looked up; this
-// client is served no user picture, so nothing is cached and the listing goes on.
-TEST_F(RoomsTest, ListedUsersWithoutACachedAvatarKeepNoFile)
+// Users listed with an avatar hash the cache lacks get their avatar from
+// the room (the user is outside a meeting); one already cached is named in
+// the record without a download.
+TEST_F(RoomsTest, ListedUsersWithoutACachedAvatarGetItDownloaded)
 {
+    Script("POST", "rooms/getuseravatar", 200, Png());
     const S_TRooms room =
         Parse(*m_client, R"({"id":"r1","room_user_list":[{"user_key":"1f","avatar_sha":"a1"},{"user_key":"xyz"}]})");
     ASSERT_EQ(room.m_sessionUsers.size(), 2);
-    EXPECT_TRUE(room.m_sessionUsers.at(0).m_avatarFile.isEmpty());
-    QByteArray image;
-    EXPECT_EQ(m_client->GetUserAvatar(0x1f, QStringLiteral("r1"), image), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(m_client->GetUserWebcam(0x1f, image), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(Backend().RequestCount(), 0);
+    EXPECT_EQ(m_cache->GetUserAvatarHash(0x1f), QStringLiteral("a1"));
+    EXPECT_EQ(Count("rooms/getuseravatar"), 1);
+    EXPECT_EQ(LastBody("rooms/getuseravatar").value(QStringLiteral("user_code")), QStringLiteral("000000000000001f"));
+    EXPECT_EQ(LastBody("rooms/getuseravatar").value(QStringLiteral("room_id")), QStringLiteral("r1"));
 
-    // An avatar already cached is named in the record.
-    ASSERT_TRUE(m_cache->AddUserAvatar(0x1f, Png(), QStringLiteral("a1")));
     const S_TRooms again = Parse(*m_client, R"({"id":"r1","room_user_list":[{"user_key":"1f","avatar_sha":"a1"}]})");
     EXPECT_EQ(again.m_sessionUsers.at(0).m_avatarFile, m_cache->GetUserAvatarFile(0x1f));
+    EXPECT_EQ(Count("rooms/getuseravatar"), 1);
 }
 
 } // namespace

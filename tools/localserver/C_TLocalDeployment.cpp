@@ -245,8 +245,10 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
+            // A participant's contact room is its account's e-mail, which
+            // the contact table adds it by.
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
-                                          account == record.owner);
+                                          account == record.owner, m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
@@ -276,6 +278,10 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         m_servers.push_back(std::move(servers));
         m_ports << ports;
     }
+
+    m_contacts = std::make_unique<C_TLocalContacts>(m_accounts, m_friendshipsFile, m_log);
+    if (!m_contacts->Start(reason))
+        return false;
 
     m_backend = std::make_unique<C_TLoopbackBackend>(m_certificates);
     m_backend->SetRecordRequests(false);
@@ -318,7 +324,7 @@ QJsonObject C_TLocalDeployment::AccountJson(int account) const
                                              {QStringLiteral("lastname"), QStringLiteral("Local")},
                                              {QStringLiteral("society"), QStringLiteral("corvale")},
                                              {QStringLiteral("phone"), QString()},
-                                             {QStringLiteral("contact_room"), QString()},
+                                             {QStringLiteral("contact_room"), record.email},
                                              {QStringLiteral("confirmed_at"), QStringLiteral("2026-01-01T00:00:00Z")},
                                              {QStringLiteral("auth_token"), m_authTokens.at(account)}}}};
 }
@@ -397,9 +403,11 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         const QString email = body.value(QStringLiteral("email")).toString();
         for (const S_TAccount& known : m_accounts)
             if (known.email.compare(email, Qt::CaseInsensitive) == 0) {
+                // The contact table reads the account's nickname and id.
                 Json(answer, 200,
-                     QJsonObject{{QStringLiteral("meeting_owner_nickname"), QString()},
-                                 {QStringLiteral("meeting_owner_id"), QString()}});
+                     QJsonObject{
+                         {QStringLiteral("meeting"), QJsonObject{{QStringLiteral("owner_nickname"), known.nickname},
+                                                                 {QStringLiteral("owner_id"), UserKey(known.user)}}}});
                 return true;
             }
         Refuse(answer, 404, QStringLiteral("No account for this address."));
@@ -417,6 +425,8 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         QUrlQuery(QString::fromLatin1(request.query)).queryItemValue(QStringLiteral("auth_token"), QUrl::FullyDecoded);
     const int account = AccountOfToken(
         body.contains(QStringLiteral("auth_token")) ? body.value(QStringLiteral("auth_token")).toString() : queryToken);
+    if (m_contacts && m_contacts->Answer(path, body, account, answer))
+        return true;
     const bool known = path == "/api/users/readaccount" || path == "/api/rooms/list" || path.startsWith(kCatalogPath)
                        || path == "/api/rooms/join" || path == "/api/rooms/sessioncodejoin"
                        || path == "/api/rooms/linkjoin" || path == "/api/rooms/get" || path == kPackagePath

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "C_TLocalContacts.h"
 #include "C_TLocalRooms.h"
 
 #include "support/C_TLoopbackBackend.h"
@@ -86,6 +87,10 @@ public:
     void SetDataFolder(const QString& folder) { m_uploadFolder = folder + QStringLiteral("/sendlog/"); }
     // Decoded uploads of this many bytes or more are refused, as the real backend does.
     static constexpr qint64 UploadLimitBytes = 50000000;
+    // Contacts: the file the friendships are kept in (before Start; none:
+    // they last as long as the process), and the contact server's port.
+    void KeepFriendshipsIn(const QString& file) { m_friendshipsFile = file; }
+    unsigned short ContactPort() const { return m_contacts ? m_contacts->RelayPort() : 0; }
 
 private:
     struct S_TRoomServers
@@ -152,6 +157,9 @@ private:
     void LinkMediaServers(S_TRoomServers& servers) const;
     std::vector<S_TRoomServers> m_servers; // by room
     QList<S_TRoomPorts> m_ports;           // by room
+    // Contacts: the contact server and the friendships.
+    QString m_friendshipsFile;
+    std::unique_ptr<C_TLocalContacts> m_contacts;
     std::unique_ptr<C_TLoopbackBackend> m_backend;
     // By room: its logo (a PNG picture) and the logo's SHA-1 in hexadecimal.
     QList<QByteArray> m_logos;

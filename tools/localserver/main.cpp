@@ -152,6 +152,8 @@ int main(int argc, char** argv)
     InstallRecordFactories();
     C_TLocalDeployment deployment(served, Print, rooms, parser.value(packagesOption), tokenSecret);
     deployment.SetDataFolder(data);
+    // The friendships made by the clients outlive a restart.
+    deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;

@@ -1,0 +1,214 @@
+#include "network/LoginFixture.h"
+
+#include "contacts/C_TContactManager.h"
+#include "global/UIActionIds.h"
+#include "manager/C_TMain.h"
+#include "support/TestClock.h"
+
+namespace {
+
+// The contact table of a core with the program's wiring, its backend the
+// loopback one (every account known, every request accepted unless a test
+// says otherwise), on the test clock.
+class ContactTableTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_core->m_contactManager = new C_TContactManager;
+        m_table = m_core->m_contactManager;
+        Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bob","owner_id":"00000000000000b2"}})");
+        Script("POST", "friendships/add", 200);
+        Script("POST", "friendships/confirm", 200);
+        Script("POST", "friendships/delete", 200);
+    }
+
+    void TearDown() override
+    {
+        delete m_core->m_contactManager;
+        m_core->m_contactManager = nullptr;
+        LoginFixture::TearDown();
+    }
+
+    void Advance(unsigned long long ms) { m_clock.Advance(ms); }
+    QString Conf(const QString& key) const { return m_core->GetConf(key); }
+
+    TestClock m_clock;
+    C_TContactManager* m_table = nullptr;
+};
+
+// A burst of people met at a table becomes one series of requests once
+// 5 s pass without another.
+TEST_F(ContactTableTest, AutomaticAdditionsWaitForFiveQuietSeconds)
+{
+    m_table->Update();
+    for (const char* name : {"a@x.org", "b@x.org", "c@x.org"}) {
+        m_table->AutoAdd(QString::fromLatin1(name));
+        Advance(1000);
+    }
+    m_table->AutoAdd(QString()); // an empty name asks nothing and keeps the quiet
+    Advance(4000);               // 5000 ms after the third
+    m_table->Update();
+    EXPECT_EQ(m_table->PendingAutoAdds(), 3);
+    EXPECT_EQ(m_table->PendingAdds(), 0);
+    Advance(1);
+    m_table->Update();
+    EXPECT_EQ(m_table->PendingAutoAdds(), 0);
+    EXPECT_EQ(m_table->PendingAdds(), 3) << "all three move in the same tick";
+    EXPECT_EQ(Count("friendships/add"), 0);
+}
+
+// A person added is added back without asking: the contact server's 11
+// for an unknown name queues an automatic addition.
+TEST_F(ContactTableTest, AContactAlreadyPresentQueuesNothing)
+{
+    s_TContactInfo bob;
+    bob.uid = 0xb2;
+    m_table->Append(QStringLiteral("bob@x.org"), bob);
+    m_table->AutoAdd(QStringLiteral("bob@x.org"));
+    m_table->Add(QStringLiteral("bob@x.org"));
+    m_table->Confirm(QStringLiteral("bob@x.org"));
+    EXPECT_EQ(m_table->PendingAutoAdds() + m_table->PendingAdds(), 0);
+}
+
+// No account has the name: the window offers an invitation, the name's
+// invitation and nickname go, and nothing is asked again.
+TEST_F(ContactTableTest, AnAdditionOfANameWithoutAccountIsDroppedForGood)
+{
+    Script("POST", "users/exists", 404);
+    const QString name = QStringLiteral("nobody@x.org");
+    m_table->Add(name);
+    m_table->AddInvite(name, QStringLiteral("come"));
+    m_core->SetConf(QStringLiteral("CONTACT_PSEUDO_") + name, QStringLiteral("Nobody"), false);
+    ASSERT_EQ(m_table->GetInvites(), QStringList{name});
+    m_gui.Clear();
+    m_table->Update();
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_OFFER_INVITATION), QStringList{QStringLiteral("39/0/") + name});
+    EXPECT_TRUE(m_table->GetInvites().isEmpty());
+    EXPECT_EQ(Conf(QStringLiteral("NB_INVITE")), QStringLiteral("0"));
+    EXPECT_TRUE(Conf(QStringLiteral("CONTACT_PSEUDO_") + name).isEmpty());
+    EXPECT_EQ(m_table->PendingRetries(), 0);
+    const int asked = Count("users/exists");
+    for (int i = 0; i < 3; ++i) {
+        Advance(1000 * 1000);
+        m_table->Update();
+        m_table->Update();
+    }
+    EXPECT_EQ(Count("users/exists"), asked);
+    EXPECT_FALSE(m_table->Exists(name));
+}
+
+// Any other refusal is asked again, no sooner than 900 s later.
+TEST_F(ContactTableTest, ARefusedAdditionReturnsAfterFifteenMinutes)
+{
+    Script("POST", "friendships/add", 500);
+    m_table->Add(QStringLiteral("bob@x.org"));
+    m_table->Update();
+    ASSERT_EQ(Count("friendships/add"), 1);
+    EXPECT_EQ(m_table->PendingRetries(), 1);
+    Advance(899 * 1000);
+    m_table->Update();
+    m_table->Update();
+    EXPECT_EQ(Count("friendships/add"), 1);
+    Script("POST", "friendships/add", 200);
+    Advance(2000);
+    m_table->Update(); // moves it back
+    m_table->Update(); // asks it
+    EXPECT_EQ(Count("friendships/add"), 2);
+    EXPECT_TRUE(m_table->Exists(QStringLiteral("bob@x.org")));
+    EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("autoconfirm")), QStringLiteral("false"));
+}
+
+// A deletion asks the backend on the next tick and forgets the contact on
+// the one after; asking it again meanwhile calls the backend at once.
+TEST_F(ContactTableTest, ADeletionTakesTwoTicks)
+{
+    s_TContactInfo bob;
+    bob.uid = 0xb2;
+    bob.pending = false;
+    m_table->Append(QStringLiteral("bob@x.org"), bob);
+    m_table->Delete(QStringLiteral("bob@x.org"));
+    EXPECT_EQ(Count("friendships/delete"), 0);
+    m_table->Delete(QStringLiteral("bob@x.org"));
+    EXPECT_EQ(Count("friendships/delete"), 1) << "the second deletion goes at once";
+    m_table->Update();
+    EXPECT_EQ(Count("friendships/delete"), 2);
+    EXPECT_TRUE(m_table->Exists(QStringLiteral("bob@x.org")));
+    m_table->Update();
+    EXPECT_FALSE(m_table->Exists(QStringLiteral("bob@x.org")));
+    EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("bob@x.org"));
+}
+
+// The list message: the count holds the blacklisted entry, which has no
+// pair (it is deleted); a nickname holding the field separator stays one
+// field.
+TEST_F(ContactTableTest, TheLoadedListCountsBlacklistedEntriesAndKeepsItsFields)
+{
+    s_TContactInfo banned;
+    banned.uid = 0xc3;
+    banned.blacklist = true;
+    banned.pending = false;
+    s_TContactInfo bob;
+    bob.uid = 0xb2;
+    bob.nick = QStringLiteral("B#|:|~ob");
+    bob.status = 3;
+    bob.pending = false;
+    m_table->Append(QStringLiteral("banned@x.org"), banned);
+    m_table->Append(QStringLiteral("bob@x.org"), bob);
+    m_table->ContactsLoaded();
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACTS_LOADED), QStringList{QStringLiteral("8/0/2#|:|~bob@x.org#|:|~B ob#|:|~")});
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_STATUS), QStringList{QStringLiteral("40/3/bob@x.org")});
+    m_table->Update();
+    EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("banned@x.org"));
+
+    m_gui.Clear();
+    m_table->ContactsLoaded();
+    EXPECT_TRUE(m_gui.Messages().isEmpty()) << "only the first list after a login is shown";
+}
+
+// An accepted addition names the contact to the window; a nickname holding
+// the separator does not add a contact there.
+TEST_F(ContactTableTest, AnAcceptedAdditionShowsTheContactInOnePair)
+{
+    Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"B#|:|~x","owner_id":"1f"}})");
+    m_table->Add(QStringLiteral("bob@x.org"));
+    m_table->Update();
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_CHANGED), QStringList{QStringLiteral("41/0/bob@x.org#|:|~B x")});
+    EXPECT_EQ(m_table->GetContactID(QStringLiteral("bob@x.org")), 31ULL);
+}
+
+// The window's contact actions reach the table through the program's wiring.
+TEST_F(ContactTableTest, TheWindowsContactActionsReachTheTable)
+{
+    const auto text = [](unsigned short id, const QStringList& fields) {
+        QByteArray bytes;
+        bytes.append(static_cast<char>(id & 0xFF)).append(static_cast<char>(id >> 8));
+        for (const QString& field : fields) {
+            const QByteArray utf8 = field.toUtf8();
+            bytes.append(static_cast<char>(utf8.size() & 0xFF)).append(static_cast<char>(utf8.size() >> 8));
+            bytes.append(utf8);
+        }
+        return C_TByteArray(bytes);
+    };
+    s_TContactInfo cid;
+    cid.uid = 0xc3;
+    m_table->Append(QStringLiteral("cid@x.org"), cid);
+    m_core->AddUIAction(text(UIACTION_ADD_CONTACT, {QStringLiteral("a@x.org")}));
+    m_core->AddUIAction(text(UIACTION_CONFIRM_CONTACT, {QStringLiteral("b@x.org")}));
+    m_core->AddUIAction(text(UIACTION_CONTACT_NICK, {QStringLiteral("Cidou"), QStringLiteral("cid@x.org")}));
+    m_core->AddUIAction(text(UIACTION_DELETE_CONTACT, {QStringLiteral("gone@x.org")}));
+    m_core->AddUIAction(text(UIACTION_INVITE, {QStringLiteral("new@x.org"), QStringLiteral("join us")}));
+    m_core->ManageUIActions();
+    EXPECT_EQ(m_table->PendingAdds(), 1);
+    EXPECT_EQ(m_table->GetContactNick(QStringLiteral("cid@x.org")), QStringLiteral("Cidou"));
+    EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("gone@x.org"));
+    EXPECT_EQ(m_table->GetInvites(), QStringList{QStringLiteral("new@x.org")});
+    EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("message")), QStringLiteral("join us"));
+    m_table->Update();
+    EXPECT_EQ(Count("friendships/confirm"), 1);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "network/LoginFixture.h"
+
+#include "contacts/C_TContactManager.h"
+#include "global/ResultCodes.h"
+#include "manager/C_TMain.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// The backend's contact calls with the program's wiring: the contact list
+// of a join reaches the core's contact table.
+class ContactCallsTest : public LoginFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        if (IsSkipped())
+            return;
+        m_core->m_contactManager = new C_TContactManager;
+    }
+    void TearDown() override
+    {
+        delete m_core->m_contactManager;
+        m_core->m_contactManager = nullptr;
+        LoginFixture::TearDown();
+    }
+    static QByteArray JoinAnswer(const QByteArray& contacts)
+    {
+        return R"({"contact_token":"ct","contact_cryptkey":"00112233445566778899aabbccddeeff",)"
+               R"("contact_server":{"ip_address":"127.0.0.1","port":"5000"},"contacts":)"
+               + contacts + "}";
+    }
+    C_TContactManager& Table() { return *m_core->m_contactManager; }
+};
+
+TEST_F(ContactCallsTest, AJoinLoadsTheContactListIntoTheTable)
+{
+    Script("POST", "users/joincontact", 200, JoinAnswer(R"([
+        {"pending":"1","blacklist":"0","user":{"contact_room":"bob@x.org","contact_id":"1f","nickname":"Bob"}},
+        {"pending":"0","blacklist":"0","user":{"contact_room":"","contact_id":"2","nickname":"Nobody"}},
+        {"pending":"0","blacklist":"0","user":{"contact_room":"cid@x.org","contact_id":"c3","nickname":"Cid"}}])"));
+    EXPECT_EQ(m_client->JoinContact(true), 0);
+    EXPECT_EQ(LastBody("users/joincontact").value(QStringLiteral("crypt")), QStringLiteral("1"));
+    EXPECT_EQ(m_client->m_contactToken, QStringLiteral("ct"));
+    EXPECT_EQ(Table().GetcontactsName().size(), 2);
+    EXPECT_EQ(Table().GetContactID(QStringLiteral("bob@x.org")), 31ULL) << "the id is hexadecimal";
+    EXPECT_TRUE(Table().GetContact(QStringLiteral("bob@x.org")).pending);
+    EXPECT_FALSE(Table().GetContact(QStringLiteral("cid@x.org")).pending);
+    EXPECT_EQ(Table().GetContactNick(0xc3, true), QStringLiteral("Cid"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACTS_LOADED).size(), 1);
+}
+
+TEST_F(ContactCallsTest, AListThatIsNoArrayLoadsNothing)
+{
+    LogCapture log;
+    Script("POST", "users/joincontact", 200, JoinAnswer(R"({"user":{"contact_room":"bob@x.org"}})"));
+    EXPECT_EQ(m_client->JoinContact(false), 0);
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TVorlBE::GetContactsList : invalid json array")));
+    EXPECT_TRUE(Table().GetcontactsName().isEmpty());
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONTACTS_LOADED).isEmpty());
+}
+
+// A friendship request first checks the account; the confirmation flag
+// travels as the words.
+TEST_F(ContactCallsTest, AnAdditionChecksTheAccountFirst)
+{
+    Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bob","owner_id":"1f"}})");
+    Script("POST", "friendships/add", 200);
+    for (const bool autoconfirm : {false, true}) {
+        QString nick;
+        QString id;
+        EXPECT_EQ(m_client->AddContact(QStringLiteral("bob@x.org"), nick, id, autoconfirm), 0);
+        EXPECT_EQ(nick, QStringLiteral("Bob"));
+        EXPECT_EQ(id, QStringLiteral("1f"));
+        EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("autoconfirm")),
+                  autoconfirm ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    Script("POST", "users/exists", 404);
+    QString nick;
+    QString id;
+    EXPECT_EQ(m_client->ConfirmContact(QStringLiteral("nobody@x.org"), nick, id), 404) << "untranslated";
+    EXPECT_EQ(Count("friendships/confirm"), 0);
+}
+
+// The pictures of a user come as raw bytes; an empty picture is none.
+TEST_F(ContactCallsTest, UserPicturesAnswerTheirBytesOrNotFound)
+{
+    const struct
+    {
+        const char* name;
+        int status;
+        QByteArray body;
+        int result;
+    } cases[] = {
+        {"a picture", 200, Png(), 0},
+        {"an empty picture", 200, QByteArray(), 404},
+        {"a refusal", 403, QByteArray(), 403},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Script("POST", "users/webcam/0000000000000abc", test.status, test.body);
+        Script("POST", "rooms/getuseravatar", test.status, test.body);
+        QByteArray webcam("kept");
+        QByteArray avatar("kept");
+        EXPECT_EQ(m_client->GetUserWebcam(0xabc, webcam), test.result);
+        EXPECT_EQ(m_client->GetUserAvatar(0xabc, QStringLiteral("r9"), avatar), test.result);
+        EXPECT_EQ(webcam, test.result == 0 ? test.body : QByteArray("kept"));
+        EXPECT_EQ(avatar, test.result == 0 ? test.body : QByteArray("kept"));
+    }
+    EXPECT_EQ(LastBody("rooms/getuseravatar").value(QStringLiteral("user_code")), QStringLiteral("0000000000000abc"));
+    EXPECT_EQ(LastBody("rooms/getuseravatar").value(QStringLiteral("room_id")), QStringLiteral("r9"));
+}
+
+} // namespace
