@@ -235,7 +235,8 @@ TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
     Answers({"pk-a", "pk-b", "pk-b"}, {Answer(200, "new package"), Answer(404, "{}")});
     LogCapture log;
     ASSERT_TRUE(JoinByCode());
-    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b")}));
+    // The main package is asked for once the table's package is current.
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b"), QStringLiteral("corvale_CUSTO")}));
     EXPECT_EQ(m_packages->m_loads, QStringList{QStringLiteral("pk-b")});
     EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
     EXPECT_TRUE(log.Contains(QStringLiteral("Session has chaned, retry the process.")));
