@@ -405,4 +405,153 @@ TEST_F(UpgradeTest, TheResetRemovesTheDownloadedPackagesAndTheCacheThenRestarts)
     EXPECT_EQ(m_ends, 1);
 }
 
+// ---------------------------------------------------------------------------
+// The developer's customisation
+
+class CustoTest : public UpgradeTest
+{
+protected:
+    void SetUp() override
+    {
+        UpgradeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_custo = m_custoFolder.Path() + "/";
+        m_core->SetConf("CUSTOM_DEV_PATH", m_custo, false);
+        m_core->SetConf(C_TMain::DEV_MODE, 1, false);
+        C_TLoginManager::Create();
+        C_TMain::SetQuestionBox([this](const QString&, const QString& text) {
+            m_questions << text;
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        C_TMain::SetQuestionBox({});
+        C_TLoginManager::Destroy();
+        UpgradeTest::TearDown();
+    }
+    QStringList Backups(const QString& name) const
+    {
+        return QDir(m_custo + "Backups/" + name).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    TempFolder m_custoFolder;
+    QString m_custo;
+    QStringList m_questions;
+    bool m_answer = true;
+};
+
+TEST_F(CustoTest, TheInterfaceExtractionRestoresDeletedFilesAndKeepsEditedOnes)
+{
+    ASSERT_TRUE(WriteFile(m_userPath + "vrzek.dat", Package("/Vorlequin", {{"Main/version.info", "1.0.0\n"},
+                                                                           {"Main/Main.lua", "-- home\n"},
+                                                                           {"TLibraries/lib.lua", "-- lib\n"}})));
+    ASSERT_TRUE(C_TRccManager::Register(m_userPath + "vrzek.dat"));
+    m_core->SetConf(C_TMain::THEME_CUSTOM, 1, false);
+    m_core->ExtractCusto(false);
+    ASSERT_EQ(Read(m_custo + "Main/Main.lua"), "-- home\n");
+    ASSERT_EQ(Read(m_custo + "TLibraries/lib.lua"), "-- lib\n");
+
+    ASSERT_TRUE(QFile::remove(m_custo + "TLibraries/lib.lua"));
+    ASSERT_TRUE(WriteFile(m_custo + "Main/Main.lua", "-- edited\n"));
+    m_core->ExtractCusto(false);
+    EXPECT_EQ(Read(m_custo + "TLibraries/lib.lua"), "-- lib\n");
+    EXPECT_EQ(Read(m_custo + "Main/Main.lua"), "-- edited\n");
+}
+
+TEST_F(CustoTest, APackageIsExtractedOnlyForASignedInUserAndBackedUpOnce)
+{
+    m_core->SetConf(C_TMain::PACKAGE_CUSTOM, 1, false);
+    m_core->SetConf("CurrentPackagECustom", "Board", false);
+    ASSERT_TRUE(WriteFile(m_userPath + "Packages/Board.dat",
+                          Package("/QRCPackage", {{"Board/version.info", "1.0.0\n"}, {"Board/main.lua", "-- b\n"}})));
+    ServeAll("POST", "/api/packages/getlastversion", Answer(204));
+
+    m_core->ExtractCusto(false);
+    EXPECT_FALSE(QDir(m_custo + "Packages").exists()) << "signed out";
+    EXPECT_FALSE(QDir(m_custo + "Backups").exists());
+    EXPECT_EQ(Requests("/api/packages/getlastversion"), 0);
+
+    C_TLoginManager::getInstance()->SetLogged(true);
+    m_core->ExtractCusto(false);
+    EXPECT_EQ(Read(m_custo + "Packages/Board/main.lua"), "-- b\n");
+    EXPECT_EQ(Requests("/api/packages/getlastversion"), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_SHOW_PAGE), QStringList{"17/6/"});
+    ASSERT_EQ(Backups("Board").size(), 1);
+    EXPECT_EQ(Read(m_custo + "Backups/Board/" + Backups("Board").first() + "/main.lua"), "-- b\n");
+    EXPECT_FALSE(QFile::exists(":/QRCPackage/Board/main.lua")) << "unmounted afterwards";
+
+    // The developer's folder exists now: no copy and no new backup.
+    ASSERT_TRUE(WriteFile(m_custo + "Packages/Board/main.lua", "-- edited\n"));
+    m_gui.Clear();
+    m_core->ExtractCusto(true);
+    EXPECT_EQ(Read(m_custo + "Packages/Board/main.lua"), "-- edited\n");
+    EXPECT_EQ(Backups("Board").size(), 1);
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_SHOW_PAGE).isEmpty()) << "the join shows its own page";
+}
+
+TEST_F(CustoTest, ABuildIsUploadedOnlyWhenTheDeveloperSaysYes)
+{
+    m_core->SetConf(C_TMain::THEME_CUSTOM, 1, false);
+    ASSERT_TRUE(WriteFile(m_custo + "Main/version.info", "1.0.4"));
+    ASSERT_TRUE(WriteFile(m_custo + "Main/Main.lua", "-- home\n"));
+    ASSERT_TRUE(WriteFile(m_custo + "TLibraries/lib.lua", "-- lib\n"));
+    ServeAll("POST", "/api/packages/updateversion", Answer(200, "{}"));
+
+    m_answer = false;
+    m_core->BuildCusto();
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CUSTO_BUILT), QStringList{"46/666/0.0.0"});
+    EXPECT_TRUE(m_backendLog.filter("UPDATE_PACKAGE").isEmpty());
+    EXPECT_EQ(Requests("/api/packages/updateversion"), 0);
+    EXPECT_EQ(Read(m_custo + "Main/version.info"), "1.0.4");
+
+    m_answer = true;
+    m_gui.Clear();
+    m_core->BuildCusto();
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CUSTO_BUILT), QStringList{"46/0/1.0.5"});
+    const QStringList progress = m_gui.WithId(CORE_MSG_UPLOAD_PROGRESS);
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_EQ(progress.first(), "45/1/0");
+    EXPECT_EQ(progress.last(), "45/0/0");
+    EXPECT_EQ(m_backendLog.filter("UPDATE_PACKAGE"), QStringList{"UPDATE_PACKAGE=Vrzek 1.0.5"});
+    ASSERT_EQ(Requests("/api/packages/updateversion"), 1);
+    QJsonObject body;
+    for (C_TLoopbackBackend* peer : {m_first.get(), m_second.get()})
+        for (const C_TLoopbackBackend::S_TRequest& request : peer->Requests())
+            if (request.path == "/api/packages/updateversion")
+                body = QJsonDocument::fromJson(request.body).object();
+    EXPECT_EQ(body.value("package").toObject().value("package_key").toString(), "corvale_CUSTO");
+    EXPECT_EQ(body.value("package").toObject().value("version").toString(), "1.0.5");
+    const QString uploaded = m_work.File("uploaded.dat");
+    ASSERT_TRUE(WriteFile(uploaded, QByteArray::fromBase64(body.value("file").toString().toLatin1())));
+    QString version;
+    EXPECT_TRUE(C_TMain::GetRccVersion(uploaded, ":/Vorlequin/Main/version.info", false, version));
+    EXPECT_EQ(version, "1.0.5");
+}
+
+TEST_F(CustoTest, APackageBuildWithoutItsFolderAsksNothingAndLogsNothing)
+{
+    LogCapture log;
+    m_core->SetConf(C_TMain::PACKAGE_CUSTOM, 1, false);
+    m_core->SetConf("CurrentPackagECustom", "Board", false);
+    m_core->BuildCusto();
+    EXPECT_TRUE(m_questions.isEmpty());
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CUSTO_BUILT), QStringList{"46/666/0.0.0"});
+    EXPECT_TRUE(m_backendLog.filter("UPDATE_PACKAGE").isEmpty());
+    EXPECT_TRUE(log.Contains("C_TMain::BuildCusto() FAILED path " + m_custo + "Packages/Board nout found"));
+
+    // With the folder, the table package is built, backed up and uploaded under its name.
+    ASSERT_TRUE(WriteFile(m_custo + "Packages/Board/version.info", "2.0.0"));
+    ASSERT_TRUE(WriteFile(m_custo + "Packages/Board/main.lua", "-- b\n"));
+    ServeAll("POST", "/api/packages/updateversion", Answer(200, "{}"));
+    m_gui.Clear();
+    m_core->BuildCusto();
+    EXPECT_EQ(m_questions.size(), 1);
+    EXPECT_TRUE(m_questions.first().contains("Board"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_CUSTO_BUILT), QStringList{"46/0/2.0.1"});
+    EXPECT_EQ(m_backendLog.filter("UPDATE_PACKAGE"), QStringList{"UPDATE_PACKAGE=Board 2.0.1"});
+    ASSERT_EQ(Backups("Board").size(), 1);
+}
+
 } // namespace
