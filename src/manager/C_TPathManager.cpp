@@ -2,6 +2,7 @@
 
 #include "manager/C_TMain.h"
 #include "manager/C_TSave.h"
+#include "manager/C_TThemesManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/FileUtils.h"
@@ -175,6 +176,14 @@ QString C_TPathManager::GetThemesPath() const
     if (IsDeveloperSwitchOn())
         return GetCustomisationPath() + "Themes/";
     return QStringLiteral(":/Vorlequin/Themes/");
+}
+
+QString C_TPathManager::GetThemePath() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    const C_TThemesManager* themes = core != nullptr ? core->m_themesManager : nullptr;
+    const QString current = themes != nullptr ? themes->GetCurrentTheme() : QString();
+    return GetThemesPath() + (current.isEmpty() ? QStringLiteral("Default") : current) + QLatin1Char('/');
 }
 
 QString C_TPathManager::GetLuaLibrariesPath() const

@@ -48,6 +48,10 @@ public:
     void ChangeOpenFilePath(const QString& folder);
     QString GetCustomisationPath() const;
     QString GetThemesPath() const override;
+    // The current theme's folder, ending in "/": the developer's copy under
+    // the customisation folder with the developer switch, else the mounted
+    // theme package's. "Default" while no theme manager runs.
+    QString GetThemePath() const;
     QString GetLuaLibrariesPath() const override;
     QString GetLuaMainPath() const;
     // Package folders. A name holding "/", "\" or "..", or ".", is refused with a

@@ -95,6 +95,8 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
         const QString main = mode.custom ? QStringLiteral("/dev/custo/Main/") : extracted + "Main/";
         EXPECT_EQ(paths->GetThemesPath(),
                   mode.custom ? QStringLiteral("/dev/custo/Themes/") : QStringLiteral(":/Vorlequin/Themes/"));
+        EXPECT_EQ(paths->GetThemePath(), mode.custom ? QStringLiteral("/dev/custo/Themes/Default/")
+                                                     : QStringLiteral(":/Vorlequin/Themes/Default/"));
         EXPECT_EQ(paths->GetLuaLibrariesPath(),
                   mode.custom ? QStringLiteral("/dev/custo/TLibraries/") : extracted + "TLibraries/");
         EXPECT_EQ(paths->GetLuaMainPath(), main);
