@@ -198,6 +198,12 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
 C_TMain::S_TComponentHooks ComponentHooks()
 {
     C_TMain::S_TComponentHooks hooks;
+    // The core's records (identity, updates, versions) reach the backend's remote log.
+    hooks.backendLogInfo = [](const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
+                              bool thirdFlag) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, asynchronous, writeLocalLog, thirdFlag);
+    };
     return hooks;
 }
 
