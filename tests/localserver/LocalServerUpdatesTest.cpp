@@ -107,8 +107,9 @@ TEST_F(LocalServerUpdatesTest, ServesTheMainPackageUploadsAndDescriptions)
     ASSERT_TRUE(m_packages.Write("corvale_CUSTO.dat", main));
     ASSERT_TRUE(StartServer({"--packages", m_packages.Path()}));
 
-    // A device nobody signed in on asks with its own token.
-    m_client->m_deviceToken = QStringLiteral("device-1");
+    // A device nobody signed in on asks with its own token, empty here as
+    // this deployment hands none out.
+    m_client->m_deviceToken.clear();
     QByteArray bytes;
     EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", "0.0.0", bytes), 0);
     EXPECT_EQ(bytes, main);

@@ -553,8 +553,9 @@ bool C_TLocalDeployment::AnswerUpdates(const C_TLoopbackBackend::S_TRequest& req
     const QString key = package.value(QStringLiteral("package_key")).toString();
     const int account = AccountOfToken(body.value(QStringLiteral("auth_token")).toString());
     if (request.method == "POST" && path == kPackagePath && key == MainPackageKey()) {
-        // A device not signed in asks for the main package with its own token.
-        if (account < 0 && body.value(QStringLiteral("device_token")).toString().isEmpty()) {
+        // A device not signed in asks for the main package with its own
+        // token, which this deployment never hands out: it may be empty.
+        if (account < 0 && !body.contains(QStringLiteral("device_token"))) {
             Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
             return true;
         }
