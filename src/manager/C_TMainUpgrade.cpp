@@ -66,15 +66,6 @@ bool IsOpenableWebPage(const QString& text, const QString& apiHost)
     return true;
 }
 
-// A folder the reset may delete: inside a real folder, never the root, the
-// home folder or an empty path.
-bool IsRemovableFolder(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    return !path.isEmpty() && QDir::isAbsolutePath(clean) && clean != QLatin1String("/")
-           && clean != QDir::cleanPath(QDir::homePath()) && clean.count(QLatin1Char('/')) >= 2;
-}
-
 bool IsOlder(unsigned int x, unsigned int y, unsigned int z, unsigned int wx, unsigned int wy, unsigned int wz)
 {
     if (x != wx)
@@ -310,14 +301,14 @@ void C_TMain::ResetAllPackages()
         return;
     const QString user = paths->GetUserPath();
     const QString cache = paths->GetCachePath();
-    if (IsRemovableFolder(user)) {
+    if (C_TPathManager::IsRemovableFolder(user)) {
         DelDirectory(user + QStringLiteral("Packages/"), false);
         DelDirectory(user + QStringLiteral("Themes/"), false);
         QFile::remove(user + QStringLiteral("vrzek.dat"));
     } else {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > user folder refused: ") + user);
     }
-    if (IsRemovableFolder(cache))
+    if (C_TPathManager::IsRemovableFolder(cache))
         DelDirectory(cache, false);
     else
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cache folder refused: ") + cache);

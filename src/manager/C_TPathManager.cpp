@@ -200,6 +200,13 @@ QString C_TPathManager::GetLuaMainPath() const
     return GetExtractLuaPath() + "Main/";
 }
 
+bool C_TPathManager::IsRemovableFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return !path.isEmpty() && QDir::isAbsolutePath(clean) && clean != QLatin1String("/")
+           && clean != QDir::cleanPath(QDir::homePath()) && clean.count(QLatin1Char('/')) >= 2;
+}
+
 bool C_TPathManager::IsSafePackageName(const QString& name)
 {
     // "." would name the packages' folder itself, so deleting "its" folder would take every package.

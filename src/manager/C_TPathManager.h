@@ -67,6 +67,9 @@ public:
     // and 20 both non-zero), read at every call.
     bool IsDeveloperSwitchOn() const;
     static bool IsSafePackageName(const QString& name);
+    // Whether a folder may be emptied or deleted whole: an absolute path at
+    // least two folders deep, never the root, the home folder or an empty text.
+    static bool IsRemovableFolder(const QString& path);
 
 private:
     C_TPathManager() = default;

@@ -124,6 +124,27 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
     m_core->m_room = nullptr;
 }
 
+TEST_F(PathManagerTest, OnlyFoldersInsideARealFolderMayBeRemovedWhole)
+{
+    const struct
+    {
+        QString path;
+        bool removable;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("/"), false},
+        {QStringLiteral("//"), false},
+        {QStringLiteral("/tmp"), false},
+        {QStringLiteral("/tmp/x/.."), false},
+        {QStringLiteral("relative/cache/"), false},
+        {QDir::homePath() + QStringLiteral("/"), false},
+        {QDir::homePath() + QStringLiteral("/.cache/corvale/"), true},
+        {m_user.Path() + QStringLiteral("cache/"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C_TPathManager::IsRemovableFolder(c.path), c.removable) << c.path.toStdString();
+}
+
 TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)
 {
     C_TPathManager* paths = C_TPathManager::getInstance();
