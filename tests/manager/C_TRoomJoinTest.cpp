@@ -101,6 +101,7 @@ TEST_F(RoomJoinTest, ARoomJoinOpensTheSessionAndAppliesTheRoomsConfiguration)
     EXPECT_EQ(messages.last(), QStringLiteral("13/0/"));
     EXPECT_EQ(LastBody("rooms/join").value(QStringLiteral("package_key")), QStringLiteral("pk-room"))
         << "the room's own package when none was given";
+    EXPECT_EQ(Count("packages/corvale_Orbanique_MAC/upgrade/1.6.8.5680/5.2"), 1) << "an update check before the join";
 
     EXPECT_EQ(m_servers->m_calls.filter(QRegularExpression(QStringLiteral("^(configure|connect|login)"))),
               (QStringList{QStringLiteral("configure:0:10.0.0.1:5000"), QStringLiteral("configure:1:10.0.0.2:5002"),
