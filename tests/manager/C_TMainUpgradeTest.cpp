@@ -5,6 +5,7 @@
 #include "global/CoreMessageIds.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "manager/CoreFixture.h"
 #include "network/BackendFixture.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TVorlBE.h"
@@ -170,12 +171,15 @@ TEST_F(UpgradeTest, AnOutdatedVersionIsToldOnceAndTheClientGoesOn)
 {
     m_core->m_downloadPage = "https://download.example/corvale";
     ServeAll("GET", kUpgradePath, Answer(200, R"({"upgrade":{"outdated":"1"}})"));
+    RecordingGUI window; // records the window's showing too
+    m_core->m_adminGUI = &window;
     EXPECT_TRUE(m_core->TestUpgrade(true));
     // The next online start goes on to the login; later checks stay quiet.
     EXPECT_FALSE(m_core->TestUpgrade(true));
     EXPECT_FALSE(m_core->TestUpgrade(true));
-    EXPECT_EQ(m_gui.WithId(CORE_MSG_MANDATORY_UPGRADE).size(), 1);
-    EXPECT_TRUE(m_gui.WithId(CORE_MSG_END_APPLICATION).isEmpty());
+    m_core->m_adminGUI = &m_gui;
+    EXPECT_EQ(window.m_messages,
+              (QStringList{QStringLiteral("show/0"), QStringLiteral("47/0/https://download.example/corvale")}));
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
