@@ -215,8 +215,9 @@ bool C_TMain::TestUpgradeCusto()
     QByteArray bytes;
     if (backend->GetLastPackageVersion(kMainPackageKey, installed, bytes) != 0 || bytes.isEmpty())
         return false;
+    // Whatever the backend sends must be a main package, even with none installed.
     if (!InstallPackage(file, paths->GetUserPath() + QStringLiteral("tmp.dat"), kMainVersionPath, bytes, readable,
-                        readable))
+                        true))
         return false;
     C_TLoginManager* login = C_TLoginManager::getInstance();
     if (login != nullptr && login->IsLogged()) {
@@ -276,7 +277,7 @@ bool C_TMain::TestUpgradePackagesDesc(const QList<s_TPackageInfo>& packages)
             restart = true;
         }
         ForceDirectory(folder);
-        if (!InstallPackage(file, folder + key + QStringLiteral("_DESC.tmp"), versionPath, bytes, false, readable)) {
+        if (!InstallPackage(file, folder + key + QStringLiteral("_DESC.tmp"), versionPath, bytes, false, true)) {
             if (readable)
                 C_TRccManager::Register(file);
             current = false;

@@ -275,6 +275,15 @@ TEST_F(UpgradeTest, WithoutANewerMainPackageOrWithABrokenOneNothingIsTouched)
         EXPECT_EQ(Read(m_userPath + "vrzek.dat"), installed);
         EXPECT_TRUE(m_gui.WithId(CORE_MSG_SHOW_PAGE).isEmpty());
     }
+
+    // With none installed, another kind of package is no main package either.
+    C_TRccManager::Unregister(m_userPath + "vrzek.dat");
+    ASSERT_TRUE(QFile::remove(m_userPath + "vrzek.dat"));
+    ServeAll("POST", "/api/packages/getlastversion",
+             Answer(200, Package("/Vorlequin", {{"Themes/Default/version.info", "3.0.0\n"}})));
+    EXPECT_FALSE(m_core->TestUpgradeCusto());
+    EXPECT_FALSE(QFile::exists(m_userPath + "vrzek.dat"));
+    EXPECT_FALSE(QFile::exists(":/Vorlequin/Themes/Default/version.info")) << "nothing stays mounted";
 }
 
 TEST_F(UpgradeTest, ATablePackageDownloadWithoutVersionNeverReplacesAWorkingOne)
