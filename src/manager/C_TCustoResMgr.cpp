@@ -68,11 +68,5 @@ bool C_TCustoResMgr::ResExists(const QString& name) const
 QString C_TCustoResMgr::GetThemePath() const
 {
     const C_TPathManager* paths = C_TPathManager::getInstance();
-    if (paths == nullptr)
-        return QString();
-    const C_TMain* core = C_TMain::getInstance();
-    const C_TThemesManager* themes = core != nullptr ? core->m_themesManager : nullptr;
-    // Without a theme manager the interface still finds the shipped theme.
-    const QString theme = themes != nullptr ? themes->GetCurrentTheme() : QStringLiteral("Default");
-    return paths->GetThemesPath() + theme + QLatin1Char('/');
+    return paths != nullptr ? paths->GetThemePath() : QString();
 }

@@ -24,7 +24,8 @@ public:
     virtual QString GetResPath(const QString& name) const;
     // Whether the index holds the name; silent.
     bool ResExists(const QString& name) const;
-    // The current theme's folder, ending in "/": its "Style/gui.css" and "Fonts/".
+    // The folder the index lists: the path manager's theme folder (its
+    // "Style/gui.css" and "Fonts/"); a test theme names its own.
     virtual QString GetThemePath() const;
 
 private:

@@ -51,6 +51,7 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/MachineInfo.h"
+#include "utils/OsServices.h"
 #include "utils/SecretMask.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
@@ -222,6 +223,7 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
     control.startDetached = [](const QStringList& arguments) {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
+    control.openUrl = [](const QUrl& url) { return OsOpenUrl(url); };
     return control;
 }
 
@@ -396,6 +398,7 @@ void C_TMain::Init()
     CheckLangRessources();
     m_themesManager->Init();
     m_custoManager->Initialize();
+    ExtractCusto(false);
 
     m_tick.lastAliveMs = WallClockMs();
     m_tick.offlineSinceMs = 0;
@@ -463,14 +466,6 @@ bool C_TMain::OnlineStart()
     m_online = m_upgradeChecked && NetworkUp();
     CoreCallToGUI(CORE_MSG_SHOW_HOME, 1, QString());
     return true;
-}
-
-bool C_TMain::TestUpgrade(bool /*automatic*/)
-{
-    // No update channel exists: the check is done as soon as the network is up.
-    if (NetworkUp())
-        m_upgradeChecked = true;
-    return false;
 }
 
 bool C_TMain::NetworkUp() const
@@ -667,6 +662,7 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             m_tick.upgradeCheckCountdownMs = kUpgradeCheckMs;
             if (!m_inAMeeting) {
                 TestUpgrade(true);
+                TestUpgradeCusto();
                 const C_TLoginManager* login = C_TLoginManager::getInstance();
                 C_TVorlBE* backend = C_TVorlBE::getInstance();
                 if (login != nullptr && login->IsLogged() && backend != nullptr)
@@ -1101,6 +1097,7 @@ int C_TMain::CurrentRoomKind() const
 
 void C_TMain::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& packages)
 {
+    TestUpgradePackagesDesc(packages);
     if (m_themesManager != nullptr)
         m_themesManager->TestUpgradePackagesThemes(packages);
 }

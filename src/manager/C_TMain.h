@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -110,6 +111,8 @@ public:
         std::function<void()> kill;    // ends the own process by force
         // Starts the own executable, detached, with these arguments.
         std::function<bool(const QStringList&)> startDetached;
+        // Hands a web page to the desktop's opener (xdg-open, which honours BROWSER).
+        std::function<bool(const QUrl&)> openUrl;
     };
     static void SetProcessControl(const S_TProcessControl& control);
     static const S_TProcessControl& GetProcessControl();
@@ -120,6 +123,11 @@ public:
     // Shows a modal critical message box without parent (title, text); tests
     // replace it, an empty function restores the box.
     static void SetCriticalBox(std::function<void(const QString&, const QString&)> box);
+    // Updates and customisation ask the user: a Yes/No question (true: Yes)
+    // and an information box with OK, both over the board (title, text);
+    // tests replace them, an empty function restores the boxes.
+    static void SetQuestionBox(std::function<bool(const QString&, const QString&)> box);
+    static void SetInformationBox(std::function<void(const QString&, const QString&)> box);
 
     static void Create();
     static C_TMain* getInstance() { return _instance; }
@@ -141,9 +149,13 @@ public:
     bool OnlineStart();
     // The tick, every 30 ms from the main window's timer.
     void Update();
-    // The update check: true when an update takes over. Marks the check done
-    // (m_upgradeChecked) when the network is up.
-    bool TestUpgrade(bool automatic);
+    // The application's update check against the backend: a banned version
+    // opens the backend's page and ends the application; an outdated one
+    // tells the user, once per run, to install the new version from the
+    // download page (the client never replaces itself), and answers true.
+    // Marks the check done (m_upgradeChecked) on an answer, or on a failure
+    // while the network is up.
+    bool TestUpgrade(bool showUi);
     // The main mutex for the developer watchers: tried, never waited for;
     // call MutexUnlock only after true.
     bool MutexLock();
@@ -674,8 +686,6 @@ public:
     // The webcam panel's own view keeps its picture, else the header's.
     void WebcamSnapshot();
     bool TestUpgradePackage(const QString& package, bool& updated);
-    bool TestUpgradeCusto() { return false; }
-    void ExtractCusto(bool /*inTable*/) {}
 
     // --- Join targets and session state ------------------------------------------
     QString m_packageToOpen;
@@ -730,6 +740,45 @@ public:
     bool IsMemoryHighMode() const { return m_memoryHighMode; }
     // Bytes of full image content allowed in memory.
     unsigned long long GetMemoryLimit() const { return m_imageMemoryLimit; }
+
+    // --- Updates of the application, the main package and the package
+    // descriptions; the developer's customisation (C_TMainUpgrade.cpp) ------------
+public:
+    // The main package "vrzek.dat" brought up to date from the backend; true
+    // when it was replaced (a signed-in user then gets the login result again).
+    bool TestUpgradeCusto();
+    // Installs the catalogue's package descriptions newer than the installed
+    // ones and extracts each into GetLuaMainPath() + "DESC/<key>". True when
+    // every listed description is current.
+    bool TestUpgradePackagesDesc(const QList<s_TPackageInfo>& packages);
+    // Deletes the downloaded packages, the themes, the main package and the
+    // cache, then restarts the application.
+    void ResetAllPackages();
+    // The version as X, Y, Z (0.0.0 when unreadable).
+    static bool GetRccVersion(const QString& file, const QString& versionPath, bool keepMounted, unsigned int& x,
+                              unsigned int& y, unsigned int& z);
+    // Developer mode: copies the packaged interface and the package under
+    // development into the customisation folder (never over an edited file).
+    // inTable: called by the join sequence, which shows its own page.
+    void ExtractCusto(bool inTable);
+    // Developer mode: builds the edited main package or table package and
+    // uploads it as a new version (core message 46 with the outcome).
+    void BuildCusto();
+    // The product's download page for a manual installation (a deployment
+    // setting, network.conf's "download_page"); empty when none.
+    QString m_downloadPage;
+    // The user has been told of the outdated version in this run.
+    bool m_manualUpgradeTold = false;
+
+private:
+    // Writes bytes under temporary, reads their version and only then puts
+    // them in place of file. A working package (replacesWorking) is never
+    // replaced by bytes that are no resource package with a version: false,
+    // file untouched. wasMounted: file is mounted now.
+    static bool InstallPackage(const QString& file, const QString& temporary, const QString& versionPath,
+                               const QByteArray& bytes, bool wasMounted, bool replacesWorking);
+    // The restart notice after an update that could not take effect at once.
+    void RestartNotice();
 };
 
 // The byte budget of decoded images: a 24th of the machine's memory; the

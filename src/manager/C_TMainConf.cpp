@@ -618,6 +618,10 @@ void C_TMain::OverwriteConfNetwork()
     const QString authority = map.value(QStringLiteral("local_authority"));
     if (!authority.isEmpty())
         TrustLocalAuthority(authority, hosts);
+    // Where an outdated client sends the user to install the new version.
+    const QString downloadPage = map.value(QStringLiteral("download_page"));
+    if (!downloadPage.isEmpty())
+        m_downloadPage = downloadPage;
 }
 
 void C_TMain::AddProxyConf(C_TStringHash<QString>& map, const QString& prefix)

@@ -64,24 +64,6 @@ QString ApplicationFolder()
 // Writes a package file over the old one, which the caller unmounted where
 // it could: a file that cannot be deleted is moved aside to the temporary
 // name first. The new file ends mounted.
-bool ReplacePackageFile(const QString& file, const QString& temporary, const QByteArray& bytes)
-{
-    if (!QFile::remove(file) && QFile::exists(file)) {
-        QFile::remove(temporary);
-        QFile::rename(file, temporary);
-        QFile::remove(temporary);
-    }
-    QFile target(file);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    const bool written = target.write(bytes) == bytes.size();
-    target.close();
-    C_TRccManager::Register(file);
-    C_TRccManager::Unregister(file);
-    C_TRccManager::Register(file);
-    return written;
-}
-
 QStringList FileNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -213,20 +195,28 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     const QString folder = paths->GetUserPath() + QStringLiteral("Packages/");
     const QString file = folder + package + QStringLiteral(".dat");
     QString installed = QStringLiteral("0.0.0");
-    const bool readable = GetRccVersion(
-        file, QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info"), true, installed);
+    const QString versionPath = QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info");
+    const bool readable = GetRccVersion(file, versionPath, true, installed);
     QByteArray bytes;
     if (backend->GetLastPackageVersion(package, installed, bytes) != 0 || bytes.isEmpty())
         return true;
     // A copy still mounted keeps serving the old files until the next start.
-    if (readable && !C_TRccManager::Unregister(file))
+    bool restart = false;
+    if (readable && !C_TRccManager::Unregister(file)) {
         LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
+        restart = true;
+    }
     ForceDirectory(folder);
-    const bool replaced = ReplacePackageFile(file, folder + QStringLiteral("tmp.dat"), bytes);
+    const bool replaced = InstallPackage(file, folder + QStringLiteral("tmp.dat"), versionPath, bytes, false, readable);
+    if (!replaced && readable)
+        C_TRccManager::Register(file);
     updated = replaced;
     LOG1(CORVALE_FUNC + QStringLiteral(" ") + package + QStringLiteral(" from ") + installed
-         + (replaced ? QStringLiteral(" replaced") : QStringLiteral(" cannot be written")));
-    return replaced;
+         + (replaced ? QStringLiteral(" replaced") : QStringLiteral(" not replaced")));
+    if (restart)
+        RestartNotice();
+    // Refused bytes leave a working package in place, and the join goes on with it.
+    return replaced || readable;
 }
 
 void C_TMain::UnloadPackageRessources()

@@ -2,6 +2,7 @@
 
 #include "manager/C_TMain.h"
 #include "manager/C_TSave.h"
+#include "manager/C_TThemesManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/FileUtils.h"
@@ -177,6 +178,14 @@ QString C_TPathManager::GetThemesPath() const
     return QStringLiteral(":/Vorlequin/Themes/");
 }
 
+QString C_TPathManager::GetThemePath() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    const C_TThemesManager* themes = core != nullptr ? core->m_themesManager : nullptr;
+    const QString current = themes != nullptr ? themes->GetCurrentTheme() : QString();
+    return GetThemesPath() + (current.isEmpty() ? QStringLiteral("Default") : current) + QLatin1Char('/');
+}
+
 QString C_TPathManager::GetLuaLibrariesPath() const
 {
     if (IsDeveloperSwitchOn())
@@ -189,6 +198,13 @@ QString C_TPathManager::GetLuaMainPath() const
     if (IsDeveloperSwitchOn())
         return GetCustomisationPath() + "Main/";
     return GetExtractLuaPath() + "Main/";
+}
+
+bool C_TPathManager::IsRemovableFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return !path.isEmpty() && QDir::isAbsolutePath(clean) && clean != QLatin1String("/")
+           && clean != QDir::cleanPath(QDir::homePath()) && clean.count(QLatin1Char('/')) >= 2;
 }
 
 bool C_TPathManager::IsSafePackageName(const QString& name)

@@ -48,6 +48,10 @@ public:
     void ChangeOpenFilePath(const QString& folder);
     QString GetCustomisationPath() const;
     QString GetThemesPath() const override;
+    // The current theme's folder, ending in "/": the developer's copy under
+    // the customisation folder with the developer switch, else the mounted
+    // theme package's. "Default" while no theme manager runs.
+    QString GetThemePath() const;
     QString GetLuaLibrariesPath() const override;
     QString GetLuaMainPath() const;
     // Package folders. A name holding "/", "\" or "..", or ".", is refused with a
@@ -63,6 +67,9 @@ public:
     // and 20 both non-zero), read at every call.
     bool IsDeveloperSwitchOn() const;
     static bool IsSafePackageName(const QString& name);
+    // Whether a folder may be emptied or deleted whole: an absolute path at
+    // least two folders deep, never the root, the home folder or an empty text.
+    static bool IsRemovableFolder(const QString& path);
 
 private:
     C_TPathManager() = default;

@@ -227,6 +227,12 @@ C_TMain::S_TComponentHooks ComponentHooks()
                                   : ERR_INTERNAL_ERROR;
     };
     AddContactTableHooks(hooks);
+    // The core's records (identity, updates, versions) reach the backend's remote log.
+    hooks.backendLogInfo = [](const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
+                              bool thirdFlag) {
+        if (C_TVorlBE* client = C_TVorlBE::getInstance())
+            client->LogInfo(key, value, asynchronous, writeLocalLog, thirdFlag);
+    };
     return hooks;
 }
 

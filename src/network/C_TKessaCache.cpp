@@ -141,3 +141,13 @@ QString C_TKessaCache::GetUserAvatarFile(unsigned long long userId) const
 {
     return FileOf(UserKey("User#", userId));
 }
+
+QString C_TKessaCache::GetRoomLogoPDFFile(const QString& roomId) const
+{
+    return FileOf(QStringLiteral("RoomPDF#") + roomId);
+}
+
+QString C_TKessaCache::GetUserWebcamFile(unsigned long long userId) const
+{
+    return FileOf(UserKey("Webcam#", userId));
+}

@@ -36,6 +36,9 @@ public:
     // The path of the cached picture; empty when none.
     QString GetRoomLogoFile(const QString& roomId) const;
     QString GetUserAvatarFile(unsigned long long userId) const;
+    // The room logo of the PDF reports and the user's webcam picture.
+    QString GetRoomLogoPDFFile(const QString& roomId) const;
+    QString GetUserWebcamFile(unsigned long long userId) const;
 
     QString Folder() const { return m_folder; }
 

@@ -225,6 +225,18 @@ public:
     // without key, version or transport. Signed out, the device asks.
     int GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes);
 
+    // --- Application and package updates ---------------------------------
+    // Whether this application version is outdated, banned or under
+    // validation, with the addresses of each case (m_upgrade*, m_url*). The
+    // flags are cleared first; the addresses change only on an answer.
+    virtual int WatchDog(const QString& applicationKey, const QString& version, const QString& protocolVersion);
+    // Uploads filePath as version of the package: 3 when the file cannot be
+    // read (no request), ERR_INTERNAL_ERROR without key, version or transport.
+    int UpdatePackageVersion(const QString& packageKey, const QString& version, const QString& filePath);
+    // An upgrade answer's address: kept when it begins with "http" (any
+    // case), otherwise appended to "https://" + apiHost.
+    static QString CompleteUpgradeUrl(const QString& text, const QString& apiHost);
+
     // --- Remote log ------------------------------------------------------
     // One key/value line to the backend, at most 99 caller lines per window
     // of about 24 hours (then one "LOG_LIMIT" notice); dropped lines answer
@@ -306,6 +318,13 @@ public:
     // Room directory and catalogues.
     QList<S_TRooms> m_roomsList;
     QList<s_TPackageInfo> m_packages;
+    // The last update check's answer.
+    bool m_upgradeOutdated = false;
+    bool m_upgradeBanned = false;
+    bool m_upgradeValidating = false;
+    QString m_urlUpgrade;
+    QString m_urlBanned;
+    QString m_urlValidating;
     // Join state.
     QString m_sessionToken;
     QString m_cryptKey;

@@ -1,18 +1,29 @@
-// The catalogue calls of the backend client: the table packages offered to the user.
+// The catalogue and package calls of the backend client: the table packages
+// offered to the user, their newest files and uploads, and the application's
+// update check.
 #include "network/C_TVorlBE.h"
 
 #include "global/ResultCodes.h"
+#include "network/C_TBESwitch.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
 #include "network/C_TRestResult.h"
 #include "utils/C_TStringHash.h"
 #include "utils/LogMacros.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+
+namespace {
+
+constexpr int kWatchDogTimeoutMs = 35000;
+constexpr int kUploadTimeoutMs = 7000000;
+
+} // namespace
 
 int C_TVorlBE::ListCatalogs(const QStringList& names)
 {
@@ -95,4 +106,64 @@ int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& v
             code = 404;
     }
     return TranslateErrorCode(code, ReqPackageVersion);
+}
+
+QString C_TVorlBE::CompleteUpgradeUrl(const QString& text, const QString& apiHost)
+{
+    if (text.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        return text;
+    return QStringLiteral("https://") + apiHost + text;
+}
+
+int C_TVorlBE::WatchDog(const QString& applicationKey, const QString& version, const QString& protocolVersion)
+{
+    m_upgradeOutdated = false;
+    m_upgradeBanned = false;
+    m_upgradeValidating = false;
+    const QString apiHost = C_TBESwitch::GetAPIHost();
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return ERR_INTERNAL_ERROR;
+    const QString api = QStringLiteral("packages/") + applicationKey + QStringLiteral("/upgrade/") + version
+                        + QLatin1Char('/') + protocolVersion;
+    const QByteArray query = "?auth_token=" + QUrl::toPercentEncoding(m_authToken);
+    C_TRestRequest request(C_TRestRequest::Get, api, query, true);
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, false, kWatchDogTimeoutMs));
+    const int code = result->GetResultCode();
+    if (code == 0) {
+        const C_TStringHash<QString> map = JsonToMap(result->GetJSONResult());
+        const auto isSet = [&map](const char* key) { return map.value(QLatin1String(key)) == QLatin1String("1"); };
+        m_upgradeOutdated = isSet("_upgrade_outdated");
+        m_upgradeBanned = isSet("_upgrade_banned");
+        m_upgradeValidating = isSet("_upgrade_validating");
+        m_urlUpgrade = CompleteUpgradeUrl(map.value(QStringLiteral("_upgrade_urlUpgrade")), apiHost);
+        m_urlBanned = CompleteUpgradeUrl(map.value(QStringLiteral("_upgrade_urlBanned")), apiHost);
+        m_urlValidating = map.value(QStringLiteral("_upgrade_urlValidating"));
+    }
+    return TranslateErrorCode(code, ReqWatchDog);
+}
+
+int C_TVorlBE::UpdatePackageVersion(const QString& packageKey, const QString& version, const QString& filePath)
+{
+    if (packageKey.isEmpty() || version.isEmpty())
+        return ERR_INTERNAL_ERROR;
+    C_THttp* http = GetHttp();
+    if (http == nullptr)
+        return ERR_INTERNAL_ERROR;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR(QStringLiteral("UpdatePackageVersion() > Failed to open file"));
+        return 3;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    C_TStringHash<QString> body;
+    body.insert(QStringLiteral("auth_token"), m_authToken);
+    body.insert(QStringLiteral("file"), QString::fromLatin1(bytes.toBase64()));
+    body.insert(QStringLiteral("package"), QStringLiteral("{}"));
+    body.insert(QStringLiteral("_package_package_key"), packageKey);
+    body.insert(QStringLiteral("_package_version"), version);
+    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("packages/updateversion"), MapToJson(body), true);
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, false, kUploadTimeoutMs, false, true));
+    return TranslateErrorCode(result->GetResultCode(), ReqPackageVersion);
 }

@@ -52,6 +52,11 @@ public:
         ++m_accountReads;
         return m_code;
     }
+    int WatchDog(const QString&, const QString&, const QString&) override
+    {
+        ++m_updateChecks;
+        return m_code;
+    }
     int UpdateAccount(const QString& email, const QString& nickname, const QString& language, const QString& phone,
                       const QString& firstName, const QString& lastName, const QString& company) override
     {
@@ -68,6 +73,7 @@ public:
 
     int m_code = 0;
     int m_accountReads = 0;
+    int m_updateChecks = 0;
 
 private:
     explicit RecordingBackendClient(QStringList& journal)

@@ -140,12 +140,15 @@ TEST_F(CoreTickTest, UpdateCheckEvery900000MsOutsideMeetings)
     m_core->Update();
     TickAfter(900000);
     EXPECT_EQ(m_account->m_accountReads, 0) << "not below zero yet";
+    EXPECT_EQ(m_account->m_updateChecks, 0);
     TickAfter(1);
     EXPECT_EQ(m_account->m_accountReads, 1);
+    EXPECT_EQ(m_account->m_updateChecks, 1);
 
     m_core->m_inAMeeting = true;
     TickAfter(900001);
     EXPECT_EQ(m_account->m_accountReads, 1) << "skipped in a meeting";
+    EXPECT_EQ(m_account->m_updateChecks, 1);
     EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, 900000);
 }
 

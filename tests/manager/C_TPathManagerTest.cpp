@@ -95,6 +95,8 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
         const QString main = mode.custom ? QStringLiteral("/dev/custo/Main/") : extracted + "Main/";
         EXPECT_EQ(paths->GetThemesPath(),
                   mode.custom ? QStringLiteral("/dev/custo/Themes/") : QStringLiteral(":/Vorlequin/Themes/"));
+        EXPECT_EQ(paths->GetThemePath(), mode.custom ? QStringLiteral("/dev/custo/Themes/Default/")
+                                                     : QStringLiteral(":/Vorlequin/Themes/Default/"));
         EXPECT_EQ(paths->GetLuaLibrariesPath(),
                   mode.custom ? QStringLiteral("/dev/custo/TLibraries/") : extracted + "TLibraries/");
         EXPECT_EQ(paths->GetLuaMainPath(), main);
@@ -120,6 +122,27 @@ TEST_F(PathManagerTest, PackagePathsAndTheDeveloperSwitch)
     room.SetRoomInfo(permanent);
     EXPECT_EQ(paths->GetResPackagePath(QStringLiteral("Chess")), QStringLiteral(":/QRCPackage/Chess/"));
     m_core->m_room = nullptr;
+}
+
+TEST_F(PathManagerTest, OnlyFoldersInsideARealFolderMayBeRemovedWhole)
+{
+    const struct
+    {
+        QString path;
+        bool removable;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral("/"), false},
+        {QStringLiteral("//"), false},
+        {QStringLiteral("/tmp"), false},
+        {QStringLiteral("/tmp/x/.."), false},
+        {QStringLiteral("relative/cache/"), false},
+        {QDir::homePath() + QStringLiteral("/"), false},
+        {QDir::homePath() + QStringLiteral("/.cache/corvale/"), true},
+        {m_user.Path() + QStringLiteral("cache/"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C_TPathManager::IsRemovableFolder(c.path), c.removable) << c.path.toStdString();
 }
 
 TEST_F(PathManagerTest, PackageNamesThatLeaveTheirFolderAreRefused)

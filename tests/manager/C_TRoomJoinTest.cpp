@@ -101,6 +101,7 @@ TEST_F(RoomJoinTest, ARoomJoinOpensTheSessionAndAppliesTheRoomsConfiguration)
     EXPECT_EQ(messages.last(), QStringLiteral("13/0/"));
     EXPECT_EQ(LastBody("rooms/join").value(QStringLiteral("package_key")), QStringLiteral("pk-room"))
         << "the room's own package when none was given";
+    EXPECT_EQ(Count("packages/corvale_Orbanique_MAC/upgrade/1.6.8.5680/5.2"), 1) << "an update check before the join";
 
     EXPECT_EQ(m_servers->m_calls.filter(QRegularExpression(QStringLiteral("^(configure|connect|login)"))),
               (QStringList{QStringLiteral("configure:0:10.0.0.1:5000"), QStringLiteral("configure:1:10.0.0.2:5002"),
@@ -235,7 +236,8 @@ TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
     Answers({"pk-a", "pk-b", "pk-b"}, {Answer(200, "new package"), Answer(404, "{}")});
     LogCapture log;
     ASSERT_TRUE(JoinByCode());
-    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b")}));
+    // The main package is asked for once the table's package is current.
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-b"), QStringLiteral("corvale_CUSTO")}));
     EXPECT_EQ(m_packages->m_loads, QStringList{QStringLiteral("pk-b")});
     EXPECT_EQ(m_gui.WithId(CORE_MSG_JOIN_END), QStringList{QStringLiteral("13/0/")});
     EXPECT_TRUE(log.Contains(QStringLiteral("Session has chaned, retry the process.")));

@@ -1,6 +1,11 @@
 #include "network/LoginFixture.h"
 
+#include "network/C_TBESwitch.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -71,6 +76,63 @@ TEST_F(CatalogTest, NamesAndTokensAreEncodedInTheRequest)
     EXPECT_EQ(RequestsTo("catalogs/VorlFree").last().query, QByteArray("auth_token=t%2B1"));
     EXPECT_EQ(m_client->ListCatalog(QStringLiteral("a/b?c")), 0);
     EXPECT_EQ(Count("catalogs/a%2Fb%3Fc"), 1);
+}
+
+// The update check: only "1" sets a flag; addresses that do not begin with
+// "http" are completed with the API host; a failure clears the flags and
+// keeps the addresses.
+TEST_F(CatalogTest, TheUpdateCheckReadsFlagsAndCompletesAddresses)
+{
+    const QString api = QStringLiteral("https://") + C_TBESwitch::GetAPIHost();
+    const char* path = "packages/corvale_Orbanique_MAC/upgrade/1.6.8.5680/5.2";
+    struct S_TCase
+    {
+        QByteArray answer;
+        bool outdated, banned, validating;
+        QString upgrade, bannedUrl;
+    };
+    const S_TCase cases[] = {
+        {R"({"upgrade":{"outdated":"1","banned":"1","validating":"1","urlUpgrade":"/up/","urlBanned":"HTTP://b/x"}})",
+         true, true, true, api + "/up/", "HTTP://b/x"},
+        {R"({"upgrade":{"outdated":"true","banned":"yes","validating":"0","urlUpgrade":"https://u/","urlBanned":"b"}})",
+         false, false, false, "https://u/", api + "b"},
+    };
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        Script("GET", path, 200, c.answer);
+        EXPECT_EQ(m_client->WatchDog("corvale_Orbanique_MAC", "1.6.8.5680", "5.2"), 0);
+        EXPECT_EQ(m_client->m_upgradeOutdated, c.outdated);
+        EXPECT_EQ(m_client->m_upgradeBanned, c.banned);
+        EXPECT_EQ(m_client->m_upgradeValidating, c.validating);
+        EXPECT_EQ(m_client->m_urlUpgrade, c.upgrade);
+        EXPECT_EQ(m_client->m_urlBanned, c.bannedUrl);
+    }
+    Script("GET", path, 200, R"({"upgrade":{"outdated":"1","banned":"1","urlBanned":"https://kept/"}})");
+    ASSERT_EQ(m_client->WatchDog("corvale_Orbanique_MAC", "1.6.8.5680", "5.2"), 0);
+    Script("GET", path, 500, "{}");
+    EXPECT_NE(m_client->WatchDog("corvale_Orbanique_MAC", "1.6.8.5680", "5.2"), 0);
+    EXPECT_FALSE(m_client->m_upgradeOutdated);
+    EXPECT_FALSE(m_client->m_upgradeBanned);
+    EXPECT_EQ(m_client->m_urlBanned, QStringLiteral("https://kept/"));
+}
+
+TEST_F(CatalogTest, AnUploadSendsTheFileInBase64WithItsPackageAndVersion)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("vrzek.dat"), QByteArray("qres\0\x01", 6)));
+    Script("POST", "packages/updateversion", 200, "{}");
+    EXPECT_EQ(m_client->UpdatePackageVersion("corvale_CUSTO", "1.0.3", folder.File("vrzek.dat")), 0);
+    const QJsonObject body = QJsonDocument::fromJson(RequestsTo("packages/updateversion").last().body).object();
+    EXPECT_EQ(QByteArray::fromBase64(body.value("file").toString().toLatin1()), QByteArray("qres\0\x01", 6));
+    EXPECT_EQ(body.value("package").toObject().value("package_key").toString(), QStringLiteral("corvale_CUSTO"));
+    EXPECT_EQ(body.value("package").toObject().value("version").toString(), QStringLiteral("1.0.3"));
+
+    LogCapture log;
+    EXPECT_EQ(m_client->UpdatePackageVersion("corvale_CUSTO", "1.0.3", folder.File("missing.dat")), 3);
+    EXPECT_TRUE(log.Contains(QStringLiteral("UpdatePackageVersion() > Failed to open file")));
+    EXPECT_EQ(m_client->UpdatePackageVersion("", "1.0.3", folder.File("vrzek.dat")), 666);
+    EXPECT_EQ(m_client->UpdatePackageVersion("corvale_CUSTO", "", folder.File("vrzek.dat")), 666);
+    EXPECT_EQ(Count("packages/updateversion"), 1);
 }
 
 } // namespace

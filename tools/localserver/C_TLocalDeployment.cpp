@@ -31,6 +31,8 @@ const QByteArray kCatalogPath = "/api/catalogs/";
 const QByteArray kPackagePath = "/api/packages/getlastversion";
 const QByteArray kMeetingsPath = "/api/meetings";
 const QByteArray kStatsPath = "/api/stats/activity/";
+const QByteArray kUploadPath = "/api/packages/updateversion";
+const QString kDescriptionSuffix = QStringLiteral("_DESC");
 
 QString RandomHex(int bytes)
 {
@@ -124,6 +126,9 @@ C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, 
     }
     for (const S_TAccount& account : m_accounts)
         m_authTokens << AuthToken(tokenSecret, account.email);
+    S_TPackage main;
+    if (ReadMainPackage(QDir(packagesFolder).filePath(MainPackageKey() + QStringLiteral(".dat")), main))
+        m_uploads.insert(main.key, main);
     for (int room = 0; room < m_rooms.size(); ++room) {
         QStringList seats;
         for (int account = 0; account < m_accounts.size(); ++account)
@@ -171,7 +176,13 @@ QList<C_TLocalDeployment::S_TPackage> C_TLocalDeployment::ReadPackages(const QSt
 
 bool C_TLocalDeployment::NewerPackage(const QString& key, const QString& installed, QByteArray& bytes) const
 {
-    for (const S_TPackage& package : m_packages) {
+    QList<S_TPackage> offered;
+    {
+        QMutexLocker lock(&m_uploadsMutex);
+        if (m_uploads.contains(key))
+            offered << m_uploads.value(key);
+    }
+    for (const S_TPackage& package : offered + m_packages) {
         if (package.key != key)
             continue;
         unsigned int have[3] = {0, 0, 0};
@@ -384,6 +395,8 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         return true;
     }
     const QJsonObject body = BodyOf(request);
+    if (AnswerUpdates(request, body, answer))
+        return true;
     if (request.method == "POST" && path == "/api/users/login") {
         const QJsonObject user = body.value(QStringLiteral("user")).toObject();
         const QString email = user.value(QStringLiteral("email")).toString();
@@ -453,11 +466,17 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
     } else if (path.startsWith(kCatalogPath)) {
         QJsonArray packages;
         if (QUrl::fromPercentEncoding(path.mid(kCatalogPath.size())) == CatalogName())
-            for (int index = 0; index < m_packages.size(); ++index)
-                packages.append(QJsonObject{{QStringLiteral("id"), QString::number(index + 1)},
-                                            {QStringLiteral("package_key"), m_packages.at(index).key},
-                                            {QStringLiteral("name"), m_packages.at(index).key},
-                                            {QStringLiteral("description"), QStringLiteral("A table package")}});
+            for (int index = 0; index < m_packages.size(); ++index) {
+                const QString& key = m_packages.at(index).key;
+                if (key.endsWith(kDescriptionSuffix))
+                    continue;
+                QJsonObject entry{{QStringLiteral("id"), QString::number(index + 1)},
+                                  {QStringLiteral("package_key"), key},
+                                  {QStringLiteral("name"), key},
+                                  {QStringLiteral("description"), QStringLiteral("A table package")}};
+                AddDescription(entry, key);
+                packages.append(entry);
+            }
         Json(answer, 200,
              QJsonObject{{QStringLiteral("catalog"), QJsonObject{{QStringLiteral("packages"), packages}}}});
     } else if (path == "/api/rooms/get") {
@@ -675,4 +694,128 @@ bool C_TLocalDeployment::AnswerMeetings(const C_TLoopbackBackend::S_TRequest& re
         return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Updates
+
+bool C_TLocalDeployment::ParseUpgrade(const QString& text, eUpgrade& state)
+{
+    if (text == QLatin1String("none"))
+        state = eUpgrade::None;
+    else if (text == QLatin1String("outdated"))
+        state = eUpgrade::Outdated;
+    else if (text == QLatin1String("banned"))
+        state = eUpgrade::Banned;
+    else
+        return false;
+    return true;
+}
+
+bool C_TLocalDeployment::ReadMainPackage(const QString& path, S_TPackage& package)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    package.key = MainPackageKey();
+    package.bytes = file.readAll();
+    const QString root = QStringLiteral("/localserver-main");
+    const auto* data = reinterpret_cast<const uchar*>(package.bytes.constData());
+    if (!QResource::registerResource(data, root))
+        return false;
+    QFile version(QLatin1Char(':') + root + QStringLiteral("/Vorlequin/Main/version.info"));
+    const bool read = version.open(QIODevice::ReadOnly);
+    if (read) {
+        unsigned int x = 0;
+        unsigned int y = 0;
+        unsigned int z = 0;
+        C_TRccMaker::ParseVersion(QString::fromUtf8(version.readLine()), x, y, z);
+        package.version = QStringLiteral("%1.%2.%3").arg(x).arg(y).arg(z);
+    }
+    version.close();
+    QResource::unregisterResource(data, root);
+    return read;
+}
+
+void C_TLocalDeployment::AddDescription(QJsonObject& entry, const QString& key) const
+{
+    const QString description = key + kDescriptionSuffix;
+    for (const S_TPackage& package : m_packages)
+        if (package.key == description) {
+            entry.insert(QStringLiteral("desc_package_version"), package.version);
+            entry.insert(QStringLiteral("description_resource_url"), QStringLiteral("https://") + BackendHost()
+                                                                         + QString::fromLatin1(DescriptionsPath())
+                                                                         + description + QStringLiteral(".dat"));
+        }
+}
+
+bool C_TLocalDeployment::AnswerUpdates(const C_TLoopbackBackend::S_TRequest& request, const QJsonObject& body,
+                                       C_TLoopbackBackend::S_TAnswer& answer) const
+{
+    const QByteArray& path = request.path;
+    // "/api/packages/<application>/upgrade/<version>/<protocol>", asked
+    // before and after sign-in alike.
+    const QList<QByteArray> parts = path.split('/');
+    if (request.method == "GET" && parts.size() == 7 && path.startsWith("/api/packages/") && parts.at(4) == "upgrade") {
+        const auto flag = [this](eUpgrade state) {
+            return m_upgrade.state == state ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        Json(answer, 200,
+             QJsonObject{{QStringLiteral("upgrade"), QJsonObject{{QStringLiteral("outdated"), flag(eUpgrade::Outdated)},
+                                                                 {QStringLiteral("banned"), flag(eUpgrade::Banned)},
+                                                                 {QStringLiteral("validating"), QStringLiteral("0")},
+                                                                 {QStringLiteral("urlUpgrade"), m_upgrade.upgradeUrl},
+                                                                 {QStringLiteral("urlBanned"), m_upgrade.bannedUrl},
+                                                                 {QStringLiteral("urlValidating"), QString()}}}});
+        return true;
+    }
+    if ((request.method == "GET" || request.method == "HEAD") && path.startsWith(DescriptionsPath())) {
+        const QString name = QString::fromLatin1(path.mid(DescriptionsPath().size()));
+        for (const S_TPackage& package : m_packages)
+            if (package.key.endsWith(kDescriptionSuffix) && name == package.key + QStringLiteral(".dat")) {
+                answer.status = 200;
+                answer.body = package.bytes;
+                return true;
+            }
+        Refuse(answer, 404, QStringLiteral("No such description."));
+        return true;
+    }
+    const QJsonObject package = body.value(QStringLiteral("package")).toObject();
+    const QString key = package.value(QStringLiteral("package_key")).toString();
+    const int account = AccountOfToken(body.value(QStringLiteral("auth_token")).toString());
+    if (request.method == "POST" && path == kPackagePath && key == MainPackageKey()) {
+        // A device not signed in asks for the main package with its own
+        // token, which this deployment never hands out: it may be empty.
+        if (account < 0 && !body.contains(QStringLiteral("device_token"))) {
+            Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
+            return true;
+        }
+        QByteArray bytes;
+        NewerPackage(key, package.value(QStringLiteral("version")).toString(), bytes);
+        answer.status = bytes.isEmpty() ? 204 : 200;
+        answer.body = bytes;
+        return true;
+    }
+    if (request.method == "POST" && path == kUploadPath) {
+        if (account < 0) {
+            Refuse(answer, 401, QStringLiteral("You need to sign in or sign up before continuing."));
+            return true;
+        }
+        S_TPackage upload;
+        upload.key = key;
+        upload.version = package.value(QStringLiteral("version")).toString();
+        upload.bytes = QByteArray::fromBase64(body.value(QStringLiteral("file")).toString().toLatin1());
+        const bool named = !upload.key.isEmpty() && upload.version.count(QLatin1Char('.')) == 2;
+        if (!named || upload.bytes.isEmpty()) {
+            Refuse(answer, 422, QStringLiteral("A package upload names its key and version and holds its file."));
+            return true;
+        }
+        if (m_log)
+            m_log(QStringLiteral("package %1 version %2 uploaded").arg(upload.key, upload.version));
+        QMutexLocker lock(&m_uploadsMutex);
+        m_uploads.insert(upload.key, upload);
+        Json(answer, 200, {});
+        return true;
+    }
+    return false;
 }

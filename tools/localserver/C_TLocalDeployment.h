@@ -6,8 +6,10 @@
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TPingServers.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +93,32 @@ public:
     // they last as long as the process), and the contact server's port.
     void KeepFriendshipsIn(const QString& file) { m_friendshipsFile = file; }
     unsigned short ContactPort() const { return m_contacts ? m_contacts->RelayPort() : 0; }
+    // --- Updates: the application's update answer, uploaded package
+    // versions, the main package and the package descriptions -------------
+    enum class eUpgrade
+    {
+        None,
+        Outdated,
+        Banned,
+    };
+    // What every update check hears: the state and its two addresses, sent
+    // as they stand (a relative one is completed by the client).
+    struct S_TUpgrade
+    {
+        eUpgrade state = eUpgrade::None;
+        QString upgradeUrl;
+        QString bannedUrl;
+    };
+    // "none", "outdated" or "banned"; false for any other text.
+    static bool ParseUpgrade(const QString& text, eUpgrade& state);
+    // Before Start.
+    void SetUpgrade(const S_TUpgrade& upgrade) { m_upgrade = upgrade; }
+    // The main package's key: "corvale_CUSTO.dat" of the packages folder,
+    // replaced by each upload, served to signed-out devices too.
+    static QString MainPackageKey() { return QStringLiteral("corvale_CUSTO"); }
+    // The catalogue names "<key>_DESC.dat" of the packages folder as the
+    // description of the package key, served under this path.
+    static QByteArray DescriptionsPath() { return "/descriptions/"; }
 
 private:
     struct S_TRoomServers
@@ -167,4 +195,20 @@ private:
     // The meetings created while the server runs; the backend's thread alone
     // reads and writes them.
     mutable QList<S_TMeeting> m_meetings;
+
+    // --- Updates (the destructor stops the backend's thread first) ---------
+    // The main package of a file, its version from the package itself.
+    static bool ReadMainPackage(const QString& path, S_TPackage& package);
+    // The catalogue entry of key gets the version and address of its
+    // description package, when the folder holds one.
+    void AddDescription(QJsonObject& entry, const QString& key) const;
+    // The update calls; false when the request is none of them.
+    bool AnswerUpdates(const C_TLoopbackBackend::S_TRequest& request, const QJsonObject& body,
+                       C_TLoopbackBackend::S_TAnswer& answer) const;
+    // Packages uploaded while the server runs (and the main package), by
+    // key: they replace the folder's for the later clients. The backend's
+    // thread writes and reads them.
+    mutable QMutex m_uploadsMutex;
+    mutable QHash<QString, S_TPackage> m_uploads;
+    S_TUpgrade m_upgrade;
 };

@@ -6,8 +6,11 @@
 // in stays signed in across a restart), and beside them "network.conf", the client's override file
 // that points the client at it and trusts that authority for 127.0.0.1 only.
 // Its accounts and rooms come from a rooms file (--rooms, the format in
-// C_TLocalRooms.h) or from the built-in list. One line per request on
-// standard output; SIGINT or SIGTERM stops it.
+// C_TLocalRooms.h) or from the built-in list. Its update check answers as
+// --upgrade says (none, outdated or banned, with the addresses of
+// --upgrade-url and --banned-url); --download-page goes into network.conf for
+// an outdated client to show. One line per request on standard output;
+// SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
 #include "C_TLocalDeployment.h"
 #include "C_TLocalRooms.h"
@@ -55,9 +58,11 @@ void Print(const QString& line)
     std::fflush(stdout);
 }
 
-bool WriteClientConf(const QString& path, const QString& host, const QString& authority)
+bool WriteClientConf(const QString& path, const QString& host, const QString& authority, const QString& downloadPage)
 {
-    const QJsonObject conf{{QStringLiteral("hosts"), host}, {QStringLiteral("local_authority"), authority}};
+    QJsonObject conf{{QStringLiteral("hosts"), host}, {QStringLiteral("local_authority"), authority}};
+    if (!downloadPage.isEmpty())
+        conf.insert(QStringLiteral("download_page"), downloadPage);
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(conf).toJson()) > 0 && file.commit();
 }
@@ -111,6 +116,25 @@ int main(int argc, char** argv)
         QStringLiteral("file"));
     parser.addOption(packagesOption);
     parser.addOption(roomsOption);
+    // The application's update answer and its addresses.
+    const QCommandLineOption upgradeOption(
+        QStringLiteral("upgrade"),
+        QStringLiteral("What the update check answers: none, outdated or banned (default none)."),
+        QStringLiteral("state"), QStringLiteral("none"));
+    const QCommandLineOption upgradeUrlOption(QStringLiteral("upgrade-url"),
+                                              QStringLiteral("The update files' address the update check sends."),
+                                              QStringLiteral("address"), QStringLiteral("/downloads/"));
+    const QCommandLineOption bannedUrlOption(
+        QStringLiteral("banned-url"), QStringLiteral("The page a banned client opens, as the update check sends it."),
+        QStringLiteral("address"), QStringLiteral("/banned"));
+    const QCommandLineOption downloadPageOption(
+        QStringLiteral("download-page"),
+        QStringLiteral("The download page an outdated client shows, written into network.conf."),
+        QStringLiteral("address"));
+    parser.addOption(upgradeOption);
+    parser.addOption(upgradeUrlOption);
+    parser.addOption(bannedUrlOption);
+    parser.addOption(downloadPageOption);
     parser.process(app);
 
     bool portOk = false;
@@ -120,6 +144,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString data = QDir(parser.value(dataOption)).absolutePath();
+    C_TLocalDeployment::S_TUpgrade upgrade;
+    if (!C_TLocalDeployment::ParseUpgrade(parser.value(upgradeOption), upgrade.state)) {
+        Print(QStringLiteral("corvale-localserver: --upgrade takes none, outdated or banned"));
+        return 2;
+    }
+    upgrade.upgradeUrl = parser.value(upgradeUrlOption);
+    upgrade.bannedUrl = parser.value(bannedUrlOption);
     C_TLocalRooms rooms = C_TLocalRooms::BuiltIn();
     QString reason;
     if (parser.isSet(roomsOption) && !rooms.ReadFile(parser.value(roomsOption), &reason)) {
@@ -154,12 +185,14 @@ int main(int argc, char** argv)
     deployment.SetDataFolder(data);
     // The friendships made by the clients outlive a restart.
     deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
+    deployment.SetUpgrade(upgrade);
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;
     }
     const QString clientConf = QDir(data).absoluteFilePath(QStringLiteral("network.conf"));
-    if (!WriteClientConf(clientConf, deployment.BackendHost(), certificates.AuthorityFile())) {
+    if (!WriteClientConf(clientConf, deployment.BackendHost(), certificates.AuthorityFile(),
+                         parser.value(downloadPageOption))) {
         Print(QStringLiteral("corvale-localserver: cannot write ") + clientConf);
         return 1;
     }
@@ -192,6 +225,7 @@ int main(int argc, char** argv)
                        deployment.Accounts().at(room.owner).email, room.package));
     for (const C_TLocalDeployment::S_TPackage& package : deployment.Packages())
         Print(QStringLiteral("package %1 version %2").arg(package.key, package.version));
+    Print(QStringLiteral("update check answers %1").arg(parser.value(upgradeOption)));
     Print(QStringLiteral("client override %1").arg(clientConf));
     Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));
 
