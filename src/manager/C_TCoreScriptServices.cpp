@@ -480,11 +480,15 @@ void C_TCoreScriptServices::ReloadCatalogue(const QStringList& names)
         backend->ListCatalogs(names);
 }
 
-void C_TCoreScriptServices::NewPackages(const QList<s_TPackageInfo>& /*packages*/)
+void C_TCoreScriptServices::NewPackages(const QList<s_TPackageInfo>& packages)
 {
-    // The main window shows the catalogue again with its new packages.
-    if (C_TMain* core = Core())
-        core->CoreCallToGUI(CORE_MSG_SHOW_PAGE, 6, QString());
+    C_TMain* core = Core();
+    if (core == nullptr)
+        return;
+    // The new packages' descriptions are fetched before the main window
+    // shows the catalogue again with them.
+    core->TestUpgradePackagesDesc(packages);
+    core->CoreCallToGUI(CORE_MSG_SHOW_PAGE, 6, QString());
 }
 
 QList<S_TRooms> C_TCoreScriptServices::RoomList()
