@@ -1,5 +1,7 @@
 #include "manager/C_TCoreScriptServices.h"
 
+#include "contacts/C_TChatManager.h"
+#include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TTableExporter.h"
 #include "items/C_TItemHistory.h"
@@ -9,6 +11,8 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TTableChatManager.h"
+#include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TNetwork.h"
@@ -393,6 +397,40 @@ s_TBackendConf C_TCoreScriptServices::BackendConf()
 {
     const C_TVorlBE* backend = C_TVorlBE::getInstance();
     return backend != nullptr ? backend->GetConf() : s_TBackendConf();
+}
+
+void C_TCoreScriptServices::SendRoomChatText(const QString& text)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_tableChatManager != nullptr)
+        core->m_tableChatManager->TSendMessage(static_cast<signed char>(C_TRoom::MyActionZone), text);
+}
+
+QList<QPair<unsigned long long, QString>> C_TCoreScriptServices::TakeLastChatMessages()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_tableChatManager != nullptr ? core->m_tableChatManager->TakeLastMessages()
+                                                                  : QList<QPair<unsigned long long, QString>>();
+}
+
+void C_TCoreScriptServices::SendModuleMessage(const QString& module, int id, const QString& text)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_appInterface != nullptr)
+        core->m_appInterface->ReceiveLuaMessage(module, id, text);
+}
+
+void C_TCoreScriptServices::EditRoomChatMembers()
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_chatManager != nullptr)
+        core->m_chatManager->EditRoomMemebers();
+}
+
+bool C_TCoreScriptServices::IsPanelContactVisible()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_adminGUI != nullptr && core->m_adminGUI->IsPanelContactVisible();
 }
 
 void InstallScriptServices()

@@ -70,6 +70,13 @@ public:
                                   int tolerance) override;
     void StoreConf(int key, int value) override;
     s_TBackendConf BackendConf() override;
+
+    // Room chat, module libraries and the contact panel.
+    void SendRoomChatText(const QString& text) override;
+    QList<QPair<unsigned long long, QString>> TakeLastChatMessages() override;
+    void SendModuleMessage(const QString& module, int id, const QString& text) override;
+    void EditRoomChatMembers() override;
+    bool IsPanelContactVisible() override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

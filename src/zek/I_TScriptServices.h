@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -151,4 +152,15 @@ public:
     virtual void StoreConf(int /*key*/, int /*value*/) {}
     // The backend configuration in force: the room's in a meeting, else the user's.
     virtual s_TBackendConf BackendConf() { return s_TBackendConf(); }
+
+    // --- Room chat, module libraries and the contact panel ----------------------------
+    // A text to the room's chat, in the zone the user acts in.
+    virtual void SendRoomChatText(const QString& /*text*/) {}
+    // The chat texts received since the last call (sender, text), oldest first.
+    virtual QList<QPair<unsigned long long, QString>> TakeLastChatMessages() { return {}; }
+    // A message to the module library registered under that name.
+    virtual void SendModuleMessage(const QString& /*module*/, int /*id*/, const QString& /*text*/) {}
+    // Opens the room chat's member editing; nothing without a room chat.
+    virtual void EditRoomChatMembers() {}
+    virtual bool IsPanelContactVisible() { return false; }
 };

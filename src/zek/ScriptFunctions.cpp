@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "zek/ScriptChatFunctions.h"
 #include "zek/ScriptDebugFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
@@ -96,8 +97,8 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TOpenUrl", TOpenUrl},
         {"TCheckUrl", TCheckUrl},
         {"TOpenFile", TOpenFile},
-        {"TTSendMessage", nullptr},
-        {"TGetLastMessages", nullptr},
+        {"TTSendMessage", TTSendMessage},
+        {"TGetLastMessages", TGetLastMessages},
         {"TGetAppInfo", TGetAppInfo},
         {"TGetOS", TGetOS},
         {"THasUpgradeFailed", THasUpgradeFailed},
@@ -105,10 +106,10 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TCenterOnItem", nullptr},
         {"TCameraFollowItem", nullptr},
         {"TUncenterFromItem", nullptr},
-        {"TSendEmail", nullptr},
+        {"TSendEmail", TSendEmail},
         {"TChooseAFille", TChooseAFille},
-        {"TShowMemebersUI", nullptr},
-        {"TSetOptionVisible", nullptr},
+        {"TShowMemebersUI", TShowMemebersUI},
+        {"TSetOptionVisible", TSetOptionVisible},
         {"TOpenImageFolder", TOpenImageFolder},
         {"TExcelFileChosenByUser", TExcelFileChosenByUser},
         {"TOpenExportFolder", TOpenExportFolder},
@@ -118,7 +119,7 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TShareWebcam", nullptr},
         {"TShareCustomDevice", nullptr},
         {"TTakeResourceSnapshot", nullptr},
-        {"TIsPanelContactVisible", nullptr},
+        {"TIsPanelContactVisible", TIsPanelContactVisible},
         {"TStartDraw", nullptr},
         {"TEndDraw", nullptr},
         {"TIsUnplugged", TIsUnplugged},
@@ -135,9 +136,9 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TGetRendererInfo", TGetRendererInfo},
         {"TGetGlobal", TGetGlobal},
         {"TGetActiveMeetings", nullptr},
-        {"TSendDllMsg", nullptr},
+        {"TSendDllMsg", TSendDllMsg},
         {"TGetMyUID", TGetMyUID},
-        {"TCreateAgenda", nullptr},
+        {"TCreateAgenda", TCreateAgenda},
         {"ForceNewRender", nullptr},
         {"TGetCodepage", TGetCodepage},
     };

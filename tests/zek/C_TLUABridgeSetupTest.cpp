@@ -50,12 +50,8 @@ const QMap<QString, QString>& PendingFunctions()
         {"TMoveCamera", kServices},          {"TCenterOnItem", kServices},
         {"TCameraFollowItem", kServices},    {"TUncenterFromItem", kServices},
         {"TStartDraw", kServices},           {"TEndDraw", kServices},
-        {"ForceNewRender", kServices},       {"TTSendMessage", kContacts},
-        {"TGetLastMessages", kContacts},     {"TGetPublicRooms", kContacts},
+        {"ForceNewRender", kServices},       {"TGetPublicRooms", kContacts},
         {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
-        {"TCreateAgenda", kContacts},        {"TSendEmail", kContacts},
-        {"TSendDllMsg", kContacts},          {"TShowMemebersUI", kContacts},
-        {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
         {"TShareWebcam", kWebcams},          {"TShareCustomDevice", kWebcams},
         {"TTakeResourceSnapshot", kWebcams},
     };
