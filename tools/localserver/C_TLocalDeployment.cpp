@@ -216,7 +216,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
-                                          account == record.owner);
+                                          account == record.owner, QString(), m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
