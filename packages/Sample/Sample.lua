@@ -221,6 +221,7 @@ function TStartSession()
     -- The table's scene items are made again when the session starts: the
     -- table scene is shown once they exist.
     ShowTheTable()
+    SAMPLE_CHAT = SAMPLE_CHAT or SampleChat()
     TLog("Sample > session started")
     -- What a table learns of the application and of the signed-in user.
     TLog("Sample > application " .. TGetAppInfo() .. " on " .. TGetOS() .. ", user " .. TGetMyUID()
@@ -382,6 +383,25 @@ function TCheckExcelFile(path)
     summary:AddSheet("Summary")
     summary:GetSheet(0):WriteStr(0, 0, first)
     TLog("Sample > summary saved " .. tostring(summary:Save("Summary.xlsx")))
+    return false
+end
+
+-- The room's chat: "h" typed on the board says hello to the room, and every
+-- participant's script hears the room's texts and logs who said what.
+SampleChat = ZEK.EventReceiver.SampleChat
+
+function SampleChat:KeyPress(key, text, repeated)
+    if text == "h" and not repeated then
+        TTSendMessage("hello from " .. TGetMyUID(), 0)
+    end
+    return false
+end
+
+function SampleChat:ChatRoomReceive()
+    local said = { TGetLastMessages() }
+    for index = 1, #said - 1, 2 do
+        TLog("Sample > chat from " .. said[index] .. ": " .. said[index + 1])
+    end
     return false
 end
 
