@@ -32,7 +32,7 @@ C_TChatInstance::C_TChatInstance(unsigned long long owner, QObject* parent)
                + static_cast<unsigned long long>(m_staticInc++))
     , m_owner(owner)
     , m_members{owner}
-    , m_history(std::make_unique<C_TChatHistory>())
+    , m_history(std::make_shared<C_TChatHistory>())
 {
 }
 

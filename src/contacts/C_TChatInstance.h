@@ -55,6 +55,8 @@ public:
     void AssociateUI(QWidget* ui) { m_ui = ui; }
     QWidget* GetUI() const { return m_ui; }
     C_TChatHistory* GetHistory() const { return m_history.get(); }
+    // The history for a worker thread that may outlive the chat (the auto-save).
+    std::shared_ptr<const C_TChatHistory> ShareHistory() const { return m_history; }
     bool IsEnded() const { return m_ended; }
     void SetEnded() { m_ended = true; }
     bool IsRoomChat() const { return m_isRoomChat; }
@@ -133,7 +135,7 @@ private:
     unsigned long long m_other = 0;
     QList<unsigned long long> m_members;
     QWidget* m_ui = nullptr;
-    std::unique_ptr<C_TChatHistory> m_history;
+    std::shared_ptr<C_TChatHistory> m_history;
     bool m_ended = false;
     QString m_inviteSession;
     QString m_inviteLink;

@@ -46,13 +46,18 @@ QString C_TRoomChat::ExportFileName()
 
 bool C_TRoomChat::Save(const QString& folder)
 {
+    return SaveHistory(*GetHistory(), folder);
+}
+
+bool C_TRoomChat::SaveHistory(const C_TChatHistory& history, const QString& folder)
+{
     const QString path = folder + kSaveName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot open ") + path);
         return false;
     }
-    const QList<C_TChatLine> lines = GetHistory()->CopyRecent(kMaxSavedLines);
+    const QList<C_TChatLine> lines = history.CopyRecent(kMaxSavedLines);
     QByteArray bytes("[\n");
     bool first = true;
     for (int i = lines.size() - 1; i >= 0; --i) {

@@ -40,6 +40,9 @@ public:
     // The lines go; the month files of id 0 stay: every group chat shares them.
     void ClearHistory(unsigned char zone) override;
 
+    // Writes "chat.txt" of those lines into the folder; any thread.
+    static bool SaveHistory(const C_TChatHistory& history, const QString& folder);
+
     // The export file's name, translated.
     static QString ExportFileName();
 
