@@ -135,4 +135,17 @@ TEST_F(ChatManager, TheRoomsChatSnapshotFillsTheRoomChat)
     EXPECT_EQ(m_manager->GetCurrentRoomChat()->GetHistory()->Count(), 0);
 }
 
+TEST_F(ChatManager, TheNameTheUserKnowsComesBeforeAMemberNickname)
+{
+    const C_TChatManager::S_THooks wiring = C_TChatManager::GetHooks();
+    C_TChatManager::S_THooks hooks;
+    hooks.userNick = [](unsigned long long uid) { return uid == 1 ? QStringLiteral("Annie") : QString(); };
+    C_TChatManager::SetHooks(hooks);
+    m_manager->SetMembersNick({1, 2}, QStringLiteral("Ann#|:|~Bob"));
+    EXPECT_EQ(m_manager->GetMemeberNick(1), QStringLiteral("Annie"));
+    EXPECT_EQ(m_manager->GetMemeberNick(2), QStringLiteral("Bob"));
+    EXPECT_EQ(m_manager->GetMemeberNick(3), C_TChatManager::UnknownNick());
+    C_TChatManager::SetHooks(wiring);
+}
+
 } // namespace
