@@ -277,7 +277,9 @@ void C_TChatInstance::ClearHistory(unsigned char zone)
 void C_TChatInstance::End()
 {
     m_ended = true;
-    if (C_TChatManager* manager = C_TChatManager::getInstance())
-        manager->EndOfChat(this);
+    C_TChatManager* manager = C_TChatManager::getInstance();
+    const bool unlisted = manager != nullptr && manager->EndOfChat(this);
     emit EndOfChat();
+    if (unlisted && m_ui == nullptr)
+        deleteLater();
 }

@@ -100,6 +100,8 @@ public:
     bool LoadAuto();
     bool LoadAll();
     virtual void ClearHistory(unsigned char zone);
+    // Ends the chat; one the manager listed and no window shows is released
+    // once the current event is handled.
     void End();
 
     // The process clock's time (tests set it through C_TDatetime).

@@ -123,16 +123,16 @@ C_TChatInstance* C_TChatManager::AddChat(unsigned long long chatID, unsigned lon
     return chat;
 }
 
-void C_TChatManager::EndOfChat(C_TChatInstance* chat)
+bool C_TChatManager::EndOfChat(C_TChatInstance* chat)
 {
     for (auto it = m_chats.begin(); it != m_chats.end(); ++it) {
         if (it->second.get() == chat) {
-            // The object stays its window's.
             it->second.release();
             m_chats.erase(it);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void C_TChatManager::NewRoomChat(unsigned long long owner)

@@ -56,8 +56,9 @@ public:
     // private chat with the partner when there is one already.
     C_TChatInstance* AddChat(unsigned long long chatID, unsigned long long owner,
                              const QList<unsigned long long>& members);
-    // Unlists the chat; the object stays the caller's.
-    void EndOfChat(C_TChatInstance* chat);
+    // Unlists the chat, whose object is the caller's from then on; false
+    // when it was not listed (the room chat among them).
+    bool EndOfChat(C_TChatInstance* chat);
     void NewRoomChat(unsigned long long owner);
     void JoinAMeeting(const QString& name, unsigned long long owner);
     virtual void LeaveAMeeting();

@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "synch/C_TSynchChat.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -64,11 +66,14 @@ TEST_F(ChatManager, ChatsSharingAnIdAreToldApartByTheirOwner)
     C_TChatInstance* second = m_manager->AddChat(42, 2, {1, 2, 3});
     EXPECT_EQ(m_manager->FindChat(42, 1), first);
     EXPECT_EQ(m_manager->FindChat(42, 2), second);
+    const QPointer<C_TChatInstance> ended(first);
     first->End();
     EXPECT_EQ(m_manager->FindChat(42, 1), nullptr);
     EXPECT_EQ(m_manager->FindChat(42, 2), second);
-    // Ended, the chat is its window's.
-    delete first;
+    // Ended without a window to show it, the chat goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ended.isNull());
+    EXPECT_EQ(m_manager->FindChat(42, 2), second);
 }
 
 TEST_F(ChatManager, WithoutAContactLinkNoChatIsOpened)
