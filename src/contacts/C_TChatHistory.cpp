@@ -90,8 +90,12 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
     if (!m_loaded || line == nullptr)
         return;
     if (!m_file) {
+        // Without a save root the file would land in the working folder.
+        const QString root = SaveRoot();
+        if (root.isEmpty())
+            return;
         const QDate today = Today();
-        const QString path = MonthFilePath(SaveRoot(), today.year(), today.month(), id);
+        const QString path = MonthFilePath(root, today.year(), today.month(), id);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return;
         auto file = std::make_unique<QFile>(path);
@@ -122,7 +126,10 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
 bool C_TChatHistory::Load(int year, int month, unsigned long long id)
 {
     m_loaded = true;
-    QFile file(MonthFilePath(SaveRoot(), year, month, id));
+    const QString root = SaveRoot();
+    if (root.isEmpty())
+        return true;
+    QFile file(MonthFilePath(root, year, month, id));
     if (!file.exists())
         return true;
     return LoadFile(file, nullptr);
@@ -175,6 +182,8 @@ bool C_TChatHistory::LoadFile(QFile& file, C_TSynchChat* synch)
 bool C_TChatHistory::HasMore(int year, int month, unsigned long long id) const
 {
     const QString root = SaveRoot();
+    if (root.isEmpty())
+        return false;
     const QString name = FileName(id);
     for (const QString& yearName : SubFolders(root)) {
         const int folderYear = yearName.toInt();

@@ -209,4 +209,14 @@ TEST_F(C_TChatHistoryTest, ClearingAZoneKeepsTheOtherZones)
     EXPECT_EQ(m_history.Count(), 0);
 }
 
+TEST_F(C_TChatHistoryTest, WithoutASaveRootNothingIsWrittenBesideTheProgram)
+{
+    C_TChatHistory::SetHooks({});
+    EXPECT_TRUE(m_history.Load(2020, 1, 0x5a5a));
+    m_history.AddMessage(1, QStringLiteral("kept in memory"), At(9, 0, 0), 255, 0x5a5a);
+    EXPECT_EQ(m_history.Count(), 1);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("2020/01/chat_5a5a.txt")));
+    EXPECT_FALSE(m_history.HasMore(2030, 1, 0x5a5a));
+}
+
 } // namespace
