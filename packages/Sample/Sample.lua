@@ -299,6 +299,7 @@ function TStartSession()
     -- The table's scene items are made again when the session starts: the
     -- table scene is shown once they exist.
     ShowTheTable()
+    SAMPLE_CHAT = SAMPLE_CHAT or SampleChat()
     TLog("Sample > session started")
     -- What a table learns of the application and of the signed-in user.
     TLog("Sample > application " .. TGetAppInfo() .. " on " .. TGetOS() .. ", user " .. TGetMyUID()
@@ -523,6 +524,24 @@ end
 function SampleEvents:DialogBoxEvent(id, button)
     TLog(string.format("Sample > DialogBoxEvent %d %d", id, button))
     return true
+end
+-- The room's chat: "h" typed on the board says hello to the room, and every
+-- participant's script hears the room's texts and logs who said what.
+SampleChat = ZEK.EventReceiver.SampleChat
+
+function SampleChat:KeyPress(key, text, repeated)
+    if text == "h" and not repeated then
+        TTSendMessage("hello from " .. TGetMyUID(), 0)
+    end
+    return false
+end
+
+function SampleChat:ChatRoomReceive()
+    local said = { TGetLastMessages() }
+    for index = 1, #said - 1, 2 do
+        TLog("Sample > chat from " .. said[index] .. ": " .. said[index + 1])
+    end
+    return false
 end
 
 -- The person closes the window while at the table: the table ends, and the

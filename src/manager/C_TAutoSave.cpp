@@ -1,5 +1,7 @@
 #include "manager/C_TAutoSave.h"
 
+#include "contacts/C_TChatHistory.h"
+#include "contacts/C_TRoomChat.h"
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
@@ -55,7 +57,8 @@ bool C_TAutoSave::NeedToSave(unsigned int connectedUsers) const
     return seconds > m_periodSeconds / 5;
 }
 
-bool C_TAutoSave::SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save)
+bool C_TAutoSave::SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save,
+                                std::shared_ptr<const C_TChatHistory> chat)
 {
     QMutexLocker lock(&m_mutex);
     if (m_dataToSave) {
@@ -67,6 +70,7 @@ bool C_TAutoSave::SetDataToSave(I_TItemManager* items, I_TResourceManager* resou
     m_itemManager = items;
     m_resourceManager = resources;
     m_save = save;
+    m_chat = std::move(chat);
     m_dataToSave = true;
     m_waitCondition.wakeAll();
     return true;
@@ -92,6 +96,7 @@ void C_TAutoSave::CheckForSave()
     I_TItemManager* items = nullptr;
     I_TResourceManager* resources = nullptr;
     C_TSave save;
+    std::shared_ptr<const C_TChatHistory> chat;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_dataToSave || m_itemManager == nullptr || m_resourceManager == nullptr)
@@ -99,8 +104,9 @@ void C_TAutoSave::CheckForSave()
         items = m_itemManager;
         resources = m_resourceManager;
         save = m_save;
+        chat = std::move(m_chat);
     }
-    DoSave(items, resources, save);
+    DoSave(items, resources, save, chat.get());
     items->DeleteAllItems();
     resources->DeleteAllItems();
     QMutexLocker lock(&m_mutex);
@@ -111,7 +117,8 @@ void C_TAutoSave::CheckForSave()
     m_dataToSave = false;
 }
 
-void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save)
+void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save,
+                         const C_TChatHistory* chat)
 {
     m_saving = true;
     if (C_TSaveManager::ProcessSaveToFileInfo(save, true)) {
@@ -131,6 +138,8 @@ void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C
         LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving items"));
     if (!resources->Save(folder))
         LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving res"));
+    if (chat != nullptr)
+        C_TRoomChat::SaveHistory(*chat, folder);
     m_lastSaveMs = C_TDatetime::currentTimestamp();
     m_saving = false;
 }

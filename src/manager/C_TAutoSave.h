@@ -7,7 +7,9 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
+class C_TChatHistory;
 class I_TItemManager;
 class I_TResourceManager;
 
@@ -41,7 +43,9 @@ public:
     bool IsBusy() const { return m_dataToSave; }
     // The worker owns the copies from here; a second hand-over while one is
     // pending is refused and its copies stay the caller's.
-    bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save);
+    // The room chat's history, when given, is written beside them ("chat.txt").
+    bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save,
+                       std::shared_ptr<const C_TChatHistory> chat = nullptr);
     int GetPeriodSeconds() const { return m_periodSeconds; }
 
 protected:
@@ -49,11 +53,12 @@ protected:
 
 private:
     void CheckForSave();
-    void DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save);
+    void DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save, const C_TChatHistory* chat);
 
     I_TItemManager* m_itemManager = nullptr;
     I_TResourceManager* m_resourceManager = nullptr;
     C_TSave m_save;
+    std::shared_ptr<const C_TChatHistory> m_chat;
     QMutex m_mutex;
     QWaitCondition m_waitCondition;
     std::atomic<bool> m_dataToSave{false};

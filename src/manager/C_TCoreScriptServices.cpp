@@ -1,6 +1,8 @@
 #include "manager/C_TCoreScriptServices.h"
 
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatManager.h"
+#include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TTableExporter.h"
 #include "global/CoreMessageIds.h"
@@ -12,6 +14,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
+#include "manager/C_TTableChatManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
 #include "network/C_TKessaCache.h"
@@ -808,6 +811,40 @@ void C_TCoreScriptServices::JoinRoom(const S_TRooms& room, const QString& packag
         return;
     core->m_scriptInitArgument = startArgument;
     core->SetRoomToJoin(room, packageKey, password);
+}
+
+void C_TCoreScriptServices::SendRoomChatText(const QString& text)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_tableChatManager != nullptr)
+        core->m_tableChatManager->TSendMessage(static_cast<signed char>(C_TRoom::MyActionZone), text);
+}
+
+QList<QPair<unsigned long long, QString>> C_TCoreScriptServices::TakeLastChatMessages()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_tableChatManager != nullptr ? core->m_tableChatManager->TakeLastMessages()
+                                                                  : QList<QPair<unsigned long long, QString>>();
+}
+
+void C_TCoreScriptServices::SendModuleMessage(const QString& module, int id, const QString& text)
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_appInterface != nullptr)
+        core->m_appInterface->ReceiveLuaMessage(module, id, text);
+}
+
+void C_TCoreScriptServices::EditRoomChatMembers()
+{
+    const C_TMain* core = Core();
+    if (core != nullptr && core->m_chatManager != nullptr)
+        core->m_chatManager->EditRoomMemebers();
+}
+
+bool C_TCoreScriptServices::IsPanelContactVisible()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_adminGUI != nullptr && core->m_adminGUI->IsPanelContactVisible();
 }
 
 void InstallScriptServices()

@@ -130,6 +130,13 @@ public:
     // Room directory entries.
     void JoinRoom(const S_TRooms& room, const QString& packageKey, const QString& password,
                   const QString& startArgument) override;
+
+    // Room chat, module libraries and the contact panel.
+    void SendRoomChatText(const QString& text) override;
+    QList<QPair<unsigned long long, QString>> TakeLastChatMessages() override;
+    void SendModuleMessage(const QString& module, int id, const QString& text) override;
+    void EditRoomChatMembers() override;
+    bool IsPanelContactVisible() override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

@@ -55,6 +55,7 @@ class I_TRenderer;
 class I_TVideoRender;
 class QSplashScreen;
 class QWidget;
+class S_TAllChat;
 
 // The process-wide core: holds every long-lived component, the two
 // configuration files, the queues from the main window, the tick's clock and
@@ -647,8 +648,9 @@ public:
     // The session's creator builds the table on the first session description:
     // the package's global resources and items (from the save when one was
     // loaded), the local participant, the end of the table's creation on the
-    // logical and file servers, then the table-created step.
-    void CreateTableAsCreator();
+    // logical and file servers, then the table-created step. Answers the room
+    // chat restored from the save, for the logical server; null otherwise.
+    std::unique_ptr<S_TAllChat> CreateTableAsCreator();
     void StartAutoSave();
     void RunMainLua();
     bool IsInMainLua() const;

@@ -1,3 +1,5 @@
+#include "contacts/C_TChatInstance.h"
+#include "contacts/C_TChatManager.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
@@ -30,8 +32,9 @@ bool C_TMain::SaveTable()
     LOG1(QStringLiteral("C_TMain::SaveTable() Saving view..."));
     if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
         view->Save(folder);
-    // The room chat keeps no file of its own in this client.
     LOG1(QStringLiteral("C_TMain::SaveTable() Saving chat..."));
+    if (C_TChatInstance* chat = m_chatManager != nullptr ? m_chatManager->GetCurrentRoomChat() : nullptr)
+        chat->Save(folder);
     return items && resources;
 }
 
@@ -132,7 +135,10 @@ void C_TMain::HandOverToSaveWorkers()
         C_TSave save = m_saveManager->CopyCurrentSave();
         if (m_room != nullptr)
             save.SetSecrecy(m_room->GetSecrecy());
-        if (!copies(items, resources) || !m_autoSave->SetDataToSave(items, resources, save))
+        C_TChatInstance* roomChat = m_chatManager != nullptr ? m_chatManager->GetCurrentRoomChat() : nullptr;
+        if (!copies(items, resources)
+            || !m_autoSave->SetDataToSave(items, resources, save,
+                                          roomChat != nullptr ? roomChat->ShareHistory() : nullptr))
             drop(items, resources);
     }
     const bool autoSaveBusy = m_autoSave != nullptr && m_autoSave->IsBusy();

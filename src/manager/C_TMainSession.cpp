@@ -8,6 +8,7 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/CoreMessageIds.h"
+#include "global/S_TAllChat.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TRoom.h"
@@ -156,17 +157,19 @@ void C_TMain::TableStarted_MeCreated()
         TableStarted();
 }
 
-void C_TMain::CreateTableAsCreator()
+std::unique_ptr<S_TAllChat> C_TMain::CreateTableAsCreator()
 {
     I_TPackageManager* packages = I_TPackageManager::getInstance();
     I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
     // Without a table package there is no table to build.
     if (package == nullptr)
-        return;
+        return nullptr;
     C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
     const bool loaded = save != nullptr && save->HasBeenLoad();
     // A save restored from a backup is read from that backup.
     const QString files = loaded ? save->GetPathForFiles() : QString();
+    // The room chat of a restored save, for the others.
+    std::unique_ptr<S_TAllChat> chat;
     ConnectToRoomProgress(60);
     package->InitGlobalRes(loaded);
     if (m_resourceManager != nullptr)
@@ -182,7 +185,11 @@ void C_TMain::CreateTableAsCreator()
             view->Load(files);
         if (m_itemManager != nullptr)
             m_itemManager->Load(files);
+        if (m_chatManager != nullptr)
+            chat.reset(m_chatManager->LoadRoomChatFromSave(files));
         ConnectToRoomProgress(75);
+    } else if (m_chatManager != nullptr) {
+        m_chatManager->LoadRoomChatFromServer(static_cast<S_TAllChat*>(nullptr));
     }
     if (m_eventManager != nullptr)
         m_eventManager->Update();
@@ -197,6 +204,7 @@ void C_TMain::CreateTableAsCreator()
         items->EndCreateTable(SERVER_FILE);
     }
     TableStarted_TableCreated();
+    return chat;
 }
 
 void C_TMain::TableStarted()

@@ -86,14 +86,19 @@ void C_TTableChatManager::ReceiveMessage(S_TMessage* message)
         return;
     auto* dispatch = static_cast<S_TDispatchMessage*>(message);
     switch (dispatch->m_messageID) {
-    case kChatText:
+    case kChatText: {
         if (dispatch->m_buff.isEmpty())
             return;
+        const QString text = PayloadText(dispatch->m_buff);
+        m_lastMessages.append(qMakePair(dispatch->m_sender, text));
+        while (m_lastMessages.size() > kMaxKeptMessages)
+            m_lastMessages.removeFirst();
         if (C_TChatInstance* chat = CurrentRoomChat()) {
             C_TDatetime now(QDateTime::currentDateTimeUtc());
-            chat->AddMessage(dispatch->m_sender, PayloadText(dispatch->m_buff), now, dispatch->m_zone);
+            chat->AddMessage(dispatch->m_sender, text, now, dispatch->m_zone);
         }
         return;
+    }
     case kSystemMessage: {
         if (dispatch->m_buff.isEmpty())
             return;

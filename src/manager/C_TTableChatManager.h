@@ -36,8 +36,11 @@ public:
 
     void ReceiveMessage(S_TMessage* message) override;
 
-    // Hands the received-message list over (it stays empty: nothing fills it).
+    // Hands over the chat texts received since the last call (sender, text),
+    // oldest first; at most kMaxKeptMessages, the oldest dropped.
     QList<QPair<unsigned long long, QString>> TakeLastMessages();
+
+    static constexpr int kMaxKeptMessages = 100;
 
 private:
     QList<QPair<unsigned long long, QString>> m_lastMessages;

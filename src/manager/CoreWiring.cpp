@@ -2,15 +2,19 @@
 
 #include "audio/AudioDeviceChoice.h"
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatHistory.h"
+#include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
+#include "contacts/C_TRoomChat.h"
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
 #include "global/ResultCodes.h"
+#include "global/S_TAllChat.h"
 #include "global/S_TItemMessage.h"
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMediaBuffer.h"
@@ -24,6 +28,7 @@
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TMeeting.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
@@ -60,6 +65,7 @@
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
+#include "synch/C_TSynchChat.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
@@ -991,11 +997,10 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
         if (C_TMain* core = C_TMain::getInstance())
             core->TableStarted_TestForallServerConnected();
     };
-    // No room chat comes from a save yet, so the creator has no chat record to send.
+    // A table restored from a save hands its room chat to the others.
     hooks.createTable = []() -> S_TMessage* {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->CreateTableAsCreator();
-        return nullptr;
+        C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->CreateTableAsCreator().release() : nullptr;
     };
     // Each session opens the backend's day of log entries anew and records
     // its id there; the package's script runs in its global phase from then on.
@@ -1128,7 +1133,65 @@ C_TClientSynchItem::S_THooks SessionItemHooks()
         if (C_TMain* core = C_TMain::getInstance())
             core->TableStarted_TableCreated();
     };
+    hooks.loadRoomChat = [](const C_TSynchChat& chat) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_chatManager != nullptr && core->m_chatManager->LoadRoomChatFromServer(&chat);
+    };
     return hooks;
+}
+
+// --- The chats: their month files under the save root, the room they show,
+// and the room chat's texts through the table chat.
+void InstallChatHooks()
+{
+    C_TChatHistory::S_THooks history;
+    history.saveRoot = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetSavePath() : QString();
+    };
+    history.isHiddenUser = [](unsigned long long uid) {
+        const C_TRoom* room = Room();
+        const C_ZEKUser* user = room != nullptr ? room->GetUserByID(uid) : nullptr;
+        return user != nullptr && (user->IsBot() || (user->IsDevice() && !user->IsAnimator()));
+    };
+    C_TChatHistory::SetHooks(history);
+
+    C_TChatInstance::S_THooks chat;
+    chat.myActionZone = [] { return C_TRoom::MyActionZone; };
+    chat.inOwnMeeting = [] {
+        C_TMeeting* meeting = C_TMeeting::GetCurrentMeeting();
+        return meeting != nullptr && meeting->IsCurrentUserOwner();
+    };
+    C_TChatInstance::SetHooks(chat);
+
+    C_TRoomChat::S_THooks roomChat;
+    roomChat.sendRoomText = [](unsigned char zone, const QString& text) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_tableChatManager != nullptr)
+            core->m_tableChatManager->TSendMessage(static_cast<signed char>(zone), text);
+    };
+    roomChat.myRoomUserID = []() -> unsigned long long {
+        const C_ZEKUser* me = LocalParticipant();
+        return me != nullptr ? me->GetUserId() : 0;
+    };
+    C_TRoomChat::SetHooks(roomChat);
+
+    // The names of the participants met at the table.
+    C_TChatManager::S_THooks manager;
+    manager.userNick = [](unsigned long long uid) {
+        const C_TRoom* room = Room();
+        const C_ZEKUser* user = room != nullptr ? room->GetUserByID(uid) : nullptr;
+        return user != nullptr ? user->GetName() : QString();
+    };
+    C_TChatManager::SetHooks(manager);
+}
+
+void RemoveChatHooks()
+{
+    C_TChatManager::SetHooks({});
+    C_TRoomChat::SetHooks({});
+    C_TChatInstance::SetHooks({});
+    C_TChatHistory::SetHooks({});
 }
 
 void InstallRoomHooks()
@@ -1467,6 +1530,7 @@ void InstallCoreWiring()
     InstallModuleInterface();
     InstallVideoHooks();
     InstallContactHooks();
+    InstallChatHooks();
 
     C_TThreadedNetworkClientTCP::SetCoreHooks(LinkHooks());
     C_TThreadedNetworkClientTCP::SetCoreQueries(LinkQueries());
@@ -1517,6 +1581,7 @@ void RemoveCoreWiring()
     RemoveModuleInterface();
     RemoveVideoHooks();
     RemoveContactHooks();
+    RemoveChatHooks();
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks({});
     if (C_TMain* core = C_TMain::getInstance()) {

@@ -31,6 +31,7 @@ public:
     // Texts longer than 65,535 bytes are cut to that length.
     void AddMessage(unsigned long long from, unsigned long long to, unsigned char kind, const C_TByteArray& bytes);
     const QList<S_TEntry>& Entries() const { return m_entries; }
+    void Clear() { m_entries.clear(); }
 
 private:
     QList<S_TEntry> m_entries;

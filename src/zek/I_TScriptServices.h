@@ -4,6 +4,7 @@
 #include "network/s_TPackageInfo.h"
 
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -250,4 +251,15 @@ public:
                           const QString& /*startArgument*/)
     {
     }
+
+    // --- Room chat, module libraries and the contact panel ----------------------------
+    // A text to the room's chat, in the zone the user acts in.
+    virtual void SendRoomChatText(const QString& /*text*/) {}
+    // The chat texts received since the last call (sender, text), oldest first.
+    virtual QList<QPair<unsigned long long, QString>> TakeLastChatMessages() { return {}; }
+    // A message to the module library registered under that name.
+    virtual void SendModuleMessage(const QString& /*module*/, int /*id*/, const QString& /*text*/) {}
+    // Opens the room chat's member editing; nothing without a room chat.
+    virtual void EditRoomChatMembers() {}
+    virtual bool IsPanelContactVisible() { return false; }
 };

@@ -4,6 +4,7 @@
 
 #include "zek/ScriptAccountFunctions.h"
 #include "zek/ScriptCameraFunctions.h"
+#include "zek/ScriptChatFunctions.h"
 #include "zek/ScriptDebugFunctions.h"
 #include "zek/ScriptDrawFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
@@ -99,8 +100,8 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TOpenUrl", TOpenUrl},
         {"TCheckUrl", TCheckUrl},
         {"TOpenFile", TOpenFile},
-        {"TTSendMessage", nullptr},
-        {"TGetLastMessages", nullptr},
+        {"TTSendMessage", TTSendMessage},
+        {"TGetLastMessages", TGetLastMessages},
         {"TGetAppInfo", TGetAppInfo},
         {"TGetOS", TGetOS},
         {"THasUpgradeFailed", THasUpgradeFailed},
@@ -108,10 +109,10 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TCenterOnItem", TCenterOnItem},
         {"TCameraFollowItem", TCameraFollowItem},
         {"TUncenterFromItem", TUncenterFromItem},
-        {"TSendEmail", nullptr},
+        {"TSendEmail", TSendEmail},
         {"TChooseAFille", TChooseAFille},
-        {"TShowMemebersUI", nullptr},
-        {"TSetOptionVisible", nullptr},
+        {"TShowMemebersUI", TShowMemebersUI},
+        {"TSetOptionVisible", TSetOptionVisible},
         {"TOpenImageFolder", TOpenImageFolder},
         {"TExcelFileChosenByUser", TExcelFileChosenByUser},
         {"TOpenExportFolder", TOpenExportFolder},
@@ -121,7 +122,7 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TShareWebcam", nullptr},
         {"TShareCustomDevice", nullptr},
         {"TTakeResourceSnapshot", nullptr},
-        {"TIsPanelContactVisible", nullptr},
+        {"TIsPanelContactVisible", TIsPanelContactVisible},
         {"TStartDraw", TStartDraw},
         {"TEndDraw", TEndDraw},
         {"TIsUnplugged", TIsUnplugged},
@@ -138,9 +139,9 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TGetRendererInfo", TGetRendererInfo},
         {"TGetGlobal", TGetGlobal},
         {"TGetActiveMeetings", nullptr},
-        {"TSendDllMsg", nullptr},
+        {"TSendDllMsg", TSendDllMsg},
         {"TGetMyUID", TGetMyUID},
-        {"TCreateAgenda", nullptr},
+        {"TCreateAgenda", TCreateAgenda},
         {"ForceNewRender", ForceNewRender},
         {"TGetCodepage", TGetCodepage},
     };

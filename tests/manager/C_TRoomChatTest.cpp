@@ -46,7 +46,26 @@ TEST_F(RoomChat, ReceivedTextsGoToTheZoneWithTheLocalTime)
     m_chats.m_inRoom = false;
     m_chat.ReceiveMessage(&text);
     EXPECT_EQ(History().m_calls.size(), 2);
+
+    // The scripts still hear every text, once, with or without a room chat.
+    const auto kept = m_chat.TakeLastMessages();
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept.first(), qMakePair(0x22ULL, QStringLiteral("hello")));
+    EXPECT_EQ(kept.last(), qMakePair(0x22ULL, QStringLiteral("hello")));
     EXPECT_TRUE(m_chat.TakeLastMessages().isEmpty());
+}
+
+TEST_F(RoomChat, TheScriptsKeepTheLatestHundredTexts)
+{
+    for (int i = 0; i < 150; ++i) {
+        S_TDispatchMessage text;
+        Received(text, C_TTableChatManager::kChatText, QByteArray::number(i), 255, static_cast<unsigned long long>(i));
+        m_chat.ReceiveMessage(&text);
+    }
+    const auto kept = m_chat.TakeLastMessages();
+    ASSERT_EQ(kept.size(), C_TTableChatManager::kMaxKeptMessages);
+    EXPECT_EQ(kept.first(), qMakePair(50ULL, QStringLiteral("50")));
+    EXPECT_EQ(kept.last(), qMakePair(149ULL, QStringLiteral("149")));
 }
 
 TEST_F(RoomChat, SystemMessagesReachTheScriptsOnly)

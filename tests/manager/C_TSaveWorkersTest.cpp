@@ -3,6 +3,7 @@
 #include "manager/C_TSaveAndExport.h"
 #include "manager/C_TSaveManager.h"
 
+#include "contacts/C_TRoomChat.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/CoreFixture.h"
@@ -12,11 +13,13 @@
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
+#include "utils/C_TDatetime.h"
 #include "zek/C_TEventManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSemaphore>
 
 #include <atomic>
@@ -269,6 +272,28 @@ TEST_F(SaveWorkersTest, TheWorkerWritesItsCopiesWhileTheLiveTableChanges)
     EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
     EXPECT_TRUE(QFileInfo::exists(folder + "item.vorl"));
     live.Shut();
+}
+
+TEST_F(SaveWorkersTest, AnAutoSaveWritesTheRoomChatEvenWhenTheChatIsGoneMeanwhile)
+{
+    const QString folder = Project();
+    C_TAutoSave worker(180);
+    worker.Start();
+    auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+    auto* items = new HeldItems(resources);
+    auto chat = std::make_unique<C_TRoomChat>(1);
+    C_TDatetime when(QDateTime::currentDateTimeUtc());
+    chat->AddMessage(0xa, QStringLiteral("kept"), when, 255);
+    ASSERT_TRUE(worker.SetDataToSave(items, resources, m_saves.CopyCurrentSave(), chat->ShareHistory()));
+    ASSERT_TRUE(HeldItems::s_entered.tryAcquire(1, 5000));
+    // The next room replaces the room chat while its save is being written.
+    chat.reset();
+    HeldItems::s_go.release();
+    ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+    QFile saved(folder + "chat.txt");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("\"kept\""));
+    worker.Stop();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/C_TLoopbackLogicalRelay.h"
 
+#include "global/S_TAllChat.h"
 #include "global/S_TAllTable.h"
 #include "global/S_TAskAcquire.h"
 #include "global/S_TAskAddItem.h"
@@ -38,6 +39,7 @@
 #include "synch/I_TSynchItem.h"
 #include "utils/I_TSerialize.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -121,10 +123,11 @@ bool C_TLoopbackLogicalRelay::Start()
 }
 
 void C_TLoopbackLogicalRelay::AddParticipant(const QString& token, unsigned long long user, unsigned char slot,
-                                             bool creator, const QString& name)
+                                             bool creator, const QString& name, const QString& email)
 {
     const QString shown = name.isEmpty() ? QStringLiteral("user-") + QString::number(user, 16) : name;
-    m_participants.insert(token, S_TParticipant{user, slot, slot, creator, shown});
+    m_participants.insert(token,
+                          S_TParticipant{user, slot, slot, creator, shown, email.isEmpty() ? shown.toLower() : email});
 }
 
 void C_TLoopbackLogicalRelay::HoldItem(const C_TSynchItem& item)
@@ -375,7 +378,7 @@ void C_TLoopbackLogicalRelay::WriteUser(S_TPeer* to, const S_TParticipant& user)
     record.session_id = m_sessionId;
     record.m_user_ids = user.user;
     record.name = user.name;
-    record.contact = user.name.toLower();
+    record.contact = user.contactRoom;
     record.slot = user.slot;
     Write(to, &record);
 }
@@ -499,6 +502,9 @@ void C_TLoopbackLogicalRelay::Snapshot(S_TPeer* peer)
     snapshot.m_buff = BigBlock(TableBytes(m_items));
     snapshot.m_buff.append(BigBlock(m_resources.empty() ? C_TByteArray() : TableBytes(m_resources)));
     Write(peer, &snapshot);
+    S_TAllChat chat;
+    chat.m_buff = m_chat.Serialize();
+    Write(peer, &chat);
     if (peer->describeAfterTable) {
         peer->describeAfterTable = false;
         DescribeUsers(peer);
@@ -681,8 +687,21 @@ bool C_TLoopbackLogicalRelay::SendToFileLink(unsigned long long user, S_TMessage
 // every other dispatch goes to everybody from its sender.
 void C_TLoopbackLogicalRelay::Dispatch(S_TPeer* peer, S_TMessage* record)
 {
+    constexpr unsigned char kChatText = 1;
     constexpr unsigned char kSystemMessage = 2;
-    if (static_cast<S_TDispatchMessage*>(record)->m_messageID != kSystemMessage) {
+    constexpr unsigned char kClearChat = 4;
+    auto* dispatch = static_cast<S_TDispatchMessage*>(record);
+    if (dispatch->m_messageID == kChatText)
+        m_chat.AddMessage(peer->user, static_cast<unsigned long long>(QDateTime::currentMSecsSinceEpoch()),
+                          dispatch->m_zone, dispatch->m_buff);
+    if (dispatch->m_messageID == kClearChat) {
+        C_TSynchChat kept;
+        for (const C_TSynchChat::S_TEntry& entry : m_chat.Entries())
+            if (dispatch->m_zone != 0 && entry.m_kind != dispatch->m_zone)
+                kept.AddMessage(entry.m_from, entry.m_to, entry.m_kind, entry.m_text);
+        m_chat = kept;
+    }
+    if (dispatch->m_messageID != kSystemMessage) {
         record->m_sender = peer->user;
         Relay(record);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/C_TLoopbackProbes.h"
+#include "synch/C_TSynchChat.h"
 #include "utils/C_TByteArray.h"
 #include "utils/C_TCryptoAES.h"
 
@@ -37,6 +38,10 @@ class S_TUpdateTransfertResourceStatus;
 //   116 ask table      -> 117 snapshot of the copies, to the asker only
 //   100 dispatch       -> 100 from the sender to everybody; a system
 //                         message (kind 2) to its addressee alone
+// The room's chat is kept as the room's server keeps it: every chat text
+// (dispatch kind 1) with its sender, time and zone, a clear (kind 4) empties
+// its zone (zone 0: all of it); a newcomer receives it (121) right after its
+// table snapshot.
 // Refused requests get no relay and are counted. A participant whose socket
 // closes leaves the session: it receives nothing more, no longer counts as
 // connected and may log in again.
@@ -91,8 +96,9 @@ public:
     // A participant known by its login token; unknown tokens are refused
     // (record 43 with error 8), and so is a token whose participant is still
     // connected by a link of the same kind (error kSeatTaken).
+    // Its contact room is its e-mail, when given (else its name in lower case).
     void AddParticipant(const QString& token, unsigned long long user, unsigned char slot, bool creator,
-                        const QString& name = QString());
+                        const QString& name = QString(), const QString& email = QString());
 
     enum class eUsers
     {
@@ -132,6 +138,8 @@ public:
         return sent == m_sent.end() ? 0 : sent->second;
     }
     bool HasItem(unsigned int id) const { return m_items.count(id) != 0; }
+    // The room's chat the relay keeps for newcomers.
+    const C_TSynchChat& RoomChat() const { return m_chat; }
     // The owner of the relay's copy; 0 for a free or unknown item.
     unsigned long long Owner(unsigned int id) const;
     unsigned int LastFrame() const { return m_frame; }
@@ -158,6 +166,7 @@ private:
         unsigned char ownSlot = 0; // the slot it was added with
         bool creator = false;
         QString name;
+        QString contactRoom;
     };
     struct S_TPeer
     {
@@ -234,6 +243,8 @@ private:
     // Paused downloads (downloader, resource) and the packets held for them.
     std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;
     std::map<std::pair<unsigned long long, unsigned short>, int> m_sent;
+    // The room's chat as the snapshot 121 carries it.
+    C_TSynchChat m_chat;
     QHash<unsigned short, int> m_received;
     QHash<unsigned short, int> m_refused;
 };

@@ -42,20 +42,8 @@ const char* const kWebcams = "Webcam video on the board: camera source, video ma
 const QMap<QString, QString>& PendingFunctions()
 {
     static const QMap<QString, QString> pending = {
-        {"TTSendMessage", kContacts},
-        {"TGetLastMessages", kContacts},
-        {"TGetPublicRooms", kContacts},
-        {"TCreateMyRarezizIdar", kContacts},
-        {"TGetActiveMeetings", kContacts},
-        {"TCreateAgenda", kContacts},
-        {"TSendEmail", kContacts},
-        {"TSendDllMsg", kContacts},
-        {"TShowMemebersUI", kContacts},
-        {"TSetOptionVisible", kContacts},
-        {"TIsPanelContactVisible", kContacts},
-        {"TShareWebcam", kWebcams},
-        {"TShareCustomDevice", kWebcams},
-        {"TTakeResourceSnapshot", kWebcams},
+        {"TGetPublicRooms", kContacts}, {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
+        {"TShareWebcam", kWebcams},     {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }

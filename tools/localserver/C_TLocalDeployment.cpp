@@ -259,7 +259,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             // A participant's contact room is its account's e-mail, which
             // the contact table adds it by.
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
-                                          account == record.owner, m_accounts.at(account).email);
+                                          account == record.owner, QString(), m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link

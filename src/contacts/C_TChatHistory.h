@@ -1,0 +1,93 @@
+#pragma once
+
+#include "contacts/C_TChatLine.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class C_TSynchChat;
+
+// The lines of one chat, the most recent first, and their month files: once
+// loaded, each message is appended to "<save root><year>/<MM>/chat_<id>.txt",
+// a JSON array that stays complete after every append (the closing "]" is
+// overwritten by the next object, so an append costs the same whatever the
+// file's length). Notifications live in memory only.
+//
+// Threads: the GUI thread changes the lines; the room chat's save and export
+// threads copy them (CopyRecent). The lock guards the line list only; the
+// month file is the GUI thread's.
+class C_TChatHistory
+{
+public:
+    // Calls into the components above, installed at start-up; an empty hook
+    // is skipped.
+    struct S_THooks
+    {
+        // C_TPathManager::GetSavePath(): the save root, ending with "/".
+        std::function<QString()> saveRoot;
+        // Whether the room's participant of that id is a bot or a device that
+        // is not an animator (their comings and goings are not shown).
+        std::function<bool(unsigned long long uid)> isHiddenUser;
+    };
+    static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
+    static const S_THooks& GetHooks() { return _hooks; }
+
+    // Files larger than this are refused when loading.
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
+    C_TChatHistory() = default;
+    ~C_TChatHistory();
+    C_TChatHistory(const C_TChatHistory&) = delete;
+    C_TChatHistory& operator=(const C_TChatHistory&) = delete;
+
+    void AddMessage(unsigned long long uid, const QString& text, const QDateTime& time, unsigned char zone,
+                    unsigned long long id);
+    void AddNotification(C_TChatLine::e_TChatType type, unsigned long long uid, const QString& text,
+                         const QDateTime& time, unsigned char zone);
+    // Appends the object (released here) to the month file of the history id;
+    // nothing before the history was loaded. A file that cannot be opened
+    // loses the line from disk, silently.
+    void Save(struct cJSON* line, unsigned long long id);
+    // Marks the history loaded and reads that month's file when there is one.
+    bool Load(int year, int month, unsigned long long id);
+    // Reads a history file (or a room's "chat.txt") in front of the lines and,
+    // when given, into the synchronised chat; false when unreadable, too
+    // large, not JSON or not an array.
+    bool LoadFile(QFile& file, C_TSynchChat* synch);
+    // Whether a month file of this id exists before that month.
+    bool HasMore(int year, int month, unsigned long long id) const;
+    // Removes every month file of this id; links are not followed.
+    void DeleteSavedFiles(unsigned long long id) const;
+    // All lines for zone 0, otherwise the lines of that zone.
+    void Clear(unsigned char zone);
+    void CloseSave();
+    // Appends the synchronised chat's messages behind the lines and empties it.
+    void Synch(C_TSynchChat* synch);
+
+    bool IsLoaded() const { return m_loaded; }
+    int Count() const;
+    // Copies of at most count lines, the most recent first.
+    QList<C_TChatLine> CopyRecent(int count) const;
+
+    // "<save root><year>/<MM>/chat_<id>.txt".
+    static QString MonthFilePath(const QString& saveRoot, int year, int month, unsigned long long id);
+    static QString FileName(unsigned long long id);
+
+private:
+    static QString SaveRoot();
+
+    std::deque<std::unique_ptr<C_TChatLine>> m_lines;
+    std::unique_ptr<QFile> m_file;
+    int m_year = 0;
+    int m_month = 0;
+    bool m_loaded = false;
+    mutable std::mutex m_lock;
+
+    inline static S_THooks _hooks;
+};

@@ -1,0 +1,222 @@
+#include "contacts/C_TChatHistory.h"
+#include "synch/C_TSynchChat.h"
+
+#include "contacts/ChatTestSupport.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime At(int hour, int minute, int second)
+{
+    return QDateTime(QDate(2020, 1, 15), QTime(hour, minute, second));
+}
+
+QStringList Texts(const C_TChatHistory& history)
+{
+    QStringList texts;
+    for (const C_TChatLine& line : history.CopyRecent(1000))
+        texts << line.m_msg;
+    return texts;
+}
+
+class C_TChatHistoryTest : public ::testing::Test
+{
+protected:
+    ChatFilesFixture m_files;
+    C_TChatHistory m_history;
+};
+
+TEST_F(C_TChatHistoryTest, ThreeMessagesMakeAMonthFileOfThreeObjectsInSavingOrder)
+{
+    ASSERT_TRUE(m_history.Load(2020, 1, 0x1a2b));
+    m_history.AddMessage(0x1a2b, QStringLiteral("hello"), At(9, 0, 1), 255, 0x1a2b);
+    m_history.AddMessage(0x7, QStringLiteral("été"), At(9, 0, 2), 3, 0x1a2b);
+    m_history.AddNotification(C_TChatLine::USER_ENTERED, 0x7, QString(), At(9, 0, 3), 255);
+    m_history.AddMessage(0x1a2b, QStringLiteral("bye"), At(9, 0, 4), 255, 0x1a2b);
+
+    const QByteArray expected =
+        "[\n"
+        "{\n\t\"time\":\t\"2020.01.15 09:00:01\",\n\t\"zone\":\t\"ff\",\n\t\"msg\":\t\"hello\",\n"
+        "\t\"uid\":\t\"1a2b\",\n\t\"type\":\t\"0\"\n}"
+        "\n,\n"
+        "{\n\t\"time\":\t\"2020.01.15 09:00:02\",\n\t\"zone\":\t\"3\",\n\t\"msg\":\t\"\xc3\xa9t\xc3\xa9\",\n"
+        "\t\"uid\":\t\"7\",\n\t\"type\":\t\"0\"\n}"
+        "\n,\n"
+        "{\n\t\"time\":\t\"2020.01.15 09:00:04\",\n\t\"zone\":\t\"ff\",\n\t\"msg\":\t\"bye\",\n"
+        "\t\"uid\":\t\"1a2b\",\n\t\"type\":\t\"0\"\n}"
+        "\n]";
+    EXPECT_EQ(m_files.m_save.Read(QStringLiteral("2020/01/chat_1a2b.txt")), expected);
+
+    // The file reads back as it was written, newest line first.
+    C_TChatHistory reread;
+    ASSERT_TRUE(reread.Load(2020, 1, 0x1a2b));
+    EXPECT_EQ(Texts(reread), (QStringList{"bye", QStringLiteral("été"), "hello"}));
+    EXPECT_EQ(reread.CopyRecent(3).at(1).m_zone, 3);
+    EXPECT_EQ(reread.CopyRecent(3).at(1).m_time, At(9, 0, 2));
+}
+
+TEST_F(C_TChatHistoryTest, AHistoryNeverLoadedKeepsItsLinesInMemoryOnly)
+{
+    for (int i = 0; i < 5; ++i)
+        m_history.AddMessage(1, QStringLiteral("m%1").arg(i), At(9, 0, i), 255, 1);
+    EXPECT_EQ(m_history.Count(), 5);
+    EXPECT_TRUE(QDir(m_files.m_save.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // Loaded, notifications still stay in memory.
+    ASSERT_TRUE(m_history.Load(2020, 1, 1));
+    m_history.AddNotification(C_TChatLine::USER_LEFT, 1, QString(), At(9, 1, 0), 255);
+    EXPECT_FALSE(QFile::exists(m_files.m_save.File(QStringLiteral("2020/01/chat_1.txt"))));
+}
+
+struct S_TLoadCase
+{
+    const char* name;
+    QByteArray file;
+    bool loads;
+    QStringList listed; // newest first
+    int synchronised;   // entries handed to the synchronised chat
+    const char* logged; // a text of an error line, or null
+};
+
+TEST_F(C_TChatHistoryTest, LoadingAFileKeepsTheGoodMessagesAndNamesWhatItRejects)
+{
+    const S_TLoadCase cases[] = {
+        {"a number among objects",
+         R"([{"msg":"a"}, 5, {"msg":"b"}])",
+         true,
+         {"b", "a"},
+         2,
+         "C_TChatLine::Deserialize() > invalid JSON object line"},
+        {"an object, not an array", "{}", false, {}, 0, " not a JSON array"},
+        {"an empty file", "", false, {}, 0, " invalid JSON"},
+        {"an invitation line is skipped", R"([{"msg":"a","type":"2"},{"msg":"b"}])", true, {"b"}, 1, nullptr},
+        {"no type reads as a message", R"([{"msg":"a","uid":"abc","zone":"ff"}])", true, {"a"}, 1, nullptr},
+        {"a missing or non-string text is not listed but synchronised",
+         R"([{"uid":"1"},{"msg":7},{"msg":"c"}])",
+         true,
+         {"c"},
+         3,
+         nullptr},
+    };
+    for (const S_TLoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_files.m_save.Write(QStringLiteral("chat.txt"), c.file));
+        C_TChatHistory history;
+        C_TSynchChat synch;
+        LogCapture log;
+        QFile file(m_files.m_save.File(QStringLiteral("chat.txt")));
+        EXPECT_EQ(history.LoadFile(file, &synch), c.loads);
+        EXPECT_EQ(Texts(history), c.listed);
+        EXPECT_EQ(synch.Entries().size(), c.synchronised);
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.Contains(QString::fromUtf8(c.logged))) << log.Text().toStdString();
+        else
+            EXPECT_FALSE(log.Contains(QStringLiteral("C_TChatHistory::LoadFile()")));
+    }
+}
+
+TEST_F(C_TChatHistoryTest, FieldsReadFromHexadecimalTextAndTravelToTheSynchronisedChat)
+{
+    ASSERT_TRUE(m_files.m_save.Write(QStringLiteral("chat.txt"),
+                                     R"([{"time":"2020.01.15 14:03:22","zone":"ff","msg":"hi","uid":"abc"}])"));
+    C_TChatHistory history;
+    C_TSynchChat synch;
+    QFile file(m_files.m_save.File(QStringLiteral("chat.txt")));
+    ASSERT_TRUE(history.LoadFile(file, &synch));
+    const C_TChatLine line = history.CopyRecent(1).at(0);
+    EXPECT_EQ(line.m_uid, 2748u);
+    EXPECT_EQ(line.m_zone, 255);
+    ASSERT_EQ(synch.Entries().size(), 1);
+    EXPECT_EQ(synch.Entries().at(0).m_from, 2748u);
+    EXPECT_EQ(static_cast<long long>(synch.Entries().at(0).m_to), At(14, 3, 22).toMSecsSinceEpoch());
+    EXPECT_EQ(QByteArray(synch.Entries().at(0).m_text), QByteArray("hi"));
+
+    // And back: the synchronised messages go behind the lines already held.
+    C_TChatHistory room;
+    room.AddMessage(1, QStringLiteral("newest"), At(15, 0, 0), 255, 0);
+    room.Synch(&synch);
+    EXPECT_TRUE(synch.Entries().isEmpty());
+    EXPECT_EQ(Texts(room), (QStringList{"newest", "hi"}));
+    EXPECT_EQ(room.CopyRecent(2).at(1).m_time, At(14, 3, 22));
+}
+
+TEST_F(C_TChatHistoryTest, OlderHistoryIsFoundInEarlierMonthFoldersOnly)
+{
+    const struct
+    {
+        const char* folder;
+        bool older;
+    } cases[] = {{"2019/02", true}, {"2018/12", true}, {"2019/03", false}, {"2020/01", false}, {"2019/2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempFolder save;
+        C_TChatHistory::S_THooks hooks;
+        hooks.saveRoot = [&save] { return save.Path(); };
+        C_TChatHistory::SetHooks(hooks);
+        ASSERT_TRUE(save.Write(QString::fromLatin1(c.folder) + QStringLiteral("/chat_5.txt"), "[\n]"));
+        ASSERT_TRUE(save.Write(QStringLiteral("2017/01/chat_6.txt"), "[\n]"));
+        EXPECT_EQ(m_history.HasMore(2019, 3, 5), c.older);
+    }
+}
+
+TEST_F(C_TChatHistoryTest, AHugeFileIsRefusedWithALogLine)
+{
+    QDir().mkpath(m_files.m_save.File(QStringLiteral("2020/01")));
+    QFile huge(m_files.m_save.File(QStringLiteral("2020/01/chat_9.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(C_TChatHistory::kMaxFileBytes + 1));
+    huge.close();
+    LogCapture log;
+    EXPECT_FALSE(m_history.Load(2020, 1, 9));
+    EXPECT_TRUE(log.Contains(QStringLiteral("chat_9.txt refused"))) << log.Text().toStdString();
+    EXPECT_EQ(m_history.Count(), 0);
+}
+
+TEST_F(C_TChatHistoryTest, DeletingTheSavedFilesFollowsNoLinkOutOfTheSaveRoot)
+{
+    TempFolder outside;
+    ASSERT_TRUE(outside.Write(QStringLiteral("03/chat_0.txt"), "[\n]"));
+    ASSERT_TRUE(outside.Write(QStringLiteral("elsewhere.txt"), "[\n]"));
+    ASSERT_TRUE(m_files.m_save.Write(QStringLiteral("2020/01/chat_0.txt"), "[\n]"));
+    ASSERT_TRUE(m_files.m_save.Write(QStringLiteral("2020/01/chat_1.txt"), "[\n]"));
+    ASSERT_TRUE(QFile::link(outside.Path(), m_files.m_save.File(QStringLiteral("2019"))));
+    // A month file that is a link: the link goes, never what it points to.
+    ASSERT_TRUE(QDir().mkpath(m_files.m_save.File(QStringLiteral("2020/02"))));
+    ASSERT_TRUE(QFile::link(outside.File(QStringLiteral("elsewhere.txt")),
+                            m_files.m_save.File(QStringLiteral("2020/02/chat_0.txt"))));
+
+    m_history.DeleteSavedFiles(0);
+
+    EXPECT_FALSE(QFile::exists(m_files.m_save.File(QStringLiteral("2020/01/chat_0.txt"))));
+    EXPECT_TRUE(QFile::exists(m_files.m_save.File(QStringLiteral("2020/01/chat_1.txt"))));
+    EXPECT_TRUE(QFile::exists(outside.File(QStringLiteral("03/chat_0.txt"))));
+    EXPECT_TRUE(QFile::exists(outside.File(QStringLiteral("elsewhere.txt"))));
+}
+
+TEST_F(C_TChatHistoryTest, ClearingAZoneKeepsTheOtherZones)
+{
+    m_history.AddMessage(1, QStringLiteral("all"), At(9, 0, 0), 255, 0);
+    m_history.AddMessage(1, QStringLiteral("two"), At(9, 0, 1), 2, 0);
+    m_history.AddMessage(1, QStringLiteral("three"), At(9, 0, 2), 3, 0);
+    m_history.Clear(3);
+    EXPECT_EQ(Texts(m_history), (QStringList{"two", "all"}));
+    m_history.Clear(0);
+    EXPECT_EQ(m_history.Count(), 0);
+}
+
+TEST_F(C_TChatHistoryTest, WithoutASaveRootNothingIsWrittenBesideTheProgram)
+{
+    C_TChatHistory::SetHooks({});
+    EXPECT_TRUE(m_history.Load(2020, 1, 0x5a5a));
+    m_history.AddMessage(1, QStringLiteral("kept in memory"), At(9, 0, 0), 255, 0x5a5a);
+    EXPECT_EQ(m_history.Count(), 1);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("2020/01/chat_5a5a.txt")));
+    EXPECT_FALSE(m_history.HasMore(2030, 1, 0x5a5a));
+}
+
+} // namespace
