@@ -7,6 +7,7 @@
 #include "global/S_TAllChat.h"
 #include "network/I_TServersManager.h"
 #include "synch/C_TSynchChat.h"
+#include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
@@ -133,6 +134,33 @@ bool C_TChatManager::EndOfChat(C_TChatInstance* chat)
         }
     }
     return false;
+}
+
+void C_TChatManager::ContactMessage(unsigned long long chatID, unsigned long long owner, unsigned long long sender,
+                                    const QList<unsigned long long>& recipients, int action, const QString& text,
+                                    const QDateTime& sent)
+{
+    C_TDatetime time(sent);
+    C_TChatInstance* chat = FindChat(chatID, owner);
+    switch (action) {
+    case 0:
+    case 2:
+        if (chat == nullptr)
+            chat = AddChat(chatID, owner, recipients);
+        if (chat == nullptr)
+            return;
+        if (action == 0)
+            chat->AddMessage(sender, text, time, 255);
+        else
+            chat->UserInviteToMeeting(sender, text, time);
+        break;
+    case 3: SetMembersNick(recipients, text); break;
+    case 4:
+        if (chat != nullptr)
+            chat->End();
+        break;
+    default: break;
+    }
 }
 
 void C_TChatManager::NewRoomChat(unsigned long long owner)

@@ -59,6 +59,12 @@ public:
     // Unlists the chat, whose object is the caller's from then on; false
     // when it was not listed (the room chat among them).
     bool EndOfChat(C_TChatInstance* chat);
+    // A chat record a contact sent through the contact server: a line (0)
+    // or an invitation (2) to a chat found or made for its recipients, the
+    // recipients' nicknames (3), or the end of a known chat (4).
+    void ContactMessage(unsigned long long chatID, unsigned long long owner, unsigned long long sender,
+                        const QList<unsigned long long>& recipients, int action, const QString& text,
+                        const QDateTime& sent);
     void NewRoomChat(unsigned long long owner);
     void JoinAMeeting(const QString& name, unsigned long long owner);
     virtual void LeaveAMeeting();

@@ -3,6 +3,7 @@
 // unplugged mode.
 #include "manager/C_TMain.h"
 
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/CoreMessageIds.h"
@@ -134,8 +135,17 @@ void C_TMain::JoinMyContactServer(bool retried)
         const unsigned int address = GetIp(server.address).toIPv4Address();
         const C_TList<unsigned short> ports(server.ports);
         C_TContactServer* link = C_TContactServer::m_myContactInstance;
-        if (link == nullptr)
+        if (link == nullptr) {
             link = C_TContactServer::CreateMyContactServer(m_contactRoom, address, ports);
+            // What contacts say in their chats reaches the chats.
+            QObject::connect(link, &C_TContactServer::ContactChatReceived, link,
+                             [](unsigned long long chatId, unsigned long long owner, unsigned long long sender,
+                                const QList<unsigned long long>& recipients, int action, const QString& text,
+                                const QDateTime& sent) {
+                                 if (C_TChatManager* chats = C_TChatManager::getInstance())
+                                     chats->ContactMessage(chatId, owner, sender, recipients, action, text, sent);
+                             });
+        }
         link->SetOwner(backend->m_sessionServers.ownerNickname, backend->m_sessionServers.ownerId);
         link->Configure(address, ports, backend->m_contactCryptKey);
         if (link->Connect(false) && link->LogToSession(backend->m_contactToken, QString())) {

@@ -87,6 +87,7 @@
 #include "zek/S_TEvent.h"
 #include "zek/ZEKScenes.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMimeData>
 #include <QPointF>
@@ -1179,6 +1180,14 @@ void InstallChatHooks()
     // The names of the participants met at the table.
     C_TChatManager::S_THooks manager;
     manager.userNick = [](unsigned long long uid) {
+        // A contact's own name first, then the name met at the table.
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_contactManager != nullptr) {
+            // The table answers its translated "unknown" for a stranger.
+            const QString nick = core->m_contactManager->GetContactNick(uid, false);
+            if (!nick.isEmpty() && nick != QCoreApplication::translate("ChatClass", "Inconnu"))
+                return nick;
+        }
         const C_TRoom* room = Room();
         const C_ZEKUser* user = room != nullptr ? room->GetUserByID(uid) : nullptr;
         return user != nullptr ? user->GetName() : QString();

@@ -76,6 +76,31 @@ TEST_F(ChatManager, ChatsSharingAnIdAreToldApartByTheirOwner)
     EXPECT_EQ(m_manager->FindChat(42, 2), second);
 }
 
+TEST_F(ChatManager, ContactRecordsReachTheirChats)
+{
+    const QDateTime sent = QDateTime::fromMSecsSinceEpoch(1579097002000LL, Qt::UTC);
+    // A line for an unknown chat makes it with the recipients first.
+    m_manager->ContactMessage(900, 0xb, 0xb, {0xb, 0xc, kMe}, 0, QStringLiteral("hello"), sent);
+    C_TChatInstance* chat = m_manager->FindChat(900, 0xb);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->GetMembers(), (QList<unsigned long long>{0xb, 0xc, kMe}));
+    EXPECT_EQ(chat->GetHistory()->Count(), 1);
+    m_manager->ContactMessage(900, 0xb, 0xc, {0xb, 0xc, kMe}, 0, QStringLiteral("again"), sent);
+    EXPECT_EQ(m_manager->FindChat(900, 0xb), chat);
+    EXPECT_EQ(chat->GetHistory()->Count(), 2);
+
+    // Nicknames of the recipients, an unknown action, then the end.
+    m_manager->ContactMessage(900, 0xb, 0xb, {0xb, 0xc}, 3, QStringLiteral("Bob#|:|~Cleo"), sent);
+    EXPECT_EQ(m_manager->GetMemeberNick(0xc), QStringLiteral("Cleo"));
+    m_manager->ContactMessage(900, 0xb, 0xb, {0xb}, 9, QStringLiteral("?"), sent);
+    EXPECT_EQ(chat->GetHistory()->Count(), 2);
+    m_manager->ContactMessage(900, 0xb, 0xb, {0xb}, 4, QString(), sent);
+    EXPECT_EQ(m_manager->FindChat(900, 0xb), nullptr);
+    // The end of a chat never known makes none.
+    m_manager->ContactMessage(901, 0xb, 0xb, {0xb, kMe}, 4, QString(), sent);
+    EXPECT_EQ(m_manager->FindChat(901, 0xb), nullptr);
+}
+
 TEST_F(ChatManager, WithoutAContactLinkNoChatIsOpened)
 {
     EXPECT_EQ(m_manager->CreateNewChat(0xb, QStringLiteral("Bob"), true), nullptr);
