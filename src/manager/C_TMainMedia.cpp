@@ -1,10 +1,10 @@
 // The core's entry points to the local webcam: sharing it, its views and
 // their snapshot.
 #include "manager/C_TMain.h"
+#include "media/I_TVideoRender.h"
 #include "network/C_TBandwitdthManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TVideoCaptureDevice.h"
-#include "video/I_TVideoRender.h"
 
 void C_TMain::ShareWebcam(bool enable, int resourceId, short width, short height)
 {

@@ -154,7 +154,7 @@ std::unique_ptr<C_TResourceStreamImageProvider> C_TResourceManager::NewImageStre
 
 std::unique_ptr<C_TResourceStreamVideoProvider> C_TResourceManager::NewVideoStreamProvider()
 {
-    return std::make_unique<C_TResourceStreamVideoProvider>();
+    return std::make_unique<C_TResourceStreamVideoProvider>(this);
 }
 
 bool C_TResourceManager::Init()

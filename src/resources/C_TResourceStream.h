@@ -37,6 +37,9 @@ public:
 
     // Any thread.
     void UpdateFromPixmap(const QPixmap& pixmap);
+    // Any thread: the picture becomes a pixmap on the GUI thread (GetImage),
+    // as the newest one; producers off the GUI thread hand images in here.
+    void UpdateFromImage(const QImage& image);
     // GUI thread: the texture showing the latest image handed in (null until
     // the first one).
     virtual C_TTexture* GetImage();
@@ -56,6 +59,7 @@ private:
     C_TTexture* m_texture = nullptr;
     QPixmap m_first;
     QPixmap m_second;
+    QImage m_pendingImage;
     bool m_latestInFirst = false;
     unsigned long long m_owner = 0;
     signed char m_format = 0;

@@ -5,10 +5,10 @@
 // the webcam is a recording capture device in the core's video manager.
 
 #include "manager/RoomFixture.h"
+#include "media/I_TVideoRender.h"
 #include "network/C_TBandwitdthManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TVideoCaptureDevice.h"
-#include "video/I_TVideoRender.h"
 
 #include <QImage>
 
