@@ -244,8 +244,11 @@ void C_TVideoManager::Update()
         for (auto it = m_deviceSources.constBegin(); it != m_deviceSources.constEnd(); ++it)
             if (it.value() == kWebcamSource)
                 current = it.key();
+        // The camera that failed counts as tried: two cameras never take turns failing.
+        if (!current.isEmpty() && !m_triedDevices.contains(current))
+            m_triedDevices.append(current);
         for (const QString& id : ListDeviceIds()) {
-            if (id == current || m_triedDevices.contains(id))
+            if (m_triedDevices.contains(id))
                 continue;
             m_triedDevices.append(id);
             QString chosen = id;
