@@ -51,6 +51,23 @@ public:
     void AddProfilerInfo(const QString& name, unsigned int count, unsigned int time) override;
     void AddProfilerStack(const QString& name) override;
     void CloseProfilerStack(unsigned int time) override;
+
+    // Script streams.
+    bool HasVideoManager() override;
+    bool HasVideoSource(int source) override;
+    void StartVideoSource(int source, unsigned int resId, int width, int height) override;
+    void StopVideoSource(int source) override;
+    bool VideoSourceCapturing(int source) override;
+    bool VideoSourceSize(int source, int& width, int& height) override;
+    bool HasBitmapManager() override;
+    bool HasBitmapSource(int source) override;
+    void StartBitmapSource(int source, unsigned int resId) override;
+    void StopBitmapSource(int source) override;
+    void PauseBitmapSource(int source, int state) override;
+    bool BitmapSourceRunning(int source) override;
+    void ConfigureBitmapSource(int source) override;
+    void CoreMessage(int id, long long value) override;
+    void AddScriptEvent(int type) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).
