@@ -392,6 +392,18 @@ void C_TCoreScriptServices::AddScriptEvent(int type)
         core->m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
 }
 
+void C_TCoreScriptServices::ShareWebcam(bool enable, int resId, short width, short height)
+{
+    if (C_TMain* core = Core())
+        core->ShareWebcam(enable, resId, width, height);
+}
+
+void C_TCoreScriptServices::ShareCustomDevice(int source, bool enable, int resId, short width, short height)
+{
+    if (C_TMain* core = Core())
+        core->ShareCustomDevice(source, enable, resId, width, height);
+}
+
 void InstallScriptServices()
 {
     static C_TCoreScriptServices services;

@@ -68,6 +68,8 @@ public:
     void ConfigureBitmapSource(int source) override;
     void CoreMessage(int id, long long value) override;
     void AddScriptEvent(int type) override;
+    void ShareWebcam(bool enable, int resId, short width, short height) override;
+    void ShareCustomDevice(int source, bool enable, int resId, short width, short height) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

@@ -1085,16 +1085,20 @@ void InstallVideoHooks()
         const C_ZEKUser* me = room->GetMe();
         return (me != nullptr && me->GetVideoReceiveZone() != 0) || room->GetUserIDMediaFollow() != 0;
     };
-    // The core keeps no webcam views per remote slot: a stream shown in a slot
-    // reaches its resource, which the slot's views show.
+    // The webcam view of the slot whose participant sends the stream.
     decoder.renderers = [](unsigned int streamId, I_TVideoRender*& first, I_TVideoRender*& second) {
         first = nullptr;
         second = nullptr;
         const C_TRoom* room = Room();
-        if (room == nullptr)
+        const C_TMain* core = C_TMain::getInstance();
+        if (room == nullptr || core == nullptr)
             return false;
         const int slot = room->GetSlotForWebCam(static_cast<long long>(streamId));
-        return slot >= 0 && slot < 255;
+        if (slot < 0 || slot >= 255)
+            return false;
+        first = core->GetUserWebCamRender(static_cast<unsigned char>(slot));
+        second = core->GetUserWebCamRender2(static_cast<unsigned char>(slot));
+        return true;
     };
     decoder.updateResFromFrame = [](unsigned int streamId, const C_TVideoFrame& frame, I_TVideoRender* first,
                                     I_TVideoRender* second) {

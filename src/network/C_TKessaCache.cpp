@@ -141,3 +141,8 @@ QString C_TKessaCache::GetUserAvatarFile(unsigned long long userId) const
 {
     return FileOf(UserKey("User#", userId));
 }
+
+QString C_TKessaCache::GetUserWebcamFile(unsigned long long userId) const
+{
+    return FileOf(UserKey("Webcam#", userId));
+}

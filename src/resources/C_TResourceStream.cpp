@@ -80,6 +80,12 @@ C_TTexture* C_TResourceStream::GetImage()
 QImage C_TResourceStream::GetImageCopy()
 {
     QMutexLocker lock(&m_mutex);
+    // The newest picture handed in, whether or not the board drew it yet.
+    if (!m_pendingImage.isNull())
+        return m_pendingImage.copy();
+    const QPixmap& latest = m_latestInFirst ? m_first : m_second;
+    if (!latest.isNull())
+        return latest.toImage();
     return m_texture ? m_texture->toImage().copy() : QImage();
 }
 

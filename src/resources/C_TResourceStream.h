@@ -43,7 +43,8 @@ public:
     // GUI thread: the texture showing the latest image handed in (null until
     // the first one).
     virtual C_TTexture* GetImage();
-    // A deep copy of the current image, null without one.
+    // A deep copy of the current image (the newest handed in, drawn or not),
+    // null without one.
     QImage GetImageCopy();
 
     void SetFormat(signed char format) { m_format = format; }

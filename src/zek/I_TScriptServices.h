@@ -130,4 +130,7 @@ public:
     virtual void CoreMessage(int /*id*/, long long /*value*/) {}
     // A script event of that type, every other field empty.
     virtual void AddScriptEvent(int /*type*/) {}
+    // The core's webcam share (its holds apply) and another source's.
+    virtual void ShareWebcam(bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
+    virtual void ShareCustomDevice(int /*source*/, bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
 };

@@ -5,6 +5,7 @@
 #include "zek/ScriptDebugFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
+#include "zek/ScriptMediaFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
 #include "zek/ScriptOpenFunctions.h"
 #include "zek/ScriptOwnershipFunctions.h"
@@ -115,9 +116,9 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TOpenDemoFolder", TOpenDemoFolder},
         {"TTakeScreenShot", TTakeScreenShot},
         {"TBreakPoint", TBreakPoint},
-        {"TShareWebcam", nullptr},
-        {"TShareCustomDevice", nullptr},
-        {"TTakeResourceSnapshot", nullptr},
+        {"TShareWebcam", TShareWebcam},
+        {"TShareCustomDevice", TShareCustomDevice},
+        {"TTakeResourceSnapshot", TTakeResourceSnapshot},
         {"TIsPanelContactVisible", nullptr},
         {"TStartDraw", nullptr},
         {"TEndDraw", nullptr},

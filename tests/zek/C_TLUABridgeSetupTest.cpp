@@ -40,7 +40,6 @@ const char* const kApplication = "Scripts reach the application: the App object,
 const char* const kServices =
     "Script service classes: Hand, History, Renderer, Settings, Shortcut, shared files and drawing on the board";
 const char* const kContacts = "Contacts and chat core";
-const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
 
 const QMap<QString, QString>& PendingFunctions()
 {
@@ -56,8 +55,6 @@ const QMap<QString, QString>& PendingFunctions()
         {"TCreateAgenda", kContacts},        {"TSendEmail", kContacts},
         {"TSendDllMsg", kContacts},          {"TShowMemebersUI", kContacts},
         {"TSetOptionVisible", kContacts},    {"TIsPanelContactVisible", kContacts},
-        {"TShareWebcam", kWebcams},          {"TShareCustomDevice", kWebcams},
-        {"TTakeResourceSnapshot", kWebcams},
     };
     return pending;
 }

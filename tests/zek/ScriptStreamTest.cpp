@@ -5,12 +5,18 @@
 
 #include "global/CoreMessageIds.h"
 #include "resources/C_TResourceManager.h"
+#include "resources/C_TResourceStream.h"
 #include "support/LogCapture.h"
 #include "zek/I_TScriptServices.h"
+#include "zek/ScriptFunctions.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QStringList>
+
+#include <vector>
 
 using scriptobjects::ScriptObjectFixture;
 
@@ -55,9 +61,40 @@ public:
     }
     void CoreMessage(int id, long long value) override { m_calls << QStringLiteral("gui %1 %2").arg(id).arg(value); }
     void AddScriptEvent(int type) override { m_calls << QStringLiteral("event %1").arg(type); }
+    void ShareWebcam(bool enable, int resId, short width, short height) override
+    {
+        m_calls << QStringLiteral("webcam %1 %2 %3x%4").arg(enable).arg(resId).arg(width).arg(height);
+    }
+    void ShareCustomDevice(int source, bool enable, int resId, short width, short height) override
+    {
+        m_calls << QStringLiteral("device %1 %2 %3 %4x%5").arg(source).arg(enable).arg(resId).arg(width).arg(height);
+    }
 
     QStringList m_calls;
     bool m_capturing = false;
+};
+
+// The resource table, writing down the pictures it is given.
+class SnapshotTable : public C_TResourceManager
+{
+public:
+    struct S_TMade
+    {
+        QImage image;
+        QString name;
+        bool fullResolution = false;
+    };
+    unsigned int CreateLocalResourceFromImage(const QImage& image, const QString& name) override
+    {
+        m_made.push_back({image, name, false});
+        return C_TResourceManager::CreateLocalResourceFromImage(image, name);
+    }
+    unsigned int CreateResourceFromDropedImage(const QImage& image, bool fullResolution) override
+    {
+        m_made.push_back({image, QString(), fullResolution});
+        return C_TResourceManager::CreateResourceFromDropedImage(image, fullResolution);
+    }
+    std::vector<S_TMade> m_made;
 };
 
 class ScriptStream : public ScriptObjectFixture
@@ -68,10 +105,11 @@ protected:
         ScriptObjectFixture::SetUp();
         m_savedOpenGL = C_TMain::openGLOK;
         C_TMain::openGLOK = false;
-        m_table = std::make_unique<C_TResourceManager>();
+        m_table = std::make_unique<SnapshotTable>();
         m_table->Init();
         m_core->m_resourceManager = m_table.get();
         I_TScriptServices::Install(&m_services);
+        RegisterScriptFunctions(m_lua->get());
         Eval("Stream = ZEK.Stream; result = 1");
     }
     void TearDown() override
@@ -84,7 +122,7 @@ protected:
     }
 
     RecordingStreamServices m_services;
-    std::unique_ptr<C_TResourceManager> m_table;
+    std::unique_ptr<SnapshotTable> m_table;
     bool m_savedOpenGL = false;
 };
 
@@ -162,6 +200,48 @@ TEST_F(ScriptStream, ASecondInitialisationLeavesTheFormerResourceUnlinked)
     ASSERT_NE(first, second);
     EXPECT_EQ(m_table->GetResource(first)->GetScriptObject(), nullptr);
     EXPECT_NE(m_table->GetResource(second)->GetScriptObject(), nullptr);
+}
+
+TEST_F(ScriptStream, TheShareFunctionsHandTheirArgumentsToTheCore)
+{
+    Eval("TShareWebcam(true, 0, -1, 480); TShareCustomDevice(3, false, 12, 0, 0); TShareWebcam(true); result = 1");
+    EXPECT_EQ(m_services.m_calls,
+              (QStringList{QStringLiteral("webcam 1 0 -1x480"), QStringLiteral("device 3 0 12 0x0")}));
+}
+
+TEST_F(ScriptStream, ASnapshotCopiesTheStreamsCurrentPicture)
+{
+    const unsigned int stream = m_table->CreateResource(I_TResource::TVideoStream, I_TResource::TLocal, QString(),
+                                                        QStringLiteral("cam"), false, false, 0, 0);
+    const unsigned int bitmap =
+        m_table->CreateLocalResourceFromImage(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("taken"));
+    m_table->m_made.clear();
+    LogCapture log;
+    // No picture yet, not a stream, no resource: nothing.
+    for (const unsigned int id : {stream, bitmap, 4242U})
+        EXPECT_EQ(Eval("result = TTakeResourceSnapshot(" + std::to_string(id) + ")"), "0") << id;
+    EXPECT_EQ(log.Count(QStringLiteral("TTakeResourceSnapshot")), 0);
+
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 40, 20, 128));
+    dynamic_cast<C_TResourceStream*>(m_table->GetResource(stream))->UpdateFromImage(picture);
+    const std::string id = std::to_string(stream);
+    EXPECT_NE(Eval("result = TTakeResourceSnapshot(" + id + ")"), "0");
+    EXPECT_NE(Eval("result = TTakeResourceSnapshot(" + id + ", true)"), "0");
+    EXPECT_NE(Eval("result = TTakeResourceSnapshot(" + id + ", false, 'taken')"), "0");
+    ASSERT_EQ(m_table->m_made.size(), 3u);
+    EXPECT_EQ(log.Count(QStringLiteral("TTakeResourceSnapshot() OK")), 3);
+
+    const SnapshotTable::S_TMade& plain = m_table->m_made[0];
+    EXPECT_TRUE(plain.fullResolution);
+    EXPECT_EQ(plain.image.pixelColor(2, 2), QColor(200, 40, 20, 128));
+    const SnapshotTable::S_TMade& grey = m_table->m_made[1];
+    EXPECT_FALSE(grey.fullResolution);
+    const int luminance = static_cast<int>(0.299f * 200 + 0.587f * 40 + 0.114f * 20);
+    EXPECT_EQ(grey.image.pixelColor(5, 3), QColor(luminance, luminance, luminance, 255));
+    const SnapshotTable::S_TMade& named = m_table->m_made[2];
+    EXPECT_TRUE(named.name.startsWith(QStringLiteral("taken")));
+    EXPECT_GT(named.name.size(), 5) << "a taken name gets digits";
 }
 
 } // namespace
