@@ -176,21 +176,29 @@ bool C_TResourceStreamVideoProvider::UpdateResFromFrame(unsigned int resId, cons
         m_resources->Unlock();
         return false;
     }
-    std::vector<uint8_t>& buffer = m_frameBuffers[resId];
-    if (buffer.empty()) {
-        buffer.resize(static_cast<size_t>(kMaxWidth) * kMaxHeight * 4);
+    const auto [found, firstFrame] = m_frameImages.try_emplace(resId);
+    if (firstFrame)
         stream->SetSize(frame.Width(), frame.Height());
+    // A picture nobody else holds is written in place; otherwise a new one is made.
+    QImage* image = nullptr;
+    for (QImage& candidate : found->second.images)
+        if (candidate.isDetached() && candidate.width() == frame.Width() && candidate.height() == frame.Height()) {
+            image = &candidate;
+            break;
+        }
+    if (image == nullptr) {
+        QImage* spare = found->second.images[0].isDetached() ? &found->second.images[0] : &found->second.images[1];
+        *spare = QImage(frame.Width(), frame.Height(), QImage::Format_RGB32);
+        image = spare;
     }
-    const int stride = frame.Width() * 4;
     libyuv::I420ToARGB(frame.DataY(), frame.StrideY(), frame.DataU(), frame.StrideUV(), frame.DataV(), frame.StrideUV(),
-                       buffer.data(), stride, frame.Width(), frame.Height());
-    const QImage image(buffer.data(), frame.Width(), frame.Height(), stride, QImage::Format_RGB32);
+                       image->bits(), static_cast<int>(image->bytesPerLine()), frame.Width(), frame.Height());
     if (first != nullptr)
-        first->Update(image);
+        first->Update(*image);
     if (second != nullptr)
-        second->Update(image.copy());
+        second->Update(image->copy());
     // The picture crosses to the GUI thread as an image: pixmaps are made there.
-    stream->UpdateFromImage(image.copy());
+    stream->UpdateFromImage(*image);
     m_resources->Unlock();
     return true;
 }

@@ -3,6 +3,8 @@
 #include "media/I_TRtpDataRenderer.h"
 #include "resources/I_ResourceContentProvider.h"
 
+#include <QImage>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,8 +87,14 @@ private:
     std::map<unsigned int, unsigned int> m_localStreams;
     std::map<unsigned int, std::unique_ptr<I_TVideoStreamDecoder>> m_decoders;
     std::map<unsigned int, int> m_packetCounters;
-    // The largest accepted frame in 32-bit pixels, one per stream from its first frame.
-    std::map<unsigned int, std::vector<uint8_t>> m_frameBuffers;
+    // The pictures of each stream, made at its first frame and reused: the
+    // newest one may still be waiting for the GUI thread (or held by a view),
+    // the other is written. A view keeping both makes the stream allocate.
+    struct S_TFrameImages
+    {
+        QImage images[2];
+    };
+    std::map<unsigned int, S_TFrameImages> m_frameImages;
     std::vector<std::unique_ptr<I_TVideoStreamDecoder>> m_stoppedDecoders;
     mutable std::mutex m_mutex;
 };

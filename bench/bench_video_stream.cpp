@@ -1,0 +1,87 @@
+// A webcam picture shown on the board against the conversion it cannot
+// avoid: the video-stream provider's UpdateResFromFrame (the table's lock,
+// the stream lookup, the I420 to 32-bit conversion into a reused picture and
+// the hand-over to the stream resource) against libyuv's I420ToARGB alone
+// on the same 640 x 480 picture.
+#include "media/C_TSyntheticCaptureModule.h"
+#include "media/C_TVideoFrame.h"
+#include "resources/C_TResourceStreamVideoProvider.h"
+#include "resources/C_TResourceVideoStream.h"
+#include "resources/I_TResourceManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include "BenchRatios.h"
+
+#include <libyuv/convert_argb.h>
+
+#include <QGuiApplication>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr unsigned int kStream = 77;
+
+C_TVideoFrame Picture()
+{
+    std::vector<uint8_t> uyvy;
+    C_TSyntheticCaptureModule::Paint(uyvy, kWidth, kHeight, QColor(40, 160, 90), 3);
+    return C_TVideoFrame::FromUYVY(uyvy.data(), uyvy.size(), kWidth, kHeight);
+}
+
+// One video-stream resource and the real provider.
+class StreamTable : public I_TResourceManager
+{
+public:
+    StreamTable()
+        : m_stream(this)
+        , m_provider(this)
+    {
+        m_stream.SetID(kStream);
+    }
+    I_TResource* GetResource(unsigned int id) override { return id == kStream ? &m_stream : nullptr; }
+    void Lock() override { m_lock.lock(); }
+    void Unlock() override { m_lock.unlock(); }
+    C_TResourceStreamVideoProvider& Provider() { return m_provider; }
+
+private:
+    C_TResourceVideoStream m_stream;
+    C_TResourceStreamVideoProvider m_provider;
+    std::mutex m_lock;
+};
+
+void BM_UpdateResFromFrame(benchmark::State& state)
+{
+    const C_TVideoFrame picture = Picture();
+    StreamTable table;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.Provider().UpdateResFromFrame(kStream, picture, nullptr, nullptr));
+}
+
+void BM_I420ToARGBAlone(benchmark::State& state)
+{
+    const C_TVideoFrame picture = Picture();
+    std::vector<uint8_t> argb(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        libyuv::I420ToARGB(picture.DataY(), picture.StrideY(), picture.DataU(), picture.StrideUV(), picture.DataV(),
+                           picture.StrideUV(), argb.data(), kWidth * 4, kWidth, kHeight);
+        benchmark::DoNotOptimize(argb.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateResFromFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_I420ToARGBAlone)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // The stream resource's pictures are Qt images.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return corvale_bench::RunWithRatios(argc, argv, {{"BM_UpdateResFromFrame", "BM_I420ToARGBAlone"}});
+}
