@@ -1,10 +1,15 @@
-// A webcam picture shown on the board against the conversion it cannot
-// avoid: the video-stream provider's UpdateResFromFrame (the table's lock,
-// the stream lookup, the I420 to 32-bit conversion into a reused picture and
-// the hand-over to the stream resource) against libyuv's I420ToARGB alone
-// on the same 640 x 480 picture.
+// The streams' pictures against the work they cannot avoid:
+// - a webcam picture shown on the board: the video-stream provider's
+//   UpdateResFromFrame (the table's lock, the stream lookup, the I420 to
+//   32-bit conversion into a reused picture and the hand-over to the stream
+//   resource) against libyuv's I420ToARGB alone on the same 640 x 480
+//   picture;
+// - the change detection of a shared screen that did not change (1920 x
+//   1080): GetChangedIndex against a plain loop comparing the same quarter
+//   of the pixels.
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
+#include "resources/C_TResourceStreamImageProvider.h"
 #include "resources/C_TResourceStreamVideoProvider.h"
 #include "resources/C_TResourceVideoStream.h"
 #include "resources/I_TResourceManager.h"
@@ -73,8 +78,51 @@ void BM_I420ToARGBAlone(benchmark::State& state)
     }
 }
 
+QImage Screen()
+{
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            screen.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff));
+    return screen;
+}
+
+void BM_GetChangedIndexUnchanged(benchmark::State& state)
+{
+    const QImage screen = Screen();
+    C_TResourceStreamImageProvider provider;
+    QList<QRect> rects;
+    provider.UpdateExistingTexture(kStream, screen, rects, true);
+    bool full = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(provider.GetChangedIndex(kStream, screen, full));
+}
+
+// The same samples, one pixel of every 2 x 2 block in a turning phase.
+void BM_QuarterCompareLoop(benchmark::State& state)
+{
+    const QImage screen = Screen();
+    const QImage stored = screen.copy();
+    unsigned int phase = 0;
+    for (auto _ : state) {
+        const int offX = (phase & 1) == 0 ? 1 : 0;
+        const int offY = phase % 4 >= 1 && phase % 4 <= 2 ? 1 : 0;
+        ++phase;
+        int differences = 0;
+        for (int y = offY; y < screen.height(); y += 2) {
+            const auto* now = reinterpret_cast<const quint32*>(screen.constScanLine(y));
+            const auto* before = reinterpret_cast<const quint32*>(stored.constScanLine(y));
+            for (int x = offX; x < screen.width(); x += 2)
+                differences += now[x] != before[x] ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(differences);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_GetChangedIndexUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuarterCompareLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateResFromFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_I420ToARGBAlone)->Unit(benchmark::kMicrosecond);
 
@@ -83,5 +131,7 @@ int main(int argc, char** argv)
     // The stream resource's pictures are Qt images.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    return corvale_bench::RunWithRatios(argc, argv, {{"BM_UpdateResFromFrame", "BM_I420ToARGBAlone"}});
+    return corvale_bench::RunWithRatios(
+        argc, argv,
+        {{"BM_UpdateResFromFrame", "BM_I420ToARGBAlone"}, {"BM_GetChangedIndexUnchanged", "BM_QuarterCompareLoop"}});
 }

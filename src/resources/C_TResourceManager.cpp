@@ -149,7 +149,7 @@ std::unique_ptr<C_TResourceImageProvider> C_TResourceManager::NewImageProvider()
 
 std::unique_ptr<C_TResourceStreamImageProvider> C_TResourceManager::NewImageStreamProvider()
 {
-    return std::make_unique<C_TResourceStreamImageProvider>();
+    return std::make_unique<C_TResourceStreamImageProvider>(this);
 }
 
 std::unique_ptr<C_TResourceStreamVideoProvider> C_TResourceManager::NewVideoStreamProvider()
