@@ -79,7 +79,7 @@ private:
     std::unique_ptr<I_TVideoCaptureModule> m_module;
     S_TVideoCaptureCapability m_capability;
     unsigned int m_sourceId = 0;
-    unsigned int m_streamResId = 0;
+    std::atomic<unsigned int> m_streamResId{0};
     std::atomic<int> m_reportedWidth{0};
     std::atomic<int> m_reportedHeight{0};
     bool m_capturing = false;
