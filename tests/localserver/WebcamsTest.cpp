@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -40,11 +41,12 @@ bool WriteCamera(const SeatedClient& client, const QColor& colour)
 
 // The pixels of the picture within a loose distance of the colour: video
 // coding moves colours a little, the camera's white bar covers a part.
-int PixelsNear(const QImage& picture, const QColor& colour)
+int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     int count = 0;
-    for (int y = 0; y < image.height(); y += 2)
+    const int rows = belowRow >= 0 ? std::min(belowRow, image.height()) : image.height();
+    for (int y = 0; y < rows; y += 2)
         for (int x = 0; x < image.width(); x += 2) {
             const QRgb at = image.pixel(x, y);
             if (std::abs(qRed(at) - colour.red()) < 48 && std::abs(qGreen(at) - colour.green()) < 48
@@ -102,8 +104,26 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     Keep(bobSees, QStringLiteral("webcams-bob.png"));
     EXPECT_GE(PixelsNear(annSees, bobColour), kShown) << ann.Trace();
     EXPECT_GE(PixelsNear(bobSees, annColour), kShown) << bob.Trace();
+    // The still a script took of the other's stream shows above the streams.
     for (SeatedClient* client : {&ann, &bob})
-        EXPECT_TRUE(client->WaitFor(QStringLiteral("WebcamProbe > still"))) << client->Trace();
+        ASSERT_TRUE(client->WaitFor(QStringLiteral("WebcamProbe > still"))) << client->Trace();
+    constexpr int kAboveStreams = 190;
+    constexpr int kStillShown = 1000;
+    QImage annStill;
+    QImage bobStill;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kMeetingWaitMs
+           && (PixelsNear(annStill, bobColour, kAboveStreams) < kStillShown
+               || PixelsNear(bobStill, annColour, kAboveStreams) < kStillShown)) {
+        annStill = ann.Picture(QStringLiteral("corvale"));
+        bobStill = bob.Picture(QStringLiteral("corvale"));
+        QThread::msleep(250);
+    }
+    Keep(annStill, QStringLiteral("webcams-ann-still.png"));
+    Keep(bobStill, QStringLiteral("webcams-bob-still.png"));
+    EXPECT_GE(PixelsNear(annStill, bobColour, kAboveStreams), kStillShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobStill, annColour, kAboveStreams), kStillShown) << bob.Trace();
 }
 
 } // namespace

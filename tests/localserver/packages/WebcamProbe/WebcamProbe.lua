@@ -67,8 +67,19 @@ local function ShareTheWebcam()
     TLog(string.format("WebcamProbe > sharing stream %d", PROBE_STREAM:GetID()))
 end
 
--- A still of every stream on the board but the own one, once it has a
--- picture: its colour at the centre goes to the log.
+-- A still of the first stream on the board but the own one, once it has a
+-- picture, shown small above the streams.
+Still = ZEK.Sprite.Still
+
+local function ShowTheStill(still)
+    local shown = Still(0, false)
+    shown:SetClass("Still")
+    shown:AddBitmap(ZEK.Bitmap(still))
+    shown:SetCurrentBitmapIndex(0)
+    shown:SetSize(160, 120)
+    shown:SetPos(0, -200, 1)
+    TSetParent(shown:GetID(), PROBE_SCENE)
+end
 function TFrameUpdate()
     if PROBE_FRAMES == nil then
         return true
@@ -93,7 +104,9 @@ function TFrameUpdate()
             local still = TTakeResourceSnapshot(stream, false, "remote-still")
             if still ~= nil and still ~= 0 then
                 PROBE_SNAPPED = true
+                ShowTheStill(still)
                 TLog(string.format("WebcamProbe > still %d of stream %d", still, stream))
+                return true
             end
         end
     end
