@@ -31,6 +31,7 @@ class C_TSaveMeetingDialog;
 class C_TSavePanel;
 class C_TScreenShotDialog;
 class C_TSettingsPanel;
+class C_TVideoConfDialog;
 class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
@@ -319,6 +320,11 @@ public slots:
     void backCGUClick() { SetPageToGo(PAGE_TABLE); }
     void FirstStartInitAudioPatch() {}
 
+    // --- Video sources ---------------------------------------------------------------
+    // The webcam's camera list, made on the first call (the start message),
+    // refreshed on the later ones.
+    void InitVideoDevices();
+
 public:
     // The end-of-meeting dialog, made on first use.
     C_TSaveMeetingDialog* SaveMeetingDialog();
@@ -470,6 +476,8 @@ private:
     C_TLoginPanel* m_loginPanel = nullptr;
     C_TContactPanel* m_contactPanel = nullptr;
     C_TSettingsPanel* m_settingsPanel = nullptr;
+    // The webcam's camera choice, kept with the settings.
+    C_TVideoConfDialog* m_videoConfDialog = nullptr;
     C_TCreateAccountPanel* m_createAccountPanel = nullptr;
     C_TJoinPanel* m_joinPanel = nullptr;
     C_TEditPanel* m_editPanel = nullptr;

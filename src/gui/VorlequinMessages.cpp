@@ -5,11 +5,13 @@
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
+#include "gui/C_TVideoConfDialog.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
 #include "utils/LogMacros.h"
+#include "video/C_TVideoManager.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -256,7 +258,10 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
 {
     switch (id) {
     case CORE_MSG_END_APPLICATION: EndApplication(); break;
-    case CORE_MSG_INIT: ManageStart(); break;
+    case CORE_MSG_INIT:
+        ManageStart();
+        InitVideoDevices();
+        break;
     case CORE_MSG_SHOW_HOME:
         m_pagesEnabled = true;
         SetPageToGo(m_requestedPage);
@@ -332,4 +337,13 @@ int Vorlequin::ShowScriptDialogBox(QWidget* parent, const QString& title, const 
                            static_cast<QMessageBox::StandardButton>(defaultButton),
                            static_cast<QMessageBox::Icon>(icon), member, timeout, receiver);
     return id;
+}
+void Vorlequin::InitVideoDevices()
+{
+    if (m_videoConfDialog == nullptr) {
+        m_videoConfDialog = new C_TVideoConfDialog(static_cast<int>(C_TVideoManager::kWebcamSource), this);
+        m_videoConfDialog->hide();
+        return;
+    }
+    m_videoConfDialog->InitVideoDevices();
 }

@@ -28,6 +28,11 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "synch/I_TSequencerClient.h"
+#include "video/C_TBitmapStreamManager.h"
+#include "video/C_TVideoManager.h"
+#include "video/I_TBitmapStream.h"
+#include "video/I_TVideoCaptureDevice.h"
+#include "zek/C_TEventManager.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKUser.h"
 
@@ -845,6 +850,132 @@ bool C_TCoreScriptServices::IsPanelContactVisible()
 {
     const C_TMain* core = Core();
     return core != nullptr && core->m_adminGUI != nullptr && core->m_adminGUI->IsPanelContactVisible();
+}
+// --- Script streams ----------------------------------------------------------------
+
+namespace {
+
+I_TVideoCaptureDevice* VideoSource(int source)
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_videoManager != nullptr && source >= 0
+               ? core->m_videoManager->GetVideoSourceDevice(static_cast<unsigned int>(source))
+               : nullptr;
+}
+
+I_TBitmapStream* BitmapSource(int source)
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_bitmapStreamManager != nullptr && source >= 0
+               ? core->m_bitmapStreamManager->GetBitmapSource(static_cast<unsigned int>(source))
+               : nullptr;
+}
+
+} // namespace
+
+bool C_TCoreScriptServices::HasVideoManager()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_videoManager != nullptr;
+}
+
+bool C_TCoreScriptServices::HasVideoSource(int source)
+{
+    return VideoSource(source) != nullptr;
+}
+
+void C_TCoreScriptServices::StartVideoSource(int source, unsigned int resId, int width, int height)
+{
+    if (I_TVideoCaptureDevice* device = VideoSource(source))
+        device->StartCapture(resId, width, height);
+}
+
+void C_TCoreScriptServices::StopVideoSource(int source)
+{
+    if (I_TVideoCaptureDevice* device = VideoSource(source))
+        device->StopCapture();
+}
+
+bool C_TCoreScriptServices::VideoSourceCapturing(int source)
+{
+    const I_TVideoCaptureDevice* device = VideoSource(source);
+    return device != nullptr && device->IsCapturing();
+}
+
+bool C_TCoreScriptServices::VideoSourceSize(int source, int& width, int& height)
+{
+    const I_TVideoCaptureDevice* device = VideoSource(source);
+    if (device == nullptr || !device->IsCapturing())
+        return false;
+    width = device->GetCaptureWidth();
+    height = device->GetCaptureHeight();
+    return true;
+}
+
+bool C_TCoreScriptServices::HasBitmapManager()
+{
+    const C_TMain* core = Core();
+    return core != nullptr && core->m_bitmapStreamManager != nullptr;
+}
+
+bool C_TCoreScriptServices::HasBitmapSource(int source)
+{
+    return BitmapSource(source) != nullptr;
+}
+
+void C_TCoreScriptServices::StartBitmapSource(int source, unsigned int resId)
+{
+    if (I_TBitmapStream* stream = BitmapSource(source))
+        stream->Start(resId);
+}
+
+void C_TCoreScriptServices::StopBitmapSource(int source)
+{
+    if (I_TBitmapStream* stream = BitmapSource(source))
+        stream->Stop();
+}
+
+void C_TCoreScriptServices::PauseBitmapSource(int source, int state)
+{
+    if (I_TBitmapStream* stream = BitmapSource(source))
+        stream->Pause(state);
+}
+
+bool C_TCoreScriptServices::BitmapSourceRunning(int source)
+{
+    I_TBitmapStream* stream = BitmapSource(source);
+    return stream != nullptr && stream->IsRunning();
+}
+
+void C_TCoreScriptServices::ConfigureBitmapSource(int source)
+{
+    if (I_TBitmapStream* stream = BitmapSource(source))
+        stream->DisplayDialogBox();
+}
+
+void C_TCoreScriptServices::CoreMessage(int id, long long value)
+{
+    if (C_TMain* core = Core())
+        core->CoreCallToGUI(id, value, QString());
+}
+
+void C_TCoreScriptServices::AddScriptEvent(int type)
+{
+    C_TMain* core = Core();
+    if (core != nullptr && core->m_eventManager != nullptr)
+        core->m_eventManager->AddEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
+}
+
+void C_TCoreScriptServices::ShareWebcam(bool enable, int resId, short width, short height)
+{
+    if (C_TMain* core = Core())
+        core->ShareWebcam(enable, resId, width, height);
+}
+
+void C_TCoreScriptServices::ShareCustomDevice(int source, bool enable, int resId, short width, short height)
+{
+    if (C_TMain* core = Core())
+        core->ShareCustomDevice(source, enable, resId, width, height);
 }
 
 void InstallScriptServices()

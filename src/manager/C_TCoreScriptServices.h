@@ -137,6 +137,24 @@ public:
     void SendModuleMessage(const QString& module, int id, const QString& text) override;
     void EditRoomChatMembers() override;
     bool IsPanelContactVisible() override;
+    // Script streams.
+    bool HasVideoManager() override;
+    bool HasVideoSource(int source) override;
+    void StartVideoSource(int source, unsigned int resId, int width, int height) override;
+    void StopVideoSource(int source) override;
+    bool VideoSourceCapturing(int source) override;
+    bool VideoSourceSize(int source, int& width, int& height) override;
+    bool HasBitmapManager() override;
+    bool HasBitmapSource(int source) override;
+    void StartBitmapSource(int source, unsigned int resId) override;
+    void StopBitmapSource(int source) override;
+    void PauseBitmapSource(int source, int state) override;
+    bool BitmapSourceRunning(int source) override;
+    void ConfigureBitmapSource(int source) override;
+    void CoreMessage(int id, long long value) override;
+    void AddScriptEvent(int type) override;
+    void ShareWebcam(bool enable, int resId, short width, short height) override;
+    void ShareCustomDevice(int source, bool enable, int resId, short width, short height) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

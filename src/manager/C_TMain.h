@@ -409,6 +409,8 @@ public:
     // --- The main window's (referred to, never owned) ------------------------
     I_TVideoRender* m_myWebcamRenderer = nullptr;
     I_TVideoRender* m_my2ndWebcamRenderer = nullptr;
+    // The webcam views of the remote participants, by room slot.
+    QMap<unsigned char, I_TVideoRender*> m_userWebcamRenderers;
     I_TDevTools* m_devTools = nullptr; // owned
     I_TAdminGUI* m_adminGUI = nullptr;
     QSplashScreen* m_splashScreen = nullptr;
@@ -687,6 +689,14 @@ public:
     void RemoveUserWebCamRender(I_TVideoRender* render);
     // The webcam panel's own view keeps its picture, else the header's.
     void WebcamSnapshot();
+    // The webcam view of a room slot (one per slot: a second replaces the
+    // first); the second view of a slot is never registered.
+    void SetUserWebCamRenderer(unsigned char slot, I_TVideoRender* render);
+    I_TVideoRender* GetUserWebCamRender(unsigned char slot) const { return m_userWebcamRenderers.value(slot); }
+    I_TVideoRender* GetUserWebCamRender2(unsigned char /*slot*/) const { return nullptr; }
+    // Video source n (not the webcam) starts with that resource and a
+    // positive size, or stops; the bandwidth regulator's holds do not apply.
+    void ShareCustomDevice(int sourceId, bool enable, int resourceId, short width, short height);
     bool TestUpgradePackage(const QString& package, bool& updated);
 
     // --- Join targets and session state ------------------------------------------

@@ -11,6 +11,7 @@
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
+#include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
 #include "global/ResultCodes.h"
@@ -19,6 +20,7 @@
 #include "global/S_TLogicalFrameServer.h"
 #include "global/S_TMediaBuffer.h"
 #include "global/S_TMessage.h"
+#include "global/S_TVideoStream.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
@@ -35,6 +37,7 @@
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
 #include "manager/I_TAdminGUI.h"
+#include "media/C_TVideoFrame.h"
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
@@ -61,7 +64,9 @@
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
+#include "resources/C_TResourceStream.h"
 #include "resources/C_TResourceStreamVideoProvider.h"
+#include "resources/I_TVideoStreamDecoder.h"
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -69,6 +74,8 @@
 #include "synch/C_TSynchItem.h"
 #include "synch/I_TProperty.h"
 #include "utils/C_TLogFile.h"
+#include "utils/LogFunction.h"
+#include "utils/LogMacros.h"
 #include "video/C_TVideoManager.h"
 #include "video/C_TWRTCVideoDecoder.h"
 #include "video/C_TWRTCVideoEncoder.h"
@@ -239,6 +246,16 @@ C_TMain::S_TComponentHooks ComponentHooks()
                               bool thirdFlag) {
         if (C_TVorlBE* client = C_TVorlBE::getInstance())
             client->LogInfo(key, value, asynchronous, writeLocalLog, thirdFlag);
+    };
+    // The video sources the settings restore.
+    hooks.getVideoSourceType = [](unsigned int n) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_videoManager != nullptr ? core->m_videoManager->GetVideoSourceType(n) : 5;
+    };
+    hooks.setVideoSourceDevice = [](unsigned int n, QString& deviceId) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_videoManager != nullptr)
+            core->m_videoManager->SetVideoSourceDevice(n, deviceId);
     };
     return hooks;
 }
@@ -1050,6 +1067,38 @@ C_TVideoManager::S_THooks VideoHooks()
         C_TRoom* room = Room();
         return core != nullptr && core->GetConf(C_TMain::WEBCAM_ENABLE) != 0 && room != nullptr && room->IsStarted();
     };
+    hooks.localUser = []() -> C_ZEKUser* {
+        C_TRoom* room = Room();
+        return room != nullptr ? room->GetMe() : nullptr;
+    };
+    hooks.resources = []() -> I_TResourceManager* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    hooks.webcamRenderers = [](I_TVideoRender*& first, I_TVideoRender*& second) {
+        const C_TMain* core = C_TMain::getInstance();
+        first = core != nullptr ? core->m_myWebcamRenderer : nullptr;
+        second = core != nullptr ? core->m_my2ndWebcamRenderer : nullptr;
+    };
+    hooks.readSetting = [](const QString& key, QString& value) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !core->ConfExists(key))
+            return false;
+        value = core->GetConf(key);
+        return true;
+    };
+    hooks.writeSetting = [](const QString& key, const QString& value, bool save) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->SetConf(key, value, save);
+    };
+    hooks.shareWebcam = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->ShareWebcam(true, 0, 0, 0);
+    };
+    hooks.webcamStopped = [] {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(CORE_MSG_WEBCAM_STOPPED, 0, QString());
+    };
     return hooks;
 }
 
@@ -1083,18 +1132,22 @@ void InstallVideoHooks()
         const C_ZEKUser* me = room->GetMe();
         return (me != nullptr && me->GetVideoReceiveZone() != 0) || room->GetUserIDMediaFollow() != 0;
     };
-    // The core keeps no webcam views per remote slot: a stream shown in a slot
-    // reaches its resource, which the slot's views show.
+    // The webcam view of the slot whose participant sends the stream.
     decoder.renderers = [](unsigned int streamId, I_TVideoRender*& first, I_TVideoRender*& second) {
         first = nullptr;
         second = nullptr;
         const C_TRoom* room = Room();
-        if (room == nullptr)
+        const C_TMain* core = C_TMain::getInstance();
+        if (room == nullptr || core == nullptr)
             return false;
         const int slot = room->GetSlotForWebCam(static_cast<long long>(streamId));
-        return slot >= 0 && slot < 255;
+        if (slot < 0 || slot >= 255)
+            return false;
+        first = core->GetUserWebCamRender(static_cast<unsigned char>(slot));
+        second = core->GetUserWebCamRender2(static_cast<unsigned char>(slot));
+        return true;
     };
-    decoder.updateResFromFrame = [](unsigned int streamId, const QImage& frame, I_TVideoRender* first,
+    decoder.updateResFromFrame = [](unsigned int streamId, const C_TVideoFrame& frame, I_TVideoRender* first,
                                     I_TVideoRender* second) {
         const C_TMain* core = C_TMain::getInstance();
         if (core == nullptr || core->m_resourceManager == nullptr)
@@ -1105,10 +1158,16 @@ void InstallVideoHooks()
             provider->UpdateResFromFrame(streamId, frame, first, second);
     };
     C_TWRTCVideoDecoder::SetHooks(decoder);
+    C_TResourceStreamVideoProvider::S_THooks streams;
+    streams.createDecoder = [](unsigned int streamId) -> std::unique_ptr<I_TVideoStreamDecoder> {
+        return std::make_unique<C_TWRTCVideoDecoder>(streamId);
+    };
+    C_TResourceStreamVideoProvider::SetHooks(streams);
 }
 
 void RemoveVideoHooks()
 {
+    C_TResourceStreamVideoProvider::SetHooks({});
     C_TWRTCVideoDecoder::SetHooks({});
     C_TWRTCVideoEncoder::SetHooks({});
     C_TVideoCaptureFactory::Install({});
@@ -1386,18 +1445,65 @@ void InstallRecordFactories()
     S_TLogicalFrameServer::SetFrameFactory([]() -> I_TLogicalFrame* { return new C_TFrame(0); });
 }
 
-// The media links' receive side: sound to the room's mixer, the talkers'
-// speaking latches. Called on the links' threads.
+C_TResourceStreamVideoProvider* VideoStreamProvider()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_resourceManager != nullptr ? dynamic_cast<C_TResourceStreamVideoProvider*>(
+               core->m_resourceManager->GetResourceContentProvider(I_TResource::TVideoStream))
+                                                                 : nullptr;
+}
+
+// A video stream's SSRC is its resource id: the sender's webcam as the room
+// knows it, or a video-stream resource the sender owns. Nobody shows as
+// another participant.
+bool SendersVideoStream(unsigned long long sender, uint32_t streamId)
+{
+    if (streamId == 0)
+        return false;
+    if (C_TRoom* room = Room())
+        if (const C_ZEKUser* user = room->GetUserByID(sender);
+            user != nullptr && static_cast<uint32_t>(user->GetWebcamID()) == streamId)
+            return true;
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_resourceManager == nullptr)
+        return false;
+    I_TResourceManager* resources = core->m_resourceManager;
+    resources->Lock();
+    const auto* stream = dynamic_cast<C_TResourceStream*>(resources->GetResource(streamId));
+    const bool owned =
+        stream != nullptr && stream->GetType() == I_TResource::TVideoStream && stream->GetOwner() == sender;
+    resources->Unlock();
+    return owned;
+}
+
+// The media links' receive side: sound to the room's mixer, video to the
+// video-stream provider, the talkers' speaking latches. Called on the links'
+// threads.
 C_TRTPSequencerClient::S_TMediaHooks MediaHooks()
 {
     C_TRTPSequencerClient::S_TMediaHooks hooks;
     hooks.receiveRtpPacket = [](S_TMediaBuffer* record, C_TRtpReceiver& receiver) {
-        // Video packets are the video stream provider's.
-        if (record->m_id != MSG_SOUND_BUFFER)
-            return;
         const C_TMain* core = C_TMain::getInstance();
-        if (core != nullptr && core->m_audioManager != nullptr)
-            receiver.ReceiveRtpPacket(record, core->m_audioManager->GetAudioAdd());
+        if (record->m_id == MSG_SOUND_BUFFER) {
+            if (core != nullptr && core->m_audioManager != nullptr)
+                receiver.ReceiveRtpPacket(record, core->m_audioManager->GetAudioAdd());
+            return;
+        }
+        if (record->m_id == MSG_VIDEO_BUFFER)
+            receiver.ReceiveRtpPacket(record, VideoStreamProvider(), SendersVideoStream);
+    };
+    hooks.videoStream = [](S_TVideoStream* record) {
+        C_TResourceStreamVideoProvider* provider = VideoStreamProvider();
+        if (provider == nullptr)
+            return;
+        if (!SendersVideoStream(record->m_sender, record->resID)) {
+            LOG_WARNING(CORVALE_FUNC
+                        + QStringLiteral(" > user %1 announced stream %2, not one of its own: dropped")
+                              .arg(record->m_sender)
+                              .arg(record->resID));
+            return;
+        }
+        provider->VideoStream(record);
     };
     hooks.setSpeaking = [](unsigned long long userId) {
         if (C_TRoom* room = Room())

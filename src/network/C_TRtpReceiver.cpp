@@ -33,7 +33,8 @@ C_TRtpReceiver::C_TRtpReceiver(C_TRtcpStat* stats)
 {
 }
 
-C_TRtpReceiver::e_Result C_TRtpReceiver::ReceiveRtpPacket(S_TMediaBuffer* record, I_TRtpDataRenderer* sink)
+C_TRtpReceiver::e_Result C_TRtpReceiver::ReceiveRtpPacket(S_TMediaBuffer* record, I_TRtpDataRenderer* sink,
+                                                          const SenderCheck& senderOwns)
 {
     S_TRtpHeader header;
     unsigned int arrival = 0;
@@ -46,7 +47,9 @@ C_TRtpReceiver::e_Result C_TRtpReceiver::ReceiveRtpPacket(S_TMediaBuffer* record
     }
     const I_TServersManager* servers = I_TServersManager::getInstance();
     const int slot = servers != nullptr ? servers->GetSlot(record->m_sender) : -1;
-    if (slot < 0 || static_cast<uint32_t>(slot) != header.ssrc) {
+    const bool owned = senderOwns ? senderOwns(record->m_sender, header.ssrc)
+                                  : slot >= 0 && static_cast<uint32_t>(slot) == header.ssrc;
+    if (!owned) {
         if (m_wrongSenders.insert(record->m_sender).second)
             LOG_WARNING(CORVALE_FUNC
                         + QStringLiteral(" > packets of user %1 claim SSRC %2, not its slot %3: dropped")

@@ -149,12 +149,12 @@ std::unique_ptr<C_TResourceImageProvider> C_TResourceManager::NewImageProvider()
 
 std::unique_ptr<C_TResourceStreamImageProvider> C_TResourceManager::NewImageStreamProvider()
 {
-    return std::make_unique<C_TResourceStreamImageProvider>();
+    return std::make_unique<C_TResourceStreamImageProvider>(this);
 }
 
 std::unique_ptr<C_TResourceStreamVideoProvider> C_TResourceManager::NewVideoStreamProvider()
 {
-    return std::make_unique<C_TResourceStreamVideoProvider>();
+    return std::make_unique<C_TResourceStreamVideoProvider>(this);
 }
 
 bool C_TResourceManager::Init()

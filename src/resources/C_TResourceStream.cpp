@@ -46,10 +46,21 @@ void C_TResourceStream::UpdateFromPixmap(const QPixmap& pixmap)
     m_latestInFirst = !m_latestInFirst;
 }
 
+void C_TResourceStream::UpdateFromImage(const QImage& image)
+{
+    m_updated = true;
+    QMutexLocker lock(&m_mutex);
+    m_pendingImage = image;
+}
+
 C_TTexture* C_TResourceStream::GetImage()
 {
     QMutexLocker lock(&m_mutex);
     QPixmap& latest = m_latestInFirst ? m_first : m_second;
+    if (!m_pendingImage.isNull()) {
+        latest = QPixmap::fromImage(std::move(m_pendingImage));
+        m_pendingImage = QImage();
+    }
     if (latest.isNull())
         return m_texture;
     if (!m_texture) {
@@ -69,6 +80,12 @@ C_TTexture* C_TResourceStream::GetImage()
 QImage C_TResourceStream::GetImageCopy()
 {
     QMutexLocker lock(&m_mutex);
+    // The newest picture handed in, whether or not the board drew it yet.
+    if (!m_pendingImage.isNull())
+        return m_pendingImage.copy();
+    const QPixmap& latest = m_latestInFirst ? m_first : m_second;
+    if (!latest.isNull())
+        return latest.toImage();
     return m_texture ? m_texture->toImage().copy() : QImage();
 }
 

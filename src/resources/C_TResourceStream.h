@@ -37,10 +37,14 @@ public:
 
     // Any thread.
     void UpdateFromPixmap(const QPixmap& pixmap);
+    // Any thread: the picture becomes a pixmap on the GUI thread (GetImage),
+    // as the newest one; producers off the GUI thread hand images in here.
+    void UpdateFromImage(const QImage& image);
     // GUI thread: the texture showing the latest image handed in (null until
     // the first one).
     virtual C_TTexture* GetImage();
-    // A deep copy of the current image, null without one.
+    // A deep copy of the current image (the newest handed in, drawn or not),
+    // null without one.
     QImage GetImageCopy();
 
     void SetFormat(signed char format) { m_format = format; }
@@ -56,6 +60,7 @@ private:
     C_TTexture* m_texture = nullptr;
     QPixmap m_first;
     QPixmap m_second;
+    QImage m_pendingImage;
     bool m_latestInFirst = false;
     unsigned long long m_owner = 0;
     signed char m_format = 0;

@@ -1,7 +1,9 @@
 #include "video/C_TVideoManager.h"
 
 #include "media/C_TVideoCaptureFactory.h"
+#include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
+#include "video/C_TWRTCVideoImpl.h"
 #include "video/I_TVideoCaptureDevice.h"
 
 std::atomic<bool> C_TVideoManager::m_cpu_slow{false};
@@ -10,6 +12,41 @@ std::atomic<bool> C_TVideoManager::m_cpu_very_slow{false};
 namespace {
 
 C_TVideoManager::S_THooks _hooks;
+
+// The unique ids of the cameras present, in the backend's own order, which
+// makes "the first camera" the same on every call.
+QStringList ListDeviceIds()
+{
+    QStringList ids;
+    const std::unique_ptr<I_TVideoDeviceInfo> info = C_TVideoCaptureFactory::CreateDeviceInfo();
+    const uint32_t count = info->NumberOfDevices();
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[C_TVideoCaptureFactory::kMaxUniqueIdLength] = {};
+        char uniqueId[C_TVideoCaptureFactory::kMaxUniqueIdLength] = {};
+        if (info->GetDeviceName(i, name, sizeof(name), uniqueId, sizeof(uniqueId)) != 0)
+            continue;
+        const QString id = QString::fromUtf8(uniqueId);
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+QString TypeKey(unsigned int n)
+{
+    return QStringLiteral("Video_Type") + QString::number(n);
+}
+
+QString DeviceKey(unsigned int n)
+{
+    return QStringLiteral("Video_DID") + QString::number(n);
+}
+
+void WriteSetting(const QString& key, const QString& value, bool save)
+{
+    if (_hooks.writeSetting)
+        _hooks.writeSetting(key, value, save);
+}
 
 } // namespace
 
@@ -27,8 +64,87 @@ C_TVideoManager::C_TVideoManager() = default;
 
 C_TVideoManager::~C_TVideoManager()
 {
-    for (auto& source : m_sources)
-        source.second->StopCapture();
+    StopAll();
+}
+
+int C_TVideoManager::GetVideoSourceType(unsigned int n) const
+{
+    QString value;
+    if (!_hooks.readSetting || !_hooks.readSetting(TypeKey(n), value))
+        return 5;
+    return value.toInt();
+}
+
+QString C_TVideoManager::GetVideoSourceDeviceID(unsigned int n) const
+{
+    QString value;
+    if (!_hooks.readSetting || !_hooks.readSetting(DeviceKey(n), value))
+        return QString();
+    return value;
+}
+
+void C_TVideoManager::SetVideoSourceDevice(unsigned int n, QString& deviceId)
+{
+    if (deviceId.isEmpty()) {
+        DisableVideoSource(n);
+        return;
+    }
+    RemoveSource(n);
+    const auto other = m_deviceSources.constFind(deviceId);
+    if (other != m_deviceSources.constEnd())
+        DisableVideoSource(other.value());
+
+    const QStringList present = ListDeviceIds();
+    if (!present.contains(deviceId) && !present.isEmpty()) {
+        LOG_ERROR(QStringLiteral("C_TVideoManager::SetVideoSourceDevice() device ") + deviceId
+                  + QStringLiteral(" does not exists."));
+        deviceId = present.first();
+        LOG1(QStringLiteral("C_TVideoManager::SetVideoSourceDevice() try device ") + deviceId);
+    }
+    auto camera = std::make_unique<C_TWRTCVideoImpl>(deviceId.toUtf8().constData(), this);
+    camera->SetSourceID(n);
+    m_deviceSources.insert(deviceId, n);
+    m_sources[n] = std::move(camera);
+    const QHash<QString, QString> devices = GetVideoDevices();
+    if (devices.contains(deviceId))
+        LOG1(QStringLiteral("C_TVideoManager::SetVideoSourceDevice ") + devices.value(deviceId));
+
+    if (n == kWebcamSource && _hooks.webcamWanted && _hooks.webcamWanted() && _hooks.shareWebcam)
+        _hooks.shareWebcam();
+    WriteSetting(TypeKey(n), QStringLiteral("1"), false);
+    WriteSetting(DeviceKey(n), deviceId, true);
+}
+
+void C_TVideoManager::DisableVideoSource(unsigned int n)
+{
+    RemoveSource(n);
+    WriteSetting(TypeKey(n), QStringLiteral("0"), false);
+}
+
+bool C_TVideoManager::StopWebcam(const QString& deviceId)
+{
+    if (GetVideoSourceDeviceID(kWebcamSource) != deviceId)
+        return false;
+    if (I_TVideoCaptureDevice* webcam = GetVideoSourceDevice(kWebcamSource)) {
+        webcam->StopCapture();
+        if (_hooks.webcamStopped)
+            _hooks.webcamStopped();
+    }
+    return true;
+}
+
+unsigned int C_TVideoManager::CreateMyWebcamResId()
+{
+    I_TResourceManager* resources = _hooks.resources ? _hooks.resources() : nullptr;
+    m_myWebcamResId = resources != nullptr ? resources->CreateResource(I_TResource::TVideoStream, I_TResource::TLocal,
+                                                                       QString(), QString(), false, false, 12, 0)
+                                           : 0;
+    if (m_myWebcamResId != 0)
+        LOG1(QStringLiteral("VIDEO >  C_TVideoManager::CreateMyWebcamResId() > webcam res is ")
+             + QString::number(m_myWebcamResId));
+    else
+        LOG_ERROR(QStringLiteral("VIDEO >  C_TVideoManager::CreateMyWebcamResId() > KO "));
+    return m_myWebcamResId;
 }
 
 QHash<QString, QString> C_TVideoManager::GetVideoDevices() const
@@ -76,6 +192,12 @@ void C_TVideoManager::SetSource(unsigned int n, std::unique_ptr<I_TVideoCaptureD
 
 void C_TVideoManager::RemoveSource(unsigned int n)
 {
+    for (auto it = m_deviceSources.begin(); it != m_deviceSources.end(); ++it) {
+        if (it.value() == n) {
+            m_deviceSources.erase(it);
+            break;
+        }
+    }
     const auto found = m_sources.find(n);
     if (found == m_sources.end())
         return;
@@ -104,6 +226,7 @@ void C_TVideoManager::StopAll()
 void C_TVideoManager::Reset()
 {
     m_myWebcamResId = 0;
+    m_triedDevices.clear();
     StopAll();
 }
 
@@ -115,6 +238,29 @@ void C_TVideoManager::refreshRenderers()
 
 void C_TVideoManager::Update()
 {
-    for (auto& source : m_sources)
-        source.second->Update();
+    if (m_deviceFailed) {
+        m_deviceFailed = false;
+        QString current;
+        for (auto it = m_deviceSources.constBegin(); it != m_deviceSources.constEnd(); ++it)
+            if (it.value() == kWebcamSource)
+                current = it.key();
+        // The camera that failed counts as tried: two cameras never take turns failing.
+        if (!current.isEmpty() && !m_triedDevices.contains(current))
+            m_triedDevices.append(current);
+        for (const QString& id : ListDeviceIds()) {
+            if (m_triedDevices.contains(id))
+                continue;
+            m_triedDevices.append(id);
+            QString chosen = id;
+            SetVideoSourceDevice(kWebcamSource, chosen);
+            break;
+        }
+    }
+    // A source may replace itself while updating: iterate over a copy of the numbers.
+    std::vector<unsigned int> numbers;
+    for (const auto& source : m_sources)
+        numbers.push_back(source.first);
+    for (unsigned int n : numbers)
+        if (I_TVideoCaptureDevice* device = GetVideoSourceDevice(n))
+            device->Update();
 }

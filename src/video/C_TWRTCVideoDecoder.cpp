@@ -3,8 +3,8 @@
 #include "media/C_TVideoFrame.h"
 #include "media/C_TVideoFrameAssembler.h"
 #include "media/C_TVpxDecoder.h"
+#include "media/I_TVideoRender.h"
 #include "utils/LogMacros.h"
-#include "video/I_TVideoRender.h"
 
 #include <chrono>
 
@@ -128,8 +128,6 @@ int C_TWRTCVideoDecoder::FrameToRender(const C_TVideoFrame& frame)
 {
     if (!_hooks.framesWanted || !_hooks.framesWanted())
         return 0;
-    // Leaves as an image: pixmaps belong to the GUI thread.
-    const QImage image = frame.ToImage();
     I_TVideoRender* first = nullptr;
     I_TVideoRender* second = nullptr;
     {
@@ -139,7 +137,7 @@ int C_TWRTCVideoDecoder::FrameToRender(const C_TVideoFrame& frame)
     }
     ++m_rendered;
     if (_hooks.updateResFromFrame)
-        _hooks.updateResFromFrame(m_streamId, image, first, second);
+        _hooks.updateResFromFrame(m_streamId, frame, first, second);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/S_TRtpHeader.h"
+#include "resources/I_TVideoStreamDecoder.h"
 
 #include <QImage>
 #include <QString>
@@ -26,7 +27,7 @@ class I_TVideoRender;
 // thread assembles nothing itself: it waits for a complete frame, decodes it
 // and renders. m_mutex guards the assembler (which exists only while the
 // thread body runs) and the renderer pair; the run state is atomic.
-class C_TWRTCVideoDecoder : public QThread
+class C_TWRTCVideoDecoder : public QThread, public I_TVideoStreamDecoder
 {
 public:
     enum e_RunState : int
@@ -49,7 +50,8 @@ public:
         // The webcam views of the user slot showing this stream; false when no slot shows it (slot 255).
         std::function<bool(unsigned int streamId, I_TVideoRender*& first, I_TVideoRender*& second)> renderers;
         // The video-stream provider's UpdateResFromFrame; called on the decoder thread.
-        std::function<void(unsigned int streamId, const QImage& frame, I_TVideoRender* first, I_TVideoRender* second)>
+        std::function<void(unsigned int streamId, const C_TVideoFrame& frame, I_TVideoRender* first,
+                           I_TVideoRender* second)>
             updateResFromFrame;
     };
     static void SetHooks(const S_THooks& hooks);
@@ -59,17 +61,17 @@ public:
     ~C_TWRTCVideoDecoder() override;
 
     // Codec types: 0 VP8, 1 VP9, 2 H.264; any other decodes nothing. Starts the thread.
-    void Init(int codecType, int width, int height);
+    void Init(int codecType, int width, int height) override;
     // One received payload (descriptor included) with its RTP header: 0
     // when taken, -1 before the thread made its assembler or after it ended,
     // -2 when the packet is refused.
-    int IncommingPacket(const unsigned char* payload, unsigned long length, const S_TRtpHeader& header);
+    int IncommingPacket(const unsigned char* payload, unsigned long length, const S_TRtpHeader& header) override;
     // Each decoded picture; always 0.
     int FrameToRender(const C_TVideoFrame& frame);
     // No retransmission is ever asked for.
     int ResendPackets(const unsigned short* /*sequences*/, unsigned short /*count*/) { return -1; }
-    void refreshRenderer();
-    void Stop();
+    void refreshRenderer() override;
+    void Stop() override;
 
     unsigned short DecodeWaitMs() const { return m_decodeWait; }
     int RunState() const { return m_runState; }

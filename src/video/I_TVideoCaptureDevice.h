@@ -17,6 +17,11 @@ public:
     virtual void StartCapture(unsigned int resourceId, int width, int height) = 0;
     virtual void StopCapture() = 0;
     virtual bool IsCapturing() const = 0;
+    // The size the stream is sent at; 0 x 0 before any start.
+    virtual int GetCaptureWidth() const { return 0; }
+    virtual int GetCaptureHeight() const { return 0; }
+    // The next picture sent is a key frame: 0, or negative when no encoder runs.
+    virtual int RequestKeyframeOnNextCapture() { return -2; }
     // Binds the local renderers again after a webcam view came or went.
     virtual void refreshRenderer() = 0;
     // The next key frame follows after that many ticks, so that a newcomer

@@ -262,4 +262,29 @@ public:
     // Opens the room chat's member editing; nothing without a room chat.
     virtual void EditRoomChatMembers() {}
     virtual bool IsPanelContactVisible() { return false; }
+
+    // --- Script streams: the machine's video sources (cameras, by source
+    // number) and bitmap sources (1 the screen share, 2 the plug-in images) --
+    virtual bool HasVideoManager() { return false; }
+    virtual bool HasVideoSource(int /*source*/) { return false; }
+    virtual void StartVideoSource(int /*source*/, unsigned int /*resId*/, int /*width*/, int /*height*/) {}
+    virtual void StopVideoSource(int /*source*/) {}
+    virtual bool VideoSourceCapturing(int /*source*/) { return false; }
+    // The size a capturing source sends at; false when it does not capture.
+    virtual bool VideoSourceSize(int /*source*/, int& /*width*/, int& /*height*/) { return false; }
+    virtual bool HasBitmapManager() { return false; }
+    // Makes the source on first use; false for a number without one.
+    virtual bool HasBitmapSource(int /*source*/) { return false; }
+    virtual void StartBitmapSource(int /*source*/, unsigned int /*resId*/) {}
+    virtual void StopBitmapSource(int /*source*/) {}
+    virtual void PauseBitmapSource(int /*source*/, int /*state*/) {}
+    virtual bool BitmapSourceRunning(int /*source*/) { return false; }
+    virtual void ConfigureBitmapSource(int /*source*/) {}
+    // A core message to the main window (value, empty text).
+    virtual void CoreMessage(int /*id*/, long long /*value*/) {}
+    // A script event of that type, every other field empty.
+    virtual void AddScriptEvent(int /*type*/) {}
+    // The core's webcam share (its holds apply) and another source's.
+    virtual void ShareWebcam(bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
+    virtual void ShareCustomDevice(int /*source*/, bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
 };

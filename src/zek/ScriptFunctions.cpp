@@ -9,6 +9,7 @@
 #include "zek/ScriptDrawFunctions.h"
 #include "zek/ScriptInfoFunctions.h"
 #include "zek/ScriptItemFunctions.h"
+#include "zek/ScriptMediaFunctions.h"
 #include "zek/ScriptMoveFunctions.h"
 #include "zek/ScriptOpenFunctions.h"
 #include "zek/ScriptOwnershipFunctions.h"
@@ -119,9 +120,9 @@ const std::vector<S_TScriptFunction>& ScriptFunctions()
         {"TOpenDemoFolder", TOpenDemoFolder},
         {"TTakeScreenShot", TTakeScreenShot},
         {"TBreakPoint", TBreakPoint},
-        {"TShareWebcam", nullptr},
-        {"TShareCustomDevice", nullptr},
-        {"TTakeResourceSnapshot", nullptr},
+        {"TShareWebcam", TShareWebcam},
+        {"TShareCustomDevice", TShareCustomDevice},
+        {"TTakeResourceSnapshot", TTakeResourceSnapshot},
         {"TIsPanelContactVisible", TIsPanelContactVisible},
         {"TStartDraw", TStartDraw},
         {"TEndDraw", TEndDraw},

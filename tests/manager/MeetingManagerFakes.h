@@ -59,7 +59,11 @@ public:
             : m_calls(calls)
         {
         }
-        void CreateMyWebcamResId() override { m_calls << QStringLiteral("video:webcam"); }
+        unsigned int CreateMyWebcamResId() override
+        {
+            m_calls << QStringLiteral("video:webcam");
+            return 0;
+        }
         void StopAll() override { m_calls << QStringLiteral("video:stop"); }
         void Reset() override { m_calls << QStringLiteral("video:reset"); }
         QStringList& m_calls;

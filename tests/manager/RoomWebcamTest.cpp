@@ -5,11 +5,14 @@
 // the webcam is a recording capture device in the core's video manager.
 
 #include "manager/RoomFixture.h"
+#include "media/I_TVideoRender.h"
 #include "network/C_TBandwitdthManager.h"
+#include "network/C_TKessaCache.h"
+#include "support/TempFolder.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TVideoCaptureDevice.h"
-#include "video/I_TVideoRender.h"
 
+#include <QBuffer>
 #include <QImage>
 
 namespace {
@@ -199,6 +202,78 @@ TEST_F(RoomWebcamTest, TheRoomsSnapshotReachesTheWebcamPanelsViewElseTheHeaders)
     EXPECT_EQ(panel.m_snapshots, 1);
     EXPECT_EQ(header.m_snapshots, 1);
     EXPECT_EQ(m_calls.count(QStringLiteral("renderers")), 4) << "each change binds the views again";
+}
+
+// The views of the remote participants' webcams: one per slot, the cached
+// webcam picture of the slot's participant shown at once when there is one.
+class AvatarView : public RecordingView
+{
+public:
+    void SetAvatar(const QImage& picture) override { m_avatars << picture.size(); }
+    QList<QSize> m_avatars;
+};
+
+TEST_F(RoomWebcamTest, EachSlotHasOneViewAndAViewLeavesEverySlotItHeld)
+{
+    TempFolder cache;
+    C_TKessaCache::Create(cache.Path());
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    ASSERT_TRUE(C_TKessaCache::getInstance()->AddUserWebcam(0x68, png, QStringLiteral("h1")));
+    SeatMe(false);
+    Seat(3, 0x68, QStringLiteral("Bob"));
+    Seat(4, 0x69, QStringLiteral("Cleo"));
+
+    AvatarView first;
+    AvatarView second;
+    m_core->SetUserWebCamRenderer(3, &first);
+    m_core->SetUserWebCamRenderer(3, &second);
+    EXPECT_EQ(m_core->GetUserWebCamRender(3), &second);
+    EXPECT_EQ(m_core->GetUserWebCamRender2(3), nullptr);
+    EXPECT_EQ(first.m_avatars, QList<QSize>{QSize(8, 6)});
+    m_core->RemoveUserWebCamRender(&first);
+    EXPECT_EQ(m_core->GetUserWebCamRender(3), &second);
+
+    // Cleo has no cached picture: nothing is shown, the sources still bind again.
+    const int refreshes = m_calls.count(QStringLiteral("renderers"));
+    m_core->SetUserWebCamRenderer(4, &second);
+    EXPECT_EQ(second.m_avatars.size(), 1);
+    EXPECT_EQ(m_calls.count(QStringLiteral("renderers")), refreshes + 1);
+    m_core->RemoveUserWebCamRender(&second);
+    EXPECT_EQ(m_core->GetUserWebCamRender(3), nullptr);
+    EXPECT_EQ(m_core->GetUserWebCamRender(4), nullptr);
+    C_TKessaCache::Destroy();
+}
+
+TEST_F(RoomWebcamTest, AnotherSourceStartsOnlyWithASizeAndStopsWhateverTheSize)
+{
+    m_core->m_videoManager->SetSource(3, std::make_unique<RecordingWebcam>(m_calls));
+    const struct
+    {
+        int source;
+        bool enable;
+        short width, height;
+        const char* call;
+    } cases[] = {
+        {3, true, 640, 480, "start 9 640x480"},
+        {3, true, 0, 480, nullptr},
+        {3, true, 640, -1, nullptr},
+        {3, false, 0, 0, "stop"},
+        {5, true, 640, 480, nullptr},
+        {-1, false, 0, 0, nullptr},
+    };
+    // The regulator's holds are the webcam's only.
+    C_TBandwitdthManager::getInstance()->m_webcam_stopped_cpu = true;
+    for (const auto& c : cases) {
+        m_calls.clear();
+        m_core->ShareCustomDevice(c.source, c.enable, 9, c.width, c.height);
+        EXPECT_EQ(m_calls, c.call != nullptr ? QStringList{QLatin1String(c.call)} : QStringList())
+            << c.source << " " << c.enable << " " << c.width << "x" << c.height;
+    }
+    C_TBandwitdthManager::getInstance()->m_webcam_stopped_cpu = false;
 }
 
 } // namespace

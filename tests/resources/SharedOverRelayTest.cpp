@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceManager.h"
+#include "resources/C_TResourceStreamImageProvider.h"
 #include "resources/C_TTexture.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -103,9 +105,13 @@ protected:
             static_cast<C_TResourceImageProvider*>(own->resources->GetResourceContentProvider(I_TResource::TBitmap))
                 ->SetCache(own->folder.File("cache/"));
         }
+        // Both content providers hear the file server: each keeps to its own resources.
         m_receiver.deliver = [this](S_TMessage* message) {
-            if (m_servers->current)
-                Provider(*m_servers->current)->ReceiveMessage(message);
+            if (!m_servers->current)
+                return;
+            Provider(*m_servers->current)->ReceiveMessage(message);
+            if (message->m_id >= MSG_ASK_TEXTURE && message->m_id <= MSG_SPLITTED_TEXTURE_BUFFER)
+                StreamProvider(*m_servers->current)->ReceiveMessage(message);
         };
         for (int id = MSG_TEXTURE_BUFFER; id <= MSG_UPDATE_TRANSFERT_RESOURCE_STATUS; ++id)
             I_TMessageEmitter::getInstance()->RegisterReceiver(&m_receiver, id);
@@ -139,6 +145,11 @@ protected:
     C_TResourceImageProvider* Provider(Participant& p)
     {
         return static_cast<C_TResourceImageProvider*>(Resources(p)->GetResourceContentProvider(I_TResource::TBitmap));
+    }
+    C_TResourceStreamImageProvider* StreamProvider(Participant& p)
+    {
+        return static_cast<C_TResourceStreamImageProvider*>(
+            Resources(p)->GetResourceContentProvider(I_TResource::TImageStream));
     }
     C_TResourceImage* ImageOf(Participant& p, unsigned int id)
     {
@@ -389,6 +400,42 @@ TEST_F(SharedOverRelay, ADroppedDocumentPageReachesTheOtherSide)
     EXPECT_EQ(shown->GetImage()->GetImage().size(), QSize(68, 88));
     EXPECT_NEAR(shown->width(), 270, 3);
     EXPECT_NEAR(shown->height(), 350, 3);
+}
+
+// A shared screen: A's pictures reach B whole, then as the tiles that
+// changed once the file server acknowledged the first.
+TEST_F(SharedOverRelay, AnImageStreamReachesTheOtherSideWholeThenAsChangedTiles)
+{
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    Enter(m_a);
+    const unsigned int id = Resources(m_a)->CreateResource(I_TResource::TImageStream, I_TResource::TLocal, QString(),
+                                                           QString(), false, false, 12, 0);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(Until([&] { return Resources(m_b)->GetResource(id) != nullptr; }));
+
+    QImage picture(256, 128, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 200, 200));
+    unsigned int width = 0;
+    unsigned int height = 0;
+    Enter(m_a);
+    ASSERT_TRUE(StreamProvider(m_a)->UpdateStreamFromImage(id, picture, width, height, false));
+    ASSERT_TRUE(Until([&] { return !StreamProvider(m_b)->StoredPicture(id).isNull(); }));
+    EXPECT_EQ(StreamProvider(m_b)->StoredPicture(id).size(), QSize(256, 128));
+
+    // The acknowledgment lets the next picture go, as the one tile it changed.
+    const int before = m_relay.Received(MSG_SPLITTED_TEXTURE_BUFFER);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(64, 64, 64, 64), QColor(20, 40, 220));
+    painter.end();
+    ASSERT_TRUE(Until([&] {
+        Enter(m_a);
+        StreamProvider(m_a)->UpdateStreamFromImage(id, picture, width, height, false);
+        return m_relay.Received(MSG_SPLITTED_TEXTURE_BUFFER) > before;
+    }));
+    ASSERT_TRUE(Until([&] { return qBlue(StreamProvider(m_b)->StoredPicture(id).pixel(90, 90)) > 180; }));
+    EXPECT_EQ(StreamProvider(m_b)->StoredPicture(id).pixel(10, 10), qRgb(200, 200, 200));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
+#include "global/S_TSplittedTextureBuffer.h"
 #include "global/S_TTextureBuffer.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
 #include "synch/C_TFrame.h"
@@ -82,6 +83,7 @@ unsigned int ResourceOf(const S_TMessage* record)
 {
     switch (record->m_id) {
     case MSG_TEXTURE_BUFFER: return static_cast<const S_TTextureBuffer*>(record)->m_resID;
+    case MSG_SPLITTED_TEXTURE_BUFFER: return static_cast<const S_TSplittedTextureBuffer*>(record)->m_resID;
     case MSG_ASK_TEXTURE: return static_cast<const S_TAskTexture*>(record)->m_resID;
     case MSG_ASK_RESOURCE_DATA: return static_cast<const S_TAskResourceData*>(record)->m_resID;
     case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS:
@@ -559,7 +561,10 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
     if (m_fileFilter && !m_fileFilter(record))
         return;
     switch (record->m_id) {
-    case MSG_TEXTURE_BUFFER: {
+    // A picture (or an image stream's tiles) goes to the others; its sender
+    // learns it went, and may send the next one.
+    case MSG_TEXTURE_BUFFER:
+    case MSG_SPLITTED_TEXTURE_BUFFER: {
         FileToOthers(peer, record);
         S_TReceiveTexture received;
         received.m_resID = ResourceOf(record);

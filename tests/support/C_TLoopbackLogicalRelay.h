@@ -58,7 +58,8 @@ class S_TUpdateTransfertResourceStatus;
 // the file link logs in with the session token (answered with 2 alone, or
 // with 2, 44 and 60 under SetFileLinkJoinsSession) and
 // exchanges bare records, every one stamped with the sending participant:
-//   154 low resolution -> to the others, and 156 back to the sender
+//   154 low resolution, 157 image-stream picture
+//                      -> to the others, and 156 back to the sender
 //   160, 162, 163      -> to the others
 //   155, 161           -> to the resource's owner (read from its resource item)
 //   165                -> kept by the server, as the room's file server does:

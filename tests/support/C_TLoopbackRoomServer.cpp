@@ -9,6 +9,7 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSoundBuffer.h"
+#include "global/S_TVideoBuffer.h"
 #include "synch/C_TFrame.h"
 
 #include <QMutexLocker>
@@ -88,7 +89,9 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
             m_kept.append(std::shared_ptr<S_TMessage>(record->Clone()));
         login = m_login;
     }
-    if (record->m_id == MSG_SOUND_BUFFER && m_loggedIn) {
+    const bool media =
+        record->m_id == MSG_SOUND_BUFFER || record->m_id == MSG_VIDEO_BUFFER || record->m_id == MSG_VIDEO_STREAM;
+    if (media && m_loggedIn) {
         Relay relay;
         {
             QMutexLocker lock(&m_mutex);
@@ -96,7 +99,10 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
         }
         if (relay) {
             // Deciphered here, with this link's key object, before copies leave the thread.
-            static_cast<S_TSoundBuffer*>(record)->GetSamples();
+            if (record->m_id == MSG_SOUND_BUFFER)
+                static_cast<S_TSoundBuffer*>(record)->GetSamples();
+            else if (record->m_id == MSG_VIDEO_BUFFER)
+                static_cast<S_TVideoBuffer*>(record)->GetVideo();
             relay(this, record);
         }
         return;

@@ -86,8 +86,9 @@ public:
     void KeepRecords(const QSet<unsigned short>& ids);
     QList<std::shared_ptr<S_TMessage>> KeptRecords();
 
-    // The room's media relay: each sound record (170) of the logged-in
-    // client goes to relay, on the server's thread, with its media readable.
+    // The room's media relay: each sound (170), video (180) and video stream
+    // (183) record of the logged-in client goes to relay, on the server's
+    // thread, with its media readable.
     using Relay = std::function<void(C_TLoopbackRoomServer* from, S_TMessage* record)>;
     void SetRelay(Relay relay);
     // Writes a record relayed from another participant to the client, if one

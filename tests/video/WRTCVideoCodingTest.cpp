@@ -1,6 +1,7 @@
 #include "global/S_TVideoBuffer.h"
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
+#include "media/I_TVideoRender.h"
 #include "media/VideoRtpHeader.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/I_TNetwork.h"
@@ -9,7 +10,6 @@
 #include "utils/C_TByteArray.h"
 #include "video/C_TWRTCVideoDecoder.h"
 #include "video/C_TWRTCVideoEncoder.h"
-#include "video/I_TVideoRender.h"
 
 #include <gtest/gtest.h>
 
@@ -287,9 +287,10 @@ struct S_TDecoderWorld
             b = nullptr;
             return inSlot;
         };
-        hooks.updateResFromFrame = [this](unsigned int, const QImage& image, I_TVideoRender* a, I_TVideoRender*) {
+        hooks.updateResFromFrame = [this](unsigned int, const C_TVideoFrame& frame, I_TVideoRender* a,
+                                          I_TVideoRender*) {
             std::lock_guard<std::mutex> lock(mutex);
-            frames.push_back(image);
+            frames.push_back(frame.ToImage());
             firstSeen.push_back(a);
         };
         C_TWRTCVideoDecoder::SetHooks(hooks);

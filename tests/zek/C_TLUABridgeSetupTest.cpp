@@ -37,13 +37,13 @@ QStringList GoldenLines(const QString& name)
 // the title of the issue that sets it. A row set without its mark removed here,
 // or a null row without a mark, fails the registration test.
 const char* const kContacts = "Contacts and chat core";
-const char* const kWebcams = "Webcam video on the board: camera source, video manager and stream providers";
 
 const QMap<QString, QString>& PendingFunctions()
 {
     static const QMap<QString, QString> pending = {
-        {"TGetPublicRooms", kContacts}, {"TCreateMyRarezizIdar", kContacts}, {"TGetActiveMeetings", kContacts},
-        {"TShareWebcam", kWebcams},     {"TShareCustomDevice", kWebcams},    {"TTakeResourceSnapshot", kWebcams},
+        {"TGetPublicRooms", kContacts},
+        {"TCreateMyRarezizIdar", kContacts},
+        {"TGetActiveMeetings", kContacts},
     };
     return pending;
 }

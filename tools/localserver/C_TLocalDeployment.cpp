@@ -203,8 +203,9 @@ QString C_TLocalDeployment::BackendHost() const
 }
 
 // The media links of one room act as one server: each describes the
-// participants seated when it logs in, and the audio links pass each sound
-// record to the room's other participants, stamped with its sender.
+// participants seated when it logs in, and each passes the sound, video and
+// video stream records to the room's other participants, stamped with their
+// sender.
 void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
 {
     for (auto* kind : {&servers.audio, &servers.video}) {
@@ -217,20 +218,22 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
                     links.begin(), links.end(), [](const auto* other) { return other->HasLoggedInClient(); }));
             });
     }
-    std::vector<C_TLoopbackRoomServer*> audio;
-    for (const auto& link : servers.audio)
-        audio.push_back(link.get());
-    for (size_t account = 0; account < audio.size(); ++account) {
-        const unsigned long long user = m_accounts.at(static_cast<int>(account)).user;
-        audio[account]->SetRelay([audio, user](C_TLoopbackRoomServer* from, S_TMessage* record) {
-            for (C_TLoopbackRoomServer* to : audio) {
-                if (to == from || !to->HasLoggedInClient())
-                    continue;
-                std::shared_ptr<S_TMessage> copy(record->Clone());
-                copy->m_sender = user;
-                to->Deliver(std::move(copy));
-            }
-        });
+    for (auto* kind : {&servers.audio, &servers.video}) {
+        std::vector<C_TLoopbackRoomServer*> links;
+        for (const auto& link : *kind)
+            links.push_back(link.get());
+        for (size_t account = 0; account < links.size(); ++account) {
+            const unsigned long long user = m_accounts.at(static_cast<int>(account)).user;
+            links[account]->SetRelay([links, user](C_TLoopbackRoomServer* from, S_TMessage* record) {
+                for (C_TLoopbackRoomServer* to : links) {
+                    if (to == from || !to->HasLoggedInClient())
+                        continue;
+                    std::shared_ptr<S_TMessage> copy(record->Clone());
+                    copy->m_sender = user;
+                    to->Deliver(std::move(copy));
+                }
+            });
+        }
     }
 }
 

@@ -1,0 +1,115 @@
+#include "gui/C_TVideoConfDialog.h"
+
+#include "manager/C_TMain.h"
+#include "video/C_TVideoManager.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+C_TVideoConfDialog::C_TVideoConfDialog(int source, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+    , m_source(source)
+{
+    setObjectName(QStringLiteral("video_dialog"));
+    setWindowTitle(QCoreApplication::translate("video_dialog", "Configuration de la source vidéo"));
+    auto* layout = new QGridLayout(this);
+    auto* tabWebcam = new QFrame(this);
+    tabWebcam->setObjectName(QStringLiteral("tabWebcam"));
+    auto* frameLayout = new QGridLayout(tabWebcam);
+    m_sourceCombo = new QComboBox(tabWebcam);
+    m_sourceCombo->setObjectName(QStringLiteral("m_sourceCombo"));
+    m_sourceCombo->setItemDelegate(new QStyledItemDelegate(m_sourceCombo));
+    m_sourceCombo->installEventFilter(this);
+    frameLayout->addWidget(m_sourceCombo, 0, 0);
+    m_usbparameter = new QPushButton(QCoreApplication::translate("video_dialog", "PARAMÈTRES"), tabWebcam);
+    m_usbparameter->setObjectName(QStringLiteral("m_usbparameter"));
+    m_usbparameter->setProperty("settingsButton", true);
+    m_usbparameter->setLayoutDirection(Qt::RightToLeft);
+    m_usbparameter->hide();
+    frameLayout->addWidget(m_usbparameter, 1, 0);
+    layout->addWidget(tabWebcam, 0, 0);
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    layout->addWidget(m_buttonBox, 1, 0);
+
+    InitVideoDevices();
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(this, &QDialog::accepted, this, &C_TVideoConfDialog::validateConf);
+    connect(m_sourceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &C_TVideoConfDialog::changeSource);
+    if (m_source == static_cast<int>(C_TVideoManager::kWebcamSource))
+        m_buttonBox->hide();
+}
+
+C_TVideoManager* C_TVideoConfDialog::VideoManager()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_videoManager : nullptr;
+}
+
+void C_TVideoConfDialog::InitVideoDevices()
+{
+    C_TVideoManager* videos = VideoManager();
+    const QSignalBlocker blocked(m_sourceCombo);
+    m_sourceCombo->clear();
+    const unsigned int source = static_cast<unsigned int>(m_source);
+    const QHash<QString, QString> devices = videos != nullptr ? videos->GetVideoDevices() : QHash<QString, QString>();
+    const QString stored = videos != nullptr ? videos->GetVideoSourceDeviceID(source) : QString();
+    const int type = videos != nullptr ? videos->GetVideoSourceType(source) : 5;
+    for (auto it = devices.constBegin(); it != devices.constEnd(); ++it) {
+        m_sourceCombo->addItem(it.value(), it.key());
+        if (it.key() == stored)
+            m_sourceCombo->setCurrentIndex(m_sourceCombo->count() - 1);
+    }
+    m_sourceCombo->addItem(QCoreApplication::translate("VorlequinClass", "TR_None"), QString());
+    if (stored.isEmpty() && type != 0 && source == C_TVideoManager::kWebcamSource && m_firstFill) {
+        m_firstFill = false;
+        m_sourceCombo->setCurrentIndex(0);
+        validateConf();
+    }
+    if (type == 0)
+        m_sourceCombo->setCurrentIndex(m_sourceCombo->count() - 1);
+}
+
+bool C_TVideoConfDialog::NeedInitVideoDevices() const
+{
+    const C_TVideoManager* videos = VideoManager();
+    const QHash<QString, QString> devices = videos != nullptr ? videos->GetVideoDevices() : QHash<QString, QString>();
+    if (m_sourceCombo->count() != devices.size() + 1)
+        return true;
+    for (const QString& name : devices)
+        if (m_sourceCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            return true;
+    return false;
+}
+
+void C_TVideoConfDialog::validateConf()
+{
+    C_TVideoManager* videos = VideoManager();
+    if (videos == nullptr)
+        return;
+    QString id = m_sourceCombo->currentData().toString();
+    videos->SetVideoSourceDevice(static_cast<unsigned int>(m_source), id);
+}
+
+void C_TVideoConfDialog::changeSource()
+{
+    if (m_source == static_cast<int>(C_TVideoManager::kWebcamSource))
+        validateConf();
+}
+
+bool C_TVideoConfDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sourceCombo && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
