@@ -824,6 +824,7 @@ void C_TSettingsPanel::onLogin()
     m_networkTimer.start(NetworkRefreshMs);
     m_networkRefreshing = true;
     SetTabVisible(TAB_ACCOUNT, true);
+    OfferRoomSettings(true);
     if (IntConf(C_TMain::DEV_MODE) == 0)
         return;
     SetTabVisible(TAB_DEVELOPER, true);
@@ -841,7 +842,14 @@ void C_TSettingsPanel::onLogout()
     SetTabVisible(TAB_ACCOUNT, false);
     SetTabVisible(TAB_DEVELOPER, false);
     SetTabVisible(TAB_ADVANCED, false);
+    OfferRoomSettings(false);
     ui.m_comboBox->setCurrentIndex(0);
+}
+
+void C_TSettingsPanel::OfferRoomSettings(bool signedIn)
+{
+    const C_TMain* core = Core();
+    SetTabVisible(TAB_ROOM, signedIn && (core == nullptr || !core->HomeScriptStarted()));
 }
 
 void C_TSettingsPanel::FillMeetingLabels()

@@ -79,6 +79,9 @@ public:
     void LeaveMeeting();
     // The servers cannot be reached: the report shows the advice from now on.
     void SetNetworkCannotConnect();
+    // The room settings tab, for a signed-in user without a home script (a
+    // home script offers the page itself).
+    void OfferRoomSettings(bool signedIn);
 
     Ui::SettingsPanel ui;
     Ui::DialogRoomPwd m_roomPwdUi;

@@ -453,6 +453,7 @@ void Vorlequin::StartHomePageCheckSaveToLoad()
 
 void Vorlequin::StartFirstHome()
 {
+    m_settingsPanel->OfferRoomSettings(m_loggedIn);
     QTreeWidget* saves = m_savePanel->ui.treeHistoric;
     if (QTreeWidgetItem* first = saves->topLevelItem(0)) {
         saves->setCurrentItem(first);

@@ -540,10 +540,12 @@ TEST_F(SettingsPanelTest, SigningOutOnTheNetworkPageBringsTheAudioPageBack)
 {
     C_TSettingsPanel& panel = Panel();
     panel.onLogin();
+    EXPECT_TRUE(panel.IsTabVisible(C_TSettingsPanel::TAB_ROOM)) << "no home script offers the room settings";
     panel.SetActiveTab(C_TSettingsPanel::TAB_NETWORK);
     panel.onLogout();
     EXPECT_EQ(panel.ui.tabWidget->currentWidget(), panel.ui.tabWidgetPage1);
     EXPECT_FALSE(panel.IsTabVisible(C_TSettingsPanel::TAB_ACCOUNT));
+    EXPECT_FALSE(panel.IsTabVisible(C_TSettingsPanel::TAB_ROOM));
 }
 
 TEST_F(SettingsPanelTest, APermanentRoomCountsOneSeatLess)
