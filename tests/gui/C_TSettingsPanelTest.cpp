@@ -1,9 +1,11 @@
 #include "gui/C_TSettingsPanel.h"
+#include "file/C_TRccManager.h"
 #include "global/S_TSessionDescription.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/VorlequinFixture.h"
+#include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
@@ -11,6 +13,8 @@
 #include "utils/C_TByteArray.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
@@ -569,4 +573,36 @@ TEST_F(SettingsPanelTest, APermanentRoomCountsOneSeatLess)
         EXPECT_FALSE(panel.ui.m_devBuild->isEnabled());
         m_core->m_room = nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Languages
+
+TEST_F(SettingsPanelTest, ThePanelSpeaksEnglishWithTheShippedTranslations)
+{
+    const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
+    ASSERT_TRUE(C_TRccManager::Register(shipped));
+    const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Languages/");
+    QDir().mkpath(folder);
+    for (const QString& file : {QStringLiteral("full_translation_en.qm"), QStringLiteral("full_translation_fr.qm")})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
+    C_TRccManager::Unregister(shipped);
+    Vorlequin& window = MakeWindow();
+    C_TSettingsPanel& panel = *window.GetSettingsPanel();
+    panel.onLogin();
+    window.languageChange(Vorlequin::LANGUAGE_EN);
+    QStringList shown;
+    for (int row = 0; row < panel.ui.listSettings->count(); ++row)
+        if (!panel.ui.listSettings->item(row)->isHidden())
+            shown << panel.ui.listSettings->item(row)->text();
+    EXPECT_EQ(shown, QStringList({"Audio", "Video", "Application", "Account", "Room settings", "Network", "Support"}));
+    EXPECT_EQ(panel.ui.m_lockRoomcheck_2->text(), QStringLiteral("Start my room with a password"));
+    EXPECT_EQ(panel.ui.m_lockRoomcheck->text(), QStringLiteral("Start my room locked"));
+    panel.refreshNetwork();
+    EXPECT_TRUE(panel.ui.m_networkSate->toPlainText().startsWith(QStringLiteral("Proxy in use:\nnone")))
+        << panel.ui.m_networkSate->toPlainText().toStdString();
+    window.languageChange(Vorlequin::LANGUAGE_FR);
+    EXPECT_EQ(panel.ui.listSettings->item(4)->text(), QStringLiteral("Settings Room"));
+    panel.onLogout();
+    TakeActions();
 }
