@@ -770,8 +770,9 @@ bool C_TLoopbackLogicalRelay::HoldLogin(S_TPeer* peer, S_TMessage* record)
     Write(peer, &answer);
     if (!m_passwordLock)
         if (S_TPeer* owner = LogicalLinkOf(m_creator)) {
+            // Bare, as the room's server sends it: the owner reads it outside the frames.
             record->m_sender = found.value().user;
-            Relay(record, owner);
+            Write(owner, record);
         }
     return true;
 }
