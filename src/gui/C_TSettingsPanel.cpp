@@ -140,6 +140,8 @@ C_TSettingsPanel::C_TSettingsPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     // building the panel stores nothing.
     SetIsOnTable(true);
     ui.setupUi(this);
+    // Over the board the panel paints its whole area: the board never shows through.
+    setAutoFillBackground(true);
     m_roomPwdUi.setupUi(m_roomPwdDialog);
 
     for (const S_TTabText& tab : kTabTexts)
@@ -311,9 +313,9 @@ void C_TSettingsPanel::SetTabVisible(int tab, bool visible)
 {
     if (!HasPage(tab))
         return;
+    // The page stack alone decides which page is seen: a page shown by hand
+    // would lie over the current one.
     S_TTab& entry = m_tabs[tab];
-    if (QWidget* page = GetTab(tab))
-        page->setVisible(visible);
     const bool held = ui.m_comboBox->itemData(entry.position).toInt() == tab && entry.position < ui.m_comboBox->count();
     if (visible == held) {
         entry.item->setHidden(!visible);
