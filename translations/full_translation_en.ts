@@ -1008,7 +1008,7 @@ Do you want to go on?</translation>
     </message>
     <message>
         <source>TTR_Enable_SendCrash</source>
-        <translation>Send crash reports</translation>
+        <translation>Send error reports to help improve $PRODUCT</translation>
     </message>
     <message>
         <source>Testez votre son : parlez 3 secondes et ecoutez le retour</source>
