@@ -10,6 +10,7 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TVorlBE.h"
+#include "support/LogCapture.h"
 #include "utils/C_TByteArray.h"
 
 #include <QApplication>
@@ -516,8 +517,15 @@ TEST_F(SettingsPanelTest, TheReportShowsTheLastMeetingAndKeepsTheScrollPosition)
 TEST_F(SettingsPanelTest, UnreachableServersAddTheAdviceAndLogItOncePerChange)
 {
     C_TSettingsPanel& panel = Panel();
+    LogCapture log;
     panel.SetNetworkCannotConnect();
     EXPECT_TRUE(panel.ui.m_networkSate->toPlainText().contains(QStringLiteral("Impossible de se connecter")));
+    panel.refreshNetwork();
+    panel.refreshNetwork();
+    EXPECT_EQ(log.Count(QStringLiteral("UI <NETWORK> ")), 1) << log.Text().toStdString();
+    m_network.SetHostStatus({QStringLiteral("127.0.0.1:4000"), false});
+    panel.refreshNetwork();
+    EXPECT_EQ(log.Count(QStringLiteral("UI <NETWORK> ")), 2) << "a changed report is written again";
 }
 
 // ---------------------------------------------------------------------------
