@@ -66,6 +66,17 @@ QImage Cells(const QImage& shot)
     return ::testing::AssertionSuccess();
 }
 
+int DarkPixelsIn(const QImage& picture, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 100)
+                ++count;
+    return count;
+}
+
 // The centre of the near-white pixels of that area of the picture; null when there are none.
 QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
 {
@@ -119,6 +130,20 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
         << Describe(TokensIn(open));
     Keep(open, QStringLiteral("settings-open.png"));
     EXPECT_TRUE(LooksAsBefore(open, QStringLiteral("settings_open")));
+
+    // The network page, from its row of the list: the report of the links.
+    ASSERT_TRUE(ann.Click(origin + QPoint(140, 121))) << ann.Trace();
+    // The report is written 2500 ms after sign-in, then kept up to date.
+    QImage network;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            network = ann.Picture(QStringLiteral("corvale"));
+            return DarkPixelsIn(network, QRect(530, 216, 340, 200)) > 50;
+        },
+        kMeetingWaitMs))
+        << "no report";
+    Keep(network, QStringLiteral("settings-network.png"));
+    EXPECT_TRUE(LooksAsBefore(network, QStringLiteral("settings_network")));
 
     // The same button closes it: the board comes back whole. (A pointer
     // already on the spot would not move, and the click would not come.)
