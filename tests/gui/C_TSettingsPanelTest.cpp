@@ -184,11 +184,13 @@ TEST_F(SettingsPanelTest, TheSettingsButtonOpensAndClosesThePanelAndItsPolls)
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isHidden());
     C_TSettingsPanel& panel = *window.GetSettingsPanel();
+    const int before = window.ActiveTimers().size();
     button->click();
     EXPECT_TRUE(panel.isVisible());
-    EXPECT_EQ(window.ActiveTimers().size() > 0, true);
+    EXPECT_EQ(window.ActiveTimers().size(), before + 1) << "the audio page polls its devices";
     button->click();
     EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(window.ActiveTimers().size(), before);
     TakeActions();
 }
 
