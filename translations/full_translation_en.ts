@@ -604,6 +604,62 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <source>Voulez-vous vraiment quitter ?</source>
         <translation>Do you really want to leave?</translation>
     </message>
+    <message>
+        <source>Rapport d&apos;erreur</source>
+        <translation>Error report</translation>
+    </message>
+    <message>
+        <source>Décrivez le problème rencontré (les rapports d&apos;erreurs sont exclusivement destinés à l&apos;amélioration du service.) :</source>
+        <translation>Describe the problem (error reports only serve to improve the service):</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>La configuration de l&apos;application contient vos mots de passe enregistrés (compte et proxy)
+ et les options de l&apos;application activées. Vous ne perdrez aucunes données liées à la sauvegarde vos sessions.
+ Réinitialiser la configuration ?</source>
+        <translation>The application&apos;s configuration holds your saved passwords (account and proxy)
+ and the options you turned on. You will lose none of your saved meetings.
+ Reset the configuration?</translation>
+    </message>
+    <message>
+        <source>Choose your developement path</source>
+        <translation>Choose your development folder</translation>
+    </message>
+    <message>
+        <source>Banque d&apos;images</source>
+        <translation>Picture bank</translation>
+    </message>
+    <message>
+        <source>L&apos;application doit être redémarée pour appliquer ce changement. Redémarrer maintenant ?</source>
+        <translation>The application must restart to apply this change. Restart now?</translation>
+    </message>
+    <message>
+        <source>Tous les packages de l&apos;application seront supprimés puis téléchargés.
+L&apos;application sera redémarée.
+Voulez-vous continuer ?</source>
+        <translation>Every package of the application will be deleted, then downloaded again.
+The application will restart.
+Do you want to go on?</translation>
+    </message>
+    <message>
+        <source>Filtres trop long. (maximum 4096 charactères)</source>
+        <translation>Filters too long (4096 characters at most).</translation>
+    </message>
+    <message>
+        <source>Format d&apos;emails invalides.</source>
+        <translation>Invalid e-mail format.</translation>
+    </message>
+    <message>
+        <source>Filtre OK.</source>
+        <translation>Filter OK.</translation>
+    </message>
+    <message>
+        <source>Votre email ne passe pas le filtre.</source>
+        <translation>Your e-mail does not pass the filter.</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeeting</name>
@@ -638,6 +694,548 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Careful: not every picture is synchronised at full resolution yet.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPanel</name>
+    <message>
+        <source>&gt; COMPTE</source>
+        <translation>&gt; ACCOUNT</translation>
+    </message>
+    <message>
+        <source>&gt; CONFIGURATION DE L&apos;APPLICATION</source>
+        <translation>&gt; APPLICATION SETTINGS</translation>
+    </message>
+    <message>
+        <source>&gt; CONFIGURATION RÉSEAU</source>
+        <translation>&gt; NETWORK SETTINGS</translation>
+    </message>
+    <message>
+        <source>&gt; CONTACTS</source>
+        <translation>&gt; CONTACTS</translation>
+    </message>
+    <message>
+        <source>&gt; ETAT DE LA CONNEXION</source>
+        <translation>&gt; CONNECTION STATUS</translation>
+    </message>
+    <message>
+        <source>&gt; Entrée dans l&apos;espace de travail :</source>
+        <translation>&gt; On entering the workspace:</translation>
+    </message>
+    <message>
+        <source>&gt; FLUX AUDIO ET VIDEO</source>
+        <translation>&gt; AUDIO AND VIDEO STREAMS</translation>
+    </message>
+    <message>
+        <source>&gt; JOUER LES SONS</source>
+        <translation>&gt; PLAY SOUNDS</translation>
+    </message>
+    <message>
+        <source>&gt; PACKAGES</source>
+        <translation>&gt; PACKAGES</translation>
+    </message>
+    <message>
+        <source>&gt; PÉRIPHÉRIQUES VIDÉO :</source>
+        <translation>&gt; VIDEO DEVICES:</translation>
+    </message>
+    <message>
+        <source>&gt; Périphériques d&apos;entrée</source>
+        <translation>&gt; Input devices</translation>
+    </message>
+    <message>
+        <source>&gt; Périphériques de sortie</source>
+        <translation>&gt; Output devices</translation>
+    </message>
+    <message>
+        <source>&gt; RAPPORT D&apos;ERREUR</source>
+        <translation>&gt; ERROR REPORT</translation>
+    </message>
+    <message>
+        <source>&gt; SYSTÈME</source>
+        <translation>&gt; SYSTEM</translation>
+    </message>
+    <message>
+        <source>&gt; SÉCURITÉ</source>
+        <translation>&gt; SECURITY</translation>
+    </message>
+    <message>
+        <source>&gt; THÈMES VISUEL</source>
+        <translation>&gt; VISUAL THEMES</translation>
+    </message>
+    <message>
+        <source>A l&apos;entrée ou sortie d&apos;un participant</source>
+        <translation>When a participant enters or leaves</translation>
+    </message>
+    <message>
+        <source>A la réception d&apos;un message</source>
+        <translation>When a message arrives</translation>
+    </message>
+    <message>
+        <source>APPLIQUER</source>
+        <translation>APPLY</translation>
+    </message>
+    <message>
+        <source>Activer la detection de la voix</source>
+        <translation>Enable voice detection</translation>
+    </message>
+    <message>
+        <source>Activer la sélection du périphérique par défaut</source>
+        <translation>Enable the choice of the default device</translation>
+    </message>
+    <message>
+        <source>Administrer la salle</source>
+        <translation>Manage the room</translation>
+    </message>
+    <message>
+        <source>Adresse mail</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>Affiche à nouveau les boites de dialogue d&apos;informations</source>
+        <translation>Shows the information dialogs again</translation>
+    </message>
+    <message>
+        <source>Afficher l&apos;email sur les status des contacts</source>
+        <translation>Show the e-mail in the contacts&apos; status</translation>
+    </message>
+    <message>
+        <source>Afficher à nouveau les fenêtres d&apos;aide</source>
+        <translation>Show the help windows again</translation>
+    </message>
+    <message>
+        <source>Ajustement automatique</source>
+        <translation>Automatic adjustment</translation>
+    </message>
+    <message>
+        <source>Au démarrage de l&apos;application</source>
+        <translation>When the application starts</translation>
+    </message>
+    <message>
+        <source>Aucun périphérique détecté, redémarrer votre machine peut corriger le problème.</source>
+        <translation>No device found; restarting your computer may fix the problem.</translation>
+    </message>
+    <message>
+        <source>Audio (Kbps)</source>
+        <translation>Audio (Kbps)</translation>
+    </message>
+    <message>
+        <source>CHANGER</source>
+        <translation>CHANGE</translation>
+    </message>
+    <message>
+        <source>CHANGER MON MOT DE PASSE</source>
+        <translation>CHANGE MY PASSWORD</translation>
+    </message>
+    <message>
+        <source>CONFIGURER UN PROXY</source>
+        <translation>SET UP A PROXY</translation>
+    </message>
+    <message>
+        <source>CRÉER UN RAPPORT D&apos;ERREUR</source>
+        <translation>CREATE AN ERROR REPORT</translation>
+    </message>
+    <message>
+        <source>Changer</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Configuration unique pour tous les utilisateurs</source>
+        <translation>One configuration for every user</translation>
+    </message>
+    <message>
+        <source>Connexion automatique</source>
+        <translation>Automatic sign-in</translation>
+    </message>
+    <message>
+        <source>Crypte fortement toutes les communication (consommation CPU plus élevé)</source>
+        <translation>Strongly encrypts every communication (uses more CPU)</translation>
+    </message>
+    <message>
+        <source>Créez et envoyez un rapport d&apos;erreur pour rapporter un incident.</source>
+        <translation>Create and send an error report to tell us about a problem.</translation>
+    </message>
+    <message>
+        <source>Customiser l&apos;interface</source>
+        <translation>Customise the interface</translation>
+    </message>
+    <message>
+        <source>Customiser un package :</source>
+        <translation>Customise a package:</translation>
+    </message>
+    <message>
+        <source>Dossier d&apos;images :</source>
+        <translation>Picture folder:</translation>
+    </message>
+    <message>
+        <source>Déconnecter</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>Définir le mot de passe</source>
+        <translation>Set the password</translation>
+    </message>
+    <message>
+        <source>Démarer ma salle magnétisée</source>
+        <translation>Start my room magnetised</translation>
+    </message>
+    <message>
+        <source>Détection de la voix</source>
+        <translation>Voice detection</translation>
+    </message>
+    <message>
+        <source>FERMER $PRODUCT</source>
+        <translation>CLOSE $PRODUCT</translation>
+    </message>
+    <message>
+        <source>Forcer le protocole TCP</source>
+        <translation>Force the TCP protocol</translation>
+    </message>
+    <message>
+        <source>Lancer $PRODUCT au démarrage de Windows</source>
+        <translation>Start $PRODUCT with Windows</translation>
+    </message>
+    <message>
+        <source>Lancer l&apos;application maximisée</source>
+        <translation>Start the application maximised</translation>
+    </message>
+    <message>
+        <source>Lancer ma salle avec mot de passe</source>
+        <translation>Start my room with a password</translation>
+    </message>
+    <message>
+        <source>Lancer ma salle verrouillée</source>
+        <translation>Start my room locked</translation>
+    </message>
+    <message>
+        <source>Langue</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Les utilisateurs doivent saisir un mot de passe pour entrer.</source>
+        <translation>Users must type a password to enter.</translation>
+    </message>
+    <message>
+        <source>Les utilisateurs doivent être invités ou acceptés à leur entrée.</source>
+        <translation>Users must be invited or accepted when they arrive.</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Logs</translation>
+    </message>
+    <message>
+        <source>Modifier mon avatar</source>
+        <translation>Change my avatar</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>OUVRIR LE DOSSIER</source>
+        <translation>OPEN THE FOLDER</translation>
+    </message>
+    <message>
+        <source>On peut changer de thème uniquement hors session</source>
+        <translation>The theme can only be changed outside a meeting</translation>
+    </message>
+    <message>
+        <source>Options de developpement</source>
+        <translation>Development options</translation>
+    </message>
+    <message>
+        <source>Pas de customisation</source>
+        <translation>No customisation</translation>
+    </message>
+    <message>
+        <source>Programmer une réunion</source>
+        <translation>Schedule a meeting</translation>
+    </message>
+    <message>
+        <source>Prénom</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Pseudo</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>Quand vous êtes invité</source>
+        <translation>When you are invited</translation>
+    </message>
+    <message>
+        <source>REDÉMARRER</source>
+        <translation>RESTART</translation>
+    </message>
+    <message>
+        <source>Redémarrez l&apos;application pour tester vos changements</source>
+        <translation>Restart the application to try your changes</translation>
+    </message>
+    <message>
+        <source>Réinitialiser la configuration de l&apos;application.</source>
+        <translation>Reset the application&apos;s configuration.</translation>
+    </message>
+    <message>
+        <source>Réinitialiser les packages.</source>
+        <translation>Reset the packages.</translation>
+    </message>
+    <message>
+        <source>Répertoire pour la customisation :</source>
+        <translation>Customisation folder:</translation>
+    </message>
+    <message>
+        <source>Sensibilité micro</source>
+        <translation>Microphone sensitivity</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>SettingsPanel</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Seules les adresses e-mail listées peuvent entrer dans la salle : une adresse complète ou un domaine précédé de @ par ligne (exemple : @corvale.local;ann@example.org).</source>
+        <translation>Only the listed e-mail addresses may enter the room: one full address, or a domain preceded by @, per line (for example: @corvale.local;ann@example.org).</translation>
+    </message>
+    <message>
+        <source>Société</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>TEST DE CRASH</source>
+        <translation>CRASH TEST</translation>
+    </message>
+    <message>
+        <source>TTR_Enable_SendCrash</source>
+        <translation>Send error reports to help improve $PRODUCT</translation>
+    </message>
+    <message>
+        <source>Testez votre son : parlez 3 secondes et ecoutez le retour</source>
+        <translation>Test your sound: speak for 3 seconds and listen to it</translation>
+    </message>
+    <message>
+        <source>Thème :</source>
+        <translation>Theme:</translation>
+    </message>
+    <message>
+        <source>Téléphone</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>UPLOADER</source>
+        <translation>UPLOAD</translation>
+    </message>
+    <message>
+        <source>Utiliser le cryptage AES</source>
+        <translation>Use AES encryption</translation>
+    </message>
+    <message>
+        <source>Volume de sortie</source>
+        <translation>Output volume</translation>
+    </message>
+    <message>
+        <source>► Test Audio</source>
+        <translation>► Audio test</translation>
+    </message>
+    <message>
+        <source>Démarrer en salle confidentielle.
+(Vous seul pouvez sauvegarder ou exporter)</source>
+        <translation>Start in a confidential room.
+(Only you can save or export)</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Vidéo</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Settings Room</source>
+        <translation>Room settings</translation>
+    </message>
+    <message>
+        <source>Workspace</source>
+        <translation>Workspace</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Dev</source>
+        <translation>Dev</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>AudioVideo</source>
+        <translation>Audio and video</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Micro éteint</source>
+        <translation>Microphone off</translation>
+    </message>
+    <message>
+        <source>Micro allumé</source>
+        <translation>Microphone on</translation>
+    </message>
+    <message>
+        <source>Demander l&apos;activation du micro</source>
+        <translation>Ask to switch the microphone on</translation>
+    </message>
+    <message>
+        <source>Webcam éteinte</source>
+        <translation>Webcam off</translation>
+    </message>
+    <message>
+        <source>Webcam allumée</source>
+        <translation>Webcam on</translation>
+    </message>
+    <message>
+        <source>Demander l&apos;activation de la webcam</source>
+        <translation>Ask to switch the webcam on</translation>
+    </message>
+    <message>
+        <source>Réinitialisation des popups</source>
+        <translation>Pop-ups reset</translation>
+    </message>
+    <message>
+        <source>Les boites de dialogues d&apos;information seront affichées à nouveau</source>
+        <translation>The information dialogs will be shown again</translation>
+    </message>
+    <message>
+        <source>Dev Mode activé.</source>
+        <translation>Developer mode on.</translation>
+    </message>
+    <message>
+        <source>Espace de travail %1</source>
+        <translation>Workspace %1</translation>
+    </message>
+    <message>
+        <source>%1 participants simultanés maximum.</source>
+        <translation>%1 participants at most at once.</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Proxy utilisé :&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Proxy in use:&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#aa0000;" &gt;&lt;strong&gt;UDP désactivé.&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = "color:#aa0000;" &gt;&lt;strong&gt;UDP disabled.&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Débit :&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Bandwidth:&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Qualité réseau :&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Network quality:&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;IPs utilisées :&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style = "color:#000000;" &gt;&lt;strong&gt;Addresses in use:&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#aa0000;"&gt;&lt;strong&gt;Impossible de se connecter aux servers.&lt;/strong&gt;&lt;/span&gt;</source>
+        <translation>&lt;span style="color:#aa0000;"&gt;&lt;strong&gt;Cannot connect to the servers.&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#aa0000;"&gt;=&gt; Configurez le proxy.&lt;/span&gt;</source>
+        <translation>&lt;span style="color:#aa0000;"&gt;=&gt; Set up the proxy.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#aa0000;"&gt;=&gt; Autorisez les IPs et ports en TCP/UDP.&lt;/span&gt;</source>
+        <translation>&lt;span style="color:#aa0000;"&gt;=&gt; Allow the addresses and ports over TCP/UDP.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#aa0000;"&gt;=&gt; Redémarez l&apos;application.&lt;/span&gt;</source>
+        <translation>&lt;span style="color:#aa0000;"&gt;=&gt; Restart the application.&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>aucun</source>
+        <comment>no proxy</comment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Montant : </source>
+        <comment>bandwith up</comment>
+        <translation>Up: </translation>
+    </message>
+    <message>
+        <source>Descendant : </source>
+        <comment>bandwith down</comment>
+        <translation>Down: </translation>
+    </message>
+    <message>
+        <source>Ping : </source>
+        <comment>network ping</comment>
+        <translation>Ping: </translation>
+    </message>
+    <message>
+        <source>Pertes : </source>
+        <comment>network loss</comment>
+        <translation>Loss: </translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#aa0000;"&gt;(mauvais)&lt;/span&gt;</source>
+        <comment>network quality</comment>
+        <translation>&lt;span style = "color:#aa0000;"&gt;(bad)&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#aa6600;"&gt;(moyen)&lt;/span&gt;</source>
+        <comment>network quality</comment>
+        <translation>&lt;span style = "color:#aa6600;"&gt;(medium)&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style = "color:#55aa00;"&gt;(bon)&lt;/span&gt;</source>
+        <comment>network quality</comment>
+        <translation>&lt;span style = "color:#55aa00;"&gt;(good)&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#55aa00;"&gt;&lt;strong&gt;OK :&lt;/strong&gt;&lt;/span&gt;</source>
+        <comment>IP OK</comment>
+        <translation>&lt;span style="color:#55aa00;"&gt;&lt;strong&gt;OK :&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;span style="color:#aa0000;"&gt;&lt;strong&gt;Erreur :&lt;/strong&gt;&lt;/span&gt;</source>
+        <comment>IP ERROR</comment>
+        <translation>&lt;span style="color:#aa0000;"&gt;&lt;strong&gt;Error :&lt;/strong&gt;&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRoomPwd</name>
+    <message>
+        <source>Mot de passe de salle</source>
+        <translation>Room password</translation>
+    </message>
+    <message>
+        <source>Mot de passe :</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Conserver ce mot de passe pour toutes mes sessions</source>
+        <translation>Keep this password for all my meetings</translation>
     </message>
 </context>
 </TS>

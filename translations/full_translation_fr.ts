@@ -640,4 +640,11 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
+<context>
+    <name>SettingsPanel</name>
+    <message>
+        <source>TTR_Enable_SendCrash</source>
+        <translation>Envoyer les rapports d&apos;erreur pour aider à améliorer $PRODUCT</translation>
+    </message>
+</context>
 </TS>

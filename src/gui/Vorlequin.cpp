@@ -87,8 +87,7 @@ Vorlequin::Vorlequin(QWidget* parent)
     }
     for (QWidget* hidden : {static_cast<QWidget*>(ui->m_labelUpgrade), static_cast<QWidget*>(ui->m_progressBar),
                             static_cast<QWidget*>(ui->m_upgradePercent), static_cast<QWidget*>(ui->m_tryLabel),
-                            static_cast<QWidget*>(ui->m_parameter), static_cast<QWidget*>(ui->m_waitNetwork),
-                            static_cast<QWidget*>(ui->m_progressBarLoading)})
+                            static_cast<QWidget*>(ui->m_waitNetwork), static_cast<QWidget*>(ui->m_progressBarLoading)})
         hidden->hide();
 
     DefineIcons();
@@ -281,6 +280,7 @@ void Vorlequin::ConnectSlots()
     connect(ui->m_roomCreateName, &QLineEdit::returnPressed, this, &Vorlequin::createOkClick);
     connect(ui->m_roomCreateName, &QLineEdit::textChanged, this, &Vorlequin::RoomNameChanged);
     connect(ui->m_parameter, &QToolButton::clicked, this, &Vorlequin::optionClick);
+    ConnectSettings();
 }
 
 QList<const QTimer*> Vorlequin::ActiveTimers() const
@@ -453,6 +453,7 @@ void Vorlequin::StartHomePageCheckSaveToLoad()
 
 void Vorlequin::StartFirstHome()
 {
+    m_settingsPanel->OfferRoomSettings(m_loggedIn);
     QTreeWidget* saves = m_savePanel->ui.treeHistoric;
     if (QTreeWidgetItem* first = saves->topLevelItem(0)) {
         saves->setCurrentItem(first);

@@ -135,6 +135,17 @@ public:
     // Hands a prepared UI action to the core unchanged.
     void CallAction(const C_TByteArray& action);
     void ToggleSettings(bool show);
+    // The settings panel over the board, with the device polls of its page.
+    void OpenSettings();
+    void CloseSettings();
+    // Starts the device poll of the audio or video page while that page is shown.
+    void EnableMediaDevicePolling(bool audio, bool video);
+    void StopConfigureAudio();
+    // The stored sound devices when the lists gain or lose their leading
+    // "Default device" entry; InitSoundDevices selects them again.
+    void ResetSoundDevicesToDefault();
+    void RemoveSoundDevicesToDefault();
+    void InitSoundDevices();
     QWidget* GetChatZone();
     void FixeTheSize() {}
 
@@ -225,6 +236,10 @@ public:
     QString m_proxyPassword; // never logged
     bool m_soundEffectEnabled[5] = {};
     bool m_startMaximised = false;
+    // The customisation package applied (index in the settings' package list, 0: none).
+    int m_customMode = 0;
+    // The audio page's device set-up runs (its test is stopped when the page goes).
+    bool m_audioConfiguring = false;
     int m_serverPort = 0;
     QString m_firstName;
     QString m_lastName;
@@ -315,7 +330,7 @@ public slots:
     void createOkClick();
     void RoomNameChanged(const QString& name);
     void GoToLogin() { SetPageToGo(PAGE_TABLE); }
-    void optionClick() { SetPageToGo(PAGE_TABLE); }
+    void optionClick();
     void goCGUClick() { SetPageToGo(PAGE_TABLE); }
     void backCGUClick() { SetPageToGo(PAGE_TABLE); }
     void FirstStartInitAudioPatch() {}
@@ -324,6 +339,26 @@ public slots:
     // The webcam's camera list, made on the first call (the start message),
     // refreshed on the later ones.
     void InitVideoDevices();
+    // --- Settings actions (VorlequinSettings.cpp) -------------------------------------
+    void confChanged();
+    void startWinChanged(int state);
+    void ErrorReport();
+    void ErrorReportInfoEnd(int result);
+    void ResetConfFile();
+    void ResetConfFileOk(int id, int button);
+    void showCustomClick();
+    void changeCustomClick();
+    void devModeChanged(int index);
+    void buildCustomClick();
+    void SelectCustomPath();
+    void SetCustomPath();
+    void showDevToolButtonClick();
+    void OnTCPChanged(int state);
+    void OnManualBitrateChanged(int state);
+    void OnAudioBitrateChanged(int value);
+    void OnVideoBitrateChanged(int value);
+    void OnWebcamBitrateChanged(int value);
+    void optionsTabChange(int index);
 
 public:
     // The end-of-meeting dialog, made on first use.
@@ -364,6 +399,8 @@ private:
     void BuildPanels();
     void BuildTray();
     void ConnectSlots();
+    // The settings panel's controls whose actions the window carries out.
+    void ConnectSettings();
     void Start();
     void Update();
     void EndApplication();

@@ -179,7 +179,7 @@ void Vorlequin::infoLink(const QString& /*link*/)
 
 void Vorlequin::EditPseudoValidate()
 {
-    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    Ui::SettingsPanel& settings = m_settingsPanel->ui;
     QLineEdit* const fields[] = {settings.m_pseudoInfo, settings.m_phone, settings.m_firstname, settings.m_lastname,
                                  settings.m_company};
     const QString* const stored[] = {&m_nickname, &m_phone, &m_firstName, &m_lastName, &m_company};

@@ -58,7 +58,7 @@ int CoreConf(int key)
 
 void Vorlequin::ManageStart()
 {
-    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    Ui::SettingsPanel& settings = m_settingsPanel->ui;
     Ui::LoginPanel& login = m_loginPanel->ui;
     {
         const SignalBlock blocked{settings.m_soundSlide,
@@ -140,7 +140,7 @@ void Vorlequin::ManageSignedInElsewhere()
 void Vorlequin::ManageLoginResult(qint64 value)
 {
     Ui::LoginPanel& login = m_loginPanel->ui;
-    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    Ui::SettingsPanel& settings = m_settingsPanel->ui;
     login.m_accountLogin->setEnabled(true);
     login.m_mdp->setEnabled(true);
     SetPageToGo(PAGE_TABLE);
@@ -321,7 +321,7 @@ void Vorlequin::ManageContactServerState(qint64 value)
 
 void Vorlequin::ManageAccountFields(qint64 value)
 {
-    Ui::C_TSettingsPanel& settings = m_settingsPanel->ui;
+    Ui::SettingsPanel& settings = m_settingsPanel->ui;
     QLineEdit* const fields[] = {settings.m_pseudoInfo, settings.m_phone, settings.m_firstname, settings.m_lastname,
                                  settings.m_company};
     QString* const stored[] = {&m_nickname, &m_phone, &m_firstName, &m_lastName, &m_company};

@@ -259,15 +259,6 @@ void Vorlequin::UpdateProjector(int width, int height, bool flag)
                    .Add(flag));
 }
 
-void Vorlequin::ToggleSettings(bool show)
-{
-    m_settingsPanel->SetVisible(show);
-    if (!show) {
-        m_audioPollTimer.stop();
-        m_videoPollTimer.stop();
-    }
-}
-
 bool Vorlequin::IsPanelContactVisible()
 {
     return m_contactPanel->ui.m_frameAdmin->isVisible();

@@ -183,7 +183,8 @@ TEST_F(CoreMessageLogin, ContactServerStatesAndTheirBoxes)
     ASSERT_EQ(Boxes().size(), 1);
     EXPECT_TRUE(Boxes().first()->text().startsWith(QStringLiteral("corvale n'arrive pas à se connecter.")));
     EXPECT_EQ(window.GetSettingsPanel()->GetActiveTab(), C_TSettingsPanel::TAB_NETWORK);
-    EXPECT_EQ(m_events.m_types, QList<int>({71}));
+    // The panel coming into view (72), then the left panel (71).
+    EXPECT_EQ(m_events.m_types, QList<int>({72, 71}));
     CloseBoxes();
 
     Send(9, 3);
@@ -194,7 +195,7 @@ TEST_F(CoreMessageLogin, ContactServerStatesAndTheirBoxes)
 TEST_F(CoreMessageLogin, AccountFieldsAreShownAgainOrTaken)
 {
     SeamedWindow& window = Window();
-    Ui::C_TSettingsPanel& settings = window.GetSettingsPanel()->ui;
+    Ui::SettingsPanel& settings = window.GetSettingsPanel()->ui;
     window.m_nickname = QStringLiteral("Ann");
     settings.m_pseudoInfo->setText(QStringLiteral("Typed"));
     Send(35, 1);

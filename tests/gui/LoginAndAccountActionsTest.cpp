@@ -198,7 +198,7 @@ TEST_F(LoginAccountActions, AcceptedAccountSignsInWithIt)
 TEST_F(LoginAccountActions, AccountSettingsSendFiveFieldsOnlyForARealEdit)
 {
     SeamedWindow& window = Window();
-    Ui::C_TSettingsPanel& settings = window.GetSettingsPanel()->ui;
+    Ui::SettingsPanel& settings = window.GetSettingsPanel()->ui;
     window.m_nickname = QStringLiteral("Ann");
     window.m_phone = QStringLiteral("0102");
     window.m_firstName = QStringLiteral("Anne");

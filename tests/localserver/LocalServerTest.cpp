@@ -195,6 +195,7 @@ S_TRelaySeat SitAtRelay(QTcpSocket& socket, unsigned short port, const QString& 
         return seat;
     S_TServerAskConnect login;
     login.m_tokenBO = token;
+    login.m_roomOpen = true; // as a client whose room is not locked
     login.SetAesCrypto(&aes);
     socket.write(login.ToByte());
     C_TByteArray buffer;

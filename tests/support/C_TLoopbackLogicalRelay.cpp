@@ -27,10 +27,12 @@
 #include "global/S_TRtt.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
+#include "global/S_TSessionAllowUser.h"
 #include "global/S_TSessionConnect.h"
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
+#include "global/S_TSessionUpdateByMaster.h"
 #include "global/S_TSplittedTextureBuffer.h"
 #include "global/S_TTextureBuffer.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
@@ -200,6 +202,7 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
         for (auto paused = m_paused.begin(); paused != m_paused.end();)
             paused = paused->first.first == peer->user ? m_paused.erase(paused) : std::next(paused);
     }
+    m_waiting.erase(peer);
     QTcpSocket* socket = peer->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
     // The socket is inside its own signal: it goes once that returns.
@@ -226,7 +229,12 @@ void C_TLoopbackLogicalRelay::OnData(S_TPeer* peer)
 void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
 {
     if (record->m_id == MSG_SERVER_ASK_CONNECT) {
-        Login(peer, record);
+        if (!HoldLogin(peer, record))
+            Login(peer, record);
+        return;
+    }
+    if (record->m_id == MSG_ALLOW_USER_ENTER) {
+        AnswerEntry(peer, record);
         return;
     }
     // Nothing counts before the log-in, and the sender is the connection's user.
@@ -255,6 +263,7 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_INIT_TABLE: Snapshot(peer); break;
     case MSG_ASK_ADD_RES: AddResource(record); break;
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
+    case MSG_SESSION_UPDATE_BY_MASTER: ProtectionChanged(peer, record); break;
     default: break;
     }
 }
@@ -758,4 +767,82 @@ void C_TLoopbackLogicalRelay::Ping()
         Write(peer.get(), ping.get());
         ++m_pingsSent;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Room protection
+
+bool C_TLoopbackLogicalRelay::HoldLogin(S_TPeer* peer, S_TMessage* record)
+{
+    const auto* ask = static_cast<S_TServerAskConnect*>(record);
+    const auto found = m_participants.constFind(ask->m_tokenBO);
+    if (peer->file || peer->user != 0 || found == m_participants.constEnd())
+        return false;
+    const bool empty = Connected() == 0 && m_items.empty();
+    const bool creates = m_firstInCreates ? m_creator == 0 || empty : found.value().creator;
+    if (creates) {
+        m_doorOpen = ask->m_roomOpen;
+        m_passwordLock = ask->m_roomPwdLock;
+        m_password = ask->m_roomPwd;
+        return false;
+    }
+    if (!m_passwordLock && m_doorOpen)
+        return false;
+    m_waiting[peer] = ask->m_tokenBO;
+    S_TServerConnect answer;
+    answer.m_error_id = m_passwordLock ? 29 : 28;
+    Write(peer, &answer);
+    if (!m_passwordLock)
+        if (S_TPeer* owner = LogicalLinkOf(m_creator)) {
+            // Bare, as the room's server sends it: the owner reads it outside the frames.
+            record->m_sender = found.value().user;
+            Write(owner, record);
+        }
+    return true;
+}
+
+void C_TLoopbackLogicalRelay::AnswerEntry(S_TPeer* peer, S_TMessage* record)
+{
+    const auto* allow = static_cast<S_TSessionAllowUser*>(record);
+    if (m_waiting.count(peer) != 0) {
+        // Only a password opens the door from the waiting side.
+        Admit(peer, m_passwordLock && QByteArray(allow->extra_data) == m_password);
+        return;
+    }
+    if (peer->user == 0 || peer->user != m_creator)
+        return;
+    for (const auto& waiting : m_waiting) {
+        const auto participant = m_participants.constFind(waiting.second);
+        if (participant != m_participants.constEnd() && participant.value().user == allow->user_id) {
+            Admit(waiting.first, allow->answer == 1);
+            return;
+        }
+    }
+}
+
+void C_TLoopbackLogicalRelay::ProtectionChanged(S_TPeer* peer, S_TMessage* record)
+{
+    if (peer->user != m_creator)
+        return;
+    const auto* update = static_cast<S_TSessionUpdateByMaster*>(record);
+    m_doorOpen = update->m_roomOpen;
+    m_passwordLock = update->m_roomPwdLock;
+    m_password = update->m_roomPwd;
+}
+
+void C_TLoopbackLogicalRelay::Admit(S_TPeer* peer, bool admitted)
+{
+    const auto waiting = m_waiting.find(peer);
+    if (waiting == m_waiting.end())
+        return;
+    S_TServerAskConnect ask;
+    ask.m_tokenBO = waiting->second;
+    m_waiting.erase(waiting);
+    if (admitted) {
+        Login(peer, &ask);
+        return;
+    }
+    S_TServerConnect answer;
+    answer.m_error_id = 99;
+    Write(peer, &answer);
 }

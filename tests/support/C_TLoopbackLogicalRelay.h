@@ -71,6 +71,14 @@ class S_TUpdateTransfertResourceStatus;
 // On both servers every round-trip ping (130) of a logged-in link is
 // answered; with a keep-alive set the relay pings those links itself.
 //
+// Room protection: the creator's log-in (its door and password flags and
+// password) and its later 81 set how the room lets others in. While the
+// password lock is on, a later log-in is answered 43 with error 29 and waits
+// for its 70 carrying the password; while the door is closed, with error 28,
+// and the owner receives that log-in (42, stamped with the asker) and answers
+// with a 70 for that user. Admitted, the log-in goes on as any other; refused
+// (or a wrong password), it ends with 43 error 99.
+//
 // Who creates the table: by default the participant added as creator is
 // answered with 62 whenever it logs in. With SetFirstInCreates the session
 // is the room's, as on the room servers: the first participant to log in,
@@ -206,6 +214,16 @@ private:
     void FileToOthers(S_TPeer* from, S_TMessage* record);
     // A downloader pauses, resumes or cancels its download (165).
     void ChangeDownload(S_TPeer* peer, const S_TUpdateTransfertResourceStatus* record);
+    // --- Room protection -----------------------------------------------------
+    // Keeps a log-in out while the room is locked or asks a password; true
+    // when the log-in waits. The creator's log-in sets the protection.
+    bool HoldLogin(S_TPeer* peer, S_TMessage* record);
+    // A 70: the waiting peer's password, or the owner's answer for a user.
+    void AnswerEntry(S_TPeer* peer, S_TMessage* record);
+    void ProtectionChanged(S_TPeer* peer, S_TMessage* record);
+    // The waiting peer goes on into the session, or is turned away.
+    void Admit(S_TPeer* peer, bool admitted);
+
     S_TPeer* FileLinkOf(unsigned long long user) const;
     S_TPeer* LogicalLinkOf(unsigned long long user) const;
     // The record in the next logical frame, to every logged-in peer or to one.
@@ -248,4 +266,10 @@ private:
     C_TSynchChat m_chat;
     QHash<unsigned short, int> m_received;
     QHash<unsigned short, int> m_refused;
+
+    // Room protection: the door, the password lock and the log-ins that wait (by their token).
+    bool m_doorOpen = true;
+    bool m_passwordLock = false;
+    QByteArray m_password;
+    std::map<S_TPeer*, QString> m_waiting;
 };

@@ -1,0 +1,163 @@
+// The settings panel of a running client: the settings button above the
+// board opens it over the board and closes it again.
+#include "DisplayKeyboard.h"
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kColumns = 32;
+constexpr int kRows = 20;
+
+// The picture as the mean luminance of 32 × 20 cells.
+QImage Cells(const QImage& shot)
+{
+    const QImage colours = shot.convertToFormat(QImage::Format_RGB32);
+    QImage cells(kColumns, kRows, QImage::Format_Grayscale8);
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const QRect cell(column * colours.width() / kColumns, row * colours.height() / kRows,
+                             colours.width() / kColumns, colours.height() / kRows);
+            qint64 sum = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    sum += qGray(colours.pixel(x, y));
+            const qint64 count = static_cast<qint64>(cell.width()) * cell.height();
+            cells.scanLine(row)[column] = static_cast<uchar>(count > 0 ? sum / count : 0);
+        }
+    return cells;
+}
+
+// The window's picture against its small golden picture: a few cells may
+// differ (fonts, anti-aliasing); a panel missing, misplaced or left open
+// does not pass. CORVALE_UPDATE_GOLDENS=1 rewrites the golden instead.
+::testing::AssertionResult LooksAsBefore(const QImage& shot, const QString& name)
+{
+    constexpr int kCellTolerance = 24;
+    constexpr int kCellsAllowed = 16;
+    const QString golden = QStringLiteral(CORVALE_SOURCE_DIR "/tests/data/localserver/%1.png").arg(name);
+    const QImage actual = Cells(shot);
+    if (qEnvironmentVariableIsSet("CORVALE_UPDATE_GOLDENS")) {
+        QDir().mkpath(QFileInfo(golden).path());
+        return actual.save(golden) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "not saved";
+    }
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_Grayscale8);
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << "no golden picture " << golden.toStdString();
+    int differing = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            if (qAbs(int(actual.constScanLine(row)[column]) - int(expected.constScanLine(row)[column]))
+                > kCellTolerance)
+                ++differing;
+    if (differing > kCellsAllowed)
+        return ::testing::AssertionFailure() << differing << " cells differ from " << golden.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+int DarkPixelsIn(const QImage& picture, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 100)
+                ++count;
+    return count;
+}
+
+// The centre of the near-white pixels of that area of the picture; null when there are none.
+QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
+{
+    QPoint sum;
+    int count = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() > 220 && colour.green() > 220 && colour.blue() > 220) {
+                sum += QPoint(x, y);
+                ++count;
+            }
+        }
+    return count == 0 ? QPoint() : sum / count;
+}
+
+TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-settings"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage closed = PictureWithTokens(ann, 4);
+    Keep(closed, QStringLiteral("settings-closed.png"));
+    EXPECT_TRUE(LooksAsBefore(closed, QStringLiteral("settings_closed")));
+
+    // The button: the white gear in the window's top right corner.
+    const QPoint gear = WhiteSpotIn(closed, QRect(closed.width() - 80, 0, 80, 80));
+    ASSERT_FALSE(gear.isNull()) << "no settings button to see";
+    DisplayKeyboard window;
+    QPoint origin;
+    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
+        << window.LastError().toStdString();
+
+    // Open: the panel covers the board's middle, and its tokens with it.
+    ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
+    QImage open;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            open = ann.Picture(QStringLiteral("corvale"));
+            return TokensIn(open).size() < 4;
+        },
+        kMeetingWaitMs))
+        << Describe(TokensIn(open));
+    Keep(open, QStringLiteral("settings-open.png"));
+    EXPECT_TRUE(LooksAsBefore(open, QStringLiteral("settings_open")));
+
+    // The network page, from its row of the list: the report of the links.
+    ASSERT_TRUE(ann.Click(origin + QPoint(140, 121))) << ann.Trace();
+    // The report is written 2500 ms after sign-in, then kept up to date.
+    QImage network;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            network = ann.Picture(QStringLiteral("corvale"));
+            return DarkPixelsIn(network, QRect(530, 216, 340, 200)) > 50;
+        },
+        kMeetingWaitMs))
+        << "no report";
+    Keep(network, QStringLiteral("settings-network.png"));
+    EXPECT_TRUE(LooksAsBefore(network, QStringLiteral("settings_network")));
+
+    // The same button closes it: the board comes back whole. (A pointer
+    // already on the spot would not move, and the click would not come.)
+    ASSERT_TRUE(ann.Click(origin + gear + QPoint(1, 1))) << ann.Trace();
+    QImage again;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            again = ann.Picture(QStringLiteral("corvale"));
+            return TokensIn(again).size() == 4;
+        },
+        kMeetingWaitMs))
+        << Describe(TokensIn(again));
+    EXPECT_TRUE(LooksAsBefore(again, QStringLiteral("settings_closed")));
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
+} // namespace
