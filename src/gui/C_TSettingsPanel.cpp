@@ -612,8 +612,11 @@ void C_TSettingsPanel::OnResetPackage()
 
 void C_TSettingsPanel::ResetPackageOk(int /*id*/, int button)
 {
-    if (button == QMessageBox::Yes)
-        LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > every package is to be deleted and fetched again"));
+    if (button != QMessageBox::Yes)
+        return;
+    LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > every package is to be deleted and fetched again"));
+    if (C_TMain* core = C_TMain::getInstance())
+        core->ResetAllPackages();
 }
 
 void C_TSettingsPanel::restart()

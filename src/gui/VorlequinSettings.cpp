@@ -278,7 +278,9 @@ void Vorlequin::buildCustomClick()
     Ui::SettingsPanel& settings = m_settingsPanel->ui;
     settings.m_uploadResult->clear();
     settings.m_custoPackage->setCurrentIndex(m_customMode);
-    // The package build and upload belong to the core's customisation tools.
+    // The outcome comes back as core message 46.
+    if (C_TMain* core = C_TMain::getInstance())
+        core->BuildCusto();
 }
 
 void Vorlequin::SelectCustomPath()
