@@ -343,6 +343,10 @@
         <translation>Closing the session...</translation>
     </message>
     <message>
+        <source>Sauvegarde de la session...</source>
+        <translation>Saving the session...</translation>
+    </message>
+    <message>
         <source>REGLAGES</source>
         <translation>SETTINGS</translation>
     </message>
@@ -599,6 +603,14 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
     <message>
         <source>réunion du </source>
         <translation>meeting of </translation>
+    </message>
+    <message>
+        <source>Sauvegarde impossible</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>Impossible d'écrire dans le dossier %1.</source>
+        <translation>Could not write to the folder %1.</translation>
     </message>
     <message>
         <source>Voulez-vous vraiment quitter ?</source>

@@ -27,6 +27,7 @@ class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TRatingPanel;
 class C_TRightPanel;
+class C_TSave;
 class C_TSaveMeetingDialog;
 class C_TSavePanel;
 class C_TScreenShotDialog;
@@ -372,6 +373,14 @@ private:
     // Prepares the end-of-meeting dialog for the reason (20 counts as 1),
     // then shows it or lets it answer itself.
     void ManageEndTable(int reason);
+    // Saving the table by hand: the name a save gets when its own is empty,
+    // the Save answer under the typed name (the name it used), the report
+    // into a dated folder of the export path, and the box that tells a write
+    // failed.
+    static QString SaveNameOf(const C_TSave& save);
+    QString SaveUnderTypedName(const QString& typed);
+    void ExportAtEnd(const QString& exportPath, const QString& suffix);
+    void WarnSaveFailed(const QString& folder);
     void ManageStart();
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);
