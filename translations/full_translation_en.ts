@@ -605,16 +605,71 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <translation>meeting of </translation>
     </message>
     <message>
+        <source>Save path</source>
+        <translation>Save path</translation>
+    </message>
+    <message>
+        <source>Export documents path</source>
+        <translation>Export documents path</translation>
+    </message>
+    <message>
+        <source>Attention! Emplacement synchronisé</source>
+        <translation>Warning! Synchronised location</translation>
+    </message>
+    <message>
+        <source>Attention, vous sauvegardez sur un emplacement synchronisé. Une utilisation simultanée de cette sauvegarde sur plusieurs machines peut provoquer un écrasement ou une perte des données.</source>
+        <translation>Warning, you are saving to a synchronised location. Using this save on several machines at once may overwrite or lose data.</translation>
+    </message>
+    <message>
+        <source>Sauvegarde interdite</source>
+        <translation>Saving forbidden</translation>
+    </message>
+    <message>
+        <source>La sauvegarde n&apos;est pas authorisée dans cette salle.</source>
+        <translation>Saving is not allowed in this room.</translation>
+    </message>
+    <message>
+        <source>Export des documents...</source>
+        <translation>Exporting documents...</translation>
+    </message>
+    <message>
         <source>Sauvegarde impossible</source>
         <translation>Save failed</translation>
     </message>
     <message>
-        <source>Impossible d'écrire dans le dossier %1.</source>
+        <source>Impossible d&apos;écrire dans le dossier %1.</source>
         <translation>Could not write to the folder %1.</translation>
     </message>
     <message>
         <source>Voulez-vous vraiment quitter ?</source>
         <translation>Do you really want to leave?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveMeetingInMeeting</name>
+    <message>
+        <source>Sauvegarder et Exporter</source>
+        <translation>Save and Export</translation>
+    </message>
+    <message>
+        <source>Sauvegarder la réunion.</source>
+        <translation>Save the meeting.</translation>
+    </message>
+    <message>
+        <source>Nom de la sauvegarde : </source>
+        <translation>Save name: </translation>
+    </message>
+    <message>
+        <source>Photographier la salle.</source>
+        <translation>Photograph the room.</translation>
+    </message>
+    <message>
+        <source>Répertoire de la capture :</source>
+        <translation>Capture folder:</translation>
+    </message>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Change</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,7 @@ class C_TLoginPanel;
 class C_TRatingPanel;
 class C_TRightPanel;
 class C_TSave;
+class C_TSaveInMeetingDialog;
 class C_TSaveMeetingDialog;
 class C_TSavePanel;
 class C_TScreenShotDialog;
@@ -301,6 +302,20 @@ public slots:
     void finishedSaveMeeting(int answer);
     void autoFinishedSaveMeeting();
 
+    // --- Save dialogs (VorlequinSaveDialogs.cpp) ------------------------------------
+    // The folder choosers of both dialogs, the in-meeting dialog's check
+    // boxes (Save stays enabled while one of them is checked) and answer
+    // (UI action 79, or the script hears that nothing is saved), and the
+    // progress of a save or export on the closing page.
+    void SaveMeetingChangePathClicked();
+    void ExportMeetingChangePathClicked();
+    void SaveMeetingWhileInMeetingChangePathClicked();
+    void saveMWMCheckedChanged(int state);
+    void exportMWMCheckedChanged(int state);
+    void SaveMeetingWhileInClicked(QAbstractButton* button);
+    void finishedSaveMeetingWhileMeeting(int answer);
+    void UpdateSaveProgress(int value, int kind);
+
     // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
     void loginOKClick();
     void forgotPassword();
@@ -323,6 +338,10 @@ public slots:
 public:
     // The end-of-meeting dialog, made on first use.
     C_TSaveMeetingDialog* SaveMeetingDialog();
+    // The in-meeting save dialog, made on first use.
+    C_TSaveInMeetingDialog* SaveInMeetingDialog();
+    // A script asks for a save during the meeting (message 79).
+    void ManageAskToSave();
 
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
@@ -343,6 +362,10 @@ protected:
     virtual bool AskText(const QString& title, const QString& label, QLineEdit::EchoMode echo, QString& answer);
     // Opens a web page in the system's browser.
     virtual void OpenUrl(const QUrl& url);
+    // Asks the user for an existing folder; empty when none was chosen.
+    virtual QString ChooseFolder(const QString& caption, const QString& start);
+    // The export folder chooser of either save dialog, into that line.
+    void ChooseExportFolder(QLineEdit* pathEdit);
     // Hands an invitation link to the core, which joins it on its next tick.
     virtual void SetLinkToJoin(const QString& link);
 
@@ -487,6 +510,7 @@ private:
     C_TRatingPanel* m_ratingPanel = nullptr;
     C_TVisioFrame* m_visioFrame = nullptr;
     C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
+    C_TSaveInMeetingDialog* m_saveInMeetingDialog = nullptr;
     // An answer of the end-of-meeting dialog is being carried out: a second
     // one (a late signal, a timer firing while events are processed) is ignored.
     bool m_answeringEndOfMeeting = false;

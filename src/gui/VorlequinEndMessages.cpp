@@ -106,6 +106,10 @@ C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()
         m_saveMeetingDialog = new C_TSaveMeetingDialog(this);
         connect(m_saveMeetingDialog->ui.buttonBox, &QDialogButtonBox::clicked, this, &Vorlequin::SaveMeetingClicked);
         connect(m_saveMeetingDialog, &QDialog::finished, this, &Vorlequin::finishedSaveMeeting);
+        connect(m_saveMeetingDialog->ui.m_savePathBrowse, &QPushButton::clicked, this,
+                &Vorlequin::SaveMeetingChangePathClicked);
+        connect(m_saveMeetingDialog->ui.m_exportPathButton, &QPushButton::clicked, this,
+                &Vorlequin::ExportMeetingChangePathClicked);
     }
     return m_saveMeetingDialog;
 }
