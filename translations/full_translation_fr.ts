@@ -606,6 +606,13 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
     </message>
 </context>
 <context>
+    <name>DialogSaveMeetingInMeeting</name>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Modifier</translation>
+    </message>
+</context>
+<context>
     <name>DialogSaveMeeting</name>
     <message>
         <source>Quitter la salle</source>

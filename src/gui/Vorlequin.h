@@ -37,6 +37,7 @@ class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
 class QAbstractButton;
+class QTreeWidgetItem;
 class QAction;
 class QMenu;
 class QUrl;
@@ -316,6 +317,17 @@ public slots:
     void finishedSaveMeetingWhileMeeting(int answer);
     void UpdateSaveProgress(int value, int kind);
 
+    // --- Saved meetings (VorlequinSavedMeetings.cpp) --------------------------------
+    // Rows of the save panel's list show their save; Return loads the
+    // selected one; Delete asks before deleting; the rename page's button
+    // applies the typed name.
+    void SaveMeetingDoubleClicked(QTreeWidgetItem* item, int column);
+    void SaveMeetinClicked(QTreeWidgetItem* item, int column);
+    void SaveMeetinChanged();
+    void loadSavedMeeting();
+    void DelSaveMeetingClick();
+    void DialogMeetingRename();
+
     // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
     void loginOKClick();
     void forgotPassword();
@@ -343,6 +355,24 @@ public:
     // A script asks for a save during the meeting (message 79).
     void ManageAskToSave();
 
+    // The saved-meetings list: rebuilt from the save catalogue (a save key
+    // is the low 32 bits of its id, carried as an int); load, delete at once,
+    // ask before deleting, rename; the first row shown, or "No savefile
+    // available" without one.
+    void PopulateMeetings();
+    void DeleteAllTreeHistoricItemWidget();
+    void LoadMeeting(int key);
+    void LoadFromCustomPathButtonClick();
+    void DeleteMeeting(int key);
+    void AskDelSaveMeeting(unsigned key, const QString& name);
+    void RenameMeeting(int key, const QString& name);
+    void ShowFirstSave();
+    // Without a home script the list stands beside the join panel whenever
+    // the catalogue holds a save.
+    void OfferSavesWithoutHomeScript();
+    // The long date of a save, its first letter upper-case; empty when invalid.
+    static QString LongSaveDate(const QDateTime& date);
+
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
     static bool IsValidEmail(const QString& text);
@@ -366,6 +396,10 @@ protected:
     virtual QString ChooseFolder(const QString& caption, const QString& start);
     // The export folder chooser of either save dialog, into that line.
     void ChooseExportFolder(QLineEdit* pathEdit);
+    // The save's "preview.jpg" in the panel, or "No preview available".
+    void ShowSavePreview(C_TSave& save);
+    // The answer to a delete question; false when the box asked something else.
+    bool AnswerSaveDeletion(int id, int button);
     // Hands an invitation link to the core, which joins it on its next tick.
     virtual void SetLinkToJoin(const QString& link);
 
@@ -511,6 +545,10 @@ private:
     C_TVisioFrame* m_visioFrame = nullptr;
     C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
     C_TSaveInMeetingDialog* m_saveInMeetingDialog = nullptr;
+    // The save on the rename page, and the delete questions still open
+    // (box id -> save key).
+    int m_editedSaveKey = 0;
+    QMap<int, int> m_pendingSaveDeletions;
     // An answer of the end-of-meeting dialog is being carried out: a second
     // one (a late signal, a timer firing while events are processed) is ignored.
     bool m_answeringEndOfMeeting = false;

@@ -307,6 +307,10 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_MAINTENANCE: ManageMaintenance(value); break;
     case CORE_MSG_LOGGED_OUT: ManageLoggedOut(); break;
     case CORE_MSG_ASK_TO_SAVE: ManageAskToSave(); break;
+    case CORE_MSG_LOAD_MEETING: LoadMeeting(static_cast<int>(value)); break;
+    case CORE_MSG_RENAME_MEETING: RenameMeeting(static_cast<int>(value), m_joinCode); break;
+    case CORE_MSG_DELETE_MEETING: DeleteMeeting(static_cast<int>(value)); break;
+    case CORE_MSG_LOAD_CUSTOM_MEETING: LoadFromCustomPathButtonClick(); break;
     case CORE_MSG_SERVER_CONNECT_STEP: {
         const char* step = value == 1   ? "Connexion en cours..."
                            : value == 2 ? "Demande d'autorisation..."
