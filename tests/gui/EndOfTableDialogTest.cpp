@@ -281,6 +281,24 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
     EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
 }
 
+// Ok keeps an automatic save (written once more) and drops any other.
+TEST_F(EndOfTableDialog, OkWritesAnAutomaticSaveAndDropsAnOrdinaryOne)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        SitAtTable();
+        ASSERT_TRUE(automatic ? m_saves.CreateNewProject(0x600d, "Projet") : m_saves.CreateNewSave("Revue"));
+        const unsigned long long id = m_saves.GetCurrentSaveId();
+        const QString descriptor = m_saves.GetCurrentSave()->GetDescriptorPath();
+        Send(21, C_TMain::ENDTABLE_KICK_BY_OWNER);
+        ASSERT_EQ(Buttons(), QDialogButtonBox::Ok);
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        EXPECT_FALSE(m_core->IsInAMeeting());
+        EXPECT_EQ(QFileInfo::exists(descriptor), automatic) << descriptor.toStdString();
+        EXPECT_EQ(m_saves.FindSave(id) != nullptr, automatic);
+    }
+}
+
 TEST_F(EndOfTableDialog, DiscardAndCancelDropTheSaveUnlessTheUserStaysAtTheTable)
 {
     const struct
