@@ -17,18 +17,42 @@
     </message>
 </context>
 <context>
-    <name>C_TSavePanel</name>
+    <name>SavePanel</name>
     <message>
-        <source>VALIDER</source>
-        <translation>CONFIRM</translation>
+        <source>Nom</source>
+        <translation>Name</translation>
     </message>
     <message>
-        <source>RENOMMER</source>
-        <translation>RENAME</translation>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
     </message>
     <message>
-        <source>SUPPRIMER</source>
-        <translation>DELETE</translation>
+        <source>Renommer</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>No preview available</source>
+        <translation>No preview available</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Validate</translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment supprimer la sauvegarde ?</source>
+        <translation>Do you really want to delete this save?</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "gui/C_TSavePanel.h"
 
+#include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSave.h"
@@ -12,6 +13,8 @@ C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
 {
     ui.setupUi(this);
+    ui.iconGuests->setPixmap(ThemePicture(QStringLiteral("ico_users_loadmeeting.png")));
+    ui.iconMeeting->setPixmap(ThemePicture(QStringLiteral("ico_agenda_loadmeeting.png")));
     ui.m_renameSavebutton->hide();
     ui.m_deleteSavebutton->hide();
     connect(ui.m_renameSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnRenameClicked);

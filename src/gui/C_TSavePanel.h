@@ -19,7 +19,7 @@ public:
     void SelectMeeting(int key);
     int SelectedMeeting() const { return m_selectedIndex; }
 
-    Ui::C_TSavePanel ui;
+    Ui::SavePanel ui;
 
 public slots:
     // Ask the main window to rename the selected save, or to delete it

@@ -120,7 +120,7 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
     if (item == nullptr)
         return;
     const int key = item->type();
-    Ui::C_TSavePanel& panel = m_savePanel->ui;
+    Ui::SavePanel& panel = m_savePanel->ui;
     m_savePanel->SelectMeeting(key);
     C_TSaveManager* saves = Saves();
     C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(key)) : nullptr;
@@ -269,7 +269,7 @@ bool Vorlequin::AnswerSaveDeletion(int id, int button)
 void Vorlequin::RenameMeeting(int key, const QString& /*name*/)
 {
     m_editedSaveKey = key;
-    Ui::C_TSavePanel& panel = m_savePanel->ui;
+    Ui::SavePanel& panel = m_savePanel->ui;
     panel.m_stackedWidget->setCurrentWidget(panel.m_pageEdit);
     C_TSaveManager* saves = Saves();
     const C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(key)) : nullptr;
@@ -281,7 +281,7 @@ void Vorlequin::RenameMeeting(int key, const QString& /*name*/)
 
 void Vorlequin::DialogMeetingRename()
 {
-    Ui::C_TSavePanel& panel = m_savePanel->ui;
+    Ui::SavePanel& panel = m_savePanel->ui;
     C_TSaveManager* saves = Saves();
     if (C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(m_editedSaveKey)) : nullptr) {
         save->SetName(panel.m_meetingNameLineEdit->text());

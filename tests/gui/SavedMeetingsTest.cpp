@@ -55,7 +55,7 @@ protected:
         Window().PopulateMeetings();
     }
 
-    Ui::C_TSavePanel& Panel() { return Window().GetSavePanel()->ui; }
+    Ui::SavePanel& Panel() { return Window().GetSavePanel()->ui; }
     QTreeWidget* Tree() { return Panel().treeHistoric; }
     QStringList Rows()
     {
@@ -193,6 +193,21 @@ TEST_F(SavedMeetings, HostilePreviewsAndNamesShowAsPlainText)
         EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "<b>x</b>");
         QDir(folder).removeRecursively();
     }
+}
+
+TEST_F(SavedMeetings, ThePanelKeepsItsNamesAndSizes)
+{
+    C_TSavePanel& panel = *Window().GetSavePanel();
+    EXPECT_EQ(panel.objectName(), "SavePanel");
+    EXPECT_EQ(Tree()->columnCount(), 2);
+    EXPECT_TRUE(Tree()->isHeaderHidden());
+    EXPECT_TRUE(Tree()->isSortingEnabled());
+    EXPECT_EQ(Panel().roomPreview->minimumSize(), QSize(238, 238));
+    EXPECT_EQ(Panel().frame_meet_list->minimumSize(), QSize(270, 100));
+    EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
+    Window().GetSavePanel()->SelectMeeting(0);
+    EXPECT_FALSE(Panel().m_renameSavebutton->isVisibleTo(&panel)) << "key 0 is no save";
+    EXPECT_FALSE(Panel().m_deleteSavebutton->isVisibleTo(&panel));
 }
 
 TEST_F(SavedMeetings, BeforeASelectionALanguageChangeSaysThereIsNoSave)
