@@ -284,8 +284,10 @@ void Vorlequin::DialogMeetingRename()
     Ui::SavePanel& panel = m_savePanel->ui;
     C_TSaveManager* saves = Saves();
     if (C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(m_editedSaveKey)) : nullptr) {
+        const QString before = save->GetDescriptorPath();
         save->SetName(panel.m_meetingNameLineEdit->text());
-        save->SaveToFile();
+        if (save->SaveToFile() && save->IsCustom() && save->GetDescriptorPath() != before)
+            saves->ForgetCustomDescriptor(before);
     }
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
     PopulateMeetings();

@@ -395,6 +395,45 @@ void C_TSaveManager::MigrateFromVorlequin()
         LOG_ERROR(QStringLiteral("C_TSaveManager::MigrateFromVorlequin() FAILED"));
 }
 
+void C_TSaveManager::ForgetCustomDescriptor(const QString& descriptorPath)
+{
+    QFile::remove(descriptorPath);
+    const int slash = descriptorPath.lastIndexOf('/');
+    const QString listPath = descriptorPath.left(slash + 1) + kHashListName;
+    QMap<QString, QString> entries = ReadHashList(listPath);
+    if (entries.remove(descriptorPath.mid(slash + 1)) > 0) {
+        QByteArray bytes;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            bytes += it.key().toUtf8() + '\n' + it.value().toUtf8() + '\n';
+        QSaveFile list(listPath);
+        if (list.open(QIODevice::WriteOnly)) {
+            list.write(bytes);
+            list.commit();
+        }
+    }
+    const QString recentPath = C_TSave::m_saveFolder + "Custlru.lst";
+    QFile recent(recentPath);
+    if (!IsRegularSaveFile(recentPath) || !recent.open(QIODevice::ReadOnly))
+        return;
+    QStringList kept;
+    bool listed = false;
+    for (S_TSaveLine line = ReadSaveLine(recent); line.read; line = ReadSaveLine(recent)) {
+        if (line.text == descriptorPath)
+            listed = true;
+        else
+            kept << line.text;
+    }
+    recent.close();
+    if (!listed)
+        return;
+    QSaveFile file(recentPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& line : qAsConst(kept))
+        file.write(line.toUtf8() + '\n');
+    file.commit();
+}
+
 void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)
 {
     const QString listPath = C_TSave::m_saveFolder + "Custlru.lst";

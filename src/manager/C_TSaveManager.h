@@ -70,6 +70,10 @@ public:
     virtual int AddCustomSaveToSaveList(const QString& descriptorPath, bool storeId);
     // Records a descriptor path in "Custlru.lst" (five newest kept).
     void AddToCustomLRUSave(const QString& descriptorPath);
+    // A custom save's descriptor replaced under a new name: the old file,
+    // its hash list entry and its recent-list line go, so the folder is not
+    // read back under the old name.
+    void ForgetCustomDescriptor(const QString& descriptorPath);
 
     // ---- Scans of the constructor ----
 

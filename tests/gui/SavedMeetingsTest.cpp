@@ -146,6 +146,50 @@ TEST_F(SavedMeetings, AnEmptyRenameStoresAnEmptyName)
     EXPECT_TRUE(reread.GetName().isEmpty());
 }
 
+// A save kept in a folder the user picked is named after its descriptor
+// file: renaming it replaces the file, its hash entry and its recent-list
+// line, so the next start reads the new name.
+TEST_F(SavedMeetings, RenamingACustomSaveReplacesItsDescriptor)
+{
+    const QString folder = m_user.Path() + "Picked/Projet/";
+    QDir().mkpath(folder);
+    {
+        QFile file(folder + "Projet.vrso");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("version=4\nProjet\nSample\n1234\n0\n2024.03.05 14:07:09\n0\n");
+    }
+    C_TSaveManager::RecordFileHash(folder + "Projet.vrso");
+    QDir().mkpath(C_TSave::m_saveFolder);
+    {
+        QFile recent(C_TSave::m_saveFolder + "Custlru.lst");
+        ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+        recent.write((folder + "Projet.vrso\n").toUtf8());
+    }
+    const struct
+    {
+        const char* typed;
+        const char* file;
+    } cases[] = {
+        {"Revue", "Revue.vrso"},
+        {"", "save.vrso"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Catalogue();
+        ASSERT_EQ(Rows().size(), 1);
+        Window().RenameMeeting(0x1234, QString());
+        Panel().m_meetingNameLineEdit->setText(c.typed);
+        Panel().m_editMeetingValidatePushButton->click();
+        EXPECT_EQ(QDir(folder).entryList({"*.vrso"}, QDir::Files), QStringList{c.file});
+        EXPECT_EQ(C_TSaveManager::ReadHashList(folder + "hashfile.lst").keys(), QStringList{c.file});
+        QFile recent(C_TSave::m_saveFolder + "Custlru.lst");
+        ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+        EXPECT_EQ(recent.readAll(), (folder + c.file + "\n").toUtf8());
+    }
+    Catalogue();
+    EXPECT_EQ(Rows(), QStringList{""});
+}
+
 // A preview is only decoded when it is a JPEG of a sensible size; names are
 // shown as written, never as markup.
 TEST_F(SavedMeetings, HostilePreviewsAndNamesShowAsPlainText)
