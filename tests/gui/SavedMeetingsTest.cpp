@@ -5,6 +5,9 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +21,35 @@
 #include <memory>
 
 namespace {
+
+// The home package's script: the saves it was told were selected.
+class SelectionBridge : public I_TScriptBridge
+{
+public:
+    void SetSelectedRoom(int index) override { m_selected << index; }
+    QList<int> m_selected;
+};
+
+class HomePackage : public I_TPackage
+{
+public:
+    I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
+    SelectionBridge m_bridge;
+};
+
+class HomePackages : public I_TPackageManager
+{
+public:
+    // Installed as the package manager, which owns it from then on.
+    static HomePackages* Install()
+    {
+        auto* packages = new HomePackages();
+        SetInstance(packages);
+        return packages;
+    }
+    I_TPackage* GetCurrentPackage() override { return &m_home; }
+    HomePackage m_home;
+};
 
 class SavedMeetings : public CoreMessageTest
 {
@@ -98,6 +130,12 @@ TEST_F(SavedMeetings, DatedSavesComeNewestFirstThenUndatedByKey)
     EXPECT_TRUE(Panel().m_deleteSavebutton->isVisibleTo(Window().GetSavePanel()));
     Select(0);
     EXPECT_EQ(MarkedRows(), QList<int>{0}) << "the marker moves";
+    ASSERT_EQ(I_TPackageManager::getInstance(), nullptr);
+    const HomePackages* packages = HomePackages::Install();
+    Select(2);
+    EXPECT_EQ(packages->m_home.m_bridge.m_selected, QList<int>{static_cast<int>(0x80000005u)});
+    I_TPackageManager::Destroy();
+    Select(0);
     EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "new");
     EXPECT_TRUE(Panel().m_previewPageDate->text().at(0).isUpper());
     EXPECT_TRUE(Panel().m_previewPageDate->text().contains("2024"));
