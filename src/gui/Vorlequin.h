@@ -258,6 +258,11 @@ public:
     int m_endReason = 1;
     bool m_forgetJoinCode = false;
     bool m_exportAtEnd = false;
+    // The microphone, the speaker and the webcam as they were when the table
+    // ended: a called-off leaving gives them back.
+    bool m_micWasOn = false;
+    bool m_speakerWasOn = false;
+    bool m_webcamWasOn = false;
 
     // --- Sign-in and connectivity state -----------------------------------------
     bool m_contactServerUp = false;         // message 9

@@ -2,6 +2,7 @@
 // end-of-meeting dialog says why the table ended; its answer, given by the
 // user or by the dialog itself, ends the table in the core and, after a lost
 // connection, joins the room again.
+#include "audio/C_TAudioManager.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
@@ -15,6 +16,7 @@
 #include "manager/C_TSaveManager.h"
 #include "ui_Vorlequin.h"
 #include "utils/FileUtils.h"
+#include "video/C_TVideoManager.h"
 #include "zek/C_ZEKUser.h"
 
 #include <QCoreApplication>
@@ -119,6 +121,11 @@ void Vorlequin::ManageEndTable(int reason)
     C_TMain* core = C_TMain::getInstance();
     C_TRoom* room = core != nullptr ? core->m_room : nullptr;
     m_endReason = reason;
+    const C_TAudioManager* audio = core != nullptr ? core->m_audioManager : nullptr;
+    const C_TVideoManager* video = core != nullptr ? core->m_videoManager : nullptr;
+    m_micWasOn = audio != nullptr && audio->IsRecording();
+    m_speakerWasOn = audio != nullptr && audio->IsPlaying();
+    m_webcamWasOn = video != nullptr && video->IsVideoSourceDeviceRunning(C_TVideoManager::kWebcamSource);
 
     QString owner = m_joinContext;
     if (owner.isEmpty())
@@ -264,9 +271,15 @@ void Vorlequin::finishedSaveMeeting(int answer)
         else
             core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("false"), true);
     } else if (m_endReason == C_TMain::ENDTABLE_SELF_QUIT) {
-        // The user called the leaving off: the table goes on.
+        // The user called the leaving off: the table goes on, with the
+        // media as they were.
         m_answeringEndOfMeeting = false;
         core->CancelEndTable();
+        if (core->m_audioManager != nullptr) {
+            core->m_audioManager->StartPausePlayer(m_speakerWasOn);
+            core->m_audioManager->StartPauseRecorder(m_micWasOn);
+        }
+        core->ShareWebcam(m_webcamWasOn, 0, 0, 0);
         return;
     } else if (saves != nullptr) {
         saves->DontSaveCurrent();
