@@ -17,18 +17,42 @@
     </message>
 </context>
 <context>
-    <name>C_TSavePanel</name>
+    <name>SavePanel</name>
     <message>
-        <source>VALIDER</source>
-        <translation>CONFIRM</translation>
+        <source>Nom</source>
+        <translation>Name</translation>
     </message>
     <message>
-        <source>RENOMMER</source>
-        <translation>RENAME</translation>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
     </message>
     <message>
-        <source>SUPPRIMER</source>
-        <translation>DELETE</translation>
+        <source>Renommer</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>No preview available</source>
+        <translation>No preview available</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Validate</translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment supprimer la sauvegarde ?</source>
+        <translation>Do you really want to delete this save?</translation>
     </message>
 </context>
 <context>
@@ -343,6 +367,10 @@
         <translation>Closing the session...</translation>
     </message>
     <message>
+        <source>Sauvegarde de la session...</source>
+        <translation>Saving the session...</translation>
+    </message>
+    <message>
         <source>REGLAGES</source>
         <translation>SETTINGS</translation>
     </message>
@@ -601,6 +629,42 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <translation>meeting of </translation>
     </message>
     <message>
+        <source>Save path</source>
+        <translation>Save path</translation>
+    </message>
+    <message>
+        <source>Export documents path</source>
+        <translation>Export documents path</translation>
+    </message>
+    <message>
+        <source>Attention! Emplacement synchronisé</source>
+        <translation>Warning! Synchronised location</translation>
+    </message>
+    <message>
+        <source>Attention, vous sauvegardez sur un emplacement synchronisé. Une utilisation simultanée de cette sauvegarde sur plusieurs machines peut provoquer un écrasement ou une perte des données.</source>
+        <translation>Warning, you are saving to a synchronised location. Using this save on several machines at once may overwrite or lose data.</translation>
+    </message>
+    <message>
+        <source>Sauvegarde interdite</source>
+        <translation>Saving forbidden</translation>
+    </message>
+    <message>
+        <source>La sauvegarde n&apos;est pas authorisée dans cette salle.</source>
+        <translation>Saving is not allowed in this room.</translation>
+    </message>
+    <message>
+        <source>Export des documents...</source>
+        <translation>Exporting documents...</translation>
+    </message>
+    <message>
+        <source>Sauvegarde impossible</source>
+        <translation>Save failed</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire dans le dossier %1.</source>
+        <translation>Could not write to the folder %1.</translation>
+    </message>
+    <message>
         <source>Voulez-vous vraiment quitter ?</source>
         <translation>Do you really want to leave?</translation>
     </message>
@@ -659,6 +723,33 @@ Do you want to go on?</translation>
     <message>
         <source>Votre email ne passe pas le filtre.</source>
         <translation>Your e-mail does not pass the filter.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveMeetingInMeeting</name>
+    <message>
+        <source>Sauvegarder et Exporter</source>
+        <translation>Save and Export</translation>
+    </message>
+    <message>
+        <source>Sauvegarder la réunion.</source>
+        <translation>Save the meeting.</translation>
+    </message>
+    <message>
+        <source>Nom de la sauvegarde : </source>
+        <translation>Save name: </translation>
+    </message>
+    <message>
+        <source>Photographier la salle.</source>
+        <translation>Photograph the room.</translation>
+    </message>
+    <message>
+        <source>Répertoire de la capture :</source>
+        <translation>Capture folder:</translation>
+    </message>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Change</translation>
     </message>
 </context>
 <context>

@@ -17,18 +17,42 @@
     </message>
 </context>
 <context>
-    <name>C_TSavePanel</name>
+    <name>SavePanel</name>
     <message>
-        <source>VALIDER</source>
-        <translation>VALIDER</translation>
+        <source>Nom</source>
+        <translation>Nom</translation>
     </message>
     <message>
-        <source>RENOMMER</source>
-        <translation>RENOMMER</translation>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
     </message>
     <message>
-        <source>SUPPRIMER</source>
-        <translation>SUPPRIMER</translation>
+        <source>Renommer</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>No preview available</source>
+        <translation>Aucun aperçu disponible</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Valider</translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment supprimer la sauvegarde ?</source>
+        <translation>Voulez-vous vraiment supprimer la sauvegarde ?</translation>
     </message>
 </context>
 <context>
@@ -603,6 +627,13 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
     <message>
         <source>Voulez-vous vraiment quitter ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSaveMeetingInMeeting</name>
+    <message>
+        <source>TTR_Change_Path</source>
+        <translation>Modifier</translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,65 @@
 #include "gui/C_TSavePanel.h"
 
+#include "gui/ThemePicture.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
 C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
 {
     ui.setupUi(this);
+    ui.iconGuests->setPixmap(ThemePicture(QStringLiteral("ico_users_loadmeeting.png")));
+    ui.iconMeeting->setPixmap(ThemePicture(QStringLiteral("ico_agenda_loadmeeting.png")));
+    ui.m_renameSavebutton->hide();
+    ui.m_deleteSavebutton->hide();
+    connect(ui.m_renameSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnRenameClicked);
+    connect(ui.m_deleteSavebutton, &QPushButton::clicked, this, &C_TSavePanel::OnDeleteClicked);
 }
 
 void C_TSavePanel::SelectMeeting(int key)
 {
-    m_selected = key;
-    ui.m_renameSavebutton->setEnabled(key != 0);
-    ui.m_deleteSavebutton->setEnabled(key != 0);
+    m_selectedIndex = key;
+    ui.m_renameSavebutton->setVisible(key != 0);
+    ui.m_deleteSavebutton->setVisible(key != 0);
+}
+
+void C_TSavePanel::OnRenameClicked()
+{
+    if (auto* main = qobject_cast<Vorlequin*>(window()))
+        main->RenameMeeting(m_selectedIndex, QString());
+}
+
+void C_TSavePanel::OnDeleteClicked()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, QCoreApplication::translate("SavePanel", "Supprimer"),
+        QCoreApplication::translate("SavePanel", "Voulez-vous vraiment supprimer la sauvegarde ?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (auto* main = qobject_cast<Vorlequin*>(window()))
+        main->DeleteMeeting(m_selectedIndex);
+}
+
+void C_TSavePanel::retranslateUi()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_saveManager == nullptr)
+        return;
+    ui.retranslateUi(this);
+    if (m_selectedIndex == -1) {
+        ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
+        return;
+    }
+    C_TSave* save = core->m_saveManager->FindSave(static_cast<quint32>(m_selectedIndex));
+    if (save == nullptr)
+        return;
+    if (ui.roomPreview->pixmap(Qt::ReturnByValue).isNull())
+        ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No preview available"));
+    ui.m_previewPageDate->setText(Vorlequin::LongSaveDate(save->GetDate()));
 }

@@ -11,15 +11,23 @@ class C_TSavePanel : public C_TWidgetLua
 public:
     C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow);
 
-    // Sets the panel's texts again from the installed translators.
-    void retranslateUi() { ui.retranslateUi(this); }
+    // Sets the panel's texts again from the installed translators, and the
+    // preview's words and date in the new language.
+    void retranslateUi();
 
     // Remembers the selected save; rename and delete apply to a real one only.
     void SelectMeeting(int key);
-    int SelectedMeeting() const { return m_selected; }
+    int SelectedMeeting() const { return m_selectedIndex; }
 
-    Ui::C_TSavePanel ui;
+    Ui::SavePanel ui;
+
+public slots:
+    // Ask the main window to rename the selected save, or to delete it
+    // after a question.
+    void OnRenameClicked();
+    void OnDeleteClicked();
 
 private:
-    int m_selected = 0;
+    // The key of the selected save; -1 until one is selected.
+    int m_selectedIndex = -1;
 };

@@ -240,6 +240,14 @@ void Vorlequin::ConnectSlots()
     connect(&m_homeCheckTimer, &QTimer::timeout, this, &Vorlequin::StartHomePageCheckSaveToLoad);
     connect(&m_saveStateTimer, &QTimer::timeout, this, &Vorlequin::SaveState);
     m_savePanel->ui.m_stackedWidget->setCurrentWidget(m_savePanel->ui.m_pagePreview);
+    // The saved-meetings list.
+    connect(m_savePanel->ui.treeHistoric, &QTreeWidget::itemDoubleClicked, this, &Vorlequin::SaveMeetingDoubleClicked);
+    connect(m_savePanel->ui.treeHistoric, &QTreeWidget::itemClicked, this, &Vorlequin::SaveMeetinClicked);
+    connect(m_savePanel->ui.treeHistoric, &QTreeWidget::itemSelectionChanged, this, &Vorlequin::SaveMeetinChanged);
+    connect(m_keyFilter, &T_KeyPressFilter::deletePressed, this, &Vorlequin::DelSaveMeetingClick);
+    connect(m_keyFilter, &T_KeyPressFilter::enterPressed, this, &Vorlequin::loadSavedMeeting);
+    connect(m_savePanel->ui.m_editMeetingValidatePushButton, &QPushButton::clicked, this,
+            &Vorlequin::DialogMeetingRename);
     connect(this, &Vorlequin::MessageFromCoreForceAsynchSignal, this, &Vorlequin::ManageCoreActions,
             Qt::QueuedConnection);
     connect(this, &Vorlequin::MessageFromCoreSignal, this, &Vorlequin::ManageCoreActions);
@@ -418,6 +426,7 @@ void Vorlequin::Start()
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr)
         core->Start();
+    PopulateMeetings();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr) {
         ui->page_table->layout()->addWidget(board);
         board->show();
@@ -552,6 +561,8 @@ void Vorlequin::SLOT_QuitAnswer(int /*id*/, int button)
 
 void Vorlequin::endMessage(int id, int button)
 {
+    if (AnswerSaveDeletion(id, button))
+        return;
     // Only admission questions are answered here: a Yes lets the user in,
     // anything else (No, the time-out's Cancel) keeps them out.
     const auto question = m_pendingAdmissionQuestions.find(id);

@@ -27,6 +27,8 @@ class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TRatingPanel;
 class C_TRightPanel;
+class C_TSave;
+class C_TSaveInMeetingDialog;
 class C_TSaveMeetingDialog;
 class C_TSavePanel;
 class C_TScreenShotDialog;
@@ -36,6 +38,7 @@ class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
 class QAbstractButton;
+class QTreeWidgetItem;
 class QAction;
 class QMenu;
 class QUrl;
@@ -271,6 +274,11 @@ public:
     int m_endReason = 1;
     bool m_forgetJoinCode = false;
     bool m_exportAtEnd = false;
+    // The microphone, the speaker and the webcam as they were when the table
+    // ended: a called-off leaving gives them back.
+    bool m_micWasOn = false;
+    bool m_speakerWasOn = false;
+    bool m_webcamWasOn = false;
 
     // --- Sign-in and connectivity state -----------------------------------------
     bool m_contactServerUp = false;         // message 9
@@ -315,6 +323,31 @@ public slots:
     void SaveMeetingClicked(QAbstractButton* button);
     void finishedSaveMeeting(int answer);
     void autoFinishedSaveMeeting();
+
+    // --- Save dialogs (VorlequinSaveDialogs.cpp) ------------------------------------
+    // The folder choosers of both dialogs, the in-meeting dialog's check
+    // boxes (Save stays enabled while one of them is checked) and answer
+    // (UI action 79, or the script hears that nothing is saved), and the
+    // progress of a save or export on the closing page.
+    void SaveMeetingChangePathClicked();
+    void ExportMeetingChangePathClicked();
+    void SaveMeetingWhileInMeetingChangePathClicked();
+    void saveMWMCheckedChanged(int state);
+    void exportMWMCheckedChanged(int state);
+    void SaveMeetingWhileInClicked(QAbstractButton* button);
+    void finishedSaveMeetingWhileMeeting(int answer);
+    void UpdateSaveProgress(int value, int kind);
+
+    // --- Saved meetings (VorlequinSavedMeetings.cpp) --------------------------------
+    // Rows of the save panel's list show their save; Return loads the
+    // selected one; Delete asks before deleting; the rename page's button
+    // applies the typed name.
+    void SaveMeetingDoubleClicked(QTreeWidgetItem* item, int column);
+    void SaveMeetinClicked(QTreeWidgetItem* item, int column);
+    void SaveMeetinChanged();
+    void loadSavedMeeting();
+    void DelSaveMeetingClick();
+    void DialogMeetingRename();
 
     // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
     void loginOKClick();
@@ -363,6 +396,28 @@ public slots:
 public:
     // The end-of-meeting dialog, made on first use.
     C_TSaveMeetingDialog* SaveMeetingDialog();
+    // The in-meeting save dialog, made on first use.
+    C_TSaveInMeetingDialog* SaveInMeetingDialog();
+    // A script asks for a save during the meeting (message 79).
+    void ManageAskToSave();
+
+    // The saved-meetings list: rebuilt from the save catalogue (a save key
+    // is the low 32 bits of its id, carried as an int); load, delete at once,
+    // ask before deleting, rename; the first row shown, or "No savefile
+    // available" without one.
+    void PopulateMeetings();
+    void DeleteAllTreeHistoricItemWidget();
+    void LoadMeeting(int key);
+    void LoadFromCustomPathButtonClick();
+    void DeleteMeeting(int key);
+    void AskDelSaveMeeting(unsigned key, const QString& name);
+    void RenameMeeting(int key, const QString& name);
+    void ShowFirstSave();
+    // Without a home script the list stands beside the join panel whenever
+    // the catalogue holds a save.
+    void OfferSavesWithoutHomeScript();
+    // The long date of a save, its first letter upper-case; empty when invalid.
+    static QString LongSaveDate(const QDateTime& date);
 
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
@@ -383,6 +438,14 @@ protected:
     virtual bool AskText(const QString& title, const QString& label, QLineEdit::EchoMode echo, QString& answer);
     // Opens a web page in the system's browser.
     virtual void OpenUrl(const QUrl& url);
+    // Asks the user for an existing folder; empty when none was chosen.
+    virtual QString ChooseFolder(const QString& caption, const QString& start);
+    // The export folder chooser of either save dialog, into that line.
+    void ChooseExportFolder(QLineEdit* pathEdit);
+    // The save's "preview.jpg" in the panel, or "No preview available".
+    void ShowSavePreview(C_TSave& save);
+    // The answer to a delete question; false when the box asked something else.
+    bool AnswerSaveDeletion(int id, int button);
     // Hands an invitation link to the core, which joins it on its next tick.
     virtual void SetLinkToJoin(const QString& link);
 
@@ -415,6 +478,14 @@ private:
     // Prepares the end-of-meeting dialog for the reason (20 counts as 1),
     // then shows it or lets it answer itself.
     void ManageEndTable(int reason);
+    // Saving the table by hand: the name a save gets when its own is empty,
+    // the Save answer under the typed name (the name it used), the report
+    // into a dated folder of the export path, and the box that tells a write
+    // failed.
+    static QString SaveNameOf(const C_TSave& save);
+    QString SaveUnderTypedName(const QString& typed);
+    void ExportAtEnd(const QString& exportPath, const QString& suffix);
+    void WarnSaveFailed(const QString& folder);
     void ManageStart();
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);
@@ -523,6 +594,11 @@ private:
     C_TRatingPanel* m_ratingPanel = nullptr;
     C_TVisioFrame* m_visioFrame = nullptr;
     C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
+    C_TSaveInMeetingDialog* m_saveInMeetingDialog = nullptr;
+    // The save on the rename page, and the delete questions still open
+    // (box id -> save key).
+    int m_editedSaveKey = 0;
+    QMap<int, int> m_pendingSaveDeletions;
     // An answer of the end-of-meeting dialog is being carried out: a second
     // one (a late signal, a timer firing while events are processed) is ignored.
     bool m_answeringEndOfMeeting = false;

@@ -2,6 +2,8 @@
 // end-of-meeting dialog says why the table ended; its answer, given by the
 // user or by the dialog itself, ends the table in the core and, after a lost
 // connection, joins the room again.
+#include "audio/C_TAudioManager.h"
+#include "gui/C_TMessageBox.h"
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/TTranslator.h"
@@ -10,14 +12,21 @@
 #include "manager/C_TMeeting.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
 #include "ui_Vorlequin.h"
+#include "utils/FileUtils.h"
+#include "video/C_TVideoManager.h"
+#include "zek/C_ZEKUser.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -69,7 +78,29 @@ S_TEndCause EndCause(int reason, bool permanentRoom, const QString& owner)
     }
 }
 
+// Saving is offered only for a valid save that the user may keep: not an
+// automatic save, not after a kick, not in a permanent room, not in a
+// confidential room of someone else, not for an external guest, and only
+// while the scripts allow it.
+bool SavingRestricted(C_TMain& core, C_TRoom* room, const C_TSave& save, int reason)
+{
+    C_ZEKUser* me = room != nullptr ? room->GetMe() : nullptr;
+    const bool owner = me != nullptr && me->IsOwner();
+    return !save.IsValid() || save.IsProject() || reason == C_TMain::ENDTABLE_KICK_BY_OWNER
+           || (room != nullptr && room->IsPermanent()) || (room != nullptr && room->IsConfidential() && !owner)
+           || core.m_externalGuest || !core.m_saveMeetingEnabled;
+}
+
 } // namespace
+
+QString Vorlequin::SaveNameOf(const C_TSave& save)
+{
+    if (!save.GetName().isEmpty())
+        return save.GetName();
+    const QDate today = QDate::currentDate();
+    return Translated("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
+           + QLocale::system().monthName(today.month(), QLocale::LongFormat);
+}
 
 C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()
 {
@@ -77,6 +108,10 @@ C_TSaveMeetingDialog* Vorlequin::SaveMeetingDialog()
         m_saveMeetingDialog = new C_TSaveMeetingDialog(this);
         connect(m_saveMeetingDialog->ui.buttonBox, &QDialogButtonBox::clicked, this, &Vorlequin::SaveMeetingClicked);
         connect(m_saveMeetingDialog, &QDialog::finished, this, &Vorlequin::finishedSaveMeeting);
+        connect(m_saveMeetingDialog->ui.m_savePathBrowse, &QPushButton::clicked, this,
+                &Vorlequin::SaveMeetingChangePathClicked);
+        connect(m_saveMeetingDialog->ui.m_exportPathButton, &QPushButton::clicked, this,
+                &Vorlequin::ExportMeetingChangePathClicked);
     }
     return m_saveMeetingDialog;
 }
@@ -86,6 +121,11 @@ void Vorlequin::ManageEndTable(int reason)
     C_TMain* core = C_TMain::getInstance();
     C_TRoom* room = core != nullptr ? core->m_room : nullptr;
     m_endReason = reason;
+    const C_TAudioManager* audio = core != nullptr ? core->m_audioManager : nullptr;
+    const C_TVideoManager* video = core != nullptr ? core->m_videoManager : nullptr;
+    m_micWasOn = audio != nullptr && audio->IsRecording();
+    m_speakerWasOn = audio != nullptr && audio->IsPlaying();
+    m_webcamWasOn = video != nullptr && video->IsVideoSourceDeviceRunning(C_TVideoManager::kWebcamSource);
 
     QString owner = m_joinContext;
     if (owner.isEmpty())
@@ -119,29 +159,36 @@ void Vorlequin::ManageEndTable(int reason)
     }
 
     if (core != nullptr && core->m_saveManager != nullptr) {
-        const QDate today = QDate::currentDate();
-        form.m_saveName->setText(Translated("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
-                                 + QLocale::system().monthName(today.month(), QLocale::LongFormat));
-        // Nothing in this client writes a meeting's save or its report (the
-        // save manager keeps the list of saves only), so the dialog offers
-        // neither: an offer would promise a file that never comes. What is
-        // left is the dialog of an end that cannot be saved.
-        dialog->setMinimumSize(465, 365);
-        dialog->resize(465, 365);
-        finalSize = QSize(466, 266);
-        for (QWidget* widget : {static_cast<QWidget*>(form.label_2), static_cast<QWidget*>(form.label_3),
-                                static_cast<QWidget*>(form.m_saveName), static_cast<QWidget*>(form.m_savePathBrowse),
-                                static_cast<QWidget*>(form.m_exportCheckBox), static_cast<QWidget*>(form.framePath),
-                                static_cast<QWidget*>(form.m_warning_full_res)})
-            widget->setVisible(false);
-        if (reason >= C_TMain::ENDTABLE_ROOM_FULL)
-            form.m_exportCheckBox->setChecked(false);
-        if (selfQuit) {
-            form.m_labelCause->setText(Translated("Voulez-vous vraiment quitter ?"));
-            form.m_labelCause->setVisible(true);
-            form.buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        C_TSave* save = core->m_saveManager->GetCurrentSave();
+        form.m_saveName->setText(SaveNameOf(*save));
+        if (reason > C_TMain::ENDTABLE_SESSION_TIME_OVER || SavingRestricted(*core, room, *save, reason)) {
+            const bool withExport = core->m_exportMeetingAllowed && reason < C_TMain::ENDTABLE_ROOM_FULL;
+            const QSize size = withExport ? QSize(559, 444) : QSize(465, 365);
+            dialog->setMinimumSize(size);
+            dialog->resize(size);
+            finalSize = withExport ? QSize(560, 445) : QSize(466, 266);
+            for (QWidget* widget :
+                 {static_cast<QWidget*>(form.label_2), static_cast<QWidget*>(form.label_3),
+                  static_cast<QWidget*>(form.m_saveName), static_cast<QWidget*>(form.m_savePathBrowse),
+                  static_cast<QWidget*>(form.m_warning_full_res)})
+                widget->setVisible(false);
+            form.m_exportCheckBox->setVisible(withExport);
+            form.framePath->setVisible(withExport);
+            if (reason >= C_TMain::ENDTABLE_ROOM_FULL)
+                form.m_exportCheckBox->setChecked(false);
+            if (selfQuit) {
+                form.m_labelCause->setText(Translated("Voulez-vous vraiment quitter ?"));
+                form.m_labelCause->setVisible(true);
+                form.buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            } else {
+                form.buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+            }
         } else {
-            form.buttonBox->setStandardButtons(QDialogButtonBox::Ok);
+            form.m_warning_full_res->setVisible(!core->AllResFull());
+            QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Save | QDialogButtonBox::Discard;
+            if (selfQuit)
+                buttons |= QDialogButtonBox::Cancel;
+            form.buttonBox->setStandardButtons(buttons);
         }
     }
 
@@ -183,23 +230,59 @@ void Vorlequin::finishedSaveMeeting(int answer)
     std::fill(std::begin(m_saveProgressTotals), std::end(m_saveProgressTotals), 0);
     ui->m_saveProgress->hide();
     ui->m_loadingPercent_2->hide();
-    ui->labelLoading_2->setText(Translated("Fermeture de la session..."));
+    const bool saving = answer == QDialogButtonBox::Save;
+    ui->labelLoading_2->setText(saving ? Translated("Sauvegarde de la session...")
+                                       : Translated("Fermeture de la session..."));
+    ui->m_loadingPercent_2->setVisible(saving);
     core->LogUI(QStringLiteral("Vorlequin > end of table %1 answered %2").arg(m_endReason).arg(answer));
 
-    const bool closing = answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
+    const bool closing = saving || answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
     if (closing) {
         SetPageToGo(PAGE_LOADING_EXIT);
         QCoreApplication::processEvents();
     }
-    if (answer == QDialogButtonBox::Discard) {
+    C_TSaveManager* saves = core->m_saveManager;
+    if (saving) {
+        if (m_forgetJoinCode && saves != nullptr)
+            saves->DeleteJoinCodeToSave();
         m_forgetJoinCode = false;
+        const QString name = SaveUnderTypedName(dialog->ui.m_saveName->text());
+        if (m_exportAtEnd)
+            ExportAtEnd(dialog->ui.m_exportPathLabel->text(), QLatin1Char(' ') + name);
+        else
+            core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("false"), true);
+    } else if (answer == QDialogButtonBox::Discard) {
+        if (m_forgetJoinCode && saves != nullptr)
+            saves->DeleteJoinCodeToSave();
+        m_forgetJoinCode = false;
+        if (saves != nullptr)
+            saves->DontSaveCurrent();
     } else if (answer == QDialogButtonBox::Ok) {
-        core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("false"), true);
+        if (saves != nullptr) {
+            if (saves->GetCurrentSave()->IsProject()) {
+                if (!saves->SaveCurrent())
+                    WarnSaveFailed(saves->GetCurrentSave()->GetPath());
+            } else {
+                saves->DontSaveCurrent();
+            }
+        }
+        if (core->m_exportMeetingAllowed && m_exportAtEnd)
+            ExportAtEnd(dialog->ui.m_exportPathLabel->text(), QString());
+        else
+            core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("false"), true);
     } else if (m_endReason == C_TMain::ENDTABLE_SELF_QUIT) {
-        // The user called the leaving off: the table goes on.
+        // The user called the leaving off: the table goes on, with the
+        // media as they were.
         m_answeringEndOfMeeting = false;
         core->CancelEndTable();
+        if (core->m_audioManager != nullptr) {
+            core->m_audioManager->StartPausePlayer(m_speakerWasOn);
+            core->m_audioManager->StartPauseRecorder(m_micWasOn);
+        }
+        core->ShareWebcam(m_webcamWasOn, 0, 0, 0);
         return;
+    } else if (saves != nullptr) {
+        saves->DontSaveCurrent();
     }
 
     if (core->IsInAMeeting()) {
@@ -222,4 +305,51 @@ void Vorlequin::finishedSaveMeeting(int answer)
         }
     }
     m_answeringEndOfMeeting = false;
+}
+
+QString Vorlequin::SaveUnderTypedName(const QString& typed)
+{
+    C_TMain* core = C_TMain::getInstance();
+    C_TSaveManager* saves = core->m_saveManager;
+    if (saves == nullptr)
+        return QString();
+    // Only the last component of what was typed names the save, so no
+    // typed text reaches a folder outside the save root.
+    const QString name = GetValidFileName(ExtractName(typed));
+    C_TSave* save = saves->GetCurrentSave();
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const bool renamedLoad = save->HasBeenLoad() && name != save->GetName();
+    const bool shipped = paths != nullptr && !paths->GetApplicationPath().isEmpty()
+                         && save->GetPath().startsWith(paths->GetApplicationPath());
+    if (renamedLoad || shipped) {
+        save->MakeNewSave();
+        saves->SetReplacedSaveId(0);
+    }
+    core->PauseScript(true);
+    save->SetName(name);
+    if (save->IsCustom())
+        save->SetRelativeFolder(name + '/');
+    if (!saves->SaveCurrent())
+        WarnSaveFailed(save->GetPath());
+    core->PauseScript(false);
+    return name;
+}
+
+void Vorlequin::ExportAtEnd(const QString& exportPath, const QString& suffix)
+{
+    C_TMain* core = C_TMain::getInstance();
+    const QString folder =
+        exportPath + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh'h'mm")) + suffix;
+    core->SetConf(QStringLiteral("ExportSavePath"), exportPath, false);
+    core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("true"), true);
+    if (core->m_saveManager != nullptr && !core->m_saveManager->ExportCurrent(folder))
+        WarnSaveFailed(folder);
+}
+
+void Vorlequin::WarnSaveFailed(const QString& folder)
+{
+    // A failed write must not look like a kept meeting.
+    C_TMessageBox::warning(this, Translated("Sauvegarde impossible"),
+                           Qt::convertFromPlainText(Translated("Impossible d'écrire dans le dossier %1.").arg(folder)),
+                           m_lastMessageId, nullptr);
 }

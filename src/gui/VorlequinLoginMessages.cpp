@@ -432,6 +432,7 @@ void Vorlequin::OfferJoinWithoutHomeScript()
     m_loginPanel->SetVisible(false);
     CentreWithoutHomeScript(m_joinPanel);
     m_joinPanel->SetVisible(true);
+    OfferSavesWithoutHomeScript();
     m_joinPanel->CodeEdit()->setFocus(Qt::OtherFocusReason);
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > join panel shown"));

@@ -228,6 +228,8 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
             break;
         if (value >= 0)
             m_saveProgressTotals[value > 2 ? 3 : value] = ToInt(progress.at(1));
+        if (ToInt(progress.at(0)) != -1)
+            UpdateSaveProgress(ToInt(progress.at(0)), static_cast<int>(value));
         // The save runs on the GUI thread: its closing page is repainted here.
         QCoreApplication::processEvents();
         break;
@@ -309,7 +311,11 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_NETWORK_STATE: ManageNetworkState(); break;
     case CORE_MSG_MAINTENANCE: ManageMaintenance(value); break;
     case CORE_MSG_LOGGED_OUT: ManageLoggedOut(); break;
-    case CORE_MSG_ASK_TO_SAVE: PostScriptEvent(S_TEventTypes::FinishSaveMeeting); break;
+    case CORE_MSG_ASK_TO_SAVE: ManageAskToSave(); break;
+    case CORE_MSG_LOAD_MEETING: LoadMeeting(static_cast<int>(value)); break;
+    case CORE_MSG_RENAME_MEETING: RenameMeeting(static_cast<int>(value), m_joinCode); break;
+    case CORE_MSG_DELETE_MEETING: DeleteMeeting(static_cast<int>(value)); break;
+    case CORE_MSG_LOAD_CUSTOM_MEETING: LoadFromCustomPathButtonClick(); break;
     case CORE_MSG_SERVER_CONNECT_STEP: {
         const char* step = value == 1   ? "Connexion en cours..."
                            : value == 2 ? "Demande d'autorisation..."

@@ -639,6 +639,9 @@ public:
     // resource tables (with the current save); one folder is never written by
     // both workers at once.
     void HandOverToSaveWorkers();
+    // Saves by hand: every global resource is at full resolution, so a save
+    // written now keeps the pictures whole (true without a resource manager).
+    bool AllResFull();
 
     // --- Table session (C_TMainSession.cpp) ---------------------------------------
     bool IsInAMeeting() const override { return m_inAMeeting; }

@@ -114,6 +114,11 @@ bool C_TMain::InternalLoadProject(int id)
     return true;
 }
 
+bool C_TMain::AllResFull()
+{
+    return m_resourceManager == nullptr || m_resourceManager->HasAllGlobalResFull();
+}
+
 void C_TMain::HandOverToSaveWorkers()
 {
     if (m_itemManager == nullptr || m_resourceManager == nullptr || m_saveManager == nullptr)

@@ -259,7 +259,9 @@ QByteArray C_TSave::DescriptorBytes() const
 QString C_TSave::GetDescriptorPath()
 {
     const QString folder = GetPath();
-    return m_custom ? folder + GetValidFileName(m_name) + ".vrso" : folder + "save.vrso";
+    // A name with nothing file-safe in it still needs a descriptor name.
+    const QString file = m_custom && !m_name.isEmpty() ? GetValidFileName(m_name) : QString();
+    return folder + (file.isEmpty() ? QStringLiteral("save") : file) + ".vrso";
 }
 
 bool C_TSave::SaveToFile()

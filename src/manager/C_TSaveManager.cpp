@@ -2,6 +2,7 @@
 
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveAndExport.h"
 #include "manager/SaveTextLine.h"
@@ -31,6 +32,26 @@ bool IsPlainFileName(const QString& name)
            && !name.contains('\\');
 }
 
+// The sub-folders a scan visits, in ascending name order without regard to
+// case: files, "." and ".." and hidden folders are not candidates.
+QStringList ScanCandidates(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+// The former product's save folder, empty when the user folder does not
+// carry the product's name.
+QString FormerSaveFolder()
+{
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    if (paths == nullptr)
+        return QString();
+    QString user = paths->GetUserPath();
+    if (!user.contains(QLatin1String("quon")))
+        return QString();
+    return user.replace(QLatin1String("quon"), QLatin1String("Vorlequin")) + "Save/";
+}
+
 QString WeekdaySlot()
 {
     return QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek());
@@ -38,7 +59,16 @@ QString WeekdaySlot()
 
 } // namespace
 
-C_TSaveManager::C_TSaveManager() = default;
+C_TSaveManager::C_TSaveManager()
+{
+    // Test fixtures make managers before any folder exists: nothing to scan.
+    if (C_TPathManager::getInstance() == nullptr || C_TSave::m_saveFolder.isEmpty())
+        return;
+    LoadTemplates();
+    LoadLocals();
+    LoadCustoms();
+    LoadProjects();
+}
 
 C_TSaveManager::~C_TSaveManager() = default;
 
@@ -176,6 +206,17 @@ int C_TSaveManager::GetSaveCount() const
     return m_saves.size();
 }
 
+QList<C_TSave> C_TSaveManager::GetAllSaveSince(const QDateTime& since) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<C_TSave> saves;
+    saves.reserve(m_saves.size());
+    for (const C_TSave& save : m_saves)
+        if (!since.isValid() || !(save.GetDate() < since))
+            saves << save;
+    return saves;
+}
+
 unsigned long long C_TSaveManager::GetCurrentSaveId() const
 {
     QMutexLocker lock(&m_mutex);
@@ -219,6 +260,178 @@ int C_TSaveManager::AddCustomSaveToSaveList(const QString& descriptorPath, bool 
         if (C_TMain* core = C_TMain::getInstance())
             core->m_saveToLoadId = key;
     return key;
+}
+
+// ---- Scans ----
+
+void C_TSaveManager::ScanFolder(const QString& folder, const char* invalidText, bool projectsOnly)
+{
+    const QStringList names = ScanCandidates(folder);
+    for (int i = names.size() - 1; i >= 0; --i) {
+        C_TSave save;
+        save.SetRoot(folder);
+        save.SetRelativeFolder(names.at(i) + '/');
+        save.LoadFromPath(folder + names.at(i) + '/', true);
+        if (!save.IsValid() || (projectsOnly && !save.IsProject())) {
+            LOG_ERROR(QLatin1String(invalidText) + folder + names.at(i) + '/');
+            continue;
+        }
+        if (projectsOnly)
+            LOG1("C_TSaveManager::LoadProjects() > Add a project : " + save.GetPath());
+        QMutexLocker lock(&m_mutex);
+        Store(save);
+    }
+}
+
+void C_TSaveManager::LoadTemplates()
+{
+    ScanFolder(C_TPathManager::getInstance()->GetApplicationPath() + "Save/",
+               "C_TSaveManager::LoadTemplates() invalid Meeting ", false);
+}
+
+void C_TSaveManager::LoadLocals()
+{
+    const QString root = C_TSave::m_saveFolder;
+    LOG1("C_TSaveManager::LoadLocals() " + root);
+    if (SaveFromVorlequinPresents())
+        MigrateFromVorlequin();
+    const QStringList years = ScanCandidates(root);
+    for (int y = years.size() - 1; y >= 0; --y) {
+        const QString year = years.at(y) + '/';
+        const QStringList months = ScanCandidates(root + year);
+        for (int m = months.size() - 1; m >= 0; --m) {
+            const QString month = year + months.at(m) + '/';
+            LOG1("C_TSaveManager::LoadLocals() folder " + month);
+            const QStringList names = ScanCandidates(root + month);
+            for (int i = names.size() - 1; i >= 0; --i) {
+                const C_TSave save(month + names.at(i) + '/');
+                if (!save.IsValid()) {
+                    LOG_ERROR("C_TSaveManager::LoadLocals() invalid Meeting " + month + names.at(i));
+                    continue;
+                }
+                QMutexLocker lock(&m_mutex);
+                Store(save);
+            }
+        }
+    }
+}
+
+void C_TSaveManager::LoadCustoms()
+{
+    const QString listPath = C_TSave::m_saveFolder + "Custlru.lst";
+    if (!QFileInfo::exists(listPath))
+        return;
+    QStringList kept;
+    bool changed = false;
+    {
+        QFile file(listPath);
+        if (!IsRegularSaveFile(listPath) || !file.open(QIODevice::ReadOnly))
+            return;
+        for (S_TSaveLine line = ReadSaveLine(file); line.read; line = ReadSaveLine(file)) {
+            if (!QFileInfo(line.text).isFile()) {
+                changed = true;
+                continue;
+            }
+            kept << line.text;
+        }
+    }
+    // Adding a kept path leaves the list as it is: it is already there.
+    for (const QString& path : qAsConst(kept))
+        AddCustomSaveToSaveList(path, false);
+    if (!changed)
+        return;
+    QSaveFile file(listPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& path : qAsConst(kept))
+        file.write(path.toUtf8() + '\n');
+    file.commit();
+}
+
+void C_TSaveManager::LoadProjects()
+{
+    const QString user = C_TPathManager::getInstance()->GetUserPath();
+    QFile file(user + "project_folder.txt");
+    if (!IsRegularSaveFile(file.fileName()) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QFile created(file.fileName());
+        if (!created.exists() && created.open(QIODevice::WriteOnly | QIODevice::Text))
+            created.close();
+        LOG_MAJOR("C_TSaveManager::LoadProjects() > No " + user + "project_folder.txt found - create it");
+        return;
+    }
+    QByteArray line = file.readLine(kMaxSaveLineBytes);
+    file.close();
+    const int nul = line.indexOf('\0');
+    if (nul >= 0)
+        line.truncate(nul);
+    // A line end is not part of the folder's name.
+    QString folder = QString::fromLocal8Bit(line).remove('\r').remove('\n');
+    if (folder.isEmpty()) {
+        LOG_MAJOR("C_TSaveManager::LoadProjects() > No " + user + "project_folder.txt not configured");
+        return;
+    }
+    folder.replace('\\', '/');
+    if (!folder.endsWith('/'))
+        folder += '/';
+    LOG_MAJOR("C_TSaveManager::LoadProjects() > Projects are install on |" + folder + "|");
+    ScanFolder(folder, "C_TSaveManager::LoadProjects() invalid Meeting ", true);
+}
+
+bool C_TSaveManager::SaveFromVorlequinPresents()
+{
+    const QString former = FormerSaveFolder();
+    return !former.isEmpty() && !ScanCandidates(former).isEmpty();
+}
+
+void C_TSaveManager::MigrateFromVorlequin()
+{
+    LOG1(QStringLiteral("C_TSaveManager::MigrateFromVorlequin() ..."));
+    const QString former = FormerSaveFolder();
+    if (former.isEmpty())
+        return;
+    if (CopyDirectory(former, C_TSave::m_saveFolder, true, false, true))
+        LOG1(QStringLiteral("C_TSaveManager::MigrateFromVorlequin() OK"));
+    else
+        LOG_ERROR(QStringLiteral("C_TSaveManager::MigrateFromVorlequin() FAILED"));
+}
+
+void C_TSaveManager::ForgetCustomDescriptor(const QString& descriptorPath)
+{
+    QFile::remove(descriptorPath);
+    const int slash = descriptorPath.lastIndexOf('/');
+    const QString listPath = descriptorPath.left(slash + 1) + kHashListName;
+    QMap<QString, QString> entries = ReadHashList(listPath);
+    if (entries.remove(descriptorPath.mid(slash + 1)) > 0) {
+        QByteArray bytes;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            bytes += it.key().toUtf8() + '\n' + it.value().toUtf8() + '\n';
+        QSaveFile list(listPath);
+        if (list.open(QIODevice::WriteOnly)) {
+            list.write(bytes);
+            list.commit();
+        }
+    }
+    const QString recentPath = C_TSave::m_saveFolder + "Custlru.lst";
+    QFile recent(recentPath);
+    if (!IsRegularSaveFile(recentPath) || !recent.open(QIODevice::ReadOnly))
+        return;
+    QStringList kept;
+    bool listed = false;
+    for (S_TSaveLine line = ReadSaveLine(recent); line.read; line = ReadSaveLine(recent)) {
+        if (line.text == descriptorPath)
+            listed = true;
+        else
+            kept << line.text;
+    }
+    recent.close();
+    if (!listed)
+        return;
+    QSaveFile file(recentPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QString& line : qAsConst(kept))
+        file.write(line.toUtf8() + '\n');
+    file.commit();
 }
 
 void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)

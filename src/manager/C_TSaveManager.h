@@ -2,6 +2,7 @@
 
 #include "manager/C_TSave.h"
 
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -18,6 +19,9 @@
 class C_TSaveManager
 {
 public:
+    // Builds the catalogue once: templates, local saves, saves in folders the
+    // user picked, projects; a later scan's entry replaces an earlier one of
+    // the same key. Without a path manager the catalogue starts empty.
     C_TSaveManager();
     virtual ~C_TSaveManager();
     C_TSaveManager(const C_TSaveManager&) = delete;
@@ -51,6 +55,9 @@ public:
     // The entry of that id (low 32 bits), null when unknown. GUI thread.
     C_TSave* FindSave(unsigned long long id);
     int GetSaveCount() const;
+    // Copies of the saves in ascending key order, without those dated before
+    // since; an invalid date keeps every save.
+    QList<C_TSave> GetAllSaveSince(const QDateTime& since) const;
     unsigned long long GetCurrentSaveId() const;
     unsigned long long GetReplacedSaveId() const;
     // The main window asks for a new folder: the next write keeps the entry
@@ -63,6 +70,25 @@ public:
     virtual int AddCustomSaveToSaveList(const QString& descriptorPath, bool storeId);
     // Records a descriptor path in "Custlru.lst" (five newest kept).
     void AddToCustomLRUSave(const QString& descriptorPath);
+    // A custom save's descriptor replaced under a new name: the old file,
+    // its hash list entry and its recent-list line go, so the folder is not
+    // read back under the old name.
+    void ForgetCustomDescriptor(const QString& descriptorPath);
+
+    // ---- Scans of the constructor ----
+
+    // The application's own "Save/" folder.
+    void LoadTemplates();
+    // The dated layout under the save root: year, month, save.
+    void LoadLocals();
+    // The paths of "Custlru.lst"; a path whose file is gone leaves the list.
+    void LoadCustoms();
+    // The folder named by "project_folder.txt" in the user folder.
+    void LoadProjects();
+    // The former product's user folder still holds saves.
+    static bool SaveFromVorlequinPresents();
+    // Moves those saves into the save root; what cannot move stays.
+    static void MigrateFromVorlequin();
 
     // ---- Current save ----
 
@@ -107,6 +133,9 @@ public:
 private:
     static quint32 Key(unsigned long long id) { return static_cast<quint32>(id & 0xffffffffu); }
     void Store(const C_TSave& save);
+    // Reads every sub-folder of folder, from the last name to the first, as
+    // a save under that root; accepted saves are stored.
+    void ScanFolder(const QString& folder, const char* invalidText, bool projectsOnly);
 
     mutable QMutex m_mutex;
     unsigned long long m_currentSaveId = 0;

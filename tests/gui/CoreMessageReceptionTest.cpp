@@ -3,6 +3,8 @@
 #include "gui/CoreMessageFixture.h"
 
 #include "global/CoreMessageIds.h"
+#include "global/S_TSessionDescription.h"
+#include "manager/C_TRoom.h"
 
 #include <QThread>
 
@@ -246,9 +248,15 @@ TEST_F(CoreMessageReception, MessagesFromAnotherThreadAreHandledOnTheGuiThreadIn
 }
 
 // 12, 77 and 79 arrive through the forced-asynchronous entry: their second
-// halves run after the sender's tick has returned, once per message.
+// halves run after the sender's tick has returned, once per message (in a
+// confidential room each request for a save is refused with event 107).
 TEST_F(CoreMessageReception, ForcedMessagesRunAfterTheSendingTick)
 {
+    C_TRoom room;
+    S_TSessionDescription record;
+    record.m_roomConfidential = true;
+    room.SessionDescription(&record);
+    m_core->m_room = &room;
     SeamedWindow& window = Window();
     window.m_answer = QStringLiteral("https://x.example/?a=1&link=abc&b=2");
     window.ReceiveCoreMessageForceAsynch(CORE_MSG_ASK_TO_SAVE, 0, QString());
@@ -259,6 +267,7 @@ TEST_F(CoreMessageReception, ForcedMessagesRunAfterTheSendingTick)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_events.m_types.count(107), 2);
     EXPECT_EQ(window.m_links, QStringList({"abc"}));
+    m_core->m_room = nullptr;
 }
 
 TEST_F(CoreMessageReception, NothingReachesAStoppedWindow)

@@ -5,6 +5,14 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSaveManager.h"
 
+#include "global/S_TSessionDescription.h"
+#include "manager/C_TRoom.h"
+#include "manager/C_TSave.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -82,7 +90,7 @@ TEST_F(EndOfTableDialog, EachReasonShowsItsSentenceWithOkAndNoSaveOffer)
         EXPECT_EQ(form.m_labelCause->isVisible(), *c.cause != '\0');
         EXPECT_EQ(window.m_forgetJoinCode, c.forgetJoinCode);
         EXPECT_EQ(Buttons(), QDialogButtonBox::Ok);
-        EXPECT_FALSE(form.m_saveName->isVisible()) << "nothing writes a save: none is offered";
+        EXPECT_FALSE(form.m_saveName->isVisible()) << "without a valid save none is offered";
         EXPECT_FALSE(form.m_exportCheckBox->isVisible());
         EXPECT_EQ(Dialog().size(), QSize(466, 266));
         EXPECT_TRUE(m_core->m_tableStarted) << "the table waits for the answer";
@@ -153,6 +161,166 @@ TEST_F(EndOfTableDialog, UnshownEndsAnswerThemselves)
         EXPECT_TRUE(m_core->m_tableStarted) << "not before the delay";
         ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000));
         EXPECT_EQ(m_core->m_lastEndTableReason, c.reason);
+    }
+}
+
+// With a valid save in an ordinary room the reason and the restrictions
+// decide whether saving is offered, how large the dialog is and which
+// buttons answer it.
+TEST_F(EndOfTableDialog, AValidSaveIsOfferedUnlessAnEndOrARestrictionForbidsIt)
+{
+    enum E_TRestriction
+    {
+        NONE,
+        AUTOMATIC_SAVE,
+        CONFIDENTIAL_ROOM,
+        PERMANENT_ROOM,
+        EXTERNAL_GUEST,
+        SAVING_DISABLED,
+    };
+    const struct
+    {
+        int reason;
+        E_TRestriction restriction;
+        bool exportAllowed;
+        QDialogButtonBox::StandardButtons buttons; // Save offered when it holds Save
+        QSize size;
+        bool exportShown;
+    } cases[] = {
+        {2, NONE, false, QDialogButtonBox::Save | QDialogButtonBox::Discard, QSize(620, 395), true},
+        {4, NONE, false, QDialogButtonBox::Save | QDialogButtonBox::Discard, QSize(620, 395), true},
+        {5, NONE, false, QDialogButtonBox::Save | QDialogButtonBox::Discard, QSize(620, 395), true},
+        {6, NONE, false, QDialogButtonBox::Save | QDialogButtonBox::Discard, QSize(620, 395), true},
+        {3, NONE, false, QDialogButtonBox::Ok, QSize(466, 266), false},
+        {3, NONE, true, QDialogButtonBox::Ok, QSize(560, 445), true},
+        {7, NONE, true, QDialogButtonBox::Ok, QSize(466, 266), false},
+        {4, AUTOMATIC_SAVE, false, QDialogButtonBox::Ok, QSize(466, 266), false},
+        {4, CONFIDENTIAL_ROOM, false, QDialogButtonBox::Ok, QSize(466, 266), false},
+        {6, PERMANENT_ROOM, false, QDialogButtonBox::Ok, QSize(466, 266), false},
+        {4, EXTERNAL_GUEST, true, QDialogButtonBox::Ok, QSize(560, 445), true},
+        {4, SAVING_DISABLED, false, QDialogButtonBox::Ok, QSize(466, 266), false},
+    };
+    C_TRoom room;
+    m_core->m_room = &room;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("reason %1, restriction %2").arg(c.reason).arg(c.restriction).toStdString());
+        SitAtTable();
+        ASSERT_TRUE(c.restriction == AUTOMATIC_SAVE ? m_saves.CreateNewProject(0x600d, QString())
+                                                    : m_saves.CreateNewSave(QString()));
+        // The room as the session's record describes it; nobody in it is the
+        // local user, so the user owns nothing.
+        S_TSessionDescription record;
+        record.m_roomConfidential = c.restriction == CONFIDENTIAL_ROOM;
+        record.m_permanent = c.restriction == PERMANENT_ROOM;
+        room.SessionDescription(&record);
+        m_core->m_externalGuest = c.restriction == EXTERNAL_GUEST;
+        m_core->m_saveMeetingEnabled = c.restriction != SAVING_DISABLED;
+        m_core->m_exportMeetingAllowed = c.exportAllowed;
+        m_core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("true"), false);
+        Send(21, c.reason);
+        Ui::DialogSaveMeeting& form = Dialog().ui;
+        ASSERT_TRUE(Dialog().isVisible());
+        const bool offered = c.buttons.testFlag(QDialogButtonBox::Save);
+        EXPECT_EQ(Buttons(), c.buttons);
+        EXPECT_EQ(Dialog().size(), c.size);
+        EXPECT_EQ(form.m_saveName->isVisible(), offered);
+        EXPECT_EQ(form.m_exportCheckBox->isVisible(), c.exportShown);
+        EXPECT_EQ(form.m_exportCheckBox->isChecked(), c.reason < 7);
+        EXPECT_TRUE(
+            form.m_saveName->text().startsWith(QStringLiteral("réunion du %1 ").arg(QDate::currentDate().day())))
+            << form.m_saveName->text().toStdString();
+        EXPECT_FALSE(form.m_warning_full_res->isVisible()) << "no resource manager: every resource is whole";
+        Dialog().hide();
+    }
+    m_core->m_room = nullptr;
+}
+
+// Save names the save after the last component of what was typed and writes
+// it; the report goes into a dated folder of the export path, named after
+// the save. xdg-open is a stub that records the folder it is given.
+TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
+{
+    const QString bin = m_user.Path() + "bin/";
+    QDir().mkpath(bin);
+    {
+        QFile stub(bin + "xdg-open");
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    }
+    QFile::setPermissions(bin + "xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+
+    SitAtTable();
+    ASSERT_TRUE(m_saves.CreateNewSave(QString()));
+    const unsigned long long id = m_saves.GetCurrentSaveId();
+    const QString exports = m_user.Path() + "Exports/";
+    m_core->SetConf(QStringLiteral("ExportSavePath"), exports, false);
+    Send(21, C_TMain::ENDTABLE_DISCONNECT);
+    Ui::DialogSaveMeeting& form = Dialog().ui;
+    ASSERT_TRUE(Dialog().isVisible());
+    form.m_saveName->setText("../../Revue");
+    form.m_exportCheckBox->setChecked(true);
+    const QDateTime before = QDateTime::currentDateTime();
+    form.buttonBox->button(QDialogButtonBox::Save)->click();
+    const QDateTime after = QDateTime::currentDateTime();
+    qputenv("PATH", path);
+
+    EXPECT_FALSE(m_core->IsInAMeeting());
+    C_TSave* save = m_saves.FindSave(id);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->GetName(), "Revue");
+    EXPECT_TRUE(save->GetPath().startsWith(C_TSave::m_saveFolder)) << save->GetPath().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(save->GetDescriptorPath()));
+    bool reported = false;
+    for (const QDateTime& at : {before, after}) {
+        const QString folder = exports + at.toString("yyyy-MM-dd hh'h'mm") + " Revue/";
+        reported = reported || QFileInfo::exists(folder + "Revue_informations.txt");
+    }
+    EXPECT_TRUE(reported) << QDir(exports).entryList().join(',').toStdString();
+    EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
+}
+
+// Ok keeps an automatic save (written once more) and drops any other.
+TEST_F(EndOfTableDialog, OkWritesAnAutomaticSaveAndDropsAnOrdinaryOne)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        SitAtTable();
+        ASSERT_TRUE(automatic ? m_saves.CreateNewProject(0x600d, "Projet") : m_saves.CreateNewSave("Revue"));
+        const unsigned long long id = m_saves.GetCurrentSaveId();
+        const QString descriptor = m_saves.GetCurrentSave()->GetDescriptorPath();
+        Send(21, C_TMain::ENDTABLE_KICK_BY_OWNER);
+        ASSERT_EQ(Buttons(), QDialogButtonBox::Ok);
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        EXPECT_FALSE(m_core->IsInAMeeting());
+        EXPECT_EQ(QFileInfo::exists(descriptor), automatic) << descriptor.toStdString();
+        EXPECT_EQ(m_saves.FindSave(id) != nullptr, automatic);
+    }
+}
+
+TEST_F(EndOfTableDialog, DiscardAndCancelDropTheSaveUnlessTheUserStaysAtTheTable)
+{
+    const struct
+    {
+        int reason;
+        QDialogButtonBox::StandardButton answer;
+        bool stillAtTable;
+    } cases[] = {
+        {C_TMain::ENDTABLE_TIMEOUT, QDialogButtonBox::Discard, false},
+        {C_TMain::ENDTABLE_TIMEOUT, QDialogButtonBox::Cancel, false},
+        {C_TMain::ENDTABLE_SELF_QUIT, QDialogButtonBox::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("reason %1, answer %2").arg(c.reason).arg(c.answer).toStdString());
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
+        Window().m_endReason = c.reason;
+        Window().finishedSaveMeeting(c.answer);
+        EXPECT_EQ(m_core->IsInAMeeting(), c.stillAtTable);
+        EXPECT_EQ(m_saves.GetCurrentSave()->IsValid(), c.stillAtTable);
+        EXPECT_FALSE(QFileInfo::exists(C_TSave::m_saveFolder + QString::number(QDate::currentDate().year())))
+            << "nothing was written";
     }
 }
 

@@ -1,16 +1,21 @@
 // A save file given to the client opens at the home page: the project's
 // table starts from it and is kept on disk while it runs.
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
 
+#include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
+#include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <memory>
@@ -121,6 +126,89 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     garbled.close();
     ASSERT_TRUE(open(QStringLiteral("ann-saved-3")));
     EXPECT_GE(m_clients.back()->Count(QStringLiteral("C_TSave > Backup AutoSave OK.")), 1) << m_clients.back()->Trace();
+    m_clients.clear();
+}
+
+// The files under the folder whose names end with the text.
+QStringList FilesEndingWith(const QString& folder, const QString& end)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(end))
+            found << path;
+    }
+    return found;
+}
+
+// A lost connection offers to keep the meeting: Ann names it and saves it
+// with its report; the save and the report are on disk. xdg-open is a stub
+// that records the folder the report opens.
+TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    ASSERT_TRUE(data.Write("rooms.json", R"({
+  "accounts": [{ "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" }],
+  "rooms": [{ "name": "Bureau", "code": "BUREAU4", "kind": "ordinary", "owner": "ann@corvale.local",
+              "package": "Sample" }]
+})"));
+    ASSERT_TRUE(data.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n"));
+    QFile::setPermissions(data.File("bin/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--rooms"), data.File("rooms.json")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    m_clients.push_back(std::make_unique<SeatedClient>(QStringLiteral("ann-end-save")));
+    SeatedClient& ann = *m_clients.back();
+    ASSERT_TRUE(ann.Start(server.ClientConfFile(), {},
+                          {QStringLiteral("PATH=") + data.File("bin") + ":" + QString::fromLocal8Bit(qgetenv("PATH"))}))
+        << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("BUREAU4")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const std::vector<S_TTokenSpot> placed = TokensIn(PictureWithTokens(ann, 4));
+    ASSERT_EQ(placed.size(), 4u) << Describe(placed);
+    const QPoint east = Extreme(placed, false, 1, 0);
+    ASSERT_TRUE(ann.Drag(east, east + QPoint(40, 80)));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > token east dropped"))) << ann.Trace();
+
+    server.Kill();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann.Trace();
+    Keep(ann.Picture(QStringLiteral("Leave the room")), QStringLiteral("end-of-meeting-save.png"));
+    DisplayKeyboard dialog;
+    ASSERT_TRUE(dialog.Focus(ann.Pid(), QStringLiteral("Leave the room")));
+    // The name field has the keyboard; the report's box starts checked, as
+    // a first run stores it.
+    for (const char* key : {"ctrl+a", "BackSpace"})
+        ASSERT_TRUE(dialog.Press(QLatin1String(key)));
+    ASSERT_TRUE(dialog.Type(QStringLiteral("Revue")));
+    ASSERT_TRUE(dialog.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("end of table 4 answered 2048"), 1, 10000)) << ann.Trace();
+
+    const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
+    QStringList descriptors;
+    QStringList reports;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            descriptors = FilesEndingWith(home, QStringLiteral(".vrso"));
+            reports = FilesEndingWith(home, QStringLiteral("Revue_informations.txt"));
+            return !descriptors.isEmpty() && !reports.isEmpty();
+        },
+        10000);
+    ASSERT_FALSE(descriptors.isEmpty()) << ann.Trace();
+    C_TSave saved;
+    saved.LoadFromPath(descriptors.first().left(descriptors.first().lastIndexOf('/') + 1), false);
+    EXPECT_EQ(saved.GetName(), "Revue");
+    ASSERT_EQ(reports.size(), 1) << ann.Trace();
+    EXPECT_TRUE(reports.first().contains(QRegularExpression(" [0-9]{2}h[0-9]{2} Revue/")))
+        << reports.first().toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo::exists(data.File("bin/opened")); }, 5000))
+        << "the report's folder is shown";
     m_clients.clear();
 }
 

@@ -246,6 +246,148 @@ TEST_F(SaveManagerTest, ACustomSaveIsAddedFromItsDescriptorPath)
     EXPECT_EQ(m_saves.AddCustomSaveToSaveList(C_TSave::m_saveFolder + "nothing/save.vrso", false), -1);
 }
 
+// A version-4 descriptor of that id in a new folder.
+void Descriptor(const QString& folder, const QString& name, unsigned long long id, bool project,
+                const QString& date = QStringLiteral("2024.03.05 14:07:09"))
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + "save.vrso");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("version=4\n%1\nSample\n%2\n0\n%3\n%4\n")
+                   .arg(name, QString::number(id, 16), date, project ? "1" : "0")
+                   .toUtf8());
+}
+
+QString Names(const QList<C_TSave>& saves)
+{
+    QStringList names;
+    for (const C_TSave& save : saves)
+        names << save.GetName();
+    return names.join(',');
+}
+
+class SaveCatalogueTest : public SaveManagerTest
+{
+protected:
+    QString Local(const QString& name) const { return C_TSave::m_saveFolder + "2024/03/" + name + "/"; }
+    QString Projects() const { return m_user.Path() + "Projects/"; }
+    void ConfigureProjects()
+    {
+        Write(m_user.Path() + "project_folder.txt", (Projects().replace('/', '\\')).toLocal8Bit());
+    }
+    QByteArray RecentList() const
+    {
+        QFile file(C_TSave::m_saveFolder + "Custlru.lst");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Keys are the low 32 bits of the ids: one entry survives per key, the
+// smallest folder name within a scan, the strongest scan across them.
+TEST_F(SaveCatalogueTest, EqualKeysKeepOneEntryByPrecedence)
+{
+    constexpr unsigned long long high = 1ull << 32;
+    Descriptor(Local("b"), "local b", 0x10, false);
+    Descriptor(Local("a"), "local a", high + 0x10, false);
+    Descriptor(Local("c"), "local c", 0x20, false);
+    Descriptor(Local("d"), "local d", 0x30, false);
+    Descriptor(m_user.Path() + "Picked/c/", "custom c", high + 0x20, false);
+    Descriptor(m_user.Path() + "Picked/d/", "custom d", 0x30, false);
+    Descriptor(Projects() + "p/", "project d", 2 * high + 0x30, true);
+    Write(C_TSave::m_saveFolder + "Custlru.lst",
+          (m_user.Path() + "Picked/c/save.vrso\n" + m_user.Path() + "Picked/d/save.vrso\n").toUtf8());
+    ConfigureProjects();
+
+    C_TSaveManager catalogue;
+    EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime())), "local a,custom c,project d");
+    EXPECT_EQ(catalogue.FindSave(0x30)->GetID(), 2 * high + 0x30);
+    EXPECT_TRUE(catalogue.FindSave(0x20)->IsCustom());
+}
+
+// Only visible sub-folders are candidates, at every level of the dated
+// layout; a save placed directly under a year is read as a month.
+TEST_F(SaveCatalogueTest, FilesAndHiddenFoldersAreNotSaves)
+{
+    Descriptor(Local("kept"), "kept", 0x1, false);
+    Descriptor(C_TSave::m_saveFolder + ".hidden/03/s/", "hidden year", 0x2, false);
+    Descriptor(C_TSave::m_saveFolder + "2024/.hidden/s/", "hidden month", 0x3, false);
+    Descriptor(Local(".hidden"), "hidden save", 0x4, false);
+    Descriptor(C_TSave::m_saveFolder + "2023/direct/", "under a year", 0x5, false);
+    Write(C_TSave::m_saveFolder + "2024/03/file", "version=4\n");
+    QDir().mkpath(Local("empty"));
+
+    LogCapture log;
+    C_TSaveManager catalogue;
+    EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime())), "kept");
+    EXPECT_TRUE(log.Contains("C_TSaveManager::LoadLocals() invalid Meeting 2024/03/empty")) << log.Text().toStdString();
+    EXPECT_TRUE(QFileInfo(Local("empty")).isDir()) << "an invalid folder is left alone";
+}
+
+TEST_F(SaveCatalogueTest, TheRecentListDropsOnlyVanishedPathsAndItsOldestLine)
+{
+    QDir().mkpath(C_TSave::m_saveFolder);
+    QByteArray lines;
+    for (int i = 1; i <= 6; ++i) {
+        const QString folder = m_user.Path() + QStringLiteral("Picked/%1/").arg(i);
+        if (i != 3)
+            Descriptor(folder, QString::number(i), 0x100 + i, false);
+        lines += (folder + "save.vrso\n").toUtf8();
+    }
+    Write(C_TSave::m_saveFolder + "Custlru.lst", lines);
+
+    C_TSaveManager catalogue;
+    EXPECT_EQ(catalogue.GetSaveCount(), 5);
+    QByteArray expected = lines;
+    expected.replace((m_user.Path() + "Picked/3/save.vrso\n").toUtf8(), "");
+    EXPECT_EQ(RecentList(), expected) << "vanished path removed, order kept";
+
+    // Written outside the program: six lines stay six.
+    Write(C_TSave::m_saveFolder + "Custlru.lst", lines);
+    catalogue.AddToCustomLRUSave("/new/save.vrso");
+    EXPECT_EQ(RecentList(), lines.mid(lines.indexOf('\n') + 1) + "/new/save.vrso\n");
+}
+
+TEST_F(SaveCatalogueTest, TheProjectsFolderFileIsCreatedThenReportedUnconfigured)
+{
+    const QString setting = m_user.Path() + "project_folder.txt";
+    ASSERT_FALSE(QFileInfo::exists(setting));
+    {
+        LogCapture log;
+        C_TSaveManager catalogue;
+        EXPECT_TRUE(log.Contains("project_folder.txt found - create it")) << log.Text().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(setting).size(), 0);
+    LogCapture log;
+    C_TSaveManager catalogue;
+    EXPECT_TRUE(
+        log.Contains("C_TSaveManager::LoadProjects() > No " + m_user.Path() + "project_folder.txt not configured"))
+        << log.Text().toStdString();
+}
+
+TEST_F(SaveCatalogueTest, AProjectsFolderSaveNeedsItsProjectFlag)
+{
+    Descriptor(Projects() + "flagged/", "flagged", 0x1, true);
+    Descriptor(Projects() + "plain/", "plain", 0x2, false);
+    ConfigureProjects();
+    LogCapture log;
+    C_TSaveManager catalogue;
+    EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime())), "flagged");
+    EXPECT_TRUE(log.Contains("Projects are install on |" + Projects() + "|")) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains("C_TSaveManager::LoadProjects() invalid Meeting " + Projects() + "plain/"));
+}
+
+TEST_F(SaveCatalogueTest, SavesSinceADateKeepKeyOrder)
+{
+    Descriptor(Local("x"), "old", 0x3, false, "2020.01.01 10:00:00");
+    Descriptor(Local("y"), "new", 0x1, false, "2024.03.05 14:07:09");
+    Descriptor(Local("z"), "same day", 0x2, false, "2024.03.05 14:07:09");
+    C_TSaveManager catalogue;
+    const QList<C_TSave> all = catalogue.GetAllSaveSince(QDateTime());
+    EXPECT_EQ(all.size(), catalogue.GetSaveCount());
+    EXPECT_EQ(Names(all), "new,same day,old");
+    EXPECT_EQ(Names(catalogue.GetAllSaveSince(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))), "new,same day");
+}
+
 // "toLoad.lock" is any file a user or a program left: a FIFO is never
 // opened (no blocking read) and is cleared like a used one.
 TEST_F(SaveManagerTest, TheHomePageCheckNeverBlocksOnASpecialFile)

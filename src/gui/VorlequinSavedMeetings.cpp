@@ -1,0 +1,294 @@
+// Vorlequin: the saved-meetings list of the start page (the save panel's
+// tree, preview and rename page) and the operations the home scripts reach
+// through messages 67 to 70: load, rename, delete, load from a file.
+#include "gui/C_TJoinPanel.h"
+#include "gui/C_TMeetingTreeWidgetItem.h"
+#include "gui/C_TMessageBox.h"
+#include "gui/C_TSavePanel.h"
+#include "gui/TTranslator.h"
+#include "gui/Vorlequin.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
+#include "ui_Vorlequin.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace {
+
+QString Translated(const char* text)
+{
+    return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
+}
+
+// A preview comes from the save folder, which anyone may have filled: its
+// header is read first, and only a JPEG of a sensible size is decoded, at
+// the size it is shown.
+constexpr int kMaxPreviewSide = 8192;
+
+QPixmap ReadPreview(const QString& path, const QSize& shown)
+{
+    QImageReader reader(path, "jpeg");
+    if (!reader.canRead())
+        return QPixmap();
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPreviewSide || size.height() > kMaxPreviewSide)
+        return QPixmap();
+    if (shown.isValid() && (size.width() > shown.width() || size.height() > shown.height()))
+        reader.setScaledSize(size.scaled(shown, Qt::KeepAspectRatio));
+    return QPixmap::fromImage(reader.read());
+}
+
+C_TSaveManager* Saves()
+{
+    C_TMain* core = C_TMain::getInstance();
+    return core != nullptr ? core->m_saveManager : nullptr;
+}
+
+// A key carried as a signed int names the same save as its 32 bits.
+unsigned long long KeyId(int key)
+{
+    return static_cast<quint32>(key);
+}
+
+} // namespace
+
+QString Vorlequin::LongSaveDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QString();
+    QString text = date.toString(QLocale().dateFormat(QLocale::LongFormat));
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+void Vorlequin::ShowSavePreview(C_TSave& save)
+{
+    QLabel* preview = m_savePanel->ui.roomPreview;
+    const QPixmap picture =
+        ReadPreview(save.GetPath() + "preview.jpg", preview->minimumSize().expandedTo(preview->size()));
+    if (!picture.isNull()) {
+        preview->setPixmap(picture);
+        return;
+    }
+    preview->setPixmap(QPixmap());
+    preview->setText(QCoreApplication::translate("Vorlequin", "No preview available"));
+}
+
+void Vorlequin::PopulateMeetings()
+{
+    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
+    if (C_TSaveManager* saves = Saves()) {
+        DeleteAllTreeHistoricItemWidget();
+        tree->clear();
+        QList<QTreeWidgetItem*> rows;
+        const QList<C_TSave> all = saves->GetAllSaveSince(QDateTime());
+        rows.reserve(all.size());
+        for (const C_TSave& save : all)
+            rows << new C_TMeetingTreeWidgetItem(static_cast<int>(static_cast<quint32>(save.GetID())), save.GetName(),
+                                                 save.GetDate());
+        tree->insertTopLevelItems(0, rows);
+        tree->header()->setOffset(0);
+    }
+    tree->sortByColumn(0, tree->header()->sortIndicatorOrder());
+}
+
+void Vorlequin::DeleteAllTreeHistoricItemWidget()
+{
+    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree->topLevelItem(i);
+        if (QWidget* marker = tree->itemWidget(row, 1)) {
+            tree->setItemWidget(row, 1, nullptr);
+            delete marker;
+        }
+    }
+}
+
+void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
+{
+    if (item == nullptr)
+        return;
+    const int key = item->type();
+    Ui::SavePanel& panel = m_savePanel->ui;
+    m_savePanel->SelectMeeting(key);
+    C_TSaveManager* saves = Saves();
+    C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(key)) : nullptr;
+    if (save != nullptr) {
+        ShowSavePreview(*save);
+        // Names come from descriptors on disk: shown as they are written.
+        panel.m_previewPageMeetingName->setTextFormat(Qt::PlainText);
+        panel.m_previewPageMeetingName->setText(save->GetName());
+        panel.m_previewPageDate->setText(LongSaveDate(save->GetDate()));
+        panel.m_previewPageUserList->setTextFormat(Qt::PlainText);
+        panel.m_previewPageUserList->setText(save->GetMembersNames().join(QStringLiteral(", ")));
+    }
+
+    QTreeWidget* tree = panel.treeHistoric;
+    DeleteAllTreeHistoricItemWidget();
+    auto* marker = new QLabel(QStringLiteral(">"), tree);
+    marker->setContentsMargins(0, 0, 0, 0);
+    tree->setItemWidget(item, 1, marker);
+    tree->setContentsMargins(0, 0, 0, 0);
+
+    if (saves != nullptr)
+        if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+            if (I_TPackage* package = packages->GetCurrentPackage())
+                if (I_TScriptBridge* bridge = package->GetScriptBridge())
+                    bridge->SetSelectedRoom(key);
+    panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
+}
+
+void Vorlequin::SaveMeetinClicked(QTreeWidgetItem* item, int column)
+{
+    SaveMeetingDoubleClicked(item, column);
+}
+
+void Vorlequin::SaveMeetinChanged()
+{
+    const QList<QTreeWidgetItem*> selected = m_savePanel->ui.treeHistoric->selectedItems();
+    if (!selected.isEmpty())
+        SaveMeetingDoubleClicked(selected.first(), 0);
+}
+
+void Vorlequin::LoadMeeting(int key)
+{
+    C_TSaveManager* saves = Saves();
+    if (saves == nullptr)
+        return;
+    m_savePanel->ui.treeHistoric->clearSelection();
+    if (saves->LoadSave(KeyId(key), true))
+        GoInMyRoom();
+}
+
+void Vorlequin::loadSavedMeeting()
+{
+    const QList<QTreeWidgetItem*> selected = m_savePanel->ui.treeHistoric->selectedItems();
+    if (selected.isEmpty())
+        return;
+    DeleteAllTreeHistoricItemWidget();
+    LoadMeeting(selected.first()->type());
+}
+
+void Vorlequin::LoadFromCustomPathButtonClick()
+{
+    C_TSaveManager* saves = Saves();
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    if (saves == nullptr)
+        return;
+    const QString path = QFileDialog::getOpenFileName(nullptr, Translated("Charger un fichier de sauvegarde"),
+                                                      paths != nullptr ? paths->GetExportSavePath() : QString(),
+                                                      QStringLiteral("*.vrso"));
+    if (path.isEmpty())
+        return;
+    const int key = saves->AddCustomSaveToSaveList(path, false);
+    if (key != -1 && saves->LoadSave(KeyId(key), true))
+        GoInMyRoom();
+}
+
+void Vorlequin::DeleteMeeting(int key)
+{
+    if (C_TSaveManager* saves = Saves())
+        saves->DeleteSave(KeyId(key));
+    PopulateMeetings();
+    m_savePanel->ui.roomPreview->setPixmap(QPixmap());
+    ShowFirstSave();
+}
+
+void Vorlequin::ShowFirstSave()
+{
+    QTreeWidget* tree = m_savePanel->ui.treeHistoric;
+    if (QTreeWidgetItem* first = tree->topLevelItem(0)) {
+        tree->setCurrentItem(first);
+        SaveMeetingDoubleClicked(first, 0);
+        return;
+    }
+    m_savePanel->SelectMeeting(0);
+    m_savePanel->ui.roomPreview->setPixmap(QPixmap());
+    m_savePanel->ui.roomPreview->setText(QCoreApplication::translate("Vorlequin", "No savefile available"));
+    m_savePanel->ui.m_previewPageMeetingName->clear();
+    m_savePanel->ui.m_previewPageDate->clear();
+    m_savePanel->ui.m_previewPageUserList->clear();
+}
+
+void Vorlequin::OfferSavesWithoutHomeScript()
+{
+    C_TSaveManager* saves = Saves();
+    if (HomeScriptRuns() || saves == nullptr || saves->GetSaveCount() == 0)
+        return;
+    constexpr int kGap = 15;
+    m_savePanel->SetDock(C_TWidgetLua::DOCK_CENTER);
+    m_savePanel->SetMarginLeft(m_joinPanel->width() / 2 + kGap + m_savePanel->width() / 2);
+    m_savePanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
+    m_savePanel->SetVisible(true);
+    ShowFirstSave();
+}
+
+void Vorlequin::DelSaveMeetingClick()
+{
+    QTreeWidgetItem* item = m_savePanel->ui.treeHistoric->currentItem();
+    if (item == nullptr)
+        return;
+    DeleteAllTreeHistoricItemWidget();
+    AskDelSaveMeeting(static_cast<unsigned>(item->type()), item->text(0));
+}
+
+void Vorlequin::AskDelSaveMeeting(unsigned key, const QString& name)
+{
+    C_TMessageBox::question(this, Translated("Supprimer"), Translated("\nSupprimer la réunion \"") + name + '"',
+                            m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No, 60);
+    m_pendingSaveDeletions.insert(m_lastMessageId, static_cast<int>(key));
+}
+
+bool Vorlequin::AnswerSaveDeletion(int id, int button)
+{
+    const auto pending = m_pendingSaveDeletions.find(id);
+    if (pending == m_pendingSaveDeletions.end())
+        return false;
+    const int key = pending.value();
+    m_pendingSaveDeletions.erase(pending);
+    if (button == QMessageBox::Yes) {
+        if (C_TSaveManager* saves = Saves())
+            saves->DeleteSave(KeyId(key));
+        PopulateMeetings();
+    }
+    return true;
+}
+
+void Vorlequin::RenameMeeting(int key, const QString& /*name*/)
+{
+    m_editedSaveKey = key;
+    Ui::SavePanel& panel = m_savePanel->ui;
+    panel.m_stackedWidget->setCurrentWidget(panel.m_pageEdit);
+    C_TSaveManager* saves = Saves();
+    const C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(key)) : nullptr;
+    const QString current = save != nullptr ? save->GetName() : QString();
+    panel.m_MeetingNameToEdit->setTextFormat(Qt::PlainText);
+    panel.m_MeetingNameToEdit->setText(current);
+    panel.m_meetingNameLineEdit->setText(current);
+}
+
+void Vorlequin::DialogMeetingRename()
+{
+    Ui::SavePanel& panel = m_savePanel->ui;
+    C_TSaveManager* saves = Saves();
+    if (C_TSave* save = saves != nullptr ? saves->FindSave(KeyId(m_editedSaveKey)) : nullptr) {
+        const QString before = save->GetDescriptorPath();
+        save->SetName(panel.m_meetingNameLineEdit->text());
+        if (save->SaveToFile() && save->IsCustom() && save->GetDescriptorPath() != before)
+            saves->ForgetCustomDescriptor(before);
+    }
+    panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
+    PopulateMeetings();
+}

@@ -1,0 +1,316 @@
+// The saved-meetings list of the start page: its order, the selected row
+// and its preview, deleting and renaming, and previews or names that come
+// from a hostile save folder.
+#include "gui/C_TSavePanel.h"
+#include "gui/CoreMessageFixture.h"
+#include "manager/C_TSave.h"
+#include "manager/C_TSaveManager.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// The home package's script: the saves it was told were selected.
+class SelectionBridge : public I_TScriptBridge
+{
+public:
+    void SetSelectedRoom(int index) override { m_selected << index; }
+    QList<int> m_selected;
+};
+
+class HomePackage : public I_TPackage
+{
+public:
+    I_TScriptBridge* GetScriptBridge() override { return &m_bridge; }
+    SelectionBridge m_bridge;
+};
+
+class HomePackages : public I_TPackageManager
+{
+public:
+    // Installed as the package manager, which owns it from then on.
+    static HomePackages* Install()
+    {
+        auto* packages = new HomePackages();
+        SetInstance(packages);
+        return packages;
+    }
+    I_TPackage* GetCurrentPackage() override { return &m_home; }
+    HomePackage m_home;
+};
+
+class SavedMeetings : public CoreMessageTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreMessageTest::SetUp();
+        m_savedSaves = m_core->m_saveManager;
+    }
+
+    void TearDown() override
+    {
+        m_core->m_saveManager = m_savedSaves;
+        CoreMessageTest::TearDown();
+    }
+
+    // A dated save on disk; date empty for a descriptor without a date.
+    static QString Descriptor(const QString& folder, const QString& name, quint64 id, const QString& date)
+    {
+        const QString path = C_TSave::m_saveFolder + "2024/03/" + folder + "/";
+        QDir().mkpath(path);
+        QFile file(path + "save.vrso");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("version=4\n%1\nSample\n%2\n0\n%3\n0\n")
+                           .arg(name, QString::number(id, 16), date)
+                           .toUtf8());
+        return path;
+    }
+
+    // The catalogue of what is on disk, listed by the window.
+    void Catalogue()
+    {
+        m_saves = std::make_unique<C_TSaveManager>();
+        m_core->m_saveManager = m_saves.get();
+        Window().PopulateMeetings();
+    }
+
+    Ui::SavePanel& Panel() { return Window().GetSavePanel()->ui; }
+    QTreeWidget* Tree() { return Panel().treeHistoric; }
+    QStringList Rows()
+    {
+        QStringList rows;
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            rows << Tree()->topLevelItem(i)->text(0);
+        return rows;
+    }
+    QList<int> MarkedRows()
+    {
+        QList<int> marked;
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            if (auto* label = qobject_cast<QLabel*>(Tree()->itemWidget(Tree()->topLevelItem(i), 1)))
+                if (label->text() == ">")
+                    marked << i;
+        return marked;
+    }
+    void Select(int row) { Window().SaveMeetingDoubleClicked(Tree()->topLevelItem(row), 0); }
+
+    std::unique_ptr<C_TSaveManager> m_saves;
+    C_TSaveManager* m_savedSaves = nullptr;
+};
+
+// Dated saves newest first, then undated ones in ascending key order, keys
+// compared as ints: a key with its top bit set is negative, listed first
+// among the undated, and still reaches its save.
+TEST_F(SavedMeetings, DatedSavesComeNewestFirstThenUndatedByKey)
+{
+    Descriptor("a", "old", 0x10, "2020.01.01 10:00:00");
+    Descriptor("b", "new", 0x20, "2024.03.05 14:07:09");
+    Descriptor("c", "undated high", 0x80000005, "");
+    Descriptor("d", "undated low", 0x7, "");
+    Catalogue();
+    EXPECT_EQ(Rows(), QStringList({"new", "old", "undated high", "undated low"}));
+    EXPECT_LT(Tree()->topLevelItem(2)->type(), 0);
+
+    Select(2);
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "undated high");
+    EXPECT_EQ(MarkedRows(), QList<int>{2});
+    EXPECT_TRUE(Panel().m_deleteSavebutton->isVisibleTo(Window().GetSavePanel()));
+    Select(0);
+    EXPECT_EQ(MarkedRows(), QList<int>{0}) << "the marker moves";
+    ASSERT_EQ(I_TPackageManager::getInstance(), nullptr);
+    const HomePackages* packages = HomePackages::Install();
+    Select(2);
+    EXPECT_EQ(packages->m_home.m_bridge.m_selected, QList<int>{static_cast<int>(0x80000005u)});
+    I_TPackageManager::Destroy();
+    Select(0);
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "new");
+    EXPECT_TRUE(Panel().m_previewPageDate->text().at(0).isUpper());
+    EXPECT_TRUE(Panel().m_previewPageDate->text().contains("2024"));
+}
+
+TEST_F(SavedMeetings, DeletingAsksFirstAndTheLastSaveLeavesAnEmptyList)
+{
+    const QString folder = Descriptor("a", "only", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    Select(0);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer);
+        Window().GetSavePanel()->ui.treeHistoric->setCurrentItem(Tree()->topLevelItem(0));
+        Window().DelSaveMeetingClick();
+        EXPECT_EQ(BoxTexts(), QStringList{"\nSupprimer la réunion \"only\""});
+        const int box = Window().m_lastMessageId;
+        CloseBoxes();
+        Window().endMessage(box, answer);
+        EXPECT_EQ(Rows().size(), answer == QMessageBox::Yes ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(folder), answer == QMessageBox::No);
+    }
+
+    Descriptor("b", "second", 0x20, "2024.03.05 14:07:09");
+    Catalogue();
+    Window().DeleteMeeting(0x20);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_TRUE(Panel().roomPreview->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(Panel().roomPreview->text(), "No savefile available");
+    EXPECT_FALSE(Panel().m_deleteSavebutton->isVisibleTo(Window().GetSavePanel()));
+}
+
+TEST_F(SavedMeetings, AnEmptyRenameStoresAnEmptyName)
+{
+    const QString folder = Descriptor("a", "Revue", 0x10, "2024.03.05 14:07:09");
+    Catalogue();
+    Window().RenameMeeting(0x10, QString());
+    EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pageEdit);
+    EXPECT_EQ(Panel().m_meetingNameLineEdit->text(), "Revue");
+    Panel().m_meetingNameLineEdit->clear();
+    Panel().m_editMeetingValidatePushButton->click();
+    EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
+    EXPECT_EQ(Rows(), QStringList{""});
+    C_TSave reread;
+    reread.LoadFromPath(folder, false);
+    EXPECT_EQ(reread.GetID(), 0x10u);
+    EXPECT_TRUE(reread.GetName().isEmpty());
+}
+
+// A save kept in a folder the user picked is named after its descriptor
+// file: renaming it replaces the file, its hash entry and its recent-list
+// line, so the next start reads the new name.
+TEST_F(SavedMeetings, RenamingACustomSaveReplacesItsDescriptor)
+{
+    const QString folder = m_user.Path() + "Picked/Projet/";
+    QDir().mkpath(folder);
+    {
+        QFile file(folder + "Projet.vrso");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("version=4\nProjet\nSample\n1234\n0\n2024.03.05 14:07:09\n0\n");
+    }
+    C_TSaveManager::RecordFileHash(folder + "Projet.vrso");
+    QDir().mkpath(C_TSave::m_saveFolder);
+    {
+        QFile recent(C_TSave::m_saveFolder + "Custlru.lst");
+        ASSERT_TRUE(recent.open(QIODevice::WriteOnly));
+        recent.write((folder + "Projet.vrso\n").toUtf8());
+    }
+    const struct
+    {
+        const char* typed;
+        const char* file;
+    } cases[] = {
+        {"Revue", "Revue.vrso"},
+        {"", "save.vrso"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Catalogue();
+        ASSERT_EQ(Rows().size(), 1);
+        Window().RenameMeeting(0x1234, QString());
+        Panel().m_meetingNameLineEdit->setText(c.typed);
+        Panel().m_editMeetingValidatePushButton->click();
+        EXPECT_EQ(QDir(folder).entryList({"*.vrso"}, QDir::Files), QStringList{c.file});
+        EXPECT_EQ(C_TSaveManager::ReadHashList(folder + "hashfile.lst").keys(), QStringList{c.file});
+        QFile recent(C_TSave::m_saveFolder + "Custlru.lst");
+        ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+        EXPECT_EQ(recent.readAll(), (folder + c.file + "\n").toUtf8());
+    }
+    Catalogue();
+    EXPECT_EQ(Rows(), QStringList{""});
+}
+
+// A preview is only decoded when it is a JPEG of a sensible size; names are
+// shown as written, never as markup.
+TEST_F(SavedMeetings, HostilePreviewsAndNamesShowAsPlainText)
+{
+    QByteArray small;
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QBuffer buffer(&small);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    }
+    // The same picture whose header claims 30000 x 30000 pixels.
+    QByteArray huge = small;
+    const int frame = huge.indexOf("\xff\xc0");
+    ASSERT_GT(frame, 0);
+    for (const int at : {frame + 5, frame + 7}) {
+        huge[at] = static_cast<char>(30000 >> 8);
+        huge[at + 1] = static_cast<char>(30000 & 0xff);
+    }
+    const struct
+    {
+        const char* folder;
+        QByteArray preview;
+        bool shown;
+    } cases[] = {
+        {"jpeg", small, true},
+        {"huge", huge, false},
+        {"text", "not a picture", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = Descriptor(c.folder, "<b>x</b>", 0x10, "2024.03.05 14:07:09");
+        QFile preview(folder + "preview.jpg");
+        ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+        preview.write(c.preview);
+        preview.close();
+        Catalogue();
+        Select(0);
+        EXPECT_EQ(!Panel().roomPreview->pixmap(Qt::ReturnByValue).isNull(), c.shown);
+        if (!c.shown) {
+            EXPECT_EQ(Panel().roomPreview->text(), "No preview available");
+        }
+        EXPECT_EQ(Panel().m_previewPageMeetingName->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "<b>x</b>");
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST_F(SavedMeetings, ThePanelKeepsItsNamesAndSizes)
+{
+    C_TSavePanel& panel = *Window().GetSavePanel();
+    EXPECT_EQ(panel.objectName(), "SavePanel");
+    EXPECT_EQ(Tree()->columnCount(), 2);
+    EXPECT_TRUE(Tree()->isHeaderHidden());
+    EXPECT_TRUE(Tree()->isSortingEnabled());
+    EXPECT_EQ(Panel().roomPreview->minimumSize(), QSize(238, 238));
+    EXPECT_EQ(Panel().frame_meet_list->minimumSize(), QSize(270, 100));
+    EXPECT_EQ(Panel().m_stackedWidget->currentWidget(), Panel().m_pagePreview);
+    Window().GetSavePanel()->SelectMeeting(0);
+    EXPECT_FALSE(Panel().m_renameSavebutton->isVisibleTo(&panel)) << "key 0 is no save";
+    EXPECT_FALSE(Panel().m_deleteSavebutton->isVisibleTo(&panel));
+}
+
+TEST_F(SavedMeetings, BeforeASelectionALanguageChangeSaysThereIsNoSave)
+{
+    Catalogue();
+    Panel().roomPreview->setText("stale");
+    Window().GetSavePanel()->retranslateUi();
+    EXPECT_EQ(Panel().roomPreview->text(), "No savefile available");
+}
+
+TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)
+{
+    m_saves = std::make_unique<C_TSaveManager>();
+    m_core->m_saveManager = m_saves.get();
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE(m_saves->CreateNewSave(QStringLiteral("Meeting %1").arg(i)));
+    QElapsedTimer timer;
+    timer.start();
+    Window().PopulateMeetings();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Tree()->topLevelItemCount(), 10000);
+}
+
+} // namespace
