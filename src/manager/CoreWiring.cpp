@@ -7,6 +7,7 @@
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
+#include "file/C_TPDFWriter.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
 #include "global/ResultCodes.h"
@@ -1401,6 +1402,11 @@ void InstallCoreWiring()
     C_TRendererView2DM::SetHooks(ViewHooks());
     ZEKScenes::SetHooks(ScriptSceneHooks());
     C_TDropfile::SetHooks(DropHooks());
+    // The one-document PDF marks its pages with the room's secrecy label.
+    C_TPDFWriter::SetHooks({[] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? static_cast<int>(core->m_room->GetSecrecy()) : 0;
+    }});
 
     if (C_TMain* core = C_TMain::getInstance()) {
         core->SetComponentHooks(ComponentHooks());
@@ -1438,6 +1444,7 @@ void RemoveCoreWiring()
 
     ZEKScenes::SetHooks({});
     C_TDropfile::SetHooks({});
+    C_TPDFWriter::SetHooks({});
     C_TRendererView2DM::SetHooks({});
     C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});
