@@ -26,6 +26,8 @@ public:
         std::function<int()> roomSecrecy;
     };
     static void SetHooks(const S_THooks& hooks);
+    // The room's secrecy level; 0 without a room.
+    static int RoomSecrecy();
 
     // folder prefixes the file name and ends with a folder separator.
     explicit C_TPDFWriter(const QString& folder);
@@ -45,8 +47,6 @@ public:
     void AddImageToOneDocument(const QPixmap& image);
 
 private:
-    static int RoomSecrecy();
-
     QString m_folder;
     // The framed label of the room's level when the writer was made.
     QString m_label;
