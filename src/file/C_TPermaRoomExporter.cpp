@@ -78,18 +78,21 @@ QString C_TPermaRoomExporter::RoomLogoFile()
     S_TRooms room;
     if (!Hooks().roomDescription || !Hooks().roomDescription(room) || room.m_id.isEmpty())
         return QString();
+    // The backend's answer names the room again: the room's own id is kept.
+    const QString id = room.m_id;
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     if (backend != nullptr)
-        backend->RoomInfo(room.m_id, room);
+        backend->RoomInfo(id, room);
     C_TKessaCache* cache = C_TKessaCache::getInstance();
     if (cache == nullptr)
         return QString();
-    if (backend != nullptr && cache->GetRoomLogoPDFHash(room.m_id) != room.m_pdfLogoSha) {
+    if (backend != nullptr && cache->GetRoomLogoPDFHash(id) != room.m_pdfLogoSha) {
         QByteArray bytes;
-        if (backend->RoomLogoPDF(room.m_id, bytes) == 0)
-            cache->AddRoomLogoPDF(room.m_id, bytes, room.m_pdfLogoSha);
+        // The cache keeps only bytes that decode as an image.
+        if (backend->RoomLogoPDF(id, bytes) == 0)
+            cache->AddRoomLogoPDF(id, bytes, room.m_pdfLogoSha);
     }
-    return cache->GetRoomLogoPDFFile(room.m_id);
+    return cache->GetRoomLogoPDFFile(id);
 }
 
 bool C_TPermaRoomExporter::Export()
