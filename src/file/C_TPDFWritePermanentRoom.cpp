@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QImageReader>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -117,15 +118,16 @@ void C_TPDFWritePermanentRoom::FirstPage()
     const QString front = Hooks().reportFrontPage ? Hooks().reportFrontPage() : QString();
     if (!front.isEmpty() && QFile::exists(front))
         cover = front;
-    QPixmap image;
-    // A picture the backend sent may be anything: only a decodable one is drawn.
-    if (!cover.isEmpty() && image.load(cover)) {
-        if (image.width() > m_pageWidth)
-            image = image.scaledToWidth(m_pageWidth, Qt::SmoothTransformation);
-        if (image.height() > m_pageHeight)
-            image = image.scaledToHeight(m_pageHeight, Qt::SmoothTransformation);
-        m_painter->drawPixmap((m_pageWidth - image.width()) / 2, (m_pageHeight - image.height()) / 2, image);
-    }
+    // A picture the backend sent may be anything: only a decodable one is
+    // drawn, and a huge one is decoded at the page's size, never at its own.
+    QImageReader reader(cover);
+    const QSize size = reader.size();
+    if (size.width() > m_pageWidth || size.height() > m_pageHeight)
+        reader.setScaledSize(size.scaled(std::min(size.width(), m_pageWidth), std::min(size.height(), m_pageHeight),
+                                         Qt::KeepAspectRatio));
+    const QImage image = cover.isEmpty() ? QImage() : reader.read();
+    if (!image.isNull())
+        m_painter->drawImage((m_pageWidth - image.width()) / 2, (m_pageHeight - image.height()) / 2, image);
     m_font.setFamily(QStringLiteral("Helvetica"));
     SetBold(false);
     SetPointSize(14);

@@ -193,6 +193,25 @@ TEST_F(PermanentRoomTest, APermanentRoomHasNoDurationAndANoteIsPlainText)
     EXPECT_TRUE(summary.contains(QStringLiteral("<b>bold</b> & more"))) << summary.toStdString();
 }
 
+TEST_F(PermanentRoomTest, ACoverLogoThatIsNoPictureOrHugeStillGivesACover)
+{
+    ASSERT_TRUE(m_out.Write(QStringLiteral("logo-text.png"), "not a picture"));
+    QImage huge(20000, 20000, QImage::Format_Mono);
+    huge.fill(1);
+    ASSERT_TRUE(huge.save(m_out.File(QStringLiteral("logo-huge.png"))));
+    for (const QString& logo : {QStringLiteral("logo-text.png"), QStringLiteral("logo-huge.png")}) {
+        QString file;
+        {
+            C_TPDFWritePermanentRoom writer(m_out.Path(), logo, QString());
+            writer.SetLogoFile(m_out.File(logo));
+            ASSERT_TRUE(writer.Start());
+            writer.End();
+            file = writer.FileName();
+        }
+        EXPECT_TRUE(PageText(file, 1, 1).contains(logo)) << logo.toStdString();
+    }
+}
+
 // The dark runs met going down one column of a rendered page.
 QList<int> DarkRuns(const QImage& page, int x)
 {
