@@ -250,7 +250,10 @@ TEST_F(ItemExportTest, SavedImagesCarryTheLabelWhileTheRoomHasALevel)
         RecordingExporter exporter(kZone);
         ASSERT_TRUE(m_table->Export(folder, &exporter, 0));
         ASSERT_EQ(exporter.images.size(), 1);
-        const QImage given = exporter.images[0].toImage().convertToFormat(QImage::Format_RGB32);
+        // The exporter's picture as a JPEG file holds it.
+        const QString plain = folder + QStringLiteral("given.jpg");
+        ASSERT_TRUE(exporter.images[0].save(plain, "JPG", 99));
+        const QImage given = QImage(plain).convertToFormat(QImage::Format_RGB32);
         const QImage saved = QImage(folder + QStringLiteral("Diagram 01.jpg")).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(saved.size(), given.size()) << level;
         // The exporter's picture stays clean; only the file is marked.
