@@ -6,6 +6,7 @@
 #include "SeatedClient.h"
 
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "utils/OsServicesStub.h"
 
 #include <QDir>
@@ -62,10 +63,15 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
     EXPECT_TRUE(words.contains(QStringLiteral("Sample summary"))) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Written by the sample"))) << words.toStdString();
 
-    bool opened = false;
-    for (const QStringList& call : opener.Calls())
-        opened = opened || QUrl(call.value(0)).toLocalFile() == folder;
-    EXPECT_TRUE(opened) << ann.Trace();
+    // The opener runs detached from the client: its call is awaited.
+    const auto opened = [&] {
+        for (const QStringList& call : opener.Calls()) {
+            if (QUrl(call.value(0)).toLocalFile() == folder)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(opened, 10000)) << ann.Trace();
 }
 
 } // namespace
