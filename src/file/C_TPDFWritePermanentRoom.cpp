@@ -17,6 +17,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -67,9 +68,12 @@ void C_TPDFWritePermanentRoom::AddText(const QString& /*text*/, const QString& /
 bool C_TPDFWritePermanentRoom::Start()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh'h'mm "));
-    // The file system takes 255 bytes per name: a long room or zone name is
-    // shortened rather than losing the summary.
-    QString name = GetValidFileName(m_name);
+    // Names come from the room's owner: no control character reaches the
+    // file name, and as the file system takes 255 bytes per name, a long
+    // room or zone name is shortened rather than losing the summary.
+    QString name = m_name;
+    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    name = GetValidFileName(name);
     while (!name.isEmpty() && (stamp + name + QStringLiteral(".pdf")).toUtf8().size() > 255)
         name.chop(1);
     m_fileName = m_folder + stamp + name.trimmed() + QStringLiteral(".pdf");

@@ -274,9 +274,13 @@ TEST_F(PermanentRoomTest, OnePdfPerZoneNamedAfterTheZone)
         {{{3, QStringLiteral("a/b")}, {1, QStringLiteral(".x")}},
          {QStringLiteral("Room - ab.pdf"), QStringLiteral("Room - x.pdf")},
          {QStringLiteral("1@0"), QStringLiteral("3@1")}},
-        {{{1, QStringLiteral("..\n/..")}, {2, longName}},
-         {QStringLiteral("Room - ") + longName.left(200), QStringLiteral("Room -.pdf")},
-         {QStringLiteral("1@0"), QStringLiteral("2@1")}},
+        {{{1, QStringLiteral("..\n/..")},
+          {2, longName},
+          {3, QStringLiteral("t\x01"
+                             "a\tb\x7f")}},
+         {QStringLiteral("Room - tab.pdf"), QStringLiteral("Room - ") + longName.left(200),
+          QStringLiteral("Room -.pdf")},
+         {QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("3@2")}},
     };
     for (const S_TCase& c : cases) {
         m_zones = c.zones;
