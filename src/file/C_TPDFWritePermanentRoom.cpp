@@ -46,6 +46,11 @@ void C_TPDFWritePermanentRoom::SetHooks(const S_THooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TPDFWritePermanentRoom::S_THooks& C_TPDFWritePermanentRoom::GetHooks()
+{
+    return Hooks();
+}
+
 C_TPDFWritePermanentRoom::C_TPDFWritePermanentRoom(const QString& folder, const QString& name, const QString& note)
     : m_folder(folder)
     , m_name(name)

@@ -34,6 +34,7 @@ public:
         std::function<QString()> reportFrontPage;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     C_TPDFWritePermanentRoom(const QString& folder, const QString& name, const QString& note);
     ~C_TPDFWritePermanentRoom() override;

@@ -24,6 +24,11 @@ void C_TPDFWriter::SetHooks(const S_THooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TPDFWriter::S_THooks& C_TPDFWriter::GetHooks()
+{
+    return Hooks();
+}
+
 int C_TPDFWriter::RoomSecrecy()
 {
     return Hooks().roomSecrecy ? Hooks().roomSecrecy() : 0;

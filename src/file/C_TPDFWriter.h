@@ -26,6 +26,7 @@ public:
         std::function<int()> roomSecrecy;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
     // The room's secrecy level; 0 without a room.
     static int RoomSecrecy();
 

@@ -37,6 +37,11 @@ void C_TPermaRoomExporter::SetHooks(const S_THooks& hooks)
     Hooks() = hooks;
 }
 
+const C_TPermaRoomExporter::S_THooks& C_TPermaRoomExporter::GetHooks()
+{
+    return Hooks();
+}
+
 QString C_TPermaRoomExporter::SafeZoneName(const QString& zoneName)
 {
     QString name = zoneName;

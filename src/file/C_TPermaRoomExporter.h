@@ -30,6 +30,7 @@ public:
         std::function<bool(I_TPDFExporter*, int)> exportItems;
     };
     static void SetHooks(const S_THooks& hooks);
+    static const S_THooks& GetHooks();
 
     C_TPermaRoomExporter(const QString& folder, const QString& name, const QString& note);
     ~C_TPermaRoomExporter();
