@@ -22,6 +22,7 @@ packages=(
   desktop-file-utils shared-mime-info xdg-utils
   mupdf-tools libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
   qt5-image-formats-plugins libxlsxwriter-dev xclip
+  poppler-utils
 )
 
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null \

@@ -482,6 +482,8 @@ end
 
 local KEY_D = 68
 local KEY_R = 82
+-- E asks for the room's summary when the table ends.
+local KEY_E = 69
 local SAMPLE_ZONE = 1
 
 local function MarkTheRoom()
@@ -510,6 +512,11 @@ function SampleEvents:KeyPress(key, text, autoRepeat)
     end
     if key == KEY_R then
         MarkTheRoom()
+        return true
+    end
+    if key == KEY_E then
+        ZEK.App():ExportRoom("Sample summary", "Written by the sample")
+        TLog("Sample > summary asked")
         return true
     end
     if key ~= KEY_D then

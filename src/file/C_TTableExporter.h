@@ -3,16 +3,27 @@
 #include <QPixmap>
 #include <QString>
 
-// Exports of the table. Today the confidentiality label that pictures taken
-// off a confidential room carry.
+// Exports of the table. Today the secrecy label that pictures taken off a
+// room with a secrecy level carry.
 class C_TTableExporter
 {
 public:
-    // A copy of picture with label drawn across its middle in Arial (the
-    // system's substitute where Arial is missing); the point size grows with
-    // the picture's larger side, from 12 below 120 pixels to 64 from 1024
-    // and 128 above 4096. An empty label or picture gives the copy unchanged.
+    // The label's font size and the pen's opacity for a picture.
+    struct S_TWaterMarkStyle
+    {
+        int pointSize;
+        int alpha;
+    };
+
+    // A copy of picture with label drawn once along its diagonal, from the
+    // left edge one line height down to the lower right corner, in
+    // translucent grey Arial (the system's substitute where Arial is
+    // missing). An empty label, a null picture or one too small to hold a
+    // line gives the copy unchanged.
     static QPixmap WaterMark(const QString& label, const QPixmap& picture);
-    // The label's point size for a picture whose larger side is side pixels.
-    static int WaterMarkPointSize(int side);
+    // The label's style for a picture whose larger side is side pixels.
+    static S_TWaterMarkStyle WaterMarkStyle(int side);
+    // The translated, upper-case label of a secrecy level (1 restricted, 2
+    // confidential, 3 secret); empty for any other level.
+    static QString SecrecyLabel(int level);
 };

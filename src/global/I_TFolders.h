@@ -19,6 +19,8 @@ public:
     virtual QString GetUniqueCacheFilename(const QString& name) = 0;
     virtual QString GetThemesPath() const = 0;
     virtual QString GetLuaLibrariesPath() const = 0;
+    // Where exported documents go: a folder of the day, ending with "/".
+    virtual QString GetExportDocumentPath() const { return QString(); }
 
 protected:
     static void SetInstance(I_TFolders* folders) { _instance = folders; }

@@ -75,6 +75,9 @@ public:
     void UnlockAll() override;
     QList<unsigned long long> GetLockers() const override { return m_lockers; }
     void ForceAcquire(unsigned long long user) override;
+    // The owner set without asking the room: an export renders items as
+    // their owner sees them.
+    void SetOwnerForExport(unsigned long long user) { m_owner = user; }
 
     // I_TSynchItem
     C_TSynchItem* Clone() const override;

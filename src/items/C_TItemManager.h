@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 
 class C_TItemHistory;
 class I_TItem;
+class I_TPDFExporter;
 class QFileDevice;
 
 // The table of board items: the one place where items are created, announced
@@ -133,6 +135,31 @@ public:
     // Appends the text dump of one item (0: all) and one property (0: all).
     virtual void Dump(unsigned int itemID, unsigned short propID, QString& out);
 
+    // Export of the board: the documents, whiteboards, snapshots, notebooks,
+    // sticky notes, shapes and diagrams of the exporter's table become texts
+    // and images for the exporter and, under path (a folder ending with a
+    // separator; empty: no file), text files, JPEG images and one PDF per
+    // multi-page document. step numbers the progress messages. False only
+    // without an exporter. GUI thread: it renders with the board's display
+    // and changes the exported items' flags and owners.
+    virtual bool Export(const QString& path, I_TPDFExporter* exporter, int step);
+    // One item by its class; other classes export nothing.
+    virtual bool Export(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportNotebook(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportNoteBook2(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportStickyNote(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportMultiStickyNote(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportShape(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    virtual bool ExportDiagram(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    // Shows the item, its ancestors and the listed items related to it and
+    // hides the other listed items, so that rendering it shows what belongs
+    // to it. The flags and owners stay as set after the export.
+    virtual void HideAllToExport(I_TItem* item);
+    // The page number of an exported page's file name: two digits, three in
+    // a document of 100 pages or more.
+    static QString ExportPageDigits(int page, int pageCount);
+
     C_TItemHistory* GetHistory() const { return m_history.get(); }
     bool IsCopy() const { return m_copy; }
     // Ids created here and not announced yet, in creation order.
@@ -208,6 +235,24 @@ private:
     std::array<S_TFound, kFoundSlots> m_found;
 
     bool m_exporting = false;
+    // The current export's running numbers, table, items and secrecy label.
+    struct S_TExportCounters
+    {
+        unsigned int documents = 0;
+        unsigned int whiteboards = 0;
+        unsigned int notebooks = 0;
+        unsigned int stickyNotes = 0;
+        unsigned int shapes = 0;
+        unsigned int diagrams = 0;
+    };
+    S_TExportCounters m_exportCounters;
+    unsigned char m_exportTable = 0;
+    QList<I_TItem*> m_exportList;
+    QString m_exportSecrecy;
+    // The item rendered as the board shows it, for an export.
+    QPixmap RenderForExport(I_TItem* item);
+    // Saves an exported image as a JPEG, marked while the room has a level.
+    void SaveExportImage(const QPixmap& image, const QString& fileName) const;
     QList<unsigned int> m_announce;
     QList<unsigned int> m_removal;
     bool m_systemItemsReady = false;

@@ -627,10 +627,15 @@ public:
     // Writes the running table (items, resources, view) into the current
     // save's folder; true when items and resources were written.
     bool SaveTable();
-    // The session report into the folder (ending in "/"), which is then
-    // shown in the file browser.
+    // The session report and the room's summary PDFs into the folder (ending
+    // in "/"), which is then shown in the file browser; false when the
+    // summary could not be written.
     bool ExportTable(const QString& folder);
+    // The name and note of the room's summary, written when the table ends.
     void ExportRoom(const QString& folderText, const QString& nameText);
+    // At the end of a table: the summary the script asked for, in the dated
+    // export folder, which is then opened.
+    void ExportRoomAtEnd();
     // Marks a project for the next tick, or creates it with creationName.
     bool LoadProject(int id, const QString& creationName, QString packageId);
     // Opens the project now, falling back on its backups in turn.

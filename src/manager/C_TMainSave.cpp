@@ -1,8 +1,10 @@
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
+#include "file/C_TPermaRoomExporter.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveAndExport.h"
@@ -46,8 +48,9 @@ bool C_TMain::ExportTable(const QString& folder)
         return false;
     const QString report =
         folder + "/" + save->GetName() + QCoreApplication::translate("VorlCore", "_informations.txt");
-    // Without a room exporter, the report is the export.
-    const bool exported = save->ExportToFile(report);
+    save->ExportToFile(report);
+    C_TPermaRoomExporter exporter(folder, save->GetName(), QString());
+    const bool exported = exporter.Export();
     OsOpenUrl(QUrl::fromLocalFile(folder));
     return exported;
 }
@@ -56,6 +59,18 @@ void C_TMain::ExportRoom(const QString& folderText, const QString& nameText)
 {
     m_exportRoomFolder = folderText;
     m_exportRoomName = nameText;
+}
+
+void C_TMain::ExportRoomAtEnd()
+{
+    if (m_exportRoomFolder.isEmpty())
+        return;
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    m_exportPath = paths != nullptr ? paths->GetExportDocumentPath() : QString();
+    // The script gave the summary's name and its note.
+    C_TPermaRoomExporter exporter(m_exportPath, m_exportRoomFolder, m_exportRoomName);
+    exporter.Export();
+    OsOpenUrl(QUrl::fromLocalFile(m_exportPath));
 }
 
 bool C_TMain::LoadProject(int id, const QString& creationName, QString packageId)

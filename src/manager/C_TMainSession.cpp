@@ -433,6 +433,7 @@ void C_TMain::EndTable(bool ask)
             if (I_TServersManager* servers = I_TServersManager::getInstance())
                 servers->DestroySession();
         LeaveMeetingChat(*this);
+        ExportRoomAtEnd();
         const C_TVorlBE* backend = C_TVorlBE::getInstance();
         if (backend != nullptr && backend->m_sendLog && m_hooks.sendLog)
             m_hooks.sendLog(QStringLiteral("Automatic sendlog"), true);

@@ -40,7 +40,7 @@ public:
     // The machine-wide folder (shared by every user of the machine).
     QString GetCommonPath() const;
     QString GetExportPath() const;
-    QString GetExportDocumentPath() const;
+    QString GetExportDocumentPath() const override;
     QString GetExportSavePath() const;
     QString GetSavePath() const;
     QString GetOpenFilePath() const;

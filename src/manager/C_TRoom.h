@@ -184,6 +184,8 @@ public:
     void SetZoneName(unsigned char zone, const QString& name);
     QString GetZoneName(unsigned char zone) const { return m_zoneNames.value(zone); }
     int GetZoneCount() const { return m_zoneNames.size(); }
+    // Every zone's name by its number.
+    const QMap<unsigned char, QString>& GetZoneNames() const { return m_zoneNames; }
     // The table's script decides: only an event is posted.
     void SetZoneOpenStatus(unsigned char zone, bool open);
     void emitZoneOpenStatus(unsigned char zone, bool open) { emit ZoneStatusChange(zone, open); }

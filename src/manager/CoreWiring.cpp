@@ -11,6 +11,9 @@
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
 #include "file/C_TFileSequencerClient.h"
+#include "file/C_TPDFWritePermanentRoom.h"
+#include "file/C_TPDFWriter.h"
+#include "file/C_TPermaRoomExporter.h"
 #include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/I_TMessageReceiver.h"
@@ -1374,6 +1377,47 @@ C_TAppInterface::S_THooks ModuleInterfaceHooks()
 
 // The drop handler's ways up: the room's zones, the board's items, the
 // item table, the paths and the main window.
+C_TPDFWritePermanentRoom::S_THooks PermanentRoomWriterHooks()
+{
+    C_TPDFWritePermanentRoom::S_THooks hooks;
+    hooks.roomIsPermanent = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr && core->m_room->IsPermanent();
+    };
+    hooks.participants = [](unsigned char zone) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? core->m_room->GetAllUsersFromZone(zone) : QStringList();
+    };
+    hooks.reportFrontPage = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_meetingReportFrontPage : QString();
+    };
+    return hooks;
+}
+
+C_TPermaRoomExporter::S_THooks PermaRoomExporterHooks()
+{
+    C_TPermaRoomExporter::S_THooks hooks;
+    hooks.zones = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? core->m_room->GetZoneNames()
+                                                          : QMap<unsigned char, QString>();
+    };
+    hooks.roomDescription = [](S_TRooms& room) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_room == nullptr)
+            return false;
+        room = core->m_room->GetRoomInfo().m_room;
+        return true;
+    };
+    hooks.exportItems = [](I_TPDFExporter* exporter, int index) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_itemManager != nullptr
+               && core->m_itemManager->Export(QString(), exporter, index);
+    };
+    return hooks;
+}
+
 C_TDropfile::S_THooks DropHooks()
 {
     C_TDropfile::S_THooks hooks;
@@ -1670,6 +1714,15 @@ void InstallCoreWiring()
     C_TRendererView2DM::SetHooks(ViewHooks());
     ZEKScenes::SetHooks(ScriptSceneHooks());
     C_TDropfile::SetHooks(DropHooks());
+    // The one-document PDF marks its pages with the room's secrecy label.
+    C_TPDFWriter::SetHooks({[] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_room != nullptr ? static_cast<int>(core->m_room->GetSecrecy()) : 0;
+    }});
+    // The room's summary PDFs: the room, its zones and participants, the
+    // script's report cover and the board's documents.
+    C_TPDFWritePermanentRoom::SetHooks(PermanentRoomWriterHooks());
+    C_TPermaRoomExporter::SetHooks(PermaRoomExporterHooks());
 
     if (C_TMain* core = C_TMain::getInstance()) {
         core->SetComponentHooks(ComponentHooks());
@@ -1709,6 +1762,9 @@ void RemoveCoreWiring()
 
     ZEKScenes::SetHooks({});
     C_TDropfile::SetHooks({});
+    C_TPDFWriter::SetHooks({});
+    C_TPDFWritePermanentRoom::SetHooks({});
+    C_TPermaRoomExporter::SetHooks({});
     C_TRendererView2DM::SetHooks({});
     C_TRendererDisplay::SetHooks({});
     C_TSceneObject::SetHooks({});

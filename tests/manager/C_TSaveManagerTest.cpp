@@ -207,6 +207,8 @@ TEST_F(SaveManagerTest, ExportTakesTheFirstFreeNumberedFolder)
         QDir().mkpath(folder + taken);
     EXPECT_TRUE(m_saves.ExportCurrent(folder));
     EXPECT_TRUE(QFileInfo::exists(folder + "_06/Meeting_informations.txt"));
+    // Beside the report, the room's summary named after the save.
+    EXPECT_EQ(QDir(folder + "_06").entryList({QStringLiteral("* Meeting.pdf")}, QDir::Files).size(), 1);
     for (int n = 7; n <= 99; ++n)
         QDir().mkpath(folder + QStringLiteral("_%1").arg(n, 2, 10, QChar('0')));
     QDir(folder + "_06").removeRecursively();

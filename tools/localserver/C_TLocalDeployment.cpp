@@ -356,6 +356,7 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
         {QStringLiteral("meeting_code"), record.code},
         {QStringLiteral("package_key"), record.package},
         {QStringLiteral("logo_sha"), m_logoShas.at(room)},
+        {QStringLiteral("pdf_logo_sha"), m_logoShas.at(room)},
         {QStringLiteral("active"), QStringLiteral("1")},
         {QStringLiteral("user_rights"), QJsonObject{{QStringLiteral("opener"), QStringLiteral("1")},
                                                     {QStringLiteral("enterer"), QStringLiteral("1")},
@@ -448,7 +449,10 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
                        || path == "/api/rooms/linkjoin" || path == "/api/rooms/get" || path == kPackagePath
                        || path == kMeetingsPath || path.startsWith(kMeetingsPath + '/') || path == "/api/rooms/publics"
                        || path == "/api/rooms/" || path == "/api/rooms/getroomlogo" || path == "/api/rooms/linkcreate"
-                       || path == "/api/gettemptoken" || path.startsWith(kStatsPath);
+                       || path == "/api/gettemptoken"
+                       || path.startsWith(kStatsPath)
+                       // The logo of the room's summary PDFs.
+                       || path == "/api/rooms/getroompdflogo";
     if (!known) {
         Refuse(answer, 404, QStringLiteral("unknown path"));
         return true;
@@ -602,16 +606,18 @@ bool C_TLocalDeployment::AnswerMeetings(const C_TLoopbackBackend::S_TRequest& re
     } else if (path == "/api/gettemptoken") {
         Json(answer, 200,
              QJsonObject{{QStringLiteral("user"), QJsonObject{{QStringLiteral("temp_auth_token"), RandomHex(16)}}}});
-    } else if (path == "/api/rooms/getroomlogo" || path == "/api/rooms/linkcreate") {
+    } else if (path == "/api/rooms/getroomlogo" || path == "/api/rooms/getroompdflogo"
+               || path == "/api/rooms/linkcreate") {
         const QString id =
-            body.value(path == "/api/rooms/getroomlogo" ? QStringLiteral("id") : QStringLiteral("room_id")).toString();
+            body.value(path == "/api/rooms/linkcreate" ? QStringLiteral("room_id") : QStringLiteral("id")).toString();
         int room = -1;
         for (int i = 0; i < m_rooms.size(); ++i)
             if (m_rooms.at(i).id == id)
                 room = i;
         if (room < 0) {
             Refuse(answer, 404, QStringLiteral("No such room."));
-        } else if (path == "/api/rooms/getroomlogo") {
+        } else if (path == "/api/rooms/getroomlogo" || path == "/api/rooms/getroompdflogo") {
+            // The summary PDFs' logo is the room's own.
             answer.status = 200;
             answer.body = m_logos.at(room);
         } else {

@@ -1,0 +1,400 @@
+#include "file/C_TPDFWritePermanentRoom.h"
+
+#include "global/Branding.h"
+#include "global/I_TCore.h"
+#include "network/I_TNetwork.h"
+#include "network/I_TServersManager.h"
+#include "synch/I_TSequencerClient.h"
+#include "utils/FileUtils.h"
+#include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QImageReader>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+C_TPDFWritePermanentRoom::S_THooks& Hooks()
+{
+    static C_TPDFWritePermanentRoom::S_THooks hooks;
+    return hooks;
+}
+
+QString Tr(const char* source)
+{
+    return QCoreApplication::translate("VorlCore", source);
+}
+
+QString Now()
+{
+    return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+void C_TPDFWritePermanentRoom::SetHooks(const S_THooks& hooks)
+{
+    Hooks() = hooks;
+}
+
+const C_TPDFWritePermanentRoom::S_THooks& C_TPDFWritePermanentRoom::GetHooks()
+{
+    return Hooks();
+}
+
+C_TPDFWritePermanentRoom::C_TPDFWritePermanentRoom(const QString& folder, const QString& name, const QString& note)
+    : m_folder(folder)
+    , m_name(name)
+    , m_note(note)
+{
+}
+
+C_TPDFWritePermanentRoom::~C_TPDFWritePermanentRoom()
+{
+    if (m_painter != nullptr && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+}
+
+void C_TPDFWritePermanentRoom::AddText(const QString& /*text*/, const QString& /*kind*/, const QString& /*title*/)
+{
+}
+
+bool C_TPDFWritePermanentRoom::Start()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh'h'mm "));
+    // Names come from the room's owner: no control character reaches the
+    // file name, and as the file system takes 255 bytes per name, a long
+    // room or zone name is shortened rather than losing the summary.
+    QString name = m_name;
+    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    name = GetValidFileName(name);
+    while (!name.isEmpty() && (stamp + name + QStringLiteral(".pdf")).toUtf8().size() > 255)
+        name.chop(1);
+    m_fileName = m_folder + stamp + name.trimmed() + QStringLiteral(".pdf");
+    LOG1(QStringLiteral("C_TPDFWritePermanentRoom::Start() ") + m_fileName);
+    m_writer = std::make_unique<QPdfWriter>(m_fileName);
+    m_writer->setCreator(QString::fromLatin1(branding::kBrandWord));
+    m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    m_writer->setResolution(200);
+    m_writer->setPageSize(QPageSize(QPageSize::A4));
+    m_writer->setPageOrientation(QPageLayout::Portrait);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_writer.get()))
+        return false;
+    m_painter->setPen(Qt::black);
+    m_pageWidth = m_painter->window().width();
+    m_pageHeight = m_painter->window().height();
+    m_cursor = 0;
+    m_lineHeight = 40;
+    m_margin = 40;
+    m_pageCounter = -1;
+    FirstPage();
+    addSummary();
+    return true;
+}
+
+void C_TPDFWritePermanentRoom::SetPointSize(int size)
+{
+    m_font.setPointSize(size);
+    if (m_painter != nullptr)
+        m_painter->setFont(m_font);
+}
+
+void C_TPDFWritePermanentRoom::SetBold(bool bold)
+{
+    m_font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    if (m_painter != nullptr)
+        m_painter->setFont(m_font);
+}
+
+void C_TPDFWritePermanentRoom::FirstPage()
+{
+    const I_TCore* core = I_TCore::getInstance();
+    QString cover = core != nullptr ? core->CustomResourcePath(QStringLiteral("logo_home.png")) : QString();
+    if (!m_logoFile.isEmpty())
+        cover = m_logoFile;
+    const QString front = Hooks().reportFrontPage ? Hooks().reportFrontPage() : QString();
+    if (!front.isEmpty() && QFile::exists(front))
+        cover = front;
+    // A picture the backend sent may be anything: only a decodable one is
+    // drawn, and a huge one is decoded at the page's size, never at its own.
+    QImageReader reader(cover);
+    const QSize size = reader.size();
+    if (size.width() > m_pageWidth || size.height() > m_pageHeight)
+        reader.setScaledSize(size.scaled(std::min(size.width(), m_pageWidth), std::min(size.height(), m_pageHeight),
+                                         Qt::KeepAspectRatio));
+    const QImage image = cover.isEmpty() ? QImage() : reader.read();
+    if (!image.isNull())
+        m_painter->drawImage((m_pageWidth - image.width()) / 2, (m_pageHeight - image.height()) / 2, image);
+    m_font.setFamily(QStringLiteral("Helvetica"));
+    SetBold(false);
+    SetPointSize(14);
+    m_painter->drawText(QRect(200, 200, m_pageWidth - 400, 40), Qt::AlignLeft, Now());
+    SetBold(true);
+    SetPointSize(18);
+    m_painter->drawText(QRect(200, 280, m_pageWidth - 400, 80), Qt::AlignLeft, m_name);
+    Footer();
+    Menu();
+}
+
+void C_TPDFWritePermanentRoom::Header(const QString& title)
+{
+    if (m_writer == nullptr)
+        return;
+    m_writer->newPage();
+    SetPointSize(15);
+    m_painter->drawText(QRect(100, 50, m_pageWidth, m_lineHeight + 100), 0, title);
+    SetPointSize(12);
+    ++m_pageCounter;
+    m_cursor = 150;
+}
+
+QString C_TPDFWritePermanentRoom::FooterLine() const
+{
+    return Tr("Collaborez et cr\xc3\xa9"
+              "ez vos synth\xc3\xa8ses sur %1 : %2")
+        .arg(QString::fromLatin1(branding::kBrandWord), QString::fromLatin1(branding::kBrandWebAddress));
+}
+
+void C_TPDFWritePermanentRoom::Footer()
+{
+    if (m_pageCounter == m_lastFooterPage)
+        return;
+    if (m_pageCounter >= 0) {
+        if (m_pageCounter > 0) {
+            SetPointSize(12);
+            m_painter->drawText(QRect(m_pageWidth - 75, m_pageHeight - 100, m_pageWidth, 75), 0,
+                                QString::number(m_pageCounter));
+        }
+        SetPointSize(8);
+        m_painter->drawText(QRect(0, m_pageHeight - 75, m_pageWidth, 75), Qt::AlignHCenter, FooterLine());
+    }
+    m_lastFooterPage = m_pageCounter;
+}
+
+void C_TPDFWritePermanentRoom::FooterLandscape()
+{
+    if (m_pageCounter == m_lastFooterPage)
+        return;
+    if (m_pageCounter >= 0) {
+        if (m_pageCounter > 0) {
+            SetPointSize(12);
+            m_painter->drawText(QRect(m_pageHeight - 75, m_pageWidth - 100, m_pageHeight, 75), 0,
+                                QString::number(m_pageCounter));
+        }
+        SetPointSize(8);
+        m_painter->drawText(QRect(0, m_pageWidth - 75, m_pageHeight, 75), Qt::AlignHCenter, FooterLine());
+    }
+    m_lastFooterPage = m_pageCounter;
+}
+
+void C_TPDFWritePermanentRoom::Menu()
+{
+    Header(Tr("Sommaire"));
+    SetBold(true);
+    const int left = m_pageWidth / 4;
+    const int top = m_pageHeight / 5;
+    m_painter->drawText(QRect(left, top, m_pageWidth - left, 100), 0, Tr("1. R\xc3\xa9sum\xc3\xa9"));
+    m_painter->drawText(QRect(left, top + 100, m_pageWidth - left, 100), 0, Tr("2. Vue g\xc3\xa9n\xc3\xa9rale"));
+    m_documentsTitle = Tr("3. Documents de travail");
+    m_painter->drawText(QRect(left, top + 200, m_pageWidth - left, 100), 0, m_documentsTitle);
+    SetBold(false);
+    Footer();
+}
+
+void C_TPDFWritePermanentRoom::addSummary()
+{
+    Header(Tr("1. R\xc3\xa9sum\xc3\xa9"));
+    m_cursor = m_pageHeight / 5;
+    const int valueLeft = m_pageWidth / 4 + 40;
+    const auto label = [this](const QString& text) {
+        SetBold(true);
+        m_painter->drawText(QRect(100, m_cursor, m_pageWidth - 200, 40), 0, text);
+    };
+    const auto value = [this, valueLeft](const QString& text) {
+        m_painter->drawText(QRect(valueLeft, m_cursor, m_pageWidth - valueLeft, 40), 0, text);
+    };
+    label(Tr("titre : "));
+    value(m_name);
+    m_cursor += 150;
+    label(Tr("Date : "));
+    SetBold(false);
+    value(Now());
+    m_cursor += 150;
+    const bool permanent = Hooks().roomIsPermanent && Hooks().roomIsPermanent();
+    if (!permanent) {
+        label(Tr("Dur\xc3\xa8"
+                 "e : "));
+        SetBold(false);
+        // Without a room connection nothing has been counted.
+        I_TServersManager* servers = I_TServersManager::getInstance();
+        I_TSequencerClient* sequencer = servers != nullptr ? servers->GetSequencerClient(SERVER_LOGICAL) : nullptr;
+        const long long elapsed = sequencer != nullptr ? std::max(0LL, sequencer->GetEllapsedMsec()) : 0;
+        const long long minutes = elapsed / 60000;
+        value(Tr("%1 h %2 min").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')));
+        m_cursor += 150;
+    }
+    const QStringList participants = Hooks().participants ? Hooks().participants(m_table) : QStringList();
+    label(QString::number(participants.size()) + Tr(" participant(s) : "));
+    SetBold(false);
+    for (const QString& participant : participants) {
+        value(QStringLiteral("- ") + participant);
+        m_cursor += 40;
+    }
+    m_cursor += 150;
+    if (!m_note.isEmpty()) {
+        label(Tr("Note : "));
+        SetBold(false);
+        // Drawn as plain text, wrapped: a note is never markup.
+        m_painter->drawText(QRect(valueLeft, m_cursor, m_pageWidth - valueLeft, m_pageHeight - m_cursor),
+                            Qt::TextWordWrap, m_note);
+    }
+    Footer();
+}
+
+void C_TPDFWritePermanentRoom::Fit(const QPixmap& image, int widthLimit, int heightLimit)
+{
+    const int width = std::max(1, std::min(image.width(), widthLimit));
+    int height = std::max(1, static_cast<int>(image.height() / (static_cast<double>(image.width()) / width)));
+    int fittedWidth = width;
+    if (height > heightLimit && heightLimit > 0) {
+        fittedWidth =
+            std::max(1, static_cast<int>(image.width() / (static_cast<double>(image.height()) / heightLimit)));
+        height = heightLimit;
+    }
+    m_imageWidth = fittedWidth;
+    m_imageHeight = height;
+}
+
+void C_TPDFWritePermanentRoom::screenTable(const QPixmap& tableImage)
+{
+    if (m_painter == nullptr || !m_painter->isActive())
+        return;
+    const bool landscape = tableImage.width() > tableImage.height();
+    if (landscape)
+        m_writer->setPageOrientation(QPageLayout::Landscape);
+    Header(Tr("2. Vue G\xc3\xa9n\xc3\xa9rale"));
+    if (!tableImage.isNull()) {
+        if (landscape)
+            Fit(tableImage, m_pageHeight - 2 * m_margin, m_pageWidth - m_cursor - 100);
+        else
+            Fit(tableImage, m_pageWidth - 2 * m_margin, m_pageHeight - m_cursor - 200);
+        m_painter->drawPixmap(QRect(m_margin, m_cursor, m_imageWidth, m_imageHeight), tableImage);
+    }
+    if (landscape)
+        FooterLandscape();
+    else
+        Footer();
+    m_writer->setPageOrientation(QPageLayout::Portrait);
+    Header(m_documentsTitle);
+}
+
+void C_TPDFWritePermanentRoom::checkForNewPageWithSize(const QPixmap& image)
+{
+    if (m_cursor + 200 < m_pageHeight) {
+        Fit(image, m_pageWidth - 80, m_pageHeight - m_cursor - 200);
+        if (m_cursor + m_imageHeight + 200 < m_pageHeight)
+            return;
+    }
+    Footer();
+    Header(m_documentsTitle);
+    Fit(image, m_pageWidth - 80, m_pageHeight - m_cursor - 200);
+}
+
+void C_TPDFWritePermanentRoom::DrawImage(const QPixmap& image, const QString& caption, int border)
+{
+    const int left = m_pageWidth / 2 - m_imageWidth / 2;
+    const int top = m_cursor;
+    m_painter->drawPixmap(QRect(left, top, m_imageWidth, m_imageHeight), image);
+    if (border > 0) {
+        m_painter->setPen(QPen(Qt::black, border, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        m_painter->drawRect(QRect(QPoint(left - 1, top - 1), QPoint(left + m_imageWidth, top + m_imageHeight)));
+        m_painter->setPen(Qt::black);
+    }
+    m_cursor += m_imageHeight + 10;
+    m_painter->drawText(QRect(0, m_cursor, m_pageWidth, 40), Qt::AlignHCenter, caption);
+    AddLine();
+}
+
+void C_TPDFWritePermanentRoom::AddLine()
+{
+    m_painter->setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    m_painter->drawLine(200, m_cursor + 45, m_pageWidth - 200, m_cursor + 45);
+    m_cursor += 100;
+}
+
+void C_TPDFWritePermanentRoom::emptyPixMapList()
+{
+    const int count = static_cast<int>(m_held.size());
+    for (int i = 0; i < count; ++i) {
+        checkForNewPageWithSize(m_held[i]);
+        QString caption = m_documentName;
+        if (count >= 2)
+            caption += QStringLiteral(" ") + Tr("page") + QStringLiteral(" ") + QString::number(i + 1);
+        DrawImage(m_held[i], caption, 1);
+    }
+    m_held.clear();
+}
+
+void C_TPDFWritePermanentRoom::Addimage(QPixmap& image, const QString& name, int number, const QString& kind)
+{
+    if (image.isNull() || m_painter == nullptr || !m_painter->isActive())
+        return;
+    if (kind == QLatin1String("WhiteBoardPage")) {
+        emptyPixMapList();
+        checkForNewPageWithSize(image);
+        DrawImage(image, name, 3);
+    } else if (kind == QLatin1String("ViewerPage")) {
+        if (number == 1 && m_lastPageNumber == 1) {
+            if (!m_held.empty()) {
+                checkForNewPageWithSize(m_held.front());
+                DrawImage(m_held.front(), m_documentName, 1);
+            }
+            m_held.clear();
+            m_held.push_back(image.copy());
+            m_lastPageNumber = 1;
+            m_documentName = name;
+        } else if (number <= 1) {
+            m_held.push_back(image.copy());
+            m_documentName = name;
+            m_lastPageNumber = number;
+        } else {
+            m_held.push_back(image.copy());
+            const int count = static_cast<int>(m_held.size());
+            for (int k = 0; k < count; ++k) {
+                checkForNewPageWithSize(m_held[k]);
+                DrawImage(m_held[k],
+                          m_documentName + QStringLiteral(" ") + Tr("page") + QStringLiteral(" ")
+                              + QString::number(number - count + k + 1),
+                          1);
+                AddLine();
+            }
+            m_held.clear();
+            m_lastPageNumber = number;
+            m_documentName = name;
+        }
+    } else {
+        emptyPixMapList();
+        checkForNewPageWithSize(image);
+        DrawImage(image, name, 1);
+    }
+}
+
+void C_TPDFWritePermanentRoom::End()
+{
+    if (m_painter == nullptr || !m_painter->isActive())
+        return;
+    emptyPixMapList();
+    Footer();
+}

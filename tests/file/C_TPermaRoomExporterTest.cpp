@@ -1,0 +1,347 @@
+// The room's summary PDFs, read back with poppler's tools.
+
+#include "file/C_TPermaRoomExporter.h"
+#include "file/C_TPDFWritePermanentRoom.h"
+
+#include "manager/C_TMain.h"
+#include "manager/I_TAdminGUI.h"
+#include "support/LogCapture.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempCore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QPixmap Filled(int width, int height, const QColor& colour = Qt::white)
+{
+    QPixmap picture(width, height);
+    picture.fill(colour);
+    return picture;
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(20000)) << program.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// "<width> x <height>" in points of every page.
+QStringList PageSizes(const QString& file)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("999"), file});
+    QStringList sizes;
+    const QRegularExpression line(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+ x [\d.]+) pts)"));
+    auto it = line.globalMatch(info);
+    while (it.hasNext())
+        sizes << it.next().captured(1);
+    return sizes;
+}
+
+QString PageText(const QString& file, int first, int last)
+{
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
+                    QString::number(last), file, QStringLiteral("-")});
+}
+
+class ProgressGUI : public I_TAdminGUI
+{
+public:
+    using I_TAdminGUI::ReceiveCoreMessage;
+    void ReceiveCoreMessage(int id, long long value, const QString& text) override
+    {
+        messages << QStringLiteral("%1/%2/%3").arg(id).arg(value).arg(text);
+    }
+    void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override
+    {
+        ReceiveCoreMessage(id, value, text);
+    }
+    QStringList messages;
+};
+
+class PermanentRoomTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdfinfo, pdftotext, pdftoppm) is not installed");
+        }
+        m_core = CreateTempCore(m_user, m_machine, m_savedMachine);
+        ASSERT_NE(m_core, nullptr);
+        m_core->m_adminGUI = &m_gui;
+        SetRoom(false);
+        C_TPermaRoomExporter::S_THooks hooks;
+        hooks.zones = [this] { return m_zones; };
+        hooks.exportItems = [this](I_TPDFExporter* exporter, int index) {
+            m_exported << QStringLiteral("%1@%2").arg(exporter->GetTable()).arg(index);
+            return true;
+        };
+        C_TPermaRoomExporter::SetHooks(hooks);
+    }
+    void TearDown() override
+    {
+        if (m_core == nullptr)
+            return;
+        m_core->m_adminGUI = nullptr;
+        DestroyTempCore(m_savedMachine);
+    }
+
+    void SetRoom(bool permanent)
+    {
+        C_TPDFWritePermanentRoom::S_THooks hooks;
+        hooks.roomIsPermanent = [permanent] { return permanent; };
+        hooks.participants = [](unsigned char) { return QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}; };
+        C_TPDFWritePermanentRoom::SetHooks(hooks);
+    }
+
+    QStringList Pdfs() const
+    {
+        return QDir(m_out.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+
+    TempFolder m_user;
+    TempFolder m_machine;
+    TempFolder m_out;
+    QByteArray m_savedMachine;
+    C_TMain* m_core = nullptr;
+    ProgressGUI m_gui;
+    QMap<unsigned char, QString> m_zones;
+    QStringList m_exported;
+};
+
+constexpr const char* kA4 = "595 x 842";
+constexpr const char* kA4Landscape = "842 x 595";
+
+TEST_F(PermanentRoomTest, TheSummaryHoldsCoverContentsSummaryOverviewAndDocuments)
+{
+    QString file;
+    {
+        C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Weekly review"), QString());
+        writer.SetTable(255);
+        ASSERT_TRUE(writer.Start());
+        writer.screenTable(Filled(1600, 900, Qt::darkGreen));
+        QPixmap page = Filled(400, 300);
+        for (int number = 1; number <= 3; ++number)
+            writer.Addimage(page, QStringLiteral("Document 001"), number, QStringLiteral("ViewerPage"));
+        writer.End();
+        file = writer.FileName();
+    } // the file is complete once the writer is gone
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(file).fileName().endsWith(QStringLiteral(" Weekly review.pdf")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\dh\d\d )"))
+                    .match(QFileInfo(file).fileName())
+                    .hasMatch());
+
+    // Cover, contents, summary, a landscape overview, then portrait pages.
+    const QStringList sizes = PageSizes(file);
+    ASSERT_GE(sizes.size(), 5) << sizes.join(QStringLiteral(", ")).toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sizes[i], QLatin1String(kA4)) << i;
+    EXPECT_EQ(sizes[3], QLatin1String(kA4Landscape));
+    EXPECT_EQ(sizes[4], QLatin1String(kA4));
+
+    EXPECT_TRUE(PageText(file, 1, 1).contains(QStringLiteral("Weekly review")));
+    const QString contents = PageText(file, 2, 2);
+    EXPECT_TRUE(contents.contains(QStringLiteral("Sommaire")));
+    EXPECT_TRUE(contents.contains(QStringLiteral("https://corvale.app")));
+    EXPECT_FALSE(QRegularExpression(QStringLiteral(R"((?m)^\s*\d+\s*$)")).match(contents).hasMatch())
+        << "the contents page carries no number";
+    const QString summary = PageText(file, 3, 3);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Weekly review")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("- Ann")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("- Bob")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("00 h 00 min")));
+    EXPECT_FALSE(summary.contains(QStringLiteral("Note : ")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"((?m)^\s*1\s*$)")).match(summary).hasMatch())
+        << summary.toStdString();
+    const QString documents = PageText(file, 5, sizes.size());
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_TRUE(documents.contains(QStringLiteral("Document 001 page %1").arg(number))) << number;
+}
+
+TEST_F(PermanentRoomTest, APermanentRoomHasNoDurationAndANoteIsPlainText)
+{
+    SetRoom(true);
+    QString file;
+    {
+        C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Room"), QStringLiteral("<b>bold</b> & more"));
+        ASSERT_TRUE(writer.Start());
+        writer.screenTable(QPixmap());
+        writer.End();
+        file = writer.FileName();
+    }
+    const QString summary = PageText(file, 3, 3);
+    EXPECT_FALSE(summary.contains(QStringLiteral(" h ")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Note :")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("<b>bold</b> & more"))) << summary.toStdString();
+}
+
+TEST_F(PermanentRoomTest, ACoverLogoThatIsNoPictureOrHugeStillGivesACover)
+{
+    ASSERT_TRUE(m_out.Write(QStringLiteral("logo-text.png"), "not a picture"));
+    QImage huge(20000, 20000, QImage::Format_Mono);
+    huge.fill(1);
+    ASSERT_TRUE(huge.save(m_out.File(QStringLiteral("logo-huge.png"))));
+    for (const QString& logo : {QStringLiteral("logo-text.png"), QStringLiteral("logo-huge.png")}) {
+        QString file;
+        {
+            C_TPDFWritePermanentRoom writer(m_out.Path(), logo, QString());
+            writer.SetLogoFile(m_out.File(logo));
+            ASSERT_TRUE(writer.Start());
+            writer.End();
+            file = writer.FileName();
+        }
+        EXPECT_TRUE(PageText(file, 1, 1).contains(logo)) << logo.toStdString();
+    }
+}
+
+// The dark runs met going down one column of a rendered page.
+QList<int> DarkRuns(const QImage& page, int x)
+{
+    QList<int> runs;
+    int run = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        if (qGray(page.pixel(x, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+TEST_F(PermanentRoomTest, WhiteboardPagesAreFramedThickerThanOtherImages)
+{
+    QString file;
+    {
+        C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Frames"), QString());
+        ASSERT_TRUE(writer.Start());
+        writer.screenTable(Filled(300, 600));
+        QPixmap board = Filled(400, 300);
+        QPixmap snapshot = Filled(400, 300);
+        writer.Addimage(board, QStringLiteral("WhiteBoard 001"), 1, QStringLiteral("WhiteBoardPage"));
+        writer.Addimage(snapshot, QStringLiteral("Snapshot "), 1, QStringLiteral("SnapshotPage"));
+        writer.End();
+        file = writer.FileName();
+    }
+    const QString prefix = m_out.File(QStringLiteral("frames"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("5"), QStringLiteral("-l"),
+                                         QStringLiteral("5"), QStringLiteral("-singlefile"), file, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Left of the captions, inside both images: frame top and bottom, then
+    // the separator, for each image; the header's and footer's text lie
+    // outside the column.
+    const QList<int> runs = DarkRuns(page, page.width() / 2 - 180);
+    ASSERT_GE(runs.size(), 6) << runs.size();
+    EXPECT_NEAR(runs[0], 3, 1);
+    EXPECT_NEAR(runs[1], 3, 1);
+    EXPECT_NEAR(runs[3], 1, 1);
+    EXPECT_NEAR(runs[4], 1, 1);
+}
+
+TEST_F(PermanentRoomTest, OnePdfPerZoneNamedAfterTheZone)
+{
+    struct S_TCase
+    {
+        QMap<unsigned char, QString> zones;
+        QStringList names; // after the date, in file name order
+        QStringList exported;
+    };
+    const QString longName(300, QLatin1Char('z'));
+    const S_TCase cases[] = {
+        {{}, {QStringLiteral("Room.pdf")}, {QStringLiteral("255@0")}},
+        {{{7, QStringLiteral("only")}}, {QStringLiteral("Room.pdf")}, {QStringLiteral("7@0")}},
+        {{{3, QStringLiteral("a/b")}, {1, QStringLiteral(".x")}},
+         {QStringLiteral("Room - ab.pdf"), QStringLiteral("Room - x.pdf")},
+         {QStringLiteral("1@0"), QStringLiteral("3@1")}},
+        {{{1, QStringLiteral("..\n/..")},
+          {2, longName},
+          {3, QStringLiteral("t\x01"
+                             "a\tb\x7f")}},
+         {QStringLiteral("Room - tab.pdf"), QStringLiteral("Room - ") + longName.left(200),
+          QStringLiteral("Room -.pdf")},
+         {QStringLiteral("1@0"), QStringLiteral("2@1"), QStringLiteral("3@2")}},
+    };
+    for (const S_TCase& c : cases) {
+        m_zones = c.zones;
+        m_exported.clear();
+        QDir(m_out.Path()).removeRecursively();
+        {
+            C_TPermaRoomExporter exporter(m_out.Path(), QStringLiteral("Room"), QString());
+            EXPECT_TRUE(exporter.Export());
+        }
+        EXPECT_EQ(m_exported, c.exported);
+        QStringList names;
+        for (const QString& file : Pdfs())
+            names << file.mid(QStringLiteral("yyyy-MM-dd hhhmm ").size());
+        ASSERT_EQ(names.size(), c.names.size()) << names.join(QStringLiteral(", ")).toStdString();
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(names[i].startsWith(c.names[i])) << names[i].toStdString();
+    }
+}
+
+TEST_F(PermanentRoomTest, ZoneNamesBecomeSafe)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("a/b"), QStringLiteral("ab")},
+        {QStringLiteral(".x"), QStringLiteral("x")},
+        {QStringLiteral(" ..\\*\"<|>? name\r\n "), QStringLiteral("name")},
+        {QString(300, QLatin1Char('z')), QString(256, QLatin1Char('z'))},
+        {QStringLiteral("../.."), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C_TPermaRoomExporter::SafeZoneName(c.first), c.second) << c.first.toStdString();
+}
+
+TEST_F(PermanentRoomTest, NoteLosesItsBellsAndTheProgressRuns)
+{
+    m_gui.messages.clear();
+    {
+        C_TPermaRoomExporter exporter(m_out.Path(), QStringLiteral("Room"), QStringLiteral("ring\aring"));
+        EXPECT_TRUE(exporter.Export());
+    }
+    const QStringList pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(PageText(m_out.File(pdfs[0]), 3, 3).contains(QStringLiteral("ringring")));
+    EXPECT_EQ(m_gui.messages, (QStringList{QStringLiteral("74/2/0#|:|~1"), QStringLiteral("74/4/0#|:|~0")}));
+}
+
+TEST_F(PermanentRoomTest, AFolderThatCannotBeWrittenFailsTheExport)
+{
+    // Below a plain file no folder can be made, whoever runs the test.
+    ASSERT_TRUE(m_out.Write(QStringLiteral("plain"), "not a folder"));
+    const QString folder = m_out.File(QStringLiteral("plain/export/"));
+    m_gui.messages.clear();
+    LogCapture log;
+    {
+        C_TPermaRoomExporter exporter(folder, QStringLiteral("Room"), QString());
+        EXPECT_FALSE(exporter.Export());
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TPermaRoomExporter::Export() > cannot create path ") + folder))
+        << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TPermaRoomExporter::Export() > cannot create test file in ") + folder));
+    EXPECT_EQ(m_gui.messages, (QStringList{QStringLiteral("74/2/0#|:|~1"), QStringLiteral("74/4/0#|:|~0")}));
+    EXPECT_TRUE(Pdfs().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// The export of a table's board items into a recording exporter and the
+// export folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+
+#include "file/C_TPDFWriter.h"
+#include "file/I_TPDFExporter.h"
+#include "items/C_TItem.h"
+#include "items/ItemTableFixture.h"
+#include "manager/I_TAdminGUI.h"
+#include "renderer/C_TScene.h"
+
+namespace {
+
+using namespace itemtable;
+
+// Every call of the item export, as "GetTable", "AddText|<kind>|<title>|<text>"
+// and "Addimage|<name>|<number>|<kind>|<width>x<height>".
+class RecordingExporter : public I_TPDFExporter
+{
+public:
+    explicit RecordingExporter(unsigned char table)
+        : m_table(table)
+    {
+    }
+    void AddText(const QString& text, const QString& kind, const QString& title) override
+    {
+        calls << QStringList{QStringLiteral("AddText"), kind, title, text}.join(QLatin1Char('|'));
+    }
+    void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) override
+    {
+        calls << QStringList{QStringLiteral("Addimage"), name, QString::number(number), kind}.join(QLatin1Char('|'));
+        images << image;
+    }
+    unsigned char GetTable() override
+    {
+        calls << QStringLiteral("GetTable");
+        return m_table;
+    }
+    QStringList calls;
+    QList<QPixmap> images;
+
+private:
+    unsigned char m_table;
+};
+
+// Core messages with their texts.
+class ProgressGUI : public I_TAdminGUI
+{
+public:
+    using I_TAdminGUI::ReceiveCoreMessage;
+    void ReceiveCoreMessage(int id, long long value, const QString& text) override
+    {
+        messages << QStringLiteral("%1/%2/%3").arg(id).arg(value).arg(text);
+    }
+    void ReceiveCoreMessageForceAsynch(int id, long long value, const QString& text) override
+    {
+        ReceiveCoreMessage(id, value, text);
+    }
+    QStringList messages;
+};
+
+class ItemExportTest : public ItemTableFixture
+{
+protected:
+    void SetUp() override
+    {
+        C_TScene::S_THooks hooks;
+        hooks.boardSize = [] { return QSize(1280, 800); };
+        C_TScene::SetHooks(hooks);
+        ItemTableFixture::SetUp();
+        // The view's own display and scenes: the export renders with them.
+        ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
+        m_core->m_adminGUI = &m_progress;
+        C_TPDFWriter::SetHooks({[this] { return m_secrecy; }});
+    }
+    void TearDown() override
+    {
+        C_TPDFWriter::SetHooks({});
+        m_core->m_adminGUI = nullptr;
+        ItemTableFixture::TearDown();
+        C_TScene::SetHooks({});
+    }
+
+    // A board item of that class on the table's zone, drawn in the table's
+    // scene.
+    I_TItem* Board(const QString& itemClass, unsigned char zone = kZone, bool drawn = false)
+    {
+        I_TItem* item = Settled();
+        item->SetType(drawn ? ITEM_TYPE_STABILINE : ITEM_TYPE_LAYER);
+        if (drawn) {
+            item->CreateProperty(PROPERTY_ORIGIN_SIZE, I_TProperty::TDouble, 2, false);
+            item->SetPropertyValue(PROPERTY_ORIGIN_SIZE, 0, 400.0F, true);
+            item->SetPropertyValue(PROPERTY_ORIGIN_SIZE, 1, 300.0F, true);
+        }
+        item->SetClass(itemClass);
+        item->SetZone(zone);
+        item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        item->SetParentID(52);
+        EXPECT_TRUE(item->CreateSceneObject(false, false));
+        return item;
+    }
+
+    // A text part: a member or, with child set, a child item.
+    I_TItem* Text(I_TItem* owner, const QString& text, bool child = false)
+    {
+        I_TItem* part = m_table->CreateItem(child ? owner->GetID() : 1, false, 0);
+        part->SetType(ITEM_TYPE_TEXT);
+        part->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1, false);
+        part->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, text, true);
+        if (child)
+            owner->AddChild(part->GetID());
+        else
+            EXPECT_TRUE(owner->AddMember(part));
+        return part;
+    }
+
+    I_TItem* Zone(I_TItem* owner, const QString& text)
+    {
+        I_TItem* zone = m_table->CreateItem(1, false, 0);
+        zone->SetClass(QStringLiteral("FixedEditZone"));
+        EXPECT_TRUE(owner->AddMember(zone));
+        if (!text.isNull())
+            Text(zone, text);
+        return zone;
+    }
+
+    static constexpr unsigned char kZone = 255;
+    ProgressGUI m_progress;
+    int m_secrecy = 0;
+};
+
+TEST_F(ItemExportTest, NoExporterExportsNothing)
+{
+    Text(Board(QStringLiteral("Postit")), QStringLiteral("kept"));
+    EXPECT_FALSE(m_table->Export(m_user.Path(), nullptr, 0));
+    EXPECT_TRUE(m_progress.messages.isEmpty());
+    EXPECT_FALSE(m_table->IsExporting());
+    EXPECT_TRUE(QDir(m_user.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).filter("Sticky").isEmpty());
+}
+
+TEST_F(ItemExportTest, EachClassMakesItsCallsOnTheExporter)
+{
+    // In id order: a notebook, a second notebook of page markers only, two
+    // notes, a multi-note with an empty zone, a shape, and items the export
+    // leaves: another zone, an unknown class, an unsaveable note.
+    I_TItem* notebook = Board(QStringLiteral("NoteBook"));
+    Text(notebook, QStringLiteral("1/3"), true);
+    Text(notebook, QStringLiteral("Agenda"), true);
+    Text(notebook, QStringLiteral("12/12"), true);
+    Text(notebook, QStringLiteral("a/b/c/d/e"), true);
+    I_TItem* markers = Board(QStringLiteral("NoteBook"));
+    Text(markers, QStringLiteral("2/3"), true);
+    Text(Board(QStringLiteral("Postit")), QStringLiteral("first\a\nnote\a"));
+    Text(Board(QStringLiteral("Postit")), QString());
+    I_TItem* multi = Board(QStringLiteral("MultipleEdit"));
+    Zone(multi, QStringLiteral("left"));
+    Zone(multi, QString());
+    Zone(multi, QStringLiteral("right"));
+    Board(QStringLiteral("Shape"));
+    Text(Board(QStringLiteral("Postit"), 3), QStringLiteral("other zone"));
+    Text(Board(QStringLiteral("Picture")), QStringLiteral("not exported"));
+    I_TItem* local = Board(QStringLiteral("Postit"));
+    Text(local, QStringLiteral("not saved"));
+    local->SetFlag(FLAG_NOT_SAVEABLE, true);
+    ASSERT_FALSE(local->MustBeSaved());
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(QString(), &exporter, 10));
+    const QStringList expected = {
+        QStringLiteral("GetTable"),
+        QStringLiteral("AddText|NoteBook|NoteBook 001|Agenda\na/b/c/d/e\n"),
+        QStringLiteral("AddText|Postit||first\nnote"),
+        QStringLiteral("AddText|Postit||left"),
+        QStringLiteral("AddText|Postit||right"),
+    };
+    EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
+    // Six items listed: both notebooks, both notes, the multi-note and the
+    // shape.
+    QStringList progress;
+    for (int i = 0; i <= 6; ++i)
+        progress << QStringLiteral("74/13/%1#|:|~6").arg(i);
+    EXPECT_EQ(m_progress.messages.join(' ').toStdString(), progress.join(' ').toStdString());
+    EXPECT_FALSE(m_table->IsExporting());
+}
+
+TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)
+{
+    Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("elsewhere"));
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
+    EXPECT_EQ(exporter.calls, QStringList{QStringLiteral("GetTable")});
+    EXPECT_EQ(m_progress.messages, QStringList{QStringLiteral("74/3/0#|:|~0")});
+}
+
+TEST_F(ItemExportTest, DiagramsAreNumberedWithTwoDigits)
+{
+    for (int i = 0; i < 11; ++i)
+        Board(i % 2 == 0 ? QStringLiteral("Diagram") : QStringLiteral("PDiagram"));
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
+    ASSERT_EQ(exporter.calls.size(), 12);
+    EXPECT_EQ(exporter.calls[7], QStringLiteral("Addimage|Diagram 07|7|"));
+    EXPECT_EQ(exporter.calls[11], QStringLiteral("Addimage|Diagram 11|11|"));
+}
+
+TEST_F(ItemExportTest, NotesGoToOneTextFileInExportOrder)
+{
+    Text(Board(QStringLiteral("Postit"), kZone, true), QStringLiteral("one"));
+    Text(Board(QStringLiteral("Postit"), kZone, true), QStringLiteral("two\a\n"));
+    I_TItem* multi = Board(QStringLiteral("MultipleEdit"), kZone, true);
+    Zone(multi, QStringLiteral("three a"));
+    Zone(multi, QStringLiteral("three b"));
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
+    EXPECT_EQ(QString::fromLocal8Bit(m_user.Read(QStringLiteral("Sticky Notes/Sticky Notes.txt"))),
+              QStringLiteral("Note 001:\none\n\nNote 002:\ntwo\n\nNote 003:\nthree a\n\nNote 003:\nthree b\n\n"));
+    for (const QString& note : {QStringLiteral("Note 001"), QStringLiteral("Note 002"), QStringLiteral("Note 003")})
+        EXPECT_TRUE(QFile::exists(m_user.File(QStringLiteral("Sticky Notes/") + note + QStringLiteral(".jpg"))))
+            << note.toStdString();
+}
+
+// The largest channel difference between two pictures of one size.
+int Difference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max(
+                {largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
+}
+
+TEST_F(ItemExportTest, SavedImagesCarryTheLabelWhileTheRoomHasALevel)
+{
+    Board(QStringLiteral("Diagram"), kZone, true);
+    for (int level : {0, 2}) {
+        m_secrecy = level;
+        const QString folder = m_user.Path() + QString::number(level) + QStringLiteral("/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        RecordingExporter exporter(kZone);
+        ASSERT_TRUE(m_table->Export(folder, &exporter, 0));
+        ASSERT_EQ(exporter.images.size(), 1);
+        // The exporter's picture as a JPEG file holds it.
+        const QString plain = folder + QStringLiteral("given.jpg");
+        ASSERT_TRUE(exporter.images[0].save(plain, "JPG", 99));
+        const QImage given = QImage(plain).convertToFormat(QImage::Format_RGB32);
+        const QImage saved = QImage(folder + QStringLiteral("Diagram 01.jpg")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(saved.size(), given.size()) << level;
+        // The exporter's picture stays clean; only the file is marked.
+        if (level == 0)
+            EXPECT_LT(Difference(saved, given), 16);
+        else
+            EXPECT_GT(Difference(saved, given), 30);
+    }
+}
+
+TEST_F(ItemExportTest, PageNumbersOfFileNames)
+{
+    struct S_TCase
+    {
+        int page;
+        int pageCount;
+        const char* digits;
+    };
+    const S_TCase cases[] = {
+        {1, 1, "01"},     {9, 12, "09"},     {12, 12, "12"},    {1, 120, "001"},
+        {42, 120, "042"}, {120, 120, "120"}, {100, 100, "100"}, {10, 99, "10"},
+    };
+    for (const S_TCase& c : cases)
+        EXPECT_EQ(C_TItemManager::ExportPageDigits(c.page, c.pageCount), QLatin1String(c.digits))
+            << c.page << "/" << c.pageCount;
+}
+
+} // namespace
