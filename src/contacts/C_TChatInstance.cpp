@@ -3,13 +3,17 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/I_TCore.h"
+#include "global/ResultCodes.h"
 #include "global/ScriptEventTypes.h"
+#include "network/C_TVorlBE.h"
+#include "network/I_TServersManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QWidget>
 
@@ -108,8 +112,29 @@ void C_TChatInstance::JoinMembersFromAnotherChat(const C_TChatInstance* other)
         m_members.append(uid);
         added = true;
     }
-    if (added)
-        emit MemberChanged();
+    if (!added)
+        return;
+    emit MemberChanged();
+    if (ShouldReinvite())
+        SendInvite();
+}
+
+bool C_TChatInstance::ShouldReinvite() const
+{
+    return HasContactLink() && !m_ended && m_roomStatus == kInOwnMeeting && m_invited;
+}
+
+void C_TChatInstance::SendUpdateMembers()
+{
+    if (ShouldReinvite())
+        SendInvite();
+}
+
+void C_TChatInstance::SendRemoveMembers(const QList<unsigned long long>& uids)
+{
+    if (!HasContactLink() || m_ended || uids.isEmpty())
+        return;
+    C_TContactServer::m_myContactInstance->SendContactMessage(uids, m_chatID, m_owner, kActionEnd, QString());
 }
 
 bool C_TChatInstance::AreMembers(unsigned long long a, unsigned long long b) const
@@ -147,6 +172,7 @@ void C_TChatInstance::SendChatMessage(const QString& text, unsigned char /*zone*
 {
     if (!HasContactLink() || m_ended)
         return;
+    C_TContactServer::m_myContactInstance->SendContactMessage(m_members, m_chatID, m_owner, kActionText, text);
     C_TDatetime now(NowUtc());
     AddMessage(ContactUserID(), text, now, C_TChatLine::kNoZone);
 }
@@ -178,6 +204,42 @@ void C_TChatInstance::UserAskToAdd(unsigned long long uid, const QString& text)
     AddNotificationNow(C_TChatLine::ASK_TO_ADD, uid, text);
     SendNewMessageEvent();
     emit NewMessage();
+}
+
+bool C_TChatInstance::SendInvite()
+{
+    const I_TServersManager* session = I_TServersManager::getInstance();
+    if (!HasContactLink() || m_ended || session == nullptr)
+        return false;
+    if (m_roomStatus == kNotInMeeting) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot invite if not in a room"));
+        return false;
+    }
+    if (m_roomStatus != kInOwnMeeting && m_roomStatus != kInOtherRoom)
+        return false;
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    const unsigned long long roomId = _hooks.roomId ? _hooks.roomId() : 0;
+    const QDateTime now = NowUtc();
+    QString link;
+    const int result = backend != nullptr
+                           ? backend->RoomCreateLink(QString::number(roomId),
+                                                     QCoreApplication::translate("VorlCore", "Invitation immédiate"),
+                                                     now, true, now.addSecs(kInviteLinkSeconds), link)
+                           : static_cast<int>(ERR_INTERNAL_ERROR);
+    if (result != 0) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Room create link failed : ") + QString::number(result));
+        return false;
+    }
+    const QString sessionName = session->GetSessionName();
+    C_TContactServer::m_myContactInstance->SendContactMessage(m_members, m_chatID, m_owner, kActionInvite,
+                                                              sessionName + QLatin1Char('#') + link);
+    AddNotificationNow(C_TChatLine::INVITATION_SENT, m_other, sessionName.toUpper());
+    SendNewMessageEvent();
+    emit NewMessage();
+    LOG1(CORVALE_FUNC + QStringLiteral(" ask user 0x") + QString::number(m_other, 16)
+         + QStringLiteral(" to join session ") + sessionName);
+    m_invited = true;
+    return true;
 }
 
 void C_TChatInstance::SetStatus(int status)

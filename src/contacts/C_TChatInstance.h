@@ -33,6 +33,8 @@ public:
         std::function<unsigned char()> myActionZone;
         // Whether the meeting in progress was created by the user.
         std::function<bool()> inOwnMeeting;
+        // The id of the room the user is in, 0 outside a room.
+        std::function<unsigned long long()> roomId;
     };
     static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
     static const S_THooks& GetHooks() { return _hooks; }
@@ -41,6 +43,14 @@ public:
     static constexpr int kNotInMeeting = 0;
     static constexpr int kInOwnMeeting = 1;
     static constexpr int kInOtherRoom = 2;
+
+    // Actions of a chat's contact messages.
+    static constexpr unsigned char kActionText = 0;
+    static constexpr unsigned char kActionInvite = 2;
+    static constexpr unsigned char kActionNicknames = 3;
+    static constexpr unsigned char kActionEnd = 4;
+    // How long an invitation's room link lets the members in.
+    static constexpr int kInviteLinkSeconds = 35 * 60;
 
     explicit C_TChatInstance(unsigned long long owner = 0, QObject* parent = nullptr);
     ~C_TChatInstance() override;
@@ -75,6 +85,11 @@ public:
     void SetMembers(const QList<unsigned long long>& list);
     void JoinMembersFromAnotherChat(const C_TChatInstance* other);
     bool AreMembers(unsigned long long a, unsigned long long b) const;
+    // Invites the members again while the user holds the meeting and has
+    // invited them.
+    void SendUpdateMembers();
+    // Ends the chat for those users.
+    void SendRemoveMembers(const QList<unsigned long long>& uids);
     void EmitMemeberChanged() { emit MemberChanged(); }
 
     virtual bool Save(const QString& folder);
@@ -90,6 +105,10 @@ public:
     // "session#link": the session before the first "#", the link after it.
     void UserInviteToMeeting(unsigned long long sender, const QString& text, C_TDatetime& time);
     void UserAskToAdd(unsigned long long uid, const QString& text);
+
+    // Invites the members to the user's room with a fresh room link; false
+    // without a contact link, room or link.
+    bool SendInvite();
 
     void JoinAMeeting(const QString& name);
     void LeaveAMeeting();
@@ -131,6 +150,8 @@ protected:
 
 private:
     bool LoadMonths(int lastYear, int lastMonth);
+    // Whether a member who comes back should be invited again.
+    bool ShouldReinvite() const;
 
     unsigned long long m_chatID = 0;
     unsigned long long m_owner = 0;

@@ -229,8 +229,12 @@ S_TAllChat* C_TChatManager::LoadRoomChatFromSave(const QString& folder)
     return message;
 }
 
-void C_TChatManager::StatusChange(unsigned long long uid, bool /*cameOnline*/, bool leftMeeting)
+void C_TChatManager::StatusChange(unsigned long long uid, bool cameOnline, bool leftMeeting)
 {
+    // Only the chats the user owns invite: a contact coming online gets the
+    // invitation it missed.
+    const I_TServersManager* session = I_TServersManager::getInstance();
+    const unsigned long long me = session != nullptr ? session->GetUserID() : 0;
     for (const auto& entry : m_chats) {
         C_TChatInstance* chat = entry.second.get();
         if (!chat->GetMembers().contains(uid))
@@ -238,6 +242,8 @@ void C_TChatManager::StatusChange(unsigned long long uid, bool /*cameOnline*/, b
         chat->EmitMemeberChanged();
         if (leftMeeting)
             chat->UserLeaveMeeting(uid);
+        if (cameOnline && chat->GetOwner() == me)
+            chat->SendUpdateMembers();
     }
 }
 

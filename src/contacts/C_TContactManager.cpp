@@ -1,5 +1,6 @@
 #include "contacts/C_TContactManager.h"
 
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/CoreMessageIds.h"
 #include "global/I_TCore.h"
@@ -343,7 +344,11 @@ void C_TContactManager::SetContactStatus(unsigned long long uid, int status)
         if (entry.uid != uid)
             continue;
         matched = true;
+        const int previous = entry.status;
         entry.status = entry.blacklist || entry.pending ? CONTACT_NOT_CONFIRMED : status;
+        if (C_TChatManager* chats = C_TChatManager::getInstance())
+            chats->StatusChange(uid, previous == CONTACT_OFFLINE && status == CONTACT_ONLINE,
+                                previous == CONTACT_IN_MEETING && status == CONTACT_ONLINE);
     }
     if (matched)
         return;
@@ -375,6 +380,8 @@ void C_TContactManager::ResetContactStatus()
             continue;
         it->status = CONTACT_OFFLINE;
         Notify(CORE_MSG_CONTACT_STATUS, CONTACT_OFFLINE, it.key());
+        if (C_TChatManager* chats = C_TChatManager::getInstance())
+            chats->StatusChange(it->uid, false, false);
     }
 }
 

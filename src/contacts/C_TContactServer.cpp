@@ -123,9 +123,11 @@ void C_TContactServer::SetOwner(const QString& nickname, const QString& idText)
         return;
     bool ok = false;
     const unsigned long long id = (idText.left(8) + idText.right(8)).toULongLong(&ok, 16);
-    if (ok)
+    if (ok) {
         m_ownerId = id;
-    else
+        // The socket side stamps every record with this id as its sender.
+        SetUserID(id);
+    } else
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the owner id is no hexadecimal text, kept"));
 }
 

@@ -988,3 +988,32 @@ void RemoveScriptServices()
 {
     I_TScriptServices::Install(nullptr);
 }
+
+QString C_TCoreScriptServices::PublicRoomsJson()
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return QString();
+    // A failed request leaves the last list's text, which is what the script gets.
+    backend->ListPublicRooms();
+    return backend->m_publicRoomsJson;
+}
+
+QStringList C_TCoreScriptServices::ActiveMeetings(const QString& packageKey)
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (backend == nullptr)
+        return {};
+    backend->ListMeetings(packageKey);
+    QStringList codes;
+    codes.reserve(backend->m_meetingsList.size());
+    for (const S_TRooms& meeting : backend->m_meetingsList)
+        codes << meeting.m_meetingCode;
+    return codes;
+}
+
+QString C_TCoreScriptServices::RarezizIdarForPackage(const QString& packageKey)
+{
+    C_TMain* core = Core();
+    return core != nullptr ? core->RarezizIdarForPackage(packageKey) : QString();
+}

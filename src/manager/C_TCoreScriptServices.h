@@ -155,6 +155,10 @@ public:
     void AddScriptEvent(int type) override;
     void ShareWebcam(bool enable, int resId, short width, short height) override;
     void ShareCustomDevice(int source, bool enable, int resId, short width, short height) override;
+    // The backend's room lists and the user's own room.
+    QString PublicRoomsJson() override;
+    QStringList ActiveMeetings(const QString& packageKey) override;
+    QString RarezizIdarForPackage(const QString& packageKey) override;
 };
 
 // Installs the core's script services (part of InstallCoreWiring).

@@ -137,14 +137,18 @@ void C_TMain::JoinMyContactServer(bool retried)
         C_TContactServer* link = C_TContactServer::m_myContactInstance;
         if (link == nullptr) {
             link = C_TContactServer::CreateMyContactServer(m_contactRoom, address, ports);
-            // What contacts say in their chats reaches the chats.
-            QObject::connect(link, &C_TContactServer::ContactChatReceived, link,
-                             [](unsigned long long chatId, unsigned long long owner, unsigned long long sender,
-                                const QList<unsigned long long>& recipients, int action, const QString& text,
-                                const QDateTime& sent) {
-                                 if (C_TChatManager* chats = C_TChatManager::getInstance())
-                                     chats->ContactMessage(chatId, owner, sender, recipients, action, text, sent);
-                             });
+            // What contacts say in their chats reaches the chats. The link
+            // lives in its socket thread but emits from the tick's read pump:
+            // a direct call keeps the chats on the GUI thread.
+            QObject::connect(
+                link, &C_TContactServer::ContactChatReceived, link,
+                [](unsigned long long chatId, unsigned long long owner, unsigned long long sender,
+                   const QList<unsigned long long>& recipients, int action, const QString& text,
+                   const QDateTime& sent) {
+                    if (C_TChatManager* chats = C_TChatManager::getInstance())
+                        chats->ContactMessage(chatId, owner, sender, recipients, action, text, sent);
+                },
+                Qt::DirectConnection);
         }
         link->SetOwner(backend->m_sessionServers.ownerNickname, backend->m_sessionServers.ownerId);
         link->Configure(address, ports, backend->m_contactCryptKey);

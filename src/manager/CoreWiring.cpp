@@ -1225,6 +1225,10 @@ void InstallChatHooks()
         C_TMeeting* meeting = C_TMeeting::GetCurrentMeeting();
         return meeting != nullptr && meeting->IsCurrentUserOwner();
     };
+    chat.roomId = []() -> unsigned long long {
+        const C_TRoom* room = Room();
+        return room != nullptr ? room->GetRoomID() : 0;
+    };
     C_TChatInstance::SetHooks(chat);
 
     C_TRoomChat::S_THooks roomChat;

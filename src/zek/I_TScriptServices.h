@@ -287,4 +287,14 @@ public:
     // The core's webcam share (its holds apply) and another source's.
     virtual void ShareWebcam(bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
     virtual void ShareCustomDevice(int /*source*/, bool /*enable*/, int /*resId*/, short /*width*/, short /*height*/) {}
+
+    // --- The backend's room lists and the user's own room, as the scripts ask them --
+    // Asks the backend for the public rooms; the JSON text of the last list it
+    // gave, empty before any.
+    virtual QString PublicRoomsJson() { return QString(); }
+    // Asks the backend for the package's meetings; their codes, in order.
+    virtual QStringList ActiveMeetings(const QString& /*packageKey*/) { return {}; }
+    // The meeting code of the user's room for the package, created through the
+    // backend when there is none; empty when that fails.
+    virtual QString RarezizIdarForPackage(const QString& /*packageKey*/) { return QString(); }
 };

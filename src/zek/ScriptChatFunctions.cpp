@@ -48,6 +48,38 @@ int TGetLastMessages(lua_State* L)
     return messages.size() * 2;
 }
 
+int TGetPublicRooms(lua_State* L)
+{
+    const QByteArray json = I_TScriptServices::Get()->PublicRoomsJson().toUtf8();
+    lua_pushlstring(L, json.constData(), static_cast<size_t>(json.size()));
+    return 1;
+}
+
+int TCreateMyRarezizIdar(lua_State* L)
+{
+    ScriptCall::Trace(L, "TCreateMyRarezizIdar");
+    if (!ScriptCall::CountAccepted(L, "TCreateMyRarezizIdar", lua_gettop(L) == 1))
+        return 0;
+    const QByteArray code = I_TScriptServices::Get()->RarezizIdarForPackage(lua_getString(L, 1)).toUtf8();
+    lua_pushlstring(L, code.constData(), static_cast<size_t>(code.size()));
+    return 1;
+}
+
+int TGetActiveMeetings(lua_State* L)
+{
+    ScriptCall::Trace(L, "TGetActiveMeetings");
+    if (!ScriptCall::CountAccepted(L, "TGetActiveMeetings", lua_gettop(L) == 1))
+        return 0;
+    const QStringList codes = I_TScriptServices::Get()->ActiveMeetings(lua_getString(L, 1));
+    if (!lua_checkstack(L, codes.size() + 1))
+        return 0;
+    for (const QString& code : codes) {
+        const QByteArray bytes = code.toUtf8();
+        lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    return codes.size();
+}
+
 int TCreateAgenda(lua_State* L)
 {
     ScriptCall::Trace(L, "TCreateAgenda");

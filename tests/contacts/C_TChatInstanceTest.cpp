@@ -213,10 +213,37 @@ TEST_F(ChatInstance, AnEndedChatOrOneWithoutLinkSendsAndRecordsNothing)
     chat.SendChatMessage(QStringLiteral("kept"), 255);
     ASSERT_EQ(chat.GetHistory()->Count(), 1);
     EXPECT_EQ(chat.GetHistory()->CopyRecent(1).at(0).m_uid, kMe);
+    EXPECT_EQ(m_link->QueuedCount(), 1);
     chat.End();
     EXPECT_TRUE(chat.IsEnded());
     chat.SendChatMessage(QStringLiteral("after the end"), 255);
     EXPECT_EQ(chat.GetHistory()->Count(), 1);
+    EXPECT_EQ(m_link->QueuedCount(), 1);
+}
+
+TEST_F(ChatInstance, RemovalsAndInvitationsGoOutOnlyWhenTheyCan)
+{
+    PlugContactLink();
+    C_TChatInstance chat(kMe);
+    chat.AddMember(0xb);
+    chat.SendRemoveMembers({});
+    EXPECT_EQ(m_link->QueuedCount(), 0);
+    chat.SendRemoveMembers({0xb});
+    EXPECT_EQ(m_link->QueuedCount(), 1);
+
+    // Outside a room there is nothing to invite to; without a room-server
+    // session the invitation is not even tried.
+    EXPECT_FALSE(chat.SendInvite());
+    chat.SendUpdateMembers();
+    C_TChatInstance other(kMe);
+    other.AddMember(0xc);
+    chat.JoinMembersFromAnotherChat(&other);
+    EXPECT_EQ(chat.GetMembers(), (QList<unsigned long long>{kMe, 0xb, 0xc}));
+    EXPECT_EQ(m_link->QueuedCount(), 1);
+
+    chat.End();
+    chat.SendRemoveMembers({0xb});
+    EXPECT_EQ(m_link->QueuedCount(), 1);
 }
 
 TEST_F(ChatInstance, ChatsMadeInOneMillisecondHaveDifferentIds)

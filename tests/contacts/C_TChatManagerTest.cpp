@@ -1,6 +1,7 @@
 #include "contacts/C_TChatManager.h"
 
 #include "contacts/C_TChatInstance.h"
+#include "contacts/C_TContactManager.h"
 #include "contacts/C_TRoomChat.h"
 #include "contacts/ChatCoreFixture.h"
 #include "global/S_TAllChat.h"
@@ -176,6 +177,41 @@ TEST_F(ChatManager, TheNameTheUserKnowsComesBeforeAMemberNickname)
     EXPECT_EQ(m_manager->GetMemeberNick(2), QStringLiteral("Bob"));
     EXPECT_EQ(m_manager->GetMemeberNick(3), C_TChatManager::UnknownNick());
     C_TChatManager::SetHooks(wiring);
+}
+
+// The contact table tells the chats whenever a member's presence changes,
+// so their windows refresh it; nothing is sent to anybody for it.
+TEST_F(ChatManager, PresenceChangesOfAMemberReachItsChats)
+{
+    PlugContactLink();
+    C_TChatInstance* chat = m_manager->CreateNewChat(0xb, QStringLiteral("Bob"), false);
+    ASSERT_NE(chat, nullptr);
+    C_TContactManager table;
+    s_TContactInfo bob;
+    bob.uid = 0xb;
+    bob.pending = false;
+    table.Append(QStringLiteral("bob@x.org"), bob);
+    QSignalSpy changed(chat, &C_TChatInstance::MemberChanged);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        int refreshes;
+    } cases[] = {
+        {"comes online", [&] { table.SetContactStatus(0xb, CONTACT_ONLINE); }, 1},
+        {"enters a meeting", [&] { table.SetContactStatus(0xb, CONTACT_IN_MEETING); }, 1},
+        {"leaves the meeting", [&] { table.SetContactStatus(0xb, CONTACT_ONLINE); }, 1},
+        {"the link drops", [&] { table.ResetContactStatus(); }, 1},
+        {"already offline", [&] { table.ResetContactStatus(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        c.change();
+        EXPECT_EQ(changed.count(), c.refreshes);
+    }
+    EXPECT_EQ(m_link->QueuedCount(), 0);
 }
 
 } // namespace

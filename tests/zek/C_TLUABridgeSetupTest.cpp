@@ -36,15 +36,9 @@ QStringList GoldenLines(const QString& name)
 // The rows of the function table still without a function, each marked with
 // the title of the issue that sets it. A row set without its mark removed here,
 // or a null row without a mark, fails the registration test.
-const char* const kContacts = "Contacts and chat core";
-
 const QMap<QString, QString>& PendingFunctions()
 {
-    static const QMap<QString, QString> pending = {
-        {"TGetPublicRooms", kContacts},
-        {"TCreateMyRarezizIdar", kContacts},
-        {"TGetActiveMeetings", kContacts},
-    };
+    static const QMap<QString, QString> pending;
     return pending;
 }
 

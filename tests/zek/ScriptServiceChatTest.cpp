@@ -101,6 +101,82 @@ TEST_F(ChatFunctions, PanelAndMembersQuestionsAnswerWithoutAWindowOrRoom)
     EXPECT_EQ(Show("TSendEmail('a@b.c', 'invite')"), "0:");
 }
 
+// The backend's answers as the core's services hand them over.
+class RoomListServices : public ChatServices
+{
+public:
+    QString PublicRoomsJson() override { return publicRooms; }
+    QStringList ActiveMeetings(const QString& packageKey) override
+    {
+        asked << packageKey;
+        return meetings;
+    }
+    QString RarezizIdarForPackage(const QString& packageKey) override
+    {
+        asked << packageKey;
+        return ownRoom;
+    }
+    QString publicRooms;
+    QStringList meetings;
+    QString ownRoom;
+    QStringList asked;
+};
+
+class RoomListFunctions : public ChatFunctions
+{
+protected:
+    void SetUp() override
+    {
+        ChatFunctions::SetUp();
+        I_TScriptServices::Install(&m_lists);
+    }
+    RoomListServices m_lists;
+};
+
+TEST_F(RoomListFunctions, ListsAndTheOwnRoomReachTheScriptAsTexts)
+{
+    m_lists.publicRooms = QStringLiteral("[{\n\t\"name\":\t\"Salon \u00e9\"\n}]");
+    m_lists.meetings = QStringList({"M1", "M2", "M3"});
+    m_lists.ownRoom = QStringLiteral("ROOM42");
+    const struct
+    {
+        const char* call;
+        const char* shown;
+    } cases[] = {
+        {"TGetPublicRooms(1, 2)", "1:[{\n\t\"name\":\t\"Salon \xc3\xa9\"\n}]"},
+        {"TGetActiveMeetings('pkg')", "3:M1,M2,M3"},
+        {"TGetActiveMeetings()", "0:"},
+        {"TGetActiveMeetings('pkg', 2)", "0:"},
+        {"TCreateMyRarezizIdar('pkg')", "1:ROOM42"},
+        {"TCreateMyRarezizIdar({})", "1:ROOM42"},
+        {"TCreateMyRarezizIdar()", "0:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Show(c.call), c.shown);
+    }
+    // Calls refused by the count check never reach the backend; a table is an empty key.
+    EXPECT_EQ(m_lists.asked, QStringList({"pkg", "pkg", ""}));
+    EXPECT_EQ(m_log.Count("SYSTEM > TGetActiveMeetings() > bad argument list size"), 2) << m_log.Text().toStdString();
+    EXPECT_EQ(m_log.Count("SYSTEM > TCreateMyRarezizIdar() > bad argument list size"), 1);
+}
+
+TEST_F(RoomListFunctions, EmptyAnswersGiveAnEmptyTextAndNoMeetings)
+{
+    EXPECT_EQ(Show("TGetPublicRooms()"), "1:");
+    EXPECT_EQ(Show("TGetActiveMeetings('pkg')"), "0:");
+    EXPECT_EQ(Show("TCreateMyRarezizIdar('pkg')"), "1:");
+}
+
+TEST_F(ChatFunctions, WithoutABackendTheListsAreEmpty)
+{
+    // The core's own services, with no backend client: neutral answers.
+    I_TScriptServices::Install(&m_services);
+    EXPECT_EQ(Show("TGetPublicRooms()"), "1:");
+    EXPECT_EQ(Show("TGetActiveMeetings('pkg')"), "0:");
+    EXPECT_EQ(Show("TCreateMyRarezizIdar('pkg')"), "1:");
+}
+
 // Calendar links reach the system's opener: xdg-open in its generic mode with
 // BROWSER pointing at a script that writes down what it was given.
 class AgendaFunctions : public ChatFunctions
