@@ -137,11 +137,6 @@ QString C_TKessaCache::GetRoomLogoFile(const QString& roomId) const
     return FileOf(QStringLiteral("Room#") + roomId);
 }
 
-QString C_TKessaCache::GetRoomLogoPDFFile(const QString& roomId) const
-{
-    return FileOf(QStringLiteral("RoomPDF#") + roomId);
-}
-
 QString C_TKessaCache::GetUserAvatarFile(unsigned long long userId) const
 {
     return FileOf(UserKey("User#", userId));

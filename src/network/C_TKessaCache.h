@@ -35,7 +35,6 @@ public:
 
     // The path of the cached picture; empty when none.
     QString GetRoomLogoFile(const QString& roomId) const;
-    QString GetRoomLogoPDFFile(const QString& roomId) const;
     QString GetUserAvatarFile(unsigned long long userId) const;
     // The room logo of the PDF reports and the user's webcam picture.
     QString GetRoomLogoPDFFile(const QString& roomId) const;
