@@ -640,4 +640,19 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Careful: not every picture is synchronised at full resolution yet.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
+<context>
+    <name>C_TRightPanel</name>
+    <message>
+        <source>Tchat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Code de la salle</source>
+        <translation>Room code</translation>
+    </message>
+    <message>
+        <source>Nombre de participants</source>
+        <translation>Number of participants</translation>
+    </message>
+</context>
 </TS>

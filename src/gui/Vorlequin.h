@@ -394,6 +394,8 @@ private:
     void ShowWithoutHomeScript();
     void OfferSignInWithoutHomeScript();
     void OfferJoinWithoutHomeScript();
+    // The room side panel on its chat tab, docked at the right of the board.
+    void ShowSidePanel();
     void CentreWithoutHomeScript(C_TWidgetLua* panel);
 
     TTranslator m_fullTranslator;

@@ -18,6 +18,7 @@
 #include "ui_Vorlequin.h"
 
 #include <QCoreApplication>
+#include <QTabBar>
 
 namespace {
 
@@ -189,10 +190,28 @@ void Vorlequin::EnterTheMeeting()
     if (!HomeScriptRuns())
         m_joinPanel->SetVisible(false);
     C_TMain* core = C_TMain::getInstance();
+    // Without a home script nobody else lays the room out: the side panel
+    // stands at the right of the board, on the room's chat.
+    if (!HomeScriptRuns())
+        ShowSidePanel();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
         board->setFocus(Qt::OtherFocusReason);
     if (core != nullptr)
         core->LogUI(QStringLiteral("Vorlequin > table entered"));
+}
+
+void Vorlequin::ShowSidePanel()
+{
+    constexpr int kSidePanelWidth = 360;
+    m_rightPanel->SetDock(C_TWidgetLua::DOCK_RIGHT);
+    m_rightPanel->resize(kSidePanelWidth, height());
+    m_rightPanel->ui.tabWidget->tabBar()->show();
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_rightPanel->SetVisible(true);
+    m_rightPanel->raise();
+    m_rightPanel->OnResize(width(), height());
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
 }
 
 void Vorlequin::LeaveTheMeeting()
@@ -205,6 +224,8 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    if (!HomeScriptRuns())
+        m_rightPanel->SetVisible(false);
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();
     SetTitle();
