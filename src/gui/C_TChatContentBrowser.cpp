@@ -49,3 +49,13 @@ void C_TChatContentBrowser::resizeEvent(QResizeEvent* event)
     QTextBrowser::resizeEvent(event);
     _FitHeightToContent();
 }
+
+C_TChatContentBrowser* NewEntryContentBrowser()
+{
+    auto* browser = new C_TChatContentBrowser(nullptr);
+    browser->setAttribute(Qt::WA_TranslucentBackground);
+    browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    browser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    browser->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return browser;
+}

@@ -29,3 +29,7 @@ protected:
 private:
     int m_fittedHeight = 0;
 };
+
+// A browser as every chat entry holds it: transparent, selectable, links
+// clickable, words wrapped anywhere when they must.
+C_TChatContentBrowser* NewEntryContentBrowser();
