@@ -41,6 +41,30 @@
 <context>
     <name>ChatClass</name>
     <message>
+        <source>Discussion avec tous les participants de la salle.</source>
+        <translation>Chat with everyone in the room.</translation>
+    </message>
+    <message>
+        <source>Discussion avec tous les participants de la table.</source>
+        <translation>Chat with everyone at the table.</translation>
+    </message>
+    <message>
+        <source>Vous n'êtes pas assis à une table.</source>
+        <translation>You are not seated at a table.</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; a rejoint la salle</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; joined the room</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; a quitté la salle</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; left the room</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Votre invitation à la salle &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; a bien été envoyée&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Your invitation to the room &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; has been sent&lt;/b&gt;</translation>
+    </message>
+    <message>
         <source>Invitation</source>
         <translation>Invitation</translation>
     </message>
@@ -653,6 +677,13 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
     <message>
         <source>Nombre de participants</source>
         <translation>Number of participants</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Ecrivez votre message ici...</source>
+        <translation>Write your message here...</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "gui/C_TRightPanel.h"
 
+#include "contacts/C_TChatManager.h"
 #include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
@@ -9,7 +10,9 @@
 #include "utils/OsServices.h"
 #include "zek/C_TEventManager.h"
 
+#include "gui/C_TChatPanel_Room.h"
 #include "gui/ThemePicture.h"
+#include "gui/Vorlequin.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -82,7 +85,26 @@ void C_TRightPanel::EnterMeeting()
     UpdateUserCount();
     CanUndoRedo(false, false);
     m_flashTimer->start();
+    _ShowRoomChat();
     m_userCountConnections << connect(core->m_room, &C_TRoom::UserNumberChanged, this, &C_TRightPanel::UpdateUserCount);
+}
+
+void C_TRightPanel::_ShowRoomChat()
+{
+    const C_TMain* core = C_TMain::getInstance();
+    C_TChatInstance* chat =
+        core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetCurrentRoomChat() : nullptr;
+    if (chat == nullptr)
+        return;
+    if (m_roomChat == nullptr) {
+        m_roomChat = new C_TChatPanel_Room(dynamic_cast<Vorlequin*>(MainWindow()), nullptr, chat,
+                                           C_TChatPanel::kWholeRoom, ui.tabRoomChat);
+        ui.tabRoomChat->layout()->addWidget(m_roomChat);
+        return;
+    }
+    // Each room has its own chat: the window shows the new one from its start.
+    m_roomChat->SetChatInstance(chat);
+    m_roomChat->SetZoneFilter(C_TChatPanel::kWholeRoom);
 }
 
 void C_TRightPanel::LeaveMeeting()

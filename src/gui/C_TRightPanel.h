@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 
+class C_TChatPanel_Room;
 class QTimer;
 
 // The room's side panel: header bar, webcams, room chat and participants.
@@ -39,6 +40,8 @@ public:
     void RefreshStyle();
     void retranslate() { retranslateUi(); }
     void SetVisible(bool visible) override;
+    // The room chat window of the chat tab; null until a room chat exists.
+    C_TChatPanel_Room* GetRoomChat() const { return m_roomChat; }
 
     Ui::C_TRightPanel ui;
 
@@ -62,12 +65,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Shows the current room's chat on the chat tab.
+    void _ShowRoomChat();
     // Video is received while someone can see it, unless the bandwidth
     // regulation holds the webcams.
     void _UpdateVideoReception();
 
     QPixmap m_notification;
     QTimer* m_flashTimer = nullptr;
+    C_TChatPanel_Room* m_roomChat = nullptr;
     bool m_flashOn = false;
     QList<QMetaObject::Connection> m_userCountConnections;
 };

@@ -26,6 +26,7 @@ class C_TEditPanel;
 class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TRatingPanel;
+class C_TChatPanel;
 class C_TRightPanel;
 class C_TSaveMeetingDialog;
 class C_TSavePanel;
@@ -136,6 +137,11 @@ public:
     void ToggleSettings(bool show);
     QWidget* GetChatZone();
     void FixeTheSize() {}
+    // The room's chat on screen: the side panel on its chat tab.
+    void ShowRoomChat();
+    // A new line of the room's chat: the window is flagged unless the line is
+    // the user's own or the chat is in sight.
+    void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).

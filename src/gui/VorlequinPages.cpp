@@ -1,7 +1,9 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "contacts/C_TContactManager.h"
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
@@ -212,6 +214,24 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->OnResize(width(), height());
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
+}
+
+void Vorlequin::ShowRoomChat()
+{
+    ShowFocusUI();
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_rightPanel->SetVisible(true);
+}
+
+void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,
+                              bool /*table*/)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId)
+        return;
+    if (isActiveWindow() && panel != nullptr && panel->isVisible())
+        return;
+    UpdateAppIcon();
 }
 
 void Vorlequin::LeaveTheMeeting()
