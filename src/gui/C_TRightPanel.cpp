@@ -65,6 +65,8 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.m_lockRoom->setEnabled(false);
     ui.m_FollowCheckBox->hide();
     ui.m_mediaFollowCheckBox->hide();
+    ui.m_undo->hide();
+    ui.m_redo->hide();
     ui.frameHeader->hide();
     ui.tabWidget->tabBar()->hide();
 }
@@ -100,11 +102,13 @@ void C_TRightPanel::_ShowRoomChat()
         m_roomChat = new C_TChatPanel_Room(dynamic_cast<Vorlequin*>(MainWindow()), nullptr, chat,
                                            C_TChatPanel::kWholeRoom, ui.tabRoomChat);
         ui.tabRoomChat->layout()->addWidget(m_roomChat);
-        return;
+    } else {
+        // Each room has its own chat: the window shows the new one from its start.
+        m_roomChat->SetChatInstance(chat);
+        m_roomChat->SetZoneFilter(C_TChatPanel::kWholeRoom);
     }
-    // Each room has its own chat: the window shows the new one from its start.
-    m_roomChat->SetChatInstance(chat);
-    m_roomChat->SetZoneFilter(C_TChatPanel::kWholeRoom);
+    if (C_TMain* current = C_TMain::getInstance())
+        current->LogUI(QStringLiteral("Vorlequin > room chat shown"));
 }
 
 void C_TRightPanel::LeaveMeeting()

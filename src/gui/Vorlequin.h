@@ -199,6 +199,8 @@ public:
     bool m_reconnecting = false;
     bool m_showTable = true;
     bool m_webcamDedocked = false;
+    // The side panel stands at the right, as high as the centre (no home script).
+    bool m_sidePanelDocked = false;
     bool m_visioMode = false;
     bool m_networkFlags[5] = {true, true, true, true, true};
     QString m_joinCode;

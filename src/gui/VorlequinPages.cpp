@@ -206,12 +206,13 @@ void Vorlequin::ShowSidePanel()
 {
     constexpr int kSidePanelWidth = 360;
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_RIGHT);
-    m_rightPanel->resize(kSidePanelWidth, height());
+    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height());
+    m_sidePanelDocked = true;
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
     m_rightPanel->SetVisible(true);
     m_rightPanel->raise();
-    m_rightPanel->OnResize(width(), height());
+    m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
 }
@@ -244,8 +245,9 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
-    if (!HomeScriptRuns())
+    if (m_sidePanelDocked)
         m_rightPanel->SetVisible(false);
+    m_sidePanelDocked = false;
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();
     SetTitle();
