@@ -4,6 +4,23 @@
 <context>
     <name>C_TContactPanel</name>
     <message>
+        <source>Discuter</source>
+        <comment>chat with a contact</comment>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Inviter</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Gerer</source>
+        <translation>Manage</translation>
+    </message>
+    <message>
+        <source>Effacer le chat</source>
+        <translation>Clear the chat</translation>
+    </message>
+    <message>
         <source>CONTACTS</source>
         <translation>CONTACTS</translation>
     </message>
@@ -684,6 +701,25 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
     <message>
         <source>Ecrivez votre message ici...</source>
         <translation>Write your message here...</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>TTR_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TTR_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>TTR_Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>TTR_Not_accepted</source>
+        <translation>Not accepted yet</translation>
     </message>
 </context>
 </TS>

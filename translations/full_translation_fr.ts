@@ -640,4 +640,23 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Attention, toutes les images ne sont pas encore synchronisées en résolution maximum.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>TTR_Online</source>
+        <translation>En ligne</translation>
+    </message>
+    <message>
+        <source>TTR_Offline</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message>
+        <source>TTR_Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <source>TTR_Not_accepted</source>
+        <translation>Pas encore accepté</translation>
+    </message>
+</context>
 </TS>
