@@ -684,6 +684,10 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
 <context>
     <name>C_TRightPanel</name>
     <message>
+        <source>TTR_Users_list</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
         <source>Tchat</source>
         <translation>Chat</translation>
     </message>

@@ -641,6 +641,13 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
     </message>
 </context>
 <context>
+    <name>C_TRightPanel</name>
+    <message>
+        <source>TTR_Users_list</source>
+        <translation>Participants</translation>
+    </message>
+</context>
+<context>
     <name>Contact</name>
     <message>
         <source>TTR_Online</source>

@@ -15,6 +15,7 @@
 #include "gui/Vorlequin.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -40,7 +41,9 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
 {
     ui.setupUi(this);
     ui.tabWidget->setUsesScrollButtons(false);
+    ui.tabWidget->setTabText(TAB_WEBCAMS, QCoreApplication::translate("RightPanel", "WEBCAMS"));
     ui.tabWidget->setTabText(TAB_CHAT, tr("Tchat"));
+    ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list"));
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
 
@@ -127,6 +130,18 @@ void C_TRightPanel::LeaveMeeting()
     for (const QMetaObject::Connection& connection : qAsConst(m_userCountConnections))
         disconnect(connection);
     m_userCountConnections.clear();
+}
+
+void C_TRightPanel::retranslate()
+{
+    // The form's own texts would put back the placeholder tab titles.
+    const QString chatTitle = ui.tabWidget->tabText(TAB_CHAT);
+    retranslateUi();
+    ui.tabWidget->setTabText(TAB_WEBCAMS, QCoreApplication::translate("RightPanel", "WEBCAMS"));
+    ui.tabWidget->setTabText(TAB_CHAT, chatTitle);
+    ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list").toUpper());
+    ui.room_code->setToolTip(tr("Code de la salle"));
+    ui.user_count->setToolTip(tr("Nombre de participants"));
 }
 
 void C_TRightPanel::CanUndoRedo(bool undo, bool redo)

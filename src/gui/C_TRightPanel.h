@@ -38,7 +38,8 @@ public:
     void CanUndoRedo(bool undo, bool redo);
     void removeTabFocus();
     void RefreshStyle();
-    void retranslate() { retranslateUi(); }
+    // The form's texts again; the participants' tab in capitals from now on.
+    void retranslate();
     void SetVisible(bool visible) override;
     // The room chat window of the chat tab; null until a room chat exists.
     C_TChatPanel_Room* GetRoomChat() const { return m_roomChat; }

@@ -205,7 +205,8 @@ void Vorlequin::EnterTheMeeting()
 void Vorlequin::ShowSidePanel()
 {
     constexpr int kSidePanelWidth = 360;
-    m_rightPanel->SetDock(C_TWidgetLua::DOCK_RIGHT);
+    // From the top right corner down the whole height of the centre.
+    m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height());
     m_sidePanelDocked = true;
     m_rightPanel->ui.tabWidget->tabBar()->show();

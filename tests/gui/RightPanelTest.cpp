@@ -114,6 +114,11 @@ TEST_F(RightPanel, OnlyThePageShowsAndTheChatTabIsTitled)
     EXPECT_FALSE(panel.ui.frameHeader->isVisible());
     EXPECT_FALSE(panel.ui.tabWidget->tabBar()->isVisible());
     EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("Tchat"));
+    EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_USERS), QStringLiteral("TTR_Users_list"));
+    panel.retranslate();
+    EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_USERS), QStringLiteral("TTR_USERS_LIST"))
+        << "in capitals from the first change of language on";
+    EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("Tchat"));
     panel.EnterMeeting();
     panel.LeaveMeeting();
     EXPECT_FALSE(panel.ui.frameHeader->isVisible());
@@ -166,6 +171,33 @@ TEST_F(RightPanel, PointerWheelAndTouchOnThePanelNeverReachTheBoard)
     EXPECT_EQ(board.m_mouse, 0);
     EXPECT_EQ(board.m_wheels, 0);
     EXPECT_EQ(board.m_touches, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Without a home script the window itself stands the side panel at its
+// right in a room, on the chat tab, and takes it away on leaving.
+TEST_F(RightPanel, EnteringAMeetingStandsThePanelAtTheRightOnItsChatTab)
+{
+    Vorlequin& window = MakeWindow();
+    window.resize(1024, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    C_TRightPanel* panel = window.GetRightPanel();
+    window.EnterTheMeeting();
+    const QWidget* centre = window.findChild<QWidget*>(QStringLiteral("frameForStack"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->GetActiveTab(), C_TRightPanel::TAB_CHAT);
+    EXPECT_TRUE(panel->ui.tabWidget->tabBar()->isVisible());
+    EXPECT_EQ(panel->width(), 360);
+    EXPECT_NEAR(panel->geometry().right() + 1, centre->width(), 2) << "docked against the right edge";
+    EXPECT_NEAR(panel->height(), centre->height(), 2) << "as high as the centre";
+
+    window.LeaveTheMeeting();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace
