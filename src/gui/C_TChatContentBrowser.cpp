@@ -10,6 +10,9 @@ C_TChatContentBrowser::C_TChatContentBrowser(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     setOpenLinks(false);
+    // The bubble or the entry behind paints the background: the text lies on it.
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
 }
 
 void C_TChatContentBrowser::_FitHeightToContent()

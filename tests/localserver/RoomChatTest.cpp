@@ -2,8 +2,9 @@
 // window shows the side panel on its chat tab beside the board; a line one
 // participant types reaches the others as a bubble headed by her name, and
 // a participant who comes later finds it in the room's history. The chat's
-// colours tell the bubbles apart on the pictures: others' text is orange,
-// one's own blue, and event lines sit on a dark blue band. Pictures of the
+// colours tell the bubbles apart on the pictures: others' bubbles are light grey,
+// one's own teal, and names in event lines are highlighted in yellow (the
+// default theme's chat colours). Pictures of the
 // windows stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -35,21 +36,21 @@ int ChatPixels(const QImage& window, const QColor& colour)
             const QColor pixel = window.pixelColor(x, y);
             if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
                     + qAbs(pixel.blue() - colour.blue())
-                < 40)
+                <= 6)
                 ++count;
         }
     return count;
 }
 
-const QColor kOtherText(242, 142, 2);
-const QColor kOwnText(2, 149, 244);
-const QColor kEventBand(37, 53, 74);
+const QColor kOtherBubble(0xe9, 0xee, 0xf2);
+const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
+const QColor kHighlighted(0xe9, 0xc4, 0x6a);
 
 // Waits (bounded) until the window's side panel shows more of the colour
 // than the picture before; the last picture is kept.
-bool ShowsMore(SeatedClient& who, const QImage& before, const QColor& colour, QImage* after)
+bool ShowsMore(SeatedClient& who, const QImage& before, const QColor& colour, QImage* after, int more = 200)
 {
-    const int least = ChatPixels(before, colour) + 20;
+    const int least = ChatPixels(before, colour) + more;
     return C_TLoopbackPeer::WaitUntil(
         [&] {
             *after = who.Picture(QStringLiteral("corvale"));
@@ -83,9 +84,9 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
-    // "Bob joined the room" on a dark band in ann's chat.
+    // "Bob joined the room", his name highlighted, in ann's chat.
     QImage annWithBob;
-    EXPECT_TRUE(ShowsMore(*ann, annAlone, kEventBand, &annWithBob));
+    EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
     Keep(annWithBob, QStringLiteral("roomchat-ann-bob-joined.png"));
 
     const QImage bobBefore = SettledPicture(*bob);
@@ -93,14 +94,14 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     const QImage annBefore = SettledPicture(*ann);
 
     // The input lies at the bottom of the side panel.
-    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kPanelWidth / 2, annBefore.height() - 12))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kPanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
 
     QImage bobAfter;
-    EXPECT_TRUE(ShowsMore(*bob, bobBefore, kOtherText, &bobAfter)) << "a left bubble in bob's chat";
+    EXPECT_TRUE(ShowsMore(*bob, bobBefore, kOtherBubble, &bobAfter)) << "a left bubble in bob's chat";
     Keep(bobAfter, QStringLiteral("roomchat-bob-after.png"));
     QImage annAfter;
-    EXPECT_TRUE(ShowsMore(*ann, annBefore, kOwnText, &annAfter)) << "a right bubble in ann's chat";
+    EXPECT_TRUE(ShowsMore(*ann, annBefore, kOwnBubble, &annAfter)) << "a right bubble in ann's chat";
     Keep(annAfter, QStringLiteral("roomchat-ann-after.png"));
 
     // A participant who comes later reads the line from the room's history.
@@ -109,7 +110,8 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(cleo->WaitFor(kRoomChatShown)) << cleo->Trace();
     ASSERT_TRUE(cleo->Place(0, 0));
     QImage cleoChat;
-    EXPECT_TRUE(ShowsMore(*cleo, QImage(), kOtherText, &cleoChat)) << "ann's line in cleo's chat";
+    // Bob's window before the line serves as the picture of a chat without it.
+    EXPECT_TRUE(ShowsMore(*cleo, bobBefore, kOtherBubble, &cleoChat)) << "ann's line in cleo's chat";
     Keep(cleoChat, QStringLiteral("roomchat-cleo.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
