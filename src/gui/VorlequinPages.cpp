@@ -209,6 +209,8 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height());
     m_sidePanelDocked = true;
+    // The board keeps the rest of the centre: nothing of it lies under the panel.
+    ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
     m_rightPanel->SetVisible(true);
@@ -246,8 +248,10 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
-    if (m_sidePanelDocked)
+    if (m_sidePanelDocked) {
         m_rightPanel->SetVisible(false);
+        ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);
+    }
     m_sidePanelDocked = false;
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();
