@@ -4,6 +4,23 @@
 <context>
     <name>C_TContactPanel</name>
     <message>
+        <source>Discuter</source>
+        <comment>chat with a contact</comment>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Inviter</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>Gerer</source>
+        <translation>Manage</translation>
+    </message>
+    <message>
+        <source>Effacer le chat</source>
+        <translation>Clear the chat</translation>
+    </message>
+    <message>
         <source>CONTACTS</source>
         <translation>CONTACTS</translation>
     </message>
@@ -64,6 +81,30 @@
 </context>
 <context>
     <name>ChatClass</name>
+    <message>
+        <source>Discussion avec tous les participants de la salle.</source>
+        <translation>Chat with everyone in the room.</translation>
+    </message>
+    <message>
+        <source>Discussion avec tous les participants de la table.</source>
+        <translation>Chat with everyone at the table.</translation>
+    </message>
+    <message>
+        <source>Vous n'êtes pas assis à une table.</source>
+        <translation>You are not seated at a table.</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; a rejoint la salle</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; joined the room</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; a quitté la salle</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; left the room</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Votre invitation à la salle &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; a bien été envoyée&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Your invitation to the room &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; has been sent&lt;/b&gt;</translation>
+    </message>
     <message>
         <source>Invitation</source>
         <translation>Invitation</translation>
@@ -1327,6 +1368,51 @@ Do you want to go on?</translation>
     <message>
         <source>Conserver ce mot de passe pour toutes mes sessions</source>
         <translation>Keep this password for all my meetings</translation>
+    </message>
+</context>
+<context>
+    <name>C_TRightPanel</name>
+    <message>
+        <source>TTR_Users_list</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>Tchat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Code de la salle</source>
+        <translation>Room code</translation>
+    </message>
+    <message>
+        <source>Nombre de participants</source>
+        <translation>Number of participants</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Ecrivez votre message ici...</source>
+        <translation>Write your message here...</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>TTR_Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>TTR_Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>TTR_Busy</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>TTR_Not_accepted</source>
+        <translation>Not accepted yet</translation>
     </message>
 </context>
 </TS>

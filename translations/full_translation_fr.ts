@@ -678,4 +678,30 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <translation>Envoyer les rapports d&apos;erreur pour aider à améliorer $PRODUCT</translation>
     </message>
 </context>
+<context>
+    <name>C_TRightPanel</name>
+    <message>
+        <source>TTR_Users_list</source>
+        <translation>Participants</translation>
+    </message>
+</context>
+<context>
+    <name>Contact</name>
+    <message>
+        <source>TTR_Online</source>
+        <translation>En ligne</translation>
+    </message>
+    <message>
+        <source>TTR_Offline</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message>
+        <source>TTR_Busy</source>
+        <translation>Occupé</translation>
+    </message>
+    <message>
+        <source>TTR_Not_accepted</source>
+        <translation>Pas encore accepté</translation>
+    </message>
+</context>
 </TS>

@@ -26,6 +26,7 @@ class C_TEditPanel;
 class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TRatingPanel;
+class C_TChatPanel;
 class C_TRightPanel;
 class C_TSave;
 class C_TSaveInMeetingDialog;
@@ -151,6 +152,11 @@ public:
     void InitSoundDevices();
     QWidget* GetChatZone();
     void FixeTheSize() {}
+    // The room's chat on screen: the side panel on its chat tab.
+    void ShowRoomChat();
+    // A new line of the room's chat: the window is flagged unless the line is
+    // the user's own or the chat is in sight.
+    void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).
@@ -208,6 +214,8 @@ public:
     bool m_reconnecting = false;
     bool m_showTable = true;
     bool m_webcamDedocked = false;
+    // The side panel stands at the right, as high as the centre (no home script).
+    bool m_sidePanelDocked = false;
     bool m_visioMode = false;
     bool m_networkFlags[5] = {true, true, true, true, true};
     QString m_joinCode;
@@ -508,6 +516,8 @@ private:
     void ShowWithoutHomeScript();
     void OfferSignInWithoutHomeScript();
     void OfferJoinWithoutHomeScript();
+    // The room side panel on its chat tab, docked at the right of the board.
+    void ShowSidePanel();
     void CentreWithoutHomeScript(C_TWidgetLua* panel);
 
     TTranslator m_fullTranslator;

@@ -3,6 +3,7 @@
 #include "global/CoreMessageIds.h"
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TMessageBox.h"
+#include "gui/C_TRightPanel.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
@@ -325,6 +326,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     }
     case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
     case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
+    case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;
+    case CORE_MSG_ACTION_PANEL_VISIBLE: m_rightPanel->SetModeVisible(value == 1); break;
     case CORE_MSG_ALREADY_IN_ROOM:
         C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
                                    Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),

@@ -1,7 +1,9 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "contacts/C_TContactManager.h"
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
@@ -18,6 +20,7 @@
 #include "ui_Vorlequin.h"
 
 #include <QCoreApplication>
+#include <QTabBar>
 
 namespace {
 
@@ -189,10 +192,50 @@ void Vorlequin::EnterTheMeeting()
     if (!HomeScriptRuns())
         m_joinPanel->SetVisible(false);
     C_TMain* core = C_TMain::getInstance();
+    // Without a home script nobody else lays the room out: the side panel
+    // stands at the right of the board, on the room's chat.
+    if (!HomeScriptRuns())
+        ShowSidePanel();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
         board->setFocus(Qt::OtherFocusReason);
     if (core != nullptr)
         core->LogUI(QStringLiteral("Vorlequin > table entered"));
+}
+
+void Vorlequin::ShowSidePanel()
+{
+    constexpr int kSidePanelWidth = 360;
+    // From the top right corner down the whole height of the centre.
+    m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
+    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height());
+    m_sidePanelDocked = true;
+    // The board keeps the rest of the centre: nothing of it lies under the panel.
+    ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
+    m_rightPanel->ui.tabWidget->tabBar()->show();
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_rightPanel->SetVisible(true);
+    m_rightPanel->raise();
+    m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
+}
+
+void Vorlequin::ShowRoomChat()
+{
+    ShowFocusUI();
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_rightPanel->SetVisible(true);
+}
+
+void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,
+                              bool /*table*/)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId)
+        return;
+    if (isActiveWindow() && panel != nullptr && panel->isVisible())
+        return;
+    UpdateAppIcon();
 }
 
 void Vorlequin::LeaveTheMeeting()
@@ -205,6 +248,11 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    if (m_sidePanelDocked) {
+        m_rightPanel->SetVisible(false);
+        ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    m_sidePanelDocked = false;
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();
     SetTitle();

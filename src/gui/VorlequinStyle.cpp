@@ -1,6 +1,7 @@
 // Vorlequin: the theme's style sheet and fonts, its pictures, and the languages.
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
@@ -114,6 +115,15 @@ void Vorlequin::InstallStyle()
     QApplication::setPalette(palette);
 
     FillProxyLinkColour();
+
+    // The chat's bubbles and event lines take the theme's colours from their
+    // next entry on.
+    const auto variable = [this](const char* name) { return m_styleVariables.value(QLatin1String(name)); };
+    if (m_styleVariables.contains(QStringLiteral("@CHAT_COLOR_ME_FG@")))
+        C_TChatPanel::setStyleColors(variable("@CHAT_COLOR_ME_FG@"), variable("@CHAT_COLOR_OTHER_FG@"),
+                                     variable("@CHAT_COLOR_ME_BG@"), variable("@CHAT_COLOR_OTHER_BG@"),
+                                     variable("@CHAT_COLOR_NOTIFICATION@"), variable("@CHAT_COLOR_NOTIFICATION_BG@"),
+                                     variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
 
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -119,7 +119,7 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     ASSERT_TRUE(clipboard.Hold(pdf));
     ASSERT_TRUE(ann->Place(0, 0));
     // The board takes the keyboard once clicked (an empty place of the table).
-    ASSERT_TRUE(ann->Click(QPoint(700, 420))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(520, 420))) << ann->Trace();
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
 
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("with 3 pages of 1350x1747"), 1, 60000)) << ann->Trace();

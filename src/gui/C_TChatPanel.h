@@ -1,0 +1,149 @@
+#pragma once
+
+#include "gui/C_TWidgetLua.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QUrl>
+
+class C_TChatEditWidget;
+class C_TChatEntry;
+class C_TChatHistory;
+class C_TChatInstance;
+class C_TChatLine;
+class C_TChatView;
+class C_TContactPanel;
+class C_TSectionLabel;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class Vorlequin;
+
+// A chat window: one chat shown as a column of entries, with an input. It
+// shows only the newest part of a long history: 25 lines at first, 5 more
+// each time the user reaches the top, 25 fewer when the user is back at the
+// bottom of a view covering 51 or more. Consecutive messages of one sender
+// within a minute share a bubble. Received texts are shown as text: only line
+// breaks and http, https or ftp links survive as markup.
+class C_TChatPanel : public C_TWidgetLua
+{
+    Q_OBJECT
+
+public:
+    enum ChatType : int
+    {
+        CHAT_ROOM = 0,
+        CHAT_PRIVATE = 1,
+    };
+
+    // Zone filters: the whole room (and every private chat), and no zone.
+    static constexpr unsigned char kWholeRoom = 255;
+    static constexpr unsigned char kNoZone = 0;
+    static constexpr int kFirstPage = 25;
+    static constexpr int kPageStep = 5;
+    static constexpr int kDropStep = 25;
+    static constexpr unsigned long long kDropThreshold = 51;
+    static constexpr int kMaxSentCharacters = 4096;
+    static constexpr int kMergeSeconds = 60;
+
+    // Me text, other text, me background, other background, notification,
+    // notification background, highlighted.
+    enum e_TThemeColor : int
+    {
+        COLOR_ME_FG = 0,
+        COLOR_ME_BG = 1,
+        COLOR_OTHER_FG = 2,
+        COLOR_OTHER_BG = 3,
+        COLOR_NOTIFICATION = 4,
+        COLOR_NOTIFICATION_BG = 5,
+        COLOR_HIGHLIGHTED = 6,
+        COLOR_COUNT = 7,
+    };
+    static QColor ThemeColors[COLOR_COUNT];
+
+    C_TChatPanel(Vorlequin* mainWindow, C_TContactPanel* contactPanel, C_TChatInstance* chat, QWidget* parent = nullptr,
+                 Qt::WindowFlags flags = Qt::WindowFlags());
+
+    void SetChatInstance(C_TChatInstance* chat);
+    C_TChatInstance* GetChatInstance() const { return m_chat; }
+    virtual void retranslateUi() {}
+    virtual ChatType GetChatType() const = 0;
+    void setTitle(const QString& title);
+    static void setStyleColors(const QString& meText, const QString& otherText, const QString& meBackground,
+                               const QString& otherBackground, const QString& notification,
+                               const QString& notificationBackground, const QString& highlighted);
+    static void setStyleColors(const QColor& meText, const QColor& otherText, const QColor& meBackground,
+                               const QColor& otherBackground, const QColor& notification,
+                               const QColor& notificationBackground, const QColor& highlighted);
+    void SetBackgroundColor(const QColor& color);
+    QColor GetBackgroundColor() const;
+    bool NewMessageVisible() const;
+    // Marks the chat read: the view is scrolled to its bottom.
+    virtual void removeNotification();
+
+    // A received text as shown: escaped except line breaks and links of the
+    // sending window's form with an http, https or ftp address; entities stay.
+    static QString SanitizedText(const QString& received);
+    // Only web and ftp addresses are opened.
+    static bool IsOpenableLink(const QUrl& link);
+    static bool _ShouldCombine(const C_TChatLine& newer, const C_TChatLine& older);
+    static bool _ShouldCombine(const C_TChatEntry* newer, const C_TChatEntry* older);
+
+    C_TChatView* GetView() const { return m_view; }
+    C_TChatEditWidget* GetInput() const { return m_input; }
+    QLabel* GetInputCaption() const { return m_inputCaption; }
+    C_TSectionLabel* GetTitle() const { return m_title; }
+    unsigned char GetZoneFilter() const { return m_zoneFilter; }
+    unsigned long long GetCoveredLines() const { return m_coveredLines; }
+
+signals:
+    void onClose();
+
+public slots:
+    virtual void SLOT_Closed();
+    virtual void SLOT_SendUserMessage(const QString& text);
+    virtual void SLOT_NewMessage();
+    virtual void SLOT_MemberChanged() {}
+    virtual void SLOT_Ended();
+    virtual void SLOT_Clear();
+    virtual void SLOT_LinkClicked(const QUrl& link);
+    virtual void SLOT_ViewScrolled(int value);
+
+protected:
+    virtual C_TChatEntry* _CreateMessage_Normal(C_TChatHistory* history, bool* merged);
+    virtual C_TChatEntry* _CreateMessage_InvitationSent(const C_TChatLine& line);
+    virtual C_TChatEntry* _CreateMessage_UserEntered(const C_TChatLine& line);
+    virtual C_TChatEntry* _CreateMessage_UserLeft(const C_TChatLine& line);
+    virtual C_TChatEntry* _CreateMessage_Document(const C_TChatLine& line);
+    virtual QPixmap _GetUserIcon(unsigned long long user) const;
+    // Opens a link the user clicked; tests replace it.
+    virtual void _OpenLink(const QUrl& link);
+
+    C_TChatEntry* _CreateNewMessage(const QString& text, unsigned long long user, const QDateTime& time);
+    C_TChatEntry* _CreateNewNotification(const QPixmap& icon, const QString& text, unsigned long long user,
+                                         const QDateTime& time);
+    void _IncreaseMessagesRange(unsigned long count);
+    void _DecreaseMessagesRange(unsigned long count);
+    void _Close();
+    // Empties the view and loads the first page again.
+    void _Reload();
+
+    Vorlequin* m_vorlequin = nullptr;
+    C_TContactPanel* m_contactPanel = nullptr;
+    C_TChatInstance* m_chat = nullptr;
+    unsigned long long m_firstCoveredLine = 0;
+    unsigned long long m_coveredLines = 0;
+    QVBoxLayout* m_mainLayout = nullptr;
+    QGridLayout* m_headerLayout = nullptr;
+    C_TChatView* m_view = nullptr;
+    C_TChatEditWidget* m_input = nullptr;
+    QLabel* m_inputCaption = nullptr;
+    C_TSectionLabel* m_title = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    unsigned char m_zoneFilter = kWholeRoom;
+
+private:
+    C_TChatEntry* _CreateEventEntry(const C_TChatLine& line);
+    C_TChatEntry* _CreateEnteredOrLeft(const C_TChatLine& line, const char* text);
+};
