@@ -100,7 +100,7 @@ public:
     int GetContactStatus(unsigned long long uid) const;
     int GetContactStatus(const QString& name) const;
     // The user's own id: the contact link's owner id, 0 without a link.
-    unsigned long long GetMyUID() const;
+    virtual unsigned long long GetMyUID() const;
     QStringList GetInvites() const { return m_invites; }
 
     // Queue lengths, for the tests of the timing rules.
