@@ -12,6 +12,7 @@
 #include "network/C_TBESwitch.h"
 #include "network/C_THttp.h"
 #include "network/C_TLoginManager.h"
+#include "network/C_TNetworkManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
 #include "utils/LogFunction.h"
@@ -96,7 +97,9 @@ bool C_TMain::TestUpgrade(bool showUi)
     const int code = backend != nullptr ? backend->WatchDog(kProductChannel, kApplicationVersion, kProtocolVersion)
                                         : ERR_INTERNAL_ERROR;
     if (code != 0) {
-        if (NetworkUp())
+        // A backend out of reach on a working network is a check done; with
+        // the network down the next online start checks again.
+        if (m_networkManager != nullptr && m_networkManager->IsNetworkUp())
             m_upgradeChecked = true;
         return false;
     }

@@ -236,7 +236,9 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
 {
     I_TCore* core = I_TCore::getInstance();
     const C_TNetworkManager* checker = core != nullptr ? core->NetworkManager() : nullptr;
-    if (checker != nullptr && !checker->IsNetworkConnected())
+    // Only a network that is down refuses the call: the backend's own failure
+    // (a refused handshake, no answer) is for the call to find and report.
+    if (checker != nullptr && !checker->IsNetworkUp())
         return new C_TRestResult(2, nullptr);
     if (m_abort)
         return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);

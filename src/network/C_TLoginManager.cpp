@@ -47,10 +47,12 @@ void C_TLoginManager::PostStatus(e_TLoginStatus status)
         core->AddScriptEvent(S_TEventTypes::OnLoginStatusChanged, status);
 }
 
+// A backend out of reach on a working network is no offline start: the
+// person is offered the sign-in and sees its connection error.
 bool C_TLoginManager::NetworkConnected()
 {
     const I_TCore* core = I_TCore::getInstance();
-    return core != nullptr && core->NetworkManager() != nullptr && core->NetworkManager()->IsNetworkConnected();
+    return core != nullptr && core->NetworkManager() != nullptr && core->NetworkManager()->IsNetworkUp();
 }
 
 void C_TLoginManager::StartConnect(I_TLoginCallBack* callback)

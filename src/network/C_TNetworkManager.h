@@ -98,6 +98,10 @@ public:
     void Stop();
 
     bool IsNetworkConnected() const { return Online(); }
+    // The network itself, whether or not the backend answered the last
+    // checks: a call to a backend out of reach still goes out and fails with
+    // its own error, which the person then sees.
+    bool IsNetworkUp() const { return m_networkOK; }
     void ErrorHappen_DoReCheck();
     void ResetOK();
     void CheckAll();

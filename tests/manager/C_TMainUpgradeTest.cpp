@@ -230,6 +230,26 @@ TEST_F(UpgradeTest, AFailedCheckCountsAsDoneOnlyWhileTheNetworkIsUp)
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
+// The network works but the backend is out of reach: its HTTPS check failed.
+// The online start still makes its one update call, counts the check as
+// done, and offers the sign-in, whose own call then meets the failure.
+TEST_F(UpgradeTest, ABackendOutOfReachOnAWorkingNetworkIsCheckedOnceAndTheSignInIsOffered)
+{
+    ServeAll("GET", kUpgradePath, Answer(503, "{}"));
+    m_checker->MakeSimpleTest(); // no checker thread: its HTTPS check fails
+    ASSERT_FALSE(m_checker->IsNetworkConnected());
+    ASSERT_TRUE(m_checker->IsNetworkUp());
+    C_TLoginManager::Create();
+    m_core->m_upgradeChecked = false;
+    m_core->OnlineStart();
+    EXPECT_EQ(Requests(kUpgradePath), 1);
+    EXPECT_TRUE(m_core->m_upgradeChecked);
+    EXPECT_FALSE(m_core->m_online);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_STARTED).size(), 1) << m_gui.Messages().join(" ").toStdString();
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_LOGIN_RESULT).isEmpty()) << "no offline start";
+    C_TLoginManager::Destroy();
+}
+
 // ---------------------------------------------------------------------------
 // The main package
 
