@@ -5,6 +5,7 @@
 #include "gui/VorlequinFixture.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -58,13 +59,17 @@ TEST_F(ScreenShotTest, PicturesGetNumberedNamesWithinOneSecond)
     QPixmap opaque(60, 40);
     opaque.fill(Qt::red);
     QStringList files;
-    // Three saves in the same second (retried if the clock turns meanwhile).
+    // Three saves in the same second (retried if the clock turns meanwhile),
+    // each attempt in a folder of its own: the files of a turned second
+    // would number the next attempt's names.
     for (int attempt = 0; attempt < 3; ++attempt) {
         files.clear();
+        const QString attemptFolder = folder.File(QStringLiteral("attempt%1/").arg(attempt));
+        ASSERT_TRUE(QDir().mkpath(attemptFolder));
         const QTime before = QTime::currentTime();
         for (int i = 0; i < 3; ++i) {
             QString file;
-            ASSERT_TRUE(Vorlequin::SavePicture(opaque, folder.Path(), file));
+            ASSERT_TRUE(Vorlequin::SavePicture(opaque, attemptFolder, file));
             files << file;
         }
         if (before.second() == QTime::currentTime().second())
