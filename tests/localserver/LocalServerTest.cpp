@@ -6,6 +6,7 @@
 #include "global/S_TMessage.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
+#include "global/S_TSessionDescription.h"
 #include "network/BackendFixture.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
@@ -175,12 +176,15 @@ TEST_F(LocalServerTest, TheEmailStepTellsKnownAddressesFromUnknownOnes)
 
 // One participant's logical link, spoken raw: the log-in record with the
 // join answer's session token, ciphered with its key; the ids of the records
-// the server answers, and the sender of its log-in answer.
+// the server answers, the sender of its log-in answer and the room's secrecy
+// its session description gives.
 struct S_TRelaySeat
 {
     QList<unsigned short> ids;
     unsigned char loginError = 0xFF;
     unsigned long long sender = 0;
+    int secrecy = -1;
+    bool confidential = false;
 };
 
 // The seat is held while the socket stays connected.
@@ -212,6 +216,11 @@ S_TRelaySeat SitAtRelay(QTcpSocket& socket, unsigned short port, const QString& 
                 if (record->m_id == MSG_SERVER_CONNECT) {
                     seat.loginError = static_cast<S_TServerConnect*>(record.get())->m_error_id;
                     seat.sender = record->m_sender;
+                }
+                if (record->m_id == MSG_SESSION_DESCRIPTION) {
+                    const auto* description = static_cast<S_TSessionDescription*>(record.get());
+                    seat.secrecy = description->m_roomSecrecy;
+                    seat.confidential = description->m_roomConfidential;
                 }
                 if (result != S_TMessage::eReadResult::DoneMore)
                     break;
@@ -263,6 +272,8 @@ TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
     // The relay's descriptions of the users may follow.
     EXPECT_EQ(owner.ids.mid(0, 3),
               (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+    EXPECT_EQ(owner.secrecy, 0) << "the built-in rooms are neither secret nor confidential";
+    EXPECT_FALSE(owner.confidential);
 
     const S_TRelaySeat guest = SitAtRelay(bob.relay, bob.token, bob.key, 3);
     EXPECT_EQ(guest.loginError, 0);
@@ -355,15 +366,18 @@ namespace {
 
 // A rooms file replaces the built-in accounts and rooms: its accounts sign
 // in, its rooms are listed with their kind and owner and joined by their
-// codes; the sample file beside the program serves what the built-in list
-// does; a file at fault stops the program before it listens, naming the entry.
+// codes, and their relays describe them with their secrecy; the sample file
+// beside the program serves what the built-in list does; a file at fault
+// stops the program before it listens, naming the entry.
 TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
 {
     const QByteArray custom = R"({
       "accounts": [ { "email": "dora@example.test", "password": "cave-one", "id": "d4" },
                     { "email": "eli@example.test", "password": "cave-two", "nickname": "Eli", "id": "e5" } ],
       "rooms": [ { "name": "Cave", "code": "CAVE9", "kind": "ordinary", "owner": "eli@example.test",
-                   "package": "Sample" } ] })";
+                   "package": "Sample", "secrecy": 2, "confidential": true },
+                 { "name": "Cellier", "code": "CELLIER8", "kind": "permanent", "owner": "dora@example.test",
+                   "package": "Sample", "secrecy": 0, "confidential": false } ] })";
     TempFolder folder;
     const QString file = folder.Path() + QStringLiteral("rooms.json");
     {
@@ -381,15 +395,35 @@ TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
     EXPECT_NE(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
     ASSERT_EQ(m_client->Login(QStringLiteral("dora@example.test"), QStringLiteral("cave-one")), 0);
     ASSERT_EQ(m_client->RoomsList(), 0);
-    EXPECT_EQ(RoomsAsText(), QStringList{QStringLiteral("Cave/CAVE9/Sample/0")});
-    ASSERT_EQ(m_client->m_roomsList.size(), 1);
+    EXPECT_EQ(RoomsAsText(),
+              (QStringList{QStringLiteral("Cave/CAVE9/Sample/0"), QStringLiteral("Cellier/CELLIER8/Sample/1")}));
+    ASSERT_EQ(m_client->m_roomsList.size(), 2);
     EXPECT_FALSE(m_client->m_roomsList.first().m_owner) << "Eli owns the Cave";
-    EXPECT_EQ(JoinByCode(QStringLiteral("cave9")), 0);
-    EXPECT_EQ(m_kind, 0);
+    const struct
+    {
+        const char* code;
+        int kind;
+        int secrecy;
+        bool confidential;
+    } joins[] = {{"cave9", 0, 2, true}, {"CELLIER8", 1, 0, false}};
+    for (const auto& join : joins) {
+        SCOPED_TRACE(join.code);
+        m_client->m_sessionServers = s_TSessionServers();
+        ASSERT_EQ(JoinByCode(QLatin1String(join.code)), 0);
+        EXPECT_EQ(m_kind, join.kind);
+        const S_TRelaySeat seat = SitAtRelay(m_client->m_sessionServers.logical.ports.value(0),
+                                             m_client->m_sessionToken, m_client->m_cryptKey, 3);
+        ASSERT_TRUE(seat.ids.contains(MSG_SESSION_DESCRIPTION));
+        EXPECT_EQ(seat.secrecy, join.secrecy);
+        EXPECT_EQ(seat.confidential, join.confidential);
+    }
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("room Cave join code CAVE9 ordinary owner eli@example.test "
+                                                   "package Sample secrecy 2 confidential"),
+                                    1));
     EXPECT_NE(JoinByCode(QStringLiteral("SALON1")), 0);
     ASSERT_EQ(m_client->Login(QStringLiteral("eli@example.test"), QStringLiteral("cave-two")), 0);
     ASSERT_EQ(m_client->RoomsList(), 0);
-    ASSERT_EQ(m_client->m_roomsList.size(), 1);
+    ASSERT_EQ(m_client->m_roomsList.size(), 2);
     EXPECT_TRUE(m_client->m_roomsList.first().m_owner);
 
     // The sample file and the built-in list announce the same rooms.
@@ -433,6 +467,18 @@ TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
         {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
              "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b"}]})",
          "room 1: \"package\" is missing"},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b", "package": "P", "secrecy": 4}]})",
+         "room 1: \"secrecy\""},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b", "package": "P", "secrecy": "2"}]})",
+         "room 1: \"secrecy\""},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b", "package": "P", "secrecy": 1.5}]})",
+         "room 1: \"secrecy\""},
+        {R"({"accounts": [{"email": "a@b", "password": "secret", "id": "1"}],
+             "rooms": [{"name": "R", "code": "C", "kind": "ordinary", "owner": "a@b", "package": "P", "confidential": "yes"}]})",
+         "room 1: \"confidential\""},
     };
     for (const auto& entry : faulty) {
         SCOPED_TRACE(entry.json);

@@ -4,6 +4,7 @@
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
+#include "WindowClose.h"
 
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
@@ -104,6 +105,17 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     ASSERT_TRUE(WaitForFile(folder + "res.vorl"));
     for (const char* name : {"Backup/AutoSave/Projet.vrso", "Projet.vrso", "item.vorl", "res.vorl", "hashfile.lst"})
         EXPECT_TRUE(QFileInfo::exists(folder + name)) << name << "\n" << first.Trace();
+    // Closing the window ends the meeting, and the project is saved by hand:
+    // the auto-save's slot gives way to a dated one.
+    const unsigned long table = first.Window(QStringLiteral("corvale - "));
+    ASSERT_NE(table, 0UL) << first.Trace();
+    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(first.WaitFor(QStringLiteral("C_TSaveManager::SaveTable() >  END"), 1, 20000)) << first.Trace();
+    for (const char* name : {"Projet.vrso", "item.vorl", "res.vorl", "view.vorl", "preview.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(folder + name)) << name << "\n" << first.Trace();
+    EXPECT_EQ(QDir(folder + "Backup/").entryList({QStringLiteral("Backup-*")}, QDir::Dirs).size(), 1) << first.Trace();
+    EXPECT_FALSE(QFileInfo::exists(folder + "Backup/AutoSave")) << first.Trace();
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
     m_clients.clear();
 
     // 2. The same file opens the saved table, the token where Ann left it.
@@ -125,7 +137,7 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     garbled.write("version=5\n\0\0garbled");
     garbled.close();
     ASSERT_TRUE(open(QStringLiteral("ann-saved-3")));
-    EXPECT_GE(m_clients.back()->Count(QStringLiteral("C_TSave > Backup AutoSave OK.")), 1) << m_clients.back()->Trace();
+    EXPECT_GE(m_clients.back()->Count(QStringLiteral("C_TSave > Backup ")), 1) << m_clients.back()->Trace();
     m_clients.clear();
 }
 

@@ -1,13 +1,19 @@
+#include "global/S_TSessionDescription.h"
+#include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
 #include "manager/JoinSessionFakes.h"
 #include "manager/RecordingAudioManager.h"
+#include "resources/C_TResourceManager.h"
 #include "support/TestClock.h"
+#include "support/WaitUntil.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace {
 
@@ -211,6 +217,88 @@ TEST_F(SessionTest, OnlyAProjectSaveGetsTheAutoSaveWorkerStartedWithTheRoom)
         m_core->m_saveManager = kept;
         m_gui.m_messages.clear();
     }
+}
+
+// The live item table, counting the copies the tick makes of it.
+class CountedItems : public C_TItemManager
+{
+public:
+    using C_TItemManager::C_TItemManager;
+    C_TItemManager* Clone(I_TResourceManager* resources) const override
+    {
+        ++m_copies;
+        return C_TItemManager::Clone(resources);
+    }
+    mutable int m_copies = 0;
+};
+
+TEST_F(SessionTest, TheTickHandsAProjectToTheAutoSaveAfter37SecondsWithSomeoneAtTheTable)
+{
+    C_TSaveManager* saves = m_core->m_saveManager;
+    ASSERT_TRUE(saves->CreateNewProject(0x600d, QStringLiteral("Project")));
+    saves->GetCurrentSave()->SetPackageID(QStringLiteral("Sample"));
+    ASSERT_TRUE(saves->ProcessSaveCurrentToFileInfo(false));
+    const QString folder = saves->GetCurrentSave()->GetPath();
+
+    // The room and the live tables the tick copies from: this item table
+    // counts the copies.
+    C_TRoom room;
+    C_TResourceManager resources;
+    CountedItems items(&resources, nullptr);
+    m_core->m_room = &room;
+    m_core->m_resourceManager = &resources;
+    m_core->m_itemManager = &items;
+    struct S_TPutBack
+    {
+        C_TMain* core;
+        ~S_TPutBack()
+        {
+            // The worker is gone before the tables it may be writing from.
+            delete core->m_autoSave;
+            core->m_autoSave = nullptr;
+            core->m_itemManager = nullptr;
+            core->m_resourceManager = nullptr;
+            core->m_room = nullptr;
+        }
+    } putBack{m_core};
+
+    m_core->SetBOUnplugged(true);
+    m_core->m_online = true;
+    RunningTable(); // the worker's period starts here
+    ASSERT_NE(m_core->m_autoSave, nullptr);
+    m_packages->Current()->m_itemsLocked = true;
+    TickAfter(30);
+    ASSERT_TRUE(m_core->m_autoSave->IsRunning()) << "the room started";
+    const auto seated = [this](unsigned short users) {
+        S_TSessionDescription session;
+        session.room_id = 77;
+        session.max_user = 10;
+        session.nb_user = users;
+        m_core->m_room->SessionDescription(&session);
+        ASSERT_EQ(m_core->m_room->GetNbConnectedUser(), users);
+    };
+
+    seated(1);
+    TickAfter(36999 - 30);
+    EXPECT_EQ(items.m_copies, 0) << "36 whole seconds";
+    TickAfter(1);
+    EXPECT_EQ(items.m_copies, 1) << "37 seconds";
+    TickAfter(30);
+    EXPECT_EQ(items.m_copies, 1) << "one hand-over at a time";
+    ASSERT_TRUE(WaitUntil([&] { return !m_core->m_autoSave->IsBusy(); }, 5000));
+    for (const char* name : {"item.vorl", "res.vorl", "hashfile.lst", "Backup/AutoSave/save.vrso"})
+        EXPECT_TRUE(QFileInfo::exists(folder + name)) << name;
+
+    // Nobody at the table: no copy, however long the wait; the period
+    // counts again from the last save.
+    seated(0);
+    TickAfter(37000);
+    TickAfter(3600000);
+    EXPECT_EQ(items.m_copies, 1) << "nobody at the table";
+    seated(1);
+    TickAfter(30);
+    EXPECT_EQ(items.m_copies, 2) << "someone is back";
+    ASSERT_TRUE(WaitUntil([&] { return !m_core->m_autoSave->IsBusy(); }, 5000));
 }
 
 TEST_F(SessionTest, EndOfTableStates)

@@ -362,6 +362,8 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
     description.owner_id = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
     description.duration = 3600;
     description.m_permanent = m_permanent;
+    description.m_roomSecrecy = m_roomSecrecy;
+    description.m_roomConfidential = m_roomConfidential;
     Write(peer, &description);
 }
 

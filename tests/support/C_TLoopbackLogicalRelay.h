@@ -167,6 +167,14 @@ public:
     // The owner of a resource as its resource item names it; 0 when unknown.
     unsigned long long ResourceOwner(unsigned int id) const;
 
+    // The room's secrecy level and confidentiality, as the session's
+    // description gives them (0 and false by default).
+    void SetRoomSecrecy(unsigned char level, bool confidential)
+    {
+        m_roomSecrecy = level;
+        m_roomConfidential = confidential;
+    }
+
 private:
     struct S_TParticipant
     {
@@ -272,4 +280,8 @@ private:
     bool m_passwordLock = false;
     QByteArray m_password;
     std::map<S_TPeer*, QString> m_waiting;
+
+    // The room's secrecy in the session's description.
+    unsigned char m_roomSecrecy = 0;
+    bool m_roomConfidential = false;
 };

@@ -251,6 +251,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         servers.relay->SetFirstInCreates(true);
         servers.relay->SetSessionOwner(m_accounts.at(record.owner).user);
         servers.relay->SetPermanent(record.kind == C_TLocalRooms::eKind::Permanent);
+        servers.relay->SetRoomSecrecy(record.secrecy, record.confidential);
         servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
         // The relay is also the room's file server: what one participant
         // shares (pictures, pages, files) reaches the others through it.

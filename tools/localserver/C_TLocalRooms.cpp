@@ -137,6 +137,23 @@ bool C_TLocalRooms::Read(const QByteArray& json, QString* reason)
             *reason = where + QStringLiteral(": \"kind\" is \"permanent\" or \"ordinary\"");
             return false;
         }
+        const QJsonValue secrecy = entry.value(QStringLiteral("secrecy"));
+        if (!secrecy.isUndefined()) {
+            const double level = secrecy.toDouble(-1);
+            if (!secrecy.isDouble() || level < 0 || level > kMaxSecrecy || level != static_cast<int>(level)) {
+                *reason = where + QStringLiteral(": \"secrecy\" is a level from 0 to %1").arg(kMaxSecrecy);
+                return false;
+            }
+            room.secrecy = static_cast<unsigned char>(level);
+        }
+        const QJsonValue confidential = entry.value(QStringLiteral("confidential"));
+        if (!confidential.isUndefined()) {
+            if (!confidential.isBool()) {
+                *reason = where + QStringLiteral(": \"confidential\" is true or false");
+                return false;
+            }
+            room.confidential = confidential.toBool();
+        }
         room.owner = -1;
         for (int account = 0; account < readAccounts.size(); ++account)
             if (readAccounts.at(account).email.compare(owner, Qt::CaseInsensitive) == 0)

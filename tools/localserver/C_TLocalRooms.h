@@ -11,13 +11,18 @@
 //   { "accounts": [ { "email": "ann@corvale.local", "password": "corvale",
 //                     "nickname": "Ann", "id": "a1" }, ... ],
 //     "rooms": [ { "name": "Salon", "code": "SALON1", "kind": "permanent",
-//                  "owner": "ann@corvale.local", "package": "Sample" }, ... ] }
+//                  "owner": "ann@corvale.local", "package": "Sample",
+//                  "secrecy": 0, "confidential": false }, ... ] }
 //
 // A password has at least 6 characters. An account's id is its user id in hexadecimal (not 0). A room's kind is
 // "permanent" or "ordinary", as the backend's room records carry it (1, 0);
 // its owner is one of the accounts; its package is a table package's key,
-// which the catalogue may not hold. Addresses and join codes are unique
-// whatever their letter case. Rooms are numbered from 1 in their order.
+// which the catalogue may not hold. "secrecy" (a level from 0, none, to 3)
+// and "confidential" (true or false) may be left out: they are then 0 and
+// false, and the sample file names them only for a room that differs. The
+// relay gives both to the participants in its session description. Addresses and
+// join codes are unique whatever their letter case. Rooms are numbered from 1
+// in their order.
 class C_TLocalRooms
 {
 public:
@@ -41,7 +46,10 @@ public:
         QString package; // the table package's key and name
         eKind kind = eKind::Permanent;
         int owner = 0; // index of the owning account
+        unsigned char secrecy = 0;
+        bool confidential = false;
     };
+    static constexpr unsigned char kMaxSecrecy = 3;
 
     // The built-in accounts and rooms.
     static C_TLocalRooms BuiltIn();

@@ -217,12 +217,19 @@ int main(int argc, char** argv)
 
     for (const C_TLocalRooms::S_TAccount& account : deployment.Accounts())
         Print(QStringLiteral("account %1 password %2").arg(account.email, account.password));
-    for (const C_TLocalRooms::S_TRoom& room : deployment.Rooms())
+    for (const C_TLocalRooms::S_TRoom& room : deployment.Rooms()) {
+        QString secrecy;
+        if (room.secrecy != 0)
+            secrecy += QStringLiteral(" secrecy %1").arg(room.secrecy);
+        if (room.confidential)
+            secrecy += QStringLiteral(" confidential");
         Print(QStringLiteral("room %1 join code %2 %3 owner %4 package %5")
                   .arg(room.name, room.code,
                        room.kind == C_TLocalRooms::eKind::Permanent ? QStringLiteral("permanent")
                                                                     : QStringLiteral("ordinary"),
-                       deployment.Accounts().at(room.owner).email, room.package));
+                       deployment.Accounts().at(room.owner).email, room.package)
+              + secrecy);
+    }
     for (const C_TLocalDeployment::S_TPackage& package : deployment.Packages())
         Print(QStringLiteral("package %1 version %2").arg(package.key, package.version));
     Print(QStringLiteral("update check answers %1").arg(parser.value(upgradeOption)));
