@@ -484,6 +484,8 @@ local KEY_D = 68
 local KEY_R = 82
 -- E asks for the room's summary when the table ends.
 local KEY_E = 69
+-- C captures the screen; the user is asked whether it goes on the table.
+local KEY_C = 67
 local SAMPLE_ZONE = 1
 
 local function MarkTheRoom()
@@ -517,6 +519,11 @@ function SampleEvents:KeyPress(key, text, autoRepeat)
     if key == KEY_E then
         ZEK.App():ExportRoom("Sample summary", "Written by the sample")
         TLog("Sample > summary asked")
+        return true
+    end
+    if key == KEY_C then
+        TTakeScreenShot()
+        TLog("Sample > screen capture asked")
         return true
     end
     if key ~= KEY_D then

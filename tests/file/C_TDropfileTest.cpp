@@ -5,7 +5,12 @@
 #include "file/DocumentFiles.h"
 #include "manager/C_TRoom.h"
 #include "manager/CoreFixture.h"
+#include "renderer/C_TCamera.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
+#include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
 #include "resources/I_TResourceManager.h"
+#include "support/C_TImageSoftRenderer.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "zek/C_TEventManager.h"
@@ -20,6 +25,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +245,58 @@ TEST_F(DropfileTest, NamedZonesRefuseUsersBelowActionZoneTwo)
     C_TRoom::MyActionZone = 2;
     m_drops->NewImage(Plain(10, 10, Qt::red), false);
     EXPECT_TRUE(m_drops->HasCurrentImage());
+}
+
+TEST_F(DropfileTest, NothingEntersWhileTheViewFollowsAnotherParticipant)
+{
+    // The board's view is this test's: it goes however the test ends.
+    struct BorrowedView
+    {
+        C_TCamera::S_THooks wired = C_TCamera::GetHooks();
+        ~BorrowedView()
+        {
+            C_TCamera::SetHooks(wired);
+            if (C_TRendererView2DM* view = C_TRendererView2DM::getInstance())
+                view->CloseRenderer();
+            C_TRendererView2DM::Destroy();
+            C_TRenderer2DQtSoft::Destroy();
+        }
+    } borrowed;
+    C_TImageSoftRenderer::Install(64, 40);
+    C_TRendererView2DM::Destroy();
+    C_TRendererView2DM::Create();
+    ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
+    C_TCamera* camera = C_TRendererView2DM::getInstance()->GetScene(C_TRendererView2DM::kTableScene)->getCamera();
+    ASSERT_NE(camera, nullptr);
+    C_TCamera::S_THooks following = borrowed.wired;
+    following.followedView = [](unsigned int, C_TCamera::FollowedView&) { return true; };
+    C_TCamera::SetHooks(following);
+    camera->FollowWithMargin(42, 0, true, 1.0);
+    ASSERT_TRUE(C_TRendererView2DM::getInstance()->FollowInProgress());
+
+    // Every way in is refused once, with nothing queued.
+    const QString pdf = WriteFile(QStringLiteral("doc.pdf"), 10);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(pdf)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    m_drops->dropEvent(&drop);
+    EXPECT_FALSE(drop.isAccepted());
+    m_drops->NewImage(Plain(10, 10, Qt::red), false);
+    m_drops->Newfile(pdf, false, QPointF(0, 0));
+    m_drops->Newfile(WriteFile(QStringLiteral("note.txt"), 5), false, QPointF(0, 0));
+    EXPECT_EQ(Bridge().m_calls, QStringList(QVector<QString>(4, QStringLiteral("Error:26")).toList()));
+    EXPECT_FALSE(m_drops->HasCurrentImage());
+    EXPECT_EQ(m_drops->FileQueueCount(), 0);
+    EXPECT_TRUE(m_drops->PendingText().isEmpty());
+    EXPECT_EQ(m_drops->PauseCount(), 0);
+
+    // The follow over, the same file enters.
+    camera->FollowWithMargin(0, 0, false, 1.0);
+    Bridge().m_calls.clear();
+    m_drops->Newfile(pdf, false, QPointF(0, 0));
+    EXPECT_TRUE(Bridge().m_calls.isEmpty()) << Bridge().m_calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(m_drops->FileQueueCount(), 1);
 }
 
 TEST_F(DropfileTest, ImagesBecomeOnePageDocumentsCutToFortyNinetySix)

@@ -2,7 +2,8 @@
 // table (the clipboard holds its link, as a file manager's copy leaves it)
 // is converted on her client page by page, and Bob's table receives every
 // page. Its name is built to break a shell line; nothing runs from it. A
-// pasted spreadsheet is read by the script, and a PDF of 51 pages refused.
+// pasted spreadsheet is read by the script, a PDF of 51 pages refused, and a
+// text document dragged from another window onto Ann's board reaches Bob's.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -14,7 +15,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDrag>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +25,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,52 @@ public:
 private:
     QProcess m_xclip;
 };
+
+// A window of the test's own that a person drags a file's link from, as
+// from a file manager; the drag starts when the mouse is pressed on it.
+class C_TDragSource : public QWidget
+{
+public:
+    explicit C_TDragSource(const QString& file)
+        : m_file(file)
+    {
+        setWindowTitle(QStringLiteral("drag source"));
+    }
+    bool m_dragEnded = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* /*event*/) override
+    {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(m_file)});
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        m_dragEnded = true;
+    }
+
+private:
+    QString m_file;
+};
+
+// An OpenDocument text that soffice writes from a plain text file.
+QString WriteOdt(const TempFolder& folder)
+{
+    QFile text(folder.File(QStringLiteral("notes.txt")));
+    if (!text.open(QIODevice::WriteOnly) || text.write("Notes for the meeting\nSecond line\n") < 0)
+        return QString();
+    text.close();
+    QProcess soffice;
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=")
+                       + QUrl::fromLocalFile(folder.File(QStringLiteral("profile"))).toString(),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("odt"),
+                   QStringLiteral("--outdir"), folder.Path(), text.fileName()});
+    if (!soffice.waitForFinished(60000) || soffice.exitCode() != 0)
+        return QString();
+    const QString odt = folder.File(QStringLiteral("notes.odt"));
+    return QFileInfo::exists(odt) ? odt : QString();
+}
 
 // The big page files in the client's generated-files folder.
 int GeneratedPages(const SeatedClient& client)
@@ -181,6 +232,42 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     ASSERT_TRUE(longLink.Hold(longPdf));
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > session error 21"), 1, 60000)) << ann->Trace();
+
+    // A text document dragged from another window onto an empty place of
+    // Ann's board reaches Bob's board too.
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("soffice (libreoffice) is not installed");
+    const QString odt = WriteOdt(documents);
+    ASSERT_FALSE(odt.isEmpty()) << "soffice wrote no .odt";
+    C_TDragSource source(odt);
+    source.setGeometry(1100, 700, 120, 120);
+    source.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
+    // Ann's window above Bob's, where the hand lets go.
+    ASSERT_TRUE(ann->Place(0, 0));
+    ASSERT_FALSE(ann->Picture(QStringLiteral("corvale")).isNull()) << ann->Trace();
+    const int annDocuments = ann->Count(QStringLiteral("complete with 1 pages"));
+    const int bobPages = bob->Count(QStringLiteral("Sample > viewer page 1 of document"));
+    QProcess hand;
+    hand.start(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("1160"),      QStringLiteral("760"),
+                QStringLiteral("sleep"),     QStringLiteral("0.2"),       QStringLiteral("mousedown"),
+                QStringLiteral("1"),         QStringLiteral("sleep"),     QStringLiteral("0.3"),
+                QStringLiteral("mousemove"), QStringLiteral("1100"),      QStringLiteral("700"),
+                QStringLiteral("sleep"),     QStringLiteral("0.2"),       QStringLiteral("mousemove"),
+                QStringLiteral("950"),       QStringLiteral("550"),       QStringLiteral("sleep"),
+                QStringLiteral("0.2"),       QStringLiteral("mousemove"), QStringLiteral("900"),
+                QStringLiteral("500"),       QStringLiteral("sleep"),     QStringLiteral("0.3"),
+                QStringLiteral("mousemove"), QStringLiteral("902"),       QStringLiteral("502"),
+                QStringLiteral("sleep"),     QStringLiteral("0.3"),       QStringLiteral("mouseup"),
+                QStringLiteral("1")});
+    // The drag runs in this process's event loop while the hand moves.
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return hand.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return source.m_dragEnded; }, 5000));
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TDropfile::Newfile > ") + odt)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), annDocuments + 1, 60000)) << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), bobPages + 1, 60000))
+        << bob->Trace();
 
     EXPECT_FALSE(QFileInfo::exists(documents.File(QStringLiteral("X"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("X")));
