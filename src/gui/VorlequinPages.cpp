@@ -205,9 +205,12 @@ void Vorlequin::EnterTheMeeting()
 void Vorlequin::ShowSidePanel()
 {
     constexpr int kSidePanelWidth = 360;
-    // From the top right corner down the whole height of the centre.
+    // From below the settings button in the top right corner down the rest
+    // of the centre: the button stays reachable over a docked panel.
+    const int top = ui->m_parameter->geometry().bottom() + 4;
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
-    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height());
+    m_rightPanel->SetMarginTop(top);
+    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height() - top);
     m_sidePanelDocked = true;
     // The board keeps the rest of the centre: nothing of it lies under the panel.
     ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);

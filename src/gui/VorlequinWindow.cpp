@@ -172,7 +172,7 @@ void Vorlequin::AdjustCenterPanel(int width, int height)
     ui->m_parameter->raise();
     ui->m_cordAdmin->move(0, height / 2);
     if (m_sidePanelDocked)
-        m_rightPanel->resize(m_rightPanel->width(), height);
+        m_rightPanel->resize(m_rightPanel->width(), height - m_rightPanel->GetMarginTop());
     for (C_TWidgetLua* panel : std::initializer_list<C_TWidgetLua*>{m_loginPanel, m_createAccountPanel, m_contactPanel,
                                                                     m_joinPanel, m_editPanel, m_savePanel, m_visioFrame,
                                                                     m_settingsPanel, m_rightPanel, m_ratingPanel})
