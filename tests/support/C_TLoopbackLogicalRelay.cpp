@@ -349,7 +349,10 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
     S_TSessionDescription description;
     description.session_id = m_sessionId;
     description.room_id = m_roomId;
-    description.max_user = static_cast<unsigned short>(m_participants.size());
+    // The room's capacity, not who joined so far: a client keeps the lowest
+    // maximum it was told, so the first one in would never find a later
+    // participant's slot.
+    description.max_user = kMaxUsers;
     unsigned short logged = 0;
     for (const auto& other : m_peers) {
         if (other->user == 0 || other->file)

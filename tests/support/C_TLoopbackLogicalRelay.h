@@ -101,6 +101,8 @@ public:
 
     // The room server's "INFO_MAX_CLIENT_PER_USER_REACHED".
     static constexpr unsigned char kSeatTaken = 18;
+    // How many participants the relayed room holds: as many as the room model does.
+    static constexpr unsigned short kMaxUsers = 120;
 
     // A participant known by its login token; unknown tokens are refused
     // (record 43 with error 8), and so is a token whose participant is still
