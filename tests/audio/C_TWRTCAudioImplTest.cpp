@@ -3,11 +3,14 @@
 #include "audio/AudioTestServers.h"
 #include "audio/C_TAudioManager.h"
 #include "media/C_TFakeAudioDevice.h"
+#include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
+#include "utils/I_TLog.h"
 
+#include <QAudioDeviceInfo>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -347,6 +350,41 @@ TEST_F(AudioEngineTest, TheTestRecordingStopsAtTenSeconds)
     EXPECT_EQ(recorded.sampleRate, 48000);
     ASSERT_NE(recorded.samples, nullptr);
     EXPECT_NE(recorded.samples[479000], 0) << "filled to its end";
+}
+
+// The device module and Qt may list the inputs differently (a driver the
+// one sees and the other not): the backend hears of it once, when the
+// list is first read, and never when both agree.
+TEST_F(AudioEngineTest, ARecordingDeviceCountQtDoesNotShareIsReportedOnce)
+{
+    const int qtCount = QAudioDeviceInfo::availableDevices(QAudio::AudioInput).size();
+    const bool wasLog1 = GetLogInterface()->IsLevelOn(1);
+    GetLogInterface()->SetLog1(true);
+    C_TVorlBE::Create();
+    const struct
+    {
+        int devices;
+        int reports;
+    } cases[] = {{qtCount + 1, 1}, {qtCount, 0}};
+    for (const auto& c : cases) {
+        m_recordingNames.clear();
+        for (int i = 0; i < c.devices; ++i)
+            m_recordingNames << QStringLiteral("Microphone %1").arg(i);
+        MakeEngine();
+        LogCapture log;
+        EXPECT_EQ(m_engine->GetRecordDevices(), m_recordingNames);
+        EXPECT_EQ(m_engine->GetRecordDevices(), m_recordingNames) << "the second read lists the same";
+        EXPECT_EQ(
+            log.Count(
+                QStringLiteral("RECORD_DEVICES = Detect %1 with webrtc and %2 with Qt.").arg(c.devices).arg(qtCount)),
+            c.reports)
+            << c.devices << " devices\n"
+            << log.Text().toStdString();
+        EXPECT_EQ(log.Count(QStringLiteral("RECORD_DEVICES")), c.reports) << log.Text().toStdString();
+    }
+    m_engine.reset();
+    C_TVorlBE::Destroy();
+    GetLogInterface()->SetLog1(wasLog1);
 }
 
 TEST_F(AudioEngineTest, WithoutADeviceModuleEverythingIsANoOp)
