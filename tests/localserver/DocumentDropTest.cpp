@@ -234,7 +234,7 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > session error 21"), 1, 60000)) << ann->Trace();
 
     // A text document dragged from another window onto an empty place of
-    // Ann's board reaches Bob's board too.
+    // Ann's board, left of her side panel, reaches Bob's board too.
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         SKIP_OR_FAIL_WITHOUT_TOOL("soffice (libreoffice) is not installed");
     const QString odt = WriteOdt(documents);
@@ -256,9 +256,9 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
                 QStringLiteral("mousemove"), QStringLiteral("1100"),      QStringLiteral("700"),
                 QStringLiteral("sleep"),     QStringLiteral("0.2"),       QStringLiteral("mousemove"),
                 QStringLiteral("950"),       QStringLiteral("550"),       QStringLiteral("sleep"),
-                QStringLiteral("0.2"),       QStringLiteral("mousemove"), QStringLiteral("900"),
-                QStringLiteral("500"),       QStringLiteral("sleep"),     QStringLiteral("0.3"),
-                QStringLiteral("mousemove"), QStringLiteral("902"),       QStringLiteral("502"),
+                QStringLiteral("0.2"),       QStringLiteral("mousemove"), QStringLiteral("560"),
+                QStringLiteral("540"),       QStringLiteral("sleep"),     QStringLiteral("0.3"),
+                QStringLiteral("mousemove"), QStringLiteral("562"),       QStringLiteral("542"),
                 QStringLiteral("sleep"),     QStringLiteral("0.3"),       QStringLiteral("mouseup"),
                 QStringLiteral("1")});
     // The drag runs in this process's event loop while the hand moves.
