@@ -194,7 +194,9 @@ TEST_F(RightPanel, EnteringAMeetingStandsThePanelAtTheRightOnItsChatTab)
     EXPECT_TRUE(panel->ui.tabWidget->tabBar()->isVisible());
     EXPECT_EQ(panel->width(), 360);
     EXPECT_NEAR(panel->geometry().right() + 1, centre->width(), 2) << "docked against the right edge";
-    EXPECT_NEAR(panel->height(), centre->height(), 2) << "as high as the centre";
+    // Below the settings button, down to the bottom of the centre.
+    EXPECT_GT(panel->y(), 0) << "the settings button stays above the panel";
+    EXPECT_NEAR(panel->geometry().bottom() + 1, centre->height(), 2) << "down to the bottom of the centre";
 
     window.LeaveTheMeeting();
     EXPECT_FALSE(panel->isVisible());
