@@ -214,6 +214,8 @@ void Vorlequin::ShowSidePanel()
     m_sidePanelDocked = true;
     // The board keeps the rest of the centre: nothing of it lies under the panel.
     ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
+    // The board takes its narrower size now, before its next picture.
+    ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
     m_rightPanel->SetVisible(true);

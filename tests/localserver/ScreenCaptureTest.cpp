@@ -95,7 +95,7 @@ TEST(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
     // Again (the board takes the keyboard back once clicked), and Yes: one
     // document of one page, the size of the screen.
     ASSERT_TRUE(ann.Place(0, 0));
-    ASSERT_TRUE(ann.Click(QPoint(700, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"), 2)) << ann.Trace();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, 10000)) << ann.Trace();
