@@ -114,10 +114,24 @@ function(corvale_register_tests target discovery_timeout environment)
     set(labels ${ARG_LABEL})
   endif()
   if(CORVALE_TEST_SHARDS GREATER 0)
+    # The tests listed in CORVALE_OWN_PROCESS_TESTS_<target> run each in a
+    # process of its own, outside the shards: they fail after some others of
+    # their binary, whose leftover state is still to be found.
+    set(alone "${CORVALE_OWN_PROCESS_TESTS_${target}}")
+    set(filter "")
+    if(alone)
+      list(JOIN alone ":" joined)
+      set(filter "--gtest_filter=-${joined}")
+      foreach(test IN LISTS alone)
+        add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
+        set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
+          ENVIRONMENT "${environment}")
+      endforeach()
+    endif()
     math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
-      add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+      add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${filter})
       set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()

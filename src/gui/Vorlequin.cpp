@@ -132,6 +132,10 @@ Vorlequin::Vorlequin(QWidget* parent)
 Vorlequin::~Vorlequin()
 {
     disconnect(this, nullptr, nullptr, nullptr);
+    // The settings pages change while the panels, children of this window,
+    // are destroyed after this body: none of it may reach this window's slots.
+    if (m_settingsPanel != nullptr)
+        m_settingsPanel->ui.tabWidget->disconnect(this);
     qApp->removeEventFilter(this);
     delete m_aboutDialog;
     delete m_trayMenu;
