@@ -1419,6 +1419,12 @@ C_TPermaRoomExporter::S_THooks PermaRoomExporterHooks()
         return core != nullptr && core->m_itemManager != nullptr
                && core->m_itemManager->Export(QString(), exporter, index);
     };
+    hooks.exportChat = [](const QString& prefix, unsigned char table) {
+        const C_TMain* core = C_TMain::getInstance();
+        C_TRoomChat* chat =
+            core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetRoomChat() : nullptr;
+        return chat != nullptr && chat->Export(prefix, table);
+    };
     return hooks;
 }
 
