@@ -1,8 +1,6 @@
-// Saving and exporting a room from a running client, at the probe package's
-// table: a click on its disc asks for a save during the meeting, which an
-// open room grants and a confidential one refuses; after a lost connection
-// the end-of-meeting dialog writes the save with its PDF report, and the
-// documents of a room kept secret carry its label across their pages.
+// Saving a room from a running client, at the probe package's table: a click
+// on its disc asks for a save during the meeting, which an open room grants
+// and a confidential one refuses.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
