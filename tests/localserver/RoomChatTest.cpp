@@ -120,4 +120,80 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
+// Clicks down the side panel's right edge, from below the settings button,
+// until the client logs the click on the contact's row (bounded).
+bool ClickContactRow(SeatedClient& who, const QImage& window, const QString& name)
+{
+    const QString clicked = QStringLiteral("UI C_TContactWidget > click on contact ") + name;
+    const int before = who.Count(clicked);
+    for (int y = 70; y < window.height() / 2; y += 8) {
+        if (!who.Click(QPoint(window.width() - 20, y)))
+            return false;
+        if (who.WaitFor(clicked, before + 1, 700))
+            return true;
+    }
+    return false;
+}
+
+TEST(ContactsOnScreen, AnnAddsBobChoosesChatOnHisRowAndHerLineReachesHisPrivateChat)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    for (SeatedClient* who : {ann.get(), bob.get()}) {
+        ASSERT_TRUE(who->Start(server.ClientConfFile())) << who->Trace();
+        ASSERT_TRUE(who->SignIn(server, who->Name() + QStringLiteral("@corvale.local")));
+        // Signed in outside a room: the side panel shows contacts and chats.
+        ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
+    }
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QImage annPanel = SettledPicture(*ann);
+    Keep(annPanel, QStringLiteral("contacts-ann-signed-in.png"));
+
+    // "ADD A CONTACT" lies at the bottom of the contacts tab.
+    bool asked = false;
+    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("bob@corvale.local")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // Both rows come online.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact bob@corvale.local status 1"), 1, 30000))
+        << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))
+        << bob->Trace();
+    const QImage annWithBob = SettledPicture(*ann);
+    Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
+
+    // "Chat" is the first entry of the row's menu.
+    ASSERT_TRUE(ClickContactRow(*ann, annWithBob, QStringLiteral("bob@corvale.local"))) << ann->Trace();
+    ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
+
+    // The private chat's input lies at the bottom of the side panel.
+    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
+        << bob->Trace();
+    ASSERT_TRUE(bob->Place(0, 0));
+    Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-private-line.png"));
+    Keep(SettledPicture(*ann), QStringLiteral("contacts-ann-private-line.png"));
+
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+}
+
 } // namespace
