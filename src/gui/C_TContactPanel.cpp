@@ -160,6 +160,8 @@ void C_TContactPanel::ShowContactsTab()
         return;
     ui.tabWidget->insertTab(0, ui.tabContact, QCoreApplication::translate("ContactPanel", "MES CONTACTS"));
     ui.tabContact->setEnabled(true);
+    // Outside a room the contacts come first; a chat made current shows its tab.
+    ui.tabWidget->setCurrentWidget(ui.tabContact);
 }
 
 void C_TContactPanel::_EnableMediaPolling(bool enabled)
