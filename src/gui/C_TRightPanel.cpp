@@ -108,7 +108,7 @@ void C_TRightPanel::_ShowRoomChat()
     const C_TMain* core = C_TMain::getInstance();
     C_TChatInstance* chat =
         core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetCurrentRoomChat() : nullptr;
-    if (chat == nullptr || m_contactPanel == nullptr)
+    if (chat == nullptr || chat->IsEnded() || m_contactPanel == nullptr)
         return;
     // The room's chat window is made when its history arrives; a room
     // entered before that gets it now.
