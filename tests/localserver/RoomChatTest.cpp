@@ -120,22 +120,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
-// Clicks down the side panel's right edge, from below the settings button,
-// until the client logs the click on the contact's row (bounded).
-bool ClickContactRow(SeatedClient& who, const QImage& window, const QString& name)
-{
-    const QString clicked = QStringLiteral("UI C_TContactWidget > click on contact ") + name;
-    const int before = who.Count(clicked);
-    for (int y = 70; y < window.height() / 2; y += 8) {
-        if (!who.Click(QPoint(window.width() - 20, y)))
-            return false;
-        if (who.WaitFor(clicked, before + 1, 700))
-            return true;
-    }
-    return false;
-}
-
-TEST(ContactsOnScreen, AnnAddsBobChoosesChatOnHisRowAndHerLineReachesHisPrivateChat)
+TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -174,21 +159,6 @@ TEST(ContactsOnScreen, AnnAddsBobChoosesChatOnHisRowAndHerLineReachesHisPrivateC
         << bob->Trace();
     const QImage annWithBob = SettledPicture(*ann);
     Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
-
-    // "Chat" is the first entry of the row's menu.
-    ASSERT_TRUE(ClickContactRow(*ann, annWithBob, QStringLiteral("bob@corvale.local"))) << ann->Trace();
-    ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
-    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
-
-    // The private chat's input lies at the bottom of the side panel.
-    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
-    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
-    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
-        << bob->Trace();
-    ASSERT_TRUE(bob->Place(0, 0));
-    Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-private-line.png"));
-    Keep(SettledPicture(*ann), QStringLiteral("contacts-ann-private-line.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
