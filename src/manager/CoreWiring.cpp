@@ -907,6 +907,11 @@ C_ZEKUser::S_TServices ParticipantServices()
         if (C_TMain* core = C_TMain::getInstance())
             core->CoreCallToGUI(id, value, text);
     };
+    // The window opens the chat as it does for the core's own request.
+    services.chatWithContact = [](unsigned long long userId) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(CORE_MSG_OPEN_CHAT, 1, QString::number(userId, 16));
+    };
     services.sendSystemMessage = [](unsigned long long userId, const QString& text) {
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_tableChatManager != nullptr)
