@@ -1433,6 +1433,69 @@ Do you want to go on?</translation>
     </message>
 </context>
 <context>
+    <name>RightPanel</name>
+    <message>
+        <source>Magnetiser la salle</source>
+        <translation>Magnetise the room</translation>
+    </message>
+    <message>
+        <source>Quitter la salle</source>
+        <translation>Leave the room</translation>
+    </message>
+    <message>
+        <source>Se lever</source>
+        <translation>Stand up</translation>
+    </message>
+    <message>
+        <source>Prendre le contrôle. Tous les participants de la salle vous suivent.</source>
+        <translation>Take control. Everyone in the room follows you.</translation>
+    </message>
+    <message>
+        <source>Prendre le micro. Vous êtes le seul à parler et être vu dans la salle.</source>
+        <translation>Take the floor. You alone are heard and seen in the room.</translation>
+    </message>
+    <message>
+        <source>Attirer l&apos;attention</source>
+        <translation>Ask for attention</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Le micro des participants
+est actif.</source>
+        <translation>The participants&apos; microphones
+are on.</translation>
+    </message>
+    <message>
+        <source>Le micro des participants
+est inactif.</source>
+        <translation>The participants&apos; microphones
+are off.</translation>
+    </message>
+    <message>
+        <source>Speak Up</source>
+        <translation>Speak Up</translation>
+    </message>
+    <message>
+        <source>Hey!</source>
+        <translation>Hey!</translation>
+    </message>
+    <message>
+        <source>My View</source>
+        <translation>My View</translation>
+    </message>
+    <message>
+        <source>WEBCAMS</source>
+        <translation>WEBCAMS</translation>
+    </message>
+</context>
+<context>
     <name>C_TRightPanel</name>
     <message>
         <source>TTR_Users_list</source>

@@ -1240,7 +1240,7 @@ void InstallChatHooks()
     roomChat.sendRoomText = [](unsigned char zone, const QString& text) {
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_tableChatManager != nullptr)
-            core->m_tableChatManager->TSendMessage(static_cast<signed char>(zone), text);
+            core->m_tableChatManager->SendRecordedText(static_cast<signed char>(zone), text);
     };
     roomChat.myRoomUserID = []() -> unsigned long long {
         const C_ZEKUser* me = LocalParticipant();

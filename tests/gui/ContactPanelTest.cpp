@@ -141,7 +141,7 @@ TEST_F(ContactPanelTest, TheFormIsBuiltWithTheChatTabAloneAndEveryWidgetTakesCli
     for (const QWidget* child : panel.findChildren<QWidget*>())
         EXPECT_EQ(child->focusPolicy(), Qt::ClickFocus) << child->objectName().toStdString();
     // The side panel takes the contact panel as its chat tab.
-    EXPECT_TRUE(m_window->GetRightPanel()->ui.tabRoomChat->isAncestorOf(&panel));
+    EXPECT_EQ(m_window->GetRightPanel()->ui.tabWidget->widget(C_TRightPanel::TAB_CHAT), &panel);
 }
 
 TEST_F(ContactPanelTest, TheListIsOrderedBusyOnlineOfflineNotAcceptedEachByText)

@@ -1,7 +1,8 @@
 // The room's chat between client processes beside corvale-localserver: each
 // window shows the side panel on its chat tab beside the board; a line one
-// participant types reaches the others as a bubble headed by her name, and
-// a participant who comes later finds it in the room's history. The chat's
+// participant types reaches the others as a bubble headed by her name, markup
+// in it as plain characters, and a participant who comes later finds it in
+// the room's history. The chat's
 // colours tell the bubbles apart on the pictures: others' bubbles are light grey,
 // one's own teal, and names in event lines are highlighted in yellow (the
 // default theme's chat colours). Pictures of the
@@ -27,24 +28,48 @@ const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
 // The side panel's width at the right of the window.
 constexpr int kPanelWidth = 360;
 
+bool Near(const QColor& pixel, const QColor& colour, int tolerance)
+{
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) + qAbs(pixel.blue() - colour.blue())
+           <= tolerance;
+}
+
 // Pixels of the side panel near a colour of the chat's theme.
 int ChatPixels(const QImage& window, const QColor& colour)
 {
     int count = 0;
     for (int y = 0; y < window.height(); ++y)
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x) {
-            const QColor pixel = window.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-                    + qAbs(pixel.blue() - colour.blue())
-                <= 6)
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
+            if (Near(window.pixelColor(x, y), colour, 6))
                 ++count;
-        }
     return count;
 }
 
 const QColor kOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
+
+// The ink of the text written in others' bubbles: on each row of the side
+// panel, the pixels far from the bubbles' colour between the first and the
+// last pixel of that colour.
+int OthersInk(const QImage& window)
+{
+    int ink = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
+            if (Near(window.pixelColor(x, y), kOtherBubble, 6)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (!Near(window.pixelColor(x, y), kOtherBubble, 150))
+                ++ink;
+    }
+    return ink;
+}
 
 // Waits (bounded) until the window's side panel shows more of the colour
 // than the picture before; the last picture is kept.
@@ -103,6 +128,25 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     QImage annAfter;
     EXPECT_TRUE(ShowsMore(*ann, annBefore, kOwnBubble, &annAfter)) << "a right bubble in ann's chat";
     Keep(annAfter, QStringLiteral("roomchat-ann-after.png"));
+
+    // Markup typed by ann reaches bob as its own characters: the line joins
+    // her bubble with the ink of eight characters, not of one bold letter.
+    bobAfter = SettledPicture(*bob);
+    const int inkBefore = OthersInk(bobBefore);
+    const int inkGreeting = OthersInk(bobAfter);
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("<b>x</b>")));
+    QImage bobMarkup;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobMarkup = bob->Picture(QStringLiteral("corvale"));
+            return OthersInk(bobMarkup) > inkGreeting + 20;
+        },
+        kMeetingWaitMs))
+        << "ann's second line in bob's chat";
+    bobMarkup = SettledPicture(*bob);
+    Keep(bobMarkup, QStringLiteral("roomchat-bob-markup.png"));
+    EXPECT_GE(4 * (OthersInk(bobMarkup) - inkGreeting), inkGreeting - inkBefore)
+        << "\"<b>x</b>\" shown as markup: ink " << inkBefore << ", " << inkGreeting << ", " << OthersInk(bobMarkup);
 
     // A participant who comes later reads the line from the room's history.
     auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
