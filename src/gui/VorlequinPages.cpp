@@ -1,4 +1,6 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "contacts/C_TChatInstance.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
@@ -9,6 +11,7 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
@@ -20,6 +23,7 @@
 #include "ui_Vorlequin.h"
 
 #include <QCoreApplication>
+#include <QStackedWidget>
 #include <QTabBar>
 
 namespace {
@@ -232,14 +236,81 @@ void Vorlequin::ShowRoomChat()
     m_rightPanel->SetVisible(true);
 }
 
-void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,
-                              bool /*table*/)
+void Vorlequin::ShowTableChat()
+{
+    // The side panel's chat tab is where the meeting's chat is read.
+    ShowRoomChat();
+}
+
+void Vorlequin::ShowPrivateChat(unsigned long long userId)
+{
+    ShowFocusUI();
+    m_contactPanel->SetVisible(true);
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_chatManager == nullptr)
+        return;
+    C_TChatInstance* chat = core->m_chatManager->FindDuoChat(userId);
+    if (chat == nullptr) {
+        const QString name =
+            core->m_contactManager != nullptr ? core->m_contactManager->GetContactName(userId) : QString();
+        chat = core->m_chatManager->CreateNewChat(userId, name, false);
+    }
+    QWidget* window = chat != nullptr ? chat->GetUI() : nullptr;
+    if (window == nullptr)
+        return;
+    if (auto* stack = qobject_cast<QStackedWidget*>(window->parentWidget()))
+        stack->setCurrentWidget(window);
+    window->show();
+    window->raise();
+}
+
+void Vorlequin::AnswerContactRequest(C_TChatPanel* /*panel*/, bool accepted, const QString& name)
+{
+    if (accepted)
+        SendAction(C_TUIAction(UIACTION_CONFIRM_CONTACT).Add(name));
+}
+
+bool Vorlequin::IsOwnLine(unsigned long long userId) const
 {
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId)
+    return core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId;
+}
+
+void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table)
+{
+    if (IsOwnLine(userId))
         return;
     if (isActiveWindow() && panel != nullptr && panel->isVisible())
         return;
+    m_roomNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), table);
+    LogPopUp(QStringLiteral("room"), *m_roomNotificator);
+    UpdateAppIcon();
+}
+
+void Vorlequin::LogPopUp(const QString& which, const QWidget& popUp)
+{
+    const QRect at = popUp.geometry();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > %1 pop-up at %2,%3 %4x%5")
+                        .arg(which)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(at.width())
+                        .arg(at.height()));
+}
+
+void Vorlequin::PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type)
+{
+    QStackedWidget* chats = m_contactPanel->ui.m_chatTabs;
+    if (IsOwnLine(userId) || panel == nullptr || chats->indexOf(panel) < 0)
+        return;
+    if (isHidden())
+        showMinimized();
+    if (isActiveWindow() && m_contactPanel->ui.m_frameAdmin->isVisible() && chats->currentWidget() == panel
+        && panel->isVisible())
+        return;
+    m_privateNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), false);
+    LogPopUp(QStringLiteral("private"), *m_privateNotificator);
     UpdateAppIcon();
 }
 
