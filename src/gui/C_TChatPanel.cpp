@@ -19,6 +19,7 @@
 #include "gui/C_TChatEntry_Notification.h"
 #include "gui/C_TChatEntry_UserBalloon.h"
 #include "gui/C_TChatView.h"
+#include "gui/C_TContactPanel.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TSectionLabel.h"
 #include "gui/ThemePicture.h"
@@ -218,6 +219,16 @@ bool C_TChatPanel::NewMessageVisible() const
 void C_TChatPanel::removeNotification()
 {
     m_view->ScrollToBottom();
+    if (m_contactPanel == nullptr)
+        return;
+    if (GetChatType() == CHAT_ROOM)
+        m_contactPanel->RemoveChatingNotification(this, QString());
+    else if (m_chat != nullptr) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_contactManager != nullptr)
+            m_contactPanel->RemoveChatingNotification(this,
+                                                      core->m_contactManager->GetContactName(m_chat->GetDuoOtherUID()));
+    }
 }
 
 QString C_TChatPanel::SanitizedText(const QString& received)
@@ -321,6 +332,11 @@ void C_TChatPanel::SLOT_NewMessage()
         _AskToJoin(line);
 
     QApplication::alert(this, 0);
+    const bool event = line.m_type == C_TChatLine::INVITATION_SENT || line.m_type == C_TChatLine::USER_ENTERED
+                       || line.m_type == C_TChatLine::USER_LEFT;
+    if (!event && m_contactPanel != nullptr)
+        m_contactPanel->AddChatNotification(
+            this, GetChatType() == CHAT_PRIVATE ? core->m_contactManager->GetContactName(line.m_uid) : QString());
     if (m_vorlequin == nullptr)
         return;
     if (GetChatType() == CHAT_ROOM)
@@ -358,6 +374,7 @@ void C_TChatPanel::_AskToJoin(const C_TChatLine& line)
     // before the "#" names the room as the window knows its meeting.
     if (m_vorlequin == nullptr || m_vorlequin->IsInMeeting(SessionOf(line.m_msg)))
         return;
+    m_vorlequin->PlaySoundEffect(kInvitationSound);
     int id = 0;
     C_TMessageBox::question(
         m_vorlequin, QCoreApplication::translate("ChatClass", "Invitation"),
@@ -707,4 +724,6 @@ void C_TChatPanel::_Close()
     }
     SetChatInstance(nullptr);
     close();
+    if (m_contactPanel != nullptr && GetChatType() == CHAT_ROOM)
+        m_contactPanel->RemoveRoomChat();
 }

@@ -50,6 +50,8 @@ public:
     // How long the invitation question and the contact-request box wait.
     static constexpr int kInvitationQuestionSeconds = 60;
     static constexpr int kContactRequestSeconds = 86400;
+    // The sound effect of an invitation that asks a question.
+    static constexpr int kInvitationSound = 2;
 
     // Me text, other text, me background, other background, notification,
     // notification background, highlighted.

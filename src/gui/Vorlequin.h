@@ -157,9 +157,12 @@ public:
     virtual void ShowRoomChat();
     // The table's chat on screen, for a pop-up of a table line.
     virtual void ShowTableChat();
-    // The private chat with that user in front; the chat is found through the
-    // chat manager, and its window, when one shows it, is raised.
+    // A one-to-one chat with a contact on screen.
     virtual void ShowPrivateChat(unsigned long long userId);
+    // Contacts and chats: the side panel on its chat tab.
+    void ShowContactPanel();
+    // One of the five sound effects, when the user left it switched on.
+    void PlaySoundEffect(int effect);
     // A new line of the room's chat: unless the line is the user's own or the
     // chat is in sight in the active window, the room pop-up shows it and the
     // window is flagged.
@@ -526,6 +529,8 @@ private:
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);
     void ManageContactServerState(qint64 value);
+    // A contact to rename or delete, or the rename cover to close.
+    void ManageContactEdition(const QString& text);
     void ManageAccountFields(qint64 value);
     void ManageNetworkState();
     void ManageMaintenance(qint64 value);

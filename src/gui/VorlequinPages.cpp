@@ -22,9 +22,12 @@
 #include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTabBar>
+
+#include <iterator>
 
 namespace {
 
@@ -222,6 +225,8 @@ void Vorlequin::ShowSidePanel()
     ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_contactPanel->ShowContactsTab();
+    m_contactPanel->SetVisible(true);
     m_rightPanel->SetVisible(true);
     m_rightPanel->raise();
     m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
@@ -229,11 +234,37 @@ void Vorlequin::ShowSidePanel()
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
 }
 
+void Vorlequin::ShowContactPanel()
+{
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_contactPanel->SetVisible(true);
+    m_rightPanel->SetVisible(true);
+}
+
 void Vorlequin::ShowRoomChat()
 {
     ShowFocusUI();
-    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
-    m_rightPanel->SetVisible(true);
+    ShowContactPanel();
+    m_contactPanel->ShowRoomChat();
+}
+
+void Vorlequin::ShowPrivateChat(unsigned long long userId)
+{
+    ShowFocusUI();
+    ShowContactPanel();
+    m_contactPanel->ChatWithContact(userId);
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_contactManager != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > private chat shown ") + core->m_contactManager->GetContactName(userId));
+}
+
+void Vorlequin::PlaySoundEffect(int effect)
+{
+    if (effect < 0 || effect >= static_cast<int>(std::size(m_soundEffectEnabled)) || !m_soundEffectEnabled[effect])
+        return;
+    QApplication::beep();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
 }
 
 void Vorlequin::ShowTableChat()
@@ -242,32 +273,9 @@ void Vorlequin::ShowTableChat()
     ShowRoomChat();
 }
 
-void Vorlequin::ShowPrivateChat(unsigned long long userId)
+void Vorlequin::AnswerContactRequest(C_TChatPanel* panel, bool accepted, const QString& name)
 {
-    ShowFocusUI();
-    m_contactPanel->SetVisible(true);
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || core->m_chatManager == nullptr)
-        return;
-    C_TChatInstance* chat = core->m_chatManager->FindDuoChat(userId);
-    if (chat == nullptr) {
-        const QString name =
-            core->m_contactManager != nullptr ? core->m_contactManager->GetContactName(userId) : QString();
-        chat = core->m_chatManager->CreateNewChat(userId, name, false);
-    }
-    QWidget* window = chat != nullptr ? chat->GetUI() : nullptr;
-    if (window == nullptr)
-        return;
-    if (auto* stack = qobject_cast<QStackedWidget*>(window->parentWidget()))
-        stack->setCurrentWidget(window);
-    window->show();
-    window->raise();
-}
-
-void Vorlequin::AnswerContactRequest(C_TChatPanel* /*panel*/, bool accepted, const QString& name)
-{
-    if (accepted)
-        SendAction(C_TUIAction(UIACTION_CONFIRM_CONTACT).Add(name));
+    m_contactPanel->answerAdd(panel, accepted, name);
 }
 
 bool Vorlequin::IsOwnLine(unsigned long long userId) const

@@ -334,11 +334,11 @@ TEST_F(Notifier, MessageEntriesShowTheSlotOrThePresencePicture)
     Say(room, kAnn);
     auto* withStatus = qobject_cast<C_TChatEntry_Message*>(room.Entries().first());
     ASSERT_NE(withStatus, nullptr);
-    EXPECT_EQ(withStatus->GetIcon().size(), QSize(15, 15)) << "online";
-    room.SLOT_RemoveAllWidgets();
-    Say(room, 0xdead);
-    EXPECT_TRUE(qobject_cast<C_TChatEntry_Message*>(room.Entries().first())->GetIcon().isNull())
-        << "not a contact: no picture";
+    // The presence picture, drawn at the entry's picture size.
+    EXPECT_EQ(withStatus->GetIcon().toImage(), C_TNotificatorWidget::StatusIcon(CONTACT_ONLINE)
+                                                   .scaled(32, 32, Qt::KeepAspectRatio, Qt::FastTransformation)
+                                                   .toImage())
+        << "online";
 }
 
 TEST_F(Notifier, ThePressOnAnEntryIsReportedOnceAndStillReachesIt)

@@ -4,8 +4,10 @@
 // a participant who comes later finds it in the room's history. The chat's
 // colours tell the bubbles apart on the pictures: others' bubbles are light grey,
 // one's own teal, and names in event lines are highlighted in yellow (the
-// default theme's chat colours). Pictures of the
-// windows stay with the test's output.
+// default theme's chat colours). Outside a room, a person adds a contact,
+// chooses "Chat" on the contact's row, and her line shows in the contact's
+// private pop-up at the bottom left of the screen. Pictures of the windows
+// stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -14,7 +16,11 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,22 @@ int ChatPixels(const QImage& window, const QColor& colour)
 const QColor kOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
+
+// The last place a client logged after the text: "x,y", or "x,y wxh".
+bool LastPlace(const QString& output, const QString& text, QRect* place)
+{
+    const QRegularExpression logged(QRegularExpression::escape(text)
+                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
+    QRegularExpressionMatchIterator it = logged.globalMatch(output);
+    bool found = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+        found = true;
+    }
+    return found;
+}
 
 // Waits (bounded) until the window's side panel shows more of the colour
 // than the picture before; the last picture is kept.
@@ -113,6 +135,87 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     // Bob's window before the line serves as the picture of a chat without it.
     EXPECT_TRUE(ShowsMore(*cleo, bobBefore, kOtherBubble, &cleoChat)) << "ann's line in cleo's chat";
     Keep(cleoChat, QStringLiteral("roomchat-cleo.png"));
+
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+}
+
+TEST(ContactsOnScreen, AnnAddsBobChatsWithHimAndHerLineReachesHisPrivatePopUp)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    for (SeatedClient* who : {ann.get(), bob.get()}) {
+        ASSERT_TRUE(who->Start(server.ClientConfFile())) << who->Trace();
+        ASSERT_TRUE(who->SignIn(server, who->Name() + QStringLiteral("@corvale.local")));
+        // Signed in outside a room: the side panel shows contacts and chats.
+        ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
+    }
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QImage annPanel = SettledPicture(*ann);
+    Keep(annPanel, QStringLiteral("contacts-ann-signed-in.png"));
+
+    // "ADD A CONTACT" lies at the bottom of the contacts tab.
+    bool asked = false;
+    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("bob@corvale.local")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // Both rows come online.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact bob@corvale.local status 1"), 1, 30000))
+        << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))
+        << bob->Trace();
+    const QImage annWithBob = SettledPicture(*ann);
+    Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
+
+    // Ann chooses "Chat", the first entry of the menu of Bob's row, where her
+    // client says the row lies.
+    QRect row;
+    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row)) << ann->Trace();
+    ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, 5000))
+        << ann->Trace();
+    ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
+
+    // Her line, typed in the private chat's input at the bottom of the side
+    // panel while her window is the active one, reaches Bob's pop-up at the
+    // bottom left of his screen.
+    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
+        << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, 10000)) << bob->Trace();
+    QRect popUp;
+    ASSERT_TRUE(LastPlace(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(popUp.left(), area.left() + 8) << "8 pixels from the left edge";
+    EXPECT_EQ(popUp.bottom() + 1, area.bottom() + 1 - 15) << "15 pixels above the bottom edge";
+    QImage corner;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            corner = screen->grabWindow(0).toImage().copy(popUp);
+            return Colours(corner) > 2;
+        },
+        5000));
+    Keep(corner, QStringLiteral("contacts-bob-private-pop-up.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
