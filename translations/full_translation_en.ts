@@ -110,12 +110,55 @@
         <translation>Invitation</translation>
     </message>
     <message>
+        <source>&lt;b&gt;%1 vous invite, cliquez &lt;a href=&quot;%3&quot;&gt;&lt;font color=%2&gt;ICI&lt;/font&gt;&lt;/a&gt; pour le rejoindre&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 invites you, click &lt;a href=&quot;%3&quot;&gt;&lt;font color=%2&gt;HERE&lt;/font&gt;&lt;/a&gt; to join&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1 souhaite vous ajouter a ses contacts.&lt;br&gt;Accepter ?&lt;br&gt;&lt;a href=&quot;#YES&quot;&gt;&lt;font color=%2&gt;OUI&lt;/font&gt;&lt;/a&gt; &amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp; &lt;a href=&quot;#NO&quot;&gt;&lt;font color=%2&gt;NON&lt;/font&gt;&lt;/a&gt;&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 wants to add you to their contacts.&lt;br&gt;Accept?&lt;br&gt;&lt;a href=&quot;#YES&quot;&gt;&lt;font color=%2&gt;YES&lt;/font&gt;&lt;/a&gt; &amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp; &lt;a href=&quot;#NO&quot;&gt;&lt;font color=%2&gt;NO&lt;/font&gt;&lt;/a&gt;&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1 souhaite vous ajouter à ses contacts.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 wants to add you to their contacts.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Nouveau contact</source>
+        <translation>New contact</translation>
+    </message>
+    <message>
+        <source>Vous avez une demande de mise en contact de la part de %1</source>
+        <translation>You have a contact request from %1</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; nouveau document (DEBUG STRING)</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; new document (DEBUG STRING)</translation>
+    </message>
+    <message>
         <source>INVITER CE CONTACT</source>
         <translation>INVITE THIS CONTACT</translation>
     </message>
     <message>
         <source>Discussion privée avec %1</source>
         <translation>Private chat with %1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSendInvite</name>
+    <message>
+        <source>Add a contact</source>
+        <translation>Add a contact</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot; font-weight:600;&quot;&gt;%1&lt;/span&gt; n&apos;est pas encore inscrit sur $PRODUCT.
+        &lt;br/&gt;&lt;br/&gt;
+Un e-mail va lui être envoyé pour l&apos;inviter à vous rejoindre.
+&lt;br/&gt;&lt;br/&gt;
+Vous pouvez lui laisser un message personnel :</source>
+        <translation>&lt;span style=&quot; font-weight:600;&quot;&gt;%1&lt;/span&gt; is not registered on $PRODUCT yet.
+        &lt;br/&gt;&lt;br/&gt;
+An e-mail will be sent to invite them to join you.
+&lt;br/&gt;&lt;br/&gt;
+You can leave them a personal message:</translation>
     </message>
 </context>
 <context>
@@ -772,6 +815,10 @@ Do you want to go on?</translation>
     <message>
         <source>Votre email ne passe pas le filtre.</source>
         <translation>Your e-mail does not pass the filter.</translation>
+    </message>
+    <message>
+        <source>%1 vous invite dans sa salle, voulez-vous le rejoindre ?</source>
+        <translation>%1 invites you to their room, do you want to join?</translation>
     </message>
     <message>
         <source>Vous devez d'abord être dans une salle pour pouvoir inviter quelqu'un.</source>

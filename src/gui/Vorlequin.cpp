@@ -7,6 +7,7 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
@@ -167,6 +168,13 @@ void Vorlequin::BuildPanels()
     m_settingsPanel = new C_TSettingsPanel(this, this);
     m_settingsPanel->hide();
     m_ratingPanel = new C_TRatingPanel(this, this);
+    // 8 pixels from the side edge, 15 from the bottom, 350 wide at most.
+    const QRect notifierRect(8, 15, 350, QWIDGETSIZE_MAX);
+    m_roomNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_ROOM,
+                                                               C_TDesktopLayer::DOCK_BOTTOM_RIGHT, notifierRect);
+    m_roomNotificator->SetUseIcon(true);
+    m_privateNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_PRIVATE,
+                                                                  C_TDesktopLayer::DOCK_BOTTOM_LEFT, notifierRect);
 
     for (QWidget* panel :
          std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel, m_savePanel,

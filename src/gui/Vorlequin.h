@@ -25,6 +25,7 @@ class C_TCreateAccountPanel;
 class C_TEditPanel;
 class C_TJoinPanel;
 class C_TLoginPanel;
+class C_TNotificatorWidget;
 class C_TRatingPanel;
 class C_TChatPanel;
 class C_TRightPanel;
@@ -153,16 +154,33 @@ public:
     QWidget* GetChatZone();
     void FixeTheSize() {}
     // The room's chat on screen: the side panel on its chat tab.
-    void ShowRoomChat();
+    virtual void ShowRoomChat();
+    // The table's chat on screen, for a pop-up of a table line.
+    virtual void ShowTableChat();
     // A one-to-one chat with a contact on screen.
-    void ShowPrivateChat(unsigned long long userId);
+    virtual void ShowPrivateChat(unsigned long long userId);
     // Contacts and chats: the side panel on its chat tab.
     void ShowContactPanel();
     // One of the five sound effects, when the user left it switched on.
     void PlaySoundEffect(int effect);
-    // A new line of the room's chat: the window is flagged unless the line is
-    // the user's own or the chat is in sight.
+    // A new line of the room's chat: unless the line is the user's own or the
+    // chat is in sight in the active window, the room pop-up shows it and the
+    // window is flagged.
     void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
+    // A new line of a private chat shown in the contact panel: the private
+    // pop-up shows it unless it is the user's own or the user is looking at it.
+    void PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type);
+    // Whether the line was written by the signed-in user.
+    bool IsOwnLine(unsigned long long userId) const;
+    // The user answered a contact request shown in a chat window: accepting
+    // confirms the contact to the core.
+    virtual void AnswerContactRequest(C_TChatPanel* panel, bool accepted, const QString& name);
+    // The open invitation dialogs and the address each offers.
+    const QMap<QDialog*, QString>& InviteDialogs() const { return m_inviteDialogs; }
+    // The two desktop pop-ups, alive as long as the window. The script-facing
+    // getters of the notification panels stay null: scripts never reach them.
+    C_TNotificatorWidget* RoomNotificator() const { return m_roomNotificator.get(); }
+    C_TNotificatorWidget* PrivateNotificator() const { return m_privateNotificator.get(); }
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).
@@ -329,6 +347,9 @@ public slots:
     void BackMeetingClick() { SetPageToGo(PAGE_TABLE); }
     void about();
     void endMessage(int id, int button);
+    // An invitation dialog closed: Ok sends the invitation with its message,
+    // any other answer forgets the contact added for that address.
+    void DialogSendInviteEnd(int result);
 
     // --- End of a table (VorlequinEndMessages.cpp) ---------------------------------
     // The end-of-meeting dialog's button, its answer (a QDialogButtonBox
@@ -462,6 +483,10 @@ protected:
     bool AnswerSaveDeletion(int id, int button);
     // Hands an invitation link to the core, which joins it on its next tick.
     virtual void SetLinkToJoin(const QString& link);
+    // Message 39: one invitation dialog per address the core offers.
+    void OfferInvitations();
+    // The contact panel's row of that contact name goes.
+    virtual void RemoveContactRow(const QString& address);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -527,6 +552,8 @@ private:
     // The room side panel on its chat tab, docked at the right of the board.
     void ShowSidePanel();
     void CentreWithoutHomeScript(C_TWidgetLua* panel);
+    // Where a pop-up now stands on the screen, for the log's readers.
+    void LogPopUp(const QString& which, const QWidget& popUp);
 
     TTranslator m_fullTranslator;
     TTranslator m_qtTranslator;
@@ -611,12 +638,15 @@ private:
     C_TRightPanel* m_rightPanel = nullptr;
     C_TRatingPanel* m_ratingPanel = nullptr;
     C_TVisioFrame* m_visioFrame = nullptr;
+    std::unique_ptr<C_TNotificatorWidget> m_roomNotificator;
+    std::unique_ptr<C_TNotificatorWidget> m_privateNotificator;
     C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
     C_TSaveInMeetingDialog* m_saveInMeetingDialog = nullptr;
     // The save on the rename page, and the delete questions still open
     // (box id -> save key).
     int m_editedSaveKey = 0;
     QMap<int, int> m_pendingSaveDeletions;
+    QMap<QDialog*, QString> m_inviteDialogs;
     // An answer of the end-of-meeting dialog is being carried out: a second
     // one (a late signal, a timer firing while events are processed) is ignored.
     bool m_answeringEndOfMeeting = false;

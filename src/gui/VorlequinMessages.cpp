@@ -319,6 +319,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         OfferSignInWithoutHomeScript();
         break;
     case CORE_MSG_SHOW_TABLE_PAGE: SetPageToGo(PAGE_TABLE); break;
+    case CORE_MSG_OFFER_INVITATION: OfferInvitations(); break;
     case CORE_MSG_LOGIN_RESULT: ManageLoginResult(value); break;
     case CORE_MSG_ACCOUNT_CREATION_RESULT: ManageAccountResult(value); break;
     case CORE_MSG_CONTACT_SERVER_STATE: ManageContactServerState(value); break;

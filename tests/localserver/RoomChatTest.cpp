@@ -5,8 +5,10 @@
 // the room's history. The chat's
 // colours tell the bubbles apart on the pictures: others' bubbles are light grey,
 // one's own teal, and names in event lines are highlighted in yellow (the
-// default theme's chat colours). Pictures of the
-// windows stay with the test's output.
+// default theme's chat colours). Outside a room, a person adds a contact,
+// chooses "Chat" on the contact's row, and her line shows in the contact's
+// private pop-up at the bottom left of the screen. Pictures of the windows
+// stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -15,7 +17,11 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +75,22 @@ int OthersInk(const QImage& window)
                 ++ink;
     }
     return ink;
+}
+
+// The last place a client logged after the text: "x,y", or "x,y wxh".
+bool LastPlace(const QString& output, const QString& text, QRect* place)
+{
+    const QRegularExpression logged(QRegularExpression::escape(text)
+                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
+    QRegularExpressionMatchIterator it = logged.globalMatch(output);
+    bool found = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+        found = true;
+    }
+    return found;
 }
 
 // Waits (bounded) until the window's side panel shows more of the colour
@@ -164,7 +186,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
-TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
+TEST(ContactsOnScreen, AnnAddsBobChatsWithHimAndHerLineReachesHisPrivatePopUp)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -203,6 +225,41 @@ TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
         << bob->Trace();
     const QImage annWithBob = SettledPicture(*ann);
     Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
+
+    // Ann chooses "Chat", the first entry of the menu of Bob's row, where her
+    // client says the row lies.
+    QRect row;
+    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row)) << ann->Trace();
+    ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, 5000))
+        << ann->Trace();
+    ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
+
+    // Her line, typed in the private chat's input at the bottom of the side
+    // panel while her window is the active one, reaches Bob's pop-up at the
+    // bottom left of his screen.
+    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
+        << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, 10000)) << bob->Trace();
+    QRect popUp;
+    ASSERT_TRUE(LastPlace(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(popUp.left(), area.left() + 8) << "8 pixels from the left edge";
+    EXPECT_EQ(popUp.bottom() + 1, area.bottom() + 1 - 15) << "15 pixels above the bottom edge";
+    QImage corner;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            corner = screen->grabWindow(0).toImage().copy(popUp);
+            return Colours(corner) > 2;
+        },
+        5000));
+    Keep(corner, QStringLiteral("contacts-bob-private-pop-up.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
