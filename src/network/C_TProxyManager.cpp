@@ -80,10 +80,11 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
 
     ApplyProxy(proxy);
     if (!Check()) {
-        // A proxy that asks for credentials when it was given none is kept,
-        // waiting for them: the person is asked for them rather than the
-        // proxy dropped because the network also works without it.
-        if (proxy.user.isEmpty() && C_TNetworkManager::LastCheckWantedProxyCredentials()) {
+        // The person's own proxy that asks for credentials when it was
+        // given none is kept, waiting for them: the person is asked for them
+        // rather than the proxy dropped because the network also works
+        // without it. (A listed proxy says itself whether to ask.)
+        if (!proxy.askCredentials && proxy.user.isEmpty() && C_TNetworkManager::LastCheckWantedProxyCredentials()) {
             LOG1(CORVALE_FUNC + QStringLiteral(" > the proxy asks for credentials."));
             proxy.askCredentials = true;
             if (CoreStopping())
