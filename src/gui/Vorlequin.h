@@ -520,6 +520,8 @@ private:
     void BuildProxyDialog();
     // The kept proxy values into the dialog; the server port's entry.
     void FillProxyDialog();
+    // UI action 25 with the kept values.
+    void SendProxyChoice();
     void SelectServerPort();
     // The backend's room-server ports offered once, after the first entry.
     void OfferServerPorts();

@@ -119,18 +119,23 @@ void Vorlequin::finishedProxy(int result)
         m_proxyUser = form.m_user->text();
         m_proxyPassword = form.m_pwd->text();
         m_serverPort = form.m_portCombo->currentIndex() == 0 ? 0 : form.m_portCombo->currentText().toInt();
-        SendAction(C_TUIAction(UIACTION_PROXY)
-                       .Add(m_proxyHost)
-                       .Add(static_cast<unsigned short>(m_proxyPort & 0xffff))
-                       .Add(m_proxyUser)
-                       .Add(m_proxyPassword)
-                       .Add(m_proxyType)
-                       .Add(m_proxyEnabled)
-                       .Add(static_cast<unsigned short>(m_serverPort & 0xffff)));
+        SendProxyChoice();
     } else {
         FillProxyDialog();
     }
     m_proxyDialog->hide();
+}
+
+void Vorlequin::SendProxyChoice()
+{
+    SendAction(C_TUIAction(UIACTION_PROXY)
+                   .Add(m_proxyHost)
+                   .Add(static_cast<unsigned short>(m_proxyPort & 0xffff))
+                   .Add(m_proxyUser)
+                   .Add(m_proxyPassword)
+                   .Add(m_proxyType)
+                   .Add(m_proxyEnabled)
+                   .Add(static_cast<unsigned short>(m_serverPort & 0xffff)));
 }
 
 void Vorlequin::FillProxyDialog()
@@ -225,6 +230,10 @@ void Vorlequin::DialogProxyAskCredentialEnd(int result)
         core->SetConf(ProxyCredentialKey(host->text(), port->text(), true), password->text(), true);
         LOG1(CORVALE_FUNC + QStringLiteral(" > credentials kept for ") + KeyHost(host->text()) + QLatin1Char(':')
              + port->text());
+        // The person's own proxy is tried again at once with them; a proxy
+        // of the network's list takes them at the next network check.
+        if (m_proxyEnabled && KeyHost(m_proxyHost) == host->text() && QString::number(m_proxyPort) == port->text())
+            SendProxyChoice();
     }
     dialog->hide();
     dialog->deleteLater();

@@ -186,9 +186,17 @@ TEST_F(ProxyDialogTest, CredentialsAreKeptPerProxyAndOnlyOnOk)
     dialogs = CredentialDialogs();
     ASSERT_EQ(dialogs.size(), 2);
 
+    // The person's own proxy is the one asking: it is tried again at once.
+    Window().m_proxyEnabled = true;
+    Window().m_proxyHost = QStringLiteral("10.0.0.8");
+    Window().m_proxyPort = 3128;
+    TakeActions();
     field("m_user")->setText(QStringLiteral("ann"));
     field("m_pwd")->setText(QStringLiteral("s3cret"));
     asked->accept();
+    const QList<C_TByteArray> again = TakeActions();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(ActionFields(again.first()).Id(), UIACTION_PROXY);
     EXPECT_EQ(m_core->GetConf(QStringLiteral("10.0.0.8:3128_dialog_ask_proxy_credentials_login")),
               QStringLiteral("ann"));
     EXPECT_EQ(m_core->GetConf(QStringLiteral("10.0.0.8:3128_dialog_ask_proxy_credentials_pwd")),
@@ -197,6 +205,7 @@ TEST_F(ProxyDialogTest, CredentialsAreKeptPerProxyAndOnlyOnOk)
     QDialog* named = CredentialDialogs().first();
     named->findChild<QLineEdit*>(QStringLiteral("m_user"))->setText(QStringLiteral("bob"));
     named->reject();
+    EXPECT_TRUE(TakeActions().isEmpty());
     EXPECT_TRUE(m_core->GetConf(QStringLiteral("proxy.lan:3128_dialog_ask_proxy_credentials_login")).isEmpty());
     EXPECT_TRUE(CredentialDialogs().isEmpty());
 }
