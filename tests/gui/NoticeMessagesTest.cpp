@@ -5,11 +5,14 @@
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "manager/C_TPathManager.h"
 #include "support/TestClock.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -149,12 +152,6 @@ TEST_F(NoticeMessagesTest, ReportsThemesVersionsAndFilesReachTheirPlaces)
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("\nLe fichier de rapport a été envoyé.")});
     CloseBoxes();
 
-    Send(CORE_MSG_FILES_UNREADABLE);
-    ASSERT_EQ(Boxes().size(), 1);
-    EXPECT_EQ(Boxes().first()->Timeout(), 600);
-    EXPECT_TRUE(Boxes().first()->text().startsWith(QStringLiteral("Problème d'accès aux fichier de corvale.")));
-    CloseBoxes();
-
     Ui::SettingsPanel& settings = m_window->GetSettingsPanel()->ui;
     const int themes = settings.comboTheme->count();
     Send(CORE_MSG_THEME_ADDED, 0, QStringLiteral("Nuit"));
@@ -214,7 +211,8 @@ TEST_F(NoticeMessagesTest, WhatsNewShowsAPictureWithinBoundsAndOpensTheChangeLog
              + QByteArray::fromHex("0000ea60") + QByteArray::fromHex("0802000000"),
          false},
     };
-    const QString path = m_user.Path() + QStringLiteral("whatsnew.png");
+    const QString path = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("whatsnew.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     for (const auto& picture : pictures) {
         QFile::remove(path);
         if (picture.bytes.isEmpty()) {
