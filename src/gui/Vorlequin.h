@@ -545,6 +545,7 @@ private:
     void ManageCrashQuestion();
     void ManageWhatsNew();
     void ManageVersions();
+    void ManageFilesUnreadable();
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();

@@ -211,6 +211,14 @@ void Vorlequin::ManageVersions()
         + (core != nullptr ? core->GetMainVersion() + QStringLiteral(" - ") + core->GetPackageVersion() : QString()));
 }
 
+void Vorlequin::ManageFilesUnreadable()
+{
+    C_TMessageBox::critical(this, QCoreApplication::translate("ChatClass", "Erreur"),
+                            Translated("Problème d'accès aux fichier de $PRODUCT. Veuillez contacter le support à "
+                                       "$SUPPORT_EMAIL."),
+                            m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 600);
+}
+
 // ---------------------------------------------------------------------------
 // The tray
 

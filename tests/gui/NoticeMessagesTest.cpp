@@ -152,6 +152,13 @@ TEST_F(NoticeMessagesTest, ReportsThemesVersionsAndFilesReachTheirPlaces)
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("\nLe fichier de rapport a été envoyé.")});
     CloseBoxes();
 
+    Send(CORE_MSG_FILES_UNREADABLE);
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(Boxes().first()->Timeout(), 600);
+    EXPECT_EQ(Boxes().first()->icon(), QMessageBox::Critical);
+    EXPECT_TRUE(Boxes().first()->text().startsWith(QStringLiteral("Problème d'accès aux fichier de corvale.")));
+    CloseBoxes();
+
     Ui::SettingsPanel& settings = m_window->GetSettingsPanel()->ui;
     const int themes = settings.comboTheme->count();
     Send(CORE_MSG_THEME_ADDED, 0, QStringLiteral("Nuit"));
