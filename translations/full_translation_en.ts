@@ -134,6 +134,10 @@
         <translation>&lt;font color=%1&gt;%2&lt;/font&gt; new document (DEBUG STRING)</translation>
     </message>
     <message>
+        <source>Erreur</source>
+        <translation>Error</translation>
+    </message>
+    <message>
         <source>INVITER CE CONTACT</source>
         <translation>INVITE THIS CONTACT</translation>
     </message>
@@ -394,6 +398,18 @@ You can leave them a personal message:</translation>
     <message>
         <source>Déconnexion</source>
         <translation>Signed out</translation>
+    </message>
+    <message>
+        <source>Désactiver la webcam</source>
+        <translation>Turn the webcam off</translation>
+    </message>
+    <message>
+        <source>Désactiver le haut parleur</source>
+        <translation>Turn the speaker off</translation>
+    </message>
+    <message>
+        <source>Désactiver le micro</source>
+        <translation>Turn the microphone off</translation>
     </message>
 </context>
 <context>
@@ -819,6 +835,70 @@ Do you want to go on?</translation>
     <message>
         <source>%1 vous invite dans sa salle, voulez-vous le rejoindre ?</source>
         <translation>%1 invites you to their room, do you want to join?</translation>
+    </message>
+    <message>
+        <source>Aucun proxy détecté</source>
+        <translation>No proxy detected</translation>
+    </message>
+    <message>
+        <source>
+Le fichier de rapport a été créé.
+
+Envoyez le par mail à $SUPPORT_EMAIL en décrivant l&apos;incident afin de nous aider à sa résolution.</source>
+        <translation>
+The report file was created.
+
+Send it by e-mail to $SUPPORT_EMAIL, describing the incident, to help us solve it.</translation>
+    </message>
+    <message>
+        <source>
+Le fichier de rapport a été envoyé.</source>
+        <translation>
+The report was sent.</translation>
+    </message>
+    <message>
+        <source>Une nouvelle version de %1 est disponible.
+Voulez-vous l&apos;installer maintenant ?</source>
+        <translation>A new version of %1 is available.
+Do you want to install it now?</translation>
+    </message>
+    <message>
+        <source>Une nouvelle version de %1 est disponible.
+Veuillez l&apos;installer pour continuer à utiliser le service.</source>
+        <translation>A new version of %1 is available.
+Please install it to keep using the service.</translation>
+    </message>
+    <message>
+        <source>Tentative %1</source>
+        <translation>Attempt %1</translation>
+    </message>
+    <message>
+        <source>Temps restant estimé : </source>
+        <translation>Estimated time left: </translation>
+    </message>
+    <message>
+        <source>Une erreur est survenue. Veuillez réessayer.</source>
+        <translation>An error occurred. Please try again.</translation>
+    </message>
+    <message>
+        <source>%1 mise à jour en version %2</source>
+        <translation>%1 updated to version %2</translation>
+    </message>
+    <message>
+        <source>Rapport de crash</source>
+        <translation>Crash report</translation>
+    </message>
+    <message>
+        <source>Une erreur à été detecter lors de la précédente éxecution de $PRODUCT.
+
+Souhaitez-vous envoyer le rapport d&apos;érreur pour nous aider à améliorer l&apos;application ?</source>
+        <translation>An error was detected during the previous run of $PRODUCT.
+
+Do you want to send the error report to help us improve the application?</translation>
+    </message>
+    <message>
+        <source>Problème d&apos;accès aux fichier de $PRODUCT. Veuillez contacter le support à $SUPPORT_EMAIL.</source>
+        <translation>Cannot access the files of $PRODUCT. Please contact support at $SUPPORT_EMAIL.</translation>
     </message>
     <message>
         <source>Vous devez d'abord être dans une salle pour pouvoir inviter quelqu'un.</source>
@@ -1589,6 +1669,73 @@ are off.</translation>
     <message>
         <source>TTR_Not_accepted</source>
         <translation>Not accepted yet</translation>
+    </message>
+</context>
+<context>
+    <name>Proxy</name>
+    <message>
+        <source>Configuration réseau</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>&gt; PROXY</source>
+        <translation>&gt; PROXY</translation>
+    </message>
+    <message>
+        <source>Activer le proxy</source>
+        <translation>Enable the proxy</translation>
+    </message>
+    <message>
+        <source>Type de proxy :</source>
+        <translation>Proxy type:</translation>
+    </message>
+    <message>
+        <source>Détection automatique</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>SOCKS5</translation>
+    </message>
+    <message>
+        <source>Adresse :</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Port :</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Utilisateur :</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Mot de passe :</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>&gt; PORTS TCP ET UDP</source>
+        <translation>&gt; TCP AND UDP PORTS</translation>
+    </message>
+    <message>
+        <source>Automatique</source>
+        <comment>automatic port detection</comment>
+        <translation>Automatic</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNew</name>
+    <message>
+        <source>Nouveautés</source>
+        <translation>What&apos;s new</translation>
+    </message>
+    <message>
+        <source>En savoir plus</source>
+        <translation>Learn more</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,8 @@ class C_TLoginPanel;
 class C_TNotificatorWidget;
 class C_TRatingPanel;
 class C_TChatPanel;
+class C_TConsoleListener;
+class C_TProxyForm;
 class C_TRightPanel;
 class C_TSave;
 class C_TSaveInMeetingDialog;
@@ -320,6 +322,15 @@ public:
     bool m_soundsRegistered = false;
     // Open admission questions: box id -> user id.
     QMap<int, qint64> m_pendingAdmissionQuestions;
+    // Open questions whether to send the report of the last run's crash.
+    QList<int> m_pendingCrashReportQuestions;
+    // Set while the box of an update (message 42 or 47) is handled; the
+    // next of them only clears it.
+    bool m_newVersionShown = false;
+    // The upload of a customisation package: its start and the last
+    // estimate of the time left (process clock, ms).
+    unsigned long long m_uploadStart = 0;
+    unsigned long long m_uploadLastUpdate = 0;
 
     int m_lastMessageId = -1;
 
@@ -350,6 +361,30 @@ public slots:
     // An invitation dialog closed: Ok sends the invitation with its message,
     // any other answer forgets the contact added for that address.
     void DialogSendInviteEnd(int result);
+    // A line of standard input: one holding "#STOP#" quits the application.
+    void stdinRead(const QString& line);
+
+    // --- Network settings (VorlequinProxy.cpp) ---------------------------------------
+    // The dialog centred on the window's screen; the enabling of its fields;
+    // OK sends UI action 25 and keeps the values, Cancel puts the kept ones
+    // back. The credentials a proxy asked for are kept per host and port.
+    void proxyClick();
+    void enableProxyChange(int state);
+    void ProxyModeChanged(int index);
+    void finishedProxy(int result);
+    void DialogProxyAskCredentialEnd(int result);
+
+    // --- Updates, reports and notices (VorlequinNotices.cpp) ----------------------
+    // The what's-new dialog's end, and its button that opens the change log.
+    void DialogWNEnd(int result);
+    void DialogWNEndChangeLog();
+    // The tray's meeting entries: shown in a meeting, their texts naming
+    // what a click does with the webcam, speaker and microphone settings.
+    void RefreshSessionSystray();
+    void systrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void ToogleWebcam();
+    void ToogleSpeaker();
+    void ToogleMic();
 
     // --- End of a table (VorlequinEndMessages.cpp) ---------------------------------
     // The end-of-meeting dialog's button, its answer (a QDialogButtonBox
@@ -454,6 +489,19 @@ public:
     // The long date of a save, its first letter upper-case; empty when invalid.
     static QString LongSaveDate(const QDateTime& date);
 
+    // The network settings dialog and its form, kept for the whole run.
+    QDialog* ProxyDialog() const { return m_proxyDialog; }
+    C_TProxyForm& ProxyForm() const { return *m_proxyForm; }
+    // The setting that keeps a user name (or password) typed for a proxy:
+    // the host (bounded, no control character or path separator), ":", the
+    // port and the suffix.
+    static QString ProxyCredentialKey(const QString& host, const QString& port, bool password);
+    static constexpr int kProxyKeyHostMax = 255;
+    // The what's-new picture is read only up to these bounds.
+    static constexpr qint64 kWhatsNewMaxBytes = 16 * 1024 * 1024;
+    static constexpr int kWhatsNewMaxSide = 4096;
+    C_TConsoleListener* ConsoleListener() const { return m_consoleListener; }
+
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
     static bool IsValidEmail(const QString& text);
@@ -500,6 +548,29 @@ protected:
 private:
     void BuildPanels();
     void BuildTray();
+    void BuildProxyDialog();
+    // The kept proxy values into the dialog; the server port's entry.
+    void FillProxyDialog();
+    // UI action 25 with the kept values.
+    void SendProxyChoice();
+    void SelectServerPort();
+    // The backend's room-server ports offered once, after the first entry.
+    void OfferServerPorts();
+    void ManageProxyDetected();
+    void ManageProxyCredentials(qint64 port);
+    // Second halves of the update, upload, report and notice messages.
+    void ManageErrorReportDone(qint64 value);
+    void ManageThemeAdded();
+    void ManageUpgradeReady();
+    void ManageUpgradeProgress(qint64 value);
+    void ManageUploadProgress(qint64 value);
+    void ManageCustoBuilt(qint64 value);
+    void ManageMandatoryUpgrade();
+    void ManageRestart();
+    void ManageCrashQuestion();
+    void ManageWhatsNew();
+    void ManageVersions();
+    void ManageFilesUnreadable();
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();
@@ -581,6 +652,11 @@ private:
     QAction* m_dockReport = nullptr;
     QAction* m_dockAbout = nullptr;
     QDialog* m_aboutDialog = nullptr;
+    QDialog* m_proxyDialog = nullptr;
+    std::unique_ptr<C_TProxyForm> m_proxyForm;
+    // Credentials dialogs open now, one per proxy.
+    QList<QDialog*> m_credentialDialogs;
+    C_TConsoleListener* m_consoleListener = nullptr;
     C_TScreenShotDialog* m_screenShotDialog = nullptr;
 
     // Set by Stop: core messages no longer reach the window.

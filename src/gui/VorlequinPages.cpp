@@ -194,6 +194,7 @@ void Vorlequin::EnterTheMeeting()
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
+    RefreshSessionSystray();
     // Without a home script the join panel stands over the board: the table
     // takes its place.
     if (!HomeScriptRuns())
@@ -332,6 +333,7 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    RefreshSessionSystray();
     if (m_sidePanelDocked) {
         m_rightPanel->SetVisible(false);
         ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);
