@@ -105,6 +105,7 @@ public:
     void RefreshStyle() override;
     QWidget* GetProjectorWidget() override { return nullptr; }
     QWidget* GetMainWidget() override { return this; }
+    void RegisterScriptClasses() override;
     C_TLoginPanel* GetLoginPanel() override { return m_loginPanel; }
     C_TContactPanel* GetContactPanel() override { return m_contactPanel; }
     C_TSettingsPanel* GetSettingsPanel() override { return m_settingsPanel; }
