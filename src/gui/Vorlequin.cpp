@@ -181,9 +181,8 @@ void Vorlequin::BuildPanels()
     m_privateNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_PRIVATE,
                                                                   C_TDesktopLayer::DOCK_BOTTOM_LEFT, notifierRect);
 
-    for (QWidget* panel :
-         std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel, m_savePanel,
-                                         m_rightPanel, m_ratingPanel})
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel,
+                                                          m_savePanel, m_rightPanel, m_ratingPanel})
         panel->hide();
     m_settingsPanel->ui.m_uploadProgress->hide();
     m_contactPanel->ui.stackedWidget->setCurrentIndex(0);

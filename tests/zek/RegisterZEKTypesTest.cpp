@@ -148,8 +148,7 @@ TEST(RegisterZEKTypes, BindsEveryBuiltClassAndTheSysFunctions)
     for (const Row& row : kClasses) {
         const std::string registered = L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] ~= nil");
         if (row.pending != nullptr) {
-            EXPECT_EQ(registered, "false")
-                << row.name << " is bound without " << row.pending;
+            EXPECT_EQ(registered, "false") << row.name << " is bound without " << row.pending;
             continue;
         }
         EXPECT_EQ(L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] == ZEK." + row.name), "true")
