@@ -56,21 +56,30 @@ const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
 
 // The ink of the text written in others' bubbles: on each row of the side
-// panel, the pixels far from the bubbles' colour between the first and the
-// last pixel of that colour.
+// panel that crosses a bubble, the pixels far from the bubbles' colour
+// between the first and the last pixel of that colour. The panel's own texts
+// are written in a colour near it, but their rows hold no stretch of it as
+// wide as a bubble's.
 int OthersInk(const QImage& window)
 {
+    constexpr int kBubbleStretch = 20;
     int ink = 0;
     for (int y = 0; y < window.height(); ++y) {
         int first = -1;
         int last = -1;
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
-            if (Near(window.pixelColor(x, y), kOtherBubble, 6)) {
-                if (first < 0)
-                    first = x;
-                last = x;
+        int run = 0;
+        bool bubble = false;
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x) {
+            if (!Near(window.pixelColor(x, y), kOtherBubble, 6)) {
+                run = 0;
+                continue;
             }
-        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (first < 0)
+                first = x;
+            last = x;
+            bubble = bubble || ++run >= kBubbleStretch;
+        }
+        for (int x = first + 1; bubble && x < last; ++x)
             if (!Near(window.pixelColor(x, y), kOtherBubble, 150))
                 ++ink;
     }
@@ -131,7 +140,8 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
-    // "Bob joined the room", his name highlighted, in ann's chat.
+    // "Bob joined the room", by his nickname and highlighted, in ann's chat.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Bob"), 1, 5000)) << ann->Trace();
     QImage annWithBob;
     EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
     Keep(annWithBob, QStringLiteral("roomchat-ann-bob-joined.png"));
