@@ -404,4 +404,24 @@ TEST_F(ChatWindow, ArrivalsShowTheNameTheRoomDescribesTheParticipantBy)
     EXPECT_EQ(window.GetView()->EntryCount(), 1);
 }
 
+// The room's history may reach a newcomer before the room describes the
+// participants who wrote it: their bubbles take their names once described.
+TEST_F(ChatWindow, ABubbleTakesItsWritersNameOnceTheRoomDescribesHer)
+{
+    m_room._RoomStart();
+    RoomWindow& window = OpenWindow();
+    Arrive(kAnn, QStringLiteral("Salut"), m_noon);
+    const auto* bubble = dynamic_cast<const C_TChatEntry_Balloon*>(window.GetView()->LastEntry());
+    ASSERT_NE(bubble, nullptr);
+    const QString unknown = bubble->GetUser();
+
+    S_TNewUserDescription ann;
+    ann.m_user_ids = kAnn;
+    ann.name = QStringLiteral("Ann");
+    ann.slot = 3;
+    m_room.NewUserDescription(&ann);
+    EXPECT_NE(unknown, QStringLiteral("Ann"));
+    EXPECT_EQ(bubble->GetUser(), QStringLiteral("Ann"));
+}
+
 } // namespace
