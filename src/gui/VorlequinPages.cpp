@@ -212,16 +212,15 @@ void Vorlequin::EnterTheMeeting()
 
 void Vorlequin::ShowSidePanel()
 {
-    constexpr int kSidePanelWidth = 360;
     // From below the settings button in the top right corner down the rest
     // of the centre: the button stays reachable over a docked panel.
     const int top = ui->m_parameter->geometry().bottom() + 4;
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->SetMarginTop(top);
-    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height() - top);
+    m_rightPanel->resize(SidePanelWidth, ui->frameForStack->height() - top);
     m_sidePanelDocked = true;
     // The board keeps the rest of the centre: nothing of it lies under the panel.
-    ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
+    ui->page_table->layout()->setContentsMargins(0, 0, SidePanelWidth, 0);
     // The board takes its narrower size now, before its next picture.
     ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
@@ -233,6 +232,11 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
+}
+
+int Vorlequin::SidePanelShare() const
+{
+    return m_sidePanelDocked && !m_rightPanel->isHidden() ? SidePanelWidth : 0;
 }
 
 void Vorlequin::ShowContactPanel()

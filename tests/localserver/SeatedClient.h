@@ -18,6 +18,10 @@ class LocalServerProcess;
 // sample package's script logs once the table's session runs.
 inline const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
 inline const QString kSessionStarted = QStringLiteral("Sample > session started");
+// Once signed in the window shows the side panel, docked at its right, in
+// a room as outside one.
+inline const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
+constexpr int kSidePanelWidth = 360;
 
 // A person at one client process beside corvale-localserver: a user folder
 // of its own, the process (in English), and the keyboard that drives its
