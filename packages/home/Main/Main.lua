@@ -16,7 +16,7 @@
 HOME_SCENE = 52
 
 -- Docking sides of the panels.
-local DOCK_LEFT = 3
+local DOCK_TOP_LEFT = 5
 local DOCK_TOP_RIGHT = 6
 local DOCK_CENTER = 9
 
@@ -25,16 +25,18 @@ local DOCK_CENTER = 9
 local RIGHT_TAB_CHAT = 1
 local SIDE_PANEL_TOP = 48
 
--- The join panel's distance from the left border.
+-- The join panel's distance from the top left corner.
 local JOIN_MARGIN = 24
 
 -- The room tiles: their picture, size and spacing. They fill the board
 -- between the join panel and the side panel, row after row.
 local TILE_PICTURE = "room.png"
+local BACKGROUND_PICTURE = "background.png"
 local TILE_WIDTH = 180
 local TILE_HEIGHT = 96
 local TILE_GAP = 24
 local SIDE_PANEL_WIDTH = 360
+local TILES_PER_ROW = 3
 
 -- Sign-in states carried by "OnLoginStatusChanged".
 local STATUS_LOGGED = 1
@@ -92,18 +94,29 @@ local function ClearRooms()
 end
 
 -- Where the tiles go, in the board's coordinates (its centre is the
--- origin): the free width between the panels, and how many tiles a row holds.
+-- origin): below the join panel, from the left border, at most three to a
+-- row so they stay clear of the side panel (the board may lie under it or
+-- end at its left edge).
 local function TilesArea()
     local width = ZEK.Renderer():GetWidth()
     local join = Gui():GetJoinPanel()
-    local left = join:GetMarginLeft() + join:GetWidth() + TILE_GAP
-    local right = width - SIDE_PANEL_WIDTH - TILE_GAP
-    if right - left < TILE_WIDTH then
-        left = TILE_GAP
-        right = width - TILE_GAP
+    local fit = math.floor((width - 2 * JOIN_MARGIN + TILE_GAP) / (TILE_WIDTH + TILE_GAP))
+    local perRow = math.max(1, math.min(TILES_PER_ROW, fit))
+    local top = JOIN_MARGIN + join:GetHeight() + TILE_GAP
+    return { left = JOIN_MARGIN - width / 2, perRow = perRow,
+             top = top + TILE_HEIGHT / 2 - ZEK.Renderer():GetHeight() / 2 }
+end
+
+-- The page's colour under the panels and tiles, a picture larger than any
+-- board.
+local function DrawBackground()
+    if HOME_BACKGROUND ~= nil then
+        TDeleteItem(HOME_BACKGROUND:GetID())
     end
-    local perRow = math.max(1, math.floor((right - left + TILE_GAP) / (TILE_WIDTH + TILE_GAP)))
-    return { left = left - width / 2, perRow = perRow, top = TILE_GAP + TILE_HEIGHT / 2 - ZEK.Renderer():GetHeight() / 2 }
+    HOME_BACKGROUND = ZEK.Sprite(0, false)
+    HOME_BACKGROUND:AddBitmap(HOME_BACKGROUND_BITMAP)
+    HOME_BACKGROUND:SetPos(0, 0, 0)
+    TSetParent(HOME_BACKGROUND:GetID(), HOME_SCENE)
 end
 
 local function DrawRoom(entry, index, area)
@@ -133,6 +146,7 @@ end
 
 local function DrawRooms()
     ClearRooms()
+    DrawBackground()
     local rooms = ZEK.App():GetRoomsList()
     local count = rooms:size()
     local area = TilesArea()
@@ -156,6 +170,7 @@ end
 local function ShowSignIn()
     local gui = Gui()
     ClearRooms()
+    DrawBackground()
     gui:GetJoinPanel():SetVisible(false)
     gui:GetRightPanel():SetVisible(false)
     gui:GetCreateAccountPanel():SetVisible(false)
@@ -172,7 +187,7 @@ local function ShowHome()
     gui:GetCreateAccountPanel():SetVisible(false)
     ShowSidePanel()
     local join = gui:GetJoinPanel()
-    Place(join, DOCK_LEFT, JOIN_MARGIN)
+    Place(join, DOCK_TOP_LEFT, JOIN_MARGIN, JOIN_MARGIN)
     join:SetVisible(true)
     DrawRooms()
     join:GiveFocus()
@@ -244,6 +259,9 @@ function TInitLocal(parameter)
     HOME_GUI = ZEK.GUI()
     HOME_TILE_BITMAP = ZEK.Bitmap(0)
     HOME_TILE_BITMAP:Initialize(TILE_PICTURE, "TPackage", TILE_PICTURE, false, false)
+    HOME_BACKGROUND_BITMAP = ZEK.Bitmap(0)
+    HOME_BACKGROUND_BITMAP:Initialize(BACKGROUND_PICTURE, "TPackage", BACKGROUND_PICTURE, false, false)
+    HOME_BACKGROUND = nil
     HOME_FONT = ZEK.Font("verdana", 14)
     TSetPropertyValue(HOME_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
     TSetPropertyValue(HOME_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
@@ -280,7 +298,7 @@ function TTryToQuit(reason)
     return true
 end
 
+-- The board's items go with the package.
 function TShut()
-    ClearRooms()
     return true
 end
