@@ -41,6 +41,7 @@ local TILES_PER_ROW = 3
 -- Sign-in states carried by "OnLoginStatusChanged".
 local STATUS_LOGGED = 1
 local STATUS_STARTING = 4
+local STATUS_CREATE_FAILED = 5
 
 -- The window shows on the script's third frame: the panels are laid out
 -- once it is there, so the one that takes the keyboard gets it.
@@ -221,8 +222,9 @@ end
 HomeEvents = ZEK.EventReceiver.HomeEvents
 
 function HomeEvents:OnLoginStatusChanged(status)
-    -- A sign-in under way keeps the page until its end is known.
-    if status == STATUS_STARTING then
+    -- A sign-in under way keeps the page until its end is known; a refused
+    -- account creation keeps the account panel with its reason.
+    if status == STATUS_STARTING or status == STATUS_CREATE_FAILED then
         return false
     end
     if status ~= STATUS_LOGGED then
