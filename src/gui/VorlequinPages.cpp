@@ -142,9 +142,9 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     }
     m_savePanel->ui.treeHistoric->setEnabled(false);
     SendAction(C_TUIAction(UIACTION_JOIN_MEETING).Add(m_joinCode).Add(m_joinArgument));
-    // The home script turns a typed code into the room to join; without one
-    // the window hands the code to the core's join check itself.
-    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns()) {
+    // The join action only rejoins a lost room: a typed code reaches the
+    // core's join check from here, whether a home script runs or not.
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr) {
         // A lost connection is joined again by the core's rejoin of the
         // last room, on its next turn, not looked up as a code.
         if (m_joinCode == QLatin1String("#room_reconnect#"))

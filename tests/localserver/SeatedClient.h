@@ -47,6 +47,9 @@ public:
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
     bool Restart(const QString& clientConf);
+    // The line that tells the sign-in panel shows, which Start waits for: the
+    // window's own unless a home script leads it.
+    void SetSignInShownLine(const QString& line) { m_signInShown = line; }
     // Where the process's settings files go (XDG_CONFIG_HOME).
     QString ConfigFolder() const { return m_home.Path() + QStringLiteral(".config/"); }
     // The user folder's override folder, where files written before Start are read.
@@ -100,6 +103,7 @@ public:
 
 private:
     QString m_name;
+    QString m_signInShown = QStringLiteral("UI Vorlequin > login panel shown");
     TempFolder m_home;
     ClientProcess m_process;
     // What the processes before a restart printed, for the log file.
