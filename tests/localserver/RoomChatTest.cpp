@@ -297,6 +297,8 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
         C_TLoopbackPeer::WaitUntil([&] { return bob->Window(QStringLiteral("corvale - Invitation")) != 0; }, 15000);
     KeepScreen(QStringLiteral("contacts-bob-invited.png"));
     ASSERT_TRUE(invited) << "no invitation question\n" << ann->Trace() << bob->Trace();
+    // The invitation's line with its link, in his private chat.
+    Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-invitation-line.png"));
     ASSERT_TRUE(bob->PressIn(QStringLiteral("corvale - Invitation"), QStringLiteral("alt+y")));
     EXPECT_TRUE(bob->WaitFor(kTableEntered, 1, kMeetingWaitMs)) << bob->Trace();
     EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
