@@ -57,6 +57,7 @@ int ChatPixels(const QImage& window, const QColor& colour)
 const QColor kOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
+const QColor kPanelColour(0x27, 0x30, 0x3b);
 
 // The ink of the text written in others' bubbles: on each row of the side
 // panel, the pixels far from the bubbles' colour between the first and the
@@ -262,6 +263,12 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
             return Colours(corner) > 2;
         },
         5000));
+    // The pop-up lies on the panels' colour, where its white line reads.
+    int onPanel = 0;
+    for (int y = 0; y < corner.height(); ++y)
+        for (int x = 0; x < corner.width(); ++x)
+            onPanel += Near(corner.pixelColor(x, y), kPanelColour, 6) ? 1 : 0;
+    EXPECT_GT(2 * onPanel, corner.width() * corner.height()) << onPanel << " pixels of the panels' colour";
     Keep(corner, QStringLiteral("contacts-bob-private-pop-up.png"));
 
     // A click on the entry, where the pointer finds the pop-up above every
