@@ -280,10 +280,11 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
         << bob->Trace();
     Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-private-chat.png"));
 
-    // Ann enters SALON1 through the code field in the middle of her window,
-    // then chooses "Invite", the second entry of the menu of Bob's row, on
-    // her contacts tab at the top left of the side panel.
-    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() / 2 - 100, annPanel.height() / 2 - 25))) << ann->Trace();
+    // Ann enters SALON1 through the code field in the middle of the part of
+    // her window the side panel leaves free, then chooses "Invite", the
+    // second entry of the menu of Bob's row, on her contacts tab at the top
+    // left of the side panel.
+    ASSERT_TRUE(ann->Click(QPoint((annPanel.width() - kPanelWidth) / 2, annPanel.height() / 2 - 25))) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kTableEntered)) << ann->Trace();
     const int rowPlaces = ann->Count(QStringLiteral("contact bob@corvale.local row at"));
