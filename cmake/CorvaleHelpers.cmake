@@ -125,6 +125,13 @@ function(corvale_register_tests target discovery_timeout environment)
     set_tests_properties(${test} PROPERTIES TIMEOUT 480 COST 100000 LABELS "${labels}" ENVIRONMENT "${environment}"
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
+  # The real-process tests exclude one another by a lock rather than by
+  # running alone, so that an idle test may run beside them.
+  set(lock "")
+  if(serial AND "processes" IN_LIST labels)
+    set(serial FALSE)
+    set(lock client_processes)
+  endif()
   set(shards ${CORVALE_TEST_SHARDS})
   if("processes" IN_LIST labels AND NOT CORVALE_SHARD_PROCESS_TESTS)
     set(shards 0)
@@ -136,8 +143,8 @@ function(corvale_register_tests target discovery_timeout environment)
     set(alone "${CORVALE_OWN_PROCESS_TESTS_${target}}")
     foreach(test IN LISTS alone)
       add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
-      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
-        ENVIRONMENT "${environment}")
+      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+        LABELS "${labels}" ENVIRONMENT "${environment}")
     endforeach()
     set(filter "")
     set(outside ${alone} ${idle})
@@ -149,17 +156,10 @@ function(corvale_register_tests target discovery_timeout environment)
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${filter})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
-        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+        LABELS "${labels}" ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
-  endif()
-  # The real-process tests exclude one another by a lock rather than by
-  # running alone, so that an idle test may run beside them.
-  set(lock "")
-  if(serial AND "processes" IN_LIST labels)
-    set(serial FALSE)
-    set(lock client_processes)
   endif()
   set(discovered "*")
   if(idle)
