@@ -100,6 +100,13 @@ C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
         connect(core->m_room, &C_TRoom::ZoneNameChange, this, &C_TContactPanel::SLOT_ZoneNameChange);
     }
     connect(ui.tabWidget, &QTabWidget::tabBarClicked, this, &C_TContactPanel::OnTabClick);
+    // The rows move with the panel: a reader of the log finds them again
+    // each time the contacts come to the front.
+    connect(ui.tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ui.tabWidget->widget(index) == ui.tabContact)
+            for (C_TContactWidget* row : ContactRows())
+                _LogRowPlace(row);
+    });
     connect(ui.m_helpButton, &QToolButton::clicked, this, &C_TContactPanel::helpClick);
     connect(ui.m_addContact, &QPushButton::clicked, this, &C_TContactPanel::addContact);
 
