@@ -11,6 +11,7 @@
 #include "zek/C_TEventManager.h"
 
 #include "gui/C_TChatPanel_Room.h"
+#include "gui/C_TUsersList.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
@@ -47,6 +48,9 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
 
+    m_usersList = new C_TUsersList(this, mainWindow);
+    ui.tabParticipants->layout()->addWidget(m_usersList);
+
     m_flashTimer = new QTimer(this);
     m_flashTimer->setInterval(kFlashIntervalMs);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -76,6 +80,7 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
 
 void C_TRightPanel::Init()
 {
+    m_usersList->Init();
     RefreshStyle();
     CanUndoRedo(false, false);
 }
@@ -140,6 +145,7 @@ void C_TRightPanel::retranslate()
     ui.tabWidget->setTabText(TAB_WEBCAMS, QCoreApplication::translate("RightPanel", "WEBCAMS"));
     ui.tabWidget->setTabText(TAB_CHAT, chatTitle);
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list").toUpper());
+    m_usersList->retranslate();
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
 }

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 class C_TChatPanel_Room;
+class C_TUsersList;
 class QTimer;
 
 // The room's side panel: header bar, webcams, room chat and participants.
@@ -43,6 +44,10 @@ public:
     void SetVisible(bool visible) override;
     // The room chat window of the chat tab; null until a room chat exists.
     C_TChatPanel_Room* GetRoomChat() const { return m_roomChat; }
+    // The participants tab's list.
+    C_TUsersList* GetUsersList() const { return m_usersList; }
+    // Told the local participant's zone and its row count by the participants list.
+    void UpdateMyZone(quint8 /*zone*/, int /*rows*/) {}
 
     Ui::C_TRightPanel ui;
 
@@ -75,6 +80,7 @@ private:
     QPixmap m_notification;
     QTimer* m_flashTimer = nullptr;
     C_TChatPanel_Room* m_roomChat = nullptr;
+    C_TUsersList* m_usersList = nullptr;
     bool m_flashOn = false;
     QList<QMetaObject::Connection> m_userCountConnections;
 };

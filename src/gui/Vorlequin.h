@@ -157,6 +157,10 @@ public:
     // A new line of the room's chat: the window is flagged unless the line is
     // the user's own or the chat is in sight.
     void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
+    // The private chat with a participant, asked from the participant's menu.
+    void ShowPrivateChat(unsigned long long user);
+    // The menu of the participant a script named (m_menuUserId), at the pointer.
+    void ShowUserMenu();
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).
@@ -192,6 +196,8 @@ public:
     static constexpr int StartDelayMs = 100;
     static constexpr int SaveStateDelayMs = 250;
     static constexpr int SlotCount = 120;
+    // The largest avatar file the window reads.
+    static constexpr qint64 kMaxAvatarBytes = 4 * 1024 * 1024;
 
     bool IsTicking() const { return m_updateTimer.isActive(); }
     Ui::VorlequinClass* Form() const { return ui.get(); }

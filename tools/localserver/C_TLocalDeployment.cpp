@@ -348,7 +348,20 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
 {
     const S_TRoom& record = m_rooms.at(room);
     const QString owner = record.owner == account ? QStringLiteral("1") : QStringLiteral("0");
+    // Every account may sit in the room; those with an avatar name its hash.
+    QJsonArray users;
+    for (const C_TLocalRooms::S_TAccount& known : m_accounts) {
+        QJsonObject user{{QStringLiteral("user_key"), UserKey(known.user)},
+                         {QStringLiteral("nickname"), known.nickname}};
+        if (known.avatar)
+            user.insert(
+                QStringLiteral("avatar_sha"),
+                QString::fromLatin1(
+                    QCryptographicHash::hash(C_TLocalContacts::Avatar(known.user), QCryptographicHash::Sha1).toHex()));
+        users.append(user);
+    }
     return QJsonObject{
+        {QStringLiteral("room_user_list"), users},
         {QStringLiteral("id"), record.id},
         {QStringLiteral("name"), record.name},
         {QStringLiteral("kind"), static_cast<int>(record.kind)},
