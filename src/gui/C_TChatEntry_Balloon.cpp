@@ -58,7 +58,7 @@ void C_TChatEntry_Balloon::mouseReleaseEvent(QMouseEvent* event)
 
 void C_TChatEntry_Balloon::_OpenUserMenu(const QPoint& at)
 {
-    const unsigned long long user = GetUser();
+    const unsigned long long user = C_TChatEntry::GetUser();
     if (user == 0)
         return;
     const C_TMain* core = C_TMain::getInstance();

@@ -1,18 +1,10 @@
 // The main window's part in the participants' menus: a script's request for
-// a participant's menu, and the private chat the menu's chat entry opens.
+// a participant's menu.
 #include "gui/C_TMenuUserRoom.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 
 #include <QCursor>
-
-void Vorlequin::ShowPrivateChat(unsigned long long user)
-{
-    // The contacts panel shows the chat of the contact this names.
-    m_chatContactId = user;
-    if (C_TMain* core = C_TMain::getInstance())
-        core->LogUI(QStringLiteral("Vorlequin > private chat with %1").arg(QString::number(user, 16)));
-}
 
 void Vorlequin::ShowUserMenu()
 {
