@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -472,10 +473,25 @@ void C_TContactPanel::ContactStatus(const QString& name, int status)
         if (auto* window = chat != nullptr ? qobject_cast<C_TChatPanel_Private*>(chat->GetUI()) : nullptr)
             window->ChangeStatus(_GetIconByStatus(status));
     }
-    if (status >= STATUS_ONLINE && status <= STATUS_NOT_ACCEPTED)
+    if (status >= STATUS_ONLINE && status <= STATUS_NOT_ACCEPTED) {
         AddSortedContact(row);
-    else
+        _LogRowPlace(row);
+    } else
         delete row;
+}
+
+void C_TContactPanel::_LogRowPlace(C_TContactWidget* row)
+{
+    // Once the list is laid out again: the row's centre in its window, where
+    // a person reading the log finds it.
+    QTimer::singleShot(0, row, [row] {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !row->isVisible())
+            return;
+        const QPoint centre = row->mapTo(row->window(), row->rect().center());
+        core->LogUI(
+            QStringLiteral("Vorlequin > contact %1 row at %2,%3").arg(row->getName()).arg(centre.x()).arg(centre.y()));
+    });
 }
 
 void C_TContactPanel::addContact()

@@ -181,6 +181,7 @@ private:
     QString _ChatKey(C_TChatPanel* window, const QString& name) const;
     void _TitleTable(const QString& zoneName);
     void _CloseCover();
+    void _LogRowPlace(C_TContactWidget* row);
     void _TranslateUi();
     // The delete step shared by the rename cover, the core and the dialog.
     void _DeleteContact(const QString& name);

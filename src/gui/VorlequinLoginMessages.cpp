@@ -104,6 +104,7 @@ void Vorlequin::ManageStart()
     }
     if (const C_TMain* core = C_TMain::getInstance())
         settings.m_customPath->setText(core->GetConf(QStringLiteral("CUSTOM_DEV_PATH")));
+    FillProxyDialog();
     m_startTimer.start();
     if (m_trayIcon != nullptr)
         m_trayIcon->setVisible(true);
@@ -275,6 +276,7 @@ void Vorlequin::ManageAccountResult(qint64 value)
 
 void Vorlequin::ManageContactServerState(qint64 value)
 {
+    OfferServerPorts();
     switch (value) {
     case 0:
         m_contactPanel->ui.stackedWidget->setCurrentIndex(0);

@@ -1,4 +1,6 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "contacts/C_TChatInstance.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
@@ -9,6 +11,7 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStackedWidget>
 #include <QTabBar>
 
 #include <iterator>
@@ -190,6 +194,7 @@ void Vorlequin::EnterTheMeeting()
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
+    RefreshSessionSystray();
     // Without a home script the join panel stands over the board: the table
     // takes its place.
     if (!HomeScriptRuns())
@@ -249,6 +254,9 @@ void Vorlequin::ShowPrivateChat(unsigned long long userId)
     ShowFocusUI();
     ShowContactPanel();
     m_contactPanel->ChatWithContact(userId);
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_contactManager != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > private chat shown ") + core->m_contactManager->GetContactName(userId));
 }
 
 void Vorlequin::PlaySoundEffect(int effect)
@@ -260,14 +268,58 @@ void Vorlequin::PlaySoundEffect(int effect)
         core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
 }
 
-void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,
-                              bool /*table*/)
+void Vorlequin::ShowTableChat()
+{
+    // The side panel's chat tab is where the meeting's chat is read.
+    ShowRoomChat();
+}
+
+void Vorlequin::AnswerContactRequest(C_TChatPanel* panel, bool accepted, const QString& name)
+{
+    m_contactPanel->answerAdd(panel, accepted, name);
+}
+
+bool Vorlequin::IsOwnLine(unsigned long long userId) const
 {
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId)
+    return core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId;
+}
+
+void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table)
+{
+    if (IsOwnLine(userId))
         return;
     if (isActiveWindow() && panel != nullptr && panel->isVisible())
         return;
+    m_roomNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), table);
+    LogPopUp(QStringLiteral("room"), *m_roomNotificator);
+    UpdateAppIcon();
+}
+
+void Vorlequin::LogPopUp(const QString& which, const QWidget& popUp)
+{
+    const QRect at = popUp.geometry();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > %1 pop-up at %2,%3 %4x%5")
+                        .arg(which)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(at.width())
+                        .arg(at.height()));
+}
+
+void Vorlequin::PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type)
+{
+    QStackedWidget* chats = m_contactPanel->ui.m_chatTabs;
+    if (IsOwnLine(userId) || panel == nullptr || chats->indexOf(panel) < 0)
+        return;
+    if (isHidden())
+        showMinimized();
+    if (isActiveWindow() && m_contactPanel->ui.m_frameAdmin->isVisible() && chats->currentWidget() == panel
+        && panel->isVisible())
+        return;
+    m_privateNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), false);
+    LogPopUp(QStringLiteral("private"), *m_privateNotificator);
     UpdateAppIcon();
 }
 
@@ -281,6 +333,7 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    RefreshSessionSystray();
     if (m_sidePanelDocked) {
         m_rightPanel->SetVisible(false);
         ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);

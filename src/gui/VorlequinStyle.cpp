@@ -7,11 +7,13 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
+#include "gui/C_TTableNotificator.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -109,6 +111,10 @@ void Vorlequin::InstallStyle()
 
     setStyleSheet(sheet);
     m_loginPanel->setStyleSheet(sheet);
+    for (QWidget* notifier :
+         {static_cast<QWidget*>(m_roomNotificator.get()), static_cast<QWidget*>(m_privateNotificator.get())})
+        if (notifier != nullptr)
+            notifier->setStyleSheet(sheet);
 
     QPalette palette = QApplication::palette();
     const QColor link(m_styleVariables.value(QStringLiteral("@LINK_COLOR@")));
@@ -126,6 +132,14 @@ void Vorlequin::InstallStyle()
                                      variable("@CHAT_COLOR_ME_BG@"), variable("@CHAT_COLOR_OTHER_BG@"),
                                      variable("@CHAT_COLOR_NOTIFICATION@"), variable("@CHAT_COLOR_NOTIFICATION_BG@"),
                                      variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+    if (m_styleVariables.contains(QStringLiteral("@CHAT_COLOR_NOTIFIER_TXT@"))) {
+        C_TNotificatorWidget::setStyleColors(variable("@CHAT_COLOR_NOTIFIER_TXT@"),
+                                             variable("@CHAT_COLOR_NOTIFICATION@"),
+                                             variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+        C_TTableNotificator::setStyleColors(variable("@CHAT_COLOR_NOTIFIER_TXT@"),
+                                            variable("@CHAT_COLOR_NOTIFICATION@"),
+                                            variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+    }
 
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -251,6 +251,20 @@ TEST_F(ChatWindow, TheBottomOfALongViewDropsAtMostTwentyFiveLinesFromTheTop)
     EXPECT_EQ(window.GetView()->EntryCount(), 0);
 }
 
+// A room with a long past opens on its newest lines only, and a new line
+// adds one entry, not the history's.
+TEST_F(ChatWindow, ALongHistoryShowsOnlyItsNewestPage)
+{
+    FillHistory(m_chat.GetHistory(), 20000, m_noon);
+    RoomWindow& window = OpenWindow();
+    EXPECT_EQ(window.GetCoveredLines(), 25u);
+    const int entries = window.GetView()->EntryCount();
+    EXPECT_LE(entries, 27) << "25 bubbles and their day separators";
+    Arrive(kMe, QStringLiteral("new"), m_noon.addSecs(90 * 20000));
+    EXPECT_LE(window.GetCoveredLines(), 26u);
+    EXPECT_LE(window.GetView()->EntryCount(), entries + 1);
+}
+
 TEST_F(ChatWindow, TypedTextIsSentEscapedWithItsLinksAndCut)
 {
     const struct

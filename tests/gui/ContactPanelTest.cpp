@@ -141,7 +141,7 @@ TEST_F(ContactPanelTest, TheFormIsBuiltWithTheChatTabAloneAndEveryWidgetTakesCli
     for (const QWidget* child : panel.findChildren<QWidget*>())
         EXPECT_EQ(child->focusPolicy(), Qt::ClickFocus) << child->objectName().toStdString();
     // The side panel takes the contact panel as its chat tab.
-    EXPECT_TRUE(m_window->GetRightPanel()->ui.tabRoomChat->isAncestorOf(&panel));
+    EXPECT_EQ(m_window->GetRightPanel()->ui.tabWidget->widget(C_TRightPanel::TAB_CHAT), &panel);
 }
 
 TEST_F(ContactPanelTest, TheListIsOrderedBusyOnlineOfflineNotAcceptedEachByText)
@@ -477,6 +477,34 @@ TEST_F(ContactPanelTest, InvitingOutsideARoomIsRefusedAndTheButtonComesBackWithT
     emit boxes.first()->closeMessage(0, QMessageBox::Ok);
     EXPECT_TRUE(bob->GetInviteButton()->isEnabled());
     EXPECT_FALSE(bob->RefuseJoinInMeeting()) << "outside a meeting a link is followed";
+}
+
+TEST_F(ContactPanelTest, InvitingFromARoomIsRefusedWhenItIsFullOrTheInvitationCannotLeave)
+{
+    C_TChatPanel_Private* bob = OpenBob();
+    ASSERT_NE(bob, nullptr);
+    bob->GetChatInstance()->JoinAMeeting(QStringLiteral("salon1"));
+    struct Case
+    {
+        unsigned int seats;
+        const char* refusal;
+    } const cases[] = {
+        {0, "La salle est pleine, vous ne pouvez plus inviter de participants."},
+        // No session to send the invitation through.
+        {8, "Vous n'avez pas le droit d'inviter dans cette salle."},
+    };
+    for (const Case& c : cases) {
+        m_room.SetMaxClient(c.seats);
+        bob->SLOT_SendInvitation();
+        EXPECT_FALSE(bob->GetInviteButton()->isEnabled()) << c.seats;
+        const QList<C_TTimedMessageBox*> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1) << c.seats;
+        EXPECT_EQ(boxes.first()->text(), QString::fromUtf8(c.refusal));
+        emit boxes.first()->closeMessage(0, QMessageBox::Ok);
+        EXPECT_TRUE(bob->GetInviteButton()->isEnabled()) << c.seats;
+        CloseBoxes();
+    }
+    EXPECT_TRUE(TakeActions().isEmpty());
 }
 
 // ----------------------------------------------------------- contact edits

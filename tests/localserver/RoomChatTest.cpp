@@ -1,11 +1,14 @@
 // The room's chat between client processes beside corvale-localserver: each
 // window shows the side panel on its chat tab beside the board; a line one
-// participant types reaches the others as a bubble headed by her name, and
-// a participant who comes later finds it in the room's history. The chat's
+// participant types reaches the others as a bubble headed by her name, markup
+// in it as plain characters, and a participant who comes later finds it in
+// the room's history. The chat's
 // colours tell the bubbles apart on the pictures: others' bubbles are light grey,
 // one's own teal, and names in event lines are highlighted in yellow (the
-// default theme's chat colours). Pictures of the
-// windows stay with the test's output.
+// default theme's chat colours). Outside a room, a person adds a contact,
+// chooses "Chat" on the contact's row, and her line shows in the contact's
+// private pop-up at the bottom left of the screen. Pictures of the windows
+// stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -14,7 +17,11 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -27,24 +34,64 @@ const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
 // The side panel's width at the right of the window.
 constexpr int kPanelWidth = 360;
 
+bool Near(const QColor& pixel, const QColor& colour, int tolerance)
+{
+    return qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) + qAbs(pixel.blue() - colour.blue())
+           <= tolerance;
+}
+
 // Pixels of the side panel near a colour of the chat's theme.
 int ChatPixels(const QImage& window, const QColor& colour)
 {
     int count = 0;
     for (int y = 0; y < window.height(); ++y)
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x) {
-            const QColor pixel = window.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
-                    + qAbs(pixel.blue() - colour.blue())
-                <= 6)
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
+            if (Near(window.pixelColor(x, y), colour, 6))
                 ++count;
-        }
     return count;
 }
 
 const QColor kOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
+
+// The ink of the text written in others' bubbles: on each row of the side
+// panel, the pixels far from the bubbles' colour between the first and the
+// last pixel of that colour.
+int OthersInk(const QImage& window)
+{
+    int ink = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
+            if (Near(window.pixelColor(x, y), kOtherBubble, 6)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (!Near(window.pixelColor(x, y), kOtherBubble, 150))
+                ++ink;
+    }
+    return ink;
+}
+
+// The last place a client logged after the text: "x,y", or "x,y wxh".
+bool LastPlace(const QString& output, const QString& text, QRect* place)
+{
+    const QRegularExpression logged(QRegularExpression::escape(text)
+                                    + QStringLiteral(" (-?\\d+),(-?\\d+)(?: (\\d+)x(\\d+))?"));
+    QRegularExpressionMatchIterator it = logged.globalMatch(output);
+    bool found = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+        found = true;
+    }
+    return found;
+}
 
 // Waits (bounded) until the window's side panel shows more of the colour
 // than the picture before; the last picture is kept.
@@ -104,6 +151,25 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     EXPECT_TRUE(ShowsMore(*ann, annBefore, kOwnBubble, &annAfter)) << "a right bubble in ann's chat";
     Keep(annAfter, QStringLiteral("roomchat-ann-after.png"));
 
+    // Markup typed by ann reaches bob as its own characters: the line joins
+    // her bubble with the ink of eight characters, not of one bold letter.
+    bobAfter = SettledPicture(*bob);
+    const int inkBefore = OthersInk(bobBefore);
+    const int inkGreeting = OthersInk(bobAfter);
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("<b>x</b>")));
+    QImage bobMarkup;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobMarkup = bob->Picture(QStringLiteral("corvale"));
+            return OthersInk(bobMarkup) > inkGreeting + 20;
+        },
+        kMeetingWaitMs))
+        << "ann's second line in bob's chat";
+    bobMarkup = SettledPicture(*bob);
+    Keep(bobMarkup, QStringLiteral("roomchat-bob-markup.png"));
+    EXPECT_GE(4 * (OthersInk(bobMarkup) - inkGreeting), inkGreeting - inkBefore)
+        << "\"<b>x</b>\" shown as markup: ink " << inkBefore << ", " << inkGreeting << ", " << OthersInk(bobMarkup);
+
     // A participant who comes later reads the line from the room's history.
     auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
     ASSERT_TRUE(Enter(*cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
@@ -120,7 +186,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
-TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
+TEST(ContactsOnScreen, AnnAddsBobChatsWithHimAndHerLineReachesHisPrivatePopUp)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -159,6 +225,41 @@ TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
         << bob->Trace();
     const QImage annWithBob = SettledPicture(*ann);
     Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
+
+    // Ann chooses "Chat", the first entry of the menu of Bob's row, where her
+    // client says the row lies.
+    QRect row;
+    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row)) << ann->Trace();
+    ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, 5000))
+        << ann->Trace();
+    ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
+
+    // Her line, typed in the private chat's input at the bottom of the side
+    // panel while her window is the active one, reaches Bob's pop-up at the
+    // bottom left of his screen.
+    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
+        << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, 10000)) << bob->Trace();
+    QRect popUp;
+    ASSERT_TRUE(LastPlace(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(popUp.left(), area.left() + 8) << "8 pixels from the left edge";
+    EXPECT_EQ(popUp.bottom() + 1, area.bottom() + 1 - 15) << "15 pixels above the bottom edge";
+    QImage corner;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            corner = screen->grabWindow(0).toImage().copy(popUp);
+            return Colours(corner) > 2;
+        },
+        5000));
+    Keep(corner, QStringLiteral("contacts-bob-private-pop-up.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();

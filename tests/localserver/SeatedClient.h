@@ -78,6 +78,8 @@ public:
     // does not within the bound or the process ended.
     bool WaitFor(const QString& text, int count = 1, int timeoutMs = 30000);
     int Count(const QString& text) { return m_process.Output().count(text); }
+    // Types into the process's standard input.
+    bool WriteInput(const QByteArray& bytes) { return m_process.Write(bytes); }
     QString Output() { return m_process.Output(); }
     bool Running() const { return m_process.Running(); }
     qint64 Pid() const { return m_process.Pid(); }
