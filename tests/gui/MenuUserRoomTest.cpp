@@ -5,6 +5,7 @@
 #include "contacts/C_TContactManager.h"
 #include "gui/C_TChatEntry_Balloon.h"
 #include "gui/C_TMenuUserRoom.h"
+#include "gui/C_TRightPanel.h"
 #include "gui/C_TTimedMessageBox.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,14 @@ protected:
         return shown;
     }
 
+    // Whether the menu object ended. An answer given from a test runs outside
+    // any event's dispatch, where only an explicit send takes deletions on.
+    static bool Ended(const QPointer<C_TMenuUserRoom>& menu)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return menu.isNull();
+    }
+
     std::unique_ptr<QWidget> m_parent = std::make_unique<QWidget>();
     C_ZEKUser* m_me = nullptr;
     C_ZEKUser* m_bob = nullptr;
@@ -87,6 +96,8 @@ TEST_F(MenuUserRoom, EntriesFollowTheRightsTheTargetAndTheRoomsModes)
     };
     SeamedWindow window;
     for (const auto& item : cases) {
+        // An owner stays master: the participant cases are not the owner.
+        m_me->setOwnerFlag(item.master);
         m_me->setMasterFlag(item.master);
         m_room.SetSequentialSit(item.sequential);
         window.m_visioMode = item.visio;
@@ -217,9 +228,9 @@ TEST_F(MenuUserRoom, AnExclusionAnsweredNoOrLeftExcludesNobodyAndEndsTheMenuOnce
         EXPECT_EQ(box->text(), QStringLiteral("Voulez-vous vraiment banir <b>Bob</b> ?"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         // The closing menu's second passes: the object waits for the answer.
-        ASSERT_FALSE(WaitUntil([&] { return menu.isNull(); }, C_TMenuUserRoom::kEndDelayMs + 300));
+        ASSERT_FALSE(WaitUntil([&] { return Ended(menu); }, C_TMenuUserRoom::kEndDelayMs + 300));
         box->done(answer); // Cancel is the time-out's answer
-        ASSERT_TRUE(WaitUntil([&] { return menu.isNull(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Ended(menu); }, 2000));
         EXPECT_EQ(m_log.Count(S_TEvent::KickUser), 0);
         EXPECT_EQ(m_log.Count(S_TEvent::UserMenuEnded), 1);
     }
@@ -233,7 +244,7 @@ TEST_F(MenuUserRoom, YesExcludesTheTarget)
     ASSERT_NE(menu->KickQuestion(), nullptr);
     menu->KickQuestion()->button(QMessageBox::Yes)->click();
     ASSERT_EQ(m_log.Count(S_TEvent::KickUser), 1);
-    ASSERT_TRUE(WaitUntil([&] { return menu.isNull(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Ended(menu); }, 3000));
     EXPECT_EQ(m_log.Count(S_TEvent::UserMenuEnded), 1);
 }
 
@@ -250,7 +261,7 @@ TEST_F(MenuUserRoom, ChatAndSeePostTheirEventsForTheTarget)
     EXPECT_TRUE(m_log.m_events[0].m_bValue);
     EXPECT_EQ(m_log.m_events[1].m_type, S_TEvent::WebcamClicked);
     EXPECT_EQ(m_log.m_events[1].m_ID64, 0xB2u);
-    EXPECT_EQ(window.m_chatContactId, 0xB2u);
+    EXPECT_EQ(window.GetRightPanel()->GetActiveTab(), C_TRightPanel::TAB_CHAT) << "the contact panel shows the chat";
 }
 
 TEST_F(MenuUserRoom, AReleaseOnAnotherParticipantsBubbleOpensTheirMenu)

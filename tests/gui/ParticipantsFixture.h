@@ -79,7 +79,7 @@ protected:
             seated->SetVideoShowZone(zone);
         return seated;
     }
-    // The session's description: everybody seated stays, the reserved slots wait.
+    // The session's description: everybody seated stays unless reserved, the reserved slots wait.
     void Describe(const QList<unsigned char>& reserved, unsigned long long owner = 0, bool permanent = false)
     {
         S_TSessionDescription description;
@@ -87,7 +87,8 @@ protected:
         description.owner_id = owner;
         description.m_permanent = permanent;
         for (int slot = 0; slot < C_TRoom::kSlotCount; ++slot)
-            if (m_room.GetSlotStatus(slot) == C_TRoom::kSlotPresent)
+            if (m_room.GetSlotStatus(slot) == C_TRoom::kSlotPresent &&
+                !reserved.contains(static_cast<unsigned char>(slot)))
                 description.taken_slots << static_cast<unsigned char>(slot);
         description.reserved_slots = reserved;
         description.nb_user = static_cast<unsigned short>(description.taken_slots.size());

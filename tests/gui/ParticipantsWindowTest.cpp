@@ -29,7 +29,7 @@ protected:
         painter.end();
         ASSERT_TRUE(cells.save(m_themeFolder.Path() + QStringLiteral("hand-ressources.png")));
     }
-    static QColor CellColour(int cell) { return QColor::fromHsv(cell * 40, 255, 255); }
+    static QColor CellColour(int cell) { return QColor::fromHsv(cell * 40, 255, 255).toRgb(); }
     static QColor Colour(const QPixmap& picture)
     {
         return picture.isNull() ? QColor() : QColor(picture.toImage().pixel(0, 0));
@@ -75,12 +75,24 @@ TEST_F(ParticipantsWindow, ASeatedParticipantsAvatarComesFromTheRoomAndABadFileS
         EXPECT_EQ(Colour(window.GetColorIcon(3)), QColor(Qt::red));
         EXPECT_EQ(Colour(window.GetColorIcon(12)), CellColour(3)) << "an empty slot shows its colour";
 
-        ASSERT_TRUE(cache->AddUserAvatar(0xB2, QByteArray("no picture at all"), QStringLiteral("h2")));
+        // The same hash and file are not read again, whatever the file became.
+        const QString file = cache->GetUserAvatarFile(0xB2);
+        ASSERT_FALSE(file.isEmpty());
+        const auto overwrite = [&](const QByteArray& bytes) {
+            QFile avatar(file);
+            ASSERT_TRUE(avatar.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            avatar.write(bytes);
+        };
+        overwrite("no picture at all");
+        EXPECT_EQ(Colour(window.GetColorIcon(3)), QColor(Qt::red));
+
+        // A new hash over a file that is no picture shows nothing.
+        ASSERT_TRUE(cache->AddUserAvatar(0xB2, png, QStringLiteral("h2")));
+        overwrite("no picture at all");
         EXPECT_TRUE(window.GetColorIcon(3).isNull());
         // A file far larger than any avatar is not read.
-        QByteArray huge = png;
-        huge.append(QByteArray(static_cast<int>(Vorlequin::kMaxAvatarBytes), '\0'));
-        ASSERT_TRUE(cache->AddUserAvatar(0xB2, huge, QStringLiteral("h3")));
+        ASSERT_TRUE(cache->AddUserAvatar(0xB2, png, QStringLiteral("h3")));
+        ASSERT_TRUE(QFile::resize(file, Vorlequin::kMaxAvatarBytes + png.size()));
         EXPECT_TRUE(window.GetColorIcon(3).isNull());
     }
     if (ownCache)

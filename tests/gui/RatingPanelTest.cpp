@@ -58,8 +58,8 @@ TEST_F(RatingPanel, ACommentPastTheLengthFieldIsCutAtACharacterBoundary)
     C_TRatingPanel* panel = Window().GetRatingPanel();
     TakeActions();
     panel->ui.m_rating_1->setChecked(true);
-    // 65,535 bytes end in the middle of the last "é".
-    panel->ui.m_comments->setPlainText(QStringLiteral("a") + QStringLiteral("é").repeated(40000));
+    // 65,535 bytes end in the middle of an "é".
+    panel->ui.m_comments->setPlainText(QStringLiteral("é").repeated(40000));
     panel->SendRating();
     const QList<C_TByteArray> actions = TakeActions();
     ASSERT_EQ(actions.size(), 1);
@@ -74,6 +74,7 @@ TEST_F(RatingPanel, ButtonsPostTheirEventsOnPressAndALanguageChangeKeepsTheError
 {
     C_TRatingPanel* panel = Window().GetRatingPanel();
     TakeActions();
+    Window().show();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
     QTest::mousePress(panel->ui.m_close, Qt::LeftButton);

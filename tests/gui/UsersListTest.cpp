@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QScreen>
 #include <QTreeWidgetItem>
@@ -14,6 +15,14 @@ namespace {
 class UsersList : public ParticipantsTest
 {
 protected:
+    void SetUp() override
+    {
+        ParticipantsTest::SetUp();
+        // The offline picture of a reserved slot's row.
+        QImage offline(8, 8, QImage::Format_RGB32);
+        offline.fill(Qt::gray);
+        ASSERT_TRUE(offline.save(m_themeFolder.Path() + QStringLiteral("disconnected.png")));
+    }
     // The list as it stands once the room has started.
     C_TUsersList& Started()
     {
@@ -133,7 +142,9 @@ TEST_F(UsersList, AParticipantWhoLeavesKeepsTheNameOfflineAClosedSlotKeepsItsRow
     EXPECT_EQ(list.UserRow(2), nullptr);
     EXPECT_EQ(Count(1), QStringLiteral("1"));
 
-    // A closed slot (status 0) leaves the row as it was.
+    // A closed slot (status 0) leaves the row as it was. Only a reset closes
+    // slots, and its end of the room is not what this step looks at.
+    QObject::disconnect(&m_room, &C_TRoom::roomEnded, m_list.get(), nullptr);
     m_room.Reset();
     list.SLOT_SlotChanged(0);
     ASSERT_NE(list.UserRow(0), nullptr);
