@@ -87,8 +87,8 @@ protected:
         description.owner_id = owner;
         description.m_permanent = permanent;
         for (int slot = 0; slot < C_TRoom::kSlotCount; ++slot)
-            if (m_room.GetSlotStatus(slot) == C_TRoom::kSlotPresent &&
-                !reserved.contains(static_cast<unsigned char>(slot)))
+            if (m_room.GetSlotStatus(slot) == C_TRoom::kSlotPresent
+                && !reserved.contains(static_cast<unsigned char>(slot)))
                 description.taken_slots << static_cast<unsigned char>(slot);
         description.reserved_slots = reserved;
         description.nb_user = static_cast<unsigned short>(description.taken_slots.size());

@@ -4,7 +4,7 @@
 // click on bob's row opens his menu with what the owner may do, and its
 // last entry excludes him after a question: bob's table ends with the
 // exclusion's sentence and his row leaves cleo's tab, whose click on ann's
-// row offers no more than seeing her. The rows are found as a person finds
+// row offers no more than seeing her and chatting with her. The rows are found as a person finds
 // them, by clicking down the tab; each click's menu names its participant
 // in the client's log. Pictures of the screens stay with the test's output.
 #include "LocalServerProcess.h"
@@ -81,13 +81,18 @@ QMap<QString, QPair<QStringList, QPoint>> ClickRows(SeatedClient& who, const QRe
     QMap<QString, QPair<QStringList, QPoint>> menus;
     DisplayKeyboard keys;
     const QPoint column(area.right() + 1 - kPanelWidth + 90, 0);
-    for (int y = tabsBottom + 12; y < tabsBottom + 200; y += 10) {
+    // The rows stand one under the other: a few misses past a participant's row are the list's end.
+    int missesAfterRows = 0;
+    for (int y = tabsBottom + 12; y < tabsBottom + 200 && missesAfterRows < 3; y += 10) {
         const int before = who.Count(kUserMenu);
         const QPoint at = area.topLeft() + column + QPoint(0, y);
         if (!who.Click(at))
             break;
         const bool opened = who.WaitFor(kUserMenu, before + 1, 600);
+        if (!opened && !menus.isEmpty())
+            ++missesAfterRows;
         if (opened) {
+            missesAfterRows = 0;
             const QStringList menu = LastMenu(who);
             if (!menus.contains(menu.value(0)))
                 menus.insert(menu.value(0), {menu.mid(1), at});
@@ -151,7 +156,11 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
     EXPECT_TRUE(cleoBefore.contains(QStringLiteral("b2"))) << cleo->Trace();
     ASSERT_TRUE(cleoBefore.contains(QStringLiteral("a1"))) << cleo->Trace();
-    EXPECT_EQ(cleoBefore.value(QStringLiteral("a1")).first, QStringList{QStringLiteral("See")});
+    // Chat appears once ann is cleo's contact; nothing else may.
+    const QStringList annMenu = cleoBefore.value(QStringLiteral("a1")).first;
+    EXPECT_TRUE(annMenu.contains(QStringLiteral("See"))) << annMenu.join(QLatin1Char('|')).toStdString();
+    for (const QString& entry : annMenu)
+        EXPECT_TRUE(entry == QStringLiteral("See") || entry == QStringLiteral("Chat")) << entry.toStdString();
 
     // Ann excludes bob: the menu's last entry, then Yes to the question.
     ASSERT_TRUE(ann->Click(annMenus.value(QStringLiteral("b2")).second)) << ann->Trace();

@@ -261,9 +261,10 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
             // A participant's contact room is its account's e-mail, which
-            // the contact table adds it by.
+            // the contact table adds it by; the others see its nickname.
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
-                                          account == record.owner, QString(), m_accounts.at(account).email);
+                                          account == record.owner, m_accounts.at(account).nickname,
+                                          m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
