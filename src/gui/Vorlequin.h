@@ -247,6 +247,8 @@ public:
     bool m_webcamDedocked = false;
     // The side panel stands at the right, as high as the centre (no home script).
     bool m_sidePanelDocked = false;
+    // The width of the side panel docked at the right of the centre.
+    static constexpr int SidePanelWidth = 360;
     bool m_visioMode = false;
     bool m_networkFlags[5] = {true, true, true, true, true};
     QString m_joinCode;
@@ -628,6 +630,9 @@ private:
     // The room side panel on its chat tab, docked at the right of the board.
     void ShowSidePanel();
     void CentreWithoutHomeScript(C_TWidgetLua* panel);
+    // What the docked side panel takes of the centre's width: none when it
+    // is hidden or stands elsewhere.
+    int SidePanelShare() const;
     // Where a pop-up now stands on the screen, for the log's readers.
     void LogPopUp(const QString& which, const QWidget& popUp);
 

@@ -406,9 +406,12 @@ void Vorlequin::ShowWithoutHomeScript()
 void Vorlequin::CentreWithoutHomeScript(C_TWidgetLua* panel)
 {
     // The home script places its panels; without it they stand in the
-    // middle of the centre, wherever the window's size takes it.
+    // middle of the centre, wherever the window's size takes it, or of the
+    // part the docked side panel leaves free (a centred panel moves by its
+    // margins' difference: half the side panel's share).
     if (panel->GetDock() == C_TWidgetLua::DOCK_NONE)
         panel->SetDock(C_TWidgetLua::DOCK_CENTER);
+    panel->SetMarginRight(SidePanelShare() / 2);
     panel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
 }
 

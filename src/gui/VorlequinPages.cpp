@@ -142,9 +142,9 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     }
     m_savePanel->ui.treeHistoric->setEnabled(false);
     SendAction(C_TUIAction(UIACTION_JOIN_MEETING).Add(m_joinCode).Add(m_joinArgument));
-    // The home script turns a typed code into the room to join; without one
-    // the window hands the code to the core's join check itself.
-    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns()) {
+    // The join action only rejoins a lost room: a typed code reaches the
+    // core's join check from here, whether a home script runs or not.
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr) {
         // A lost connection is joined again by the core's rejoin of the
         // last room, on its next turn, not looked up as a code.
         if (m_joinCode == QLatin1String("#room_reconnect#"))
@@ -212,16 +212,15 @@ void Vorlequin::EnterTheMeeting()
 
 void Vorlequin::ShowSidePanel()
 {
-    constexpr int kSidePanelWidth = 360;
     // From below the settings button in the top right corner down the rest
     // of the centre: the button stays reachable over a docked panel.
     const int top = ui->m_parameter->geometry().bottom() + 4;
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->SetMarginTop(top);
-    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height() - top);
+    m_rightPanel->resize(SidePanelWidth, ui->frameForStack->height() - top);
     m_sidePanelDocked = true;
     // The board keeps the rest of the centre: nothing of it lies under the panel.
-    ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
+    ui->page_table->layout()->setContentsMargins(0, 0, SidePanelWidth, 0);
     // The board takes its narrower size now, before its next picture.
     ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
@@ -233,6 +232,11 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
+}
+
+int Vorlequin::SidePanelShare() const
+{
+    return m_sidePanelDocked && !m_rightPanel->isHidden() ? SidePanelWidth : 0;
 }
 
 void Vorlequin::ShowContactPanel()

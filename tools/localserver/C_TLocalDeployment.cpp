@@ -736,6 +736,16 @@ bool C_TLocalDeployment::ParseUpgrade(const QString& text, eUpgrade& state)
     return true;
 }
 
+bool C_TLocalDeployment::ServeMainPackage(const QString& path)
+{
+    S_TPackage main;
+    if (!ReadMainPackage(path, main))
+        return false;
+    QMutexLocker lock(&m_uploadsMutex);
+    m_uploads.insert(main.key, main);
+    return true;
+}
+
 bool C_TLocalDeployment::ReadMainPackage(const QString& path, S_TPackage& package)
 {
     QFile file(path);
