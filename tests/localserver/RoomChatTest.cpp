@@ -131,9 +131,9 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
-    // "Bob joined the room", his name highlighted, in ann's chat.
+    // "Bob joined the room", his name highlighted, in ann's chat: a short name shows few solid pixels.
     QImage annWithBob;
-    EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
+    EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 5));
     Keep(annWithBob, QStringLiteral("roomchat-ann-bob-joined.png"));
 
     const QImage bobBefore = SettledPicture(*bob);
