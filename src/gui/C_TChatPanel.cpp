@@ -325,6 +325,10 @@ void C_TChatPanel::SLOT_NewMessage()
         m_view->PushBackEntry(entry);
         m_coveredLines += entry->GetMessageCount();
     }
+    // Who came in, by the name the room's chat shows.
+    if (entry != nullptr && line.m_type == C_TChatLine::USER_ENTERED)
+        C_TMain::getInstance()->LogUI(QStringLiteral("Vorlequin > room chat arrival of ")
+                                      + core->m_contactManager->GetContactNick(line.m_uid, false));
     if ((entry != nullptr || merged) && line.m_uid == core->m_contactManager->GetMyUID())
         m_view->ScrollToBottom();
 

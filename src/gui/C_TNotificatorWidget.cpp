@@ -4,8 +4,6 @@
 #include "contacts/C_TContactManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
-#include "zek/C_TEventManager.h"
-#include "zek/S_TEvent.h"
 
 #include "gui/C_TChatContentBrowser.h"
 #include "gui/C_TChatEntry_Document.h"
@@ -18,16 +16,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 QColor C_TNotificatorWidget::ThemeColors[COLOR_COUNT] = {
     QColor(Qt::white),
@@ -98,30 +91,26 @@ C_TNotificatorWidget::C_TNotificatorWidget(Vorlequin* mainWindow, C_TChatPanel::
     backgroundLayout->addWidget(m_content);
     outer->addWidget(m_background);
 
-    m_filter = std::make_unique<C_TChatNotifierFilter>();
+    m_entries = std::make_unique<C_TNotifierEntries>(this, m_contentLayout);
+    m_entries->SetOnRemoved([this](bool empty) {
+        _UpdateSize();
+        if (empty && isVisible())
+            hide();
+    });
     connect(m_closeButton, &QPushButton::pressed, this, &C_TNotificatorWidget::SLOT_RemoveAllWidgets);
-    connect(m_filter.get(), &C_TChatNotifierFilter::clicked, this, &C_TNotificatorWidget::SLOT_SendClickedEvent);
+    connect(m_entries->Filter(), &C_TChatNotifierFilter::clicked, this, &C_TNotificatorWidget::SLOT_SendClickedEvent);
 }
 
-C_TNotificatorWidget::~C_TNotificatorWidget()
-{
-    // The entries go with the window; none may report a press while it does.
-    for (const S_TEntryRecord& record : qAsConst(m_entries))
-        record.entry->removeEventFilter(m_filter.get());
-}
+C_TNotificatorWidget::~C_TNotificatorWidget() = default;
 
 void C_TNotificatorWidget::setStyleColors(const QString& text, const QString& notification, const QString& highlighted)
 {
-    ThemeColors[COLOR_TEXT].setNamedColor(text);
-    ThemeColors[COLOR_NOTIFICATION].setNamedColor(notification);
-    ThemeColors[COLOR_HIGHLIGHTED].setNamedColor(highlighted);
+    C_TNotifierEntries::SetPalette(ThemeColors, text, notification, highlighted);
 }
 
 void C_TNotificatorWidget::setStyleColors(const QColor& text, const QColor& notification, const QColor& highlighted)
 {
-    ThemeColors[COLOR_TEXT] = text;
-    ThemeColors[COLOR_NOTIFICATION] = notification;
-    ThemeColors[COLOR_HIGHLIGHTED] = highlighted;
+    C_TNotifierEntries::SetPalette(ThemeColors, text, notification, highlighted);
 }
 
 bool C_TNotificatorWidget::hasHeightForWidth() const
@@ -136,32 +125,12 @@ int C_TNotificatorWidget::heightForWidth(int width) const
 
 QList<C_TChatEntry*> C_TNotificatorWidget::Entries() const
 {
-    QList<C_TChatEntry*> entries;
-    for (const S_TEntryRecord& record : m_entries)
-        entries << record.entry;
-    return entries;
+    return m_entries->Entries();
 }
 
 QTimer* C_TNotificatorWidget::EntryTimer(const QWidget* entry) const
 {
-    for (const S_TEntryRecord& record : m_entries)
-        if (record.entry == entry)
-            return record.timer;
-    return nullptr;
-}
-
-C_TNotificatorWidget::RecordList::iterator C_TNotificatorWidget::_FindEntry(const QWidget* entry)
-{
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [entry](const S_TEntryRecord& record) { return record.entry == entry; });
-}
-
-QTimer* C_TNotificatorWidget::_NewFadeOutTimer(C_TChatEntry* entry, int ms)
-{
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this, entry] { AnimateFadeOut(this, entry); });
-    timer->start(ms);
-    return timer;
+    return m_entries->EntryTimer(entry);
 }
 
 void C_TNotificatorWidget::SLOT_NewMessage(const QString& text, unsigned long long user, C_TChatLine::e_TChatType type,
@@ -183,32 +152,15 @@ void C_TNotificatorWidget::SLOT_NewMessage(const QString& text, unsigned long lo
         return;
     entry->SetTable(isTable);
 
-    if (appended) {
-        const auto record = _FindEntry(entry);
-        if (record != m_entries.end()) {
-            delete record->timer;
-            record->timer = _NewFadeOutTimer(entry, kShownMs);
-        }
-    } else {
-        if (m_background->layout() != nullptr)
-            m_background->layout()->invalidate();
-        m_contentLayout->addWidget(entry);
+    if (!appended && m_background->layout() != nullptr)
+        m_background->layout()->invalidate();
+    m_entries->Add(entry, appended);
+    if (!appended) {
         entry->updateGeometry();
         m_contentLayout->update();
         updateGeometry();
         m_background->updateGeometry();
         m_background->repaint();
-        AnimateFadeIn(this, entry);
-        m_entries.prepend(S_TEntryRecord{entry, _NewFadeOutTimer(entry, kFadeInMs + kShownMs)});
-    }
-
-    if (m_entries.size() > kMaxEntries) {
-        // The oldest goes at once, without fading.
-        const S_TEntryRecord oldest = m_entries.takeLast();
-        delete oldest.timer;
-        m_contentLayout->removeWidget(oldest.entry);
-        oldest.entry->hide();
-        oldest.entry->deleteLater();
     }
     if (!isVisible())
         show();
@@ -221,54 +173,22 @@ void C_TNotificatorWidget::SLOT_NewMessage(const QString& text, unsigned long lo
 
 void C_TNotificatorWidget::AnimateFadeIn(C_TNotificatorWidget* notifier, QWidget* entry)
 {
-    auto* effect = new QGraphicsOpacityEffect(notifier);
-    entry->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(kFadeInMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::Linear);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    notifier->m_entries->FadeIn(entry);
 }
 
 void C_TNotificatorWidget::AnimateFadeOut(C_TNotificatorWidget* notifier, QWidget* entry)
 {
-    auto* effect = new QGraphicsOpacityEffect(entry);
-    entry->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(kFadeOutMs);
-    animation->setStartValue(1.0);
-    animation->setEndValue(0.0);
-    animation->setEasingCurve(QEasingCurve::Linear);
-    QObject::connect(animation, &QPropertyAnimation::finished, notifier,
-                     [notifier, entry] { RemoveWidget(notifier, entry); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    notifier->m_entries->FadeOut(entry);
 }
 
 void C_TNotificatorWidget::RemoveWidget(C_TNotificatorWidget* notifier, QWidget* entry)
 {
-    const auto record = notifier->_FindEntry(entry);
-    if (record != notifier->m_entries.end()) {
-        delete record->timer;
-        notifier->m_entries.erase(record);
-        notifier->m_contentLayout->removeWidget(entry);
-        entry->hide();
-        entry->deleteLater();
-    }
-    notifier->_UpdateSize();
-    if (notifier->m_entries.isEmpty() && notifier->isVisible())
-        notifier->hide();
+    notifier->m_entries->Remove(entry);
 }
 
 void C_TNotificatorWidget::SLOT_RemoveAllWidgets()
 {
-    for (const S_TEntryRecord& record : qAsConst(m_entries)) {
-        delete record.timer;
-        m_contentLayout->removeWidget(record.entry);
-        record.entry->hide();
-        record.entry->deleteLater();
-    }
-    m_entries.clear();
+    m_entries->RemoveAll();
     _UpdateSize();
     hide();
 }
@@ -284,13 +204,7 @@ void C_TNotificatorWidget::SLOT_SendClickedEvent(unsigned long long user, bool i
         else
             m_vorlequin->ShowRoomChat();
     }
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || core->m_eventManager == nullptr)
-        return;
-    S_TEvent event(S_TEvent::ChatClicked);
-    event.m_ID64 = user;
-    event.m_bValue = m_chatType == C_TChatPanel::CHAT_PRIVATE;
-    core->m_eventManager->AddEvent(event);
+    C_TNotifierEntries::PostClicked(user, m_chatType == C_TChatPanel::CHAT_PRIVATE);
 }
 
 void C_TNotificatorWidget::SLOT_LinkClicked(const QUrl& link)
@@ -306,10 +220,7 @@ void C_TNotificatorWidget::_OpenLink(const QUrl& link)
 
 void C_TNotificatorWidget::SLOT_NotificationLinkClicked(const QUrl& link)
 {
-    const QString text = link.toString();
-    const int hash = text.indexOf(QLatin1Char('#'));
-    if (C_TMain* core = C_TMain::getInstance())
-        core->SetLinkToJoin(hash < 0 ? QString() : text.mid(hash + 1), QString());
+    C_TNotifierEntries::JoinFromLink(link);
 }
 
 QPixmap C_TNotificatorWidget::_SlotIcon(unsigned long long user) const
@@ -324,13 +235,10 @@ QPixmap C_TNotificatorWidget::_SlotZeroIcon() const
 
 C_TChatEntry* C_TNotificatorWidget::_CreateMessage_Normal(const QString& text, unsigned long long user, bool* appended)
 {
-    if (!m_entries.isEmpty()) {
-        C_TChatEntry* newest = m_entries.first().entry;
-        if (newest->GetUser() == user && newest->GetType() == C_TChatEntry::TYPE_MESSAGE) {
-            static_cast<C_TChatEntry_Message*>(newest)->AppendContent(C_TChatPanel::SanitizedText(text), 1);
-            *appended = true;
-            return newest;
-        }
+    if (C_TChatEntry_Message* newest = m_entries->NewestMessageOf(user)) {
+        newest->AppendContent(C_TChatPanel::SanitizedText(text), 1);
+        *appended = true;
+        return newest;
     }
     *appended = false;
     return _CreateNewMessage(text, user);
@@ -349,21 +257,16 @@ C_TChatEntry* C_TNotificatorWidget::_CreateNewMessage(const QString& text, unsig
         message->SetIcon(StatusIcon(contacts.GetContact(contacts.GetContactName(user)).status));
     }
     message->SetTextColor(ThemeColors[COLOR_TEXT]);
-    message->installEventFilter(m_filter.get());
+    m_entries->Watch(message);
     connect(message->GetUnderlyingTextBrowser(), &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { SLOT_LinkClicked(link); });
-    connect(message, &C_TChatEntry_Message::clicked, this, &C_TNotificatorWidget::SLOT_SendClickedEvent);
     return message;
 }
 
 C_TChatEntry* C_TNotificatorWidget::_CreateNewNotification(const QPixmap& icon, const QString& text,
                                                            unsigned long long user)
 {
-    auto* notification = new C_TChatEntry_Notification(icon, text, user);
-    notification->SetTextColor(ThemeColors[COLOR_NOTIFICATION]);
-    notification->installEventFilter(m_filter.get());
-    connect(notification, &C_TChatEntry_Notification::clicked, this, &C_TNotificatorWidget::SLOT_SendClickedEvent);
-    return notification;
+    return m_entries->NewNotification(icon, text, user, ThemeColors[COLOR_NOTIFICATION]);
 }
 
 QString C_TNotificatorWidget::InvitationReceivedText(const QString& text, unsigned long long user,

@@ -3,6 +3,7 @@
 #include "contacts/C_TChatLine.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TDesktopLayer.h"
+#include "gui/C_TNotifierEntries.h"
 
 #include <QColor>
 #include <QList>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class C_TChatEntry;
-class C_TChatNotifierFilter;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -29,10 +29,10 @@ class Vorlequin;
 class C_TNotificatorWidget : public C_TDesktopLayer
 {
 public:
-    static constexpr int kMaxEntries = 5;
-    static constexpr int kFadeInMs = 450;
-    static constexpr int kShownMs = 5000;
-    static constexpr int kFadeOutMs = 1500;
+    static constexpr int kMaxEntries = C_TNotifierEntries::kMaxEntries;
+    static constexpr int kFadeInMs = C_TNotifierEntries::kFadeInMs;
+    static constexpr int kShownMs = C_TNotifierEntries::kShownMs;
+    static constexpr int kFadeOutMs = C_TNotifierEntries::kFadeOutMs;
 
     // Message text, notification text, highlight (names, links).
     enum e_TThemeColor : int
@@ -87,16 +87,6 @@ public:
     QPushButton* CloseButton() const { return m_closeButton; }
 
 protected:
-    // An entry and the timer that starts its fade-out.
-    struct S_TEntryRecord
-    {
-        C_TChatEntry* entry = nullptr;
-        QTimer* timer = nullptr;
-    };
-    using RecordList = QList<S_TEntryRecord>;
-
-    RecordList::iterator _FindEntry(const QWidget* entry);
-
     C_TChatEntry* _CreateMessage_Normal(const QString& text, unsigned long long user, bool* appended);
     C_TChatEntry* _CreateMessage_InvitationReceived(const QString& text, unsigned long long user);
     C_TChatEntry* _CreateMessage_InvitationSent(const QString& text, unsigned long long user);
@@ -111,7 +101,6 @@ protected:
     virtual void _OpenLink(const QUrl& link);
 
 private:
-    QTimer* _NewFadeOutTimer(C_TChatEntry* entry, int ms);
     // The picture of the sender's slot in the room, and that of slot 0.
     QPixmap _SlotIcon(unsigned long long user) const;
     QPixmap _SlotZeroIcon() const;
@@ -122,8 +111,7 @@ private:
     QVBoxLayout* m_contentLayout = nullptr;
     QLabel* m_title = nullptr;
     QPushButton* m_closeButton = nullptr;
-    RecordList m_entries;
     bool m_useIcon = true;
-    std::unique_ptr<C_TChatNotifierFilter> m_filter;
+    std::unique_ptr<C_TNotifierEntries> m_entries;
     C_TChatPanel::ChatType m_chatType;
 };

@@ -18,14 +18,11 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
-#include <QWheelEvent>
 
 namespace {
 
@@ -41,7 +38,7 @@ void PostEvent(int type)
 } // namespace
 
 C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
-    : C_TWidgetLua(parent, mainWindow)
+    : C_TShieldedPanel(parent, mainWindow)
 {
     ui.setupUi(this);
     ui.tabWidget->setUsesScrollButtons(false);
@@ -68,7 +65,6 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
 
     m_flashTimer = new QTimer(this);
     m_flashTimer->setInterval(kFlashIntervalMs);
-    setAttribute(Qt::WA_AcceptTouchEvents);
     ui.lineTable->setProperty("line", true);
 
     connect(ui.m_close, &QToolButton::clicked, this, &C_TRightPanel::onClose);
@@ -258,7 +254,7 @@ void C_TRightPanel::onFlash()
 
 void C_TRightPanel::SetVisible(bool visible)
 {
-    C_TWidgetLua::SetVisible(visible);
+    C_TShieldedPanel::SetVisible(visible);
     _UpdateVideoReception();
     if (C_TMain* core = C_TMain::getInstance())
         core->ForceNewrender();
@@ -277,48 +273,6 @@ void C_TRightPanel::_UpdateVideoReception()
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_room != nullptr && MainWindow() != nullptr)
         core->m_room->SetVideoReceive(MainWindow()->IsWebcamsVisible());
-}
-
-bool C_TRightPanel::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::Gesture: event->accept(); return true;
-    default: return C_TWidgetLua::event(event);
-    }
-}
-
-void C_TRightPanel::mousePressEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mousePressEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseReleaseEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseDoubleClickEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseMoveEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::wheelEvent(QWheelEvent* event)
-{
-    C_TWidgetLua::wheelEvent(event);
-    event->accept();
 }
 
 void C_TRightPanel::removeTabFocus()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/C_TWidgetLua.h"
+#include "gui/C_TShieldedPanel.h"
 #include "ui_C_TRightPanel.h"
 
 #include <QPixmap>
@@ -14,7 +14,7 @@ class QTimer;
 // hidden, kept current all the same for the window that borrows the header
 // bar in visio mode. Pointer, wheel and touch input on the panel stays here:
 // the board behind it never gets it.
-class C_TRightPanel : public C_TWidgetLua
+class C_TRightPanel : public C_TShieldedPanel
 {
     Q_OBJECT
 
@@ -63,14 +63,6 @@ public slots:
     void RoomEnded();
     void UpdateUserCount();
     void onFlash();
-
-protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Shows the current room's chat on the chat tab.

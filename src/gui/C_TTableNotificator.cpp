@@ -3,8 +3,6 @@
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "manager/C_TMain.h"
-#include "zek/C_TEventManager.h"
-#include "zek/S_TEvent.h"
 
 #include "gui/C_TChatContentBrowser.h"
 #include "gui/C_TChatEntry_Document.h"
@@ -18,17 +16,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 QColor C_TTableNotificator::ThemeColors[COLOR_COUNT] = {
     QColor(Qt::white),
@@ -83,29 +76,27 @@ C_TTableNotificator::C_TTableNotificator(QWidget* parent, Vorlequin* mainWindow,
     outer->addWidget(m_bar);
     hide();
 
-    m_filter = std::make_unique<C_TChatNotifierFilter>();
+    m_entries = std::make_unique<C_TNotifierEntries>(this, m_contentLayout);
+    m_entries->SetOnRemoved([this](bool empty) {
+        if (empty) {
+            m_closeButton->hide();
+            hide();
+        }
+    });
     connect(m_closeButton, &QPushButton::pressed, this, &C_TTableNotificator::SLOT_RemoveAllWidgets);
-    connect(m_filter.get(), &C_TChatNotifierFilter::clicked, this, &C_TTableNotificator::SLOT_SendClickedEvent);
+    connect(m_entries->Filter(), &C_TChatNotifierFilter::clicked, this, &C_TTableNotificator::SLOT_SendClickedEvent);
 }
 
-C_TTableNotificator::~C_TTableNotificator()
-{
-    for (const S_TEntryRecord& record : qAsConst(m_entries))
-        record.entry->removeEventFilter(m_filter.get());
-}
+C_TTableNotificator::~C_TTableNotificator() = default;
 
 void C_TTableNotificator::setStyleColors(const QString& text, const QString& notification, const QString& highlighted)
 {
-    ThemeColors[COLOR_TEXT].setNamedColor(text);
-    ThemeColors[COLOR_NOTIFICATION].setNamedColor(notification);
-    ThemeColors[COLOR_HIGHLIGHTED].setNamedColor(highlighted);
+    C_TNotifierEntries::SetPalette(ThemeColors, text, notification, highlighted);
 }
 
 void C_TTableNotificator::setStyleColors(const QColor& text, const QColor& notification, const QColor& highlighted)
 {
-    ThemeColors[COLOR_TEXT] = text;
-    ThemeColors[COLOR_NOTIFICATION] = notification;
-    ThemeColors[COLOR_HIGHLIGHTED] = highlighted;
+    C_TNotifierEntries::SetPalette(ThemeColors, text, notification, highlighted);
 }
 
 bool C_TTableNotificator::hasHeightForWidth() const
@@ -130,32 +121,12 @@ void C_TTableNotificator::paintEvent(QPaintEvent* event)
 
 QList<C_TChatEntry*> C_TTableNotificator::Entries() const
 {
-    QList<C_TChatEntry*> entries;
-    for (const S_TEntryRecord& record : m_entries)
-        entries << record.entry;
-    return entries;
+    return m_entries->Entries();
 }
 
 QTimer* C_TTableNotificator::EntryTimer(const QWidget* entry) const
 {
-    for (const S_TEntryRecord& record : m_entries)
-        if (record.entry == entry)
-            return record.timer;
-    return nullptr;
-}
-
-C_TTableNotificator::RecordList::iterator C_TTableNotificator::_FindEntry(const QWidget* entry)
-{
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [entry](const S_TEntryRecord& record) { return record.entry == entry; });
-}
-
-QTimer* C_TTableNotificator::_NewFadeOutTimer(C_TChatEntry* entry, int ms)
-{
-    auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this, entry] { AnimateFadeOut(this, entry); });
-    timer->start(ms);
-    return timer;
+    return m_entries->EntryTimer(entry);
 }
 
 void C_TTableNotificator::SLOT_NewMessage(const QString& text, unsigned long long user, C_TChatLine::e_TChatType type,
@@ -176,26 +147,7 @@ void C_TTableNotificator::SLOT_NewMessage(const QString& text, unsigned long lon
         return;
     entry->SetTable(isTable);
 
-    if (appended) {
-        const auto record = _FindEntry(entry);
-        if (record != m_entries.end()) {
-            delete record->timer;
-            record->timer = _NewFadeOutTimer(entry, C_TNotificatorWidget::kShownMs);
-        }
-    } else {
-        m_contentLayout->addWidget(entry);
-        AnimateFadeIn(this, entry);
-        m_entries.prepend(S_TEntryRecord{
-            entry, _NewFadeOutTimer(entry, C_TNotificatorWidget::kFadeInMs + C_TNotificatorWidget::kShownMs)});
-    }
-
-    if (m_entries.size() > kMaxEntries) {
-        const S_TEntryRecord oldest = m_entries.takeLast();
-        delete oldest.timer;
-        m_contentLayout->removeWidget(oldest.entry);
-        oldest.entry->hide();
-        oldest.entry->deleteLater();
-    }
+    m_entries->Add(entry, appended);
     if (m_closeButton->isHidden()) {
         m_closeButton->show();
         show();
@@ -206,54 +158,22 @@ void C_TTableNotificator::SLOT_NewMessage(const QString& text, unsigned long lon
 
 void C_TTableNotificator::AnimateFadeIn(C_TTableNotificator* bar, QWidget* entry)
 {
-    auto* effect = new QGraphicsOpacityEffect(bar);
-    entry->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(C_TNotificatorWidget::kFadeInMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::Linear);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    bar->m_entries->FadeIn(entry);
 }
 
 void C_TTableNotificator::AnimateFadeOut(C_TTableNotificator* bar, QWidget* entry)
 {
-    auto* effect = new QGraphicsOpacityEffect(entry);
-    entry->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(C_TNotificatorWidget::kFadeOutMs);
-    animation->setStartValue(1.0);
-    animation->setEndValue(0.0);
-    animation->setEasingCurve(QEasingCurve::Linear);
-    QObject::connect(animation, &QPropertyAnimation::finished, bar, [bar, entry] { RemoveWidget(bar, entry); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    bar->m_entries->FadeOut(entry);
 }
 
 void C_TTableNotificator::RemoveWidget(C_TTableNotificator* bar, QWidget* entry)
 {
-    const auto record = bar->_FindEntry(entry);
-    if (record != bar->m_entries.end()) {
-        delete record->timer;
-        bar->m_entries.erase(record);
-        bar->m_contentLayout->removeWidget(entry);
-        entry->hide();
-        entry->deleteLater();
-    }
-    if (bar->m_entries.isEmpty()) {
-        bar->m_closeButton->hide();
-        bar->hide();
-    }
+    bar->m_entries->Remove(entry);
 }
 
 void C_TTableNotificator::SLOT_RemoveAllWidgets()
 {
-    for (const S_TEntryRecord& record : qAsConst(m_entries)) {
-        delete record.timer;
-        m_contentLayout->removeWidget(record.entry);
-        record.entry->hide();
-        record.entry->deleteLater();
-    }
-    m_entries.clear();
+    m_entries->RemoveAll();
     m_closeButton->hide();
     hide();
 }
@@ -269,13 +189,7 @@ void C_TTableNotificator::SLOT_SendClickedEvent(unsigned long long user, bool is
         else
             m_vorlequin->ShowRoomChat();
     }
-    C_TMain* core = C_TMain::getInstance();
-    if (core == nullptr || core->m_eventManager == nullptr)
-        return;
-    S_TEvent event(S_TEvent::ChatClicked);
-    event.m_ID64 = user;
-    event.m_bValue = m_chatType == C_TChatPanel::CHAT_PRIVATE;
-    core->m_eventManager->AddEvent(event);
+    C_TNotifierEntries::PostClicked(user, m_chatType == C_TChatPanel::CHAT_PRIVATE);
 }
 
 void C_TTableNotificator::SLOT_LinkClicked(const QUrl& link)
@@ -291,21 +205,15 @@ void C_TTableNotificator::_OpenLink(const QUrl& link)
 
 void C_TTableNotificator::SLOT_NotificationLinkClicked(const QUrl& link)
 {
-    const QString text = link.toString();
-    const int hash = text.indexOf(QLatin1Char('#'));
-    if (C_TMain* core = C_TMain::getInstance())
-        core->SetLinkToJoin(hash < 0 ? QString() : text.mid(hash + 1), QString());
+    C_TNotifierEntries::JoinFromLink(link);
 }
 
 C_TChatEntry* C_TTableNotificator::_CreateMessage_Normal(const QString& text, unsigned long long user, bool* appended)
 {
-    if (!m_entries.isEmpty()) {
-        C_TChatEntry* newest = m_entries.first().entry;
-        if (newest->GetUser() == user && newest->GetType() == C_TChatEntry::TYPE_MESSAGE) {
-            static_cast<C_TChatEntry_Message*>(newest)->AppendContent(C_TChatPanel::SanitizedText(text), 1);
-            *appended = true;
-            return newest;
-        }
+    if (C_TChatEntry_Message* newest = m_entries->NewestMessageOf(user)) {
+        newest->AppendContent(C_TChatPanel::SanitizedText(text), 1);
+        *appended = true;
+        return newest;
     }
     *appended = false;
     return _CreateNewMessage(text, user);
@@ -328,21 +236,16 @@ C_TChatEntry* C_TTableNotificator::_CreateNewMessage(const QString& text, unsign
             message->SetIcon(status);
     }
     message->SetTextColor(ThemeColors[COLOR_TEXT]);
-    message->installEventFilter(m_filter.get());
+    m_entries->Watch(message);
     connect(message->GetUnderlyingTextBrowser(), &QTextBrowser::anchorClicked, this,
             [this](const QUrl& link) { SLOT_LinkClicked(link); });
-    connect(message, &C_TChatEntry_Message::clicked, this, &C_TTableNotificator::SLOT_SendClickedEvent);
     return message;
 }
 
 C_TChatEntry* C_TTableNotificator::_CreateNewNotification(const QPixmap& icon, const QString& text,
                                                           unsigned long long user)
 {
-    auto* notification = new C_TChatEntry_Notification(icon, text, user);
-    notification->SetTextColor(ThemeColors[COLOR_NOTIFICATION]);
-    notification->installEventFilter(m_filter.get());
-    connect(notification, &C_TChatEntry_Notification::clicked, this, &C_TTableNotificator::SLOT_SendClickedEvent);
-    return notification;
+    return m_entries->NewNotification(icon, text, user, ThemeColors[COLOR_NOTIFICATION]);
 }
 
 C_TChatEntry* C_TTableNotificator::_CreateMessage_InvitationReceived(const QString& text, unsigned long long user)

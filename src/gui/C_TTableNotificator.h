@@ -2,6 +2,7 @@
 
 #include "contacts/C_TChatLine.h"
 #include "gui/C_TChatPanel.h"
+#include "gui/C_TNotifierEntries.h"
 #include "gui/C_TWidgetLua.h"
 
 #include <QColor>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class C_TChatEntry;
-class C_TChatNotifierFilter;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -28,7 +28,7 @@ class Vorlequin;
 class C_TTableNotificator : public C_TWidgetLua
 {
 public:
-    static constexpr int kMaxEntries = 5;
+    static constexpr int kMaxEntries = C_TNotifierEntries::kMaxEntries;
 
     enum e_TThemeColor : int
     {
@@ -67,15 +67,6 @@ public:
     QPushButton* CloseButton() const { return m_closeButton; }
 
 protected:
-    struct S_TEntryRecord
-    {
-        C_TChatEntry* entry = nullptr;
-        QTimer* timer = nullptr;
-    };
-    using RecordList = QList<S_TEntryRecord>;
-
-    RecordList::iterator _FindEntry(const QWidget* entry);
-
     C_TChatEntry* _CreateMessage_Normal(const QString& text, unsigned long long user, bool* appended);
     C_TChatEntry* _CreateMessage_InvitationReceived(const QString& text, unsigned long long user);
     C_TChatEntry* _CreateMessage_InvitationSent(const QString& text, unsigned long long user);
@@ -91,16 +82,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer* _NewFadeOutTimer(C_TChatEntry* entry, int ms);
-
     Vorlequin* m_vorlequin = nullptr;
     QFrame* m_bar = nullptr;
     QLabel* m_title = nullptr;
     QPushButton* m_closeButton = nullptr;
     QFrame* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
-    RecordList m_entries;
     bool m_useIcon = false;
-    std::unique_ptr<C_TChatNotifierFilter> m_filter;
+    std::unique_ptr<C_TNotifierEntries> m_entries;
     C_TChatPanel::ChatType m_chatType;
 };

@@ -175,6 +175,16 @@ TEST_F(ContactPanelTest, TheListIsOrderedBusyOnlineOfflineNotAcceptedEachByText)
     EXPECT_EQ(Names(rows), QStringList({"z@x.io", "d@x.io", "b@x.io", "a@x.io"}));
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows.at(i)->property("alternate").toBool(), i % 2 == 1) << i;
+
+    // A row with unread lines comes before every status, whether the whole
+    // list is sorted or one row is placed again.
+    C_TContactWidget* offline = panel.FindContact(QStringLiteral("b@x.io"), false);
+    offline->AddNotifications();
+    panel.SortContacts();
+    EXPECT_EQ(ContactNames(), QStringList({"b@x.io", "z@x.io", "d@x.io", "a@x.io"}));
+    panel.FindContact(QStringLiteral("d@x.io"), false)->AddNotifications();
+    panel.ContactStatus(QStringLiteral("d@x.io"), 1);
+    EXPECT_EQ(ContactNames(), QStringList({"d@x.io", "b@x.io", "z@x.io", "a@x.io"})) << "unread rows by status";
 }
 
 TEST_F(ContactPanelTest, CoreMessagesAddRenameAndRemoveRows)

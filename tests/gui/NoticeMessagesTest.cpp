@@ -286,6 +286,14 @@ TEST_F(NoticeMessagesTest, TheTrayMenuFollowsTheMeetingAndTheMediaSettings)
     EXPECT_EQ(m_core->GetConf(C_TMain::MICRO_ENABLE), 0);
     EXPECT_EQ(entries.at(3)->text(), QStringLiteral("Activer le micro"));
     m_core->m_inAMeeting = false;
+
+    // A click on the icon brings the hidden window back; a double click
+    // leaves it as it is.
+    m_window->hide();
+    Window().systrayActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(m_window->isVisible());
+    Window().systrayActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(NoticeMessagesTest, OnlyALineHoldingStopInCapitalsQuits)

@@ -7,8 +7,11 @@
 // one's own teal, and names in event lines are highlighted in yellow (the
 // default theme's chat colours). Outside a room, a person adds a contact,
 // chooses "Chat" on the contact's row, and her line shows in the contact's
-// private pop-up at the bottom left of the screen. Pictures of the windows
-// stay with the test's output.
+// private pop-up at the bottom left of the screen, which a click turns into
+// his window on that chat; from a room she invites him in, sees him go
+// offline when his client ends, and offers an address without an account an
+// invitation by e-mail. Pictures of the windows stay with the test's output.
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -54,23 +57,33 @@ int ChatPixels(const QImage& window, const QColor& colour)
 const QColor kOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
+const QColor kPanelColour(0x27, 0x30, 0x3b);
 
 // The ink of the text written in others' bubbles: on each row of the side
-// panel, the pixels far from the bubbles' colour between the first and the
-// last pixel of that colour.
+// panel that crosses a bubble, the pixels far from the bubbles' colour
+// between the first and the last pixel of that colour. The panel's own texts
+// are written in a colour near it, but their rows hold no stretch of it as
+// wide as a bubble's.
 int OthersInk(const QImage& window)
 {
+    constexpr int kBubbleStretch = 20;
     int ink = 0;
     for (int y = 0; y < window.height(); ++y) {
         int first = -1;
         int last = -1;
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
-            if (Near(window.pixelColor(x, y), kOtherBubble, 6)) {
-                if (first < 0)
-                    first = x;
-                last = x;
+        int run = 0;
+        bool bubble = false;
+        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x) {
+            if (!Near(window.pixelColor(x, y), kOtherBubble, 6)) {
+                run = 0;
+                continue;
             }
-        for (int x = first + 1; first >= 0 && x < last; ++x)
+            if (first < 0)
+                first = x;
+            last = x;
+            bubble = bubble || ++run >= kBubbleStretch;
+        }
+        for (int x = first + 1; bubble && x < last; ++x)
             if (!Near(window.pixelColor(x, y), kOtherBubble, 150))
                 ++ink;
     }
@@ -131,9 +144,10 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
-    // "Bob joined the room", his name highlighted, in ann's chat: a short name shows few solid pixels.
+    // "Bob joined the room", by his nickname and highlighted, in ann's chat.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Bob"), 1, 5000)) << ann->Trace();
     QImage annWithBob;
-    EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 5));
+    EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
     Keep(annWithBob, QStringLiteral("roomchat-ann-bob-joined.png"));
 
     const QImage bobBefore = SettledPicture(*bob);
@@ -186,7 +200,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
-TEST(ContactsOnScreen, AnnAddsBobChatsWithHimAndHerLineReachesHisPrivatePopUp)
+TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -259,12 +273,100 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimAndHerLineReachesHisPrivatePopUp)
             return Colours(corner) > 2;
         },
         5000));
+    // The pop-up lies on the panels' colour, where its white line reads.
+    int onPanel = 0;
+    for (int y = 0; y < corner.height(); ++y)
+        for (int x = 0; x < corner.width(); ++x)
+            onPanel += Near(corner.pixelColor(x, y), kPanelColour, 6) ? 1 : 0;
+    EXPECT_GT(2 * onPanel, corner.width() * corner.height()) << onPanel << " pixels of the panels' colour";
     Keep(corner, QStringLiteral("contacts-bob-private-pop-up.png"));
+
+    // A click on the entry, where the pointer finds the pop-up above every
+    // window, brings bob's window forward on the private chat.
+    DisplayKeyboard pointer;
+    ASSERT_TRUE(pointer.Click(QPoint(popUp.left() + popUp.width() / 3, popUp.bottom() - 12)))
+        << pointer.LastError().toStdString();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private chat shown ann@corvale.local"), 1, 10000))
+        << bob->Trace();
+    Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-private-chat.png"));
+
+    // Ann enters SALON1 through the code field in the middle of the part of
+    // her window the side panel leaves free, then chooses "Invite", the
+    // second entry of the menu of Bob's row, on her contacts tab at the top
+    // left of the side panel.
+    ASSERT_TRUE(ann->Click(QPoint((annPanel.width() - kPanelWidth) / 2, annPanel.height() / 2 - 25))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kTableEntered)) << ann->Trace();
+    const int rowPlaces = ann->Count(QStringLiteral("contact bob@corvale.local row at"));
+    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth + 70, 98))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, 5000)) << ann->Trace();
+    ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
+    const int rowClicks = ann->Count(QStringLiteral("click on contact bob@corvale.local"));
+    ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("click on contact bob@corvale.local"), rowClicks + 1, 5000))
+        << ann->Trace();
+    for (const char* key : {"Down", "Down"})
+        ASSERT_TRUE(ann->Press(QString::fromLatin1(key)));
+    KeepScreen(QStringLiteral("contacts-ann-invites.png"));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
+
+    // Bob's chat shows the invitation and asks; Yes brings him into the room.
+    const bool invited =
+        C_TLoopbackPeer::WaitUntil([&] { return bob->Window(QStringLiteral("corvale - Invitation")) != 0; }, 15000);
+    KeepScreen(QStringLiteral("contacts-bob-invited.png"));
+    ASSERT_TRUE(invited) << "no invitation question\n" << ann->Trace() << bob->Trace();
+    // The invitation's line with its link, in his private chat.
+    Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-invitation-line.png"));
+    ASSERT_TRUE(bob->PressIn(QStringLiteral("corvale - Invitation"), QStringLiteral("alt+y")));
+    EXPECT_TRUE(bob->WaitFor(kTableEntered, 1, kMeetingWaitMs)) << bob->Trace();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+
+    // Bob's client ends: his row on ann's panel turns offline.
+    bob.reset();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact bob@corvale.local status 2"), 1, 30000))
+        << ann->Trace();
+
+    // Dave has no account: adding him offers to invite him by e-mail, and OK
+    // sends the invitation with the personal message.
+    asked = false;
+    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
+    // The invitation's dialog bears the same title as the one it follows.
+    const unsigned long addDialog = ann->Window(QStringLiteral("Add a contact"));
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("dave@corvale.local")));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const unsigned long shown = ann->Window(QStringLiteral("Add a contact"));
+            return shown != 0 && shown != addDialog;
+        },
+        15000))
+        << "no invitation dialog\n"
+        << ann->Trace();
+    const QImage offer = ann->Picture(QStringLiteral("Add a contact"));
+    Keep(offer, QStringLiteral("contacts-ann-invite-dave.png"));
+    DisplayKeyboard dialog;
+    ASSERT_TRUE(dialog.Focus(ann->Pid(), QStringLiteral("Add a contact")));
+    ASSERT_TRUE(dialog.Type(QStringLiteral("Bienvenue")));
+    // The message's field keeps Return and Tab: OK, the left one of the
+    // buttons in the accent colour at the bottom, takes a click.
+    QPoint ok;
+    for (int y = offer.height() - 1; y > offer.height() / 2 && ok.isNull(); --y)
+        for (int x = 0; x < offer.width() && ok.isNull(); ++x)
+            if (Near(offer.pixelColor(x, y), kOwnBubble, 30))
+                ok = QPoint(x + 25, y - 12);
+    QPoint dialogAt;
+    ASSERT_FALSE(ok.isNull()) << "no button in the dialog";
+    ASSERT_TRUE(dialog.Position(&dialogAt)) << dialog.LastError().toStdString();
+    ASSERT_TRUE(dialog.Click(dialogAt + ok)) << dialog.LastError().toStdString();
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 404"), 1, 15000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
-    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
-        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
 } // namespace

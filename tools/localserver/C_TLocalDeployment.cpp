@@ -260,8 +260,9 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
-            // A participant's contact room is its account's e-mail, which
-            // the contact table adds it by; the others see its nickname.
+            // A participant is described by its account's nickname, the name
+            // the others' chats and lists show; its contact room is its
+            // account's e-mail, which the contact table adds it by.
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
                                           account == record.owner, m_accounts.at(account).nickname,
                                           m_accounts.at(account).email);
@@ -349,20 +350,7 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
 {
     const S_TRoom& record = m_rooms.at(room);
     const QString owner = record.owner == account ? QStringLiteral("1") : QStringLiteral("0");
-    // Every account may sit in the room; those with an avatar name its hash.
-    QJsonArray users;
-    for (const C_TLocalRooms::S_TAccount& known : m_accounts) {
-        QJsonObject user{{QStringLiteral("user_key"), UserKey(known.user)},
-                         {QStringLiteral("nickname"), known.nickname}};
-        if (known.avatar)
-            user.insert(
-                QStringLiteral("avatar_sha"),
-                QString::fromLatin1(
-                    QCryptographicHash::hash(C_TLocalContacts::Avatar(known.user), QCryptographicHash::Sha1).toHex()));
-        users.append(user);
-    }
     return QJsonObject{
-        {QStringLiteral("room_user_list"), users},
         {QStringLiteral("id"), record.id},
         {QStringLiteral("name"), record.name},
         {QStringLiteral("kind"), static_cast<int>(record.kind)},
