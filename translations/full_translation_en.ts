@@ -1672,6 +1672,172 @@ are off.</translation>
     </message>
 </context>
 <context>
+    <name>C_TUsersList</name>
+    <message>
+        <source>Salle</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>Utilisateur déconnecté</source>
+        <comment>user offline</comment>
+        <translation>User offline</translation>
+    </message>
+    <message>
+        <source>Voir la table</source>
+        <translation>See the table</translation>
+    </message>
+    <message>
+        <source>Se lever</source>
+        <translation>Stand up</translation>
+    </message>
+    <message>
+        <source>S'assoir</source>
+        <translation>Sit down</translation>
+    </message>
+    <message>
+        <source>Verrouiller la table</source>
+        <translation>Lock the table</translation>
+    </message>
+    <message>
+        <source>Débloquer la table</source>
+        <translation>Unlock the table</translation>
+    </message>
+    <message>
+        <source>Bloquer toutes les tables</source>
+        <translation>Lock all tables</translation>
+    </message>
+    <message>
+        <source>Débloquer toutes les tables</source>
+        <translation>Unlock all tables</translation>
+    </message>
+</context>
+<context>
+    <name>UsersList</name>
+    <message>
+        <source>PARTICIPANTS</source>
+        <translation>PARTICIPANTS</translation>
+    </message>
+</context>
+<context>
+    <name>C_TWebcamWidget</name>
+    <message>
+        <source>Discuter</source>
+        <comment>chat with a user in room</comment>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Voir</source>
+        <comment>see a user in room</comment>
+        <translation>See</translation>
+    </message>
+    <message>
+        <source>Ajouter comme contact</source>
+        <comment>add a contact from user in room</comment>
+        <translation>Add as contact</translation>
+    </message>
+    <message>
+        <source>Exclure de la réunion</source>
+        <comment>kick a user from the room</comment>
+        <translation>Exclude from the meeting</translation>
+    </message>
+    <message>
+        <source>Retirer le statut animateur</source>
+        <comment>remove master rights to a user</comment>
+        <translation>Remove host status</translation>
+    </message>
+    <message>
+        <source>Donner le statut animateur</source>
+        <comment>give master rights to a user</comment>
+        <translation>Make host</translation>
+    </message>
+    <message>
+        <source>Couper le micro</source>
+        <comment>mute a user in room</comment>
+        <translation>Mute the microphone</translation>
+    </message>
+    <message>
+        <source>Activer le micro</source>
+        <comment>unmute a user in room</comment>
+        <translation>Unmute the microphone</translation>
+    </message>
+    <message>
+        <source>Reprendre le micro</source>
+        <comment>give back microphone from user in room</comment>
+        <translation>Take the floor back</translation>
+    </message>
+    <message>
+        <source>Donner la parole</source>
+        <comment>give microphone to user in room</comment>
+        <translation>Give the floor</translation>
+    </message>
+    <message>
+        <source>Faire intervenir</source>
+        <translation>Bring in</translation>
+    </message>
+    <message>
+        <source>Retirer des participants</source>
+        <translation>Remove from the speakers</translation>
+    </message>
+    <message>
+        <source>Faire assoir</source>
+        <translation>Seat at</translation>
+    </message>
+</context>
+<context>
+    <name>C_TMenuUserRoom</name>
+    <message>
+        <source>Banissement</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment banir %1 ?</source>
+        <translation>Do you really want to exclude %1?</translation>
+    </message>
+</context>
+<context>
+    <name>RatingPanel</name>
+    <message>
+        <source>DONNEZ-NOUS VOS IMPRESSIONS</source>
+        <translation>GIVE US YOUR FEEDBACK</translation>
+    </message>
+    <message>
+        <source>&gt; COMMENT NOTERIEZ-VOUS LA QUALITÉ DE LA RÉUNION ?</source>
+        <translation>&gt; HOW WOULD YOU RATE THE QUALITY OF THE MEETING?</translation>
+    </message>
+    <message>
+        <source>Insatisfait</source>
+        <translation>Dissatisfied</translation>
+    </message>
+    <message>
+        <source>Satisfait</source>
+        <translation>Satisfied</translation>
+    </message>
+    <message>
+        <source>Très satisfait</source>
+        <translation>Very satisfied</translation>
+    </message>
+    <message>
+        <source>&gt; VOS COMMENTAIRES (FACULTATIF) :</source>
+        <translation>&gt; YOUR COMMENTS (OPTIONAL):</translation>
+    </message>
+    <message>
+        <source>ENVOYER</source>
+        <translation>SEND</translation>
+    </message>
+    <message>
+        <source>Veuillez donner une note à l'application pour envoyer votre avis.</source>
+        <translation>Please rate the application to send your feedback.</translation>
+    </message>
+    <message>
+        <source>Evaluation</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Votre évaluation a bien été envoyée.</source>
+        <translation>Your rating has been sent.</translation>
+    </message>
+</context>
+<context>
     <name>Proxy</name>
     <message>
         <source>Configuration réseau</source>

@@ -12,6 +12,7 @@
 #include "zek/C_TEventManager.h"
 
 #include "gui/C_TContactPanel.h"
+#include "gui/C_TUsersList.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
@@ -59,6 +60,9 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
 
+    m_usersList = new C_TUsersList(this, mainWindow);
+    ui.tabParticipants->layout()->addWidget(m_usersList);
+
     m_flashTimer = new QTimer(this);
     m_flashTimer->setInterval(kFlashIntervalMs);
     ui.lineTable->setProperty("line", true);
@@ -103,6 +107,7 @@ void C_TRightPanel::Init()
 {
     ui.m_LookAtMeButton->setIconSize(QSize(48, 48));
     ui.m_AllRecordPushButton->setIconSize(QSize(150, 42));
+    m_usersList->Init();
     RefreshStyle();
     CanUndoRedo(false, false);
 }
@@ -180,6 +185,7 @@ void C_TRightPanel::retranslate()
     // The chat tab is not the form's: its title stays the one set at construction.
     ui.retranslateUi(this);
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list").toUpper());
+    m_usersList->retranslate();
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
     ui.m_AllRecordPushButton->setText(

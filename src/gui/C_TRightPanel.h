@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 
+class C_TUsersList;
 class C_TContactPanel;
 class QTimer;
 
@@ -41,6 +42,10 @@ public:
     // The form's texts again; the participants' tab in capitals from now on.
     void retranslate();
     void SetVisible(bool visible) override;
+    // The participants tab's list.
+    C_TUsersList* GetUsersList() const { return m_usersList; }
+    // Told the local participant's zone and its row count by the participants list.
+    void UpdateMyZone(quint8 /*zone*/, int /*rows*/) {}
     // The contacts and chats panel shown on the chat tab; null without one.
     C_TContactPanel* GetContactPanel() const { return m_contactPanel; }
 
@@ -68,6 +73,7 @@ private:
 
     QPixmap m_notifPixmap;
     QTimer* m_flashTimer = nullptr;
+    C_TUsersList* m_usersList = nullptr;
     C_TContactPanel* m_contactPanel = nullptr;
     bool m_flashOn = false;
     // Matches the microphone button's first text.

@@ -184,6 +184,8 @@ public:
     // getters of the notification panels stay null: scripts never reach them.
     C_TNotificatorWidget* RoomNotificator() const { return m_roomNotificator.get(); }
     C_TNotificatorWidget* PrivateNotificator() const { return m_privateNotificator.get(); }
+    // The menu of the participant a script named (m_menuUserId), at the pointer.
+    void ShowUserMenu();
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).
@@ -219,6 +221,8 @@ public:
     static constexpr int StartDelayMs = 100;
     static constexpr int SaveStateDelayMs = 250;
     static constexpr int SlotCount = 120;
+    // The largest avatar file the window reads.
+    static constexpr qint64 kMaxAvatarBytes = 4 * 1024 * 1024;
 
     bool IsTicking() const { return m_updateTimer.isActive(); }
     Ui::VorlequinClass* Form() const { return ui.get(); }

@@ -366,6 +366,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     }
     case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
     case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
+    case CORE_MSG_USER_MENU: ShowUserMenu(); break;
     case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;
     case CORE_MSG_ACTION_PANEL_VISIBLE: m_rightPanel->SetModeVisible(value == 1); break;
     case CORE_MSG_ERROR_REPORT: ManageErrorReportDone(value); break;

@@ -353,7 +353,7 @@ void Vorlequin::SetTitle()
     C_TMain* core = C_TMain::getInstance();
     const QString room = core != nullptr ? core->GetCurrentRoomName() : QString();
     if (m_inMeeting && !room.isEmpty())
-        setWindowTitle(QStringLiteral("corvale - ") + tr("Salle de %1").arg(room));
+        setWindowTitle(QStringLiteral("corvale - ") + room);
     else
         setWindowTitle(QStringLiteral("corvale"));
     if (core != nullptr)

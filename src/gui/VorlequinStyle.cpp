@@ -20,8 +20,10 @@
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
 #include "network/C_TKessaCache.h"
 #include "ui_Vorlequin.h"
+#include "zek/C_ZEKUser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -218,10 +220,13 @@ void Vorlequin::DefineIcons()
     }
 }
 
-std::optional<unsigned long long> Vorlequin::SlotUser(int /*slot*/) const
+std::optional<unsigned long long> Vorlequin::SlotUser(int slot) const
 {
-    // The room keeps no participant per slot for the window to show.
-    return std::nullopt;
+    const C_TMain* core = C_TMain::getInstance();
+    const C_ZEKUser* user = core != nullptr && core->m_room != nullptr ? core->m_room->GetUserBySlot(slot) : nullptr;
+    if (user == nullptr)
+        return std::nullopt;
+    return user->GetUserId();
 }
 
 QPixmap Vorlequin::GetColorIcon(int slot)
@@ -241,10 +246,12 @@ QPixmap Vorlequin::GetColorIcon(int slot)
         m_slotAvatarKeys[slot] = key;
         // The cache answers the picture's whole path; a bare name lies in the cache folder.
         const C_TPathManager* paths = C_TPathManager::getInstance();
-        if (QFileInfo(file).isAbsolute())
-            m_slotAvatars[slot] = QPixmap(file);
-        else
-            m_slotAvatars[slot] = paths != nullptr ? QPixmap(paths->GetCachePath() + file) : QPixmap();
+        const QString path = QFileInfo(file).isAbsolute() ? file
+                             : paths != nullptr           ? paths->GetCachePath() + file
+                                                          : QString();
+        // An avatar is a small picture: anything larger is not read at all.
+        const QFileInfo avatar(path);
+        m_slotAvatars[slot] = !path.isEmpty() && avatar.size() <= kMaxAvatarBytes ? QPixmap(path) : QPixmap();
     }
     return m_slotAvatars[slot];
 }
