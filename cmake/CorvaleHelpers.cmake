@@ -96,8 +96,10 @@ endfunction()
 # corvale_register_tests(<target> <discovery-timeout> <environment> [SERIAL]): CTest
 # runs the tests of <target> one process per test, which names each failure
 # on its own. With CORVALE_TEST_SHARDS above zero it runs them instead in that
-# many processes per executable, each a share of the tests (the sanitizers'
-# start-up costs about a second per process, more than most tests take).
+# many processes per executable, each a share of the tests: starting a test
+# process (loading Qt and the executable, the sanitizers' start-up) costs more
+# than most tests take. The real-process tests keep a process each, so that
+# one that fails runs again alone, unless CORVALE_SHARD_PROCESS_TESTS is on.
 #
 # SERIAL runs each test alone: tests that start several client processes time
 # their steps, which a full machine stretches. LABEL gives the tests a CTest
@@ -113,7 +115,11 @@ function(corvale_register_tests target discovery_timeout environment)
   if(ARG_LABEL)
     set(labels ${ARG_LABEL})
   endif()
-  if(CORVALE_TEST_SHARDS GREATER 0)
+  set(shards ${CORVALE_TEST_SHARDS})
+  if("processes" IN_LIST labels AND NOT CORVALE_SHARD_PROCESS_TESTS)
+    set(shards 0)
+  endif()
+  if(shards GREATER 0)
     # The tests listed in CORVALE_OWN_PROCESS_TESTS_<target> run each in a
     # process of its own, outside the shards: they fail after some others of
     # their binary, whose leftover state is still to be found.
@@ -128,20 +134,29 @@ function(corvale_register_tests target discovery_timeout environment)
           ENVIRONMENT "${environment}")
       endforeach()
     endif()
-    math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
+    math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${filter})
       set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
-        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
+  endif()
+  # The real-process tests exclude one another by a lock rather than by
+  # running alone, so that a test which mostly sits idle may run beside them
+  # (it clears the lock in a test include file).
+  set(lock "")
+  if(serial AND "processes" IN_LIST labels)
+    set(serial FALSE)
+    set(lock client_processes)
   endif()
   # One string: gtest_discover_tests would split a list of variables into
   # separate properties.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+      LABELS "${labels}")
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)

@@ -13,7 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils espeak-ng sox
   libgtest-dev libgmock-dev libbenchmark-dev
   libprotobuf-dev protobuf-compiler
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   clang-format clang-tidy
   openssl gzip tar tinyproxy microsocks e2fsprogs
   xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev
