@@ -1,17 +1,15 @@
 #include "gui/C_TGUIRatingPanel.h"
 
-#include "gui/C_TWidgetLua.h"
+#include "gui/C_TRatingPanel.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
-#include <QMetaObject>
-
 void C_TGUIRatingPanel::SendRating()
 {
-    if (m_widget == nullptr)
-        return;
     // The panel checks the rating, tells the person and queues it.
-    if (!QMetaObject::invokeMethod(m_widget, "SendRating", Qt::DirectConnection))
+    if (auto* panel = dynamic_cast<C_TRatingPanel*>(m_widget))
+        panel->SendRating();
+    else if (m_widget != nullptr)
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the rating panel cannot send a rating"));
 }
 

@@ -15,6 +15,7 @@
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
+#include "gui/C_TUIAction.h"
 #include "gui/C_TWebView.h"
 #include "gui/CoreMessageFixture.h"
 #include "support/TempFolder.h"
@@ -219,6 +220,26 @@ TEST_F(ScriptGUI, EnsureVisibleQueuesTheChatRequestInOrder)
         EXPECT_EQ(fields.Long(), i == 1 ? 0xabcdef0123ull : 0ull);
         EXPECT_TRUE(fields.Done());
     }
+}
+
+// A script's send asks the panel: without a rating its error shows and
+// nothing leaves; with one, exactly one rating action with the empty comment.
+TEST_F(ScriptGUI, SendRatingGoesThroughThePanelsOwnCheck)
+{
+    C_TRatingPanel* panel = Window().GetRatingPanel();
+    ASSERT_NE(panel, nullptr);
+    TakeActions();
+    ASSERT_EQ(Run("r = ZEK.GUI():GetRatingPanel() r:SendRating()"), "");
+    EXPECT_EQ(panel->GetError(), C_TRatingPanel::ERROR_NO_RATING);
+    EXPECT_TRUE(TakeActions().isEmpty());
+
+    panel->ui.m_rating_2->setChecked(true);
+    ASSERT_EQ(Run("r:SendRating()"), "");
+    const QList<C_TByteArray> actions = TakeActions();
+    ASSERT_EQ(actions.size(), 1);
+    C_TUIAction expected(UIACTION_FEEDBACK);
+    expected.Add(static_cast<unsigned short>(2)).Add(QString());
+    EXPECT_EQ(QByteArray(actions[0]).toHex(), QByteArray(expected.Bytes()).toHex());
 }
 
 TEST_F(ScriptGUI, ContactEditionsAndWindowCommandsReachTheWindow)
