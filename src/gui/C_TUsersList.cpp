@@ -58,9 +58,9 @@ C_TUsersList::C_TUsersList(QWidget* parent, I_TAdminGUI* gui)
     : QWidget(parent)
     , m_mainWindow(dynamic_cast<Vorlequin*>(gui))
 {
-    ui.setupUi(this);
-    ui.treeWidget->setColumnWidth(0, kNameColumnWidth);
-    ui.treeWidget->setColumnWidth(1, kCountColumnWidth);
+    m_ui.setupUi(this);
+    m_ui.treeWidget->setColumnWidth(0, kNameColumnWidth);
+    m_ui.treeWidget->setColumnWidth(1, kCountColumnWidth);
 
     m_tableMenu = new QMenu(this);
     m_seeTable = m_tableMenu->addAction(QStringLiteral("seeTable"));
@@ -78,9 +78,9 @@ C_TUsersList::C_TUsersList(QWidget* parent, I_TAdminGUI* gui)
         connect(room, &C_TRoom::ZoneNameChange, this, &C_TUsersList::SLOT_ZoneNameChange);
         connect(room, &C_TRoom::ZoneStatusChange, this, &C_TUsersList::SLOT_ZoneStatusChange);
     }
-    connect(ui.treeWidget, &QTreeWidget::itemClicked, this, &C_TUsersList::SLOT_itemActivated);
-    ui.treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui.treeWidget, &QTreeWidget::customContextMenuRequested, this, &C_TUsersList::onCustomContextMenu);
+    connect(m_ui.treeWidget, &QTreeWidget::itemClicked, this, &C_TUsersList::SLOT_itemActivated);
+    m_ui.treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui.treeWidget, &QTreeWidget::customContextMenuRequested, this, &C_TUsersList::onCustomContextMenu);
     connect(m_roomMenu, &QMenu::triggered, this, &C_TUsersList::SLOT_MenuAction);
     connect(m_tableMenu, &QMenu::triggered, this, &C_TUsersList::SLOT_MenuAction);
 
@@ -91,7 +91,7 @@ C_TUsersList::C_TUsersList(QWidget* parent, I_TAdminGUI* gui)
     m_tableIcon = SteadyIcon(QStringLiteral("ico-table.png"));
     m_sequentialTableIcon = SteadyIcon(QStringLiteral("ico-webcams.png"));
     m_sequentialRoomIcon = SteadyIcon(QStringLiteral("ico-no-webcams.png"));
-    ui.participantMenuDedock->hide();
+    m_ui.participantMenuDedock->hide();
 }
 
 C_TUsersList::~C_TUsersList() = default;
@@ -105,7 +105,7 @@ void C_TUsersList::Init()
 
 void C_TUsersList::retranslate()
 {
-    ui.retranslateUi(this);
+    m_ui.retranslateUi(this);
     for (auto zone = m_zones.keyBegin(); zone != m_zones.keyEnd(); ++zone)
         _UpdateZone(*zone);
 }
@@ -168,7 +168,7 @@ QTreeWidgetItem* C_TUsersList::_AddZone(unsigned char zone)
         row->setIcon(0, sequential ? m_sequentialTableIcon : m_tableIcon);
         row->setIcon(1, room == nullptr || room->IsZoneOpened(zone) ? QIcon() : m_lockedIcon);
     }
-    ui.treeWidget->addTopLevelItem(row);
+    m_ui.treeWidget->addTopLevelItem(row);
     m_zones.insert(zone, row);
     row->setExpanded(true);
     return row;
@@ -306,7 +306,7 @@ void C_TUsersList::_RemoveUser(unsigned char slot)
     if (row == nullptr)
         return;
     const auto zone = static_cast<unsigned char>(row->data(0, kZoneRole).toInt());
-    ui.treeWidget->removeItemWidget(row, 0);
+    m_ui.treeWidget->removeItemWidget(row, 0);
     m_users.remove(slot);
     delete row;
     _UpdateZone(zone);
@@ -321,7 +321,7 @@ void C_TUsersList::SLOT_RoomStarted()
 
 void C_TUsersList::SLOT_RoomEnded()
 {
-    ui.treeWidget->clear();
+    m_ui.treeWidget->clear();
     m_users.clear();
     m_zones.clear();
 }
@@ -381,7 +381,7 @@ void C_TUsersList::SLOT_ZoneStatusChange(unsigned char zone, bool open)
 
 void C_TUsersList::onCustomContextMenu(const QPoint& pos)
 {
-    if (QTreeWidgetItem* row = ui.treeWidget->itemAt(pos))
+    if (QTreeWidgetItem* row = m_ui.treeWidget->itemAt(pos))
         SLOT_itemActivated(row, 0);
 }
 
@@ -404,8 +404,8 @@ void C_TUsersList::SLOT_itemActivated(QTreeWidgetItem* row, int /*column*/)
     if (row == nullptr)
         return;
     const unsigned long long userId = row->data(0, kUserIdRole).toULongLong();
-    const QPoint anchor =
-        ui.treeWidget->viewport()->mapToGlobal(ui.treeWidget->visualItemRect(row).center()) - QPoint(kMenuShiftLeft, 0);
+    const QPoint anchor = m_ui.treeWidget->viewport()->mapToGlobal(m_ui.treeWidget->visualItemRect(row).center())
+                          - QPoint(kMenuShiftLeft, 0);
     if (userId != 0) {
         auto* menu = new C_TMenuUserRoom(userId, this, m_mainWindow);
         menu->InvokeMenu(anchor, true, true);

@@ -45,7 +45,7 @@ public:
     int ZoneRowCount() const { return m_zones.size(); }
     QMenu* TableMenu() const { return m_tableMenu; }
     QMenu* RoomMenu() const { return m_roomMenu; }
-    QTreeWidget* Tree() const { return ui.treeWidget; }
+    QTreeWidget* Tree() const { return m_ui.treeWidget; }
 
 public slots:
     void onCustomContextMenu(const QPoint& pos);
@@ -83,7 +83,7 @@ private:
     static void _PopUp(QMenu* menu, const QPoint& anchor, const QSize& size);
     static void _PostEvent(int type, unsigned int id32);
 
-    Ui::UsersList ui;
+    Ui::UsersList m_ui;
     Vorlequin* m_mainWindow = nullptr;
     QIcon m_offlineIcon;
     QIcon m_lockedIcon;
