@@ -178,6 +178,7 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     // button sends.
     ASSERT_TRUE(report.Type(QStringLiteral("The board froze."))) << report.LastError().toStdString();
     const QImage dialog = ann.Picture(QStringLiteral("Error report"));
+    Keep(dialog, QStringLiteral("tray-report.png"));
     QPoint corner;
     ASSERT_TRUE(report.Position(&corner)) << report.LastError().toStdString();
     const QPoint ok = OkButtonIn(dialog);
