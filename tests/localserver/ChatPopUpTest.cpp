@@ -23,9 +23,7 @@
 
 namespace {
 
-const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
 const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
-constexpr int kPanelWidth = 360;
 
 // The last place the client logged for its room pop-up.
 bool PopUpPlace(const QString& output, QRect* place)
@@ -66,7 +64,7 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
     const QImage annBefore = SettledPicture(*ann);
     const QImage screenBefore = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const int popUpsBefore = bob->Count(QStringLiteral("Vorlequin > room pop-up at"));
-    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kPanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kSidePanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
 
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Vorlequin > room pop-up at"), popUpsBefore + 1, kMeetingWaitMs))

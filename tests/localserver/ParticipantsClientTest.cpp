@@ -25,10 +25,8 @@
 
 namespace {
 
-const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
 const QString kParticipantsShown = QStringLiteral("UI Vorlequin > participants shown");
 const QString kUserMenu = QStringLiteral("UI Vorlequin > user menu for ");
-constexpr int kPanelWidth = 360;
 // Below the settings button, the side panel's tab bar; the tabs stand from its left.
 constexpr int kTabBarTop = 54;
 constexpr int kTabBarBottom = 110;
@@ -48,7 +46,7 @@ QRect WindowArea(SeatedClient& who)
 // Clicks along the side panel's tab bar until the participants tab shows.
 bool OpenParticipants(SeatedClient& who, const QRect& area)
 {
-    const int left = area.right() + 1 - kPanelWidth;
+    const int left = area.right() + 1 - kSidePanelWidth;
     for (const int x : {200, 170, 230, 140, 260, 110})
         for (int y = kTabBarTop; y <= kTabBarBottom; y += kStep) {
             const int shown = who.Count(kParticipantsShown);
@@ -80,7 +78,7 @@ QMap<QString, QPair<QStringList, QPoint>> ClickRows(SeatedClient& who, const QRe
 {
     QMap<QString, QPair<QStringList, QPoint>> menus;
     DisplayKeyboard keys;
-    const QPoint column(area.right() + 1 - kPanelWidth + 90, 0);
+    const QPoint column(area.right() + 1 - kSidePanelWidth + 90, 0);
     // The rows stand one under the other: a few misses past a participant's row are the list's end.
     int missesAfterRows = 0;
     for (int y = tabsBottom + 12; y < tabsBottom + 200 && missesAfterRows < 3; y += 10) {

@@ -32,10 +32,8 @@
 
 namespace {
 
-const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
 const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
 // The side panel's width at the right of the window.
-constexpr int kPanelWidth = 360;
 
 bool Near(const QColor& pixel, const QColor& colour, int tolerance)
 {
@@ -48,7 +46,7 @@ int ChatPixels(const QImage& window, const QColor& colour)
 {
     int count = 0;
     for (int y = 0; y < window.height(); ++y)
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x)
+        for (int x = qMax(0, window.width() - kSidePanelWidth); x < window.width(); ++x)
             if (Near(window.pixelColor(x, y), colour, 6))
                 ++count;
     return count;
@@ -73,7 +71,7 @@ int OthersInk(const QImage& window)
         int last = -1;
         int run = 0;
         bool bubble = false;
-        for (int x = qMax(0, window.width() - kPanelWidth); x < window.width(); ++x) {
+        for (int x = qMax(0, window.width() - kSidePanelWidth); x < window.width(); ++x) {
             if (!Near(window.pixelColor(x, y), kOtherBubble, 6)) {
                 run = 0;
                 continue;
@@ -155,7 +153,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     const QImage annBefore = SettledPicture(*ann);
 
     // The input lies at the bottom of the side panel.
-    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kPanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kSidePanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
 
     QImage bobAfter;
@@ -224,7 +222,7 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // "ADD A CONTACT" lies at the bottom of the contacts tab.
     bool asked = false;
     for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
-        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann->Trace();
         asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
     }
     ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
@@ -254,7 +252,7 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // Her line, typed in the private chat's input at the bottom of the side
     // panel while her window is the active one, reaches Bob's pop-up at the
     // bottom left of his screen.
-    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kPanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(annWithBob.width() - kSidePanelWidth / 2, annWithBob.height() - 35))) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
     EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
         << bob->Trace();
@@ -294,11 +292,12 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // her window the side panel leaves free, then chooses "Invite", the
     // second entry of the menu of Bob's row, on her contacts tab at the top
     // left of the side panel.
-    ASSERT_TRUE(ann->Click(QPoint((annPanel.width() - kPanelWidth) / 2, annPanel.height() / 2 - 25))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint((annPanel.width() - kSidePanelWidth) / 2, annPanel.height() / 2 - 25)))
+        << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kTableEntered)) << ann->Trace();
     const int rowPlaces = ann->Count(QStringLiteral("contact bob@corvale.local row at"));
-    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth + 70, 98))) << ann->Trace();
+    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth + 70, 98))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, 5000)) << ann->Trace();
     ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
     const int rowClicks = ann->Count(QStringLiteral("click on contact bob@corvale.local"));
@@ -331,7 +330,7 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // sends the invitation with the personal message.
     asked = false;
     for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
-        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann->Trace();
         asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
     }
     ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
