@@ -282,6 +282,43 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
     EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
 }
 
+// A save or a report that cannot be written is not passed off as kept: a
+// warning names the folder, and the table still ends. A plain file where a
+// folder should be makes both writes fail, whoever runs the test.
+TEST_F(EndOfTableDialog, AFailedSaveOrReportWarnsWithItsFolder)
+{
+    const QString blocker = m_user.Path() + "blocker";
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    for (const bool saveFails : {true, false}) {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the report fails");
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave(QStringLiteral("Revue")));
+        if (saveFails) {
+            m_saves.GetCurrentSave()->SetRoot(blocker + '/');
+            m_saves.GetCurrentSave()->SetCustom(true);
+        }
+        m_core->SetConf(QStringLiteral("ExportSavePath"),
+                        saveFails ? m_user.Path() + "Exports/" : blocker + QStringLiteral("/"), false);
+        Send(21, C_TMain::ENDTABLE_DISCONNECT);
+        Dialog().ui.m_exportCheckBox->setChecked(!saveFails);
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Save)->click();
+        EXPECT_FALSE(m_core->IsInAMeeting());
+        // The table of this fixture is not written (no board): only the box
+        // that names the blocked folder matters here.
+        const QStringList boxes = BoxTexts().filter(blocker + '/');
+        ASSERT_EQ(boxes.size(), 1) << BoxTexts().join('|').toStdString();
+        // The rich text keeps the sentence's blanks as non-breaking spaces.
+        const QString text = QString(boxes.first()).replace(QChar::Nbsp, QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Impossible d'écrire dans le dossier ") + blocker))
+            << text.toStdString();
+        CloseBoxes();
+    }
+}
+
 // Leaving the table (message 20) prepares the dialog without showing it:
 // a save the user may keep offers Cancel beside Save and Discard, a
 // restricted one asks whether to leave at all.
@@ -380,7 +417,7 @@ TEST_F(EndOfTableDialog, ARenamedLoadedSaveBecomesANewSave)
         SitAtTable();
         ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
         const unsigned long long original = m_saves.GetCurrentSaveId();
-        ASSERT_TRUE(m_saves.SaveCurrent());
+        ASSERT_TRUE(m_saves.GetCurrentSave()->SaveToFile());
         ASSERT_TRUE(m_saves.LoadSave(original, true));
         const unsigned long long continued = m_saves.GetCurrentSaveId();
         ASSERT_NE(continued, original);
