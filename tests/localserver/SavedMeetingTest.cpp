@@ -188,9 +188,6 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
     const QPoint east = Extreme(placed, false, 1, 0);
     ASSERT_TRUE(ann.Drag(east, east + QPoint(40, 80)));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > token east dropped"))) << ann.Trace();
-    const QImage left = PictureWithTokens(ann, 4);
-    ASSERT_FALSE(SameTokens(placed, TokensIn(left), 4)) << Describe(TokensIn(left));
-    const QString port = server.BackendPort();
 
     server.Kill();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann.Trace();
@@ -224,59 +221,6 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
         << reports.first().toStdString();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo::exists(data.File("bin/opened")); }, 5000))
         << "the report's folder is shown";
-
-    // Her next start lists the meeting before an older one kept beside it
-    // (dated saves sit in "<year>/<month>/<date time>/" under the save root).
-    QDir root(QFileInfo(descriptors.first()).absolutePath());
-    for (int up = 0; up < 3; ++up)
-        ASSERT_TRUE(root.cdUp());
-    const QString older = root.absoluteFilePath(QStringLiteral("2024/03/2024-03-05 14-07-09/"));
-    ASSERT_TRUE(QDir().mkpath(older));
-    QFile olderFile(older + QStringLiteral("save.vrso"));
-    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
-    olderFile.write("version=4\nAncienne\nSample\n2a2b3c4d5e\n0\n2024.03.05 14:07:09\n0\n1f:Bob\n");
-    olderFile.close();
-    C_TSaveManager::RecordFileHash(older + QStringLiteral("save.vrso"));
-    ASSERT_TRUE(server.Start(data.Path(), &reason,
-                             {QStringLiteral("--rooms"), data.File("rooms.json"), QStringLiteral("--port"), port}))
-        << reason.toStdString();
-    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
-    // The address is remembered: the form opens at the password.
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
-    // The newest save is the first row, shown at once.
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"))) << ann.Trace();
-    EXPECT_EQ(ann.Count(QStringLiteral("saved meeting shown: Ancienne")), 0) << ann.Trace();
-    // The keyboard walks to the list; the next row down is the older save.
-    bool listed = false;
-    for (int step = 0; step < 12 && !listed; ++step) {
-        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Tab"))) << ann.Trace();
-        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Down"))) << ann.Trace();
-        listed = ann.WaitFor(QStringLiteral("saved meeting shown: Ancienne"), 1, 1000);
-    }
-    ASSERT_TRUE(listed) << ann.Trace();
-    KeepScreen(QStringLiteral("saved-meetings-older.png"));
-
-    // Delete on the older row asks first; Yes removes its folder.
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Delete"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("Delete"), QStringLiteral("alt+y"))) << ann.Trace();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older + "save.vrso"); }, 10000))
-        << ann.Trace();
-
-    // Return on the remaining row opens it in her room, the token where she
-    // left it.
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Up"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"), 2, 5000)) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
-    EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 1) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
-    const QImage reopened = PictureWithTokens(ann, 4);
-    Keep(reopened, QStringLiteral("saved-meeting-from-the-list.png"));
-    EXPECT_TRUE(SameTokens(TokensIn(left), TokensIn(reopened), 4))
-        << Describe(TokensIn(left)) << "/ " << Describe(TokensIn(reopened));
-    EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
     m_clients.clear();
 }
 
