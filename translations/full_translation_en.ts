@@ -1992,4 +1992,49 @@ are off.</translation>
         <translation>Room and table chat</translation>
     </message>
 </context>
+<context>
+    <name>edittext</name>
+    <message>
+        <source>Frame</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Edit your text</source>
+        <translation>Edit your text</translation>
+    </message>
+</context>
+<context>
+    <name>RecordOn</name>
+    <message>
+        <source>$PRODUCT</source>
+        <translation>$PRODUCT</translation>
+    </message>
+    <message>
+        <source>Attention, votre micro continue d&apos;enregistrer.</source>
+        <translation>Warning, your microphone is still recording.</translation>
+    </message>
+</context>
+<context>
+    <name>EditPackage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Objet</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Avancé</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Commun</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>Global</source>
+        <translation>Global</translation>
+    </message>
+</context>
 </TS>

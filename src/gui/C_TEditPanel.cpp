@@ -5,3 +5,9 @@ C_TEditPanel::C_TEditPanel(QWidget* parent, I_TAdminGUI* mainWindow)
 {
     ui.setupUi(this);
 }
+
+void C_TEditPanel::SetActiveTab(int index)
+{
+    if (index >= 0 && index < ui.tabPackage->count())
+        ui.tabPackage->setCurrentIndex(index);
+}

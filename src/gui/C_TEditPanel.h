@@ -3,7 +3,9 @@
 #include "gui/C_TWidgetLua.h"
 #include "ui_C_TEditPanel.h"
 
-// The panel of the board's text editor.
+// The board's editor panel: four tabs ("Objet", "Avancé", "Commun",
+// "Global"), the first holding one page per kind of board item. Table
+// scripts show, place and switch it; it has no behaviour of its own.
 class C_TEditPanel : public C_TWidgetLua
 {
     Q_OBJECT
@@ -11,8 +13,12 @@ class C_TEditPanel : public C_TWidgetLua
 public:
     C_TEditPanel(QWidget* parent, I_TAdminGUI* mainWindow);
 
+    // Makes a tab current; an index outside the four tabs changes nothing.
+    void SetActiveTab(int index);
+    int GetActiveTab() const { return ui.tabPackage->currentIndex(); }
+
     // Sets the panel's texts again from the installed translators.
     void retranslateUi() { ui.retranslateUi(this); }
 
-    Ui::C_TEditPanel ui;
+    Ui::EditPackage ui;
 };

@@ -6,11 +6,14 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
+#include "gui/C_TEditText.h"
+#include "gui/C_TFlickCharm.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TProxyForm.h"
 #include "gui/C_TRatingPanel.h"
+#include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TScreenShotDialog.h"
@@ -30,6 +33,7 @@
 #include "utils/OsServices.h"
 #include "zek/C_TEventManager.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -62,6 +66,7 @@ void Configure(QTimer& timer, int intervalMs, bool singleShot)
 Vorlequin::Vorlequin(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::VorlequinClass>())
+    , m_flickCharm(std::make_unique<C_TFlickCharm>())
 {
     // The form's pictures live in this static library: the linker keeps them only when asked.
     Q_INIT_RESOURCE(Vorlequin);
@@ -111,10 +116,19 @@ Vorlequin::Vorlequin(QWidget* parent)
     qApp->installEventFilter(this);
     m_savePanel->ui.treeHistoric->installEventFilter(m_keyFilter);
     ui->m_frameMain->installEventFilter(m_resizeHandler);
+    for (QWidget* list :
+         {static_cast<QWidget*>(m_contactPanel->ui.listContact), static_cast<QWidget*>(m_contactPanel->ui.listChat),
+          static_cast<QWidget*>(m_savePanel->ui.treeHistoric)})
+        m_flickCharm->activateOn(list);
+    // Only the settings pages that scroll: the others would only fill the log with warnings at every start.
+    for (QAbstractScrollArea* page :
+         m_settingsPanel->ui.tabWidget->findChildren<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        m_flickCharm->activateOn(page);
     m_rightPanel->Init();
 
     BuildTray();
     BuildProxyDialog();
+    m_recordOn = std::make_unique<C_TRecord_On>(this);
 
     Configure(m_updateTimer, TickMs, false);
     Configure(m_startTimer, StartDelayMs, true);

@@ -23,10 +23,13 @@ class C_TByteArray;
 class C_TContactPanel;
 class C_TCreateAccountPanel;
 class C_TEditPanel;
+class C_TEditText;
+class C_TFlickCharm;
 class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TNotificatorWidget;
 class C_TRatingPanel;
+class C_TRecord_On;
 class C_TChatPanel;
 class C_TConsoleListener;
 class C_TProxyForm;
@@ -225,6 +228,15 @@ public:
     static constexpr qint64 kMaxAvatarBytes = 4 * 1024 * 1024;
 
     bool IsTicking() const { return m_updateTimer.isActive(); }
+    int TickInterval() const { return m_updateTimer.interval(); }
+    // The core's slow pace (message 92), for a window that needs less of it.
+    static constexpr int SlowTickMs = 300;
+    // Flick scrolling of the contact lists, the saved meetings and the settings pages.
+    C_TFlickCharm& FlickCharm() const { return *m_flickCharm; }
+    // The virtual keyboard's text editor, made by the first message 75.
+    C_TEditText* KeyboardEditor() const { return m_keyboardEditor; }
+    // The reminder that the microphone still records while the window is minimised.
+    C_TRecord_On* RecordOn() const { return m_recordOn.get(); }
     Ui::VorlequinClass* Form() const { return ui.get(); }
     int CurrentPage() const { return m_currentPage; }
     int RequestedPage() const { return m_requestedPage; }
@@ -707,6 +719,10 @@ private:
     bool m_maximizeOnShow = false;
     bool m_ended = false;
     qint64 m_projectorStartTime = 0;
+
+    std::unique_ptr<C_TFlickCharm> m_flickCharm;
+    C_TEditText* m_keyboardEditor = nullptr;
+    std::unique_ptr<C_TRecord_On> m_recordOn;
 
     T_KeyPressFilter* m_keyFilter = nullptr;
     T_ResizeHandler* m_resizeHandler = nullptr;

@@ -5,8 +5,10 @@
 #include "global/CoreMessageIds.h"
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TContactPanel.h"
+#include "gui/C_TEditText.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TRightPanel.h"
+#include "gui/C_TSettingsPanel.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
@@ -365,6 +367,18 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         break;
     }
     case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
+    case CORE_MSG_MICRO_LEVEL: m_settingsPanel->ui.InitialConfigSoundVuMeter->setValue(static_cast<int>(value)); break;
+    case CORE_MSG_KEYBOARD_EDIT_START:
+        if (m_keyboardEditor == nullptr)
+            m_keyboardEditor = new C_TEditText(GetMainWidget(), this);
+        m_keyboardEditor->StartEdit(m_keyboardText);
+        break;
+    case CORE_MSG_KEYBOARD_EDIT_END:
+        if (m_keyboardEditor != nullptr)
+            m_keyboardEditor->EndEdit();
+        break;
+    // A running tick keeps running at its new pace.
+    case CORE_MSG_SLOW_TICK: m_updateTimer.setInterval(value != 0 ? SlowTickMs : TickMs); break;
     case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
     case CORE_MSG_USER_MENU: ShowUserMenu(); break;
     case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;

@@ -5,10 +5,12 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
+#include "gui/C_TEditText.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
+#include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
@@ -310,6 +312,9 @@ void Vorlequin::languageChange(int index)
     m_contactPanel->retranslateUi();
     m_joinPanel->retranslateUi();
     m_editPanel->retranslateUi();
+    if (m_keyboardEditor != nullptr)
+        m_keyboardEditor->retranslateUi();
+    m_recordOn->retranslate();
     m_savePanel->retranslateUi();
     m_ratingPanel->retranslateUi();
     m_rightPanel->retranslate();

@@ -5,6 +5,7 @@
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TRatingPanel.h"
+#include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
@@ -143,6 +144,8 @@ bool Vorlequin::event(QEvent* event)
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && !core->IsInAMeeting())
             PauseScript(true);
+        if (m_inMeeting && m_recordOn != nullptr)
+            m_recordOn->Show();
     }
     return QMainWindow::event(event);
 }

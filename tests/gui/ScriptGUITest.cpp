@@ -293,11 +293,6 @@ TEST_F(ScriptGUI, RightPanelPagesSwitchWithinItsThreePages)
 
 TEST_F(ScriptGUI, EditorTabsAndFocusOfTheSignInAndJoinPanels)
 {
-    // The editor's tabs, as its form names them.
-    auto* tabs = new QTabWidget(m_window->GetEditPanel());
-    tabs->setObjectName(QStringLiteral("tabPackage"));
-    for (const char* label : {"Objet", "Avancé", "Commun", "Global"})
-        tabs->addTab(new QWidget, QString::fromUtf8(label));
     ASSERT_EQ(Run("g = ZEK.GUI() e = g:GetEditPanel()"), "");
     EXPECT_EQ(Eval("e:SetActiveTab(2) result = e:GetActiveTab()"), "2");
     EXPECT_EQ(Eval("e:SetActiveTab(7) e:SetActiveTab(-1) result = e:GetActiveTab()"), "2");

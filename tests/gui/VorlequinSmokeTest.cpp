@@ -1,3 +1,4 @@
+#include "global/CoreMessageIds.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "support/LogCapture.h"
@@ -54,6 +55,13 @@ TEST(VorlequinSmoke, StartsTicksAndEndsOnClose)
         core->SetupUI(&window, nullptr, true, false, true);
         ASSERT_TRUE(WaitUntil([&] { return log.Contains(QStringLiteral("C_TMain::Start() End")); }, 10000))
             << log.Text().toStdString();
+        EXPECT_TRUE(window.IsTicking());
+        // The core's slow pace and back: the tick keeps running throughout.
+        window.ReceiveCoreMessage(CORE_MSG_SLOW_TICK, 1, QString());
+        EXPECT_EQ(window.TickInterval(), Vorlequin::SlowTickMs);
+        EXPECT_TRUE(window.IsTicking());
+        window.ReceiveCoreMessage(CORE_MSG_SLOW_TICK, 0, QString());
+        EXPECT_EQ(window.TickInterval(), Vorlequin::TickMs);
         EXPECT_TRUE(window.IsTicking());
         EXPECT_TRUE(log.Contains(QStringLiteral("New launch")));
         EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::Init() > end")));
