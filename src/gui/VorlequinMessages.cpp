@@ -328,6 +328,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
     case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;
     case CORE_MSG_ACTION_PANEL_VISIBLE: m_rightPanel->SetModeVisible(value == 1); break;
+    case CORE_MSG_PROJECTION_ON: ManageProjection(value); break;
+    case CORE_MSG_PROJECTION_PLAY: ManageProjectionPlay(value); break;
     case CORE_MSG_ALREADY_IN_ROOM:
         C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
                                    Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),
