@@ -116,6 +116,14 @@
         <source>Invitation</source>
         <translation>Invitation</translation>
     </message>
+    <message>
+        <source>INVITER CE CONTACT</source>
+        <translation>INVITE THIS CONTACT</translation>
+    </message>
+    <message>
+        <source>Discussion privée avec %1</source>
+        <translation>Private chat with %1</translation>
+    </message>
 </context>
 <context>
     <name>CreateAccountPanel</name>
@@ -772,6 +780,60 @@ Do you want to go on?</translation>
         <source>Votre email ne passe pas le filtre.</source>
         <translation>Your e-mail does not pass the filter.</translation>
     </message>
+    <message>
+        <source>Vous devez d'abord être dans une salle pour pouvoir inviter quelqu'un.</source>
+        <translation>You must be in a room before you can invite someone.</translation>
+    </message>
+    <message>
+        <source>La salle est pleine, vous ne pouvez plus inviter de participants.</source>
+        <translation>The room is full, you cannot invite more participants.</translation>
+    </message>
+    <message>
+        <source>Ce contact est déjà présent dans votre salle.</source>
+        <translation>This contact is already in your room.</translation>
+    </message>
+    <message>
+        <source>Vous n'avez pas le droit d'inviter dans cette salle.</source>
+        <translation>You are not allowed to invite into this room.</translation>
+    </message>
+    <message>
+        <source>Vous devez d'abord quitter votre salle pour rejoindre %1.</source>
+        <translation>You must leave your room first to join %1.</translation>
+    </message>
+    <message>
+        <source>Ajout de contact</source>
+        <translation>Add a contact</translation>
+    </message>
+    <message>
+        <source>Email de votre contact :</source>
+        <translation>Email of your contact:</translation>
+    </message>
+    <message>
+        <source>%1 n'est pas un email valide.</source>
+        <translation>%1 is not a valid email.</translation>
+    </message>
+    <message>
+        <source>Supprimer le contact %1</source>
+        <translation>Delete the contact %1</translation>
+    </message>
+    <message>
+        <source>TTR_Room_Chat</source>
+        <comment>title room chat</comment>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <comment>title room table</comment>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Saisissez un nouveau pseudo</source>
+        <translation>Enter a new nickname</translation>
+    </message>
+    <message>
+        <source>Veuillez saisir un nouveau pseudonyme</source>
+        <translation>Please enter a new nickname</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeetingInMeeting</name>
@@ -1402,6 +1464,10 @@ Do you want to go on?</translation>
         <source>Ecrivez votre message ici...</source>
         <translation>Write your message here...</translation>
     </message>
+    <message>
+        <source>Vous ne pouvez discuter qu'avec un contact en ligne</source>
+        <translation>You can only chat with an online contact</translation>
+    </message>
 </context>
 <context>
     <name>Contact</name>
@@ -1420,6 +1486,86 @@ Do you want to go on?</translation>
     <message>
         <source>TTR_Not_accepted</source>
         <translation>Not accepted yet</translation>
+    </message>
+</context>
+<context>
+    <name>ContactPanel</name>
+    <message>
+        <source>title</source>
+        <translation>title</translation>
+    </message>
+    <message>
+        <source>Aide</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>MES CONTACTS</source>
+        <translation>MY CONTACTS</translation>
+    </message>
+    <message>
+        <source>CONTACTS</source>
+        <translation>CONTACTS</translation>
+    </message>
+    <message>
+        <source>AJOUTER UN CONTACT</source>
+        <translation>ADD A CONTACT</translation>
+    </message>
+    <message>
+        <source>MES DISCUSSIONS</source>
+        <translation>MY CHATS</translation>
+    </message>
+    <message>
+        <source>CHAT</source>
+        <translation>CHAT</translation>
+    </message>
+</context>
+<context>
+    <name>EditContact</name>
+    <message>
+        <source>Editer un contact</source>
+        <translation>Edit a contact</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Saisissez un nouveau pseudo</source>
+        <translation>Enter a new nickname</translation>
+    </message>
+    <message>
+        <source>Veuillez saisir un nouveau pseudonyme</source>
+        <translation>Please enter a new nickname</translation>
+    </message>
+</context>
+<context>
+    <name>NewEditContact</name>
+    <message>
+        <source>Editer un contact</source>
+        <translation>Edit a contact</translation>
+    </message>
+    <message>
+        <source>Email du Contact</source>
+        <translation>Contact's email</translation>
+    </message>
+    <message>
+        <source>Pseudo</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>Supprimer le contact</source>
+        <translation>Delete the contact</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>roomandtablechat</name>
+    <message>
+        <source>roomandtablechat</source>
+        <translation>Room and table chat</translation>
     </message>
 </context>
 </TS>

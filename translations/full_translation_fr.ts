@@ -628,6 +628,11 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>Voulez-vous vraiment quitter ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
+    <message>
+        <source>TTR_Room_Chat</source>
+        <comment>title room chat</comment>
+        <translation>Salle</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeetingInMeeting</name>

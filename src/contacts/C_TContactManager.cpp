@@ -145,6 +145,8 @@ void C_TContactManager::Answered(int result, const QString& name, bool pending, 
         m_retryRequests.append(Request(name, pending, blacklist));
         return;
     }
+    // A name new to the table gets its row on screen before its details.
+    const bool known = m_contacts.contains(name);
     s_TContactInfo& entry = m_contacts[name];
     entry.pending = pending;
     entry.blacklist = blacklist;
@@ -154,6 +156,8 @@ void C_TContactManager::Answered(int result, const QString& name, bool pending, 
         Delete(name);
         return;
     }
+    if (!known)
+        Notify(CORE_MSG_AUTO_CONTACT_ADD, 0, name);
     Notify(CORE_MSG_CONTACT_CHANGED, 0, Field(name) + kSeparator + Field(nick));
     m_serverAnnouncements.append(name);
 }

@@ -46,6 +46,7 @@ public:
     void Addimage(QPixmap& image, const QString& name, int number, const QString& kind) override;
     unsigned char GetTable() override { return m_table; }
     void SetTable(unsigned char table) { m_table = table; }
+    const QString& GetName() const { return m_name; }
     // The room's cached PDF logo, drawn on the cover; empty when none.
     void SetLogoFile(const QString& path) { m_logoFile = path; }
 

@@ -119,6 +119,9 @@ bool C_TPermaRoomExporter::Export()
     const int count = static_cast<int>(m_writers.size());
     Progress(2, QStringLiteral("0") + kListSeparator + QString::number(count));
     const QString logo = RoomLogoFile();
+    // The lines addressed to the whole room, under the room's name.
+    if (Hooks().exportChat)
+        Hooks().exportChat(m_folder + m_name, kWholeRoom);
 
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
@@ -132,6 +135,8 @@ bool C_TPermaRoomExporter::Export()
         writer->screenTable(table);
         if (Hooks().exportItems)
             Hooks().exportItems(writer, i);
+        if (Hooks().exportChat)
+            Hooks().exportChat(m_folder + writer->GetName(), count > 1 ? writer->GetTable() : kWholeRoom);
         writer->End();
         m_writers[static_cast<size_t>(i)].reset();
     }

@@ -12,7 +12,8 @@ class I_TPDFExporter;
 struct S_TRooms;
 
 // Exports the current room into a folder: one summary PDF per table (zone)
-// of the room, each with the image of its table and the table's documents.
+// of the room, each with the image of its table and the table's documents,
+// and the room chat's lines of the whole room and of each table as texts.
 // A room of fewer than two zones gives one PDF named after the room; each
 // zone of a larger room gets "<name> - <zone name>". GUI thread only.
 class C_TPermaRoomExporter
@@ -28,6 +29,9 @@ public:
         // Pours the table's documents into the exporter; index numbers the
         // progress messages.
         std::function<bool(I_TPDFExporter*, int)> exportItems;
+        // Writes the room chat's lines of that table beside the PDFs, in a
+        // file named after the prefix.
+        std::function<bool(const QString& prefix, unsigned char table)> exportChat;
     };
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& GetHooks();

@@ -17,6 +17,7 @@
 #include "gui/C_TChatEntry_Notification.h"
 #include "gui/C_TChatEntry_UserBalloon.h"
 #include "gui/C_TChatView.h"
+#include "gui/C_TContactPanel.h"
 #include "gui/C_TSectionLabel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -215,6 +216,16 @@ bool C_TChatPanel::NewMessageVisible() const
 void C_TChatPanel::removeNotification()
 {
     m_view->ScrollToBottom();
+    if (m_contactPanel == nullptr)
+        return;
+    if (GetChatType() == CHAT_ROOM)
+        m_contactPanel->RemoveChatingNotification(this, QString());
+    else if (m_chat != nullptr) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_contactManager != nullptr)
+            m_contactPanel->RemoveChatingNotification(this,
+                                                      core->m_contactManager->GetContactName(m_chat->GetDuoOtherUID()));
+    }
 }
 
 QString C_TChatPanel::SanitizedText(const QString& received)
@@ -315,6 +326,11 @@ void C_TChatPanel::SLOT_NewMessage()
     QApplication::alert(this, 0);
     if (GetChatType() == CHAT_ROOM && m_vorlequin != nullptr)
         m_vorlequin->RoomChatAlert(this, line.m_msg, line.m_uid, line.m_type, line.m_zone != kWholeRoom);
+    const bool event = line.m_type == C_TChatLine::INVITATION_SENT || line.m_type == C_TChatLine::USER_ENTERED
+                       || line.m_type == C_TChatLine::USER_LEFT;
+    if (!event && m_contactPanel != nullptr)
+        m_contactPanel->AddChatNotification(
+            this, GetChatType() == CHAT_PRIVATE ? core->m_contactManager->GetContactName(line.m_uid) : QString());
 }
 
 C_TChatEntry* C_TChatPanel::_CreateEventEntry(const C_TChatLine& line)
@@ -552,4 +568,6 @@ void C_TChatPanel::_Close()
     }
     SetChatInstance(nullptr);
     close();
+    if (m_contactPanel != nullptr && GetChatType() == CHAT_ROOM)
+        m_contactPanel->RemoveRoomChat();
 }

@@ -1,5 +1,6 @@
 #include "gui/C_TRightPanel.h"
 
+#include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
@@ -10,7 +11,7 @@
 #include "utils/OsServices.h"
 #include "zek/C_TEventManager.h"
 
-#include "gui/C_TChatPanel_Room.h"
+#include "gui/C_TContactPanel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
@@ -72,6 +73,14 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.m_redo->hide();
     ui.frameHeader->hide();
     ui.tabWidget->tabBar()->hide();
+
+    // The contacts and chats panel is the chat tab.
+    m_contactPanel = mainWindow != nullptr ? mainWindow->GetContactPanel() : nullptr;
+    if (m_contactPanel != nullptr) {
+        ui.tabRoomChat->layout()->setContentsMargins(0, 0, 0, 0);
+        ui.tabRoomChat->layout()->addWidget(m_contactPanel);
+        m_contactPanel->show();
+    }
 }
 
 void C_TRightPanel::Init()
@@ -99,19 +108,13 @@ void C_TRightPanel::_ShowRoomChat()
     const C_TMain* core = C_TMain::getInstance();
     C_TChatInstance* chat =
         core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetCurrentRoomChat() : nullptr;
-    if (chat == nullptr)
+    if (chat == nullptr || chat->IsEnded() || m_contactPanel == nullptr)
         return;
-    if (m_roomChat == nullptr) {
-        m_roomChat = new C_TChatPanel_Room(dynamic_cast<Vorlequin*>(MainWindow()), nullptr, chat,
-                                           C_TChatPanel::kWholeRoom, ui.tabRoomChat);
-        ui.tabRoomChat->layout()->addWidget(m_roomChat);
-    } else {
-        // Each room has its own chat: the window shows the new one from its start.
-        m_roomChat->SetChatInstance(chat);
-        m_roomChat->SetZoneFilter(C_TChatPanel::kWholeRoom);
-    }
-    if (C_TMain* current = C_TMain::getInstance())
-        current->LogUI(QStringLiteral("Vorlequin > room chat shown"));
+    // The room's chat window is made when its history arrives; a room
+    // entered before that gets it now.
+    if (chat->GetUI() == nullptr)
+        m_contactPanel->BuildAChatUI(chat, false, QString());
+    m_contactPanel->ShowRoomChat();
 }
 
 void C_TRightPanel::LeaveMeeting()

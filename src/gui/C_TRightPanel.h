@@ -5,7 +5,7 @@
 
 #include <QPixmap>
 
-class C_TChatPanel_Room;
+class C_TContactPanel;
 class QTimer;
 
 // The room's side panel: header bar, webcams, room chat and participants.
@@ -41,8 +41,8 @@ public:
     // The form's texts again; the participants' tab in capitals from now on.
     void retranslate();
     void SetVisible(bool visible) override;
-    // The room chat window of the chat tab; null until a room chat exists.
-    C_TChatPanel_Room* GetRoomChat() const { return m_roomChat; }
+    // The contacts and chats panel shown on the chat tab; null without one.
+    C_TContactPanel* GetContactPanel() const { return m_contactPanel; }
 
     Ui::C_TRightPanel ui;
 
@@ -74,7 +74,7 @@ private:
 
     QPixmap m_notification;
     QTimer* m_flashTimer = nullptr;
-    C_TChatPanel_Room* m_roomChat = nullptr;
+    C_TContactPanel* m_contactPanel = nullptr;
     bool m_flashOn = false;
     QList<QMetaObject::Connection> m_userCountConnections;
 };

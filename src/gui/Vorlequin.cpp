@@ -174,8 +174,8 @@ void Vorlequin::BuildPanels()
     m_ratingPanel = new C_TRatingPanel(this, this);
 
     for (QWidget* panel :
-         std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_contactPanel, m_joinPanel, m_editPanel,
-                                         m_savePanel, m_rightPanel, m_ratingPanel})
+         std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel, m_savePanel,
+                                         m_rightPanel, m_ratingPanel})
         panel->hide();
     m_settingsPanel->ui.m_uploadProgress->hide();
     m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
@@ -233,6 +233,7 @@ void Vorlequin::RetranslateMenus()
 
 void Vorlequin::ConnectSlots()
 {
+    connect(m_contactPanel, &C_TContactPanel::SoundEffectAsked, this, &Vorlequin::PlaySoundEffect);
     connect(m_loginPanel->ui.m_chooseLanguage->m_widget, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Vorlequin::languageChange);
     connect(m_settingsPanel->ui.m_chooseLanguageOption, qOverload<int>(&QComboBox::currentIndexChanged), this,

@@ -161,6 +161,12 @@ public:
     void FixeTheSize() {}
     // The room's chat on screen: the side panel on its chat tab.
     void ShowRoomChat();
+    // A one-to-one chat with a contact on screen.
+    void ShowPrivateChat(unsigned long long userId);
+    // Contacts and chats: the side panel on its chat tab.
+    void ShowContactPanel();
+    // One of the five sound effects, when the user left it switched on.
+    void PlaySoundEffect(int effect);
     // A new line of the room's chat: the window is flagged unless the line is
     // the user's own or the chat is in sight.
     void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
@@ -505,6 +511,8 @@ private:
     void ManageLoginResult(qint64 value);
     void ManageAccountResult(qint64 value);
     void ManageContactServerState(qint64 value);
+    // A contact to rename or delete, or the rename cover to close.
+    void ManageContactEdition(const QString& text);
     void ManageAccountFields(qint64 value);
     void ManageNetworkState();
     void ManageMaintenance(qint64 value);

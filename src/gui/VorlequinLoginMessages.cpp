@@ -173,6 +173,7 @@ void Vorlequin::ManageLoginResult(qint64 value)
     settings.m_emailInfo->setText(m_loginEmail);
     settings.m_rememberMe_2->setChecked(login.m_rememberMe->isChecked());
     m_loggedIn = true;
+    m_contactPanel->SetOwnContactName(m_loginEmail);
 
     settings.m_pseudoInfo->setText(m_nickname);
     settings.m_phone->setText(m_phone);
@@ -259,6 +260,7 @@ void Vorlequin::ManageAccountResult(qint64 value)
     }
     m_firstStart = true;
     m_loginEmail = create.m_email->text();
+    m_contactPanel->SetOwnContactName(m_loginEmail);
     m_nickname = create.m_pseudo->text();
     m_settingsPanel->ui.m_emailInfo->setText(m_loginEmail);
     m_loginPanel->ui.m_email->setText(m_loginEmail);
@@ -430,8 +432,13 @@ void Vorlequin::OfferJoinWithoutHomeScript()
     if (HomeScriptRuns())
         return;
     m_loginPanel->SetVisible(false);
+    // Contacts and chats stay in reach outside a room: the side panel on its
+    // chat tab beside the join panel.
+    if (m_loggedIn)
+        ShowSidePanel();
     CentreWithoutHomeScript(m_joinPanel);
     m_joinPanel->SetVisible(true);
+    m_joinPanel->raise();
     OfferSavesWithoutHomeScript();
     m_joinPanel->CodeEdit()->setFocus(Qt::OtherFocusReason);
     if (C_TMain* core = C_TMain::getInstance())

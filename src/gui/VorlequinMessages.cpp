@@ -1,7 +1,10 @@
 // Vorlequin: core messages, the first half (what a message's text says, kept
 // in members) and the table of second halves.
+#include "contacts/C_TChatManager.h"
+#include "contacts/C_TContactManager.h"
 #include "global/CoreMessageIds.h"
 #include "global/ScriptEventTypes.h"
+#include "gui/C_TContactPanel.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TTimedMessageBox.h"
@@ -165,6 +168,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         break;
     }
     case CORE_MSG_USER_MENU: m_menuUserId = text; break;
+    case CORE_MSG_EDIT_CONTACT: ManageContactEdition(text); break;
     case CORE_MSG_CONTACT_REMOVED: m_contactId = text; break;
     case CORE_MSG_OFFER_INVITATION: m_invitationsToSend << text; break;
     case CORE_MSG_CONTACT_STATUS: m_statusContactId = text; break;
@@ -257,6 +261,23 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
     }
 }
 
+void Vorlequin::ManageContactEdition(const QString& text)
+{
+    // "<user id in hexadecimal>;<edition type>"
+    const int separator = text.indexOf(QLatin1Char(';'));
+    if (m_contactPanel == nullptr || separator < 0 || separator == text.size() - 1)
+        return;
+    bool ok = false;
+    const unsigned long long userId = text.left(separator).toULongLong(&ok, 16);
+    const C_TMain* core = C_TMain::getInstance();
+    if (!ok || core == nullptr || core->m_contactManager == nullptr)
+        return;
+    const QChar digit = text.at(separator + 1);
+    const int type = digit.isDigit() ? digit.digitValue() : -1;
+    m_contactPanel->TriggerContactEdition(core->m_contactManager->GetContactName(userId),
+                                          static_cast<C_TContactPanel::e_EditionType>(type));
+}
+
 void Vorlequin::ManageCoreActions(int id, qint64 value)
 {
     switch (id) {
@@ -264,6 +285,24 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_INIT:
         ManageStart();
         InitVideoDevices();
+        if (const C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_chatManager != nullptr)
+            connect(core->m_chatManager, &C_TChatManager::NewChat, m_contactPanel, &C_TContactPanel::NewChat,
+                    Qt::UniqueConnection);
+        break;
+    case CORE_MSG_CONTACTS_LOADED: m_contactPanel->SetContactList(m_contactList); break;
+    case CORE_MSG_ASK_CONTACT_ADD: m_contactPanel->AskContactAdd(m_contactRequest); break;
+    case CORE_MSG_AUTO_CONTACT_ADD: m_contactPanel->AutoContactAdd(m_contactRequest); break;
+    case CORE_MSG_CONTACT_NICK_CHANGED:
+    case CORE_MSG_CONTACT_CHANGED: m_contactPanel->UpdateContact(m_contactId, m_contactText); break;
+    case CORE_MSG_CONTACT_REMOVED: m_contactPanel->RemoveContact(m_contactId); break;
+    case CORE_MSG_CONTACT_STATUS: m_contactPanel->ContactStatus(m_statusContactId, static_cast<int>(value)); break;
+    case CORE_MSG_OPEN_CHAT:
+        ShowFocusUI();
+        ShowContactPanel();
+        if (value != 0)
+            m_contactPanel->ChatWithContact(m_chatContactId);
+        else
+            m_contactPanel->ShowRoomChat();
         break;
     case CORE_MSG_SHOW_HOME:
         m_pagesEnabled = true;

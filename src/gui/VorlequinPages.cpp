@@ -20,11 +20,14 @@
 #include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+
+#include <iterator>
 
 namespace {
 
@@ -222,6 +225,8 @@ void Vorlequin::ShowSidePanel()
     ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_contactPanel->ShowContactsTab();
+    m_contactPanel->SetVisible(true);
     m_rightPanel->SetVisible(true);
     m_rightPanel->raise();
     m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
@@ -229,11 +234,34 @@ void Vorlequin::ShowSidePanel()
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
 }
 
+void Vorlequin::ShowContactPanel()
+{
+    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    m_contactPanel->SetVisible(true);
+    m_rightPanel->SetVisible(true);
+}
+
 void Vorlequin::ShowRoomChat()
 {
     ShowFocusUI();
-    m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
-    m_rightPanel->SetVisible(true);
+    ShowContactPanel();
+    m_contactPanel->ShowRoomChat();
+}
+
+void Vorlequin::ShowPrivateChat(unsigned long long userId)
+{
+    ShowFocusUI();
+    ShowContactPanel();
+    m_contactPanel->ChatWithContact(userId);
+}
+
+void Vorlequin::PlaySoundEffect(int effect)
+{
+    if (effect < 0 || effect >= static_cast<int>(std::size(m_soundEffectEnabled)) || !m_soundEffectEnabled[effect])
+        return;
+    QApplication::beep();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
 }
 
 void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,

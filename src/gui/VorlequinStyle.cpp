@@ -190,6 +190,8 @@ void Vorlequin::DefineIcons()
     m_iconRoom = QIcon(ThemeFile(QStringLiteral("ico_room.png")));
     m_iconTable = QIcon(ThemeFile(QStringLiteral("ico-table.png")));
     m_iconPrivateChat = QIcon(ThemeFile(QStringLiteral("ico_chat_private.png")));
+    m_contactPanel->setupIcons(ThemePicture(QStringLiteral("contact.png")), m_iconUnknown, m_iconOnline, m_iconOffline,
+                               m_iconBusy, m_iconRoom, m_iconTable, m_iconPrivateChat);
 
     m_currentPage = -1;
     m_settingsPanel->ui.m_iconSettings->setPixmap(ThemePicture(QStringLiteral("options.png")));

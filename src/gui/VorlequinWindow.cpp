@@ -99,7 +99,12 @@ void Vorlequin::ShowFocusUI()
         showNormal();
     }
     activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    // The core shows the window again a few ticks after a package starts,
+    // whatever the person is doing: a field that holds the keyboard (the
+    // join code being typed) keeps it. Only a window where nothing has it
+    // takes it itself.
+    if (focusWidget() == nullptr)
+        setFocus(Qt::OtherFocusReason);
     raise();
     PauseScript(false);
     if (m_loginPanel->isVisible() && !m_maintenance)

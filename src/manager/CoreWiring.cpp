@@ -910,6 +910,11 @@ C_ZEKUser::S_TServices ParticipantServices()
         if (C_TMain* core = C_TMain::getInstance())
             core->CoreCallToGUI(id, value, text);
     };
+    // The window opens the chat as it does for the core's own request.
+    services.chatWithContact = [](unsigned long long userId) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->CoreCallToGUI(CORE_MSG_OPEN_CHAT, 1, QString::number(userId, 16));
+    };
     services.sendSystemMessage = [](unsigned long long userId, const QString& text) {
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_tableChatManager != nullptr)
@@ -1453,6 +1458,12 @@ C_TPermaRoomExporter::S_THooks PermaRoomExporterHooks()
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_itemManager != nullptr
                && core->m_itemManager->Export(QString(), exporter, index);
+    };
+    hooks.exportChat = [](const QString& prefix, unsigned char table) {
+        const C_TMain* core = C_TMain::getInstance();
+        C_TRoomChat* chat =
+            core != nullptr && core->m_chatManager != nullptr ? core->m_chatManager->GetRoomChat() : nullptr;
+        return chat != nullptr && chat->Export(prefix, table);
     };
     return hooks;
 }

@@ -501,6 +501,22 @@ void C_TLogFile::FlushOnce()
     m_flushOnce = true;
 }
 
+void C_TLogFile::RestartCaps()
+{
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log1Counts.clear();
+    m_hourStartMs = now;
+    m_errorRepeats.clear();
+    m_errorHourStartMs = now;
+    m_forwardedErrors = 0;
+    m_burstCount = 0;
+    m_allowance = kErrorAllowance;
+    m_lastErrorMs = 0;
+    m_skippedErrors = 0;
+    m_webrtcLines = 0;
+}
+
 QStringList C_TLogFile::TakeLastMessages()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -93,6 +93,11 @@ public:
     // file; the core sets it at start-up, the dump raises it.
     void SetLogSessionId(int id);
     int GetLogSessionId() const;
+    // Starts every cap afresh, as a new process would: a new counting hour
+    // for the level-1 and repeated-error counts, no error burst, the first
+    // errors forwarded again, the media-stack count at zero. For a process
+    // that hosts unrelated sessions one after another.
+    void RestartCaps();
 
     // The line writer: the text must already carry its date, tag and line end.
     bool Log(const QString& text);

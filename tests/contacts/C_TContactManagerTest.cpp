@@ -177,6 +177,8 @@ TEST_F(ContactTableTest, AnAcceptedAdditionShowsTheContactInOnePair)
     m_table->Add(QStringLiteral("bob@x.org"));
     m_table->Update();
     EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_CHANGED), QStringList{QStringLiteral("41/0/bob@x.org#|:|~B x")});
+    // A name new to the table gets its row before its details.
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_AUTO_CONTACT_ADD), QStringList{QStringLiteral("32/0/bob@x.org")});
     EXPECT_EQ(m_table->GetContactID(QStringLiteral("bob@x.org")), 31ULL);
 }
 

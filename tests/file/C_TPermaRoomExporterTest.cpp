@@ -92,6 +92,10 @@ protected:
             m_exported << QStringLiteral("%1@%2").arg(exporter->GetTable()).arg(index);
             return true;
         };
+        hooks.exportChat = [this](const QString& prefix, unsigned char table) {
+            m_chats << QStringLiteral("%1@%2").arg(prefix.mid(m_out.Path().size())).arg(table);
+            return true;
+        };
         C_TPermaRoomExporter::SetHooks(hooks);
     }
     void TearDown() override
@@ -123,6 +127,7 @@ protected:
     ProgressGUI m_gui;
     QMap<unsigned char, QString> m_zones;
     QStringList m_exported;
+    QStringList m_chats; // prefix below the folder @ table
 };
 
 constexpr const char* kA4 = "595 x 842";
@@ -297,6 +302,30 @@ TEST_F(PermanentRoomTest, OnePdfPerZoneNamedAfterTheZone)
         ASSERT_EQ(names.size(), c.names.size()) << names.join(QStringLiteral(", ")).toStdString();
         for (int i = 0; i < names.size(); ++i)
             EXPECT_TRUE(names[i].startsWith(c.names[i])) << names[i].toStdString();
+    }
+}
+
+// The lines said to the whole room go beside the PDFs under the room's
+// name; each table's lines follow its PDF under the PDF's name (a single
+// table's are the whole room's).
+TEST_F(PermanentRoomTest, TheRoomChatIsWrittenForTheRoomThenForEachTable)
+{
+    const struct
+    {
+        QMap<unsigned char, QString> zones;
+        QStringList chats;
+    } cases[] = {
+        {{}, {QStringLiteral("Room@255"), QStringLiteral("Room@255")}},
+        {{{7, QStringLiteral("only")}}, {QStringLiteral("Room@255"), QStringLiteral("Room@255")}},
+        {{{3, QStringLiteral("a/b")}, {1, QStringLiteral(".x")}},
+         {QStringLiteral("Room@255"), QStringLiteral("Room - x@1"), QStringLiteral("Room - ab@3")}},
+    };
+    for (const auto& c : cases) {
+        m_zones = c.zones;
+        m_chats.clear();
+        C_TPermaRoomExporter exporter(m_out.Path(), QStringLiteral("Room"), QString());
+        EXPECT_TRUE(exporter.Export());
+        EXPECT_EQ(m_chats, c.chats);
     }
 }
 

@@ -120,4 +120,50 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
+TEST(ContactsOnScreen, AnnAddsBobAndBothSeeTheOtherOnline)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    for (SeatedClient* who : {ann.get(), bob.get()}) {
+        ASSERT_TRUE(who->Start(server.ClientConfFile())) << who->Trace();
+        ASSERT_TRUE(who->SignIn(server, who->Name() + QStringLiteral("@corvale.local")));
+        // Signed in outside a room: the side panel shows contacts and chats.
+        ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
+    }
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QImage annPanel = SettledPicture(*ann);
+    Keep(annPanel, QStringLiteral("contacts-ann-signed-in.png"));
+
+    // "ADD A CONTACT" lies at the bottom of the contacts tab.
+    bool asked = false;
+    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
+        ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kPanelWidth / 2, y))) << ann->Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("bob@corvale.local")));
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // Both rows come online.
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact bob@corvale.local status 1"), 1, 30000))
+        << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))
+        << bob->Trace();
+    const QImage annWithBob = SettledPicture(*ann);
+    Keep(annWithBob, QStringLiteral("contacts-ann-bob-online.png"));
+
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+}
+
 } // namespace

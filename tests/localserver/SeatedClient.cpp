@@ -84,6 +84,17 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult SeatedClient::TypeIn(const QString& titleStart, const QString& text)
+{
+    DisplayKeyboard window;
+    if (!window.Focus(m_process.Pid(), titleStart))
+        return ::testing::AssertionFailure()
+               << "no window \"" << titleStart.toStdString() << "\" of " << m_name.toStdString();
+    if (!window.Type(text) || !window.Press(QStringLiteral("Return")))
+        return ::testing::AssertionFailure() << "the text did not reach \"" << titleStart.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 QImage SeatedClient::Picture(const QString& titleStart)
 {
     DisplayKeyboard window;

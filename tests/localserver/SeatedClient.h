@@ -63,6 +63,9 @@ public:
     // Gives the keyboard to the process's window whose title starts with the
     // text, then presses the key there.
     ::testing::AssertionResult PressIn(const QString& titleStart, const QString& key);
+    // Types the text and Return into the process's window whose title starts
+    // with the text given (a dialog of the main window).
+    ::testing::AssertionResult TypeIn(const QString& titleStart, const QString& text);
 
     // The process's window whose title starts with the text, raised, once it
     // shows more than a plain background (bounded); null when there is none.
@@ -74,6 +77,8 @@ public:
     // clicked or dragged across at screen coordinates.
     bool Place(int x, int y) { return m_input.Place(x, y); }
     bool Click(const QPoint& at) { return m_input.Raise() && m_input.Click(at); }
+    // A key to whatever holds the keyboard now (an open menu, say).
+    bool Press(const QString& key) { return m_input.Press(key); }
     bool Drag(const QPoint& from, const QPoint& to) { return m_input.Raise() && m_input.Drag(from, to); }
 
     // Waits until the output holds the text that many times; false when it

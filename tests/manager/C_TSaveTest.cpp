@@ -230,7 +230,10 @@ TEST_F(SaveTest, HostileDescriptorsAreReadWithinBounds)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(Read(Folder("many/", many)).GetMembers().size(), 100000);
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Linear reading takes about a second under the sanitizers; a reading
+    // that searched its members for each new one would take minutes. The
+    // bound leaves room for a machine busy with the rest of the suite.
+    EXPECT_LT(timer.elapsed(), 20000);
 
     // A FIFO in place of the descriptor is never opened (no blocking read).
     const QString fifo = Root() + "fifo/";

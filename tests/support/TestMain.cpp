@@ -6,6 +6,12 @@
 // folders (XDG data, configuration, documents) are computed once per process
 // and would otherwise be shared by all of them, and with the real user's, so
 // each process gets a private temporary HOME before anything asks for them.
+//
+// The log is one per process and caps what it writes per hour; each test
+// starts with fresh caps, so what a test reads in the log does not depend on
+// how much the tests before it logged.
+#include "utils/C_TLogFile.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +19,19 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class FreshLogCaps : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo& /*test*/) override
+    {
+        if (auto* log = dynamic_cast<C_TLogFile*>(GetLogInterface()))
+            log->RestartCaps();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,6 +54,7 @@ int main(int argc, char** argv)
     QDir(home.path()).mkpath(QStringLiteral("Pictures"));
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshLogCaps);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
