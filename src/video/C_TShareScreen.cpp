@@ -97,7 +97,7 @@ void C_TShareScreen::CaptureGeometry(const QPoint& origin, const QPoint& pos, co
 bool C_TShareScreen::PointerOver(const QRect& captureRect, const QPoint& p, QPointF* offset)
 {
     const QRect widened = captureRect.adjusted(-kPointerMargin, -kPointerMargin, kPointerMargin, kPointerMargin);
-    const bool inside = !captureRect.isNull() && widened.contains(p);
+    const bool inside = captureRect.isValid() && widened.contains(p);
     if (offset != nullptr)
         *offset = inside ? QPointF(p.x() - captureRect.left(), p.y() - captureRect.top()) : QPointF();
     return inside;
@@ -155,9 +155,11 @@ void C_TShareScreen::Stop()
     if (resId != 0)
         SendStopNotice(resId);
     m_timer.stop();
+    QImage spent;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending = QImage();
+        spent.swap(m_spent);
     }
     PostPointer(false, 0, 0);
     WaitForWorker(kStopWaitMs);
@@ -263,8 +265,12 @@ void C_TShareScreen::HandOver(const QImage& picture)
                                           : nullptr;
     if (provider == nullptr)
         return;
+    // Freed here, after the lock: the grab's memory goes back where the next
+    // grab takes it from (freed on the worker, every grab paid fresh pages).
+    QImage spent;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        spent.swap(m_spent);
         // A picture the worker has not taken yet gives way to the newer one.
         m_pending = picture;
         m_pendingResId = m_resId;
@@ -280,7 +286,7 @@ void C_TShareScreen::RunWorker()
         m_wake.wait(lock, [this] { return m_quit || !m_pending.isNull(); });
         if (m_quit)
             return;
-        const QImage picture = std::move(m_pending);
+        QImage picture = std::move(m_pending);
         m_pending = QImage();
         const unsigned int resId = m_pendingResId;
         C_TResourceStreamImageProvider* provider = m_pendingProvider;
@@ -293,6 +299,8 @@ void C_TShareScreen::RunWorker()
             provider->UpdateStreamFromImage(resId, picture, width, height, false);
         }
         lock.lock();
+        // The GUI thread frees it at its next hand-over.
+        m_spent.swap(picture);
         m_busy = false;
         m_idle.notify_all();
     }

@@ -111,7 +111,7 @@ private:
     std::atomic<unsigned int> m_resId{0};
     std::atomic<int> m_pause{-1};
     unsigned long long m_lastGrab = 0;
-    QRect m_captureRect{0, 0, -1, -1};
+    QRect m_captureRect;
     int m_scaleFactor = 100;
     int m_multiplier = kInitialMultiplier;
     // The screen examined last (its index), -1 to examine it again.
@@ -124,6 +124,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     QImage m_pending;
+    // The last picture the worker finished with, freed on the GUI thread.
+    QImage m_spent;
     unsigned int m_pendingResId = 0;
     C_TResourceStreamImageProvider* m_pendingProvider = nullptr;
     bool m_busy = false;

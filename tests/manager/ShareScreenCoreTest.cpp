@@ -85,7 +85,7 @@ TEST_F(ShareScreenCoreTest, TheRemoteControlReadsTheScreenShare)
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->GetHostDPIScaleFactor(), 100);
     EXPECT_NE(m_streams.ExistingBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE), nullptr);
-    EXPECT_EQ(control->GetHostCaputreRect(), QRect(0, 0, -1, -1));
+    EXPECT_EQ(control->GetHostCaputreRect(), QRect());
 }
 
 // A stop notice ends the remote control of the stream it names and nothing

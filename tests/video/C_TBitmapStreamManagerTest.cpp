@@ -40,7 +40,7 @@ TEST(BitmapStreamManager, SourcesAreMadeOnceAndOnlyForKnownNumbers)
     EXPECT_EQ(share->GetSourceID(), 1u);
     EXPECT_EQ(manager.ExistingBitmapSource(1), share);
     EXPECT_EQ(share->GetScaleFactor(), 100);
-    EXPECT_EQ(share->GetCaptureRect(), QRect(0, 0, -1, -1));
+    EXPECT_EQ(share->GetCaptureRect(), QRect());
     EXPECT_FALSE(manager.IsVideoSourceDeviceRunning(1));
     EXPECT_EQ(manager.SourceCount(), 2);
 }

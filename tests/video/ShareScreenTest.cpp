@@ -114,7 +114,7 @@ TEST(ShareScreenRules, CaptureLeavesTheBorderAndScales)
     const S_TRow rows[] = {
         {{0, 0}, {0, 0}, {800, 600}, 100, QRect(QPoint(6, 6), QPoint(793, 593)), QRect(6, 6, 788, 588)},
         // A second screen's origin adds; the position and size scale.
-        {{1920, 0}, {10, 20}, {400, 300}, 150, QRect(QPoint(1941, 36), QPoint(2527, 472)), QRect(1941, 36, 588, 438)},
+        {{1920, 0}, {10, 20}, {400, 300}, 150, QRect(QPoint(1941, 36), QPoint(2528, 473)), QRect(1941, 36, 588, 438)},
     };
     for (const S_TRow& row : rows) {
         QRect capture;
@@ -146,7 +146,7 @@ TEST(ShareScreenRules, PointerOverTheAreaHasAThreePixelMargin)
         EXPECT_EQ(offset, row.offset) << row.at.x() << "," << row.at.y();
     }
     QPointF offset;
-    EXPECT_FALSE(C_TShareScreen::PointerOver(QRect(0, 0, -1, -1), QPoint(0, 0), &offset)) << "before any grab";
+    EXPECT_FALSE(C_TShareScreen::PointerOver(QRect(), QPoint(0, 0), &offset)) << "before any grab";
 }
 
 TEST_F(ShareScreenTest, StartAloneGrabsNothingUntilPlayed)
@@ -295,6 +295,8 @@ TEST_F(ShareScreenTest, AStartAfterStopSharesAgain)
 {
     StartPlaying();
     Pass(1000);
+    // A picture not yet handed on when the share stops is dropped.
+    ASSERT_EQ(Published(1), 1u);
     m_share->Stop();
     Pass(1000);
     EXPECT_EQ(m_share->GrabCount(), 1);
