@@ -87,12 +87,16 @@ void BM_ShareGrabAndHandOver(benchmark::State& state)
         C_TShareScreen share;
         share.Start(kStream);
         share.Pause(0);
+        // The first pass examines the screen (its scale and the log lines)
+        // once per share; what repeats is the grab and its hand-over.
+        now += 1000;
+        share.Tick();
         for (auto _ : state) {
             // Each pass lands in a new grab period.
             now += 1000;
             share.Tick();
         }
-        state.counters["grabs"] = share.GrabCount();
+        state.counters["grabs"] = share.GrabCount() - 1;
         share.Stop();
     }
     C_TDatetime::SetClockOverride({});
