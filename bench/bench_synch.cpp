@@ -6,8 +6,9 @@
 // than protobuf-lite parsing the same items (same fields, one message each,
 // each kept, as the table keeps its items). A room entry decodes such a
 // snapshot inside one 30 ms core tick. What is freed after a pass is freed
-// outside the timing. All figures are CPU time (the self-timed ones measure
-// their thread's CPU time).
+// outside the timing, and so is the allocator's tidying of it. All figures are
+// CPU time (the self-timed ones measure their thread's CPU time).
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -36,6 +37,17 @@ double ThreadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// glibc keeps freed small blocks aside and merges them at the next large
+// request: without this, a pass would pay inside its timing for the frees of
+// the pass before it, in proportion to what that pass had built. Called after
+// every untimed free, for the subjects and their references alike.
+void SettleFrees()
+{
+    void* block = std::malloc(64 * 1024); // a large-bin request, below the mmap threshold
+    benchmark::DoNotOptimize(block);
+    std::free(block);
 }
 
 class BenchTable : public C_TSynchCommonManager
@@ -132,6 +144,7 @@ void BM_TableDeserialize(benchmark::State& state)
             state.SkipWithError("snapshot refused");
         benchmark::DoNotOptimize(table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
         table.reset();
+        SettleFrees();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -182,6 +195,7 @@ void BM_BoardDeserialize(benchmark::State& state)
             state.SkipWithError("snapshot refused");
         benchmark::DoNotOptimize(board->table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
         board.reset();
+        SettleFrees();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -206,6 +220,8 @@ void BM_ProtobufLiteParse(benchmark::State& state)
         }
         state.SetIterationTime(ThreadSeconds() - start);
         benchmark::DoNotOptimize(items.back().get());
+        items.clear();
+        SettleFrees();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
 }

@@ -96,8 +96,11 @@ endfunction()
 # corvale_register_tests(<target> <discovery-timeout> <environment> [SERIAL]): CTest
 # runs the tests of <target> one process per test, which names each failure
 # on its own. With CORVALE_TEST_SHARDS above zero it runs them instead in that
-# many processes per executable, each a share of the tests (the sanitizers'
-# start-up costs about a second per process, more than most tests take).
+# many processes per executable, each a share of the tests: starting a test
+# process (loading Qt and the executable, the sanitizers' start-up) costs more
+# than most tests take. The real-process tests keep a process each, so that
+# one that fails runs again alone, unless CORVALE_SHARD_PROCESS_TESTS is on.
+# The tests listed in CORVALE_IDLE_TESTS_<target> always keep a process each.
 #
 # SERIAL runs each test alone: tests that start several client processes time
 # their steps, which a full machine stretches. LABEL gives the tests a CTest
@@ -113,35 +116,63 @@ function(corvale_register_tests target discovery_timeout environment)
   if(ARG_LABEL)
     set(labels ${ARG_LABEL})
   endif()
-  if(CORVALE_TEST_SHARDS GREATER 0)
+  # The tests listed in CORVALE_IDLE_TESTS_<target> sit idle for minutes of
+  # real time: each runs in a process of its own, under no lock and first
+  # (the highest cost), and the others run beside it.
+  set(idle "${CORVALE_IDLE_TESTS_${target}}")
+  foreach(test IN LISTS idle)
+    add_test(NAME ${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 480 COST 100000 LABELS "${labels}" ENVIRONMENT "${environment}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+  # The real-process tests exclude one another by a lock rather than by
+  # running alone, so that an idle test may run beside them.
+  set(lock "")
+  if(serial AND "processes" IN_LIST labels)
+    set(serial FALSE)
+    set(lock client_processes)
+  endif()
+  set(shards ${CORVALE_TEST_SHARDS})
+  if("processes" IN_LIST labels AND NOT CORVALE_SHARD_PROCESS_TESTS)
+    set(shards 0)
+  endif()
+  if(shards GREATER 0)
     # The tests listed in CORVALE_OWN_PROCESS_TESTS_<target> run each in a
     # process of its own, outside the shards: they fail after some others of
     # their binary, whose leftover state is still to be found.
     set(alone "${CORVALE_OWN_PROCESS_TESTS_${target}}")
+    foreach(test IN LISTS alone)
+      add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
+      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+        LABELS "${labels}" ENVIRONMENT "${environment}")
+    endforeach()
     set(filter "")
-    if(alone)
-      list(JOIN alone ":" joined)
+    set(outside ${alone} ${idle})
+    if(outside)
+      list(JOIN outside ":" joined)
       set(filter "--gtest_filter=-${joined}")
-      foreach(test IN LISTS alone)
-        add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
-        set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
-          ENVIRONMENT "${environment}")
-      endforeach()
     endif()
-    math(EXPR last "${CORVALE_TEST_SHARDS} - 1")
+    math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${filter})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} LABELS "${labels}"
-        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${CORVALE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+        LABELS "${labels}" ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
+  endif()
+  set(discovered "*")
+  if(idle)
+    list(JOIN idle ":" joined)
+    set(discovered "-${joined}")
   endif()
   # One string: gtest_discover_tests would split a list of variables into
   # separate properties.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} LABELS "${labels}")
+    TEST_FILTER "${discovered}"
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+      LABELS "${labels}")
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)

@@ -117,12 +117,59 @@
         <translation>Invitation</translation>
     </message>
     <message>
+        <source>&lt;b&gt;%1 vous invite, cliquez &lt;a href=&quot;%3&quot;&gt;&lt;font color=%2&gt;ICI&lt;/font&gt;&lt;/a&gt; pour le rejoindre&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 invites you, click &lt;a href=&quot;%3&quot;&gt;&lt;font color=%2&gt;HERE&lt;/font&gt;&lt;/a&gt; to join&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1 souhaite vous ajouter a ses contacts.&lt;br&gt;Accepter ?&lt;br&gt;&lt;a href=&quot;#YES&quot;&gt;&lt;font color=%2&gt;OUI&lt;/font&gt;&lt;/a&gt; &amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp; &lt;a href=&quot;#NO&quot;&gt;&lt;font color=%2&gt;NON&lt;/font&gt;&lt;/a&gt;&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 wants to add you to their contacts.&lt;br&gt;Accept?&lt;br&gt;&lt;a href=&quot;#YES&quot;&gt;&lt;font color=%2&gt;YES&lt;/font&gt;&lt;/a&gt; &amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp;&amp;nbsp; &lt;a href=&quot;#NO&quot;&gt;&lt;font color=%2&gt;NO&lt;/font&gt;&lt;/a&gt;&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1 souhaite vous ajouter à ses contacts.&lt;/b&gt;</source>
+        <translation>&lt;b&gt;%1 wants to add you to their contacts.&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Nouveau contact</source>
+        <translation>New contact</translation>
+    </message>
+    <message>
+        <source>Vous avez une demande de mise en contact de la part de %1</source>
+        <translation>You have a contact request from %1</translation>
+    </message>
+    <message>
+        <source>&lt;font color=%1&gt;%2&lt;/font&gt; nouveau document (DEBUG STRING)</source>
+        <translation>&lt;font color=%1&gt;%2&lt;/font&gt; new document (DEBUG STRING)</translation>
+    </message>
+    <message>
+        <source>Erreur</source>
+        <translation>Error</translation>
+    </message>
+    <message>
         <source>INVITER CE CONTACT</source>
         <translation>INVITE THIS CONTACT</translation>
     </message>
     <message>
         <source>Discussion privée avec %1</source>
         <translation>Private chat with %1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSendInvite</name>
+    <message>
+        <source>Add a contact</source>
+        <translation>Add a contact</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&quot; font-weight:600;&quot;&gt;%1&lt;/span&gt; n&apos;est pas encore inscrit sur $PRODUCT.
+        &lt;br/&gt;&lt;br/&gt;
+Un e-mail va lui être envoyé pour l&apos;inviter à vous rejoindre.
+&lt;br/&gt;&lt;br/&gt;
+Vous pouvez lui laisser un message personnel :</source>
+        <translation>&lt;span style=&quot; font-weight:600;&quot;&gt;%1&lt;/span&gt; is not registered on $PRODUCT yet.
+        &lt;br/&gt;&lt;br/&gt;
+An e-mail will be sent to invite them to join you.
+&lt;br/&gt;&lt;br/&gt;
+You can leave them a personal message:</translation>
     </message>
 </context>
 <context>
@@ -358,6 +405,18 @@
     <message>
         <source>Déconnexion</source>
         <translation>Signed out</translation>
+    </message>
+    <message>
+        <source>Désactiver la webcam</source>
+        <translation>Turn the webcam off</translation>
+    </message>
+    <message>
+        <source>Désactiver le haut parleur</source>
+        <translation>Turn the speaker off</translation>
+    </message>
+    <message>
+        <source>Désactiver le micro</source>
+        <translation>Turn the microphone off</translation>
     </message>
 </context>
 <context>
@@ -779,6 +838,74 @@ Do you want to go on?</translation>
     <message>
         <source>Votre email ne passe pas le filtre.</source>
         <translation>Your e-mail does not pass the filter.</translation>
+    </message>
+    <message>
+        <source>%1 vous invite dans sa salle, voulez-vous le rejoindre ?</source>
+        <translation>%1 invites you to their room, do you want to join?</translation>
+    </message>
+    <message>
+        <source>Aucun proxy détecté</source>
+        <translation>No proxy detected</translation>
+    </message>
+    <message>
+        <source>
+Le fichier de rapport a été créé.
+
+Envoyez le par mail à $SUPPORT_EMAIL en décrivant l&apos;incident afin de nous aider à sa résolution.</source>
+        <translation>
+The report file was created.
+
+Send it by e-mail to $SUPPORT_EMAIL, describing the incident, to help us solve it.</translation>
+    </message>
+    <message>
+        <source>
+Le fichier de rapport a été envoyé.</source>
+        <translation>
+The report was sent.</translation>
+    </message>
+    <message>
+        <source>Une nouvelle version de %1 est disponible.
+Voulez-vous l&apos;installer maintenant ?</source>
+        <translation>A new version of %1 is available.
+Do you want to install it now?</translation>
+    </message>
+    <message>
+        <source>Une nouvelle version de %1 est disponible.
+Veuillez l&apos;installer pour continuer à utiliser le service.</source>
+        <translation>A new version of %1 is available.
+Please install it to keep using the service.</translation>
+    </message>
+    <message>
+        <source>Tentative %1</source>
+        <translation>Attempt %1</translation>
+    </message>
+    <message>
+        <source>Temps restant estimé : </source>
+        <translation>Estimated time left: </translation>
+    </message>
+    <message>
+        <source>Une erreur est survenue. Veuillez réessayer.</source>
+        <translation>An error occurred. Please try again.</translation>
+    </message>
+    <message>
+        <source>%1 mise à jour en version %2</source>
+        <translation>%1 updated to version %2</translation>
+    </message>
+    <message>
+        <source>Rapport de crash</source>
+        <translation>Crash report</translation>
+    </message>
+    <message>
+        <source>Une erreur à été detecter lors de la précédente éxecution de $PRODUCT.
+
+Souhaitez-vous envoyer le rapport d&apos;érreur pour nous aider à améliorer l&apos;application ?</source>
+        <translation>An error was detected during the previous run of $PRODUCT.
+
+Do you want to send the error report to help us improve the application?</translation>
+    </message>
+    <message>
+        <source>Problème d&apos;accès aux fichier de $PRODUCT. Veuillez contacter le support à $SUPPORT_EMAIL.</source>
+        <translation>Cannot access the files of $PRODUCT. Please contact support at $SUPPORT_EMAIL.</translation>
     </message>
     <message>
         <source>Vous devez d'abord être dans une salle pour pouvoir inviter quelqu'un.</source>
@@ -1440,6 +1567,69 @@ Do you want to go on?</translation>
     </message>
 </context>
 <context>
+    <name>RightPanel</name>
+    <message>
+        <source>Magnetiser la salle</source>
+        <translation>Magnetise the room</translation>
+    </message>
+    <message>
+        <source>Quitter la salle</source>
+        <translation>Leave the room</translation>
+    </message>
+    <message>
+        <source>Se lever</source>
+        <translation>Stand up</translation>
+    </message>
+    <message>
+        <source>Prendre le contrôle. Tous les participants de la salle vous suivent.</source>
+        <translation>Take control. Everyone in the room follows you.</translation>
+    </message>
+    <message>
+        <source>Prendre le micro. Vous êtes le seul à parler et être vu dans la salle.</source>
+        <translation>Take the floor. You alone are heard and seen in the room.</translation>
+    </message>
+    <message>
+        <source>Attirer l&apos;attention</source>
+        <translation>Ask for attention</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Le micro des participants
+est actif.</source>
+        <translation>The participants&apos; microphones
+are on.</translation>
+    </message>
+    <message>
+        <source>Le micro des participants
+est inactif.</source>
+        <translation>The participants&apos; microphones
+are off.</translation>
+    </message>
+    <message>
+        <source>Speak Up</source>
+        <translation>Speak Up</translation>
+    </message>
+    <message>
+        <source>Hey!</source>
+        <translation>Hey!</translation>
+    </message>
+    <message>
+        <source>My View</source>
+        <translation>My View</translation>
+    </message>
+    <message>
+        <source>WEBCAMS</source>
+        <translation>WEBCAMS</translation>
+    </message>
+</context>
+<context>
     <name>C_TRightPanel</name>
     <message>
         <source>TTR_Users_list</source>
@@ -1486,6 +1676,239 @@ Do you want to go on?</translation>
     <message>
         <source>TTR_Not_accepted</source>
         <translation>Not accepted yet</translation>
+    </message>
+</context>
+<context>
+    <name>C_TUsersList</name>
+    <message>
+        <source>Salle</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>Utilisateur déconnecté</source>
+        <comment>user offline</comment>
+        <translation>User offline</translation>
+    </message>
+    <message>
+        <source>Voir la table</source>
+        <translation>See the table</translation>
+    </message>
+    <message>
+        <source>Se lever</source>
+        <translation>Stand up</translation>
+    </message>
+    <message>
+        <source>S'assoir</source>
+        <translation>Sit down</translation>
+    </message>
+    <message>
+        <source>Verrouiller la table</source>
+        <translation>Lock the table</translation>
+    </message>
+    <message>
+        <source>Débloquer la table</source>
+        <translation>Unlock the table</translation>
+    </message>
+    <message>
+        <source>Bloquer toutes les tables</source>
+        <translation>Lock all tables</translation>
+    </message>
+    <message>
+        <source>Débloquer toutes les tables</source>
+        <translation>Unlock all tables</translation>
+    </message>
+</context>
+<context>
+    <name>UsersList</name>
+    <message>
+        <source>PARTICIPANTS</source>
+        <translation>PARTICIPANTS</translation>
+    </message>
+</context>
+<context>
+    <name>C_TWebcamWidget</name>
+    <message>
+        <source>Discuter</source>
+        <comment>chat with a user in room</comment>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>Voir</source>
+        <comment>see a user in room</comment>
+        <translation>See</translation>
+    </message>
+    <message>
+        <source>Ajouter comme contact</source>
+        <comment>add a contact from user in room</comment>
+        <translation>Add as contact</translation>
+    </message>
+    <message>
+        <source>Exclure de la réunion</source>
+        <comment>kick a user from the room</comment>
+        <translation>Exclude from the meeting</translation>
+    </message>
+    <message>
+        <source>Retirer le statut animateur</source>
+        <comment>remove master rights to a user</comment>
+        <translation>Remove host status</translation>
+    </message>
+    <message>
+        <source>Donner le statut animateur</source>
+        <comment>give master rights to a user</comment>
+        <translation>Make host</translation>
+    </message>
+    <message>
+        <source>Couper le micro</source>
+        <comment>mute a user in room</comment>
+        <translation>Mute the microphone</translation>
+    </message>
+    <message>
+        <source>Activer le micro</source>
+        <comment>unmute a user in room</comment>
+        <translation>Unmute the microphone</translation>
+    </message>
+    <message>
+        <source>Reprendre le micro</source>
+        <comment>give back microphone from user in room</comment>
+        <translation>Take the floor back</translation>
+    </message>
+    <message>
+        <source>Donner la parole</source>
+        <comment>give microphone to user in room</comment>
+        <translation>Give the floor</translation>
+    </message>
+    <message>
+        <source>Faire intervenir</source>
+        <translation>Bring in</translation>
+    </message>
+    <message>
+        <source>Retirer des participants</source>
+        <translation>Remove from the speakers</translation>
+    </message>
+    <message>
+        <source>Faire assoir</source>
+        <translation>Seat at</translation>
+    </message>
+</context>
+<context>
+    <name>C_TMenuUserRoom</name>
+    <message>
+        <source>Banissement</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Voulez-vous vraiment banir %1 ?</source>
+        <translation>Do you really want to exclude %1?</translation>
+    </message>
+</context>
+<context>
+    <name>RatingPanel</name>
+    <message>
+        <source>DONNEZ-NOUS VOS IMPRESSIONS</source>
+        <translation>GIVE US YOUR FEEDBACK</translation>
+    </message>
+    <message>
+        <source>&gt; COMMENT NOTERIEZ-VOUS LA QUALITÉ DE LA RÉUNION ?</source>
+        <translation>&gt; HOW WOULD YOU RATE THE QUALITY OF THE MEETING?</translation>
+    </message>
+    <message>
+        <source>Insatisfait</source>
+        <translation>Dissatisfied</translation>
+    </message>
+    <message>
+        <source>Satisfait</source>
+        <translation>Satisfied</translation>
+    </message>
+    <message>
+        <source>Très satisfait</source>
+        <translation>Very satisfied</translation>
+    </message>
+    <message>
+        <source>&gt; VOS COMMENTAIRES (FACULTATIF) :</source>
+        <translation>&gt; YOUR COMMENTS (OPTIONAL):</translation>
+    </message>
+    <message>
+        <source>ENVOYER</source>
+        <translation>SEND</translation>
+    </message>
+    <message>
+        <source>Veuillez donner une note à l'application pour envoyer votre avis.</source>
+        <translation>Please rate the application to send your feedback.</translation>
+    </message>
+    <message>
+        <source>Evaluation</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Votre évaluation a bien été envoyée.</source>
+        <translation>Your rating has been sent.</translation>
+    </message>
+</context>
+<context>
+    <name>Proxy</name>
+    <message>
+        <source>Configuration réseau</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>&gt; PROXY</source>
+        <translation>&gt; PROXY</translation>
+    </message>
+    <message>
+        <source>Activer le proxy</source>
+        <translation>Enable the proxy</translation>
+    </message>
+    <message>
+        <source>Type de proxy :</source>
+        <translation>Proxy type:</translation>
+    </message>
+    <message>
+        <source>Détection automatique</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>HTTPS</source>
+        <translation>HTTPS</translation>
+    </message>
+    <message>
+        <source>SOCKS5</source>
+        <translation>SOCKS5</translation>
+    </message>
+    <message>
+        <source>Adresse :</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Port :</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Utilisateur :</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Mot de passe :</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>&gt; PORTS TCP ET UDP</source>
+        <translation>&gt; TCP AND UDP PORTS</translation>
+    </message>
+    <message>
+        <source>Automatique</source>
+        <comment>automatic port detection</comment>
+        <translation>Automatic</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNew</name>
+    <message>
+        <source>Nouveautés</source>
+        <translation>What&apos;s new</translation>
+    </message>
+    <message>
+        <source>En savoir plus</source>
+        <translation>Learn more</translation>
     </message>
 </context>
 <context>

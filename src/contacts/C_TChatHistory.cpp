@@ -246,7 +246,12 @@ void C_TChatHistory::Synch(C_TSynchChat* synch)
     if (synch == nullptr)
         return;
     const std::lock_guard<std::mutex> guard(m_lock);
-    for (const C_TSynchChat::S_TEntry& entry : synch->Entries()) {
+    // The table's chat holds its messages in the order they were said (as a
+    // saved history gives them to it); the list keeps the newest in front,
+    // so they go behind the held lines newest first.
+    const auto& entries = synch->Entries();
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const C_TSynchChat::S_TEntry& entry = *it;
         auto line = std::make_unique<C_TChatLine>();
         line->m_uid = entry.m_from;
         line->m_time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(entry.m_to), Qt::UTC).toLocalTime();

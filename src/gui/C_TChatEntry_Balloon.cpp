@@ -1,7 +1,15 @@
 #include "gui/C_TChatEntry_Balloon.h"
 
+#include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
+#include "zek/C_ZEKUser.h"
+
+#include "gui/C_TMenuUserRoom.h"
+
+#include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace {
 
@@ -42,8 +50,30 @@ C_TChatEntry_Balloon::C_TChatEntry_Balloon(const QString& content, unsigned long
     SetDateFormat(format);
 }
 
+void C_TChatEntry_Balloon::mouseReleaseEvent(QMouseEvent* event)
+{
+    C_TChatEntry_BalloonBase::mouseReleaseEvent(event);
+    _OpenUserMenu(event->globalPos());
+}
+
+void C_TChatEntry_Balloon::_OpenUserMenu(const QPoint& at)
+{
+    const unsigned long long user = C_TChatEntry::GetUser();
+    if (user == 0)
+        return;
+    const C_TMain* core = C_TMain::getInstance();
+    C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+    const C_ZEKUser* me = room != nullptr ? room->GetMe() : nullptr;
+    if (me != nullptr && me->GetUserId() == user)
+        return;
+    auto* menu = new C_TMenuUserRoom(user, this, nullptr);
+    menu->InvokeMenu(at, true, true);
+}
+
 void C_TChatEntry_Balloon::_Build()
 {
+    // A release on the bubble's text comes as its click.
+    connect(this, &C_TChatEntry_BalloonBase::clicked, this, [this] { _OpenUserMenu(QCursor::pos()); });
     m_outerLayout = new QGridLayout(this);
     m_outerLayout->setAlignment(Qt::AlignLeft);
     m_outerLayout->setContentsMargins(0, 0, 0, 0);

@@ -41,8 +41,13 @@ public:
     QLabel* GetUserLabel() const { return m_userLabel; }
     QLabel* GetIconLabel() const { return m_iconLabel; }
 
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     void _Build();
+    // The sender's menu at the pointer, for another participant's line.
+    void _OpenUserMenu(const QPoint& at);
 
     QLabel* m_iconLabel = nullptr;
     QLabel* m_userLabel = nullptr;

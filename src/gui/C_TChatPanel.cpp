@@ -7,6 +7,8 @@
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TVorlBE.h"
+#include "zek/C_TEventManager.h"
+#include "zek/S_TEvent.h"
 
 #include "gui/C_TButtonHoverWatcher.h"
 #include "gui/C_TChatContentBrowser.h"
@@ -18,6 +20,7 @@
 #include "gui/C_TChatEntry_UserBalloon.h"
 #include "gui/C_TChatView.h"
 #include "gui/C_TContactPanel.h"
+#include "gui/C_TMessageBox.h"
 #include "gui/C_TSectionLabel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -314,28 +317,185 @@ void C_TChatPanel::SLOT_NewMessage()
         entry = _CreateMessage_Normal(history, &merged);
         if (merged)
             ++m_coveredLines;
-    } else
+    } else if (line.m_type == C_TChatLine::ASK_TO_ADD)
+        entry = _CreateMessage_UserAskAdd(line);
+    else
         entry = _CreateEventEntry(line);
     if (entry != nullptr) {
         m_view->PushBackEntry(entry);
         m_coveredLines += entry->GetMessageCount();
     }
+    // Who came in, by the name the room's chat shows.
+    if (entry != nullptr && line.m_type == C_TChatLine::USER_ENTERED)
+        C_TMain::getInstance()->LogUI(QStringLiteral("Vorlequin > room chat arrival of ")
+                                      + core->m_contactManager->GetContactNick(line.m_uid, false));
     if ((entry != nullptr || merged) && line.m_uid == core->m_contactManager->GetMyUID())
         m_view->ScrollToBottom();
 
+    if (line.m_type == C_TChatLine::INVITATION_RECEIVED)
+        _AskToJoin(line);
+
     QApplication::alert(this, 0);
-    if (GetChatType() == CHAT_ROOM && m_vorlequin != nullptr)
-        m_vorlequin->RoomChatAlert(this, line.m_msg, line.m_uid, line.m_type, line.m_zone != kWholeRoom);
     const bool event = line.m_type == C_TChatLine::INVITATION_SENT || line.m_type == C_TChatLine::USER_ENTERED
                        || line.m_type == C_TChatLine::USER_LEFT;
     if (!event && m_contactPanel != nullptr)
         m_contactPanel->AddChatNotification(
             this, GetChatType() == CHAT_PRIVATE ? core->m_contactManager->GetContactName(line.m_uid) : QString());
+    if (m_vorlequin == nullptr)
+        return;
+    if (GetChatType() == CHAT_ROOM)
+        m_vorlequin->RoomChatAlert(this, line.m_msg, line.m_uid, line.m_type, line.m_zone != kWholeRoom);
+    else
+        m_vorlequin->PrivateChatAlert(this, line.m_msg, line.m_uid, line.m_type);
+}
+
+namespace {
+
+// An invitation's text is the room's session, "#", and the room link.
+QString SessionOf(const QString& invitation)
+{
+    return invitation.section(QLatin1Char('#'), 0, 0);
+}
+
+QString LinkOf(const QString& invitation)
+{
+    const int hash = invitation.indexOf(QLatin1Char('#'));
+    return hash < 0 ? QString() : invitation.mid(hash + 1);
+}
+
+QString RequesterNick(unsigned long long user)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    return core != nullptr && core->m_contactManager != nullptr ? core->m_contactManager->GetContactNick(user, false)
+                                                                : QString();
+}
+
+} // namespace
+
+void C_TChatPanel::_AskToJoin(const C_TChatLine& line)
+{
+    // Already in the invitation's room: the entry says enough. The session
+    // before the "#" names the room as the window knows its meeting.
+    if (m_vorlequin == nullptr || m_vorlequin->IsInMeeting(SessionOf(line.m_msg)))
+        return;
+    m_vorlequin->PlaySoundEffect(kInvitationSound);
+    int id = 0;
+    C_TMessageBox::question(
+        m_vorlequin, QCoreApplication::translate("ChatClass", "Invitation"),
+        QCoreApplication::translate("VorlequinClass", "%1 vous invite dans sa salle, voulez-vous le rejoindre ?")
+            .arg(RequesterNick(line.m_uid).toHtmlEscaped()),
+        id, SLOT(SLOT_InvitationAnswer(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+        kInvitationQuestionSeconds, this);
+}
+
+C_TChatEntry* C_TChatPanel::_CreateMessage_InvitationReceived(const C_TChatLine& line)
+{
+    m_lastRequester = line.m_uid;
+    m_lastRequestText = line.m_msg;
+    const QString text =
+        QCoreApplication::translate(
+            "ChatClass",
+            "<b>%1 vous invite, cliquez <a href=\"%3\"><font color=%2>ICI</font></a> pour le rejoindre</b>")
+            .arg(RequesterNick(line.m_uid).toHtmlEscaped(), ThemeColors[COLOR_HIGHLIGHTED].name(),
+                 line.m_msg.toHtmlEscaped());
+    auto* entry =
+        static_cast<C_TChatEntry_Notification*>(_CreateNewNotification(QPixmap(), text, line.m_uid, line.m_time));
+    connect(entry->GetUnderlyingContentBrowser(), &QTextBrowser::anchorClicked, this,
+            &C_TChatPanel::SLOT_NotificationLinkClicked);
+    return entry;
+}
+
+C_TChatEntry* C_TChatPanel::_CreateMessage_UserAskAdd(const C_TChatLine& line)
+{
+    if (m_requestPending)
+        return nullptr;
+    m_requestPending = true;
+    m_lastRequester = line.m_uid;
+    m_lastRequestText = line.m_msg;
+    const QString text =
+        QCoreApplication::translate("ChatClass", "<b>%1 souhaite vous ajouter a ses contacts.<br>Accepter ?<br>"
+                                                 "<a href=\"#YES\"><font color=%2>OUI</font></a> "
+                                                 "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                                                 "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; "
+                                                 "<a href=\"#NO\"><font color=%2>NON</font></a></b>")
+            .arg(line.m_msg.toHtmlEscaped(), ThemeColors[COLOR_HIGHLIGHTED].name());
+    auto* entry =
+        static_cast<C_TChatEntry_Notification*>(_CreateNewNotification(QPixmap(), text, line.m_uid, line.m_time));
+    connect(entry->GetUnderlyingContentBrowser(), &QTextBrowser::anchorClicked, this,
+            &C_TChatPanel::SLOT_NotificationAskAddClicked);
+    int id = 0;
+    C_TMessageBox::information(
+        m_vorlequin, QCoreApplication::translate("ChatClass", "Nouveau contact"),
+        QCoreApplication::translate("ChatClass", "Vous avez une demande de mise en contact de la part de %1")
+            .arg(line.m_msg.toHtmlEscaped()),
+        id, SLOT(SLOT_ContactAddOK(int, int)), QMessageBox::Ok, QMessageBox::Ok, kContactRequestSeconds, this);
+    m_pendingContactRequests.insert(id, line.m_uid);
+    return entry;
+}
+
+void C_TChatPanel::SLOT_NotificationLinkClicked(const QUrl& link)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetLinkToJoin(LinkOf(link.toString()), QString());
+    m_view->ScrollToBottom();
+}
+
+void C_TChatPanel::SLOT_InvitationAnswer(int /*message_id*/, int result)
+{
+    C_TMain* core = C_TMain::getInstance();
+    if (m_chat == nullptr || core == nullptr)
+        return;
+    if (result != QMessageBox::Yes || core->m_contactManager == nullptr)
+        return;
+    if (m_vorlequin != nullptr)
+        m_vorlequin->ShowFocusUI();
+    if (m_chat->GetRoomStatus() != C_TChatInstance::kNotInMeeting) {
+        int id = 0;
+        C_TMessageBox::information(
+            m_vorlequin, QCoreApplication::translate("ChatClass", "Invitation"),
+            QCoreApplication::translate("VorlequinClass", "Vous devez d'abord quitter votre salle pour rejoindre %1.")
+                .arg(RequesterNick(m_lastRequester).toHtmlEscaped()),
+            id, nullptr, QMessageBox::Ok, QMessageBox::NoButton, kContactRequestSeconds);
+        return;
+    }
+    core->SetLinkToJoin(LinkOf(m_lastRequestText), QString());
+}
+
+void C_TChatPanel::SLOT_NotificationAskAddClicked(const QUrl& link)
+{
+    const bool accepted = link.toString() == QLatin1String("#YES");
+    if (m_contactPanel != nullptr && m_vorlequin != nullptr)
+        m_vorlequin->AnswerContactRequest(this, accepted, m_lastRequestText);
+    if (m_view->EntryCount() > 0)
+        m_view->RemoveEntry(m_view->EndEntry() - 1);
+    if (!accepted)
+        _Close();
+    m_requestPending = false;
+}
+
+void C_TChatPanel::SLOT_ContactAddOK(int message_id, int /*result*/)
+{
+    if (!m_pendingContactRequests.contains(message_id))
+        return;
+    const unsigned long long user = m_pendingContactRequests.take(message_id);
+    if (m_vorlequin != nullptr) {
+        m_vorlequin->ShowFocusUI();
+        if (m_contactPanel != nullptr)
+            m_vorlequin->ShowPrivateChat(user);
+    }
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_eventManager == nullptr)
+        return;
+    S_TEvent event(S_TEvent::ChatClicked);
+    event.m_ID64 = user;
+    event.m_bValue = true;
+    core->m_eventManager->AddEvent(event);
 }
 
 C_TChatEntry* C_TChatPanel::_CreateEventEntry(const C_TChatLine& line)
 {
     switch (line.m_type) {
+    case C_TChatLine::INVITATION_RECEIVED: return _CreateMessage_InvitationReceived(line);
     case C_TChatLine::INVITATION_SENT: return _CreateMessage_InvitationSent(line);
     case C_TChatLine::USER_ENTERED: return _CreateMessage_UserEntered(line);
     case C_TChatLine::USER_LEFT: return _CreateMessage_UserLeft(line);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QMap>
 #include <QUrl>
 
 class C_TChatEditWidget;
@@ -46,6 +47,11 @@ public:
     static constexpr unsigned long long kDropThreshold = 51;
     static constexpr int kMaxSentCharacters = 4096;
     static constexpr int kMergeSeconds = 60;
+    // How long the invitation question and the contact-request box wait.
+    static constexpr int kInvitationQuestionSeconds = 60;
+    static constexpr int kContactRequestSeconds = 86400;
+    // The sound effect of an invitation that asks a question.
+    static constexpr int kInvitationSound = 2;
 
     // Me text, other text, me background, other background, notification,
     // notification background, highlighted.
@@ -96,6 +102,9 @@ public:
     C_TSectionLabel* GetTitle() const { return m_title; }
     unsigned char GetZoneFilter() const { return m_zoneFilter; }
     unsigned long long GetCoveredLines() const { return m_coveredLines; }
+    unsigned long long GetLastRequester() const { return m_lastRequester; }
+    const QString& GetLastRequestText() const { return m_lastRequestText; }
+    bool IsRequestPending() const { return m_requestPending; }
 
 signals:
     void onClose();
@@ -107,11 +116,22 @@ public slots:
     virtual void SLOT_MemberChanged() {}
     virtual void SLOT_Ended();
     virtual void SLOT_Clear();
+    // The user's answer in the view to a contact request: "#YES" accepts.
+    virtual void SLOT_NotificationAskAddClicked(const QUrl& link);
+    // "ICI" in an invitation: joins through the part after the first "#".
+    virtual void SLOT_NotificationLinkClicked(const QUrl& link);
     virtual void SLOT_LinkClicked(const QUrl& link);
     virtual void SLOT_ViewScrolled(int value);
+    // The answers of the invitation question and of the contact-request box.
+    void SLOT_InvitationAnswer(int message_id, int result);
+    void SLOT_ContactAddOK(int message_id, int result);
 
 protected:
     virtual C_TChatEntry* _CreateMessage_Normal(C_TChatHistory* history, bool* merged);
+    // Both keep the line's sender and text as the last request.
+    virtual C_TChatEntry* _CreateMessage_InvitationReceived(const C_TChatLine& line);
+    // At most one contact request waits in a window: a later one makes nothing.
+    virtual C_TChatEntry* _CreateMessage_UserAskAdd(const C_TChatLine& line);
     virtual C_TChatEntry* _CreateMessage_InvitationSent(const C_TChatLine& line);
     virtual C_TChatEntry* _CreateMessage_UserEntered(const C_TChatLine& line);
     virtual C_TChatEntry* _CreateMessage_UserLeft(const C_TChatLine& line);
@@ -142,8 +162,17 @@ protected:
     C_TSectionLabel* m_title = nullptr;
     QPushButton* m_closeButton = nullptr;
     unsigned char m_zoneFilter = kWholeRoom;
+    // The sender and text of the last invitation or contact request shown;
+    // the open contact-request boxes (box id -> requester); whether a
+    // contact request waits for an answer in the view.
+    unsigned long long m_lastRequester = 0;
+    QString m_lastRequestText;
+    QMap<int, unsigned long long> m_pendingContactRequests;
+    bool m_requestPending = false;
 
 private:
+    // The question whether to join the room of the invitation just shown.
+    void _AskToJoin(const C_TChatLine& line);
     C_TChatEntry* _CreateEventEntry(const C_TChatLine& line);
     C_TChatEntry* _CreateEnteredOrLeft(const C_TChatLine& line, const char* text);
 };

@@ -151,6 +151,12 @@ bool C_TChatPanel_Private::RefuseJoinInMeeting()
     return true;
 }
 
+void C_TChatPanel_Private::SLOT_NotificationLinkClicked(const QUrl& link)
+{
+    if (!RefuseJoinInMeeting())
+        C_TChatPanel::SLOT_NotificationLinkClicked(link);
+}
+
 QPixmap C_TChatPanel_Private::_GetUserIcon(unsigned long long /*user*/) const
 {
     return m_vorlequin != nullptr ? m_vorlequin->GetColorIcon(0) : QPixmap();

@@ -35,6 +35,7 @@ public slots:
     void SLOT_SendInvitation();
     void SLOT_MemberChanged() override;
     void SLOT_ReactivateInviteButton();
+    void SLOT_NotificationLinkClicked(const QUrl& link) override;
 
 protected:
     QPixmap _GetUserIcon(unsigned long long user) const override;

@@ -1,9 +1,13 @@
 #include "gui/C_TChatPanel_Room.h"
 
+#include "contacts/C_TChatManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
+#include "zek/C_ZEKUser.h"
 
 #include "gui/C_TChatEditWidget.h"
+#include "gui/C_TChatEntry_Balloon.h"
+#include "gui/C_TChatView.h"
 #include "gui/C_TSectionLabel.h"
 #include "gui/ThemePicture.h"
 
@@ -17,12 +21,30 @@ C_TChatPanel_Room::C_TChatPanel_Room(Vorlequin* mainWindow, C_TContactPanel* con
 {
     SetZoneFilter(zone);
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_room != nullptr)
+    if (core != nullptr && core->m_room != nullptr) {
         connect(core->m_room, &C_TRoom::roomStarted, this, &C_TChatPanel_Room::SLOT_RoomStarted);
+        connect(core->m_room, &C_TRoom::slotChanged, this, &C_TChatPanel_Room::SLOT_SlotChanged);
+    }
     m_inputCaption->hide();
     m_title->hide();
     m_closeButton->hide();
     retranslateUi();
+}
+
+void C_TChatPanel_Room::SLOT_SlotChanged(unsigned char slot)
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || core->m_room == nullptr || core->m_chatManager == nullptr)
+        return;
+    const C_ZEKUser* user = core->m_room->GetUserBySlot(slot);
+    if (user == nullptr)
+        return;
+    const unsigned long long id = user->GetUserId();
+    const QString nick = core->m_chatManager->GetMemeberNick(id);
+    for (auto it = GetView()->BeginEntry(); it != GetView()->EndEntry(); ++it)
+        if ((*it)->GetUser() == id)
+            if (auto* bubble = dynamic_cast<C_TChatEntry_Balloon*>(*it))
+                bubble->SetUser(nick);
 }
 
 void C_TChatPanel_Room::retranslateUi()

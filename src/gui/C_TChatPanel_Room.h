@@ -21,4 +21,7 @@ public:
 
 public slots:
     void SLOT_RoomStarted() {}
+    // The room's history may reach the window before the room describes the
+    // participants who wrote it: their bubbles take their names once known.
+    void SLOT_SlotChanged(unsigned char slot);
 };

@@ -23,13 +23,11 @@
 #include "ui_NewEditContact.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QInputDialog>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QWheelEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -86,12 +84,11 @@ C_TContactWidget* Find(QVBoxLayout* layout, const QString& name, bool take)
 } // namespace
 
 C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
-    : C_TWidgetLua(parent, mainWindow)
+    : C_TShieldedPanel(parent, mainWindow)
     , m_vorlequin(dynamic_cast<Vorlequin*>(mainWindow))
 {
     ui.setupUi(this);
     removeTabFocus(this);
-    setAttribute(Qt::WA_AcceptTouchEvents);
     ui.contactLayout->setAlignment(Qt::AlignTop);
     ui.contactLayout_2->setAlignment(Qt::AlignTop);
 
@@ -103,6 +100,13 @@ C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
         connect(core->m_room, &C_TRoom::ZoneNameChange, this, &C_TContactPanel::SLOT_ZoneNameChange);
     }
     connect(ui.tabWidget, &QTabWidget::tabBarClicked, this, &C_TContactPanel::OnTabClick);
+    // The rows move with the panel: a reader of the log finds them again
+    // each time the contacts come to the front.
+    connect(ui.tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ui.tabWidget->widget(index) == ui.tabContact)
+            for (C_TContactWidget* row : ContactRows())
+                _LogRowPlace(row);
+    });
     connect(ui.m_helpButton, &QToolButton::clicked, this, &C_TContactPanel::helpClick);
     connect(ui.m_addContact, &QPushButton::clicked, this, &C_TContactPanel::addContact);
 
@@ -172,7 +176,7 @@ void C_TContactPanel::_EnableMediaPolling(bool enabled)
 
 void C_TContactPanel::SetVisible(bool visible)
 {
-    C_TWidgetLua::SetVisible(visible);
+    C_TShieldedPanel::SetVisible(visible);
     _EnableMediaPolling(visible && SettingsVisible());
 }
 
@@ -222,48 +226,6 @@ void C_TContactPanel::removeTabFocus(QObject* root)
     const QObjectList children = root->children();
     for (QObject* child : children)
         removeTabFocus(child);
-}
-
-bool C_TContactPanel::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::Gesture:
-    case QEvent::TouchCancel: event->accept(); return true;
-    default: return C_TWidgetLua::event(event);
-    }
-}
-
-void C_TContactPanel::mousePressEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mousePressEvent(event);
-    event->accept();
-}
-
-void C_TContactPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseReleaseEvent(event);
-    event->accept();
-}
-
-void C_TContactPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseDoubleClickEvent(event);
-    event->accept();
-}
-
-void C_TContactPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseMoveEvent(event);
-    event->accept();
-}
-
-void C_TContactPanel::wheelEvent(QWheelEvent* event)
-{
-    C_TWidgetLua::wheelEvent(event);
-    event->accept();
 }
 
 // ---------------------------------------------------------------- contacts
@@ -472,10 +434,25 @@ void C_TContactPanel::ContactStatus(const QString& name, int status)
         if (auto* window = chat != nullptr ? qobject_cast<C_TChatPanel_Private*>(chat->GetUI()) : nullptr)
             window->ChangeStatus(_GetIconByStatus(status));
     }
-    if (status >= STATUS_ONLINE && status <= STATUS_NOT_ACCEPTED)
+    if (status >= STATUS_ONLINE && status <= STATUS_NOT_ACCEPTED) {
         AddSortedContact(row);
-    else
+        _LogRowPlace(row);
+    } else
         delete row;
+}
+
+void C_TContactPanel::_LogRowPlace(C_TContactWidget* row)
+{
+    // Once the list is laid out again: the row's centre in its window, where
+    // a person reading the log finds it.
+    QTimer::singleShot(0, row, [row] {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !row->isVisible())
+            return;
+        const QPoint centre = row->mapTo(row->window(), row->rect().center());
+        core->LogUI(
+            QStringLiteral("Vorlequin > contact %1 row at %2,%3").arg(row->getName()).arg(centre.x()).arg(centre.y()));
+    });
 }
 
 void C_TContactPanel::addContact()

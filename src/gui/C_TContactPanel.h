@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/C_TWidgetLua.h"
+#include "gui/C_TShieldedPanel.h"
 #include "ui_C_TContactPanel.h"
 
 #include <QDialog>
@@ -28,7 +28,7 @@ class NewEditContact;
 // shows one row per open chat (the room, the table, private chats), those
 // with unread lines first, and the chosen chat's window below it. Pointer,
 // wheel and touch input on the panel never reaches what lies behind it.
-class C_TContactPanel : public C_TWidgetLua
+class C_TContactPanel : public C_TShieldedPanel
 {
     Q_OBJECT
 
@@ -159,14 +159,6 @@ public slots:
     void newEditContactDlgDeleteClicked(bool checked);
     void confirmNewEditContactDlgDeleteClicked(int id, int button);
 
-protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
 private:
     void _AddOrUpdateChat(C_TChatPanel* window, int status, const QString& nick, const QString& name);
     void _AddSortedChat(C_TContactWidget* row, bool flag = false);
@@ -181,6 +173,7 @@ private:
     QString _ChatKey(C_TChatPanel* window, const QString& name) const;
     void _TitleTable(const QString& zoneName);
     void _CloseCover();
+    void _LogRowPlace(C_TContactWidget* row);
     void _TranslateUi();
     // The delete step shared by the rename cover, the core and the dialog.
     void _DeleteContact(const QString& name);

@@ -12,17 +12,17 @@
 #include "zek/C_TEventManager.h"
 
 #include "gui/C_TContactPanel.h"
+#include "gui/C_TUsersList.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
-#include <QWheelEvent>
 
 namespace {
 
@@ -38,53 +38,76 @@ void PostEvent(int type)
 } // namespace
 
 C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
-    : C_TWidgetLua(parent, mainWindow)
+    : C_TShieldedPanel(parent, mainWindow)
 {
     ui.setupUi(this);
     ui.tabWidget->setUsesScrollButtons(false);
-    ui.tabWidget->setTabText(TAB_WEBCAMS, QCoreApplication::translate("RightPanel", "WEBCAMS"));
-    ui.tabWidget->setTabText(TAB_CHAT, tr("Tchat"));
+
+    // The contacts and chats panel is the chat tab; without one the tab
+    // keeps its place so the participants stay tab 2.
+    m_contactPanel = mainWindow != nullptr ? mainWindow->GetContactPanel() : nullptr;
+    QWidget* chatPage = m_contactPanel != nullptr ? static_cast<QWidget*>(m_contactPanel) : new QWidget(this);
+    ui.tabWidget->insertTab(TAB_CHAT, chatPage, tr("Tchat"));
+    if (m_contactPanel != nullptr)
+        m_contactPanel->show();
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list"));
+
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             ui.comboMode, ui.m_AllRecordPushButton, ui.m_LookAtMeButton, ui.labelHandUp, ui.m_FollowCheckBox,
+             ui.labelForceFollow, ui.m_mediaFollowCheckBox, ui.labelTakeMic, ui.frameModes, ui.m_redo, ui.m_undo})
+        widget->hide();
+
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
 
+    m_usersList = new C_TUsersList(this, mainWindow);
+    ui.tabParticipants->layout()->addWidget(m_usersList);
+
     m_flashTimer = new QTimer(this);
     m_flashTimer->setInterval(kFlashIntervalMs);
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    ui.lineTable->setProperty("line", true);
 
     connect(ui.m_close, &QToolButton::clicked, this, &C_TRightPanel::onClose);
-    connect(ui.m_leaveTable, &QPushButton::clicked, this, &C_TRightPanel::onLeave);
+    connect(ui.m_leaveTable, &QToolButton::clicked, this, &C_TRightPanel::onLeave);
     connect(ui.tabWidget, &QTabWidget::currentChanged, this, &C_TRightPanel::OnTabChanged);
     connect(ui.room_code, &C_TClickableLabel::clicked, this, &C_TRightPanel::roomCodeClicked);
     connect(m_flashTimer, &QTimer::timeout, this, &C_TRightPanel::onFlash);
-    connect(ui.m_undo, &QPushButton::clicked, this, &C_TRightPanel::onUndo);
-    connect(ui.m_redo, &QPushButton::clicked, this, &C_TRightPanel::onRedo);
-
-    ui.m_close->hide();
-    ui.user_icon->hide();
-    ui.room_code->hide();
-    ui.m_leaveTable->hide();
-    ui.table_icon->hide();
-    ui.m_lockRoom->hide();
-    ui.m_lockRoom->setEnabled(false);
-    ui.m_FollowCheckBox->hide();
-    ui.m_mediaFollowCheckBox->hide();
-    ui.m_undo->hide();
-    ui.m_redo->hide();
-    ui.frameHeader->hide();
-    ui.tabWidget->tabBar()->hide();
-
-    // The contacts and chats panel is the chat tab.
-    m_contactPanel = mainWindow != nullptr ? mainWindow->GetContactPanel() : nullptr;
-    if (m_contactPanel != nullptr) {
-        ui.tabRoomChat->layout()->setContentsMargins(0, 0, 0, 0);
-        ui.tabRoomChat->layout()->addWidget(m_contactPanel);
-        m_contactPanel->show();
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_room != nullptr) {
+        connect(core->m_room, &C_TRoom::roomStarted, this, &C_TRightPanel::RoomStarted);
+        connect(core->m_room, &C_TRoom::roomEnded, this, &C_TRightPanel::RoomEnded);
     }
+
+    for (QWidget* widget : std::initializer_list<QWidget*>{ui.m_close, ui.user_icon, ui.room_code, ui.frameHeaderTable,
+                                                           ui.m_leaveTable, ui.table_icon})
+        widget->hide();
+    for (QWidget* indicator : std::initializer_list<QWidget*>{ui.m_lockRoom, ui.m_confidentialRoom, ui.m_magnetroom}) {
+        indicator->hide();
+        indicator->setEnabled(false);
+    }
+
+    for (QWidget* label : std::initializer_list<QWidget*>{ui.user_icon, ui.user_count}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        policy.setHorizontalStretch(0);
+        policy.setVerticalStretch(0);
+        label->setSizePolicy(policy);
+    }
+    // The style sheet reaches the combo's items only through a styled delegate.
+    ui.comboMode->setItemDelegate(new QStyledItemDelegate(this));
+
+    connect(ui.m_undo, &QToolButton::clicked, this, &C_TRightPanel::onUndo);
+    connect(ui.m_redo, &QToolButton::clicked, this, &C_TRightPanel::onRedo);
+    ui.frameHeader->hide();
+    ui.frameModes->hide();
+    ui.tabWidget->tabBar()->hide();
 }
 
 void C_TRightPanel::Init()
 {
+    ui.m_LookAtMeButton->setIconSize(QSize(48, 48));
+    ui.m_AllRecordPushButton->setIconSize(QSize(150, 42));
+    m_usersList->Init();
     RefreshStyle();
     CanUndoRedo(false, false);
 }
@@ -119,12 +142,10 @@ void C_TRightPanel::_ShowRoomChat()
 
 void C_TRightPanel::LeaveMeeting()
 {
-    ui.m_close->hide();
-    ui.user_icon->hide();
-    ui.room_code->hide();
-    ui.m_lockRoom->hide();
-    ui.m_FollowCheckBox->hide();
-    ui.m_mediaFollowCheckBox->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             ui.m_close, ui.user_icon, ui.room_code, ui.m_lockRoom, ui.m_confidentialRoom, ui.m_magnetroom,
+             ui.m_FollowCheckBox, ui.labelForceFollow, ui.m_mediaFollowCheckBox, ui.labelTakeMic})
+        widget->hide();
     m_flashTimer->stop();
     C_TMain* core = C_TMain::getInstance();
     if (core == nullptr || core->m_room == nullptr)
@@ -135,16 +156,41 @@ void C_TRightPanel::LeaveMeeting()
     m_userCountConnections.clear();
 }
 
+void C_TRightPanel::RoomStarted()
+{
+    ui.m_LookAtMeButton->setEnabled(true);
+    ui.m_undo->hide();
+    ui.m_redo->hide();
+    ui.m_LookAtMeButton->show();
+    ui.labelHandUp->show();
+    // Standing up means moving to another table of the same room.
+    C_TMain* core = C_TMain::getInstance();
+    C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+    ui.m_leaveTable->setEnabled(room != nullptr && room->GetZoneCount() >= 2);
+    if (room != nullptr) {
+        const QSignalBlocker blocker(ui.m_magnetroom);
+        ui.m_magnetroom->setChecked(room->GetMagnet());
+    }
+}
+
+void C_TRightPanel::RoomEnded()
+{
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{ui.frameModes, ui.m_LookAtMeButton, ui.labelHandUp, ui.m_redo, ui.m_undo})
+        widget->hide();
+}
+
 void C_TRightPanel::retranslate()
 {
-    // The form's own texts would put back the placeholder tab titles.
-    const QString chatTitle = ui.tabWidget->tabText(TAB_CHAT);
-    retranslateUi();
-    ui.tabWidget->setTabText(TAB_WEBCAMS, QCoreApplication::translate("RightPanel", "WEBCAMS"));
-    ui.tabWidget->setTabText(TAB_CHAT, chatTitle);
+    // The chat tab is not the form's: its title stays the one set at construction.
+    ui.retranslateUi(this);
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list").toUpper());
+    m_usersList->retranslate();
     ui.room_code->setToolTip(tr("Code de la salle"));
     ui.user_count->setToolTip(tr("Nombre de participants"));
+    ui.m_AllRecordPushButton->setText(
+        m_participantsMicOn ? QCoreApplication::translate("RightPanel", "Le micro des participants\nest actif.")
+                            : QCoreApplication::translate("RightPanel", "Le micro des participants\nest inactif."));
 }
 
 void C_TRightPanel::CanUndoRedo(bool undo, bool redo)
@@ -208,7 +254,7 @@ void C_TRightPanel::onFlash()
 
 void C_TRightPanel::SetVisible(bool visible)
 {
-    C_TWidgetLua::SetVisible(visible);
+    C_TShieldedPanel::SetVisible(visible);
     _UpdateVideoReception();
     if (C_TMain* core = C_TMain::getInstance())
         core->ForceNewrender();
@@ -229,55 +275,23 @@ void C_TRightPanel::_UpdateVideoReception()
         core->m_room->SetVideoReceive(MainWindow()->IsWebcamsVisible());
 }
 
-bool C_TRightPanel::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::Gesture: event->accept(); return true;
-    default: return C_TWidgetLua::event(event);
-    }
-}
-
-void C_TRightPanel::mousePressEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mousePressEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseReleaseEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseDoubleClickEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    C_TWidgetLua::mouseMoveEvent(event);
-    event->accept();
-}
-
-void C_TRightPanel::wheelEvent(QWheelEvent* event)
-{
-    C_TWidgetLua::wheelEvent(event);
-    event->accept();
-}
-
 void C_TRightPanel::removeTabFocus()
 {
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setFocusPolicy(Qt::ClickFocus);
+    removeTabFocus(this);
+}
+
+void C_TRightPanel::removeTabFocus(QObject* root)
+{
+    if (root == nullptr)
+        return;
+    if (auto* widget = qobject_cast<QWidget*>(root))
+        widget->setFocusPolicy(Qt::ClickFocus);
+    const QObjectList children = root->children();
+    for (QObject* child : children)
+        removeTabFocus(child);
 }
 
 void C_TRightPanel::RefreshStyle()
 {
-    m_notification = ThemePicture(QStringLiteral("notif.png"));
+    m_notifPixmap = ThemePicture(QStringLiteral("notif.png"));
 }

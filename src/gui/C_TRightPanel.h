@@ -1,17 +1,20 @@
 #pragma once
 
-#include "gui/C_TWidgetLua.h"
+#include "gui/C_TShieldedPanel.h"
 #include "ui_C_TRightPanel.h"
 
 #include <QPixmap>
 
+class C_TUsersList;
 class C_TContactPanel;
 class QTimer;
 
 // The room's side panel: header bar, webcams, room chat and participants.
-// Pointer, wheel and touch input on the panel stays here: the board behind it
-// never gets it.
-class C_TRightPanel : public C_TWidgetLua
+// Only the current tab page shows: the headers and the meeting controls stay
+// hidden, kept current all the same for the window that borrows the header
+// bar in visio mode. Pointer, wheel and touch input on the panel stays here:
+// the board behind it never gets it.
+class C_TRightPanel : public C_TShieldedPanel
 {
     Q_OBJECT
 
@@ -25,9 +28,6 @@ public:
 
     C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow);
 
-    // Sets the panel's texts again from the installed translators.
-    void retranslateUi() { ui.retranslateUi(this); }
-
     void Init();
     void EnterMeeting();
     void LeaveMeeting();
@@ -37,14 +37,19 @@ public:
     void setTabEnabled(int index, bool enabled) { ui.tabWidget->setTabEnabled(index, enabled); }
     void CanUndoRedo(bool undo, bool redo);
     void removeTabFocus();
+    void removeTabFocus(QObject* root);
     void RefreshStyle();
     // The form's texts again; the participants' tab in capitals from now on.
     void retranslate();
     void SetVisible(bool visible) override;
+    // The participants tab's list.
+    C_TUsersList* GetUsersList() const { return m_usersList; }
+    // Told the local participant's zone and its row count by the participants list.
+    void UpdateMyZone(quint8 /*zone*/, int /*rows*/) {}
     // The contacts and chats panel shown on the chat tab; null without one.
     C_TContactPanel* GetContactPanel() const { return m_contactPanel; }
 
-    Ui::C_TRightPanel ui;
+    Ui::RightPanel ui;
 
 public slots:
     // Asks the table's script to end the meeting.
@@ -54,16 +59,10 @@ public slots:
     void onRedo();
     void roomCodeClicked();
     void OnTabChanged(int index);
+    void RoomStarted();
+    void RoomEnded();
     void UpdateUserCount();
     void onFlash();
-
-protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Shows the current room's chat on the chat tab.
@@ -72,9 +71,12 @@ private:
     // regulation holds the webcams.
     void _UpdateVideoReception();
 
-    QPixmap m_notification;
+    QPixmap m_notifPixmap;
     QTimer* m_flashTimer = nullptr;
+    C_TUsersList* m_usersList = nullptr;
     C_TContactPanel* m_contactPanel = nullptr;
     bool m_flashOn = false;
+    // Matches the microphone button's first text.
+    bool m_participantsMicOn = true;
     QList<QMetaObject::Connection> m_userCountConnections;
 };

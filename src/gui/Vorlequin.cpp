@@ -3,11 +3,14 @@
 
 #include "global/UIActionIds.h"
 #include "gui/C_TCaptureWindows.h"
+#include "gui/C_TConsoleListener.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
+#include "gui/C_TProxyForm.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
@@ -40,6 +43,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 int Vorlequin::LANGUAGE_FR = -1;
 int Vorlequin::LANGUAGE_EN = -1;
@@ -110,6 +115,7 @@ Vorlequin::Vorlequin(QWidget* parent)
     m_rightPanel->Init();
 
     BuildTray();
+    BuildProxyDialog();
 
     Configure(m_updateTimer, TickMs, false);
     Configure(m_startTimer, StartDelayMs, true);
@@ -172,10 +178,16 @@ void Vorlequin::BuildPanels()
     m_settingsPanel = new C_TSettingsPanel(this, this);
     m_settingsPanel->hide();
     m_ratingPanel = new C_TRatingPanel(this, this);
+    // 8 pixels from the side edge, 15 from the bottom, 350 wide at most.
+    const QRect notifierRect(8, 15, 350, QWIDGETSIZE_MAX);
+    m_roomNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_ROOM,
+                                                               C_TDesktopLayer::DOCK_BOTTOM_RIGHT, notifierRect);
+    m_roomNotificator->SetUseIcon(true);
+    m_privateNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_PRIVATE,
+                                                                  C_TDesktopLayer::DOCK_BOTTOM_LEFT, notifierRect);
 
-    for (QWidget* panel :
-         std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel, m_savePanel,
-                                         m_rightPanel, m_ratingPanel})
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel,
+                                                          m_savePanel, m_rightPanel, m_ratingPanel})
         panel->hide();
     m_settingsPanel->ui.m_uploadProgress->hide();
     m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
@@ -218,14 +230,13 @@ void Vorlequin::BuildTray()
 
 void Vorlequin::RetranslateMenus()
 {
-    m_trayQuitSession->setText(tr("Quitter la session"));
-    m_trayWebcam->setText(tr("Activer la webcam"));
-    m_traySpeaker->setText(tr("Activer le haut parleur"));
-    m_trayMic->setText(tr("Activer le micro"));
     m_trayShow->setText(tr("Afficher l'application"));
     m_trayReport->setText(tr("Créer un rapport d'erreur"));
     m_trayAbout->setText(tr("A propos"));
     m_trayQuit->setText(tr("Quitter"));
+    RefreshSessionSystray();
+    if (m_proxyForm != nullptr)
+        m_proxyForm->retranslateUi(m_proxyDialog);
     m_dockShow->setText(tr("Afficher %1").arg(QStringLiteral("corvale")));
     m_dockReport->setText(tr("Créer un rapport d'erreur"));
     m_dockAbout->setText(tr("A propos"));
@@ -265,12 +276,11 @@ void Vorlequin::ConnectSlots()
     connect(m_trayShow, &QAction::triggered, this, &Vorlequin::ShowFocusUI);
     connect(m_dockShow, &QAction::triggered, this, &Vorlequin::ShowFocusUI);
     connect(this, &Vorlequin::HideUISignal, this, &Vorlequin::HideUI);
-    if (m_trayIcon != nullptr) {
-        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                ShowFocusUI();
-        });
-    }
+    if (m_trayIcon != nullptr)
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, &Vorlequin::systrayActivated);
+    connect(m_trayWebcam, &QAction::triggered, this, &Vorlequin::ToogleWebcam);
+    connect(m_traySpeaker, &QAction::triggered, this, &Vorlequin::ToogleSpeaker);
+    connect(m_trayMic, &QAction::triggered, this, &Vorlequin::ToogleMic);
     connect(m_trayAbout, &QAction::triggered, this, &Vorlequin::about);
     connect(m_dockAbout, &QAction::triggered, this, &Vorlequin::about);
     connect(m_trayQuitSession, &QAction::triggered, m_rightPanel, &C_TRightPanel::onClose);
@@ -442,6 +452,10 @@ void Vorlequin::Start()
         board->show();
     }
     m_settingsPanel->SetVisible(false);
+    if (m_consoleListener == nullptr) {
+        m_consoleListener = new C_TConsoleListener(STDIN_FILENO, this);
+        connect(m_consoleListener, &C_TConsoleListener::newLine, this, &Vorlequin::stdinRead);
+    }
     // Hiding a panel hands the keyboard to the board; a sign-in panel
     // already offered keeps it.
     if (m_loginPanel->isVisible())
@@ -573,6 +587,11 @@ void Vorlequin::endMessage(int id, int button)
 {
     if (AnswerSaveDeletion(id, button))
         return;
+    if (m_pendingCrashReportQuestions.contains(id)) {
+        m_pendingCrashReportQuestions.removeAll(id);
+        SendAction(C_TUIAction(UIACTION_SEND_CRASH).Add(button == QMessageBox::Yes));
+        return;
+    }
     // Only admission questions are answered here: a Yes lets the user in,
     // anything else (No, the time-out's Cancel) keeps them out.
     const auto question = m_pendingAdmissionQuestions.find(id);

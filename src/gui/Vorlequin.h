@@ -26,8 +26,11 @@ class C_TCreateAccountPanel;
 class C_TEditPanel;
 class C_TJoinPanel;
 class C_TLoginPanel;
+class C_TNotificatorWidget;
 class C_TRatingPanel;
 class C_TChatPanel;
+class C_TConsoleListener;
+class C_TProxyForm;
 class C_TRightPanel;
 class C_TSave;
 class C_TSaveInMeetingDialog;
@@ -103,6 +106,7 @@ public:
     void RefreshStyle() override;
     QWidget* GetProjectorWidget() override;
     QWidget* GetMainWidget() override { return this; }
+    void RegisterScriptClasses() override;
     C_TLoginPanel* GetLoginPanel() override { return m_loginPanel; }
     C_TContactPanel* GetContactPanel() override { return m_contactPanel; }
     C_TSettingsPanel* GetSettingsPanel() override { return m_settingsPanel; }
@@ -160,16 +164,35 @@ public:
     QWidget* GetChatZone();
     void FixeTheSize() {}
     // The room's chat on screen: the side panel on its chat tab.
-    void ShowRoomChat();
+    virtual void ShowRoomChat();
+    // The table's chat on screen, for a pop-up of a table line.
+    virtual void ShowTableChat();
     // A one-to-one chat with a contact on screen.
-    void ShowPrivateChat(unsigned long long userId);
+    virtual void ShowPrivateChat(unsigned long long userId);
     // Contacts and chats: the side panel on its chat tab.
     void ShowContactPanel();
     // One of the five sound effects, when the user left it switched on.
     void PlaySoundEffect(int effect);
-    // A new line of the room's chat: the window is flagged unless the line is
-    // the user's own or the chat is in sight.
+    // A new line of the room's chat: unless the line is the user's own or the
+    // chat is in sight in the active window, the room pop-up shows it and the
+    // window is flagged.
     void RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table);
+    // A new line of a private chat shown in the contact panel: the private
+    // pop-up shows it unless it is the user's own or the user is looking at it.
+    void PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type);
+    // Whether the line was written by the signed-in user.
+    bool IsOwnLine(unsigned long long userId) const;
+    // The user answered a contact request shown in a chat window: accepting
+    // confirms the contact to the core.
+    virtual void AnswerContactRequest(C_TChatPanel* panel, bool accepted, const QString& name);
+    // The open invitation dialogs and the address each offers.
+    const QMap<QDialog*, QString>& InviteDialogs() const { return m_inviteDialogs; }
+    // The two desktop pop-ups, alive as long as the window. The script-facing
+    // getters of the notification panels stay null: scripts never reach them.
+    C_TNotificatorWidget* RoomNotificator() const { return m_roomNotificator.get(); }
+    C_TNotificatorWidget* PrivateNotificator() const { return m_privateNotificator.get(); }
+    // The menu of the participant a script named (m_menuUserId), at the pointer.
+    void ShowUserMenu();
 
     // --- Window state ----------------------------------------------------------------
     // Writes geometry, maximised and full-screen state (not during a projection).
@@ -205,6 +228,8 @@ public:
     static constexpr int StartDelayMs = 100;
     static constexpr int SaveStateDelayMs = 250;
     static constexpr int SlotCount = 120;
+    // The largest avatar file the window reads.
+    static constexpr qint64 kMaxAvatarBytes = 4 * 1024 * 1024;
 
     bool IsTicking() const { return m_updateTimer.isActive(); }
     Ui::VorlequinClass* Form() const { return ui.get(); }
@@ -229,6 +254,8 @@ public:
     bool m_webcamDedocked = false;
     // The side panel stands at the right, as high as the centre (no home script).
     bool m_sidePanelDocked = false;
+    // The width of the side panel docked at the right of the centre.
+    static constexpr int SidePanelWidth = 360;
     bool m_visioMode = false;
     bool m_networkFlags[5] = {true, true, true, true, true};
     QString m_joinCode;
@@ -309,6 +336,15 @@ public:
     bool m_soundsRegistered = false;
     // Open admission questions: box id -> user id.
     QMap<int, qint64> m_pendingAdmissionQuestions;
+    // Open questions whether to send the report of the last run's crash.
+    QList<int> m_pendingCrashReportQuestions;
+    // Set while the box of an update (message 42 or 47) is handled; the
+    // next of them only clears it.
+    bool m_newVersionShown = false;
+    // The upload of a customisation package: its start and the last
+    // estimate of the time left (process clock, ms).
+    unsigned long long m_uploadStart = 0;
+    unsigned long long m_uploadLastUpdate = 0;
 
     int m_lastMessageId = -1;
 
@@ -336,6 +372,33 @@ public slots:
     void BackMeetingClick() { SetPageToGo(PAGE_TABLE); }
     void about();
     void endMessage(int id, int button);
+    // An invitation dialog closed: Ok sends the invitation with its message,
+    // any other answer forgets the contact added for that address.
+    void DialogSendInviteEnd(int result);
+    // A line of standard input: one holding "#STOP#" quits the application.
+    void stdinRead(const QString& line);
+
+    // --- Network settings (VorlequinProxy.cpp) ---------------------------------------
+    // The dialog centred on the window's screen; the enabling of its fields;
+    // OK sends UI action 25 and keeps the values, Cancel puts the kept ones
+    // back. The credentials a proxy asked for are kept per host and port.
+    void proxyClick();
+    void enableProxyChange(int state);
+    void ProxyModeChanged(int index);
+    void finishedProxy(int result);
+    void DialogProxyAskCredentialEnd(int result);
+
+    // --- Updates, reports and notices (VorlequinNotices.cpp) ----------------------
+    // The what's-new dialog's end, and its button that opens the change log.
+    void DialogWNEnd(int result);
+    void DialogWNEndChangeLog();
+    // The tray's meeting entries: shown in a meeting, their texts naming
+    // what a click does with the webcam, speaker and microphone settings.
+    void RefreshSessionSystray();
+    void systrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void ToogleWebcam();
+    void ToogleSpeaker();
+    void ToogleMic();
 
     // --- End of a table (VorlequinEndMessages.cpp) ---------------------------------
     // The end-of-meeting dialog's button, its answer (a QDialogButtonBox
@@ -440,6 +503,19 @@ public:
     // The long date of a save, its first letter upper-case; empty when invalid.
     static QString LongSaveDate(const QDateTime& date);
 
+    // The network settings dialog and its form, kept for the whole run.
+    QDialog* ProxyDialog() const { return m_proxyDialog; }
+    C_TProxyForm& ProxyForm() const { return *m_proxyForm; }
+    // The setting that keeps a user name (or password) typed for a proxy:
+    // the host (bounded, no control character or path separator), ":", the
+    // port and the suffix.
+    static QString ProxyCredentialKey(const QString& host, const QString& port, bool password);
+    static constexpr int kProxyKeyHostMax = 255;
+    // The what's-new picture is read only up to these bounds.
+    static constexpr qint64 kWhatsNewMaxBytes = 16 * 1024 * 1024;
+    static constexpr int kWhatsNewMaxSide = 4096;
+    C_TConsoleListener* ConsoleListener() const { return m_consoleListener; }
+
     // The e-mail syntax of the sign-in and account forms: the whole trimmed
     // text, letters of either case.
     static bool IsValidEmail(const QString& text);
@@ -469,6 +545,10 @@ protected:
     bool AnswerSaveDeletion(int id, int button);
     // Hands an invitation link to the core, which joins it on its next tick.
     virtual void SetLinkToJoin(const QString& link);
+    // Message 39: one invitation dialog per address the core offers.
+    void OfferInvitations();
+    // The contact panel's row of that contact name goes.
+    virtual void RemoveContactRow(const QString& address);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -482,6 +562,29 @@ protected:
 private:
     void BuildPanels();
     void BuildTray();
+    void BuildProxyDialog();
+    // The kept proxy values into the dialog; the server port's entry.
+    void FillProxyDialog();
+    // UI action 25 with the kept values.
+    void SendProxyChoice();
+    void SelectServerPort();
+    // The backend's room-server ports offered once, after the first entry.
+    void OfferServerPorts();
+    void ManageProxyDetected();
+    void ManageProxyCredentials(qint64 port);
+    // Second halves of the update, upload, report and notice messages.
+    void ManageErrorReportDone(qint64 value);
+    void ManageThemeAdded();
+    void ManageUpgradeReady();
+    void ManageUpgradeProgress(qint64 value);
+    void ManageUploadProgress(qint64 value);
+    void ManageCustoBuilt(qint64 value);
+    void ManageMandatoryUpgrade();
+    void ManageRestart();
+    void ManageCrashQuestion();
+    void ManageWhatsNew();
+    void ManageVersions();
+    void ManageFilesUnreadable();
     void ConnectSlots();
     // The settings panel's controls whose actions the window carries out.
     void ConnectSettings();
@@ -534,6 +637,11 @@ private:
     // The room side panel on its chat tab, docked at the right of the board.
     void ShowSidePanel();
     void CentreWithoutHomeScript(C_TWidgetLua* panel);
+    // What the docked side panel takes of the centre's width: none when it
+    // is hidden or stands elsewhere.
+    int SidePanelShare() const;
+    // Where a pop-up now stands on the screen, for the log's readers.
+    void LogPopUp(const QString& which, const QWidget& popUp);
 
     TTranslator m_fullTranslator;
     TTranslator m_qtTranslator;
@@ -561,6 +669,11 @@ private:
     QAction* m_dockReport = nullptr;
     QAction* m_dockAbout = nullptr;
     QDialog* m_aboutDialog = nullptr;
+    QDialog* m_proxyDialog = nullptr;
+    std::unique_ptr<C_TProxyForm> m_proxyForm;
+    // Credentials dialogs open now, one per proxy.
+    QList<QDialog*> m_credentialDialogs;
+    C_TConsoleListener* m_consoleListener = nullptr;
     C_TScreenShotDialog* m_screenShotDialog = nullptr;
 
     // Set by Stop: core messages no longer reach the window.
@@ -620,12 +733,15 @@ private:
     C_TRightPanel* m_rightPanel = nullptr;
     C_TRatingPanel* m_ratingPanel = nullptr;
     C_TVisioFrame* m_visioFrame = nullptr;
+    std::unique_ptr<C_TNotificatorWidget> m_roomNotificator;
+    std::unique_ptr<C_TNotificatorWidget> m_privateNotificator;
     C_TSaveMeetingDialog* m_saveMeetingDialog = nullptr;
     C_TSaveInMeetingDialog* m_saveInMeetingDialog = nullptr;
     // The save on the rename page, and the delete questions still open
     // (box id -> save key).
     int m_editedSaveKey = 0;
     QMap<int, int> m_pendingSaveDeletions;
+    QMap<QDialog*, QString> m_inviteDialogs;
     // An answer of the end-of-meeting dialog is being carried out: a second
     // one (a late signal, a timer firing while events are processed) is ignored.
     bool m_answeringEndOfMeeting = false;

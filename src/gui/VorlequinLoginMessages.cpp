@@ -104,6 +104,7 @@ void Vorlequin::ManageStart()
     }
     if (const C_TMain* core = C_TMain::getInstance())
         settings.m_customPath->setText(core->GetConf(QStringLiteral("CUSTOM_DEV_PATH")));
+    FillProxyDialog();
     m_startTimer.start();
     if (m_trayIcon != nullptr)
         m_trayIcon->setVisible(true);
@@ -275,6 +276,7 @@ void Vorlequin::ManageAccountResult(qint64 value)
 
 void Vorlequin::ManageContactServerState(qint64 value)
 {
+    OfferServerPorts();
     switch (value) {
     case 0:
         m_contactPanel->ui.stackedWidget->setCurrentIndex(0);
@@ -404,9 +406,12 @@ void Vorlequin::ShowWithoutHomeScript()
 void Vorlequin::CentreWithoutHomeScript(C_TWidgetLua* panel)
 {
     // The home script places its panels; without it they stand in the
-    // middle of the centre, wherever the window's size takes it.
+    // middle of the centre, wherever the window's size takes it, or of the
+    // part the docked side panel leaves free (a centred panel moves by its
+    // margins' difference: half the side panel's share).
     if (panel->GetDock() == C_TWidgetLua::DOCK_NONE)
         panel->SetDock(C_TWidgetLua::DOCK_CENTER);
+    panel->SetMarginRight(SidePanelShare() / 2);
     panel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
 }
 

@@ -319,6 +319,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         OfferSignInWithoutHomeScript();
         break;
     case CORE_MSG_SHOW_TABLE_PAGE: SetPageToGo(PAGE_TABLE); break;
+    case CORE_MSG_OFFER_INVITATION: OfferInvitations(); break;
     case CORE_MSG_LOGIN_RESULT: ManageLoginResult(value); break;
     case CORE_MSG_ACCOUNT_CREATION_RESULT: ManageAccountResult(value); break;
     case CORE_MSG_CONTACT_SERVER_STATE: ManageContactServerState(value); break;
@@ -365,10 +366,25 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     }
     case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
     case CORE_MSG_ROOM_PASSWORD: ManageRoomPassword(); break;
+    case CORE_MSG_USER_MENU: ShowUserMenu(); break;
     case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;
     case CORE_MSG_ACTION_PANEL_VISIBLE: m_rightPanel->SetModeVisible(value == 1); break;
     case CORE_MSG_PROJECTION_ON: ManageProjection(value); break;
     case CORE_MSG_PROJECTION_PLAY: ManageProjectionPlay(value); break;
+    case CORE_MSG_ERROR_REPORT: ManageErrorReportDone(value); break;
+    case CORE_MSG_THEME_ADDED: ManageThemeAdded(); break;
+    case CORE_MSG_UPGRADE_READY: ManageUpgradeReady(); break;
+    case CORE_MSG_UPGRADE_PROGRESS: ManageUpgradeProgress(value); break;
+    case CORE_MSG_UPLOAD_PROGRESS: ManageUploadProgress(value); break;
+    case CORE_MSG_CUSTO_BUILT: ManageCustoBuilt(value); break;
+    case CORE_MSG_MANDATORY_UPGRADE: ManageMandatoryUpgrade(); break;
+    case CORE_MSG_RESTART: ManageRestart(); break;
+    case CORE_MSG_PROXY_CHANGED: ManageProxyDetected(); break;
+    case CORE_MSG_ASK_SEND_CRASH: ManageCrashQuestion(); break;
+    case CORE_MSG_WHATS_NEW: ManageWhatsNew(); break;
+    case CORE_MSG_PROXY_CREDENTIALS: ManageProxyCredentials(value); break;
+    case CORE_MSG_VERSIONS: ManageVersions(); break;
+    case CORE_MSG_FILES_UNREADABLE: ManageFilesUnreadable(); break;
     case CORE_MSG_ALREADY_IN_ROOM:
         C_TMessageBox::information(this, QCoreApplication::translate("ChatClass", "Invitation"),
                                    Translated("Vous devez d'abord quitter cette salle pour en rejoindre une autre."),

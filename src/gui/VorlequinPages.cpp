@@ -1,4 +1,6 @@
 // Vorlequin: pages of the centre, joining and leaving meetings, settings and projector.
+#include "contacts/C_TChatInstance.h"
+#include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
@@ -10,6 +12,7 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
@@ -25,6 +28,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 
 #include <iterator>
@@ -142,9 +146,9 @@ void Vorlequin::Join(const QString& code, const QString& context, const QString&
     }
     m_savePanel->ui.treeHistoric->setEnabled(false);
     SendAction(C_TUIAction(UIACTION_JOIN_MEETING).Add(m_joinCode).Add(m_joinArgument));
-    // The home script turns a typed code into the room to join; without one
-    // the window hands the code to the core's join check itself.
-    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && !HomeScriptRuns()) {
+    // The join action only rejoins a lost room: a typed code reaches the
+    // core's join check from here, whether a home script runs or not.
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr) {
         // A lost connection is joined again by the core's rejoin of the
         // last room, on its next turn, not looked up as a code.
         if (m_joinCode == QLatin1String("#room_reconnect#"))
@@ -194,6 +198,7 @@ void Vorlequin::EnterTheMeeting()
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
+    RefreshSessionSystray();
     // Without a home script the join panel stands over the board: the table
     // takes its place.
     if (!HomeScriptRuns())
@@ -211,16 +216,15 @@ void Vorlequin::EnterTheMeeting()
 
 void Vorlequin::ShowSidePanel()
 {
-    constexpr int kSidePanelWidth = 360;
     // From below the settings button in the top right corner down the rest
     // of the centre: the button stays reachable over a docked panel.
     const int top = ui->m_parameter->geometry().bottom() + 4;
     m_rightPanel->SetDock(C_TWidgetLua::DOCK_TOP_RIGHT);
     m_rightPanel->SetMarginTop(top);
-    m_rightPanel->resize(kSidePanelWidth, ui->frameForStack->height() - top);
+    m_rightPanel->resize(SidePanelWidth, ui->frameForStack->height() - top);
     m_sidePanelDocked = true;
     // The board keeps the rest of the centre: nothing of it lies under the panel.
-    ui->page_table->layout()->setContentsMargins(0, 0, kSidePanelWidth, 0);
+    ui->page_table->layout()->setContentsMargins(0, 0, SidePanelWidth, 0);
     // The board takes its narrower size now, before its next picture.
     ui->page_table->layout()->activate();
     m_rightPanel->ui.tabWidget->tabBar()->show();
@@ -232,6 +236,11 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > side panel shown"));
+}
+
+int Vorlequin::SidePanelShare() const
+{
+    return m_sidePanelDocked && !m_rightPanel->isHidden() ? SidePanelWidth : 0;
 }
 
 void Vorlequin::ShowContactPanel()
@@ -253,6 +262,9 @@ void Vorlequin::ShowPrivateChat(unsigned long long userId)
     ShowFocusUI();
     ShowContactPanel();
     m_contactPanel->ChatWithContact(userId);
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->m_contactManager != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > private chat shown ") + core->m_contactManager->GetContactName(userId));
 }
 
 void Vorlequin::PlaySoundEffect(int effect)
@@ -264,14 +276,58 @@ void Vorlequin::PlaySoundEffect(int effect)
         core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
 }
 
-void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& /*text*/, unsigned long long userId, int /*type*/,
-                              bool /*table*/)
+void Vorlequin::ShowTableChat()
+{
+    // The side panel's chat tab is where the meeting's chat is read.
+    ShowRoomChat();
+}
+
+void Vorlequin::AnswerContactRequest(C_TChatPanel* panel, bool accepted, const QString& name)
+{
+    m_contactPanel->answerAdd(panel, accepted, name);
+}
+
+bool Vorlequin::IsOwnLine(unsigned long long userId) const
 {
     const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId)
+    return core != nullptr && core->m_contactManager != nullptr && core->m_contactManager->GetMyUID() == userId;
+}
+
+void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type, bool table)
+{
+    if (IsOwnLine(userId))
         return;
     if (isActiveWindow() && panel != nullptr && panel->isVisible())
         return;
+    m_roomNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), table);
+    LogPopUp(QStringLiteral("room"), *m_roomNotificator);
+    UpdateAppIcon();
+}
+
+void Vorlequin::LogPopUp(const QString& which, const QWidget& popUp)
+{
+    const QRect at = popUp.geometry();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > %1 pop-up at %2,%3 %4x%5")
+                        .arg(which)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(at.width())
+                        .arg(at.height()));
+}
+
+void Vorlequin::PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type)
+{
+    QStackedWidget* chats = m_contactPanel->ui.m_chatTabs;
+    if (IsOwnLine(userId) || panel == nullptr || chats->indexOf(panel) < 0)
+        return;
+    if (isHidden())
+        showMinimized();
+    if (isActiveWindow() && m_contactPanel->ui.m_frameAdmin->isVisible() && chats->currentWidget() == panel
+        && panel->isVisible())
+        return;
+    m_privateNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), false);
+    LogPopUp(QStringLiteral("private"), *m_privateNotificator);
     UpdateAppIcon();
 }
 
@@ -285,6 +341,7 @@ void Vorlequin::LeaveTheMeeting()
     ui->m_cordroomChat->hide();
     m_joinPanel->CodeEdit()->selectAll();
     m_rightPanel->LeaveMeeting();
+    RefreshSessionSystray();
     if (m_sidePanelDocked) {
         m_rightPanel->SetVisible(false);
         ui->page_table->layout()->setContentsMargins(0, 0, 0, 0);
@@ -300,7 +357,7 @@ void Vorlequin::SetTitle()
     C_TMain* core = C_TMain::getInstance();
     const QString room = core != nullptr ? core->GetCurrentRoomName() : QString();
     if (m_inMeeting && !room.isEmpty())
-        setWindowTitle(QStringLiteral("corvale - ") + tr("Salle de %1").arg(room));
+        setWindowTitle(QStringLiteral("corvale - ") + room);
     else
         setWindowTitle(QStringLiteral("corvale"));
     if (core != nullptr)

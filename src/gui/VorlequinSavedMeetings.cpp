@@ -229,6 +229,7 @@ void Vorlequin::OfferSavesWithoutHomeScript()
     constexpr int kGap = 15;
     m_savePanel->SetDock(C_TWidgetLua::DOCK_CENTER);
     m_savePanel->SetMarginLeft(m_joinPanel->width() / 2 + kGap + m_savePanel->width() / 2);
+    m_savePanel->SetMarginRight(SidePanelShare() / 2);
     m_savePanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
     m_savePanel->SetVisible(true);
     ShowFirstSave();

@@ -7,19 +7,23 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TNotificatorWidget.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
+#include "gui/C_TTableNotificator.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
+#include "manager/C_TRoom.h"
 #include "network/C_TKessaCache.h"
 #include "ui_Vorlequin.h"
+#include "zek/C_ZEKUser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -107,6 +111,10 @@ void Vorlequin::InstallStyle()
 
     setStyleSheet(sheet);
     m_loginPanel->setStyleSheet(sheet);
+    for (QWidget* notifier :
+         {static_cast<QWidget*>(m_roomNotificator.get()), static_cast<QWidget*>(m_privateNotificator.get())})
+        if (notifier != nullptr)
+            notifier->setStyleSheet(sheet);
 
     QPalette palette = QApplication::palette();
     const QColor link(m_styleVariables.value(QStringLiteral("@LINK_COLOR@")));
@@ -124,6 +132,14 @@ void Vorlequin::InstallStyle()
                                      variable("@CHAT_COLOR_ME_BG@"), variable("@CHAT_COLOR_OTHER_BG@"),
                                      variable("@CHAT_COLOR_NOTIFICATION@"), variable("@CHAT_COLOR_NOTIFICATION_BG@"),
                                      variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+    if (m_styleVariables.contains(QStringLiteral("@CHAT_COLOR_NOTIFIER_TXT@"))) {
+        C_TNotificatorWidget::setStyleColors(variable("@CHAT_COLOR_NOTIFIER_TXT@"),
+                                             variable("@CHAT_COLOR_NOTIFICATION@"),
+                                             variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+        C_TTableNotificator::setStyleColors(variable("@CHAT_COLOR_NOTIFIER_TXT@"),
+                                            variable("@CHAT_COLOR_NOTIFICATION@"),
+                                            variable("@CHAT_COLOR_NOTIF_HIGHLIGHTED@"));
+    }
 
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -204,10 +220,13 @@ void Vorlequin::DefineIcons()
     }
 }
 
-std::optional<unsigned long long> Vorlequin::SlotUser(int /*slot*/) const
+std::optional<unsigned long long> Vorlequin::SlotUser(int slot) const
 {
-    // The room keeps no participant per slot for the window to show.
-    return std::nullopt;
+    const C_TMain* core = C_TMain::getInstance();
+    const C_ZEKUser* user = core != nullptr && core->m_room != nullptr ? core->m_room->GetUserBySlot(slot) : nullptr;
+    if (user == nullptr)
+        return std::nullopt;
+    return user->GetUserId();
 }
 
 QPixmap Vorlequin::GetColorIcon(int slot)
@@ -227,10 +246,12 @@ QPixmap Vorlequin::GetColorIcon(int slot)
         m_slotAvatarKeys[slot] = key;
         // The cache answers the picture's whole path; a bare name lies in the cache folder.
         const C_TPathManager* paths = C_TPathManager::getInstance();
-        if (QFileInfo(file).isAbsolute())
-            m_slotAvatars[slot] = QPixmap(file);
-        else
-            m_slotAvatars[slot] = paths != nullptr ? QPixmap(paths->GetCachePath() + file) : QPixmap();
+        const QString path = QFileInfo(file).isAbsolute() ? file
+                             : paths != nullptr           ? paths->GetCachePath() + file
+                                                          : QString();
+        // An avatar is a small picture: anything larger is not read at all.
+        const QFileInfo avatar(path);
+        m_slotAvatars[slot] = !path.isEmpty() && avatar.size() <= kMaxAvatarBytes ? QPixmap(path) : QPixmap();
     }
     return m_slotAvatars[slot];
 }

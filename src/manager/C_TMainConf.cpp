@@ -46,6 +46,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QProcess>
@@ -57,6 +58,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -518,6 +520,23 @@ bool IsTrueText(const QString& text)
     return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+// "localhost", a loopback address, or this machine's own name when every
+// address it resolves to is a loopback one. Loopback addresses go past any
+// proxy, so a client that reaches a local deployment through a proxy names
+// it by the machine's name.
+bool IsThisMachine(const QString& name)
+{
+    if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(name).isLoopback())
+        return true;
+    const QString machine = QHostInfo::localHostName();
+    if (machine.isEmpty() || name.compare(machine, Qt::CaseInsensitive) != 0)
+        return false;
+    const QList<QHostAddress> addresses = QHostInfo::fromName(machine).addresses();
+    return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), [](const QHostAddress& address) {
+        return address.isLoopback();
+    });
+}
+
 // A local deployment's own authority ("local_authority": a PEM file, relative
 // to "CustomConf/" unless absolute) is trusted for the listed hosts that are
 // this machine, and for no other host.
@@ -531,8 +550,7 @@ void TrustLocalAuthority(const QString& file, const QStringList& hosts)
     }
     for (const QString& host : hosts) {
         const QString name = QUrl(QStringLiteral("https://") + host).host();
-        const QHostAddress address(name);
-        if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 && !address.isLoopback()) {
+        if (!IsThisMachine(name)) {
             LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > local_authority not for ") + host);
             continue;
         }

@@ -60,6 +60,14 @@ void C_TTableChatManager::TSendMessage(signed char zone, const QString& text)
     SendToLogical(record);
 }
 
+void C_TTableChatManager::SendRecordedText(signed char zone, const QString& text)
+{
+    m_awaitedEchoes.append(qMakePair(static_cast<unsigned char>(zone), text));
+    while (m_awaitedEchoes.size() > kMaxKeptMessages)
+        m_awaitedEchoes.removeFirst();
+    TSendMessage(zone, text);
+}
+
 void C_TTableChatManager::TSendUserSystemMessage(unsigned long long userId, const QString& text)
 {
     S_TDispatchMessage record;
@@ -93,6 +101,10 @@ void C_TTableChatManager::ReceiveMessage(S_TMessage* message)
         m_lastMessages.append(qMakePair(dispatch->m_sender, text));
         while (m_lastMessages.size() > kMaxKeptMessages)
             m_lastMessages.removeFirst();
+        const I_TServersManager* session = I_TServersManager::getInstance();
+        if (session != nullptr && dispatch->m_sender == session->GetUserID()
+            && m_awaitedEchoes.removeOne(qMakePair(dispatch->m_zone, text)))
+            return;
         if (C_TChatInstance* chat = CurrentRoomChat()) {
             C_TDatetime now(QDateTime::currentDateTimeUtc());
             chat->AddMessage(dispatch->m_sender, text, now, dispatch->m_zone);

@@ -29,6 +29,9 @@ public:
     C_TTableChatManager& operator=(const C_TTableChatManager&) = delete;
 
     void TSendMessage(signed char zone, const QString& text);
+    // A text the room chat has already recorded: the logical server gives it
+    // back to its sender too, and that copy is not recorded a second time.
+    void SendRecordedText(signed char zone, const QString& text);
     // Delivered to the addressee alone.
     void TSendUserSystemMessage(unsigned long long userId, const QString& text);
     // Clears the zone everywhere; the local history at once.
@@ -44,4 +47,7 @@ public:
 
 private:
     QList<QPair<unsigned long long, QString>> m_lastMessages;
+    // Texts sent by SendRecordedText whose copy has not come back, oldest
+    // first (zone, text); at most kMaxKeptMessages.
+    QList<QPair<unsigned char, QString>> m_awaitedEchoes;
 };

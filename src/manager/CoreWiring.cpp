@@ -625,6 +625,12 @@ void InstallScriptHooks()
 {
     S_TZEKRegistrationHooks registrations;
     registrations.room = &C_TRoom::RegisterZEKClass;
+    // The GUI classes wrap the main window's panels: the window registers them.
+    registrations.gui = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_adminGUI != nullptr)
+            core->m_adminGUI->RegisterScriptClasses();
+    };
     SetZEKRegistrationHooks(registrations);
 
     ZEKSys::S_THooks sys;
@@ -1275,7 +1281,7 @@ void InstallChatHooks()
     roomChat.sendRoomText = [](unsigned char zone, const QString& text) {
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && core->m_tableChatManager != nullptr)
-            core->m_tableChatManager->TSendMessage(static_cast<signed char>(zone), text);
+            core->m_tableChatManager->SendRecordedText(static_cast<signed char>(zone), text);
     };
     roomChat.myRoomUserID = []() -> unsigned long long {
         const C_ZEKUser* me = LocalParticipant();

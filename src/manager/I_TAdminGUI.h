@@ -62,6 +62,9 @@ public:
     // The screen-share capture frame; the window itself.
     virtual QWidget* GetProjectorWidget() { return nullptr; }
     virtual QWidget* GetMainWidget() { return nullptr; }
+    // Makes the script classes that wrap the window's panels known to the
+    // script binder; a window without such classes registers none.
+    virtual void RegisterScriptClasses() {}
 
     // The panels the scripts and widgets reach through the window; null where
     // the window has no such panel.

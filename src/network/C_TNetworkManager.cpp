@@ -595,8 +595,20 @@ bool C_TNetworkManager::CheckHttpsAccess()
     return DownloadPing(*https, url, timeout, &m_cancel) == 0;
 }
 
+namespace {
+
+thread_local bool t_proxyCredentialsWanted = false;
+
+} // namespace
+
+bool C_TNetworkManager::LastCheckWantedProxyCredentials()
+{
+    return t_proxyCredentialsWanted;
+}
+
 bool C_TNetworkManager::CheckHttpsAccessFromAnyThread()
 {
+    t_proxyCredentialsWanted = false;
     if (CoreStopping())
         return false;
     std::function<bool()> probe;
@@ -615,6 +627,8 @@ bool C_TNetworkManager::CheckHttpsAccessFromAnyThread()
     const int result = DownloadPing(access, url, timeout, nullptr);
     LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::CheckHttpsAccessFromAnyThread() ") + url
          + QStringLiteral(" error code ") + QString::number(result));
+    t_proxyCredentialsWanted =
+        result == 407 || result == -100 - static_cast<int>(QNetworkReply::ProxyAuthenticationRequiredError);
     return result == 0;
 }
 

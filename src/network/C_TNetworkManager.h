@@ -114,6 +114,9 @@ public:
     bool CheckHttpsAccess();
     bool CheckTCPSocket(bool& udpOK);
     static bool CheckHttpsAccessFromAnyThread();
+    // Whether the calling thread's last CheckHttpsAccessFromAnyThread failed
+    // because the proxy asked for credentials (407) it was not given.
+    static bool LastCheckWantedProxyCredentials();
     static bool CheckInternetConnected();
     void CalculateOfflineStatistics();
     void NotifyUI();

@@ -80,15 +80,26 @@ bool C_TProxyManager::SetAndCheckProxy(S_TProxy& proxy)
 
     ApplyProxy(proxy);
     if (!Check()) {
-        ApplyNoProxy();
-        RecordProxyUsed(QString());
-        LOG1(CORVALE_FUNC + QStringLiteral(" > failed, check network without proxy."));
-        if (Check())
-            return false; // the network works without this proxy
-        if (CoreStopping())
-            return false;
-        LOG1(CORVALE_FUNC + QStringLiteral(" > keep proxy because removing it does not work."));
-        ApplyProxy(proxy);
+        // The person's own proxy that asks for credentials when it was
+        // given none is kept, waiting for them: the person is asked for them
+        // rather than the proxy dropped because the network also works
+        // without it. (A listed proxy says itself whether to ask.)
+        if (!proxy.askCredentials && proxy.user.isEmpty() && C_TNetworkManager::LastCheckWantedProxyCredentials()) {
+            LOG1(CORVALE_FUNC + QStringLiteral(" > the proxy asks for credentials."));
+            proxy.askCredentials = true;
+            if (CoreStopping())
+                return false;
+        } else {
+            ApplyNoProxy();
+            RecordProxyUsed(QString());
+            LOG1(CORVALE_FUNC + QStringLiteral(" > failed, check network without proxy."));
+            if (Check())
+                return false; // the network works without this proxy
+            if (CoreStopping())
+                return false;
+            LOG1(CORVALE_FUNC + QStringLiteral(" > keep proxy because removing it does not work."));
+            ApplyProxy(proxy);
+        }
         RecordProxyUsed(ProxyKey(proxy));
 
         if (proxy.askCredentials) {

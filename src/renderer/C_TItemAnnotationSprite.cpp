@@ -416,8 +416,7 @@ void C_TItemAnnotationSprite::setVisible(bool visible)
         return;
     m_appearanceDirty = true;
     m_visible = visible;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     for (const auto& stroke : m_strokes)
         stroke->changed = true;
 }

@@ -3,6 +3,7 @@
 #include "renderer/C_TItemSpriteManager.h"
 #include "renderer/C_TRenderer2DQt.h"
 #include "renderer/C_TRenderer2DQtSoft.h"
+#include "renderer/C_TSceneObject.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/InstanceCounters.h"
 
@@ -108,6 +109,14 @@ void C_TItemSprite::RendererAddItemClipping(const QRect& rect)
         renderer->AddItemClipping(rect);
 }
 
+void C_TItemSprite::StampChanged()
+{
+    ++m_stateStamp;
+    ++s_stateChanges;
+    if (m_ownerObject != nullptr)
+        m_ownerObject->SpriteStateChanged();
+}
+
 C_TItemSprite::C_TItemSprite()
 {
     CountNew(QStringLiteral("C_TItemSprite"));
@@ -146,8 +155,7 @@ void C_TItemSprite::Init(int vertexCount)
     m_highlightColor = QColor();
     m_visible = true;
     m_layer = 0;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_vertices.resize(std::max(0, vertexCount));
     std::fill(m_vertices.begin(), m_vertices.end(), QPointF());
     m_clipRect = QRect();
@@ -272,8 +280,7 @@ void C_TItemSprite::setVisible(bool visible)
     setTransformDirty();
     setAppearanceDirty();
     m_visible = value;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     if (value)
         setMoving();
 }
@@ -282,8 +289,7 @@ void C_TItemSprite::setColor(const QColor& color, bool relativeAlpha)
 {
     if (color == m_color)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_color = color;
     if (relativeAlpha && m_linkedTo)
         m_color.setAlpha(color.alpha() * m_linkedTo->getColor().alpha() / 255);
@@ -297,8 +303,7 @@ void C_TItemSprite::setHighLightColor(const QColor& color)
 {
     if (color == m_highlightColor)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_highlightColor = color;
     setAppearanceDirty();
 }
@@ -327,8 +332,7 @@ void C_TItemSprite::setPosition(double x, double y)
     y = Saturate(y);
     if (x == m_posX && y == m_posY)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_posX = x;
     m_posY = y;
     setTransformDirty();
@@ -342,8 +346,7 @@ void C_TItemSprite::setPosAngle(double x, double y, double angle)
     y = Saturate(y);
     if (x == m_posX && y == m_posY && angle == m_angle)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_posX = x;
     m_posY = y;
     m_angle = angle;
@@ -382,8 +385,7 @@ void C_TItemSprite::setNoscaleRender(bool on)
 {
     if (on == m_noScale)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_noScale = on;
     setTransformDirty();
 }
@@ -392,8 +394,7 @@ void C_TItemSprite::setLayer(int layer)
 {
     if (layer == m_layer)
         return;
-    ++m_stateStamp;
-    ++s_stateChanges;
+    StampChanged();
     m_layer = layer;
     setAppearanceDirty();
     if (m_manager)

@@ -15,6 +15,7 @@
 #include "renderer/C_TItemSpriteOrder.h"
 
 class C_TItemSpriteManager;
+class C_TSceneObject;
 class C_TRendererPixmap;
 class I_TResourceManager;
 
@@ -181,6 +182,9 @@ public:
         return m_transformDirty || m_appearanceDirty || (m_visible && (m_moving || m_clipPending)) || TicksAlways();
     }
     bool isListed() const { return m_listed; }
+    // Where the fields a frame's walk reads of every sprite lie (the screen
+    // rectangles and the listed mark), for a walk that fetches ahead.
+    const void* DrawCheckAddress() const { return &m_screenRect; }
     void setListed(bool listed) { m_listed = listed; }
     // The tick of the manager pass that last updated this sprite's tree.
     unsigned int getUpdateStamp() const { return m_updateStamp; }
@@ -213,6 +217,9 @@ public:
     // The changes of every sprite's state stamp together: while the count
     // stays, no sprite's stamp moved (GUI thread only).
     static unsigned long long StateChanges() { return s_stateChanges; }
+    // The scene object whose sprite this is: told of every change of the
+    // stamp, so its scene looks at it at the next tick. Null: none.
+    void setOwnerObject(C_TSceneObject* owner) { m_ownerObject = owner; }
     bool isAppearanceDirty() const { return m_appearanceDirty; }
     bool isGeometryDirty() const { return m_geometryDirty; }
     bool isClipPending() const { return m_clipPending; }
@@ -252,6 +259,8 @@ public:
     static void RendererAddItemClipping(const QRect& rect);
 
 protected:
+    // One more change of what a scene object pushes (the state stamp).
+    void StampChanged();
     // The manager's view scale (1 without a manager).
     double ViewScale() const;
     // Hands a non-empty rectangle to the manager's clear list and nulls it.
@@ -301,8 +310,11 @@ protected:
     // check costs no further cache line.
     unsigned int m_stateStamp = 0;
     static unsigned long long s_stateChanges;
+    // With the listed mark, what a frame's walk reads of every sprite (see
+    // DrawCheckAddress): one cache line.
     QRect m_screenRect;
     QRect m_prevScreenRect;
+    bool m_listed = false;
     bool m_tiling = false;
     bool m_moving = false;
     bool m_settled = false;
@@ -312,7 +324,7 @@ protected:
 private:
     void ListInManager();
 
-    bool m_listed = false;
+    C_TSceneObject* m_ownerObject = nullptr;
     std::size_t m_drawIndex = 0;
     unsigned int m_updateStamp = 0;
 };

@@ -265,9 +265,17 @@ void C_TItemSpriteManager::Render()
     // sprites alone, in drawing order, without walking the others.
     const QRect bounds = C_TItemSprite::RendererRepaintBounds();
     if (!bounds.isEmpty()) {
-        for (C_TItemSprite* sprite : m_sprites)
+        // Most sprites are only looked at: their fields are fetched a few
+        // sprites ahead, so a large board waits on memory once, not per sprite.
+        constexpr std::size_t kAhead = 12;
+        const std::size_t count = m_sprites.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count)
+                __builtin_prefetch(m_sprites[i + kAhead]->DrawCheckAddress());
+            C_TItemSprite* sprite = m_sprites[i];
             if (sprite->isListed() || Repainted(sprite, bounds))
                 sprite->Render();
+        }
     } else if (!m_changed.empty()) {
         for (C_TItemSprite* sprite : ListedInDrawingOrder())
             sprite->Render();

@@ -84,7 +84,18 @@ void C_TScene::clearObjects()
     m_objectSet.clear();
     m_removedObjects.clear();
     m_pendingSet.clear();
-    m_walkFoundAllAtRest = false;
+    for (C_TSceneObject* object : m_awake)
+        object->m_awakeListed = false;
+    for (C_TSceneObject* object : m_awakeAhead)
+        object->m_awakeListed = false;
+    for (C_TSceneObject*& object : m_walkList) {
+        if (object != nullptr)
+            object->m_awakeListed = false;
+        object = nullptr;
+    }
+    m_awake.clear();
+    m_awakeAhead.clear();
+    m_walkAll = true;
     for (C_TSceneObject* object : objects)
         delete object;
 }
@@ -94,7 +105,7 @@ void C_TScene::setVisible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
-    m_walkFoundAllAtRest = false;
+    m_walkAll = true;
     if (Hooks().forceNewRender)
         Hooks().forceNewRender();
     if (!visible)
@@ -398,8 +409,50 @@ void C_TScene::addObject(C_TSceneObject* object)
     if (object == nullptr || !m_objectSet.insert(object).second)
         return;
     m_objects.push_back(object);
-    m_walkFoundAllAtRest = false;
+    object->m_sceneSequence = ++m_nextSequence;
     object->setScene(this);
+    wakeObject(object);
+}
+
+namespace {
+// The heap of objects woken ahead of the walk: the lowest sequence on top.
+bool LaterInScene(const C_TSceneObject* a, const C_TSceneObject* b)
+{
+    return a->sceneSequence() > b->sceneSequence();
+}
+} // namespace
+
+void C_TScene::wakeObject(C_TSceneObject* object)
+{
+    if (object == nullptr || object->m_awakeListed)
+        return;
+    object->m_awakeListed = true;
+    if (m_walking && object->sceneSequence() > m_walkSequence) {
+        m_awakeAhead.push_back(object);
+        std::push_heap(m_awakeAhead.begin(), m_awakeAhead.end(), LaterInScene);
+        return;
+    }
+    m_awake.push_back(object);
+}
+
+void C_TScene::forgetAwake(C_TSceneObject* object)
+{
+    if (object == nullptr || !object->m_awakeListed)
+        return;
+    object->m_awakeListed = false;
+    // Mostly the last one woken: searched from the end.
+    const auto listed = std::find(m_awake.rbegin(), m_awake.rend(), object);
+    if (listed != m_awake.rend()) {
+        m_awake.erase(std::next(listed).base());
+        return;
+    }
+    const auto ahead = std::find(m_awakeAhead.begin(), m_awakeAhead.end(), object);
+    if (ahead != m_awakeAhead.end()) {
+        m_awakeAhead.erase(ahead);
+        std::make_heap(m_awakeAhead.begin(), m_awakeAhead.end(), LaterInScene);
+        return;
+    }
+    std::replace(m_walkList.begin(), m_walkList.end(), object, static_cast<C_TSceneObject*>(nullptr));
 }
 
 bool C_TScene::isObject(const C_TSceneObject* object) const
@@ -416,6 +469,7 @@ void C_TScene::RemoveOne(C_TSceneObject* object)
 {
     m_removedObjects.push_back(object);
     m_pendingSet.insert(object);
+    m_walkAll = true;
     object->setRemoved(true);
     object->OnDestroy();
 }
@@ -446,6 +500,7 @@ void C_TScene::removeLinkedObjects(C_TSceneObject* object)
         // Marked first, so a loop of links ends here instead of recursing forever.
         m_removedObjects.push_back(candidate);
         m_pendingSet.insert(candidate);
+        m_walkAll = true;
         removeLinkedObjects(candidate);
         candidate->setRemoved(true);
         candidate->OnDestroy();
@@ -470,10 +525,20 @@ void C_TScene::CleanupRemovedObjects()
             doomed.insert(object);
     if (doomed.empty())
         return;
-    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
-                                   [&doomed](const C_TSceneObject* object) { return doomed.count(object) != 0; }),
-                    m_objects.end());
-    m_walkFoundAllAtRest = false;
+    const auto isDoomed = [&doomed](const C_TSceneObject* object) { return doomed.count(object) != 0; };
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), isDoomed), m_objects.end());
+    for (std::vector<C_TSceneObject*>* list : {&m_awake, &m_awakeAhead}) {
+        const auto gone = std::remove_if(list->begin(), list->end(), [&isDoomed](C_TSceneObject* object) {
+            if (!isDoomed(object))
+                return false;
+            object->m_awakeListed = false;
+            return true;
+        });
+        list->erase(gone, list->end());
+    }
+    // Not walking here: the walk list is empty.
+    std::make_heap(m_awakeAhead.begin(), m_awakeAhead.end(), LaterInScene);
+    m_walkAll = true;
     for (C_TSceneObject* object : removed)
         if (doomed.erase(object) != 0)
             delete object;
@@ -539,6 +604,26 @@ void C_TScene::ScrollByDrag(int ms)
         m_scrollingByDrag = false;
 }
 
+bool C_TScene::VisitObject(C_TSceneObject* object, int ms)
+{
+    // Every object waiting for its deletion is flagged removed: the set is
+    // asked for those only.
+    if (object->isRemoved() && isPendingRemoval(object))
+        return false;
+    if (object->AtRest(false))
+        return false;
+    if (object->Update(ms)) {
+        object->UpdateVisual();
+    } else {
+        removeLinkedObjects(object);
+        RemoveOne(object);
+        return true;
+    }
+    // Busy this tick: looked at again the next one.
+    wakeObject(object);
+    return true;
+}
+
 void C_TScene::Update(int ms)
 {
     if (!(m_active && m_visible)) {
@@ -572,38 +657,57 @@ void C_TScene::Update(int ms)
         ScrollByDrag(ms);
     }
 
-    // No sprite changed since the previous walk began: every sprite is as that
-    // walk found it or left it.
-    const unsigned long long spriteChanges = C_TItemSprite::StateChanges();
-    const bool spritesStill = spriteChanges == m_spriteChangesAtWalk;
-    m_spriteChangesAtWalk = spriteChanges;
-    // Nor any object since a walk that found them all at rest: each would
-    // be found at rest again, so a still board is not walked.
-    const unsigned long long objectChanges = m_objectChanges;
-    const bool objectsStill =
-        spritesStill && m_walkFoundAllAtRest && objectChanges == m_objectChangesAtWalk && m_removedObjects.empty();
-    m_objectChangesAtWalk = objectChanges;
-    if (!objectsStill) {
-        bool allAtRest = true;
+    // Only the objects woken since their last visit, or found busy by it, can
+    // be other than at rest: the walk visits those in the scene's order, and
+    // those woken ahead of it on the way (objects added meanwhile included).
+    // A change not reported object by object walks every object once.
+    // The listed objects keep their mark until visited: one woken again
+    // before its visit is not listed twice.
+    m_walkList.clear();
+    m_walkList.swap(m_awake);
+    m_walking = true;
+    if (m_walkAll) {
+        m_walkAll = false;
+        for (C_TSceneObject* object : m_walkList)
+            object->m_awakeListed = false;
+        m_walkList.clear();
         // Indexes: an object's update may add objects to the scene.
         for (size_t i = 0; i < m_objects.size(); ++i) {
-            C_TSceneObject* object = m_objects[i];
-            // Every object waiting for its deletion is flagged removed: the
-            // set is asked for those only.
-            if (object->isRemoved() && isPendingRemoval(object))
-                continue;
-            if (object->AtRest(spritesStill))
-                continue;
-            allAtRest = false;
-            if (object->Update(ms)) {
-                object->UpdateVisual();
-            } else {
-                removeLinkedObjects(object);
-                RemoveOne(object);
-            }
+            m_walkSequence = m_objects[i]->sceneSequence();
+            VisitObject(m_objects[i], ms);
         }
-        m_walkFoundAllAtRest = allAtRest && m_removedObjects.empty() && m_objectChanges == objectChanges;
+    } else {
+        std::sort(m_walkList.begin(), m_walkList.end(),
+                  [](const C_TSceneObject* a, const C_TSceneObject* b) { return LaterInScene(b, a); });
+        std::size_t next = 0;
+        for (;;) {
+            // An entry forgotten meanwhile is null.
+            while (next < m_walkList.size() && m_walkList[next] == nullptr)
+                ++next;
+            C_TSceneObject* object = nullptr;
+            if (!m_awakeAhead.empty()
+                && (next == m_walkList.size() || LaterInScene(m_walkList[next], m_awakeAhead.front()))) {
+                std::pop_heap(m_awakeAhead.begin(), m_awakeAhead.end(), LaterInScene);
+                object = m_awakeAhead.back();
+                m_awakeAhead.pop_back();
+            } else if (next < m_walkList.size()) {
+                object = m_walkList[next++];
+            } else {
+                break;
+            }
+            object->m_awakeListed = false;
+            // A listed object that has left the scene is not visited here.
+            if (object->getScene() != this || !isObject(object))
+                continue;
+            m_walkSequence = object->sceneSequence();
+            VisitObject(object, ms);
+        }
+        m_walkList.clear();
     }
+    m_walking = false;
+    for (C_TSceneObject* object : m_awakeAhead)
+        m_awake.push_back(object);
+    m_awakeAhead.clear();
     UpdateObjectResizing();
     m_cameraChanged = false;
     if (m_spriteManager)

@@ -141,9 +141,12 @@ public:
     // An object of the scene became focusable: searches for focusable objects
     // look again (a search that finds none at all stops them until then).
     void noteFocusable() { m_mayHoldFocusable = true; }
-    // An object of the scene changed in a way that can end its rest: the
-    // next tick walks the objects again.
-    void noteObjectChange() { ++m_objectChanges; }
+    // An object of the scene changed in a way that can end its rest (or its
+    // sprite did): the next walk visits it, or this walk when it lies ahead.
+    void wakeObject(C_TSceneObject* object);
+    // The object leaves the scene's wake list (it is destroyed or changes
+    // scene).
+    void forgetAwake(C_TSceneObject* object);
     void setRelayout(bool on) { m_relayout = on; }
     const QTransform& getTransform() const { return m_sceneTransform; }
     const QTransform& getInverseTransform() const { return m_inverseTransform; }
@@ -279,14 +282,24 @@ private:
     bool m_scrollingByDrag = false;
     bool m_relayout = false;
     bool m_objectSizeChanged = false;
-    // C_TItemSprite::StateChanges() when the last walk over the objects began.
-    unsigned long long m_spriteChangesAtWalk = ~0ULL;
-    unsigned long long m_objectChanges = 0;
-    // m_objectChanges when the last walk began, and whether
-    // that walk found every object at rest and changed nothing: the next tick
-    // need not walk while nothing changes.
-    unsigned long long m_objectChangesAtWalk = ~0ULL;
-    bool m_walkFoundAllAtRest = false;
+    // The objects a tick visits: those woken since their last visit and those
+    // that last visit found busy. Any other object is at rest as its last
+    // visit found it, so a board with a few moving objects walks only those,
+    // in the scene's order (their sequence numbers). A change the objects do
+    // not report one by one (the scene shown again, objects removed) walks
+    // them all once.
+    std::vector<C_TSceneObject*> m_awake;
+    // Objects woken during a walk ahead of its current place: visited in the
+    // same walk, as a walk of the whole list would (a min-heap on sequence).
+    std::vector<C_TSceneObject*> m_awakeAhead;
+    // The list the running walk took (null where an object was forgotten).
+    std::vector<C_TSceneObject*> m_walkList;
+    bool m_walking = false;
+    unsigned long long m_walkSequence = 0;
+    unsigned long long m_nextSequence = 0;
+    bool m_walkAll = true;
+    // One visit of the walk; false when the object was at rest.
+    bool VisitObject(C_TSceneObject* object, int ms);
     mutable bool m_mayHoldFocusable = false;
     bool m_cameraChanged = false;
     e_TScene_CanvasFit m_fit = FIT_INSIDE;

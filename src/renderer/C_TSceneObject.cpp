@@ -92,6 +92,9 @@ C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item)
 C_TSceneObject::~C_TSceneObject()
 {
     CountDelete(QStringLiteral("C_TSceneObject"));
+    if (m_scene)
+        m_scene->forgetAwake(this);
+    m_dying = true;
     // No follower or target keeps a reference to a dead object.
     if (m_followed)
         m_followed->RemoveFollower(this);
@@ -150,7 +153,7 @@ void C_TSceneObject::Reset()
 void C_TSceneObject::setScene(C_TScene* scene)
 {
     if (m_scene && m_scene != scene)
-        m_scene->noteObjectChange();
+        m_scene->forgetAwake(this);
     m_scene = scene;
     if (m_sizeChanged && scene != nullptr)
         scene->noteSizeChanged();

@@ -112,6 +112,10 @@ public:
 
     // --- Scene and item --------------------------------------------------------
     C_TScene* getScene() const { return m_scene; }
+    // The object's place in its scene's order: later objects have larger ones.
+    unsigned long long sceneSequence() const { return m_sceneSequence; }
+    // The sprite's state changed: the scene visits the object at its next walk.
+    void SpriteStateChanged() { NoteStateChange(); }
     void setScene(C_TScene* scene);
     I_TItem* getItem() const { return m_item; }
     // A null item detaches the object (it fades out on its own).
@@ -382,9 +386,14 @@ private:
     // A change that can end the object's rest (AtRest), told to its scene.
     void NoteStateChange()
     {
-        if (m_scene)
-            m_scene->noteObjectChange();
+        if (m_scene && !m_dying)
+            m_scene->wakeObject(this);
     }
+    // The scene keeps its wake list through these two.
+    friend class C_TScene;
+    unsigned long long m_sceneSequence = 0;
+    bool m_awakeListed = false;
+    bool m_dying = false;
     bool m_removed = false;
     unsigned int m_pushedStamp = 0;
     // The colour's alpha, so a tick without a fade leaves the colour alone.

@@ -133,6 +133,7 @@ void C_TSceneObject::AdoptSprite(std::unique_ptr<C_TItemSprite> sprite)
     if (!m_sprite)
         return;
     m_sprite->setItemId(GetItemID());
+    m_sprite->setOwnerObject(this);
     if (m_scene && m_scene->getSpriteManager())
         m_scene->getSpriteManager()->addSprite(m_sprite.get());
 }
@@ -151,6 +152,7 @@ void C_TSceneObject::removeVisual()
     if (!m_sprite)
         return;
     MarkVisualDirty();
+    m_sprite->setOwnerObject(nullptr);
     C_TItemSpriteManager* manager = m_scene ? m_scene->getSpriteManager() : nullptr;
     if (manager)
         manager->removeSprite(m_sprite.release(), true);

@@ -8,6 +8,7 @@
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TScriptLimits.h"
+#include "zek/I_TPackage.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/RegisterZEKTypes.h"
@@ -65,6 +66,17 @@ QString ScriptFolder(const QString& folder)
     if (folder.isEmpty() || canonical.isEmpty())
         return QStringLiteral("/");
     return canonical.endsWith(QLatin1Char('/')) ? canonical : canonical + QLatin1Char('/');
+}
+
+// A home package shipped without a script of its own: its resources carry
+// no main script and none was put in its folder. The window's own pages then
+// serve the home, so the missing TInitLocal reports no unreadable files.
+bool IsHomeWithoutScript(I_TPackage* package, const QString& mainScriptPath)
+{
+    if (package == nullptr || package->GetName() != QLatin1String("Main"))
+        return false;
+    const QString fileName = QFileInfo(mainScriptPath).fileName();
+    return !QFileInfo::exists(mainScriptPath) && !QFile::exists(QStringLiteral(":/Vorlequin/Main/") + fileName);
 }
 
 bool ReadFile(const QString& path, QByteArray& bytes)
@@ -339,7 +351,8 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
     }
 
     if (!PushGlobal("TInitLocal", true)) {
-        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
+        if (!IsHomeWithoutScript(m_package, mainScriptPath))
+            host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"));
         return false;
     }

@@ -45,6 +45,12 @@ void RegisterRoom()
         _hooks.room();
 }
 
+void RegisterGUI()
+{
+    if (_hooks.gui)
+        _hooks.gui();
+}
+
 // One row per registration, in the order scripts and tests rely on; a class
 // appears here once its owner exists.
 using RegistrationRow = void (*)();
@@ -76,6 +82,7 @@ constexpr RegistrationRow kRegistrations[] = {
     &C_ZEKShortcut::RegisterZEKClass,      // "Shortcut"
     &C_ZEKHand::RegisterZEKClass,          // "Hand"
     &C_ZEKUser::RegisterZEKClass,          // "User"
+    &RegisterGUI,                          // the panel wrappers, "Webview", "GUIEdit", "GUI"
     &RegisterZEKInput,
     &C_ZEKPackage::RegisterZEKClass,    // "Package"
     &C_ZEKExcelBook::RegisterZEKClass,  // "ExcelBook"

@@ -16,6 +16,9 @@ struct S_TZEKRegistrationHooks
 {
     // C_TRoom::RegisterZEKClass(): "Room".
     std::function<void()> room;
+    // The main window's script GUI classes: the panel wrappers, "Webview",
+    // "GUIEdit" and "GUI".
+    std::function<void()> gui;
 };
 void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks);
 const S_TZEKRegistrationHooks& GetZEKRegistrationHooks();

@@ -136,13 +136,16 @@ TEST_F(C_TChatHistoryTest, FieldsReadFromHexadecimalTextAndTravelToTheSynchronis
     EXPECT_EQ(static_cast<long long>(synch.Entries().at(0).m_to), At(14, 3, 22).toMSecsSinceEpoch());
     EXPECT_EQ(QByteArray(synch.Entries().at(0).m_text), QByteArray("hi"));
 
-    // And back: the synchronised messages go behind the lines already held.
+    // And back: the synchronised messages, in the order they were said, go
+    // behind the lines already held, the newest nearest them.
     C_TChatHistory room;
     room.AddMessage(1, QStringLiteral("newest"), At(15, 0, 0), 255, 0);
+    synch.AddMessage(2748, static_cast<unsigned long long>(At(14, 5, 0).toMSecsSinceEpoch()), 255,
+                     C_TByteArray(QByteArray("then")));
     room.Synch(&synch);
     EXPECT_TRUE(synch.Entries().isEmpty());
-    EXPECT_EQ(Texts(room), (QStringList{"newest", "hi"}));
-    EXPECT_EQ(room.CopyRecent(2).at(1).m_time, At(14, 3, 22));
+    EXPECT_EQ(Texts(room), (QStringList{"newest", "then", "hi"}));
+    EXPECT_EQ(room.CopyRecent(3).at(2).m_time, At(14, 3, 22));
 }
 
 TEST_F(C_TChatHistoryTest, OlderHistoryIsFoundInEarlierMonthFoldersOnly)

@@ -150,9 +150,11 @@ TEST_F(ChatManager, TheRoomsChatSnapshotFillsTheRoomChat)
     C_TChatInstance* room = m_manager->GetCurrentRoomChat();
     ASSERT_NE(room, nullptr);
     const QList<C_TChatLine> lines = room->GetHistory()->CopyRecent(10);
+    // The snapshot holds the lines in the order they were said; the newest
+    // comes first in the history.
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines.at(0).m_msg, QStringLiteral("hello"));
-    EXPECT_EQ(lines.at(1).m_zone, 3);
+    EXPECT_EQ(lines.at(0).m_zone, 3);
+    EXPECT_EQ(lines.at(1).m_msg, QStringLiteral("hello"));
     ASSERT_EQ(announced.count(), 1);
     EXPECT_EQ(announced.at(0).at(0).toLongLong(), 0);
 

@@ -1,6 +1,7 @@
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
+#include "global/S_TNewUserDescription.h"
 #include "gui/C_TChatContentBrowser.h"
 #include "gui/C_TChatEditWidget.h"
 #include "gui/C_TChatEntry_Balloon.h"
@@ -251,6 +252,20 @@ TEST_F(ChatWindow, TheBottomOfALongViewDropsAtMostTwentyFiveLinesFromTheTop)
     EXPECT_EQ(window.GetView()->EntryCount(), 0);
 }
 
+// A room with a long past opens on its newest lines only, and a new line
+// adds one entry, not the history's.
+TEST_F(ChatWindow, ALongHistoryShowsOnlyItsNewestPage)
+{
+    FillHistory(m_chat.GetHistory(), 20000, m_noon);
+    RoomWindow& window = OpenWindow();
+    EXPECT_EQ(window.GetCoveredLines(), 25u);
+    const int entries = window.GetView()->EntryCount();
+    EXPECT_LE(entries, 27) << "25 bubbles and their day separators";
+    Arrive(kMe, QStringLiteral("new"), m_noon.addSecs(90 * 20000));
+    EXPECT_LE(window.GetCoveredLines(), 26u);
+    EXPECT_LE(window.GetView()->EntryCount(), entries + 1);
+}
+
 TEST_F(ChatWindow, TypedTextIsSentEscapedWithItsLinksAndCut)
 {
     const struct
@@ -368,21 +383,45 @@ TEST_F(ChatWindow, ScrollingUpStopsFollowingAndAHiddenViewNeverMarksRead)
     EXPECT_EQ(window.m_readMarks, 0);
 }
 
-TEST_F(ChatWindow, ArrivalsShowTheParticipantsNicknameAsText)
+// The room learns a newcomer's name from the server's description of her,
+// before her arrival reaches the chat: the line names her, as text.
+TEST_F(ChatWindow, ArrivalsShowTheNameTheRoomDescribesTheParticipantBy)
 {
-    class NickedContacts : public MyContacts
-    {};
     RoomWindow& window = OpenWindow();
-    ArriveEvent(C_TChatLine::USER_ENTERED, kBob, m_noon);
+    S_TNewUserDescription bob;
+    bob.m_user_ids = kBob;
+    bob.name = QStringLiteral("Bob<i>");
+    bob.slot = 2;
+    m_room.NewUserDescription(&bob);
     ASSERT_EQ(window.GetView()->EntryCount(), 1);
     const auto* note = static_cast<const C_TChatEntry_Notification*>(window.GetView()->LastEntry());
-    EXPECT_TRUE(note->GetText().contains(QStringLiteral("a rejoint la salle - 12:00")))
+    EXPECT_TRUE(note->GetText().startsWith(QStringLiteral("Bob<i> a rejoint la salle")))
         << note->GetText().toStdString();
 
     // Arrivals belong to the room's chat only.
     m_chats.m_roomChat = nullptr;
-    ArriveEvent(C_TChatLine::USER_LEFT, kBob, m_noon);
+    ArriveEvent(C_TChatLine::USER_LEFT, kBob, m_chat.GetHistory()->CopyRecent(1).first().m_time);
     EXPECT_EQ(window.GetView()->EntryCount(), 1);
+}
+
+// The room's history may reach a newcomer before the room describes the
+// participants who wrote it: their bubbles take their names once described.
+TEST_F(ChatWindow, ABubbleTakesItsWritersNameOnceTheRoomDescribesHer)
+{
+    m_room._RoomStart();
+    RoomWindow& window = OpenWindow();
+    Arrive(kAnn, QStringLiteral("Salut"), m_noon);
+    const auto* bubble = dynamic_cast<const C_TChatEntry_Balloon*>(window.GetView()->LastEntry());
+    ASSERT_NE(bubble, nullptr);
+    const QString unknown = bubble->GetUser();
+
+    S_TNewUserDescription ann;
+    ann.m_user_ids = kAnn;
+    ann.name = QStringLiteral("Ann");
+    ann.slot = 3;
+    m_room.NewUserDescription(&ann);
+    EXPECT_NE(unknown, QStringLiteral("Ann"));
+    EXPECT_EQ(bubble->GetUser(), QStringLiteral("Ann"));
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(ContactPanelTest, TheFormIsBuiltWithTheChatTabAloneAndEveryWidgetTakesCli
     for (const QWidget* child : panel.findChildren<QWidget*>())
         EXPECT_EQ(child->focusPolicy(), Qt::ClickFocus) << child->objectName().toStdString();
     // The side panel takes the contact panel as its chat tab.
-    EXPECT_TRUE(m_window->GetRightPanel()->ui.tabRoomChat->isAncestorOf(&panel));
+    EXPECT_EQ(m_window->GetRightPanel()->ui.tabWidget->widget(C_TRightPanel::TAB_CHAT), &panel);
 }
 
 TEST_F(ContactPanelTest, TheListIsOrderedBusyOnlineOfflineNotAcceptedEachByText)
@@ -175,6 +175,16 @@ TEST_F(ContactPanelTest, TheListIsOrderedBusyOnlineOfflineNotAcceptedEachByText)
     EXPECT_EQ(Names(rows), QStringList({"z@x.io", "d@x.io", "b@x.io", "a@x.io"}));
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows.at(i)->property("alternate").toBool(), i % 2 == 1) << i;
+
+    // A row with unread lines comes before every status, whether the whole
+    // list is sorted or one row is placed again.
+    C_TContactWidget* offline = panel.FindContact(QStringLiteral("b@x.io"), false);
+    offline->AddNotifications();
+    panel.SortContacts();
+    EXPECT_EQ(ContactNames(), QStringList({"b@x.io", "z@x.io", "d@x.io", "a@x.io"}));
+    panel.FindContact(QStringLiteral("d@x.io"), false)->AddNotifications();
+    panel.ContactStatus(QStringLiteral("d@x.io"), 1);
+    EXPECT_EQ(ContactNames(), QStringList({"d@x.io", "b@x.io", "z@x.io", "a@x.io"})) << "unread rows by status";
 }
 
 TEST_F(ContactPanelTest, CoreMessagesAddRenameAndRemoveRows)
@@ -477,6 +487,34 @@ TEST_F(ContactPanelTest, InvitingOutsideARoomIsRefusedAndTheButtonComesBackWithT
     emit boxes.first()->closeMessage(0, QMessageBox::Ok);
     EXPECT_TRUE(bob->GetInviteButton()->isEnabled());
     EXPECT_FALSE(bob->RefuseJoinInMeeting()) << "outside a meeting a link is followed";
+}
+
+TEST_F(ContactPanelTest, InvitingFromARoomIsRefusedWhenItIsFullOrTheInvitationCannotLeave)
+{
+    C_TChatPanel_Private* bob = OpenBob();
+    ASSERT_NE(bob, nullptr);
+    bob->GetChatInstance()->JoinAMeeting(QStringLiteral("salon1"));
+    struct Case
+    {
+        unsigned int seats;
+        const char* refusal;
+    } const cases[] = {
+        {0, "La salle est pleine, vous ne pouvez plus inviter de participants."},
+        // No session to send the invitation through.
+        {8, "Vous n'avez pas le droit d'inviter dans cette salle."},
+    };
+    for (const Case& c : cases) {
+        m_room.SetMaxClient(c.seats);
+        bob->SLOT_SendInvitation();
+        EXPECT_FALSE(bob->GetInviteButton()->isEnabled()) << c.seats;
+        const QList<C_TTimedMessageBox*> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1) << c.seats;
+        EXPECT_EQ(boxes.first()->text(), QString::fromUtf8(c.refusal));
+        emit boxes.first()->closeMessage(0, QMessageBox::Ok);
+        EXPECT_TRUE(bob->GetInviteButton()->isEnabled()) << c.seats;
+        CloseBoxes();
+    }
+    EXPECT_TRUE(TakeActions().isEmpty());
 }
 
 // ----------------------------------------------------------- contact edits

@@ -1,13 +1,20 @@
 #include "global/CoreMessageIds.h"
 #include "global/S_TSessionDescription.h"
+#include "global/S_TVideoReceive.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TRoom.h"
+#include "network/C_TBandwitdthManager.h"
+#include "network/I_TServersManager.h"
+#include "synch/C_TSequencerClientConnect.h"
 
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTouchDevice>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -112,7 +119,13 @@ TEST_F(RightPanel, OnlyThePageShowsAndTheChatTabIsTitled)
     panel.Init();
     panel.show();
     EXPECT_FALSE(panel.ui.frameHeader->isVisible());
+    EXPECT_FALSE(panel.ui.frameModes->isVisible());
     EXPECT_FALSE(panel.ui.tabWidget->tabBar()->isVisible());
+    // Without a contact panel the chat tab keeps its place between the other two.
+    ASSERT_EQ(panel.ui.tabWidget->count(), 3);
+    EXPECT_EQ(panel.ui.tabWidget->widget(C_TRightPanel::TAB_WEBCAMS), panel.ui.tabWebcams);
+    EXPECT_EQ(panel.ui.tabWidget->widget(C_TRightPanel::TAB_USERS), panel.ui.tabParticipants);
+    EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_WEBCAMS), QStringLiteral("WEBCAMS"));
     EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("Tchat"));
     EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_USERS), QStringLiteral("TTR_Users_list"));
     panel.retranslate();
@@ -120,8 +133,47 @@ TEST_F(RightPanel, OnlyThePageShowsAndTheChatTabIsTitled)
         << "in capitals from the first change of language on";
     EXPECT_EQ(panel.ui.tabWidget->tabText(C_TRightPanel::TAB_CHAT), QStringLiteral("Tchat"));
     panel.EnterMeeting();
+    emit m_core->m_room->roomStarted();
+    emit m_core->m_room->roomEnded();
     panel.LeaveMeeting();
     EXPECT_FALSE(panel.ui.frameHeader->isVisible());
+    EXPECT_FALSE(panel.ui.frameModes->isVisible());
+    EXPECT_FALSE(panel.ui.tabWidget->tabBar()->isVisible());
+}
+
+TEST_F(RightPanel, TheRoomsStartOffersStandingUpOnlyWithAnotherTableAndShowsTheMagnetSilently)
+{
+    C_TRightPanel panel(nullptr, nullptr);
+    panel.Init();
+    QSignalSpy magnetClicks(panel.ui.m_magnetroom, &QCheckBox::stateChanged);
+    const struct
+    {
+        int zones;
+        bool magnet;
+        bool canStandUp;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {5, true, true}};
+    for (const auto& item : cases) {
+        C_TRoom room;
+        m_core->m_room = &room;
+        for (int zone = 1; zone <= item.zones; ++zone)
+            room.SetZoneName(static_cast<unsigned char>(zone), QStringLiteral("table %1").arg(zone));
+        room.SetMagnet(item.magnet);
+        panel.RoomStarted();
+        EXPECT_EQ(panel.ui.m_leaveTable->isEnabled(), item.canStandUp) << item.zones << " zones";
+        EXPECT_EQ(panel.ui.m_magnetroom->isChecked(), item.magnet) << item.zones << " zones";
+        m_core->m_room = &m_room;
+    }
+    EXPECT_EQ(magnetClicks.count(), 0) << "the room's own magnet is never sent back as a click";
+    EXPECT_FALSE(panel.ui.m_undo->isVisibleTo(&panel));
+    EXPECT_TRUE(panel.ui.m_LookAtMeButton->isVisibleTo(panel.ui.frameModes));
+    EXPECT_TRUE(panel.ui.labelHandUp->isVisibleTo(panel.ui.frameModes));
+
+    // The room's own signals reach the panel made in it.
+    emit m_room.roomEnded();
+    EXPECT_FALSE(panel.ui.m_LookAtMeButton->isVisibleTo(panel.ui.frameModes));
+    EXPECT_FALSE(panel.ui.labelHandUp->isVisibleTo(panel.ui.frameModes));
+    emit m_room.roomStarted();
+    EXPECT_TRUE(panel.ui.m_LookAtMeButton->isVisibleTo(panel.ui.frameModes));
 }
 
 // The board's stand-in: counts what reaches it from its child panel.
@@ -200,6 +252,116 @@ TEST_F(RightPanel, EnteringAMeetingStandsThePanelAtTheRightOnItsChatTab)
 
     window.LeaveTheMeeting();
     EXPECT_FALSE(panel->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The video server's client: records what the room asks of video reception.
+class VideoReceiveClient : public C_TSequencerClientConnect
+{
+public:
+    VideoReceiveClient()
+        : C_TSequencerClientConnect(nullptr, false)
+    {
+    }
+    void ReceiveMessage(S_TMessage*) override {}
+    bool IsUpdatedByLink() override { return true; }
+    unsigned int GetFrameID(unsigned int& ms) override { return ms = 0; }
+    long long GetEllapsedMsec() override { return 0; }
+    bool UpdateFrame(bool) override { return true; }
+    void Reconnect() override {}
+    void Stop() override {}
+    void SetOffline() override {}
+    QString GetStringID() override { return QStringLiteral("VideoReceiveClient"); }
+    bool TSendMessage(S_TMessage* message) override
+    {
+        if (const auto* record = dynamic_cast<S_TVideoReceive*>(message))
+            m_asked << record->m_receive;
+        return true;
+    }
+    QList<bool> Take()
+    {
+        QList<bool> asked;
+        asked.swap(m_asked);
+        return asked;
+    }
+
+private:
+    QList<bool> m_asked;
+};
+
+class VideoServers : public I_TServersManager
+{
+public:
+    unsigned long long GetUserID() const override { return 1; }
+    signed char GetSlotID() const override { return 0; }
+    // Installed as the instance; I_TServersManager::Destroy deletes it.
+    static VideoServers* Install()
+    {
+        auto* servers = new VideoServers;
+        SetInstance(servers);
+        return servers;
+    }
+    I_TSequencerClient* GetSequencerClient(e_serverType kind) override
+    {
+        return kind == SERVER_VIDEO ? &m_client : nullptr;
+    }
+    VideoReceiveClient m_client;
+};
+
+// Webcam pictures are received exactly while someone can see them: the
+// panel shown on its webcams tab. A webcam held by the bandwidth regulation
+// stays as the regulation left it, whatever the panel does.
+TEST_F(RightPanel, ShowingHidingAndChangingTabsSteerVideoReceptionUnlessTheWebcamsAreHeld)
+{
+    VideoServers* servers = VideoServers::Install();
+    const bool ownBandwidth = C_TBandwitdthManager::getInstance() == nullptr;
+    if (ownBandwidth)
+        C_TBandwitdthManager::Create();
+    C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+
+    Vorlequin& window = MakeWindow();
+    window.resize(1024, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    C_TRightPanel* panel = window.GetRightPanel();
+    panel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    servers->m_client.Take();
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        QList<bool> asked;
+    } steps[] = {
+        {"shown on the chat tab", [&] { panel->SetVisible(true); }, {false}},
+        {"to the webcams tab", [&] { panel->SetActiveTab(C_TRightPanel::TAB_WEBCAMS); }, {true}},
+        {"hidden on the webcams tab", [&] { panel->SetVisible(false); }, {false}},
+        {"shown on the webcams tab", [&] { panel->SetVisible(true); }, {true}},
+        {"to the participants", [&] { panel->SetActiveTab(C_TRightPanel::TAB_USERS); }, {false}},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(servers->m_client.Take(), step.asked) << step.step;
+    }
+
+    bandwidth->m_webcam_stopped_cpu = true;
+    panel->SetActiveTab(C_TRightPanel::TAB_WEBCAMS);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_TRUE(servers->m_client.Take().isEmpty()) << "held for the processor";
+    bandwidth->m_webcam_stopped_cpu = false;
+    bandwidth->m_webcam_stopped_rtt = true;
+    panel->SetActiveTab(C_TRightPanel::TAB_CHAT);
+    EXPECT_TRUE(servers->m_client.Take().isEmpty()) << "held for the network";
+    bandwidth->m_webcam_stopped_rtt = false;
+
+    m_window.reset();
+    I_TServersManager::Destroy();
+    if (ownBandwidth)
+        C_TBandwitdthManager::Destroy();
 }
 
 } // namespace

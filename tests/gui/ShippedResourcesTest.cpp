@@ -129,7 +129,15 @@ TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAndPanelsName)
                              "waiting4.jpg",
                              "notif.png",
                              "lock_room_on.png",
-                             "visio_wait.png"}) {
+                             "visio_wait.png",
+                             "disconnected.png",
+                             "ico_master.png",
+                             "ico_owner.png",
+                             "ico_animator.png",
+                             "ico_user_mute.png",
+                             "ico_connect_confirm.png",
+                             "ico-webcams.png",
+                             "ico-no-webcams.png"}) {
         EXPECT_TRUE(pictures.contains(QString::fromLatin1(name))) << name;
         EXPECT_FALSE(QImage(kTheme + "UI/" + name).isNull()) << name;
     }

@@ -1,10 +1,12 @@
 // The client's update check as a person meets it, against corvale-localserver
-// answering "outdated" or "banned": an outdated client tells where the new
-// version is and goes on to its sign-in; a banned one hands the server's
-// page to the desktop's opener (xdg-open, whose BROWSER here is a recording
-// script) and ends.
+// answering "outdated" or "banned": an outdated client asks for the new
+// version to be installed and ends once the box is read; a banned one hands
+// the server's page to the desktop's opener (xdg-open, whose BROWSER here is
+// a recording script) and ends.
 #include "ClientProcess.h"
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
+#include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
@@ -26,8 +28,9 @@ bool WaitForText(ClientProcess& client, const QString& text, int timeoutMs = kCl
     return client.Output().contains(text);
 }
 
-TEST(ApplicationUpdate, AnOutdatedClientShowsTheDownloadPageAndKeepsRunning)
+TEST(ApplicationUpdate, AnOutdatedClientAsksForTheNewVersionAndEndsOnceTold)
 {
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
     LocalServerProcess server;
     QString reason;
@@ -41,10 +44,17 @@ TEST(ApplicationUpdate, AnOutdatedClientShowsTheDownloadPageAndKeepsRunning)
     EXPECT_TRUE(WaitForText(client, QStringLiteral("a new version is to be installed from ") + page))
         << client.Output().toStdString();
     EXPECT_TRUE(server.WaitForLines(kUpdateCheck, 1, 10000));
-    // Told once, the client goes on to ask for an account.
-    EXPECT_TRUE(WaitForText(client, QStringLiteral("UI Vorlequin > login panel shown")))
-        << client.Output().toStdString();
+    // The box over the window, under the same title, waits for its OK; the
+    // client asks for no account meanwhile.
+    DisplayKeyboard keyboard;
+    ASSERT_TRUE(keyboard.FocusTopmost(client.Pid(), QStringLiteral("corvale"), 2))
+        << keyboard.LastError().toStdString() << client.Output().toStdString();
     EXPECT_TRUE(client.Running()) << client.Ended().toStdString();
+    EXPECT_FALSE(client.Output().contains(QStringLiteral("UI Vorlequin > login panel shown")));
+    ASSERT_TRUE(keyboard.Press(QStringLiteral("Return"))) << keyboard.LastError().toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !client.Running(); }, kClientWaitMs))
+        << client.Output().toStdString();
+    EXPECT_EQ(client.Ended(), QStringLiteral("ended with code 0")) << client.Output().toStdString();
     EXPECT_EQ(client.Output().count(QStringLiteral("a new version is to be installed from")), 1);
 }
 

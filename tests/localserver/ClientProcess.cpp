@@ -59,3 +59,9 @@ QString ClientProcess::Output()
     m_output += m_process.readAll();
     return QString::fromLocal8Bit(m_output);
 }
+
+bool ClientProcess::Write(const QByteArray& bytes)
+{
+    return m_process.write(bytes) == bytes.size()
+           && (m_process.bytesToWrite() == 0 || m_process.waitForBytesWritten(5000));
+}

@@ -27,6 +27,8 @@ public:
     qint64 Pid() const { return m_process.processId(); }
     // Everything it printed so far.
     QString Output();
+    // Writes to its standard input; false when not all of it was taken.
+    bool Write(const QByteArray& bytes);
     // How the process ended, for a failure message; empty while it runs.
     QString Ended() const;
 

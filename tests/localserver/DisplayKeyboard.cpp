@@ -1,5 +1,7 @@
 #include "DisplayKeyboard.h"
 
+#include "support/WaitUntil.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -59,6 +61,16 @@ bool DisplayKeyboard::Run(const QStringList& arguments, int timeoutMs, QByteArra
 
 bool DisplayKeyboard::Focus(qint64 pid, const QString& titleStart)
 {
+    return FocusFound(pid, titleStart, 1, false);
+}
+
+bool DisplayKeyboard::FocusTopmost(qint64 pid, const QString& titleStart, int count)
+{
+    return FocusFound(pid, titleStart, count, true);
+}
+
+bool DisplayKeyboard::FocusFound(qint64 pid, const QString& titleStart, int count, bool topmost)
+{
     // Search again while the bound lasts: a search fails when a window of
     // another client goes while it walks the windows, and a window that the
     // client hides and shows again between the search and the focus refuses
@@ -74,10 +86,16 @@ bool DisplayKeyboard::Focus(qint64 pid, const QString& titleStart)
                   QStringLiteral("--name"), QLatin1Char('^') + QRegularExpression::escape(titleStart)},
                  left, &found))
             continue;
+        // The search lists the windows from the bottom of the stack up.
         const QStringList windows = QString::fromLatin1(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (windows.isEmpty())
             continue;
-        m_window = windows.first().trimmed();
+        if (windows.size() < count) {
+            // Look again shortly: the search answers at once while one shows.
+            WaitUntil([] { return false; }, 50);
+            continue;
+        }
+        m_window = (topmost ? windows.last() : windows.first()).trimmed();
         if (Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window}, std::min(left, 5000)))
             return true;
     }

@@ -18,6 +18,9 @@ public:
     // whose title starts with the text; false when none shows and takes the
     // focus within the bound.
     bool Focus(qint64 pid, const QString& titleStart);
+    // The same for the topmost of those windows, once at least `count` of
+    // them show: a box over the main window that bears the same title.
+    bool FocusTopmost(qint64 pid, const QString& titleStart, int count);
     // Types the text into the focused widget.
     bool Type(const QString& text);
     // Presses one key by its X name ("Return", "Tab").
@@ -44,6 +47,7 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
+    bool FocusFound(qint64 pid, const QString& titleStart, int count, bool topmost);
     bool Run(const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr);
 
     QString m_window;

@@ -101,6 +101,16 @@ TEST_F(LocalAuthorityOverride, TrustsTheAuthorityForThisMachinesHostsOnly)
         for (const char* host : {"127.0.0.1", "localhost"})
             C_TNetworkManager::SetHostAuthorities(QLatin1String(host), {});
     }
+
+    // The machine's own name, which a client behind a proxy uses for the
+    // local deployment, when it stands for a loopback address.
+    const QString machine = LoopbackHostName();
+    if (!machine.isEmpty()) {
+        WriteOverride(R"({"hosts":")" + machine.toUtf8() + R"(:4431","local_authority":"local.pem"})");
+        m_core->OverwriteConfNetwork();
+        EXPECT_TRUE(Trusted(("https://" + machine.toUtf8() + ":4431/").constData(), made.m_authority));
+        C_TNetworkManager::SetHostAuthorities(machine, {});
+    }
 }
 
 } // namespace

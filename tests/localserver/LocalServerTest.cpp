@@ -4,6 +4,7 @@
 #include "LocalServerProcess.h"
 
 #include "global/S_TMessage.h"
+#include "global/S_TNewUserDescription.h"
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionDescription.h"
@@ -19,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 #include <QSslCertificate>
 #include <QTcpSocket>
 #include <QUrl>
@@ -177,10 +179,11 @@ TEST_F(LocalServerTest, TheEmailStepTellsKnownAddressesFromUnknownOnes)
 // One participant's logical link, spoken raw: the log-in record with the
 // join answer's session token, ciphered with its key; the ids of the records
 // the server answers, the sender of its log-in answer and the room's secrecy
-// its session description gives.
+// its session description gives, and the name each user is described by.
 struct S_TRelaySeat
 {
     QList<unsigned short> ids;
+    QMap<unsigned long long, QString> names;
     unsigned char loginError = 0xFF;
     unsigned long long sender = 0;
     int secrecy = -1;
@@ -221,6 +224,10 @@ S_TRelaySeat SitAtRelay(QTcpSocket& socket, unsigned short port, const QString& 
                     const auto* description = static_cast<S_TSessionDescription*>(record.get());
                     seat.secrecy = description->m_roomSecrecy;
                     seat.confidential = description->m_roomConfidential;
+                }
+                if (record->m_id == MSG_NEW_USER_DESCRIPTION) {
+                    const auto* user = static_cast<S_TNewUserDescription*>(record.get());
+                    seat.names.insert(user->m_user_ids, user->name);
                 }
                 if (result != S_TMessage::eReadResult::DoneMore)
                     break;
@@ -266,12 +273,15 @@ TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
     EXPECT_NE(ann.relay, bobElsewhere.relay);
 
     QTcpSocket ownerLink;
-    const S_TRelaySeat owner = SitAtRelay(ownerLink, ann.relay, ann.token, ann.key, 3);
+    const S_TRelaySeat owner = SitAtRelay(ownerLink, ann.relay, ann.token, ann.key, 4);
     EXPECT_EQ(owner.loginError, 0);
     EXPECT_EQ(owner.sender, 0xA1U);
     // The relay's descriptions of the users may follow.
     EXPECT_EQ(owner.ids.mid(0, 3),
               (QList<unsigned short>{MSG_SERVER_CONNECT, MSG_SESSION_CREATE, MSG_SESSION_DESCRIPTION}));
+    // The others' chats and lists name a participant as the relay describes
+    // her: by her account's nickname.
+    EXPECT_EQ(owner.names.value(0xA1U), QStringLiteral("Ann"));
     EXPECT_EQ(owner.secrecy, 0) << "the built-in rooms are neither secret nor confidential";
     EXPECT_FALSE(owner.confidential);
 

@@ -11,8 +11,10 @@
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QResource>
 #include <QSslCertificate>
 
 namespace {
@@ -60,6 +62,18 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QByteArray MainPackage(const QByteArray& version) { return Package("/Vorlequin", "Main/version.info", version); }
+
+    // The files of a main package, read while it is mounted under root.
+    static QByteArray ReadIn(const uchar* package, const QString& root, const QString& path)
+    {
+        if (!QResource::registerResource(package, root))
+            return {};
+        QFile file(QStringLiteral(":") + root + path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        QResource::unregisterResource(package, root);
+        return bytes;
+    }
 
     TempFolder m_data;
     TempFolder m_work;
@@ -149,6 +163,35 @@ TEST_F(LocalServerUpdatesTest, ServesTheMainPackageUploadsAndDescriptions)
     bytes.clear();
     m_client->GetLastPackageVersion("Board", "1.0.0", bytes);
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+// Only --home-package offers the project's home package; it is a whole main
+// package (home script, script libraries, languages) newer than the one the
+// client ships, so a client fetches it at its first start.
+TEST_F(LocalServerUpdatesTest, OffersTheHomePackageOnlyWhenAskedAboveTheShippedMainPackage)
+{
+    QFile shippedFile(QFileInfo(QStringLiteral(CORVALE_CLIENT)).path() + QStringLiteral("/vrzek.dat"));
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    const QByteArray shipped = shippedFile.readAll();
+    const QString shippedVersion =
+        QString::fromUtf8(ReadIn(reinterpret_cast<const uchar*>(shipped.constData()), QStringLiteral("/shipped"),
+                                 QStringLiteral("/Vorlequin/Main/version.info")))
+            .trimmed();
+    ASSERT_FALSE(shippedVersion.isEmpty());
+
+    QByteArray bytes;
+    ASSERT_TRUE(StartServer({}));
+    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", shippedVersion, bytes), 0);
+    EXPECT_TRUE(bytes.isEmpty()) << "the shipped main package stays without the option";
+
+    ASSERT_TRUE(StartServer({"--home-package"}));
+    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", shippedVersion, bytes), 0);
+    ASSERT_FALSE(bytes.isEmpty()) << "the home package is newer than " << shippedVersion.toStdString();
+    const auto* home = reinterpret_cast<const uchar*>(bytes.constData());
+    const QString root = QStringLiteral("/home");
+    EXPECT_TRUE(ReadIn(home, root, QStringLiteral("/Vorlequin/Main/Main.lua")).contains("function TFrameUpdate"));
+    EXPECT_FALSE(ReadIn(home, root, QStringLiteral("/Vorlequin/TLibraries/TSystem/ZEK.lua")).isEmpty());
+    EXPECT_FALSE(ReadIn(home, root, QStringLiteral("/lang/full_translation_en.qm")).isEmpty());
 }
 
 } // namespace

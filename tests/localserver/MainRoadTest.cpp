@@ -78,7 +78,7 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
 
     // The title names the room.
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon's room"))) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon\n"))) << ann.Trace();
     const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << "no window titled after the room\n" << ann.Trace();
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("mainroad-table.png"));

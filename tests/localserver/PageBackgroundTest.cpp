@@ -87,11 +87,13 @@ std::string LoadingEdgesFault(const QImage& image)
 // frame would draw its lines; empty when every pixel there is the page's
 // colour. The panel in the middle may come close to the top and bottom
 // borders (and the account creation's runs past them in the smallest
-// window): rows are checked only when asked.
-std::string PlainEdgesFault(const QImage& image, bool rows)
+// window): rows are checked only when asked. A side panel docked at the
+// right covers `covered` pixels of the window's width: the page's own part
+// ends where it starts.
+std::string PlainEdgesFault(const QImage& image, bool rows, int covered = 0)
 {
     constexpr int ring = 4;
-    const int w = image.width();
+    const int w = image.width() - covered;
     const int h = image.height();
     const QRgb page = image.pixel(w / 16, h / 2);
     auto fault = [&](int x, int y) -> std::string {
@@ -117,13 +119,13 @@ std::string PlainEdgesFault(const QImage& image, bool rows)
 // The page's picture once its edges have settled (bounded): a board taking
 // its place for a frame or two while the page comes up is not a band; a
 // band stays.
-QImage PlainPage(SeatedClient& who, bool rows)
+QImage PlainPage(SeatedClient& who, bool rows, int covered = 0)
 {
     QImage picture;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             picture = SettledPicture(who);
-            return !picture.isNull() && PlainEdgesFault(picture, rows).empty();
+            return !picture.isNull() && PlainEdgesFault(picture, rows, covered).empty();
         },
         5000);
     return picture;
@@ -147,7 +149,8 @@ const std::vector<S_TBoard>& Boards()
 } // namespace
 
 // The sign-in page, the account creation that an unknown address leads to,
-// and the join page: the page's colour up to the borders.
+// and the join page: the page's colour up to the borders (the join page's
+// up to the side panel beside it).
 TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -178,9 +181,10 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
         SeatedClient ann(QStringLiteral("ann-") + tag);
         ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, board.environment)) << ann.Trace();
         ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
-        const QImage join = PlainPage(ann, true);
+        ASSERT_TRUE(ann.WaitFor(kSidePanelShown)) << ann.Trace();
+        const QImage join = PlainPage(ann, true, kSidePanelWidth);
         Keep(join, QStringLiteral("page-%1-join.png").arg(tag));
-        EXPECT_EQ(PlainEdgesFault(join, true), "") << "join page";
+        EXPECT_EQ(PlainEdgesFault(join, true, kSidePanelWidth), "") << "join page, beside the side panel";
     }
 }
 

@@ -38,8 +38,7 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     QStringList variables = environment;
     if (!m_display.isEmpty())
         variables << QStringLiteral("DISPLAY=") + m_display;
-    return m_process.Start(m_home.Path(), clientConf, arguments, variables)
-           && WaitFor(QStringLiteral("UI Vorlequin > login panel shown"), 1, 60000)
+    return m_process.Start(m_home.Path(), clientConf, arguments, variables) && WaitFor(m_signInShown, 1, 60000)
            && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));
 }
 

@@ -18,6 +18,10 @@ class LocalServerProcess;
 // sample package's script logs once the table's session runs.
 inline const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
 inline const QString kSessionStarted = QStringLiteral("Sample > session started");
+// Once signed in the window shows the side panel, docked at its right, in
+// a room as outside one.
+inline const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
+constexpr int kSidePanelWidth = 360;
 
 // A person at one client process beside corvale-localserver: a user folder
 // of its own, the process (in English), and the keyboard that drives its
@@ -50,6 +54,9 @@ public:
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
     bool Restart(const QString& clientConf);
+    // The line that tells the sign-in panel shows, which Start waits for: the
+    // window's own unless a home script leads it.
+    void SetSignInShownLine(const QString& line) { m_signInShown = line; }
     // Where the process's settings files go (XDG_CONFIG_HOME).
     QString ConfigFolder() const { return m_home.Path() + QStringLiteral(".config/"); }
     // The user folder's override folder, where files written before Start are read.
@@ -85,6 +92,8 @@ public:
     // does not within the bound or the process ended.
     bool WaitFor(const QString& text, int count = 1, int timeoutMs = 30000);
     int Count(const QString& text) { return m_process.Output().count(text); }
+    // Types into the process's standard input.
+    bool WriteInput(const QByteArray& bytes) { return m_process.Write(bytes); }
     QString Output() { return m_process.Output(); }
     bool Running() const { return m_process.Running(); }
     qint64 Pid() const { return m_process.Pid(); }
@@ -101,6 +110,7 @@ public:
 
 private:
     QString m_name;
+    QString m_signInShown = QStringLiteral("UI Vorlequin > login panel shown");
     TempFolder m_home;
     ClientProcess m_process;
     // What the processes before a restart printed, for the log file.

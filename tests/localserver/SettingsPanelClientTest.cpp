@@ -110,8 +110,9 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     Keep(closed, QStringLiteral("settings-closed.png"));
     EXPECT_TRUE(LooksAsBefore(closed, QStringLiteral("settings_closed")));
 
-    // The button: the white gear in the window's top right corner.
-    const QPoint gear = WhiteSpotIn(closed, QRect(closed.width() - 80, 0, 80, 80));
+    // The button: the white gear in the window's top right corner, above
+    // the side panel's white frame.
+    const QPoint gear = WhiteSpotIn(closed, QRect(closed.width() - 80, 0, 80, 50));
     ASSERT_FALSE(gear.isNull()) << "no settings button to see";
     DisplayKeyboard window;
     QPoint origin;

@@ -92,6 +92,24 @@ TEST_F(TwoClientsChat, ATextReachesEveryoneAndASystemMessageOnlyItsAddressee)
     EXPECT_EQ(m_relay.Received(MSG_DISPATCH_MESSAGE), 2);
 }
 
+// The room chat records its user's line when sending it; the server's copy
+// back to the sender is not recorded again, while a script's text, which
+// nothing recorded, still reaches its sender.
+TEST_F(TwoClientsChat, TheSendersOwnRecordedLineComesBackOnlyToTheOthers)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+    Enter(m_a);
+    m_tableChat->SendRecordedText(3, QStringLiteral("typed"));
+    m_tableChat->TSendMessage(3, QStringLiteral("scripted"));
+    ASSERT_TRUE(Until([&] { return m_chatB.m_lines.size() == 2 && !m_chatA.m_lines.isEmpty(); }));
+    EXPECT_EQ(m_chatB.m_lines, QStringList({QStringLiteral("3 a11ce typed"), QStringLiteral("3 a11ce scripted")}));
+    EXPECT_EQ(m_chatA.m_lines, QStringList({QStringLiteral("3 a11ce scripted")}));
+    // The scripts still read every text of the table.
+    EXPECT_EQ(m_tableChat->TakeLastMessages().size(), 4) << "both texts, as each participant received them";
+}
+
 TEST_F(TwoClientsChat, ClearingAZoneClearsTheSenderAtOnceAndTheOthersOnArrival)
 {
     Join();

@@ -170,6 +170,43 @@ TEST_F(ProxyFixture, TypedCredentialsThatWorkAreStored)
     EXPECT_EQ(m_core->GetConf(key + "_dialog_ask_proxy_credentials_pwd"), QString());
 }
 
+TEST_F(ProxyFixture, AProxyOfThePersonAskingForCredentialsIsKeptAndAsks)
+{
+    C_TProxyProcess http;
+    if (!StartProxy(http, C_TProxyProcess::eKind::Http, "alice", "pr0xy-pass"))
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_skipReason.toStdString());
+    // The network works without the proxy; the proxy answers 407 to a
+    // request without credentials: it stays, and the person is asked.
+    Proxy proxy = Make(0, http.Port());
+    LogCapture log;
+    EXPECT_TRUE(m_manager.SetAndCheckProxy(proxy));
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TProxyManager::SetAndCheckProxy() > the proxy asks for credentials.")));
+    EXPECT_FALSE(log.Contains(QStringLiteral("failed, check network without proxy.")));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_PROXY_CREDENTIALS),
+              QStringList{QStringLiteral("80/%1/127.0.0.1").arg(http.Port())});
+    EXPECT_EQ(Applied(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(m_core->m_networkState->GetProxyUsed(), QStringLiteral("127.0.0.1:%1").arg(http.Port()));
+
+    // The credentials typed meanwhile are tried at the next check and kept.
+    const QString key = QStringLiteral("127.0.0.1:%1").arg(http.Port());
+    m_core->SetConf(key + "_dialog_ask_proxy_credentials_login", "alice", false);
+    m_core->SetConf(key + "_dialog_ask_proxy_credentials_pwd", "pr0xy-pass", false);
+    const int before = m_ping->Requests();
+    proxy = Make(0, http.Port());
+    EXPECT_TRUE(m_manager.SetAndCheckProxy(proxy));
+    EXPECT_GT(m_ping->Requests(), before);
+    EXPECT_EQ(QNetworkProxy::applicationProxy().user(), QStringLiteral("alice"));
+    EXPECT_EQ(m_core->GetConf(key + "_ask_proxy_credentials_pwd"), QStringLiteral("pr0xy-pass"));
+    EXPECT_EQ(m_core->GetConf(key + "_dialog_ask_proxy_credentials_pwd"), QString());
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_PROXY_CREDENTIALS).size(), 1);
+    EXPECT_FALSE(log.Contains(QStringLiteral("pr0xy-pass"))) << "passwords never reach the log";
+
+    // Wrong credentials typed by the person: the proxy goes as before.
+    proxy = Make(0, http.Port(), "alice", "wrong");
+    EXPECT_FALSE(m_manager.SetAndCheckProxy(proxy));
+    EXPECT_EQ(Applied(), QNetworkProxy::NoProxy);
+}
+
 TEST_F(ProxyFixture, InvalidTypeUnpluggedAndStoppingCore)
 {
     Proxy proxy = Make(7, 1);

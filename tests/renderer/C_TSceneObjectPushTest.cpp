@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TItemSprite.h"
@@ -199,4 +200,99 @@ TEST_F(C_TSceneObjectPushTest, SizeMarksLastUntilTheEndOfTheNextTick)
     EXPECT_TRUE(entering->isSizeChanged());
     Tick();
     EXPECT_FALSE(entering->isSizeChanged());
+}
+
+namespace {
+
+// An object that writes its name in a shared journal at each update, and
+// may change other objects or add one while updating.
+class C_TJournalObject : public C_TSceneObject
+{
+public:
+    C_TJournalObject(C_TScene* scene, std::string name, std::string* journal)
+        : C_TSceneObject(scene, nullptr)
+        , m_name(std::move(name))
+        , m_journal(journal)
+    {
+        RestQuietly();
+        CreateDummySprite(10, 10);
+        SetSize(10, 10);
+    }
+    bool Update(int ms) override
+    {
+        *m_journal += m_name;
+        if (onUpdate) {
+            auto once = std::move(onUpdate);
+            onUpdate = nullptr;
+            once();
+        }
+        return C_TSceneObject::Update(ms);
+    }
+    std::function<void()> onUpdate;
+
+private:
+    std::string m_name;
+    std::string* m_journal;
+};
+
+} // namespace
+
+// A tick updates the changed objects of a large still board in the scene's
+// order, whatever the order of the changes; an object changed during the
+// tick is updated in that same tick when it comes later in the scene (an
+// object added meanwhile too), at the next one when it came before.
+TEST_F(C_TSceneObjectPushTest, ChangedObjectsUpdateInTheScenesOrder)
+{
+    std::string journal;
+    std::vector<C_TJournalObject*> objects;
+    for (char name = 'a'; name <= 'h'; ++name)
+        objects.push_back(new C_TJournalObject(m_scene.get(), std::string(1, name), &journal));
+    for (int i = 0; i < 500; ++i)
+        new C_TJournalObject(m_scene.get(), "", &journal);
+    Tick();
+    EXPECT_EQ(journal, "abcdefgh");
+    Tick();
+    journal.clear();
+    Tick();
+    EXPECT_EQ(journal, "") << "a still board updates nothing";
+
+    C_TJournalObject* added = nullptr;
+    objects[6]->setForcePosition(5, 5);
+    objects[1]->setForcePosition(5, 5);
+    objects[3]->setForcePosition(5, 5);
+    objects[1]->onUpdate = [&] {
+        objects[7]->setForcePosition(9, 9);
+        objects[0]->setForcePosition(9, 9);
+        objects[3]->setForceAngle(10);
+        added = new C_TJournalObject(m_scene.get(), "z", &journal);
+    };
+    objects[6]->onUpdate = [&] { objects[2]->getSprite()->setPosAngle(1, 1, 1); };
+    Tick();
+    EXPECT_EQ(journal, "bdghz");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(objects[3]->getSprite()->getAngle(), 10);
+    journal.clear();
+    Tick();
+    // Those changed behind the walk; the pushed ones look again and rest.
+    EXPECT_EQ(journal, "ac");
+    EXPECT_EQ(objects[2]->getSprite()->getPosX(), 0) << "the object's state wins over the sprite's";
+    journal.clear();
+    Tick();
+    EXPECT_EQ(journal, "");
+
+    // Removing an object, or showing the scene again, looks at every object
+    // once; the others stay at rest.
+    objects[4]->RemoveFromScene();
+    Tick();
+    m_scene->setVisible(false);
+    Tick();
+    m_scene->setVisible(true);
+    Tick();
+    Tick();
+    journal.clear();
+    Tick();
+    EXPECT_EQ(journal, "");
+    objects[5]->setForcePosition(2, 2);
+    Tick();
+    EXPECT_EQ(journal, "f");
 }

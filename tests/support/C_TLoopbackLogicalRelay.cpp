@@ -32,10 +32,12 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSessionDisconnect.h"
+#include "global/S_TSessionKick.h"
 #include "global/S_TSessionUpdateByMaster.h"
 #include "global/S_TSplittedTextureBuffer.h"
 #include "global/S_TTextureBuffer.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
+#include "global/S_TUserRights.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/C_TSynchResource.h"
@@ -264,6 +266,7 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_ADD_RES: AddResource(record); break;
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
     case MSG_SESSION_UPDATE_BY_MASTER: ProtectionChanged(peer, record); break;
+    case MSG_SESSION_KICK_BY_MASTER: Kick(peer, record); break;
     default: break;
     }
 }
@@ -355,7 +358,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
     description.max_user = kMaxUsers;
     unsigned short logged = 0;
     for (const auto& other : m_peers) {
-        if (other->user == 0 || other->file)
+        if (other->user == 0 || other->file || other->excluded)
             continue;
         ++logged;
         if (const S_TParticipant* present = ParticipantOf(other->user))
@@ -373,7 +376,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
 void C_TLoopbackLogicalRelay::DescribeUsers(S_TPeer* peer)
 {
     for (const auto& other : m_peers) {
-        if (other->user == 0 || other->file)
+        if (other->user == 0 || other->file || other->excluded)
             continue;
         if (const S_TParticipant* present = ParticipantOf(other->user))
             WriteUser(peer, *present);
@@ -397,6 +400,31 @@ void C_TLoopbackLogicalRelay::WriteUser(S_TPeer* to, const S_TParticipant& user)
     record.contact = user.contactRoom;
     record.slot = user.slot;
     Write(to, &record);
+    // The room's owner leads the meeting: its rights say it is a master.
+    if (user.user == (m_sessionOwner != 0 ? m_sessionOwner : m_creator)) {
+        S_TUserRights rights;
+        rights.slot = user.slot;
+        rights.m_user_isMaster = true;
+        Write(to, &rights);
+    }
+}
+
+void C_TLoopbackLogicalRelay::Kick(S_TPeer* peer, S_TMessage* record)
+{
+    const unsigned long long target = static_cast<S_TSessionKick*>(record)->m_uidToKick;
+    const unsigned long long owner = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
+    S_TPeer* excluded = LogicalLinkOf(target);
+    // Only the meeting's master excludes, never itself, and only someone present.
+    if (peer->user != owner || target == peer->user || excluded == nullptr || excluded->excluded) {
+        ++m_refused[record->m_id];
+        return;
+    }
+    EndSession(target, kKicked);
+    excluded->excluded = true;
+    // The others see the seat empty at once.
+    for (const auto& other : m_peers)
+        if (other->user != 0 && !other->file && !other->excluded)
+            DescribeSession(other.get());
 }
 
 void C_TLoopbackLogicalRelay::Add(S_TPeer* /*peer*/, S_TMessage* record)
@@ -739,7 +767,7 @@ void C_TLoopbackLogicalRelay::Relay(S_TMessage* record, S_TPeer* only)
     carrier.m_frame = frame;
     carrier.m_mustDelete = true;
     for (const auto& peer : m_peers) {
-        if (peer->user != 0 && !peer->file && (!only || only == peer.get()))
+        if (peer->user != 0 && !peer->file && !peer->excluded && (!only || only == peer.get()))
             Write(peer.get(), &carrier);
     }
 }

@@ -71,6 +71,12 @@ class S_TUpdateTransfertResourceStatus;
 // On both servers every round-trip ping (130) of a logged-in link is
 // answered; with a keep-alive set the relay pings those links itself.
 //
+// Exclusion: an 82 from the session's owner (its master; the owner's user
+// description is followed by its rights, 68, saying so) ends the named
+// participant's session with 64, info 4; the others receive the session's
+// description without it, and it receives nothing more on that link. An 82
+// from anybody else, about the sender or about someone absent is refused.
+//
 // Room protection: the creator's log-in (its door and password flags and
 // password) and its later 81 set how the room lets others in. While the
 // password lock is on, a later log-in is answered 43 with error 29 and waits
@@ -131,6 +137,8 @@ public:
     int PingsSent() const { return m_pingsSent; }
     // The backend's id of the room, which the session's description names.
     void SetRoomId(unsigned long long roomId) { m_roomId = roomId; }
+    // The info of the session's end (64) for a participant a master excluded.
+    static constexpr unsigned int kKicked = 4;
     // The server ends the participant's session (record 64 with that info:
     // 4 for a kick) or closes its logical socket; false when it is not connected.
     bool EndSession(unsigned long long user, unsigned int info);
@@ -194,6 +202,8 @@ private:
         unsigned long long user = 0; // 0 until logged in
         bool file = false;           // a file-server link
         bool describeAfterTable = false;
+        // Excluded by a master: its session has ended, and the others no longer count it.
+        bool excluded = false;
         C_TLoopbackProbes probes;
     };
 
@@ -231,6 +241,9 @@ private:
     // A 70: the waiting peer's password, or the owner's answer for a user.
     void AnswerEntry(S_TPeer* peer, S_TMessage* record);
     void ProtectionChanged(S_TPeer* peer, S_TMessage* record);
+    // A master's 82: the named participant's session ends (64, info 4) and
+    // the others receive the session without it.
+    void Kick(S_TPeer* peer, S_TMessage* record);
     // The waiting peer goes on into the session, or is turned away.
     void Admit(S_TPeer* peer, bool admitted);
 

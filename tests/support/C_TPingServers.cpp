@@ -247,6 +247,13 @@ C_TProxyProcess::~C_TProxyProcess()
     Stop();
 }
 
+QString C_TProxyProcess::Output()
+{
+    if (m_process)
+        m_output += m_process->readAll();
+    return QString::fromLocal8Bit(m_output);
+}
+
 void C_TProxyProcess::Stop()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
@@ -293,7 +300,10 @@ bool C_TProxyProcess::StartOnce(eKind kind, const QString& binary, const QString
         }
         QByteArray text = "Port " + QByteArray::number(m_port)
                           + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                            "Allow 127.0.0.1\nLogLevel Critical\n";
+                            "Allow 127.0.0.1\nLogLevel "
+                          + m_logLevel + "\n";
+        for (const unsigned short port : m_connectPorts)
+            text += "ConnectPort " + QByteArray::number(port) + "\n";
         if (!user.isEmpty())
             text += "BasicAuth " + user.toUtf8() + " " + password.toUtf8() + "\n";
         conf.write(text);

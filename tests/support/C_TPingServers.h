@@ -116,6 +116,13 @@ public:
     bool Start(eKind kind, const QString& folder, const QString& user, const QString& password, QString* reason);
     unsigned short Port() const { return m_port; }
     void Stop();
+    // Before Start: tinyproxy logs every connection and request it serves
+    // (its output then holds "CONNECT host:port"), and lets CONNECT reach
+    // only these ports.
+    void LogConnections() { m_logLevel = "Connect"; }
+    void AllowConnectPorts(const QList<unsigned short>& ports) { m_connectPorts = ports; }
+    // Everything it printed so far.
+    QString Output();
 
 private:
     bool StartOnce(eKind kind, const QString& binary, const QString& folder, const QString& user,
@@ -123,6 +130,9 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     unsigned short m_port = 0;
+    QByteArray m_logLevel = "Critical";
+    QList<unsigned short> m_connectPorts;
+    QByteArray m_output;
 };
 
 // The machine's own name when it resolves to a loopback address, else empty.

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
+#include "zek/I_TPackage.h"
 #include "zek/PackageTestSupport.h"
 #include "zek/ScriptConstants.h"
 #include "zek/ScriptFunctions.h"
@@ -19,6 +20,7 @@
 #include <QMap>
 
 #include <memory>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -291,6 +293,54 @@ TEST_F(SetupFixture, MainScriptFailuresReportOnceAndAnswerFalse)
     LogCapture log;
     EXPECT_FALSE(Start("function TInitLocal() error('init raises') end"));
     EXPECT_EQ(log.Count("SYSTEM > TInit() LUA function internal error: LUA_ERRRUN"), 1);
+}
+
+// Message 95 means the application's files cannot be read. A home package
+// shipped without any script leaves the home to the window and reports
+// nothing; a table package without its script, or a home script present but
+// without TInitLocal, still reports.
+TEST_F(SetupFixture, OnlyAHomePackageShippedWithoutScriptStartsQuietly)
+{
+    class NamedPackage : public I_TPackage
+    {
+    public:
+        explicit NamedPackage(QString name)
+            : m_name(std::move(name))
+        {
+        }
+        QString GetName() override { return m_name; }
+
+    private:
+        QString m_name;
+    };
+    WriteLibrary("utf8_filenames.lua", "function convertFromUtf8(t) return t end");
+    struct S_TCase
+    {
+        const char* package;
+        const char* script; // null: no main script in the folder
+        int reports;
+    };
+    const S_TCase cases[] = {
+        {"Main", nullptr, 0},
+        {"Sample", nullptr, 1},
+        {"Main", "HOME = 1", 1},
+    };
+    for (const S_TCase& c : cases) {
+        clock.Advance(10000);
+        const QString path = folder.File("home/Main.lua");
+        QFile::remove(path);
+        if (c.script != nullptr) {
+            ASSERT_TRUE(folder.Write("home/Main.lua", c.script));
+        }
+        LogCapture log;
+        host.coreCalls.clear();
+        NamedPackage package{QString::fromLatin1(c.package)};
+        bridge = std::make_unique<C_TLUABridge>(&package);
+        EXPECT_FALSE(bridge->InitLocal(path)) << c.package;
+        EXPECT_EQ(Count95(), c.reports) << c.package << (c.script != nullptr);
+        EXPECT_EQ(log.Count("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"), 1);
+        bridge.reset();
+    }
 }
 
 TEST_F(SetupFixture, TInitLocalReceivesThePackageChoice)

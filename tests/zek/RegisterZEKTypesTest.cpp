@@ -14,8 +14,10 @@ using namespace ZekTest;
 
 namespace {
 
-// The issues that register the classes not bound yet, by their titles.
-constexpr char kGuiIssue[] = "Script GUI wrappers and a home package that leads the window";
+// The classes these tests do not see, with who registers them: the GUI
+// classes wrap the main window's panels, and the window registers them
+// (tests/gui/ScriptGUITest.cpp).
+constexpr char kGuiIssue[] = "the main window, absent from these tests";
 
 // Every script class, in registration order: bound (pending null) or marked
 // with the issue that binds it; hybrid for the classes scripts extend.
@@ -146,8 +148,7 @@ TEST(RegisterZEKTypes, BindsEveryBuiltClassAndTheSysFunctions)
     for (const Row& row : kClasses) {
         const std::string registered = L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] ~= nil");
         if (row.pending != nullptr) {
-            EXPECT_EQ(registered, "false")
-                << row.name << " is bound: it is no longer waiting for \"" << row.pending << "\"";
+            EXPECT_EQ(registered, "false") << row.name << " is bound without " << row.pending;
             continue;
         }
         EXPECT_EQ(L.Eval(std::string("result = ZEK.allTypes()['") + row.name + "'] == ZEK." + row.name), "true")

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -79,8 +81,17 @@ bool C_TLocalCertificates::Make(const QString& folder, QString* reason)
         *reason = QStringLiteral("cannot write ") + extensions;
         return false;
     }
-    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-              "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+    // The machine's own name too: a client sends a loopback address or
+    // "localhost" past any proxy, so one that reaches the server through a
+    // proxy names it so.
+    QByteArray names = "DNS:localhost";
+    const QString machine = QHostInfo::localHostName();
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]{0,252}[A-Za-z0-9])?$"));
+    if (machine != QLatin1String("localhost") && hostName.match(machine).hasMatch())
+        names += ",DNS:" + machine.toLatin1();
+    ext.write("subjectAltName=" + names
+              + ",IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
     ext.close();
     const QString subject = QStringLiteral("/CN=corvale local CA %1")
                                 .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")));

@@ -33,8 +33,9 @@ void Json(C_TLoopbackBackend::S_TAnswer& answer, int status, const QJsonObject& 
     answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-// An account's avatar: a small square of a colour of its own.
-QByteArray Avatar(unsigned long long user)
+} // namespace
+
+QByteArray C_TLocalContacts::Avatar(unsigned long long user)
 {
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(static_cast<int>(user * 47 % 360), 160, 220));
@@ -44,8 +45,6 @@ QByteArray Avatar(unsigned long long user)
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-} // namespace
 
 C_TLocalContacts::C_TLocalContacts(const QList<C_TLocalRooms::S_TAccount>& accounts, const QString& friendshipsFile,
                                    std::function<void(const QString&)> log)

@@ -41,6 +41,9 @@ public:
     // path it does not serve.
     bool Answer(const QByteArray& path, const QJsonObject& body, int account, C_TLoopbackBackend::S_TAnswer& answer);
 
+    // An account's avatar: a small PNG square of a colour of its own.
+    static QByteArray Avatar(unsigned long long user);
+
 private:
     struct S_TFriendship
     {

@@ -260,10 +260,12 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
             const auto slot = static_cast<unsigned char>(account + 1);
-            // A participant's contact room is its account's e-mail, which
-            // the contact table adds it by.
+            // A participant is described by its account's nickname, the name
+            // the others' chats and lists show; its contact room is its
+            // account's e-mail, which the contact table adds it by.
             servers.relay->AddParticipant(m_sessionTokens.at(room).at(account), m_accounts.at(account).user, slot,
-                                          account == record.owner, QString(), m_accounts.at(account).email);
+                                          account == record.owner, m_accounts.at(account).nickname,
+                                          m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
                 // A second client of the same account must not take the link
@@ -719,6 +721,16 @@ bool C_TLocalDeployment::ParseUpgrade(const QString& text, eUpgrade& state)
         state = eUpgrade::Banned;
     else
         return false;
+    return true;
+}
+
+bool C_TLocalDeployment::ServeMainPackage(const QString& path)
+{
+    S_TPackage main;
+    if (!ReadMainPackage(path, main))
+        return false;
+    QMutexLocker lock(&m_uploadsMutex);
+    m_uploads.insert(main.key, main);
     return true;
 }
 

@@ -116,6 +116,9 @@ public:
     // The main package's key: "corvale_CUSTO.dat" of the packages folder,
     // replaced by each upload, served to signed-out devices too.
     static QString MainPackageKey() { return QStringLiteral("corvale_CUSTO"); }
+    // Offers the main package of that file in place of the folder's, before
+    // Start; false, offering nothing new, when it is no main package.
+    bool ServeMainPackage(const QString& path);
     // The catalogue names "<key>_DESC.dat" of the packages folder as the
     // description of the package key, served under this path.
     static QByteArray DescriptionsPath() { return "/descriptions/"; }

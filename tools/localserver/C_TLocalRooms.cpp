@@ -25,7 +25,7 @@ C_TLocalRooms C_TLocalRooms::BuiltIn()
     C_TLocalRooms rooms;
     rooms.m_accounts = {
         {QStringLiteral("ann@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Ann"), 0xA1},
-        {QStringLiteral("bob@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Bob"), 0xB2},
+        {QStringLiteral("bob@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Bob"), 0xB2, true},
         {QStringLiteral("cleo@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Cleo"), 0xC3},
     };
     rooms.m_rooms = {
@@ -93,6 +93,7 @@ bool C_TLocalRooms::Read(const QByteArray& json, QString* reason)
             return false;
         }
         account.nickname = entry.value(QStringLiteral("nickname")).toString().trimmed();
+        account.avatar = entry.value(QStringLiteral("avatar")).toBool();
         if (account.nickname.isEmpty())
             account.nickname = account.email.section(QLatin1Char('@'), 0, 0);
         bool ok = false;

@@ -32,6 +32,7 @@ public:
         QString password;
         QString nickname;
         unsigned long long user = 0; // also the account's key, in hexadecimal
+        bool avatar = false;         // a room's user list gives its avatar's hash
     };
     enum class eKind
     {

@@ -9,7 +9,8 @@
 // C_TLocalRooms.h) or from the built-in list. Its update check answers as
 // --upgrade says (none, outdated or banned, with the addresses of
 // --upgrade-url and --banned-url); --download-page goes into network.conf for
-// an outdated client to show. One line per request on standard output;
+// an outdated client to show. With --home-package it offers the project's
+// home package as the main package's update. One line per request on standard output;
 // SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
 #include "C_TLocalDeployment.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv)
     parser.addOption(upgradeUrlOption);
     parser.addOption(bannedUrlOption);
     parser.addOption(downloadPageOption);
+    // The project's home package, as a deployment that customises its home
+    // serves it; without the option clients keep the shipped main package.
+    const QCommandLineOption homePackageOption(
+        QStringLiteral("home-package"),
+        QStringLiteral("Offer the home package the build makes as the main package's update."));
+    parser.addOption(homePackageOption);
     parser.process(app);
 
     bool portOk = false;
@@ -186,6 +193,12 @@ int main(int argc, char** argv)
     // The friendships made by the clients outlive a restart.
     deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     deployment.SetUpgrade(upgrade);
+    if (parser.isSet(homePackageOption)
+        && !deployment.ServeMainPackage(QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE))) {
+        Print(QStringLiteral("corvale-localserver: no home package in ")
+              + QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE));
+        return 1;
+    }
     if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;

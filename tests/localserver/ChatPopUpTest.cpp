@@ -1,0 +1,97 @@
+// The room chat's desktop pop-up between client processes beside
+// corvale-localserver: a line ann types while bob's window is not the
+// active one shows in bob's pop-up, a frameless window of its own at the
+// bottom right of his screen, above the edge by 15 pixels and 8 pixels from
+// the side. The screen's picture stays with the test's output.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
+
+// The last place the client logged for its room pop-up.
+bool PopUpPlace(const QString& output, QRect* place)
+{
+    static const QRegularExpression logged(
+        QStringLiteral("Vorlequin > room pop-up at (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
+    QRegularExpressionMatchIterator it = logged.globalMatch(output);
+    bool found = false;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        *place = QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                       match.captured(4).toInt());
+        found = true;
+    }
+    return found;
+}
+
+TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
+    if (!bob->WaitFor(kRoomChatShown, 1, 5000))
+        GTEST_SKIP() << "this client keeps no room chat";
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kRoomChatShown)) << ann->Trace();
+    ASSERT_TRUE(ann->Place(0, 0));
+
+    // Ann's window takes the keyboard: bob's is no longer the active one.
+    const QImage annBefore = SettledPicture(*ann);
+    const QImage screenBefore = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const int popUpsBefore = bob->Count(QStringLiteral("Vorlequin > room pop-up at"));
+    ASSERT_TRUE(ann->Click(QPoint(annBefore.width() - kSidePanelWidth / 2, annBefore.height() - 35))) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
+
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Vorlequin > room pop-up at"), popUpsBefore + 1, kMeetingWaitMs))
+        << bob->Trace();
+    QRect place;
+    ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(place.width(), qMin(350, area.width() - 8)) << place.x() << "," << place.y();
+    EXPECT_EQ(place.right() + 1, area.right() + 1 - 8) << "8 pixels from the right edge";
+    EXPECT_EQ(place.bottom() + 1, area.bottom() + 1 - 15) << "15 pixels above the bottom edge";
+    EXPECT_GT(place.height(), 30) << "tall enough for the line";
+
+    // The pop-up is on the screen: its corner changed.
+    QImage corner;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            corner = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+            return corner != screenBefore.copy(place);
+        },
+        5000));
+    KeepScreen(QStringLiteral("chatpopup-screen.png"));
+    Keep(corner, QStringLiteral("chatpopup-corner.png"));
+
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+}
+
+} // namespace

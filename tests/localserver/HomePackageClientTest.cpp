@@ -1,0 +1,133 @@
+// The project's home package leading a client's window: corvale-localserver
+// offers it (--home-package) and a client with a fresh user folder fetches
+// it at its first start. Its script, not the window's own pages, shows the
+// sign-in panel and, for an address without account, the account panel;
+// once Ann signs in by typing it lays the rooms of her directory on the
+// board beside the join panel. A click on Salon's tile enters the room's
+// table, leaving it brings the rooms back, and a code typed in the join
+// panel still enters the table.
+#include "LocalServerProcess.h"
+#include "SeatedClient.h"
+#include "WindowClose.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/TempFolder.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSignInShown = QStringLiteral("Main > sign-in panel shown");
+const QString kHomeShown = QStringLiteral("Main > home shown");
+
+// The room tiles' header colour, which nothing else of the window wears.
+bool IsTileHeader(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 0x7a) < 8 && std::abs(qGreen(pixel) - 0x3e) < 8 && std::abs(qBlue(pixel) - 0x9d) < 8;
+}
+
+// The tiles' headers on a picture, in reading order (rows, then left to
+// right); a handful of stray pixels is no tile.
+std::vector<QRect> TilesIn(const QImage& picture)
+{
+    std::vector<QRect> tiles;
+    std::vector<int> sizes;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            if (!IsTileHeader(picture.pixel(x, y)))
+                continue;
+            auto near = std::find_if(tiles.begin(), tiles.end(),
+                                     [&](const QRect& tile) { return tile.adjusted(-6, -6, 6, 6).contains(x, y); });
+            if (near == tiles.end()) {
+                tiles.emplace_back(x, y, 1, 1);
+                sizes.push_back(1);
+            } else {
+                *near = near->united(QRect(x, y, 1, 1));
+                ++sizes[static_cast<size_t>(near - tiles.begin())];
+            }
+        }
+    std::vector<QRect> kept;
+    for (size_t index = 0; index < tiles.size(); ++index)
+        if (sizes[index] > 100)
+            kept.push_back(tiles[index]);
+    std::sort(kept.begin(), kept.end(), [](const QRect& a, const QRect& b) {
+        return a.top() / 20 != b.top() / 20 ? a.top() < b.top() : a.left() < b.left();
+    });
+    return kept;
+}
+
+TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-home"));
+    ann.SetSignInShownLine(kSignInShown);
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    // The shipped main package is 1.0.0: the first start installs the
+    // served one before its home script runs, which shows the window.
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.0"))) << ann.Trace();
+    EXPECT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
+
+    // An address without account leads to the account panel.
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("dora@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > account panel shown"))) << ann.Trace();
+
+    // The next start keeps the installed home package and signs Ann in.
+    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    for (const QString& room : {QStringLiteral("Salon"), QStringLiteral("Atelier"), QStringLiteral("Grenier")})
+        EXPECT_TRUE(ann.Output().contains(QStringLiteral("Main > room %1 tile").arg(room))) << room.toStdString();
+
+    // The rooms lie on the board, where the window's own join page has none.
+    ASSERT_TRUE(ann.Place(0, 0));
+    std::vector<QRect> tiles;
+    QImage home;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            home = SettledPicture(ann);
+            tiles = TilesIn(home);
+            return tiles.size() >= 3;
+        },
+        10000);
+    Keep(home, QStringLiteral("home-rooms.png"));
+    ASSERT_GE(tiles.size(), 3u) << ann.Trace();
+
+    // Salon's tile, the first of the directory, enters its table.
+    ASSERT_TRUE(ann.Click(tiles.front().center()));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > join Salon"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+
+    // Leaving brings the rooms back; a typed code enters the table again.
+    const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
+    ASSERT_NE(table, 0UL) << ann.Trace();
+    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(ann.WaitFor(kHomeShown, 2, 20000)) << ann.Trace();
+    // The field keeps the last meeting's code: the new one replaces it.
+    ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 2, 40000)) << ann.Trace();
+
+    // The script leads: no sign-in page of the window's own, no script call
+    // that fails.
+    EXPECT_EQ(ann.Count(QStringLiteral("Vorlequin > login panel shown")), 0) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("TFrameUpdate")), 0) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The participants tab of running clients at one table of corvale-localserver:
+// ann (the room's owner), bob (who has an avatar and is ann's contact) and
+// cleo enter SALON1. Ann's tab lists the room with the three of them; her
+// click on bob's row opens his menu with what the owner may do, and its
+// last entry excludes him after a question: bob's table ends with the
+// exclusion's sentence and his row leaves cleo's tab, whose click on ann's
+// row offers no more than seeing her and chatting with her. The rows are found as a person finds
+// them, by clicking down the tab; each click's menu names its participant
+// in the client's log. Pictures of the screens stay with the test's output.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kParticipantsShown = QStringLiteral("UI Vorlequin > participants shown");
+const QString kUserMenu = QStringLiteral("UI Vorlequin > user menu for ");
+// Below the settings button, the side panel's tab bar; the tabs stand from its left.
+constexpr int kTabBarTop = 54;
+constexpr int kTabBarBottom = 110;
+constexpr int kStep = 6;
+
+// The main window's top-left corner on the screen and its size.
+QRect WindowArea(SeatedClient& who)
+{
+    DisplayKeyboard window;
+    QPoint origin;
+    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
+        return QRect();
+    const QImage picture = SettledPicture(who);
+    return QRect(origin, picture.size());
+}
+
+// Clicks along the side panel's tab bar until the participants tab shows.
+bool OpenParticipants(SeatedClient& who, const QRect& area)
+{
+    const int left = area.right() + 1 - kSidePanelWidth;
+    for (const int x : {200, 170, 230, 140, 260, 110})
+        for (int y = kTabBarTop; y <= kTabBarBottom; y += kStep) {
+            const int shown = who.Count(kParticipantsShown);
+            if (!who.Click(QPoint(left + x, area.top() + y)))
+                return false;
+            if (who.WaitFor(kParticipantsShown, shown + 1, 400))
+                return true;
+        }
+    return false;
+}
+
+// The last user-menu line of the output: the participant and its entries.
+QStringList LastMenu(SeatedClient& who)
+{
+    const QString output = who.Output();
+    const int at = output.lastIndexOf(kUserMenu);
+    if (at < 0)
+        return {};
+    const QString line = output.mid(at + kUserMenu.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QStringList{line.section(QStringLiteral(": "), 0, 0)}
+           + line.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+}
+
+// Clicks down the participants tab below its tabs: the menus each row
+// opened, by participant (its entries and the row's place); every menu is
+// closed again. Stops early once `stopAt` opened its menu, and leaves that one open.
+QMap<QString, QPair<QStringList, QPoint>> ClickRows(SeatedClient& who, const QRect& area, int tabsBottom,
+                                                    const QString& stopAt = QString())
+{
+    QMap<QString, QPair<QStringList, QPoint>> menus;
+    DisplayKeyboard keys;
+    const QPoint column(area.right() + 1 - kSidePanelWidth + 90, 0);
+    // The rows stand one under the other: a few misses past a participant's row are the list's end.
+    int missesAfterRows = 0;
+    for (int y = tabsBottom + 12; y < tabsBottom + 200 && missesAfterRows < 3; y += 10) {
+        const int before = who.Count(kUserMenu);
+        const QPoint at = area.topLeft() + column + QPoint(0, y);
+        if (!who.Click(at))
+            break;
+        const bool opened = who.WaitFor(kUserMenu, before + 1, 600);
+        if (!opened && !menus.isEmpty())
+            ++missesAfterRows;
+        if (opened) {
+            missesAfterRows = 0;
+            const QStringList menu = LastMenu(who);
+            if (!menus.contains(menu.value(0)))
+                menus.insert(menu.value(0), {menu.mid(1), at});
+            if (menu.value(0) == stopAt)
+                return menus;
+        }
+        // Closes what the click opened (a participant's menu, or the room's for a master).
+        keys.Press(QStringLiteral("Escape"));
+    }
+    return menus;
+}
+
+TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    // Ann and bob are contacts already.
+    QFile friendships(data.Path() + QStringLiteral("friendships.json"));
+    ASSERT_TRUE(friendships.open(QIODevice::WriteOnly));
+    friendships.write(R"([{"a": "ann@corvale.local", "b": "bob@corvale.local", "pending": false}])");
+    friendships.close();
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
+    for (SeatedClient* who : {ann.get(), bob.get(), cleo.get()}) {
+        ASSERT_TRUE(Enter(*who, server, who->Name() + QStringLiteral("@corvale.local"), QStringLiteral("SALON1")));
+        ASSERT_TRUE(who->WaitFor(kSessionStarted)) << who->Trace();
+        ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
+    }
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon\n"))) << ann->Trace();
+
+    // Ann's participants: the room, then ann, bob and cleo.
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QRect annArea = WindowArea(*ann);
+    ASSERT_FALSE(annArea.isEmpty()) << ann->Trace();
+    ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
+    Keep(SettledPicture(*ann), QStringLiteral("participants-ann.png"));
+    const QMap<QString, QPair<QStringList, QPoint>> annMenus =
+        ClickRows(*ann, annArea, kTabBarTop + 20, QStringLiteral("b2"));
+    ASSERT_TRUE(annMenus.contains(QStringLiteral("b2"))) << ann->Trace();
+    KeepScreen(QStringLiteral("participants-ann-bob-menu.png"));
+    const QStringList bobMenu = annMenus.value(QStringLiteral("b2")).first;
+    const QStringList expected = {QStringLiteral("See"), QStringLiteral("Chat"), QStringLiteral("Give the floor"),
+                                  QStringLiteral("Make host")};
+    ASSERT_EQ(bobMenu.size(), 6) << bobMenu.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bobMenu.mid(0, 4), expected) << bobMenu.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(bobMenu[4] == QStringLiteral("Mute the microphone")
+                || bobMenu[4] == QStringLiteral("Unmute the microphone"))
+        << bobMenu[4].toStdString();
+    EXPECT_EQ(bobMenu[5], QStringLiteral("Exclude from the meeting"));
+
+    // Cleo's participants before: ann's row offers her no more than seeing her.
+    ASSERT_TRUE(cleo->Place(0, 0));
+    const QRect cleoArea = WindowArea(*cleo);
+    ASSERT_TRUE(OpenParticipants(*cleo, cleoArea)) << cleo->Trace();
+    const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
+    EXPECT_TRUE(cleoBefore.contains(QStringLiteral("b2"))) << cleo->Trace();
+    ASSERT_TRUE(cleoBefore.contains(QStringLiteral("a1"))) << cleo->Trace();
+    // Chat appears once ann is cleo's contact; nothing else may.
+    const QStringList annMenu = cleoBefore.value(QStringLiteral("a1")).first;
+    EXPECT_TRUE(annMenu.contains(QStringLiteral("See"))) << annMenu.join(QLatin1Char('|')).toStdString();
+    for (const QString& entry : annMenu)
+        EXPECT_TRUE(entry == QStringLiteral("See") || entry == QStringLiteral("Chat")) << entry.toStdString();
+
+    // Ann excludes bob: the menu's last entry, then Yes to the question.
+    ASSERT_TRUE(ann->Click(annMenus.value(QStringLiteral("b2")).second)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("b2"), 2, 5000)) << ann->Trace();
+    DisplayKeyboard keys;
+    ASSERT_TRUE(keys.Press(QStringLiteral("Up")) && keys.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > exclusion asked for b2"))) << ann->Trace();
+    const QImage question = ann->Picture(QStringLiteral("corvale - Exclusion"));
+    Keep(question, QStringLiteral("participants-exclusion-question.png"));
+    EXPECT_GT(Colours(question), 2);
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale - Exclusion"), QStringLiteral("alt+y"))) << ann->Trace();
+
+    EXPECT_TRUE(bob->WaitFor(QStringLiteral("You were removed from the table."))) << bob->Trace();
+    EXPECT_TRUE(bob->Running()) << bob->Trace();
+
+    // Bob's row has left cleo's tab; ann's and cleo's own are there.
+    const QMap<QString, QPair<QStringList, QPoint>> cleoAfter = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
+    Keep(SettledPicture(*cleo), QStringLiteral("participants-cleo-after.png"));
+    EXPECT_TRUE(cleoAfter.contains(QStringLiteral("a1"))) << cleo->Trace();
+    EXPECT_TRUE(cleoAfter.contains(QStringLiteral("c3"))) << cleo->Trace();
+    EXPECT_FALSE(cleoAfter.contains(QStringLiteral("b2"))) << cleo->Trace();
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(cleo->Running());
+}
+
+} // namespace
