@@ -13,17 +13,17 @@
 #include "support/TempFolder.h"
 
 #include <QColor>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -67,35 +67,73 @@ private:
     QProcess m_process;
 };
 
-// Runs a short X client on the display; true when it succeeded.
-bool RunOn(const QString& display, const QString& program, const QStringList& arguments)
+// The root's colour, as a desktop's wallpaper tells it: an 8 x 8 pixmap of
+// the colour as the root's background and as its "_XROOTPMAP_ID", the
+// property a compositing manager paints the root from (without it xcompmgr
+// paints grey, whatever the background; xsetroot's "_XSETROOT_ID" names a
+// 1 x 1 placeholder, not the picture). The connection stays open while the
+// colour is shown: the pixmap goes with it.
+class RootBackdrop
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// The root's colour as a pattern of one colour: a compositing manager paints
-// the root from the pattern xsetroot names on it (a plain "-solid" background
-// names none, and it paints grey), and repaints when that changes.
-bool SetRoot(const QString& display, const QColor& colour)
-{
-    static QTemporaryFile pattern(QDir::temp().filePath(QStringLiteral("corvale-root-XXXXXX.xbm")));
-    if (!pattern.isOpen()) {
-        if (!pattern.open())
-            return false;
-        pattern.write("#define root_width 8\n#define root_height 8\n"
-                      "static unsigned char root_bits[] = {\n"
-                      "0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa};\n");
-        pattern.flush();
+public:
+    ~RootBackdrop()
+    {
+        if (m_connection != nullptr)
+            xcb_disconnect(m_connection);
     }
-    return RunOn(display, QStringLiteral("xsetroot"),
-                 {QStringLiteral("-bitmap"), pattern.fileName(), QStringLiteral("-fg"), colour.name(),
-                  QStringLiteral("-bg"), colour.name()});
-}
+    // Connects to the display, bounded; false when its server does not answer.
+    bool Open(const QString& display, int timeoutMs)
+    {
+        if (m_connection != nullptr)
+            xcb_disconnect(m_connection);
+        m_pixmap = 0;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            m_connection = xcb_connect(display.toLatin1().constData(), nullptr);
+            if (xcb_connection_has_error(m_connection) == 0)
+                return true;
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+            QThread::msleep(100);
+        } while (clock.elapsed() < timeoutMs);
+        return false;
+    }
+    bool Show(const QColor& colour)
+    {
+        if (m_connection == nullptr)
+            return false;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, screen->root_depth, pixmap, screen->root, 8, 8);
+        const xcb_gcontext_t context = xcb_generate_id(m_connection);
+        const uint32_t foreground = colour.rgb() & 0xffffffU;
+        xcb_create_gc(m_connection, context, pixmap, XCB_GC_FOREGROUND, &foreground);
+        const xcb_rectangle_t whole{0, 0, 8, 8};
+        xcb_poly_fill_rectangle(m_connection, pixmap, context, 1, &whole);
+        xcb_free_gc(m_connection, context);
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+        xcb_clear_area(m_connection, 0, screen->root, 0, 0, 0, 0);
+        static const char kProperty[] = "_XROOTPMAP_ID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof(kProperty) - 1, kProperty), nullptr);
+        if (atom == nullptr)
+            return false;
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
+                            &pixmap);
+        std::free(atom);
+        if (m_pixmap != 0)
+            xcb_free_pixmap(m_connection, m_pixmap);
+        m_pixmap = pixmap;
+        // A round trip: the server has done all of it when this returns.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return xcb_connection_has_error(m_connection) == 0;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_pixmap_t m_pixmap = 0;
+};
 
 // An X server of its own for the sharer: Xvfb, openbox and xcompmgr, each
 // started and ended here.
@@ -104,7 +142,7 @@ class SharerDisplay
 public:
     static QString Missing()
     {
-        for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xsetroot", "xdotool"})
+        for (const char* tool : {"Xvfb", "openbox", "xcompmgr", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
         return QString();
@@ -125,11 +163,7 @@ public:
                                 QStringLiteral("Composite")},
                                display))
                 continue;
-            QElapsedTimer clock;
-            clock.start();
-            while (server->Running() && clock.elapsed() < 10000 && !SetRoot(display, Qt::black))
-                QThread::msleep(100);
-            if (!server->Running() || !SetRoot(display, Qt::black))
+            if (!m_backdrop.Open(display, 10000) || !server->Running() || !m_backdrop.Show(Qt::black))
                 continue;
             m_server = std::move(server);
             m_display = display;
@@ -146,6 +180,7 @@ public:
         return true;
     }
     const QString& Display() const { return m_display; }
+    bool SetRoot(const QColor& colour) { return m_backdrop.Show(colour); }
     // The visible windows whose name starts with the text.
     int VisibleWindows(const QString& nameStart) const
     {
@@ -165,6 +200,7 @@ private:
     std::unique_ptr<DisplayProgram> m_server;
     DisplayProgram m_windowManager;
     DisplayProgram m_compositor;
+    RootBackdrop m_backdrop;
     QString m_display;
 };
 
@@ -214,8 +250,11 @@ bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
     return ::testing::AssertionSuccess();
 }
 
-// Disabled: the sharer's pictures do not reach the watcher, whose stream
-// sprite stays black (the frame, the grabs and the relay are all in the path).
+// Disabled: the watcher's stream sprite stays black. Ann's screen shows the
+// root colour inside her frame, her share grabs it and her image-stream
+// provider sends the whole picture, which the file server acknowledges; Bob
+// decodes it and his stream resource hands it to the sprite's texture, which
+// draws black: the fault lies in that texture's upload or drawing.
 TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -230,7 +269,7 @@ TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     const QColor second(40, 200, 220);
     const QColor third(230, 220, 40);
     const QColor fourth(90, 60, 230);
-    ASSERT_TRUE(SetRoot(annDisplay.Display(), first));
+    ASSERT_TRUE(annDisplay.SetRoot(first));
 
     TempFolder folder;
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
@@ -255,14 +294,14 @@ TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     const bool shown = Shows(bob, first, kMeetingWaitMs, &seen);
     Keep(seen, QStringLiteral("screen-share-first.png"));
     ASSERT_TRUE(shown) << ann.Trace() << bob.Trace();
-    ASSERT_TRUE(SetRoot(annDisplay.Display(), second));
+    ASSERT_TRUE(annDisplay.SetRoot(second));
     EXPECT_TRUE(Shows(bob, second, 15000, &seen)) << ann.Trace();
     Keep(seen, QStringLiteral("screen-share-second.png"));
 
     // Paused: a new colour stays on Ann's side.
     ASSERT_TRUE(Ask(bob, QStringLiteral("p"), QStringLiteral("pause"))) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did pause"))) << ann.Trace();
-    ASSERT_TRUE(SetRoot(annDisplay.Display(), third));
+    ASSERT_TRUE(annDisplay.SetRoot(third));
     EXPECT_FALSE(Shows(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
     EXPECT_GE(PixelsNear(seen, second), kShown) << "the last picture stays";
@@ -272,7 +311,7 @@ TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did play"))) << ann.Trace();
     EXPECT_TRUE(Shows(bob, third, 15000, &seen)) << ann.Trace();
     Keep(seen, QStringLiteral("screen-share-played.png"));
-    ASSERT_TRUE(SetRoot(annDisplay.Display(), fourth));
+    ASSERT_TRUE(annDisplay.SetRoot(fourth));
     EXPECT_TRUE(Shows(bob, fourth, 15000, &seen)) << ann.Trace();
 
     // Stopped (after a pause): one stop notice for each, the scripts hear the
