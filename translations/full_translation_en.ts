@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>capture</name>
+    <message>
+        <source>Projecteur $PRODUCT</source>
+        <translation>Projector - $PRODUCT</translation>
+    </message>
+</context>
+<context>
     <name>C_TContactPanel</name>
     <message>
         <source>Discuter</source>

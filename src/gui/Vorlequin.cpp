@@ -2,6 +2,7 @@
 #include "gui/Vorlequin.h"
 
 #include "global/UIActionIds.h"
+#include "gui/C_TCaptureWindows.h"
 #include "gui/C_TConsoleListener.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -147,6 +148,7 @@ Vorlequin::Vorlequin(QWidget* parent)
         + (core != nullptr ? core->GetMainVersion() + QStringLiteral(" - ") + core->GetPackageVersion() : QString()));
     m_rightPanel->removeTabFocus();
     m_contactPanel->removeTabFocus(m_contactPanel);
+    m_captureWindow = new C_TCaptureWindows(this);
 }
 
 Vorlequin::~Vorlequin()
@@ -157,6 +159,9 @@ Vorlequin::~Vorlequin()
     if (m_settingsPanel != nullptr)
         m_settingsPanel->ui.tabWidget->disconnect(this);
     qApp->removeEventFilter(this);
+    // A window of its own: it goes before the window it reports to.
+    delete m_captureWindow;
+    m_captureWindow = nullptr;
     delete m_aboutDialog;
     delete m_trayMenu;
     delete m_dockMenu;

@@ -20,6 +20,7 @@
 #include <optional>
 
 class C_TByteArray;
+class C_TCaptureWindows;
 class C_TContactPanel;
 class C_TCreateAccountPanel;
 class C_TEditPanel;
@@ -106,7 +107,7 @@ public:
     bool IsWebcamsVisible() override;
     void RefreshTable() override;
     void RefreshStyle() override;
-    QWidget* GetProjectorWidget() override { return nullptr; }
+    QWidget* GetProjectorWidget() override;
     QWidget* GetMainWidget() override { return this; }
     void RegisterScriptClasses() override;
     C_TLoginPanel* GetLoginPanel() override { return m_loginPanel; }
@@ -141,8 +142,14 @@ public:
     bool IsInMeeting(const QString& code) const { return m_inMeeting && m_meetingCode == code; }
     // A room name as a room code: lower-case ASCII letters, digits, "-" and single dots.
     static QString FormatRoomName(const QString& name);
-    // Sends the projector's size (12 pixels smaller both ways when both are set).
+    // Pauses the share 200 ms and sends the projector's size (12 pixels
+    // smaller both ways when both are set); flag: the projector closes.
     void UpdateProjector(int width, int height, bool flag);
+    // Core message 56: the projector frame takes a screen (value non-zero) or
+    // closes (0). Core message 57, while projecting: the share plays or pauses;
+    // with one screen, playing minimises this window under the frame.
+    void ManageProjection(long long value);
+    void ManageProjectionPlay(long long value);
     // Hands a prepared UI action to the core unchanged.
     void CallAction(const C_TByteArray& action);
     void ToggleSettings(bool show);
@@ -719,6 +726,8 @@ private:
     bool m_maximizeOnShow = false;
     bool m_ended = false;
     qint64 m_projectorStartTime = 0;
+    // The screen share's frame, made with the window and shown while projecting.
+    C_TCaptureWindows* m_captureWindow = nullptr;
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
     C_TEditText* m_keyboardEditor = nullptr;

@@ -383,6 +383,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_USER_MENU: ShowUserMenu(); break;
     case CORE_MSG_HISTORY_STATE: m_rightPanel->CanUndoRedo((value & 1) != 0, (value & 2) != 0); break;
     case CORE_MSG_ACTION_PANEL_VISIBLE: m_rightPanel->SetModeVisible(value == 1); break;
+    case CORE_MSG_PROJECTION_ON: ManageProjection(value); break;
+    case CORE_MSG_PROJECTION_PLAY: ManageProjectionPlay(value); break;
     case CORE_MSG_ERROR_REPORT: ManageErrorReportDone(value); break;
     case CORE_MSG_THEME_ADDED: ManageThemeAdded(); break;
     case CORE_MSG_UPGRADE_READY: ManageUpgradeReady(); break;

@@ -5,6 +5,7 @@
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TCaptureWindows.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -24,6 +25,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -387,8 +391,15 @@ QString Vorlequin::FormatRoomName(const QString& name)
     return code;
 }
 
+QWidget* Vorlequin::GetProjectorWidget()
+{
+    return m_captureWindow;
+}
+
 void Vorlequin::UpdateProjector(int width, int height, bool flag)
 {
+    if (C_TMain* core = C_TMain::getInstance())
+        core->PauseShareScreen(200, false);
     if (width != 0 && height != 0) {
         width -= 12;
         height -= 12;
@@ -397,6 +408,52 @@ void Vorlequin::UpdateProjector(int width, int height, bool flag)
                    .Add(static_cast<unsigned short>(width))
                    .Add(static_cast<unsigned short>(height))
                    .Add(flag));
+}
+
+void Vorlequin::ManageProjection(long long value)
+{
+    if (value == 0) {
+        m_projecting = false;
+        RestoreState();
+        if (m_captureWindow != nullptr)
+            m_captureWindow->close();
+        return;
+    }
+    if (!m_projecting)
+        SaveState();
+    m_projecting = true;
+    if (m_captureWindow == nullptr)
+        return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QScreen* mine = screen();
+    if (screens.size() == 1) {
+        // The frame covers this window's screen; it shows once the share plays.
+        const QRect area = mine != nullptr ? mine->availableGeometry() : screens.first()->availableGeometry();
+        m_captureWindow->setGeometry(area);
+        UpdateProjector(area.width(), area.height(), false);
+        return;
+    }
+    for (const QScreen* other : screens) {
+        if (other == mine)
+            continue;
+        const QRect area = other->availableGeometry();
+        m_captureWindow->setGeometry(area);
+        m_captureWindow->Show();
+        UpdateProjector(area.width(), area.height(), false);
+        return;
+    }
+}
+
+void Vorlequin::ManageProjectionPlay(long long value)
+{
+    if (!m_projecting || m_captureWindow == nullptr)
+        return;
+    m_captureWindow->Play(value != 0);
+    if (value == 0 || QGuiApplication::screens().size() != 1)
+        return;
+    m_projectorStartTime = QDateTime::currentMSecsSinceEpoch();
+    showMinimized();
+    m_captureWindow->Show();
 }
 
 bool Vorlequin::IsPanelContactVisible()

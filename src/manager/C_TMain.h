@@ -705,6 +705,10 @@ public:
     // Video source n (not the webcam) starts with that resource and a
     // positive size, or stops; the bandwidth regulator's holds do not apply.
     void ShareCustomDevice(int sourceId, bool enable, int resourceId, short width, short height);
+    // Hands the state to the screen share when it exists (0 resumes, -1
+    // pauses until resumed, n > 0 pauses about n ms); with notify, a resume
+    // or pause tells the scripts ("AppShareStatus" 1 or 2).
+    void PauseShareScreen(int state, bool notify);
     bool TestUpgradePackage(const QString& package, bool& updated);
 
     // --- Join targets and session state ------------------------------------------

@@ -1,14 +1,18 @@
-// The core's entry points to the webcams: sharing the local one and the
-// other video sources, the views of the local and remote webcams and their
-// snapshot.
+// The core's entry points to the webcams and the screen share: sharing the
+// local webcam and the other video sources, the views of the local and remote
+// webcams and their snapshot, pausing the screen share.
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
 #include "media/I_TVideoRender.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TKessaCache.h"
 #include "network/I_TServersManager.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
+#include "video/I_TBitmapStream.h"
 #include "video/I_TVideoCaptureDevice.h"
+#include "zek/C_TEventManager.h"
+#include "zek/S_TEvent.h"
 
 #include <QImage>
 
@@ -87,6 +91,23 @@ void C_TMain::ShareCustomDevice(int sourceId, bool enable, int resourceId, short
         device->StopCapture();
     else if (width > 0 && height > 0)
         device->StartCapture(static_cast<unsigned int>(resourceId), width, height);
+}
+
+void C_TMain::PauseShareScreen(int state, bool notify)
+{
+    // Never made here: a pause of a share nobody started changes nothing.
+    I_TBitmapStream* share =
+        m_bitmapStreamManager != nullptr
+            ? m_bitmapStreamManager->ExistingBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE)
+            : nullptr;
+    if (share == nullptr)
+        return;
+    share->Pause(state);
+    if (!notify || state > 0 || m_eventManager == nullptr)
+        return;
+    S_TEvent event(S_TEvent::AppShareStatus);
+    event.m_ID32 = state == 0 ? 1 : 2;
+    m_eventManager->AddEvent(event);
 }
 
 void C_TMain::RemoveUserWebCamRender(I_TVideoRender* render)

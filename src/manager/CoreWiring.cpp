@@ -63,6 +63,7 @@
 #include "renderer/C_TSceneObject.h"
 #include "renderer/C_TSceneObjectAnnotation.h"
 #include "renderer/C_TSceneObjectImage.h"
+#include "resources/C_TDllRemoteControl.h"
 #include "resources/C_TResource.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceImageProvider.h"
@@ -79,9 +80,11 @@
 #include "utils/C_TLogFile.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/C_TWRTCVideoDecoder.h"
 #include "video/C_TWRTCVideoEncoder.h"
+#include "video/I_TBitmapStream.h"
 #include "video/I_TVideoCaptureDevice.h"
 #include "video/VideoCaptureChoice.h"
 #include "zek/C_TEventManager.h"
@@ -1177,10 +1180,42 @@ void InstallVideoHooks()
         return std::make_unique<C_TWRTCVideoDecoder>(streamId);
     };
     C_TResourceStreamVideoProvider::SetHooks(streams);
+    // The bitmap sources: the screen share grabs the main window's projector.
+    C_TBitmapStreamManager::S_THooks bitmaps;
+    bitmaps.projector = []() -> QWidget* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_adminGUI != nullptr ? core->m_adminGUI->GetProjectorWidget() : nullptr;
+    };
+    bitmaps.resources = []() -> I_TResourceManager* {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_resourceManager : nullptr;
+    };
+    C_TBitmapStreamManager::SetHooks(bitmaps);
+    // A plug-in's remote control reads the screen share (made on demand).
+    C_TDllRemoteControl::S_THooks control;
+    control.hostCaptureRect = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        I_TBitmapStream* share =
+            core != nullptr && core->m_bitmapStreamManager != nullptr
+                ? core->m_bitmapStreamManager->GetBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE)
+                : nullptr;
+        return share != nullptr ? share->GetCaptureRect() : QRect();
+    };
+    control.hostScaleFactor = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        I_TBitmapStream* share =
+            core != nullptr && core->m_bitmapStreamManager != nullptr
+                ? core->m_bitmapStreamManager->GetBitmapSource(C_TBitmapStreamManager::SOURCE_SCREEN_SHARE)
+                : nullptr;
+        return share != nullptr ? share->GetScaleFactor() : 100;
+    };
+    C_TDllRemoteControl::SetHooks(control);
 }
 
 void RemoveVideoHooks()
 {
+    C_TDllRemoteControl::SetHooks({});
+    C_TBitmapStreamManager::SetHooks({});
     C_TResourceStreamVideoProvider::SetHooks({});
     C_TWRTCVideoDecoder::SetHooks({});
     C_TWRTCVideoEncoder::SetHooks({});

@@ -1,11 +1,13 @@
 #include "resources/C_TResourceStreamImageProvider.h"
 
 #include "global/S_TAskTexture.h"
+#include "global/S_TDispatchMessage.h"
 #include "global/S_TReceiveTexture.h"
 #include "global/S_TSplittedTextureBuffer.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
+#include "resources/C_TDllRemoteControl.h"
 #include "resources/C_TResourceImageProvider.h"
 #include "resources/C_TResourceImageStream.h"
 #include "resources/I_TResourceManager.h"
@@ -61,10 +63,11 @@ QImage Decode(const C_TByteArray& data, unsigned char format, const QSize& expec
 
 C_TResourceStreamImageProvider::C_TResourceStreamImageProvider(I_TResourceManager* resources)
     : m_resources(resources)
+    , m_remoteControl(std::make_unique<C_TDllRemoteControl>())
 {
     if (m_resources != nullptr && C_TResourceImageProvider::Hooks().listen)
-        C_TResourceImageProvider::Hooks().listen(this,
-                                                 {MSG_RECEIVE_TEXTURE, MSG_SPLITTED_TEXTURE_BUFFER, MSG_ASK_TEXTURE});
+        C_TResourceImageProvider::Hooks().listen(
+            this, {MSG_RECEIVE_TEXTURE, MSG_SPLITTED_TEXTURE_BUFFER, MSG_ASK_TEXTURE, MSG_DISPATCH_MESSAGE});
 }
 
 C_TResourceStreamImageProvider::~C_TResourceStreamImageProvider()
@@ -350,6 +353,7 @@ void C_TResourceStreamImageProvider::ReceiveMessage(S_TMessage* message)
     case MSG_SPLITTED_TEXTURE_BUFFER: RetTextureBuffer(static_cast<S_TSplittedTextureBuffer*>(message)); break;
     case MSG_ASK_TEXTURE: RetAskTexture(static_cast<S_TAskTexture*>(message)); break;
     case MSG_RECEIVE_TEXTURE: RetReceiveTexture(static_cast<S_TReceiveTexture*>(message)); break;
+    case MSG_DISPATCH_MESSAGE: RetStreamInfo(static_cast<S_TDispatchMessage*>(message)); break;
     default: break;
     }
 }
@@ -380,6 +384,20 @@ void C_TResourceStreamImageProvider::RetReceiveTexture(const S_TReceiveTexture* 
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ready.append(message->m_resID);
+}
+
+void C_TResourceStreamImageProvider::RetStreamInfo(const S_TDispatchMessage* message)
+{
+    static constexpr unsigned char kStopNotice = 3;
+    if (message->m_messageID != kStopNotice)
+        return;
+    // Another participant's notice only ends a control that names its stream.
+    const QByteArray text = message->m_buff;
+    bool ok = false;
+    const unsigned int id =
+        QString::fromLatin1(text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'))).trimmed().toUInt(&ok);
+    if (ok && id != 0 && m_remoteControl->IsControling(id))
+        m_remoteControl->StopSharing();
 }
 
 void C_TResourceStreamImageProvider::RetTextureBuffer(const S_TSplittedTextureBuffer* message)
@@ -469,6 +487,8 @@ void C_TResourceStreamImageProvider::RetTextureBuffer(const S_TSplittedTextureBu
         }
         shown = stream.picture.copy();
     }
+    if (m_remoteControl->IsControling(id))
+        m_remoteControl->UpdateStream(shown);
     ShowOnStream(id, shown, rects);
 }
 

@@ -8,10 +8,13 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 
+class C_TDllRemoteControl;
 class I_TResourceManager;
 class S_TAskTexture;
+class S_TDispatchMessage;
 class S_TReceiveTexture;
 class S_TSplittedTextureBuffer;
 
@@ -27,6 +30,10 @@ class S_TSplittedTextureBuffer;
 // Tiles: W / 64 columns and H / 64 rows, the last column and row absorbing
 // the remainder, numbered down each column (column x rows + row); a picture
 // under 64 pixels wide or high has none.
+//
+// It owns the remote control offered to an outside plug-in, which hears the
+// received pictures of the stream it controls and the stop notices (dispatch
+// 3, the stream's id in decimal) that name it.
 //
 // Threads: new pictures come on the producer's thread, messages on the GUI
 // thread; m_mutex guards every per-stream state and the ready list.
@@ -60,8 +67,8 @@ public:
     // A new picture of stream resId, on the producer's thread: scaled to at
     // most 4096 x 4096 (width and height get the size used), sent as needed
     // and shown on the producer's own board. False only without the resource.
-    bool UpdateStreamFromImage(unsigned int resId, const QImage& picture, unsigned int& width, unsigned int& height,
-                               bool force);
+    virtual bool UpdateStreamFromImage(unsigned int resId, const QImage& picture, unsigned int& width,
+                                       unsigned int& height, bool force);
     // Decides what to send and sends it; rects gets what was sent.
     bool UpdateExistingTexture(unsigned int resId, QImage picture, QList<QRect>& rects, bool force);
 
@@ -89,6 +96,8 @@ public:
     // The rectangle of tile index in a width x height picture cut at split.
     static QRect TileRect(int index, int width, int height, int split);
 
+    C_TDllRemoteControl* RemoteControl() const { return m_remoteControl.get(); }
+
     // For the tests and the developer tools.
     bool IsReducedColour(unsigned int resId);
     int ChangeCounter(unsigned int resId);
@@ -107,6 +116,7 @@ private:
     void RetTextureBuffer(const S_TSplittedTextureBuffer* message);
     void RetAskTexture(const S_TAskTexture* message);
     void RetReceiveTexture(const S_TReceiveTexture* message);
+    void RetStreamInfo(const S_TDispatchMessage* message);
     // Sends the stored picture of resId whole; under m_mutex.
     void SendFullTextureLocked(unsigned int resId, bool force);
     // The image stream of that id held by the table, under the table's lock.
@@ -115,6 +125,7 @@ private:
     static bool Send(S_TMessage* message);
 
     I_TResourceManager* const m_resources;
+    std::unique_ptr<C_TDllRemoteControl> m_remoteControl;
     std::mutex m_mutex;
     std::map<unsigned int, S_TStream> m_streams;
     QList<unsigned int> m_ready;

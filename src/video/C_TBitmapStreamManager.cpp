@@ -1,7 +1,28 @@
 #include "video/C_TBitmapStreamManager.h"
 
 #include "video/C_TDllBitmapStream.h"
+#include "video/C_TShareScreen.h"
 #include "video/I_TBitmapStream.h"
+
+namespace {
+
+C_TBitmapStreamManager::S_THooks& Hooks()
+{
+    static C_TBitmapStreamManager::S_THooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void C_TBitmapStreamManager::SetHooks(const S_THooks& hooks)
+{
+    Hooks() = hooks;
+}
+
+const C_TBitmapStreamManager::S_THooks& C_TBitmapStreamManager::GetHooks()
+{
+    return Hooks();
+}
 
 C_TBitmapStreamManager::~C_TBitmapStreamManager()
 {
@@ -14,9 +35,13 @@ I_TBitmapStream* C_TBitmapStreamManager::GetBitmapSource(unsigned int id)
 {
     if (I_TBitmapStream* source = m_sources.value(id, nullptr))
         return source;
-    if (id != SOURCE_PLUGIN_IMAGES)
+    I_TBitmapStream* source = nullptr;
+    if (id == SOURCE_SCREEN_SHARE)
+        source = new C_TShareScreen;
+    else if (id == SOURCE_PLUGIN_IMAGES)
+        source = new C_TDllBitmapStream;
+    else
         return nullptr;
-    auto* source = new C_TDllBitmapStream;
     source->SetSourceID(id);
     m_sources.insert(id, source);
     return source;

@@ -2,8 +2,14 @@
 
 #include "video/I_TBitmapStream.h"
 
-// Bitmap source 2: pictures delivered by an outside plug-in. It only records
-// which image-stream resource it feeds; it never reports itself as running.
+#include <QImage>
+
+#include <atomic>
+
+// Bitmap source 2: pictures delivered by an outside image source through
+// OnIncomingImage, each sent whole into the image-stream resource it feeds.
+// It never reports itself as running. No plug-in is ever loaded: the entry
+// point is what one would call.
 class C_TDllBitmapStream : public I_TBitmapStream
 {
 public:
@@ -18,10 +24,16 @@ public:
     void Pause(int /*state*/) override {}
     bool IsRunning() override { return false; }
     void DisplayDialogBox() override {}
+    // The size of the last picture published.
     unsigned int GetWidth() override { return m_width; }
     unsigned int GetHeight() override { return m_height; }
     QRect GetCaptureRect() override { return QRect(); }
     int GetScaleFactor() override { return 100; }
+
+    // A picture of the outside source, on any thread: null pictures and
+    // pictures while stopped are dropped; the provider scales larger ones to
+    // 4096 pixels a side.
+    void OnIncomingImage(const QImage& picture);
 
     unsigned int GetSourceID() const { return m_sourceID; }
     // The image-stream resource fed; 0 while stopped.
@@ -29,7 +41,7 @@ public:
 
 private:
     unsigned int m_sourceID = 0;
-    unsigned int m_streamResourceID = 0;
-    unsigned int m_width = 0;
-    unsigned int m_height = 0;
+    std::atomic<unsigned int> m_streamResourceID{0};
+    std::atomic<unsigned int> m_width{0};
+    std::atomic<unsigned int> m_height{0};
 };

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -32,6 +33,11 @@ bool DisplayKeyboard::Run(const QStringList& arguments, int timeoutMs, QByteArra
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (!m_display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        process.setProcessEnvironment(environment);
+    }
     process.start(kTool, arguments);
     const QString call = kTool + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
     if (!process.waitForStarted(5000)) {

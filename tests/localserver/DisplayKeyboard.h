@@ -26,6 +26,10 @@ public:
     // Presses one key by its X name ("Return", "Tab").
     bool Press(const QString& key);
 
+    // The X display of another server (":5"), for a client shown there;
+    // empty: the tests' own display.
+    void SetDisplay(const QString& display) { m_display = display; }
+
     // The focused window's X id (0 before Focus), raised above the others.
     unsigned long Window() const { return m_window.toULong(); }
     bool Raise();
@@ -48,4 +52,5 @@ private:
 
     QString m_window;
     QString m_lastError;
+    QString m_display;
 };

@@ -35,7 +35,10 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     // titles, whatever the machine's.
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
-    return m_process.Start(m_home.Path(), clientConf, arguments, environment) && WaitFor(m_signInShown, 1, 60000)
+    QStringList variables = environment;
+    if (!m_display.isEmpty())
+        variables << QStringLiteral("DISPLAY=") + m_display;
+    return m_process.Start(m_home.Path(), clientConf, arguments, variables) && WaitFor(m_signInShown, 1, 60000)
            && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));
 }
 

@@ -40,6 +40,13 @@ public:
     SeatedClient(const SeatedClient&) = delete;
     SeatedClient& operator=(const SeatedClient&) = delete;
 
+    // Shows the client on another X server's display (":5") and drives it
+    // there; its window pictures stay those of the tests' display. Before Start.
+    void UseDisplay(const QString& display)
+    {
+        m_display = display;
+        m_input.SetDisplay(display);
+    }
     // The environment's variables ("NAME=value") go to the process, such as
     // the board it draws with.
     bool Start(const QString& clientConf, const QStringList& arguments = {}, const QStringList& environment = {});
@@ -108,6 +115,7 @@ private:
     ClientProcess m_process;
     // What the processes before a restart printed, for the log file.
     QString m_earlierOutput;
+    QString m_display;
     DisplayKeyboard m_input;
 };
 

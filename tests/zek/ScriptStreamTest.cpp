@@ -182,6 +182,12 @@ TEST_F(ScriptStream, TheScreenShareTellsTheWindowAndTheScripts)
     };
     EXPECT_EQ(m_services.m_calls, expected);
 
+    // The plug-in source starts and stops without the window or the scripts hearing of it.
+    m_services.m_calls.clear();
+    EXPECT_EQ(Eval("d = Stream(0); result = tostring(d:InitializeFromCustomDll())"), "true");
+    Eval("d:Start(); d:Stop(); result = 1");
+    EXPECT_EQ(m_services.m_calls, (QStringList{QStringLiteral("bitmap start 2"), QStringLiteral("bitmap stop 2")}));
+
     // A wrapped image stream plays as its source 0 would.
     const unsigned int id = m_table->CreateResource(I_TResource::TImageStream, I_TResource::TLocal, QString(),
                                                     QStringLiteral("shared"), false, false, 0, 0);

@@ -1,0 +1,76 @@
+// Core messages 56 and 57: the screen share's frame takes the screen, shows
+// while the share plays (the main window going under it on one screen), and
+// closes, telling the core.
+#include "gui/CoreMessageFixture.h"
+
+#include "global/CoreMessageIds.h"
+#include "global/UIActionIds.h"
+#include "gui/C_TCaptureWindows.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// The projector updates among the actions, as "width x height flag".
+QStringList ProjectorUpdates(const QList<C_TByteArray>& actions)
+{
+    QStringList updates;
+    for (const C_TByteArray& action : actions) {
+        unsigned short id = 0;
+        unsigned int at = action.GetData(0, id);
+        if (id != UIACTION_PROJECTOR_UPDATE)
+            continue;
+        unsigned short width = 0;
+        unsigned short height = 0;
+        bool flag = false;
+        at = action.GetData(at, width);
+        at = action.GetData(at, height);
+        action.GetData(at, flag);
+        updates << QStringLiteral("%1x%2 %3").arg(width).arg(height).arg(flag);
+    }
+    return updates;
+}
+
+TEST_F(CoreMessageTest, TheShareFrameTakesTheScreenPlaysAndCloses)
+{
+    SeamedWindow& window = Window();
+    auto* frame = dynamic_cast<C_TCaptureWindows*>(window.GetProjectorWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    Send(CORE_MSG_PROJECTION_PLAY, 1);
+    EXPECT_FALSE(frame->IsPlaying()) << "not projecting";
+    EXPECT_FALSE(frame->isVisible());
+    TakeActions();
+
+    // One screen: the frame covers the window's screen, less what the
+    // desktop keeps; the core hears the area inside the frame's border.
+    Send(CORE_MSG_PROJECTION_ON, 50);
+    EXPECT_TRUE(window.m_projecting);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frame->geometry(), area);
+    EXPECT_FALSE(frame->isVisible()) << "shown once the share plays";
+    EXPECT_TRUE(ProjectorUpdates(TakeActions())
+                    .contains(QStringLiteral("%1x%2 0").arg(area.width() - 12).arg(area.height() - 12)));
+
+    Send(CORE_MSG_PROJECTION_PLAY, 1);
+    EXPECT_TRUE(frame->IsPlaying());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMinimized));
+    Send(CORE_MSG_PROJECTION_PLAY, 0);
+    EXPECT_FALSE(frame->IsPlaying());
+    TakeActions();
+
+    Send(CORE_MSG_PROJECTION_ON, 0);
+    EXPECT_FALSE(window.m_projecting);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(ProjectorUpdates(TakeActions()), QStringList{QStringLiteral("0x0 1")}) << "the frame closed";
+    Send(CORE_MSG_PROJECTION_PLAY, 1);
+    EXPECT_FALSE(frame->IsPlaying()) << "no longer projecting";
+}
+
+} // namespace
