@@ -1,5 +1,6 @@
 #include "gui/C_TVisioFrame.h"
 
+#include "gui/C_TWebcamPanel.h"
 #include "gui/ThemePicture.h"
 
 C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
@@ -7,6 +8,8 @@ C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
 {
     ui.setupUi(this);
     SetIsOnTable(false);
+    m_webcamPanel = new C_TWebcamPanel(ui.mosaicFrame, mainWindow);
+    ui.mosaicFrame->layout()->addWidget(m_webcamPanel);
 }
 
 void C_TVisioFrame::RefreshStyle()

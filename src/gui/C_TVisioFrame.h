@@ -5,7 +5,10 @@
 
 #include <QPixmap>
 
-// The room's webcam frame; it lives in the right panel's webcam tab.
+class C_TWebcamPanel;
+
+// The room's webcam frame; it lives in the right panel's webcam tab and
+// holds the webcam panel in its mosaic area.
 class C_TVisioFrame : public C_TWidgetLua
 {
     Q_OBJECT
@@ -22,9 +25,12 @@ public:
     void visioInDedock() { ui.webcamButtonFrame->show(); }
     void visioInRightPanel();
 
+    C_TWebcamPanel* GetWebcamPanel() const { return m_webcamPanel; }
+
     Ui::C_TVisioFrame ui;
 
 private:
     QPixmap m_lockPicture;
     QPixmap m_waitPicture;
+    C_TWebcamPanel* m_webcamPanel = nullptr;
 };

@@ -113,7 +113,9 @@ public:
     C_TJoinPanel* GetJoinPanel() override { return m_joinPanel; }
     C_TEditPanel* GetEditPanel() override { return m_editPanel; }
     C_TSavePanel* GetSavePanel() override { return m_savePanel; }
-    C_TWebcamPanel* GetWebcamPanel() override { return nullptr; }
+    C_TWebcamPanel* GetWebcamPanel() override;
+    bool IsVisioMode() const { return m_visioMode; }
+    bool IsWebcamDedocked() const { return m_webcamDedocked; }
     C_TRightPanel* GetRightPanel() override { return m_rightPanel; }
     C_THeaderPanel* GetHeaderPanel() override { return nullptr; }
     C_TRatingPanel* GetRatingPanel() override { return m_ratingPanel; }

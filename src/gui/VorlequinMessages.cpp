@@ -10,6 +10,7 @@
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
+#include "gui/C_TWebcamPanel.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -290,6 +291,14 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
                     Qt::UniqueConnection);
         break;
     case CORE_MSG_CONTACTS_LOADED: m_contactPanel->SetContactList(m_contactList); break;
+    case CORE_MSG_REFRESH_CAMS:
+        if (C_TWebcamPanel* webcams = GetWebcamPanel())
+            webcams->ReScanAll();
+        break;
+    case CORE_MSG_VIDEO_RECEIVE:
+        if (C_TWebcamPanel* webcams = GetWebcamPanel())
+            webcams->NetworkError(static_cast<int>(value));
+        break;
     case CORE_MSG_ASK_CONTACT_ADD: m_contactPanel->AskContactAdd(m_contactRequest); break;
     case CORE_MSG_AUTO_CONTACT_ADD: m_contactPanel->AutoContactAdd(m_contactRequest); break;
     case CORE_MSG_CONTACT_NICK_CHANGED:
