@@ -1,15 +1,47 @@
 #include "gui/C_TVisioFrame.h"
 
+#include "manager/C_TMain.h"
+#include "network/C_TBandwitdthManager.h"
+
+#include "gui/C_TMessageBox.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/ThemePicture.h"
+#include "gui/Vorlequin.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+bool IsChecked(int state)
+{
+    return state == Qt::Checked;
+}
+
+} // namespace
 
 C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
 {
     ui.setupUi(this);
     SetIsOnTable(false);
+    m_mainWindow = dynamic_cast<Vorlequin*>(mainWindow);
     m_webcamPanel = new C_TWebcamPanel(ui.mosaicFrame, mainWindow);
     ui.mosaicFrame->layout()->addWidget(m_webcamPanel);
+    const auto addSwitch = [this](const char* name) {
+        auto* box = new QCheckBox(ui.buttonsFrame);
+        box->setObjectName(QString::fromLatin1(name));
+        ui.buttonsFrame->layout()->addWidget(box);
+        return box;
+    };
+    m_checkBoxRecord = addSwitch("m_checkBoxRecord");
+    m_checkBoxSound = addSwitch("m_checkBoxSound");
+    m_checkBoxWebcam = addSwitch("m_checkBoxWebcam");
+    LoadConfMediaStatus();
+    connect(m_checkBoxRecord, &QCheckBox::stateChanged, this, &C_TVisioFrame::recordCheckedChanged);
+    connect(m_checkBoxSound, &QCheckBox::stateChanged, this, &C_TVisioFrame::soundCheckedChanged);
+    connect(m_checkBoxWebcam, &QCheckBox::stateChanged, this, &C_TVisioFrame::webcamCheckedChanged);
 }
 
 void C_TVisioFrame::RefreshStyle()
@@ -25,4 +57,67 @@ void C_TVisioFrame::visioInRightPanel()
     ui.headerFrame->hide();
     ui.focusFrame->hide();
     ui.WebcamGroup->show();
+}
+
+void C_TVisioFrame::_SetToolTips()
+{
+    m_checkBoxRecord->setToolTip(IsChecked(m_checkBoxRecord->checkState()) ? tr("Désactiver le micro")
+                                                                          : tr("Activer le micro"));
+    m_checkBoxSound->setToolTip(IsChecked(m_checkBoxSound->checkState()) ? tr("Désactiver les haut-parleurs")
+                                                                        : tr("Activer les haut-parleurs"));
+    m_checkBoxWebcam->setToolTip(IsChecked(m_checkBoxWebcam->checkState()) ? tr("Désactiver la webcam")
+                                                                          : tr("Activer la webcam"));
+}
+
+void C_TVisioFrame::LoadConfMediaStatus()
+{
+    const QSignalBlocker record(m_checkBoxRecord);
+    const QSignalBlocker sound(m_checkBoxSound);
+    const QSignalBlocker webcam(m_checkBoxWebcam);
+    const C_TMain* core = C_TMain::getInstance();
+    const auto on = [core](int setting) { return core != nullptr && core->GetConf(setting) != 0; };
+    m_checkBoxRecord->setChecked(on(C_TMain::MICRO_ENABLE));
+    m_checkBoxSound->setChecked(on(C_TMain::SOUND_ENABLE));
+    m_checkBoxWebcam->setChecked(on(C_TMain::WEBCAM_ENABLE));
+    _SetToolTips();
+}
+
+void C_TVisioFrame::_Switched(int setting, int state)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->SetConf(setting, IsChecked(state) ? 1 : 0, true);
+    _SetToolTips();
+    if (m_mainWindow != nullptr)
+        m_mainWindow->RefreshSessionSystray();
+}
+
+void C_TVisioFrame::recordCheckedChanged(int state)
+{
+    _Switched(C_TMain::MICRO_ENABLE, state);
+}
+
+void C_TVisioFrame::soundCheckedChanged(int state)
+{
+    _Switched(C_TMain::SOUND_ENABLE, state);
+}
+
+void C_TVisioFrame::webcamCheckedChanged(int state)
+{
+    C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance();
+    if (IsChecked(state) && bandwidth != nullptr && bandwidth->WebcamHeld()) {
+        if (bandwidth->StopWebCamShutDown()) {
+            LoadConfMediaStatus();
+            return;
+        }
+        C_TMessageBox::warning(this, tr("Network issue"), tr("Not enough bandwith to enable webcams."),
+                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 1200, nullptr);
+        QTimer::singleShot(kWebcamRefusalMs, this, &C_TVisioFrame::StopWebcam);
+        return;
+    }
+    _Switched(C_TMain::WEBCAM_ENABLE, state);
+}
+
+void C_TVisioFrame::StopWebcam()
+{
+    m_checkBoxWebcam->setChecked(false);
 }

@@ -6,9 +6,12 @@
 #include <QPixmap>
 
 class C_TWebcamPanel;
+class QCheckBox;
+class Vorlequin;
 
 // The room's webcam frame; it lives in the right panel's webcam tab and
-// holds the webcam panel in its mosaic area.
+// holds the webcam panel in its mosaic area and the switches of the
+// microphone, the speakers and the webcam, which show the core's settings.
 class C_TVisioFrame : public C_TWidgetLua
 {
     Q_OBJECT
@@ -27,10 +30,29 @@ public:
 
     C_TWebcamPanel* GetWebcamPanel() const { return m_webcamPanel; }
 
+    // The three switches shown as the settings hold them, without signals.
+    void LoadConfMediaStatus();
+    void StopWebcam();
+    // How long the refused webcam switch stays checked, in ms.
+    static constexpr int kWebcamRefusalMs = 50;
+
     Ui::C_TVisioFrame ui;
+    QCheckBox* m_checkBoxRecord = nullptr;
+    QCheckBox* m_checkBoxSound = nullptr;
+    QCheckBox* m_checkBoxWebcam = nullptr;
+
+public slots:
+    void recordCheckedChanged(int state);
+    void soundCheckedChanged(int state);
+    void webcamCheckedChanged(int state);
 
 private:
+    void _SetToolTips();
+    void _Switched(int setting, int state);
+
     QPixmap m_lockPicture;
     QPixmap m_waitPicture;
     C_TWebcamPanel* m_webcamPanel = nullptr;
+    Vorlequin* m_mainWindow = nullptr;
+    int m_lastMessageId = 0;
 };
