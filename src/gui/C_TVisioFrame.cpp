@@ -62,11 +62,11 @@ void C_TVisioFrame::visioInRightPanel()
 void C_TVisioFrame::_SetToolTips()
 {
     m_checkBoxRecord->setToolTip(IsChecked(m_checkBoxRecord->checkState()) ? tr("Désactiver le micro")
-                                                                          : tr("Activer le micro"));
+                                                                           : tr("Activer le micro"));
     m_checkBoxSound->setToolTip(IsChecked(m_checkBoxSound->checkState()) ? tr("Désactiver les haut-parleurs")
-                                                                        : tr("Activer les haut-parleurs"));
+                                                                         : tr("Activer les haut-parleurs"));
     m_checkBoxWebcam->setToolTip(IsChecked(m_checkBoxWebcam->checkState()) ? tr("Désactiver la webcam")
-                                                                          : tr("Activer la webcam"));
+                                                                           : tr("Activer la webcam"));
 }
 
 void C_TVisioFrame::LoadConfMediaStatus()
@@ -109,8 +109,8 @@ void C_TVisioFrame::webcamCheckedChanged(int state)
             LoadConfMediaStatus();
             return;
         }
-        C_TMessageBox::warning(this, tr("Network issue"), tr("Not enough bandwith to enable webcams."),
-                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 1200, nullptr);
+        C_TMessageBox::warning(this, tr("Network issue"), tr("Not enough bandwith to enable webcams."), m_lastMessageId,
+                               nullptr, QMessageBox::Ok, QMessageBox::NoButton, 1200, nullptr);
         QTimer::singleShot(kWebcamRefusalMs, this, &C_TVisioFrame::StopWebcam);
         return;
     }
