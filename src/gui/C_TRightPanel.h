@@ -70,6 +70,8 @@ private:
     // Video is received while someone can see it, unless the bandwidth
     // regulation holds the webcams.
     void _UpdateVideoReception();
+    // Asks every webcam tile to repaint whole.
+    void _RefreshCams();
 
     QPixmap m_notifPixmap;
     QTimer* m_flashTimer = nullptr;

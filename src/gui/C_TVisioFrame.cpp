@@ -9,6 +9,7 @@
 #include "gui/Vorlequin.h"
 
 #include <QCheckBox>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -120,4 +121,12 @@ void C_TVisioFrame::webcamCheckedChanged(int state)
 void C_TVisioFrame::StopWebcam()
 {
     m_checkBoxWebcam->setChecked(false);
+}
+
+void C_TVisioFrame::resizeEvent(QResizeEvent* event)
+{
+    C_TWidgetLua::resizeEvent(event);
+    // Tiles that moved paint their background again.
+    if (m_webcamPanel != nullptr)
+        m_webcamPanel->RefreshCams();
 }

@@ -46,6 +46,9 @@ public slots:
     void soundCheckedChanged(int state);
     void webcamCheckedChanged(int state);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void _SetToolTips();
     void _Switched(int setting, int state);

@@ -3,6 +3,7 @@
 #include "gui/ParticipantsFixture.h"
 
 #include "gui/C_TMenuUserRoom.h"
+#include "gui/C_TVisioFrame.h"
 #include "gui/C_TWebcamContainer.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/C_TWebcamWidget.h"
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -234,6 +237,25 @@ TEST_F(WebcamPanelTest, TakeMicNoticesAndSpectatorsCountTheRoom)
     EXPECT_EQ(NoticeText(m_panel->OtherTakeMic()),
               QStringLiteral("<i>Carl</i> a pris la parole.\nVous ne pouvez ni parler ni être vu."));
     EXPECT_EQ(Shown(), QList<unsigned long long>({0xC3})) << "under a media follow only its slots show";
+}
+
+TEST_F(WebcamPanelTest, OwnTileIsTheSecondLocalViewAndAFrameResizeRepaintsEveryTile)
+{
+    C_TVisioFrame frame(nullptr, nullptr);
+    C_TWebcamPanel* panel = frame.GetWebcamPanel();
+    panel->SLOT_RoomStarted();
+    ASSERT_EQ(panel->TileCount(), 2);
+    EXPECT_EQ(m_core->m_my2ndWebcamRenderer, panel->TileOfSlot(0)->Webcam());
+    EXPECT_EQ(m_core->GetUserWebCamRender(0), nullptr);
+
+    QSignalSpy first(panel->TileAt(0)->Webcam(), &C_TWebcamWidget::Dirty);
+    QSignalSpy second(panel->TileAt(1)->Webcam(), &C_TWebcamWidget::Dirty);
+    QResizeEvent resize(QSize(300, 500), QSize(200, 400));
+    QCoreApplication::sendEvent(&frame, &resize);
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_EQ(second.count(), 1);
+    panel->SLOT_RoomEnded();
+    EXPECT_EQ(m_core->m_my2ndWebcamRenderer, nullptr) << "a removed tile leaves the core's views";
 }
 
 } // namespace
