@@ -117,7 +117,7 @@ function(corvale_register_tests target discovery_timeout environment)
     set(labels ${ARG_LABEL})
   endif()
   # The tests listed in CORVALE_IDLE_TESTS_<target> sit idle for minutes of
-  # real time: each runs in a process of its own, under no lock and first
+  # real time: each runs in a process of its own, taking no slot and first
   # (the highest cost), and the others run beside it.
   set(idle "${CORVALE_IDLE_TESTS_${target}}")
   foreach(test IN LISTS idle)
@@ -125,12 +125,13 @@ function(corvale_register_tests target discovery_timeout environment)
     set_tests_properties(${test} PROPERTIES TIMEOUT 480 COST 100000 LABELS "${labels}" ENVIRONMENT "${environment}"
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
-  # The real-process tests exclude one another by a lock rather than by
-  # running alone, so that an idle test may run beside them.
-  set(lock "")
+  # The real-process tests share the slots of the "clients" resource (see
+  # client-slots.json) rather than running alone, so that an idle test and,
+  # on a machine with the cores, a second real-process test run beside them.
+  set(groups "")
   if(serial AND "processes" IN_LIST labels)
     set(serial FALSE)
-    set(lock client_processes)
+    set(groups "clients:1")
   endif()
   set(shards ${CORVALE_TEST_SHARDS})
   if("processes" IN_LIST labels AND NOT CORVALE_SHARD_PROCESS_TESTS)
@@ -143,7 +144,7 @@ function(corvale_register_tests target discovery_timeout environment)
     set(alone "${CORVALE_OWN_PROCESS_TESTS_${target}}")
     foreach(test IN LISTS alone)
       add_test(NAME ${target}.${test} COMMAND ${target} --gtest_color=no --gtest_filter=${test})
-      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+      set_tests_properties(${target}.${test} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_GROUPS "${groups}"
         LABELS "${labels}" ENVIRONMENT "${environment}")
     endforeach()
     set(filter "")
@@ -156,7 +157,7 @@ function(corvale_register_tests target discovery_timeout environment)
     foreach(index RANGE ${last})
       set(name ${target}.shard${index})
       add_test(NAME ${name} COMMAND ${target} --gtest_color=no ${filter})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+      set_tests_properties(${name} PROPERTIES TIMEOUT 900 RUN_SERIAL ${serial} RESOURCE_GROUPS "${groups}"
         LABELS "${labels}" ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
     return()
@@ -171,7 +172,7 @@ function(corvale_register_tests target discovery_timeout environment)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
     TEST_FILTER "${discovered}"
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} RESOURCE_LOCK "${lock}"
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} RESOURCE_GROUPS "${groups}"
       LABELS "${labels}")
 endfunction()
 

@@ -12,13 +12,14 @@ shift
 failed_log="build/$preset/Testing/Temporary/LastTestsFailed.log"
 status=0
 ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1
-# The real-process tests hold a lock that lets one run at a time; two slots
-# let the one that sits idle for minutes run beside them.
-if ! ctest --preset "$preset" -j 2 -L processes "$@"; then
+# The real-process tests share the slots the preset's client-slots.json gives
+# (one, or two on a machine with eight cores); the one that sits idle for
+# minutes takes none and runs beside them.
+if ! ctest --preset "$preset" -j "$(nproc)" -L processes "$@"; then
   # Lines of the log read "<number>:<name>".
   [ -f "$failed_log" ] && while IFS=: read -r _ name; do
     echo "== retried: $name"
   done < "$failed_log"
-  ctest --preset "$preset" -j 2 -L processes --rerun-failed "$@" || status=1
+  ctest --preset "$preset" -j "$(nproc)" -L processes --rerun-failed "$@" || status=1
 fi
 exit "$status"

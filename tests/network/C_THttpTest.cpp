@@ -14,9 +14,11 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CORVALE_ASAN 1
@@ -401,13 +403,15 @@ TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
 // A request with a body costs no more than one without: headers and body
 // reach the server without waiting on its delayed acknowledgement (some
 // 40 ms on Linux), which cost every sign-in and join several round trips.
+// Medians: a held-back body delays every request alike, while a busy machine
+// (the sanitizers, a parallel suite) stretches a few of them at random.
 TEST_F(HttpTest, APostWithABodyIsAsQuickAsAGet)
 {
     m_first->Script("POST", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
     m_first->Script("GET", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
-    const auto timed = [this](C_TRestRequest::eTMethod method) {
-        qint64 slowest = 0;
-        for (int i = 0; i < 6; ++i) {
+    const auto median = [this](C_TRestRequest::eTMethod method) {
+        std::vector<qint64> took;
+        for (int i = 0; i < 8; ++i) {
             C_TRestRequest request(method, QStringLiteral("rooms/get"),
                                    method == C_TRestRequest::Post ? QByteArray(600, 'x') : QByteArray(), true);
             request.SetHost(m_first->Host());
@@ -416,13 +420,14 @@ TEST_F(HttpTest, APostWithABodyIsAsQuickAsAGet)
             const auto result = Exec(request);
             // The first opens the connection: not counted.
             if (i > 0)
-                slowest = std::max(slowest, clock.elapsed());
+                took.push_back(clock.elapsed());
             EXPECT_EQ(result->GetResultCode(), 0);
         }
-        return slowest;
+        std::sort(took.begin(), took.end());
+        return took[took.size() / 2];
     };
-    timed(C_TRestRequest::Get);
-    const qint64 get = timed(C_TRestRequest::Get);
-    const qint64 post = timed(C_TRestRequest::Post);
-    EXPECT_LT(post, 2 * get + 30) << "slowest GET " << get << " ms, slowest POST " << post << " ms";
+    median(C_TRestRequest::Get);
+    const qint64 get = median(C_TRestRequest::Get);
+    const qint64 post = median(C_TRestRequest::Post);
+    EXPECT_LT(post, get + 25) << "median GET " << get << " ms, median POST " << post << " ms";
 }
