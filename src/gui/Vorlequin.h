@@ -451,6 +451,16 @@ public slots:
     // The webcam's camera list, made on the first call (the start message),
     // refreshed on the later ones.
     void InitVideoDevices();
+    // Every 2000 ms while the video page shows: the camera list is rebuilt
+    // when the cameras changed.
+    void VideoDevicePoll();
+    // The camera choice of a video source in a dialog of its own (core message
+    // 63); a new one replaces the one still open.
+    void popupVideoConf(int source);
+    void popupVideoConfClosed(int result);
+    // The dialog popupVideoConf keeps open, or null.
+    C_TVideoConfDialog* PopupVideoConf() const;
+    C_TVideoConfDialog* VideoConf() const { return m_videoConfDialog; }
     // --- Settings actions (VorlequinSettings.cpp) -------------------------------------
     void confChanged();
     void startWinChanged(int state);
