@@ -110,6 +110,14 @@
         <source>Not enough bandwith to enable webcams.</source>
         <translation>Not enough bandwidth to enable webcams.</translation>
     </message>
+    <message>
+        <source>Mode selectif</source>
+        <translation>Selective mode</translation>
+    </message>
+    <message>
+        <source>Mode mosaique</source>
+        <translation>Mosaic mode</translation>
+    </message>
 </context>
 <context>
     <name>ChatClass</name>

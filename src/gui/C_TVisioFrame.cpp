@@ -1,7 +1,9 @@
 #include "gui/C_TVisioFrame.h"
 
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
+#include "utils/LogMacros.h"
 
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TWebcamPanel.h"
@@ -9,6 +11,8 @@
 #include "gui/Vorlequin.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -36,10 +40,29 @@ C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
         ui.buttonsFrame->layout()->addWidget(box);
         return box;
     };
-    m_checkBoxRecord = addSwitch("m_checkBoxRecord");
+    m_settingsButton = addSwitch("settingsButton");
     m_checkBoxSound = addSwitch("m_checkBoxSound");
+    m_checkBoxRecord = addSwitch("m_checkBoxRecord");
     m_checkBoxWebcam = addSwitch("m_checkBoxWebcam");
+    const auto addModeButton = [this](const char* name) {
+        auto* button = new QPushButton(ui.buttonsFrame);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFixedSize(40, 40);
+        button->setIconSize(QSize(40, 40));
+        button->hide();
+        ui.buttonsFrame->layout()->addWidget(button);
+        return button;
+    };
+    m_mosaicButton = addModeButton("mosaicButton");
+    m_selectiveButton = addModeButton("selectiveButton");
+    m_selectiveButton->setToolTip(tr("Mode selectif"));
+    m_mosaicButton->setToolTip(tr("Mode mosaique"));
     LoadConfMediaStatus();
+    connect(m_mosaicButton, &QPushButton::clicked, this, &C_TVisioFrame::mosaicSelected);
+    connect(m_selectiveButton, &QPushButton::clicked, this, &C_TVisioFrame::focusSelected);
+    connect(m_settingsButton, &QCheckBox::stateChanged, this, &C_TVisioFrame::settingsClicked);
+    if (const C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_room != nullptr)
+        connect(core->m_room, &C_TRoom::slotChanged, this, &C_TVisioFrame::refreshInfoHelp);
     connect(m_checkBoxRecord, &QCheckBox::stateChanged, this, &C_TVisioFrame::recordCheckedChanged);
     connect(m_checkBoxSound, &QCheckBox::stateChanged, this, &C_TVisioFrame::soundCheckedChanged);
     connect(m_checkBoxWebcam, &QCheckBox::stateChanged, this, &C_TVisioFrame::webcamCheckedChanged);
@@ -129,4 +152,41 @@ void C_TVisioFrame::resizeEvent(QResizeEvent* event)
     // Tiles that moved paint their background again.
     if (m_webcamPanel != nullptr)
         m_webcamPanel->RefreshCams();
+}
+
+void C_TVisioFrame::settingsClicked(int /*state*/)
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->ToggleSettings(true);
+}
+
+void C_TVisioFrame::hideInfoHelp()
+{
+    m_webcamPanel->show();
+    LoadConfMediaStatus();
+}
+
+void C_TVisioFrame::refreshInfoHelp()
+{
+    hideInfoHelp();
+}
+
+void C_TVisioFrame::mosaicSelected()
+{
+    if (m_mosaic || !m_focusRequest)
+        return;
+    LOG1(QStringLiteral("CHARGING MOSAIC..."));
+    m_mosaic = true;
+    m_focusRequest = false;
+    m_mosaicButton->setIcon(QIcon(ThemePicture(QStringLiteral("mosaiciconselected.png"))));
+    m_selectiveButton->setIcon(QIcon(ThemePicture(QStringLiteral("selectiveicon.png"))));
+    ui.focusFrame->hide();
+    m_selectivePreference = false;
+}
+
+void C_TVisioFrame::focusSelected()
+{
+    m_mosaic = false;
+    m_focusRequest = true;
+    mosaicSelected();
 }

@@ -7,6 +7,7 @@
 
 class C_TWebcamPanel;
 class QCheckBox;
+class QPushButton;
 class Vorlequin;
 
 // The room's webcam frame; it lives in the right panel's webcam tab and
@@ -24,11 +25,18 @@ public:
 
     void RefreshStyle();
     void retranslate() { retranslateUi(); }
-    void hideInfoHelp() {}
+    void hideInfoHelp();
     void visioInDedock() { ui.webcamButtonFrame->show(); }
     void visioInRightPanel();
 
     C_TWebcamPanel* GetWebcamPanel() const { return m_webcamPanel; }
+
+    // The frame always ends in mosaic mode; a focus request is taken back to it.
+    void mosaicSelected();
+    void focusSelected();
+    bool IsMosaic() const { return m_mosaic; }
+    // Read by the main window and the webcam panel; only mosaicSelected clears it.
+    bool m_selectivePreference = false;
 
     // The three switches shown as the settings hold them, without signals.
     void LoadConfMediaStatus();
@@ -40,11 +48,16 @@ public:
     QCheckBox* m_checkBoxRecord = nullptr;
     QCheckBox* m_checkBoxSound = nullptr;
     QCheckBox* m_checkBoxWebcam = nullptr;
+    QCheckBox* m_settingsButton = nullptr;
+    QPushButton* m_mosaicButton = nullptr;
+    QPushButton* m_selectiveButton = nullptr;
 
 public slots:
     void recordCheckedChanged(int state);
     void soundCheckedChanged(int state);
     void webcamCheckedChanged(int state);
+    void settingsClicked(int state);
+    void refreshInfoHelp();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,4 +71,6 @@ private:
     C_TWebcamPanel* m_webcamPanel = nullptr;
     Vorlequin* m_mainWindow = nullptr;
     int m_lastMessageId = 0;
+    bool m_mosaic = true;
+    bool m_focusRequest = false;
 };

@@ -6,10 +6,12 @@
 #include "gui/C_TVisioFrame.h"
 #include "gui/C_TWebcamPanel.h"
 #include "network/C_TBandwitdthManager.h"
+#include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
@@ -131,6 +133,31 @@ TEST_F(MediaSwitchesTest, TheFrameHoldsTheWebcamPanelInItsMosaic)
 {
     ASSERT_NE(m_frame->GetWebcamPanel(), nullptr);
     EXPECT_EQ(m_frame->GetWebcamPanel()->parentWidget(), m_frame->ui.mosaicFrame);
+}
+
+TEST_F(MediaSwitchesTest, TheSelectiveButtonFallsBackToTheMosaic)
+{
+    LogCapture log;
+    m_frame->m_mosaicButton->click();
+    EXPECT_FALSE(log.Contains(QStringLiteral("CHARGING MOSAIC..."))) << "the mosaic is already shown";
+    m_frame->m_selectivePreference = true;
+    m_frame->m_selectiveButton->click();
+    EXPECT_EQ(log.Count(QStringLiteral("CHARGING MOSAIC...")), 1) << log.Text().toStdString();
+    EXPECT_TRUE(m_frame->IsMosaic());
+    EXPECT_FALSE(m_frame->m_selectivePreference);
+    EXPECT_FALSE(m_frame->ui.focusFrame->isVisibleTo(m_frame.get()));
+    EXPECT_EQ(m_frame->m_selectiveButton->toolTip(), QStringLiteral("Mode selectif"));
+    EXPECT_EQ(m_frame->m_mosaicButton->toolTip(), QStringLiteral("Mode mosaique"));
+}
+
+TEST_F(MediaSwitchesTest, LeavingAMeetingResyncsTheSwitches)
+{
+    m_core->SetConf(C_TMain::SOUND_ENABLE, 1, false);
+    m_frame->LoadConfMediaStatus();
+    m_core->SetConf(C_TMain::SOUND_ENABLE, 0, false);
+    EXPECT_TRUE(m_frame->m_checkBoxSound->isChecked()) << "a change of the setting alone leaves the box";
+    m_frame->hideInfoHelp();
+    EXPECT_FALSE(m_frame->m_checkBoxSound->isChecked());
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "gui/VorlequinFixture.h"
 
 #include "global/CoreMessageIds.h"
+#include "gui/C_TSettingsPanel.h"
 #include "gui/C_TVideoConfDialog.h"
+#include "gui/C_TVisioFrame.h"
 #include "video/C_TVideoManager.h"
 #include "video/FakeCameras.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 
@@ -75,6 +78,20 @@ TEST_F(VideoSourcePopupTest, ASecondRequestReplacesTheOpenDialogAndClosingEndsIt
     EXPECT_EQ(window.PopupVideoConf(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(VideoSourcePopupTest, BothStatesOfTheVisioSettingsButtonOpenTheSettings)
+{
+    Vorlequin& window = MakeWindow();
+    C_TVisioFrame frame(nullptr, &window);
+    QWidget* settings = window.GetSettingsPanel();
+    ASSERT_NE(settings, nullptr);
+    for (const bool checked : {true, false}) {
+        window.ToggleSettings(false);
+        ASSERT_TRUE(settings->isHidden());
+        frame.m_settingsButton->setChecked(checked);
+        EXPECT_FALSE(settings->isHidden()) << "checked " << checked;
+    }
 }
 
 } // namespace
