@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,12 +152,17 @@ void C_TWebcamWidget::Update(const QImage& frame)
             m_lastPaint = 0;
         }
     }
+    // From a decoder thread the requests queue on the GUI thread: one of each
+    // kind waits at a time, so a stalled GUI never piles them up.
+    const bool foreign = QThread::currentThread() != thread();
     if (sizeChanged) {
         if (!started)
             return;
-        emit Dirty();
+        if (!foreign || !m_dirtyQueued.exchange(true))
+            emit Dirty();
     }
-    emit Refresh();
+    if (!foreign || !m_refreshQueued.exchange(true))
+        emit Refresh();
 }
 
 void C_TWebcamWidget::SetAvatar(const QImage& picture)
@@ -217,6 +223,7 @@ void C_TWebcamWidget::_FitVideoToSize(const QSize& size)
 
 void C_TWebcamWidget::_SizeUpdate()
 {
+    m_dirtyQueued = false;
     if (!m_dirty.load())
         return;
     _FitVideoToSize(size());
@@ -227,6 +234,7 @@ void C_TWebcamWidget::_SizeUpdate()
 
 void C_TWebcamWidget::_FrameUpdate()
 {
+    m_refreshQueued = false;
     update();
 }
 

@@ -127,4 +127,7 @@ private:
     QWidget* m_errorFrame = nullptr;
     QLabel* m_errorLabel = nullptr;
     Vorlequin* m_mainWindow = nullptr;
+    // A Dirty or Refresh sent from another thread waits on the GUI thread.
+    std::atomic<bool> m_dirtyQueued{false};
+    std::atomic<bool> m_refreshQueued{false};
 };

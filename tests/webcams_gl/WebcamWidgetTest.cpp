@@ -292,4 +292,23 @@ TEST_F(WebcamWidgetTest, AFrameProducerThreadNeverShowsATornPicture)
         EXPECT_GE(tile->m_paintTimes.at(i) - tile->m_paintTimes.at(i - 1), tile->Interval() - 1);
 }
 
+TEST_F(WebcamWidgetTest, FramesFromAnotherThreadQueueOneRepaintRequestAtATime)
+{
+    C_TWebcamWidget tile(nullptr);
+    tile.Start();
+    QCoreApplication::processEvents();
+    QSignalSpy refresh(&tile, &C_TWebcamWidget::Refresh);
+    // The GUI thread is busy while a decoder delivers 50 frames.
+    std::thread decoder([&] {
+        for (int i = 0; i < 50; ++i)
+            tile.Update(Solid(QSize(160, 120), QColor::fromHsv(i * 7, 255, 255)));
+    });
+    decoder.join();
+    EXPECT_EQ(refresh.count(), 1) << "one request waits for the GUI thread";
+    QCoreApplication::processEvents();
+    tile.Update(Solid(QSize(160, 120), Qt::red));
+    EXPECT_EQ(refresh.count(), 2) << "once served, the next frame asks again";
+    EXPECT_EQ(tile.Updates(), 51);
+}
+
 } // namespace
