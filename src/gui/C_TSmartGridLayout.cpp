@@ -22,9 +22,8 @@ C_TWebcamContainer* Container(QLayoutItem* item)
 
 } // namespace
 
-C_TSmartGridLayout::C_TSmartGridLayout(unsigned long count, Direction direction)
+C_TSmartGridLayout::C_TSmartGridLayout(unsigned long /*count*/, Direction direction)
     : m_direction(Normalised(direction))
-    , m_count(count)
 {
 }
 
@@ -119,8 +118,9 @@ int C_TSmartGridLayout::_OptimalDivision(int width, int height, QVector<int>* ro
         for (int i = 0; i < n; ++i) {
             const QSize hint = m_items.at(i)->sizeHint();
             const float shown = static_cast<float>(static_cast<int>(static_cast<float>(heights.value(i % k)) * red));
-            const float hs = shown / static_cast<float>(hint.height());
-            const float ws = columnWidth / static_cast<float>(hint.width());
+            // An item without a natural size is shown whole wherever it goes.
+            const float hs = hint.height() > 0 ? shown / static_cast<float>(hint.height()) : 1.0f;
+            const float ws = hint.width() > 0 ? columnWidth / static_cast<float>(hint.width()) : 1.0f;
             score += std::min(1.0f, std::min(hs, ws));
         }
         if (score > bestScore) {

@@ -19,6 +19,7 @@ public:
     };
     using Direction = unsigned int;
 
+    // The count is the panel's; no computation of the layout reads it.
     C_TSmartGridLayout(unsigned long count, Direction direction);
     C_TSmartGridLayout(QWidget* parent, unsigned long count, Direction direction);
     ~C_TSmartGridLayout() override;
@@ -47,6 +48,5 @@ public:
 private:
     QList<QLayoutItem*> m_items;
     Direction m_direction;
-    unsigned long long m_count;
     QList<int> m_lastOrder;
 };
