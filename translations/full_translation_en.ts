@@ -455,6 +455,14 @@ You can leave them a personal message:</translation>
 <context>
     <name>VorlequinClass</name>
     <message>
+        <source>Fonctionalité animateur</source>
+        <translation>Host feature</translation>
+    </message>
+    <message>
+        <source>Vous devez être animateur pour faire cette modificatione.</source>
+        <translation>You must be a host to make this change.</translation>
+    </message>
+    <message>
         <source>Afficher l&apos;application</source>
         <translation>Show the application</translation>
     </message>

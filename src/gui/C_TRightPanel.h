@@ -26,6 +26,10 @@ public:
         TAB_USERS = 2,
     };
 
+    // The raised hand is seen for half a second; the next request waits ten.
+    static constexpr int kHandDownMs = 500;
+    static constexpr int kLookAtMeRestMs = 10000;
+
     C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow);
 
     void Init();
@@ -44,7 +48,8 @@ public:
     void SetVisible(bool visible) override;
     // The participants tab's list.
     C_TUsersList* GetUsersList() const { return m_usersList; }
-    // Told the local participant's zone and its row count by the participants list.
+    // Told the local participant's zone and its row count by the participants
+    // list; the panel shows nothing of them.
     void UpdateMyZone(quint8 /*zone*/, int /*rows*/) {}
     // The contacts and chats panel shown on the chat tab; null without one.
     C_TContactPanel* GetContactPanel() const { return m_contactPanel; }
@@ -64,6 +69,27 @@ public slots:
     void UpdateUserCount();
     void onFlash();
 
+    // The room's state shown by the header's indicators, never sent back.
+    void RoomDoor(bool open);
+    void RoomPassword(bool locked);
+    void Confidential(bool on);
+    void magnetRoom(bool on);
+    void onRoomForceFollow(unsigned long long viewUser, unsigned long long mediaUser);
+    // Which controls the local participant's role allows.
+    void onChangeOnMe();
+    // A person's changes of the indicators and the follow boxes.
+    void doorLocked(int state);
+    void confidentialChanged(int state);
+    void roomMagnet(int state);
+    void checkAnimator();
+    void FollowChanged(int state);
+    void MediaFollowChanged(int state);
+    // Attention: the hand stays up for a moment, the button rests a while longer.
+    void lookAtMeClicked();
+    void stopLookAtMeButton();
+    void stopLookAtMeFlag();
+    void AllRecordPushButtonClicked();
+
 private:
     // Shows the current room's chat on the chat tab.
     void _ShowRoomChat();
@@ -72,9 +98,16 @@ private:
     void _UpdateVideoReception();
     // Asks every webcam tile to repaint whole.
     void _RefreshCams();
+    // The lock indicator: partly checked for a password, checked for a closed door.
+    void UpdateDoorIcon();
+    // The follow boxes checked where the local participant is the one followed.
+    void _ShowFollows(unsigned long long viewUser, unsigned long long mediaUser);
+    bool _IsVisioMode() const;
 
     QPixmap m_notifPixmap;
     QTimer* m_flashTimer = nullptr;
+    QTimer* m_handDownTimer = nullptr;
+    QTimer* m_lookAtMeRestTimer = nullptr;
     C_TUsersList* m_usersList = nullptr;
     C_TContactPanel* m_contactPanel = nullptr;
     bool m_flashOn = false;

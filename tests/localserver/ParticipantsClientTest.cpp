@@ -4,7 +4,9 @@
 // click on bob's row opens his menu with what the owner may do, and its
 // last entry excludes him after a question: bob's table ends with the
 // exclusion's sentence and his row leaves cleo's tab, whose click on ann's
-// row offers no more than seeing her and chatting with her. The rows are found as a person finds
+// row offers no more than seeing her and chatting with her. Before that, a
+// line cleo types in the room's chat reaches ann as a bubble whose click
+// opens cleo's menu. The rows are found as a person finds
 // them, by clicking down the tab; each click's menu names its participant
 // in the client's log. Pictures of the screens stay with the test's output.
 #include "LocalServerProcess.h"
@@ -41,6 +43,30 @@ QRect WindowArea(SeatedClient& who)
         return QRect();
     const QImage picture = SettledPicture(who);
     return QRect(origin, picture.size());
+}
+
+// Others' bubbles in the room's chat (the default theme's colour).
+const QColor kOtherBubble(0xe9, 0xee, 0xf2);
+
+bool NearBubble(const QColor& pixel)
+{
+    return qAbs(pixel.red() - kOtherBubble.red()) + qAbs(pixel.green() - kOtherBubble.green())
+               + qAbs(pixel.blue() - kOtherBubble.blue())
+           <= 6;
+}
+
+// The bounds of the side panel's pixels of others' bubbles that the picture
+// before did not show there.
+QRect NewBubbles(const QImage& before, const QImage& after)
+{
+    QRect bounds;
+    if (before.size() != after.size())
+        return bounds;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = qMax(0, after.width() - kSidePanelWidth); x < after.width(); ++x)
+            if (NearBubble(after.pixelColor(x, y)) && !NearBubble(before.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 // Clicks along the side panel's tab bar until the participants tab shows.
@@ -127,10 +153,33 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     }
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > title corvale - Salon\n"))) << ann->Trace();
 
-    // Ann's participants: the room, then ann, bob and cleo.
+    // Cleo's line in the room's chat: the chat's input lies at the bottom of her side panel.
     ASSERT_TRUE(ann->Place(0, 0));
     const QRect annArea = WindowArea(*ann);
     ASSERT_FALSE(annArea.isEmpty()) << ann->Trace();
+    const QImage annChat = SettledPicture(*ann);
+    ASSERT_TRUE(cleo->Place(0, 0));
+    const QRect cleoArea = WindowArea(*cleo);
+    ASSERT_FALSE(cleoArea.isEmpty()) << cleo->Trace();
+    ASSERT_TRUE(cleo->Click(cleoArea.bottomRight() - QPoint(kSidePanelWidth / 2, 35))) << cleo->Trace();
+    ASSERT_TRUE(cleo->TypeCode(QStringLiteral("Bonjour Ann")));
+    // Its bubble in ann's chat opens cleo's menu on a click.
+    QRect bubble;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bubble = NewBubbles(annChat, ann->Picture(QStringLiteral("corvale")));
+            return bubble.width() > 30 && bubble.height() > 10;
+        },
+        kMeetingWaitMs))
+        << ann->Trace();
+    const int menusBefore = ann->Count(kUserMenu);
+    ASSERT_TRUE(ann->Click(annArea.topLeft() + bubble.center())) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("c3"), 1, 5000)) << ann->Trace();
+    EXPECT_EQ(ann->Count(kUserMenu), menusBefore + 1) << ann->Trace();
+    KeepScreen(QStringLiteral("participants-ann-bubble-menu.png"));
+    ASSERT_TRUE(ann->Press(QStringLiteral("Escape")));
+
+    // Ann's participants: the room, then ann, bob and cleo.
     ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
     Keep(SettledPicture(*ann), QStringLiteral("participants-ann.png"));
     const QMap<QString, QPair<QStringList, QPoint>> annMenus =
@@ -149,7 +198,6 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
 
     // Cleo's participants before: ann's row offers her no more than seeing her.
     ASSERT_TRUE(cleo->Place(0, 0));
-    const QRect cleoArea = WindowArea(*cleo);
     ASSERT_TRUE(OpenParticipants(*cleo, cleoArea)) << cleo->Trace();
     const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
     EXPECT_TRUE(cleoBefore.contains(QStringLiteral("b2"))) << cleo->Trace();
