@@ -6,11 +6,13 @@
 // - the display tick (view Update and display Render) of a still board
 //   against the tick of an empty one (goal: within 1.2x at every size), and
 //   with 1 % of the objects moving (goal: tick(100k) <= 12x tick(10k)).
-// Phases are timed alone (manual time); run pinned: taskset -c 2 bench_board_size
+// Phases are timed alone (manual time), in the CPU time of the benchmark's
+// thread: on a shared machine a wall clock counts the time others held the
+// core; run pinned: taskset -c 2 bench_board_size
 #include <QApplication>
 #include <QPixmap>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -35,11 +37,11 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void EnsureApplication()
@@ -82,9 +84,9 @@ void BM_BuildItems(benchmark::State& state)
 {
     for (auto _ : state) {
         S_TTable board;
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         board.Build(static_cast<int>(state.range(0)));
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
         board.table->Shut();
     }
 }
@@ -94,9 +96,9 @@ void BM_LeaveItems(benchmark::State& state)
     for (auto _ : state) {
         S_TTable board;
         board.Build(static_cast<int>(state.range(0)));
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         board.table->Shut();
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
     }
 }
 
@@ -169,10 +171,10 @@ void BM_DisplayCreate(benchmark::State& state)
 {
     S_TDisplay display;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         display.Create(static_cast<int>(state.range(0)));
         display.Tick();
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
         display.Destroy();
     }
 }
@@ -183,9 +185,9 @@ void BM_DisplayDestroy(benchmark::State& state)
     for (auto _ : state) {
         display.Create(static_cast<int>(state.range(0)));
         display.Tick();
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         display.Destroy();
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
     }
 }
 

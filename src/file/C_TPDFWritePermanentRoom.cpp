@@ -70,18 +70,29 @@ void C_TPDFWritePermanentRoom::AddText(const QString& /*text*/, const QString& /
 {
 }
 
+QString C_TPDFWritePermanentRoom::FileSafeName(const QString& name, int reservedBytes)
+{
+    // Names come from the room's owner: no control character reaches the
+    // file name, and as the file system takes 255 bytes per name, a long
+    // room or zone name is shortened rather than losing the file.
+    QString safe = name;
+    safe.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    safe = GetValidFileName(safe);
+    while (safe.size() > 1 && safe.toUtf8().size() + reservedBytes > 255) {
+        safe.chop(1);
+        // Never half of a character outside the first plane.
+        if (!safe.isEmpty() && safe.at(safe.size() - 1).isHighSurrogate())
+            safe.chop(1);
+    }
+    // A cut may leave outer spaces or dots alone.
+    return GetValidFileName(safe);
+}
+
 bool C_TPDFWritePermanentRoom::Start()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh'h'mm "));
-    // Names come from the room's owner: no control character reaches the
-    // file name, and as the file system takes 255 bytes per name, a long
-    // room or zone name is shortened rather than losing the summary.
-    QString name = m_name;
-    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
-    name = GetValidFileName(name);
-    while (!name.isEmpty() && (stamp + name + QStringLiteral(".pdf")).toUtf8().size() > 255)
-        name.chop(1);
-    m_fileName = m_folder + stamp + name.trimmed() + QStringLiteral(".pdf");
+    const QString suffix = QStringLiteral(".pdf");
+    m_fileName = m_folder + stamp + FileSafeName(m_name, static_cast<int>((stamp + suffix).toUtf8().size())) + suffix;
     LOG1(QStringLiteral("C_TPDFWritePermanentRoom::Start() ") + m_fileName);
     m_writer = std::make_unique<QPdfWriter>(m_fileName);
     m_writer->setCreator(QString::fromLatin1(branding::kBrandWord));

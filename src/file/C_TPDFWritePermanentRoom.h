@@ -47,6 +47,10 @@ public:
     unsigned char GetTable() override { return m_table; }
     void SetTable(unsigned char table) { m_table = table; }
     const QString& GetName() const { return m_name; }
+    // A room's or zone's name as a file name inside the export folder: no
+    // path or control character, no dots alone, and short enough that
+    // reservedBytes more still fit the file system's 255 bytes per name.
+    static QString FileSafeName(const QString& name, int reservedBytes);
     // The room's cached PDF logo, drawn on the cover; empty when none.
     void SetLogoFile(const QString& path) { m_logoFile = path; }
 

@@ -23,6 +23,8 @@ C_TPermaRoomExporter::S_THooks& Hooks()
 
 const QString kListSeparator = QStringLiteral("#|:|~");
 constexpr unsigned char kWholeRoom = 255;
+// What the room chat's file name adds after the prefix, at most.
+constexpr int kChatFileNameBytes = 64;
 
 void Progress(long long value, const QString& text)
 {
@@ -121,7 +123,7 @@ bool C_TPermaRoomExporter::Export()
     const QString logo = RoomLogoFile();
     // The lines addressed to the whole room, under the room's name.
     if (Hooks().exportChat)
-        Hooks().exportChat(m_folder + m_name, kWholeRoom);
+        Hooks().exportChat(m_folder + C_TPDFWritePermanentRoom::FileSafeName(m_name, kChatFileNameBytes), kWholeRoom);
 
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
@@ -136,7 +138,8 @@ bool C_TPermaRoomExporter::Export()
         if (Hooks().exportItems)
             Hooks().exportItems(writer, i);
         if (Hooks().exportChat)
-            Hooks().exportChat(m_folder + writer->GetName(), count > 1 ? writer->GetTable() : kWholeRoom);
+            Hooks().exportChat(m_folder + C_TPDFWritePermanentRoom::FileSafeName(writer->GetName(), kChatFileNameBytes),
+                               count > 1 ? writer->GetTable() : kWholeRoom);
         writer->End();
         m_writers[static_cast<size_t>(i)].reset();
     }

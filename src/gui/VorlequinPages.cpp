@@ -346,6 +346,8 @@ void Vorlequin::LeaveTheMeeting()
     m_settingsPanel->LeaveMeeting();
     m_visioFrame->hideInfoHelp();
     SetTitle();
+    // A meeting saved as it ended is listed on the start page it returns to.
+    PopulateMeetings();
 }
 
 void Vorlequin::SetTitle()

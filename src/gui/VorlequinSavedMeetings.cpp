@@ -132,6 +132,8 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
         panel.m_previewPageDate->setText(LongSaveDate(save->GetDate()));
         panel.m_previewPageUserList->setTextFormat(Qt::PlainText);
         panel.m_previewPageUserList->setText(save->GetMembersNames().join(QStringLiteral(", ")));
+        if (C_TMain* core = C_TMain::getInstance())
+            core->LogUI(QStringLiteral("Vorlequin > saved meeting shown: ") + save->GetName());
     }
 
     QTreeWidget* tree = panel.treeHistoric;

@@ -810,15 +810,29 @@ bool C_TItem::ParentChainReaches(unsigned int parent, unsigned int target) const
 {
     if (!m_itemManager)
         return parent == target;
-    std::set<unsigned int> visited;
+    // A received table may hold a loop. The walk marks an id at every power
+    // of two of steps and stops when it comes back to the mark (Brent): every
+    // id of a loop is seen before that, with no allocation on a path that
+    // every new item takes.
     unsigned int current = parent;
-    while (current != 0 && visited.insert(current).second) {
+    unsigned int mark = 0;
+    std::size_t walked = 0;
+    std::size_t lap = 1;
+    while (current != 0) {
         if (current == target)
             return true;
+        if (walked == lap) {
+            mark = current;
+            lap *= 2;
+            walked = 0;
+        }
         I_TSynchItem* item = m_itemManager->ItemExists(current) ? m_itemManager->GetItem(current) : nullptr;
         if (!item)
             return false;
         current = item->GetParentID();
+        ++walked;
+        if (current == mark)
+            return false;
     }
     return false;
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include "items/I_TItem.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/S_TItemRecord.h"
+#include "utils/C_TIdSet.h"
 
 class C_TItemBytesWriter;
 class C_TResourceImage;
@@ -275,6 +277,71 @@ private:
     bool ParentChainReaches(unsigned int parent, unsigned int target) const;
     static int SceneOf(unsigned int id);
 
+    // Properties by id, in id order. An item holds a handful: one sorted
+    // array costs one allocation per item where a tree costs one per
+    // property (a snapshot of a large board creates tens of thousands).
+    class T_PropertyMap
+    {
+    public:
+        using T_Entry = std::pair<unsigned short, std::unique_ptr<I_TProperty>>;
+        using iterator = std::vector<T_Entry>::iterator;
+        using const_iterator = std::vector<T_Entry>::const_iterator;
+
+        iterator begin() { return m_entries.begin(); }
+        iterator end() { return m_entries.end(); }
+        const_iterator begin() const { return m_entries.begin(); }
+        const_iterator end() const { return m_entries.end(); }
+        std::size_t size() const { return m_entries.size(); }
+        void clear() { m_entries.clear(); }
+        void reserve(std::size_t count) { m_entries.reserve(count); }
+        iterator lower_bound(unsigned short id)
+        {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                    [](const T_Entry& entry, unsigned short key) { return entry.first < key; });
+        }
+        const_iterator lower_bound(unsigned short id) const
+        {
+            return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                    [](const T_Entry& entry, unsigned short key) { return entry.first < key; });
+        }
+        iterator find(unsigned short id)
+        {
+            const auto found = lower_bound(id);
+            return found != end() && found->first == id ? found : end();
+        }
+        const_iterator find(unsigned short id) const
+        {
+            const auto found = lower_bound(id);
+            return found != end() && found->first == id ? found : end();
+        }
+        std::size_t count(unsigned short id) const { return find(id) != end() ? 1 : 0; }
+        // place: lower_bound(id), where id is not held.
+        iterator emplace_hint(iterator place, unsigned short id, std::unique_ptr<I_TProperty> property)
+        {
+            return m_entries.emplace(place, id, std::move(property));
+        }
+        std::unique_ptr<I_TProperty>& operator[](unsigned short id)
+        {
+            auto found = lower_bound(id);
+            if (found == end() || found->first != id)
+                found = m_entries.emplace(found, id, nullptr);
+            return found->second;
+        }
+        std::size_t erase(unsigned short id)
+        {
+            const auto found = find(id);
+            if (found == end())
+                return 0;
+            // The property leaves the array before it is destroyed.
+            std::unique_ptr<I_TProperty> gone = std::move(found->second);
+            m_entries.erase(found);
+            return 1;
+        }
+
+    private:
+        std::vector<T_Entry> m_entries;
+    };
+
     unsigned char m_type;
     unsigned int m_id;
     unsigned char m_zone = 1;
@@ -282,10 +349,10 @@ private:
     // The children in the order they came, and the same ids for membership
     // (a board holds thousands of items under one parent).
     QList<unsigned int> m_children;
-    QSet<unsigned int> m_childSet;
+    C_TIdSet m_childSet;
     unsigned long long m_owner = 0;
-    std::map<unsigned short, std::unique_ptr<I_TProperty>> m_properties;
-    std::map<unsigned short, std::unique_ptr<I_TProperty>> m_localProperties;
+    T_PropertyMap m_properties;
+    T_PropertyMap m_localProperties;
     QString m_class;
     QString m_name;
     I_TSynchItem* m_memberOf = nullptr;

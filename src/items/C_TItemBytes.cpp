@@ -244,6 +244,7 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
+    m_properties.reserve(std::max(m_properties.size(), record.propertySlots.size()));
     for (const auto& slot : record.propertySlots)
         ReadProperty(slot.id, data + slot.offset, slot.length);
     // Member bytes are views into the bytes being read: the member gets its own copy.

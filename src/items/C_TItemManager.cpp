@@ -819,7 +819,9 @@ bool C_TItemManager::OnNewItem(I_TSynchItem* item)
     board->CreateSceneObject(true, false);
     if (!board->GetClass().isEmpty())
         board->GetZEKObject(true);
-    for (I_TSynchItem* member : board->GetMembers())
+    // Walked as a const list: a mutable one would detach, allocating even when empty.
+    const QList<I_TSynchItem*> members = board->GetMembers();
+    for (I_TSynchItem* member : members)
         OnNewItem(member);
     return true;
 }

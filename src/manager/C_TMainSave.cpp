@@ -46,8 +46,9 @@ bool C_TMain::ExportTable(const QString& folder)
     C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
     if (save == nullptr)
         return false;
+    // A save's name may come from a descriptor file: the report stays inside the folder.
     const QString report =
-        folder + "/" + save->GetName() + QCoreApplication::translate("VorlCore", "_informations.txt");
+        folder + "/" + SafeFileName(save->GetName(), QCoreApplication::translate("VorlCore", "_informations.txt"));
     save->ExportToFile(report);
     C_TPermaRoomExporter exporter(folder, save->GetName(), QString());
     const bool exported = exporter.Export();

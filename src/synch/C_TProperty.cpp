@@ -539,7 +539,9 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         return false;
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
-    std::vector<unsigned long long> values(count, 0);
+    // A text property keeps its cells in its strings: no numeric cells are
+    // made for it (nothing reads them by index).
+    std::vector<unsigned long long> values(type == TString ? 0U : count, 0);
     // Counted once the whole value is read.
     std::vector<std::unique_ptr<QString>> texts;
     unsigned int pos = 4;

@@ -4,11 +4,13 @@
 #include "file/C_TPDFWritePermanentRoom.h"
 
 #include "manager/C_TMain.h"
+#include "manager/C_TSaveManager.h"
 #include "manager/I_TAdminGUI.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempCore.h"
 #include "support/TempFolder.h"
+#include "utils/OsServicesStub.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,63 @@ TEST_F(PermanentRoomTest, TheRoomChatIsWrittenForTheRoomThenForEachTable)
         EXPECT_TRUE(exporter.Export());
         EXPECT_EQ(m_chats, c.chats);
     }
+}
+
+// The save's or room's name comes from people: whatever it holds, the
+// summary and the chat's file stay inside the export folder.
+TEST_F(PermanentRoomTest, HostileNamesStayInsideTheExportFolder)
+{
+    const QString names[] = {
+        QStringLiteral("../../escaped"),
+        QStringLiteral("a/b\x01"
+                       "c\td"),
+        QStringLiteral(".."),
+        QString(10000, QChar(0x00e9)),
+    };
+    for (const QString& name : names) {
+        m_chats.clear();
+        {
+            C_TPermaRoomExporter exporter(m_out.Path(), name, QString());
+            EXPECT_TRUE(exporter.Export()) << name.left(20).toStdString();
+        }
+        const QStringList pdfs = Pdfs();
+        ASSERT_EQ(pdfs.size(), 1) << name.left(20).toStdString();
+        EXPECT_LE(pdfs[0].toUtf8().size(), 255);
+        ASSERT_EQ(m_chats.size(), 2);
+        for (const QString& chat : m_chats) {
+            const QString prefix = chat.section(QLatin1Char('@'), 0, 0);
+            EXPECT_FALSE(prefix.contains(QLatin1Char('/'))) << prefix.toStdString();
+            EXPECT_FALSE(prefix.contains(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")))) << prefix.toStdString();
+            EXPECT_FALSE(prefix.isEmpty() || prefix == QLatin1String("..") || prefix == QLatin1String("."));
+            EXPECT_LE(prefix.toUtf8().size(), 255 - 64);
+        }
+        QFile::remove(m_out.File(pdfs[0]));
+    }
+    EXPECT_TRUE(QDir(m_out.Path() + QStringLiteral("..")).entryList({QStringLiteral("*escaped*")}).isEmpty());
+}
+
+// Exporting the current save writes its report and its summary into the
+// chosen folder, whatever the save's name holds.
+TEST_F(PermanentRoomTest, TheSavesExportStaysInsideTheChosenFolder)
+{
+    StubOpener opener;
+    m_core->m_saveManager = new C_TSaveManager;
+    ASSERT_TRUE(m_core->m_saveManager->CreateNewSave(QStringLiteral("Review")));
+    // A name read back from a descriptor file is not checked.
+    m_core->m_saveManager->GetCurrentSave()->SetName(QStringLiteral("../../escaped\x01"));
+    const QString folder = m_out.File(QStringLiteral("inner/deeper/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    EXPECT_TRUE(m_core->ExportTable(folder));
+    delete m_core->m_saveManager;
+    m_core->m_saveManager = nullptr;
+    const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(written.size(), 2) << written.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("escaped\\.pdf$"))).size(), 1);
+    EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("escaped_+informations\\.txt$"))).size(), 1);
+    for (const QString& above : {m_out.Path(), m_out.File(QStringLiteral("inner"))})
+        EXPECT_TRUE(QDir(above).entryList({QStringLiteral("*escaped*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << above.toStdString();
 }
 
 TEST_F(PermanentRoomTest, ZoneNamesBecomeSafe)

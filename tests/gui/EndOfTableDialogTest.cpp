@@ -8,6 +8,7 @@
 #include "global/S_TSessionDescription.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSave.h"
+#include "utils/OsServicesStub.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -279,6 +280,157 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
     }
     EXPECT_TRUE(reported) << QDir(exports).entryList().join(',').toStdString();
     EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
+}
+
+// A save or a report that cannot be written is not passed off as kept: a
+// warning names the folder, and the table still ends. A plain file where a
+// folder should be makes both writes fail, whoever runs the test.
+TEST_F(EndOfTableDialog, AFailedSaveOrReportWarnsWithItsFolder)
+{
+    const QString blocker = m_user.Path() + "blocker";
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    for (const bool saveFails : {true, false}) {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the report fails");
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave(QStringLiteral("Revue")));
+        if (saveFails) {
+            m_saves.GetCurrentSave()->SetRoot(blocker + '/');
+            m_saves.GetCurrentSave()->SetCustom(true);
+        }
+        m_core->SetConf(QStringLiteral("ExportSavePath"),
+                        saveFails ? m_user.Path() + "Exports/" : blocker + QStringLiteral("/"), false);
+        Send(21, C_TMain::ENDTABLE_DISCONNECT);
+        Dialog().ui.m_exportCheckBox->setChecked(!saveFails);
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Save)->click();
+        EXPECT_FALSE(m_core->IsInAMeeting());
+        // The table of this fixture is not written (no board): only the box
+        // that names the blocked folder matters here.
+        const QStringList boxes = BoxTexts().filter(blocker + '/');
+        ASSERT_EQ(boxes.size(), 1) << BoxTexts().join('|').toStdString();
+        // The rich text keeps the sentence's blanks as non-breaking spaces.
+        const QString text = QString(boxes.first()).replace(QChar::Nbsp, QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Impossible d'écrire dans le dossier ") + blocker))
+            << text.toStdString();
+        CloseBoxes();
+    }
+}
+
+// Leaving the table (message 20) prepares the dialog without showing it:
+// a save the user may keep offers Cancel beside Save and Discard, a
+// restricted one asks whether to leave at all.
+TEST_F(EndOfTableDialog, LeavingOffersCancelAndARestrictedSaveAsksWhetherToLeave)
+{
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted);
+        SitAtTable();
+        ASSERT_TRUE(restricted ? m_saves.CreateNewProject(0x600d, "Projet") : m_saves.CreateNewSave("Revue"));
+        Send(20);
+        Ui::DialogSaveMeeting& form = Dialog().ui;
+        EXPECT_FALSE(Dialog().isVisible());
+        EXPECT_EQ(Buttons(), restricted
+                                 ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
+                                 : QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel);
+        EXPECT_EQ(form.m_labelCause->text(),
+                  restricted ? QString::fromUtf8("Voulez-vous vraiment quitter ?") : QString());
+        EXPECT_EQ(form.m_saveName->isHidden(), restricted);
+        ASSERT_TRUE(WaitUntil([this] { return !m_core->m_tableStarted; }, 2000)) << "the dialog answers itself";
+    }
+}
+
+// The session's time ran out: a permanent room was restarted by its server
+// and keeps nothing, any other room only says the time is over. Both forget
+// the join code.
+TEST_F(EndOfTableDialog, ARestartedPermanentRoomAsksToComeBackAndOffersNoSave)
+{
+    C_TRoom room;
+    m_core->m_room = &room;
+    for (const bool permanent : {true, false}) {
+        SCOPED_TRACE(permanent);
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
+        S_TSessionDescription record;
+        record.m_permanent = permanent;
+        room.SessionDescription(&record);
+        Window().m_forgetJoinCode = false;
+        Send(21, C_TMain::ENDTABLE_SESSION_TIME_OVER);
+        ASSERT_TRUE(Dialog().isVisible());
+        EXPECT_EQ(Dialog().ui.m_labelCause->text(),
+                  permanent ? QString::fromUtf8(
+                      "Le serveur a redémaré automatiquement cette session. Veuillez vous reconnecter.")
+                            : QString::fromUtf8("Le temps de la session est ecoulé."));
+        EXPECT_EQ(Buttons(), permanent ? QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok)
+                                       : QDialogButtonBox::Save | QDialogButtonBox::Discard);
+        EXPECT_TRUE(Window().m_forgetJoinCode);
+        Dialog().hide();
+    }
+    m_core->m_room = nullptr;
+}
+
+// Ok writes the report only where the script allowed exports and the box
+// is checked, in a folder named after the date and time alone.
+TEST_F(EndOfTableDialog, OkExportsIntoAFolderOfTheDateAndTimeOnlyWhenAllowed)
+{
+    // The report's folder is shown by the desktop's opener: a stub here.
+    StubOpener opener;
+    const QString exports = m_user.Path() + "Exports/";
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        QDir(exports).removeRecursively();
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
+        m_core->m_exportMeetingAllowed = allowed;
+        m_core->SetConf(QStringLiteral("ExportChecked"), QStringLiteral("true"), false);
+        m_core->SetConf(QStringLiteral("ExportSavePath"), exports, false);
+        Send(21, C_TMain::ENDTABLE_KICK_BY_OWNER);
+        ASSERT_EQ(Buttons(), QDialogButtonBox::Ok);
+        ASSERT_EQ(Dialog().ui.m_exportCheckBox->isChecked(), true);
+        const QDateTime before = QDateTime::currentDateTime();
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_FALSE(m_core->IsInAMeeting());
+        const QStringList folders = QDir(exports).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!allowed) {
+            EXPECT_TRUE(folders.isEmpty()) << folders.join(',').toStdString();
+            EXPECT_EQ(m_core->GetConf("ExportChecked"), "false");
+            continue;
+        }
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_TRUE(folders.first() == before.toString("yyyy-MM-dd hh'h'mm")
+                    || folders.first() == after.toString("yyyy-MM-dd hh'h'mm"))
+            << folders.first().toStdString();
+        EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
+    }
+    m_core->m_exportMeetingAllowed = false;
+}
+
+// A meeting opened from its save continues that save when saved under its
+// own name; under another name it becomes a save of its own and the
+// original stays in the catalogue.
+TEST_F(EndOfTableDialog, ARenamedLoadedSaveBecomesANewSave)
+{
+    for (const char* typed : {"Revue", "Autre"}) {
+        SCOPED_TRACE(typed);
+        SitAtTable();
+        ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
+        const unsigned long long original = m_saves.GetCurrentSaveId();
+        ASSERT_TRUE(m_saves.GetCurrentSave()->SaveToFile());
+        ASSERT_TRUE(m_saves.LoadSave(original, true));
+        const unsigned long long continued = m_saves.GetCurrentSaveId();
+        ASSERT_NE(continued, original);
+        Send(21, C_TMain::ENDTABLE_DISCONNECT);
+        Dialog().ui.m_saveName->setText(QLatin1String(typed));
+        Dialog().ui.m_exportCheckBox->setChecked(false);
+        Dialog().ui.buttonBox->button(QDialogButtonBox::Save)->click();
+        ASSERT_NE(m_saves.FindSave(continued), nullptr);
+        EXPECT_EQ(m_saves.FindSave(continued)->GetName(), QLatin1String(typed));
+        EXPECT_EQ(m_saves.FindSave(original) != nullptr, QLatin1String(typed) != QLatin1String("Revue"));
+        m_saves.DeleteSave(continued);
+        m_saves.DeleteSave(original);
+    }
 }
 
 // Ok keeps an automatic save (written once more) and drops any other.

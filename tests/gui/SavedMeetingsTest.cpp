@@ -1,6 +1,7 @@
 // The saved-meetings list of the start page: its order, the selected row
 // and its preview, deleting and renaming, and previews or names that come
 // from a hostile save folder.
+#include "global/CoreMessageIds.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
@@ -139,6 +140,18 @@ TEST_F(SavedMeetings, DatedSavesComeNewestFirstThenUndatedByKey)
     EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "new");
     EXPECT_TRUE(Panel().m_previewPageDate->text().at(0).isUpper());
     EXPECT_TRUE(Panel().m_previewPageDate->text().contains("2024"));
+}
+
+// The list is read again when a meeting is left: the save that meeting just
+// wrote is on the start page the person comes back to.
+TEST_F(SavedMeetings, LeavingAMeetingListsTheSaveItWrote)
+{
+    Descriptor("a", "old", 0x10, "2020.01.01 10:00:00");
+    Catalogue();
+    ASSERT_EQ(Rows(), QStringList{"old"});
+    ASSERT_TRUE(m_saves->CreateNewSave("Revue"));
+    Send(CORE_MSG_LEAVE_MEETING);
+    EXPECT_EQ(Rows(), QStringList({"Revue", "old"}));
 }
 
 TEST_F(SavedMeetings, DeletingAsksFirstAndTheLastSaveLeavesAnEmptyList)

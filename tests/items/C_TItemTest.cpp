@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QFile>
 
@@ -470,6 +471,36 @@ TEST_F(ItemTest, MembersNamesSubMembersAndCounters)
         EXPECT_TRUE(a1->GetFlag(11));
     }
     EXPECT_EQ(NewCounts().value("C_TItem") - newBefore, DeleteCounts().value("C_TItem") - deleteBefore);
+}
+
+// A received loop of parents, of several lengths, behind a tail: a new
+// parent beyond the loop is accepted once the walk has gone round it, and one
+// that would close a second loop through the item is refused.
+TEST_F(ItemTest, ParentChecksEndOnReceivedLoops)
+{
+    Add(new C_TItem(&m_table, 50));
+    unsigned int next = kUserGlobal + 100;
+    for (const unsigned int length : {2U, 3U, 5U, 8U, 13U}) {
+        std::vector<C_TItem*> loop;
+        for (unsigned int i = 0; i < length; ++i) {
+            loop.push_back(Add(new C_TItem(&m_table, next++)));
+            ASSERT_TRUE(loop.back()->SetParentID(50));
+        }
+        // The closing link as a peer's bytes bring it, made while no chain exists.
+        C_TItem closing(&m_table, loop.back()->GetID());
+        ASSERT_TRUE(closing.SetParentID(loop.front()->GetID()));
+        for (unsigned int i = 0; i + 1 < length; ++i)
+            ASSERT_TRUE(loop[i]->SetParentID(loop[i + 1]->GetID()));
+        ASSERT_TRUE(loop.back()->Deserialize(closing.Serialize()));
+        ASSERT_EQ(loop.back()->GetParentID(), loop.front()->GetID()) << length;
+        C_TItem* tail = Add(new C_TItem(&m_table, next++));
+        ASSERT_TRUE(tail->SetParentID(loop[length / 2]->GetID()));
+        C_TItem* outsider = Add(new C_TItem(&m_table, next++));
+        EXPECT_TRUE(outsider->SetParentID(tail->GetID())) << length;
+        LogCapture log;
+        EXPECT_FALSE(loop.front()->SetParentID(outsider->GetID())) << length;
+        EXPECT_TRUE(log.Contains("parent chain leads back")) << length;
+    }
 }
 
 TEST_F(ItemTest, TrashAndParentCycles)

@@ -14,6 +14,8 @@
 #include "items/ItemTableFixture.h"
 #include "manager/I_TAdminGUI.h"
 #include "renderer/C_TScene.h"
+#include "resources/C_TResourceImage.h"
+#include "resources/ResourceTable.h"
 
 namespace {
 
@@ -74,6 +76,13 @@ protected:
         hooks.boardSize = [] { return QSize(1280, 800); };
         C_TScene::SetHooks(hooks);
         ItemTableFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // This table's pages show pictures of its own resource table.
+        m_table = std::make_unique<TestItemTable>(&m_pictures);
+        m_core->m_itemManager = m_table.get();
+        m_core->m_resourceManager = &m_pictures;
+        m_table->Init();
         // The view's own display and scenes: the export renders with them.
         ASSERT_TRUE(C_TRendererView2DM::getInstance()->OpenRenderer());
         m_core->m_adminGUI = &m_progress;
@@ -83,6 +92,7 @@ protected:
     {
         C_TPDFWriter::SetHooks({});
         m_core->m_adminGUI = nullptr;
+        m_core->m_resourceManager = nullptr;
         ItemTableFixture::TearDown();
         C_TScene::SetHooks({});
     }
@@ -130,7 +140,51 @@ protected:
         return zone;
     }
 
+    // A page picture of the table's resources, width x height pixels.
+    unsigned int Picture(int width, int height)
+    {
+        const unsigned int id = m_nextPicture++;
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString name = QStringLiteral("%1.png").arg(id);
+        EXPECT_TRUE(image.save(m_files.File(name), "PNG"));
+        auto* resource = new C_TResourceImage(&m_pictures, I_TResource::TLocal);
+        resource->SetID(id);
+        resource->SetPath(m_files.File(name));
+        m_pictures.Hold(resource);
+        return id;
+    }
+
+    // A page of the document showing the resource; with drawn, a stroke
+    // drawn on it.
+    I_TItem* Page(I_TItem* document, const QString& pageClass, unsigned int resource, bool drawn = false)
+    {
+        I_TItem* page = m_table->CreateItem(1, false, 0);
+        page->SetType(ITEM_TYPE_SPRITE);
+        page->SetClass(pageClass);
+        page->SetZone(document->GetZone());
+        page->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+        page->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, static_cast<int>(resource), true);
+        page->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        page->SetParentID(document->GetID());
+        // A page of a picture the table lacks gets no scene object.
+        const bool shown = page->CreateSceneObject(false, false);
+        EXPECT_EQ(shown, m_pictures.GetResource(resource) != nullptr);
+        EXPECT_TRUE(document->AddMember(page));
+        if (drawn) {
+            I_TItem* stroke = m_table->CreateItem(page->GetID(), false, 0);
+            stroke->SetType(ITEM_TYPE_STABILINE);
+            stroke->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+            stroke->SetParentID(page->GetID());
+            EXPECT_TRUE(stroke->CreateSceneObject(false, false));
+        }
+        return page;
+    }
+
     static constexpr unsigned char kZone = 255;
+    TempFolder m_files;
+    ResourceTable m_pictures;
+    unsigned int m_nextPicture = 0x1833331B;
     ProgressGUI m_progress;
     int m_secrecy = 0;
 };
@@ -148,7 +202,8 @@ TEST_F(ItemExportTest, EachClassMakesItsCallsOnTheExporter)
 {
     // In id order: a notebook, a second notebook of page markers only, two
     // notes, a multi-note with an empty zone, a shape, and items the export
-    // leaves: another zone, an unknown class, an unsaveable note.
+    // leaves: another zone, an unknown class, an unsaveable note, a removed
+    // note.
     I_TItem* notebook = Board(QStringLiteral("NoteBook"));
     Text(notebook, QStringLiteral("1/3"), true);
     Text(notebook, QStringLiteral("Agenda"), true);
@@ -169,6 +224,9 @@ TEST_F(ItemExportTest, EachClassMakesItsCallsOnTheExporter)
     Text(local, QStringLiteral("not saved"));
     local->SetFlag(FLAG_NOT_SAVEABLE, true);
     ASSERT_FALSE(local->MustBeSaved());
+    I_TItem* gone = Board(QStringLiteral("Postit"));
+    Text(gone, QStringLiteral("removed"));
+    ASSERT_TRUE(m_table->RemoveItem(gone->GetID()));
 
     RecordingExporter exporter(kZone);
     ASSERT_TRUE(m_table->Export(QString(), &exporter, 10));
@@ -187,6 +245,52 @@ TEST_F(ItemExportTest, EachClassMakesItsCallsOnTheExporter)
         progress << QStringLiteral("74/13/%1#|:|~6").arg(i);
     EXPECT_EQ(m_progress.messages.join(' ').toStdString(), progress.join(' ').toStdString());
     EXPECT_FALSE(m_table->IsExporting());
+}
+
+// Documents, whiteboards and snapshots hand their ready pages to the
+// exporter; one page goes to the folder as a JPEG, more (or a whiteboard
+// with a drawing) to a PDF of their own.
+TEST_F(ItemExportTest, DocumentPagesGoToTheExporterAndToFilesOrTheirOwnPdf)
+{
+    const unsigned int picture = Picture(64, 48);
+    I_TItem* single = Board(QStringLiteral("ViewerWidget"));
+    Page(single, QStringLiteral("ViewerPage"), picture);
+    I_TItem* drawnBoard = Board(QStringLiteral("WhiteBoard"));
+    Page(drawnBoard, QStringLiteral("WhiteBoardPage"), picture);
+    Page(drawnBoard, QStringLiteral("WhiteBoardPage"), picture, true);
+    I_TItem* blankBoard = Board(QStringLiteral("WhiteBoard"));
+    Page(blankBoard, QStringLiteral("WhiteBoardPage"), picture);
+    I_TItem* snapshot = Board(QStringLiteral("VideoSnapshot"));
+    Page(snapshot, QStringLiteral("SnapshotPage"), picture);
+    Page(snapshot, QStringLiteral("SnapshotPage"), picture);
+    // Its second page shows a picture the table does not hold: it keeps its
+    // number.
+    I_TItem* gap = Board(QStringLiteral("ViewerWidget"));
+    Page(gap, QStringLiteral("ViewerPage"), picture);
+    Page(gap, QStringLiteral("ViewerPage"), 0x7777);
+    Page(gap, QStringLiteral("ViewerPage"), picture);
+    if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
+        scene->Update(30);
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
+    const QStringList expected = {
+        QStringLiteral("GetTable"),
+        QStringLiteral("Addimage|Document 001|1|ViewerPage"),
+        QStringLiteral("Addimage|WhiteBoard 001|1|WhiteBoardPage"),
+        QStringLiteral("Addimage|Snapshot |1|SnapshotPage"),
+        QStringLiteral("Addimage|Snapshot |2|SnapshotPage"),
+        QStringLiteral("Addimage|Document 002|1|ViewerPage"),
+        QStringLiteral("Addimage|Document 002|3|ViewerPage"),
+    };
+    EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
+    for (const QPixmap& image : exporter.images)
+        EXPECT_FALSE(image.isNull());
+
+    const QStringList written =
+        QDir(m_user.Path()).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(),
+              "Document 001 page 01.jpg, Document 002.pdf, Snapshot .pdf, WhiteBoard 001.pdf");
 }
 
 TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)

@@ -1,24 +1,28 @@
 // Two participants hear each other: each client's fake microphone plays a
 // spoken WAV of its own (different words at different times), and what each
-// client plays out must hold the other's voice.
+// client plays out must hold the other's voice. The probe table logs, on
+// every change of a participant's record, what the room's records say of
+// both participants' speaking: a speaker's record rises while they talk and
+// falls back to 0 in silence, in their own window and in the other's.
 #include "LocalServerProcess.h"
 #include "SeatedClient.h"
+#include "Voices.h"
 
+#include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -26,30 +30,6 @@ namespace {
 constexpr int kRate = 48000;
 // Correlation runs at 4 kHz: enough to tell a voice, 144 times fewer products.
 constexpr int kStep = 12;
-
-bool Run(const QString& program, const QStringList& arguments, QString* reason)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *reason = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-// The words spoken, then padded with silence before and after, as the fake
-// device wants them: 48 kHz, one channel, 16 bits.
-bool MakeVoice(const QString& words, double silenceBefore, double silenceAfter, const QString& path, QString* reason)
-{
-    const QString spoken = path + QStringLiteral(".spoken.wav");
-    return Run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), spoken, words}, reason)
-           && Run(QStringLiteral("sox"),
-                  {spoken, QStringLiteral("-r"), QString::number(kRate), QStringLiteral("-c"), QStringLiteral("1"),
-                   QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("pad"),
-                   QString::number(silenceBefore), QString::number(silenceAfter)},
-                  reason);
-}
 
 // The samples of a 48 kHz mono 16-bit WAV file (its data chunk).
 std::vector<float> ReadWav(const QString& path)
@@ -150,32 +130,89 @@ double PiecewiseCorrelation(const std::vector<float>& signal, const std::vector<
     return peaks[kPieces / 2];
 }
 
-bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output)
+constexpr char kVoiceRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
+                { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
+  "rooms": [ { "name": "Voices", "code": "VOICE1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "VoiceProbe" } ]
+})";
+
+// One change of a participant's speaking record as a window's script read it.
+struct S_TChange
 {
-    if (!QDir().mkpath(client.CustomConfFolder()))
-        return false;
-    QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("{\"audio_device\": \"fake\", \"wav\": \"" + wav.toUtf8() + "\", \"output\": \"" + output.toUtf8()
-               + "\"}");
-    return true;
+    QDateTime at;
+    bool speaking = false;
+};
+
+// The changes of the speaker's record in what the client logged: the first
+// reading, then each reading that differs from the one before (the script
+// reads every seated participant's record whenever any one changes).
+std::vector<S_TChange> Changes(const QString& output, const QString& speaker)
+{
+    static const QRegularExpression line(QStringLiteral(
+        "(\\d{4}\\.\\d{2}\\.\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}).*VoiceProbe > (\\S+) speaking (\\d+)"));
+    std::vector<S_TChange> changes;
+    QRegularExpressionMatchIterator found = line.globalMatch(output);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        if (match.captured(2) != speaker)
+            continue;
+        const bool speaking = match.captured(3) != QLatin1String("0");
+        if (!changes.empty() && changes.back().speaking == speaking)
+            continue;
+        changes.push_back(
+            {QDateTime::fromString(match.captured(1), QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")), speaking});
+    }
+    return changes;
 }
 
-TEST(TwoVoices, EachParticipantHearsTheOther)
+// Whether the record rose and then fell back to 0.
+bool RoseAndFell(const std::vector<S_TChange>& changes)
+{
+    const auto rise = std::find_if(changes.begin(), changes.end(), [](const S_TChange& c) { return c.speaking; });
+    return rise != changes.end() && std::any_of(rise, changes.end(), [](const S_TChange& c) { return !c.speaking; });
+}
+
+// For each rise of the speaker's own record, the time until the other's
+// window saw that record rise (a rise seen within two seconds after it).
+std::vector<qint64> RiseDelays(const std::vector<S_TChange>& own, const std::vector<S_TChange>& seen)
+{
+    std::vector<qint64> delays;
+    for (const S_TChange& rise : own) {
+        if (!rise.speaking)
+            continue;
+        for (const S_TChange& other : seen) {
+            const qint64 delay = rise.at.msecsTo(other.at);
+            if (other.speaking && delay >= 0 && delay < 2000) {
+                delays.push_back(delay);
+                break;
+            }
+        }
+    }
+    return delays;
+}
+
+TEST(TwoVoices, EachHearsTheOtherAndTheSpeakingRecordsFollowTheVoices)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder sound;
     QString reason;
+    // Some two and a half seconds of words in loops of some seven seconds,
+    // at different places of the loop. The silence after each voice is
+    // longer than the second of voice the sender still sends after the
+    // last word and the second a record stays up after the last packet.
     const QString annVoice = sound.File(QStringLiteral("ann.wav"));
     const QString bobVoice = sound.File(QStringLiteral("bob.wav"));
-    if (!MakeVoice(QStringLiteral("the red fox jumps over the garden wall"), 0.2, 2.5, annVoice, &reason)
-        || !MakeVoice(QStringLiteral("seven blue boats sail to the harbour"), 2.7, 0.2, bobVoice, &reason))
+    if (!MakeVoice(QStringLiteral("the red fox jumps over the garden wall"), 0.2, 4.5, annVoice, &reason)
+        || !MakeVoice(QStringLiteral("seven blue boats sail to the harbour"), 3.5, 1.5, bobVoice, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    TempFolder data;
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kVoiceRooms));
     LocalServerProcess server;
-    if (!server.Start(data.Path(), &reason))
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
@@ -186,20 +223,36 @@ TEST(TwoVoices, EachParticipantHearsTheOther)
     for (SeatedClient* client : {&ann, &bob}) {
         ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
         ASSERT_TRUE(client->SignIn(server, client->Name() + QStringLiteral("@corvale.local")));
-        ASSERT_TRUE(client->TypeCode(QStringLiteral("SALON1")));
+        ASSERT_TRUE(client->TypeCode(QStringLiteral("VOICE1")));
     }
+    const QString started = QStringLiteral("VoiceProbe > session started");
     for (SeatedClient* client : {&ann, &bob})
-        ASSERT_TRUE(client->WaitFor(kSessionStarted)) << client->Trace();
+        ASSERT_TRUE(client->WaitFor(started)) << client->Trace();
 
-    // More than a whole loop of each voice from now on.
+    // From the moment both sit: more than a whole loop plus a voice of each
+    // playout, and each speaker's record rising and falling in both windows.
     const qint64 annFrom = QFileInfo(annHears).size();
     const qint64 bobFrom = QFileInfo(bobHears).size();
-    const qint64 wanted = 7 * kRate * 4;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((QFileInfo(annHears).size() - annFrom < wanted || QFileInfo(bobHears).size() - bobFrom < wanted)
-           && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int annBefore = static_cast<int>(ann.Output().size());
+    const int bobBefore = static_cast<int>(bob.Output().size());
+    const qint64 wanted = 10 * kRate * 4;
+    const QStringList speakers = {QStringLiteral("Ann"), QStringLiteral("Bob")};
+    const auto since = [](SeatedClient& client, int from) { return client.Output().mid(from); };
+    const auto recordsFollow = [&] {
+        for (const QString& speaker : speakers)
+            if (!RoseAndFell(Changes(since(ann, annBefore), speaker))
+                || !RoseAndFell(Changes(since(bob, bobBefore), speaker)))
+                return false;
+        return true;
+    };
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            return QFileInfo(annHears).size() - annFrom >= wanted && QFileInfo(bobHears).size() - bobFrom >= wanted
+                   && recordsFollow();
+        },
+        40000);
     ASSERT_GE(QFileInfo(bobHears).size() - bobFrom, wanted) << bob.Trace();
+    ASSERT_GE(QFileInfo(annHears).size() - annFrom, wanted) << ann.Trace();
 
     const std::vector<float> annSaid = Voiced(ReadWav(annVoice));
     const std::vector<float> bobSaid = Voiced(ReadWav(bobVoice));
@@ -212,6 +265,25 @@ TEST(TwoVoices, EachParticipantHearsTheOther)
     EXPECT_GE(bobHearsAnn, 0.5) << "bob hears ann\n" << bob.Trace();
     EXPECT_GE(annHearsBob, 0.5) << "ann hears bob\n" << ann.Trace();
     EXPECT_LT(PiecewiseCorrelation(annHeard, annSaid), 0.5) << "nobody hears their own voice back";
+
+    for (const QString& speaker : speakers) {
+        SCOPED_TRACE(speaker.toStdString());
+        EXPECT_TRUE(RoseAndFell(Changes(since(ann, annBefore), speaker))) << "in ann's window\n" << ann.Trace();
+        EXPECT_TRUE(RoseAndFell(Changes(since(bob, bobBefore), speaker))) << "in bob's window\n" << bob.Trace();
+    }
+    // How long a voice takes from the speaker's own record to the other's
+    // window, as the log clocks of the two processes tell it.
+    std::vector<qint64> delays =
+        RiseDelays(Changes(since(ann, annBefore), speakers[0]), Changes(since(bob, bobBefore), speakers[0]));
+    const std::vector<qint64> bobsDelays =
+        RiseDelays(Changes(since(bob, bobBefore), speakers[1]), Changes(since(ann, annBefore), speakers[1]));
+    delays.insert(delays.end(), bobsDelays.begin(), bobsDelays.end());
+    if (!delays.empty()) {
+        std::sort(delays.begin(), delays.end());
+        RecordProperty("voice_delay_median_ms", static_cast<int>(delays[delays.size() / 2]));
+        std::cout << "voice delay between the windows: median " << delays[delays.size() / 2] << " ms, largest "
+                  << delays.back() << " ms over " << delays.size() << " rises" << std::endl;
+    }
 }
 
 } // namespace
