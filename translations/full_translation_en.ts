@@ -85,6 +85,46 @@
         <source>WEBCAMS</source>
         <translation>WEBCAMS</translation>
     </message>
+    <message>
+        <source>Désactiver le micro</source>
+        <translation>Turn the microphone off</translation>
+    </message>
+    <message>
+        <source>Activer le micro</source>
+        <translation>Turn the microphone on</translation>
+    </message>
+    <message>
+        <source>Désactiver les haut-parleurs</source>
+        <translation>Turn the speakers off</translation>
+    </message>
+    <message>
+        <source>Activer les haut-parleurs</source>
+        <translation>Turn the speakers on</translation>
+    </message>
+    <message>
+        <source>Désactiver la webcam</source>
+        <translation>Turn the webcam off</translation>
+    </message>
+    <message>
+        <source>Activer la webcam</source>
+        <translation>Turn the webcam on</translation>
+    </message>
+    <message>
+        <source>Network issue</source>
+        <translation>Network issue</translation>
+    </message>
+    <message>
+        <source>Not enough bandwith to enable webcams.</source>
+        <translation>Not enough bandwidth to enable webcams.</translation>
+    </message>
+    <message>
+        <source>Mode selectif</source>
+        <translation>Selective mode</translation>
+    </message>
+    <message>
+        <source>Mode mosaique</source>
+        <translation>Mosaic mode</translation>
+    </message>
 </context>
 <context>
     <name>ChatClass</name>
@@ -1734,7 +1774,50 @@ are off.</translation>
     </message>
 </context>
 <context>
+    <name>C_TWebcamPanel</name>
+    <message>
+        <source>Reprendre le micro</source>
+        <translation>Take the microphone back</translation>
+    </message>
+    <message>
+        <source>1 spectateur.</source>
+        <translation>1 spectator.</translation>
+    </message>
+    <message>
+        <source>%1 spectateurs.</source>
+        <translation>%1 spectators.</translation>
+    </message>
+    <message>
+        <source>Vous avez pris la parole.</source>
+        <translation>You have the floor.</translation>
+    </message>
+    <message>
+        <source>%1 personne(s) vous écoutent</source>
+        <translation>%1 person(s) are listening to you</translation>
+    </message>
+    <message>
+        <source>%1 et %2 ont pris la parole.</source>
+        <translation>%1 and %2 have the floor.</translation>
+    </message>
+    <message>
+        <source>%1 a pris la parole.</source>
+        <translation>%1 has the floor.</translation>
+    </message>
+    <message>
+        <source>Vous ne pouvez ni parler ni être vu.</source>
+        <translation>You can neither speak nor be seen.</translation>
+    </message>
+</context>
+<context>
     <name>C_TWebcamWidget</name>
+    <message>
+        <source>Mauvaise connexion réseau, coupure automatique des webcams</source>
+        <translation>Poor network connection, webcams turned off automatically</translation>
+    </message>
+    <message>
+        <source>Manque de resources graphiques, coupure automatique des webcams</source>
+        <translation>Not enough graphics resources, webcams turned off automatically</translation>
+    </message>
     <message>
         <source>Discuter</source>
         <comment>chat with a user in room</comment>

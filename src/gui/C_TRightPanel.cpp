@@ -17,6 +17,7 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TUsersList.h"
+#include "gui/C_TWebcamPanel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
@@ -311,6 +312,7 @@ void C_TRightPanel::SetVisible(bool visible)
 {
     C_TShieldedPanel::SetVisible(visible);
     _UpdateVideoReception();
+    _RefreshCams();
     if (C_TMain* core = C_TMain::getInstance())
         core->ForceNewrender();
 }
@@ -318,6 +320,15 @@ void C_TRightPanel::SetVisible(bool visible)
 void C_TRightPanel::OnTabChanged(int /*index*/)
 {
     _UpdateVideoReception();
+    _RefreshCams();
+}
+
+void C_TRightPanel::_RefreshCams()
+{
+    // The tiles were not painted while hidden: they fill their background again.
+    C_TWebcamPanel* webcams = MainWindow() != nullptr ? MainWindow()->GetWebcamPanel() : nullptr;
+    if (webcams != nullptr)
+        webcams->RefreshCams();
 }
 
 void C_TRightPanel::_UpdateVideoReception()

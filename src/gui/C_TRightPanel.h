@@ -96,6 +96,8 @@ private:
     // Video is received while someone can see it, unless the bandwidth
     // regulation holds the webcams.
     void _UpdateVideoReception();
+    // Asks every webcam tile to repaint whole.
+    void _RefreshCams();
     // The lock indicator: partly checked for a password, checked for a closed door.
     void UpdateDoorIcon();
     // The follow boxes checked where the local participant is the one followed.

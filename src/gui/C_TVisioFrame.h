@@ -5,7 +5,14 @@
 
 #include <QPixmap>
 
-// The room's webcam frame; it lives in the right panel's webcam tab.
+class C_TWebcamPanel;
+class QCheckBox;
+class QPushButton;
+class Vorlequin;
+
+// The room's webcam frame; it lives in the right panel's webcam tab and
+// holds the webcam panel in its mosaic area and the switches of the
+// microphone, the speakers and the webcam, which show the core's settings.
 class C_TVisioFrame : public C_TWidgetLua
 {
     Q_OBJECT
@@ -18,13 +25,52 @@ public:
 
     void RefreshStyle();
     void retranslate() { retranslateUi(); }
-    void hideInfoHelp() {}
+    void hideInfoHelp();
     void visioInDedock() { ui.webcamButtonFrame->show(); }
     void visioInRightPanel();
 
+    C_TWebcamPanel* GetWebcamPanel() const { return m_webcamPanel; }
+
+    // The frame always ends in mosaic mode; a focus request is taken back to it.
+    void mosaicSelected();
+    void focusSelected();
+    bool IsMosaic() const { return m_mosaic; }
+    // Read by the main window and the webcam panel; only mosaicSelected clears it.
+    bool m_selectivePreference = false;
+
+    // The three switches shown as the settings hold them, without signals.
+    void LoadConfMediaStatus();
+    void StopWebcam();
+    // How long the refused webcam switch stays checked, in ms.
+    static constexpr int kWebcamRefusalMs = 50;
+
     Ui::C_TVisioFrame ui;
+    QCheckBox* m_checkBoxRecord = nullptr;
+    QCheckBox* m_checkBoxSound = nullptr;
+    QCheckBox* m_checkBoxWebcam = nullptr;
+    QCheckBox* m_settingsButton = nullptr;
+    QPushButton* m_mosaicButton = nullptr;
+    QPushButton* m_selectiveButton = nullptr;
+
+public slots:
+    void recordCheckedChanged(int state);
+    void soundCheckedChanged(int state);
+    void webcamCheckedChanged(int state);
+    void settingsClicked(int state);
+    void refreshInfoHelp();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _SetToolTips();
+    void _Switched(int setting, int state);
+
     QPixmap m_lockPicture;
     QPixmap m_waitPicture;
+    C_TWebcamPanel* m_webcamPanel = nullptr;
+    Vorlequin* m_mainWindow = nullptr;
+    int m_lastMessageId = 0;
+    bool m_mosaic = true;
+    bool m_focusRequest = false;
 };

@@ -274,6 +274,7 @@ void Vorlequin::ConnectSlots()
     connect(&m_startTimer, &QTimer::timeout, this, &Vorlequin::Start);
     connect(&m_homeCheckTimer, &QTimer::timeout, this, &Vorlequin::StartHomePageCheckSaveToLoad);
     connect(&m_saveStateTimer, &QTimer::timeout, this, &Vorlequin::SaveState);
+    connect(&m_videoPollTimer, &QTimer::timeout, this, &Vorlequin::VideoDevicePoll);
     m_savePanel->ui.m_stackedWidget->setCurrentWidget(m_savePanel->ui.m_pagePreview);
     // The saved-meetings list.
     connect(m_savePanel->ui.treeHistoric, &QTreeWidget::itemDoubleClicked, this, &Vorlequin::SaveMeetingDoubleClicked);

@@ -117,7 +117,9 @@ public:
     C_TJoinPanel* GetJoinPanel() override { return m_joinPanel; }
     C_TEditPanel* GetEditPanel() override { return m_editPanel; }
     C_TSavePanel* GetSavePanel() override { return m_savePanel; }
-    C_TWebcamPanel* GetWebcamPanel() override { return nullptr; }
+    C_TWebcamPanel* GetWebcamPanel() override;
+    bool IsVisioMode() const { return m_visioMode; }
+    bool IsWebcamDedocked() const { return m_webcamDedocked; }
     C_TRightPanel* GetRightPanel() override { return m_rightPanel; }
     C_THeaderPanel* GetHeaderPanel() override { return nullptr; }
     C_TRatingPanel* GetRatingPanel() override { return m_ratingPanel; }
@@ -468,6 +470,16 @@ public slots:
     // The webcam's camera list, made on the first call (the start message),
     // refreshed on the later ones.
     void InitVideoDevices();
+    // Every 2000 ms while the video page shows: the camera list is rebuilt
+    // when the cameras changed.
+    void VideoDevicePoll();
+    // The camera choice of a video source in a dialog of its own (core message
+    // 63); a new one replaces the one still open.
+    void popupVideoConf(int source);
+    void popupVideoConfClosed(int result);
+    // The dialog popupVideoConf keeps open, or null.
+    C_TVideoConfDialog* PopupVideoConf() const;
+    C_TVideoConfDialog* VideoConf() const { return m_videoConfDialog; }
     // --- Settings actions (VorlequinSettings.cpp) -------------------------------------
     void confChanged();
     void startWinChanged(int state);

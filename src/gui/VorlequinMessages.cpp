@@ -12,6 +12,7 @@
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
+#include "gui/C_TWebcamPanel.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -292,6 +293,15 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
                     Qt::UniqueConnection);
         break;
     case CORE_MSG_CONTACTS_LOADED: m_contactPanel->SetContactList(m_contactList); break;
+    case CORE_MSG_VIDEO_SOURCE_DIALOG: popupVideoConf(static_cast<int>(value)); break;
+    case CORE_MSG_REFRESH_CAMS:
+        if (C_TWebcamPanel* webcams = GetWebcamPanel())
+            webcams->ReScanAll();
+        break;
+    case CORE_MSG_VIDEO_RECEIVE:
+        if (C_TWebcamPanel* webcams = GetWebcamPanel())
+            webcams->NetworkError(static_cast<int>(value));
+        break;
     case CORE_MSG_ASK_CONTACT_ADD: m_contactPanel->AskContactAdd(m_contactRequest); break;
     case CORE_MSG_AUTO_CONTACT_ADD: m_contactPanel->AutoContactAdd(m_contactRequest); break;
     case CORE_MSG_CONTACT_NICK_CHANGED:
@@ -426,4 +436,44 @@ void Vorlequin::InitVideoDevices()
         return;
     }
     m_videoConfDialog->InitVideoDevices();
+}
+
+void Vorlequin::VideoDevicePoll()
+{
+    if (m_videoConfDialog != nullptr && m_videoConfDialog->NeedInitVideoDevices())
+        m_videoConfDialog->InitVideoDevices();
+}
+
+namespace {
+
+// The pop-up camera dialog is the window's child of this name.
+const char* const kPopupVideoConf = "popupVideoConf";
+
+} // namespace
+
+C_TVideoConfDialog* Vorlequin::PopupVideoConf() const
+{
+    return findChild<C_TVideoConfDialog*>(QLatin1String(kPopupVideoConf), Qt::FindDirectChildrenOnly);
+}
+
+void Vorlequin::popupVideoConf(int source)
+{
+    if (C_TVideoConfDialog* previous = PopupVideoConf()) {
+        previous->setObjectName(QString());
+        delete previous;
+    }
+    auto* dialog = new C_TVideoConfDialog(source, this);
+    dialog->setObjectName(QLatin1String(kPopupVideoConf));
+    connect(dialog, &QDialog::finished, this, &Vorlequin::popupVideoConfClosed);
+    dialog->setModal(false);
+    dialog->show();
+    dialog->repaint();
+}
+
+void Vorlequin::popupVideoConfClosed(int /*result*/)
+{
+    if (C_TVideoConfDialog* dialog = PopupVideoConf()) {
+        dialog->setObjectName(QString());
+        dialog->deleteLater();
+    }
 }

@@ -461,6 +461,11 @@ bool Vorlequin::IsPanelContactVisible()
     return m_contactPanel->ui.m_frameAdmin->isVisible();
 }
 
+C_TWebcamPanel* Vorlequin::GetWebcamPanel()
+{
+    return m_visioFrame != nullptr ? m_visioFrame->GetWebcamPanel() : nullptr;
+}
+
 bool Vorlequin::IsWebcamsVisible()
 {
     if (m_rightPanel->GetActiveTab() == 0 && m_rightPanel->isVisible())

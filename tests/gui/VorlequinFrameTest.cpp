@@ -30,7 +30,7 @@ TEST_F(VorlequinTest, PanelsExistBeforeTheStartAndNoTimerRuns)
     EXPECT_NE(gui.GetRatingPanel(), nullptr);
     EXPECT_EQ(gui.GetMainWidget(), &window);
     EXPECT_EQ(gui.GetParentForRenderer(), &window);
-    EXPECT_EQ(gui.GetWebcamPanel(), nullptr);
+    EXPECT_NE(gui.GetWebcamPanel(), nullptr);
     EXPECT_EQ(gui.GetHeaderPanel(), nullptr);
     EXPECT_EQ(gui.GetRoomNotificationPanel(), nullptr);
     EXPECT_EQ(gui.GetPrivateNotificationPanel(), nullptr);
