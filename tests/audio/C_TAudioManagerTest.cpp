@@ -1,6 +1,6 @@
 #include "audio/C_TAudioManager.h"
 #include "audio/AudioDeviceChoice.h"
-#include "audio/AudioTestCore.h"
+#include "support/RecordingCore.h"
 #include "audio/C_TWRTCAudioImpl.h"
 #include "media/C_TFakeAudioDevice.h"
 #include "support/LogCapture.h"
@@ -127,7 +127,7 @@ TEST(C_TAudioManager, OneSoundPlaysAtATimeAndItsPathIsOneArgument)
 TEST(C_TAudioManager, DrivesTheEngineThreadOnTheFakeDevice)
 {
     TempFolder folder;
-    AudioTestCore core;
+    RecordingCore core;
     core.conf[I_TCore::SOUND_VOLUME] = 99;
     core.conf[I_TCore::MICRO_VOLUME] = 99;
     C_TAudioManager manager;

@@ -1,5 +1,5 @@
 #include "audio/C_TWRTCAudioImpl.h"
-#include "audio/AudioTestCore.h"
+#include "support/RecordingCore.h"
 #include "audio/AudioTestServers.h"
 #include "audio/C_TAudioManager.h"
 #include "media/C_TFakeAudioDevice.h"
@@ -154,7 +154,7 @@ protected:
     }
 
     TestClock m_clock;
-    AudioTestCore m_core;
+    RecordingCore m_core;
     AudioTestServers* m_servers = nullptr;
     C_TAudioManager m_manager;
     QStringList m_recordingNames{QStringLiteral("Fake microphone"), QStringLiteral("USB microphone")};

@@ -4,7 +4,6 @@
 // tests: a resource table holding image streams with a recording image-stream
 // provider, the logical server's client taking the stop notices, and a core
 // whose event manager writes down the script events.
-#include "global/I_TCore.h"
 #include "global/RecordIds.h"
 #include "global/S_TDispatchMessage.h"
 #include "network/I_TServersManager.h"
@@ -166,51 +165,3 @@ private:
     QStringList m_events;
 };
 
-// The core as the bitmap sources see it: its event manager.
-class EventsCore : public I_TCore
-{
-public:
-    explicit EventsCore(C_TEventManager* events)
-        : m_events(events)
-    {
-        SetInstance(this);
-    }
-    ~EventsCore() override { SetInstance(nullptr); }
-    int GetConf(int) const override { return 0; }
-    QString GetConf(const QString&) const override { return QString(); }
-    void SetConf(int, int, bool) override {}
-    void SetConf(const QString&, const QString&, bool) override {}
-    void RemoveConf(int) override {}
-    void RemoveConf(const QString&) override {}
-    void CoreCallToGUI(int, long long, const QString&) override {}
-    void LogInfo(const QString&, const QString&) override {}
-    void AddScriptEvent(int, unsigned int) override {}
-    void SendScriptEvent(int, unsigned int) override {}
-    int GetStatus() const override { return 0; }
-    bool IsBOUnplugged() const override { return false; }
-    bool IsInAMeeting() const override { return true; }
-    bool IsTableStarted() const override { return true; }
-    bool IsEndTableInProgress() const override { return false; }
-    bool IsStopAsked() const override { return false; }
-    int CurrentRoomKind() const override { return 0; }
-    void LoginOK() override {}
-    void Logout(bool) override {}
-    void SetBOUnplugged(bool) override {}
-    void SetEndTable(e_TEndTableReason, bool) override {}
-    void EndTable(bool) override {}
-    void SetMaintenanceMode(bool) override {}
-    void UpgradeProgress(bool, float, int) override {}
-    void UpLoadProgress(bool, float) override {}
-    void TestUpgradePackagesThemes(const QList<s_TPackageInfo>&) override {}
-    void StartPauseRecorder(bool) override {}
-    QString CustomResourcePath(const QString&) const override { return QString(); }
-    void AddFileHashToCurrentSave(const QString&) override {}
-    C_TNetworkManager* NetworkManager() const override { return nullptr; }
-    C_TProxyManager* ProxyManager() const override { return nullptr; }
-    C_TNetworkState* NetworkState() const override { return nullptr; }
-    C_TEventManager* EventManager() const override { return m_events; }
-    C_TItemManager* ItemManager() const override { return nullptr; }
-
-private:
-    C_TEventManager* m_events;
-};

@@ -4,6 +4,7 @@
 #include "ShareScreenFixture.h"
 
 #include "network/C_TBandwitdthManager.h"
+#include "support/RecordingCore.h"
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
 #include "video/C_TBitmapStreamManager.h"
@@ -86,7 +87,7 @@ protected:
     NoticeServers* m_servers = nullptr;
     ImageStreamTable m_table;
     RecordingEvents m_events;
-    EventsCore m_core{&m_events};
+    RecordingCore m_core{&m_events};
     std::unique_ptr<QWidget> m_projector;
     std::unique_ptr<C_TShareScreen> m_share;
 };

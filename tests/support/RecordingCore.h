@@ -7,17 +7,23 @@
 
 #include <vector>
 
-// The core as the audio engine sees it: settings, the table-started flag,
-// and the core messages (the microphone level) written down for the test.
-// Installed as the core instance while alive.
-class AudioTestCore : public I_TCore
+// The core as a subsystem under test sees it, in a meeting at a started
+// table: settings, the table-started flag, an event manager the test gives,
+// and the core messages (the microphone level, say) written down for the
+// test. Installed as the core instance while alive.
+class RecordingCore : public I_TCore
 {
 public:
-    AudioTestCore() { SetInstance(this); }
-    ~AudioTestCore() override { SetInstance(nullptr); }
+    explicit RecordingCore(C_TEventManager* eventManager = nullptr)
+        : events(eventManager)
+    {
+        SetInstance(this);
+    }
+    ~RecordingCore() override { SetInstance(nullptr); }
 
     QMap<int, int> conf;
     bool tableStarted = true;
+    C_TEventManager* events;
 
     // The values of core message id, in order.
     std::vector<long long> Messages(int id)
@@ -66,7 +72,7 @@ public:
     C_TNetworkManager* NetworkManager() const override { return nullptr; }
     C_TProxyManager* ProxyManager() const override { return nullptr; }
     C_TNetworkState* NetworkState() const override { return nullptr; }
-    C_TEventManager* EventManager() const override { return nullptr; }
+    C_TEventManager* EventManager() const override { return events; }
     C_TItemManager* ItemManager() const override { return nullptr; }
 
 private:
