@@ -540,6 +540,7 @@ void Vorlequin::PauseScript(bool paused)
 void Vorlequin::HideUI()
 {
     SaveState();
+    m_minimisedByProgram = true;
     showMinimized();
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && !core->IsInAMeeting())
@@ -552,6 +553,7 @@ void Vorlequin::EndApplication()
         return;
     m_ended = true;
     SaveState();
+    m_minimisedByProgram = true;
     showMinimized();
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && !core->IsInAMeeting())
@@ -566,6 +568,7 @@ void Vorlequin::EndApplication()
 void Vorlequin::RestartApp()
 {
     SaveState();
+    m_minimisedByProgram = true;
     showMinimized();
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && !core->IsInAMeeting())

@@ -736,6 +736,10 @@ private:
     int m_languageIndex = 1;
     bool m_firstShow = true;
     bool m_maximizeOnShow = false;
+    // The program minimised the window itself (a screen capture, an end),
+    // until it shows it again or the window is activated: the microphone
+    // reminder is for a person who minimised it.
+    bool m_minimisedByProgram = false;
     bool m_ended = false;
     qint64 m_projectorStartTime = 0;
     // The screen share's frame, made with the window and shown while projecting.

@@ -76,6 +76,7 @@ void Vorlequin::HideVorlequinUI()
 
 void Vorlequin::ShowFocusUI()
 {
+    m_minimisedByProgram = false;
     if (m_trayIcon != nullptr)
         m_trayIcon->setVisible(true);
     if (m_firstShow) {
@@ -144,7 +145,7 @@ bool Vorlequin::event(QEvent* event)
         const C_TMain* core = C_TMain::getInstance();
         if (core != nullptr && !core->IsInAMeeting())
             PauseScript(true);
-        if (m_inMeeting && m_recordOn != nullptr)
+        if (m_inMeeting && m_recordOn != nullptr && !m_minimisedByProgram)
             m_recordOn->Show();
     }
     return QMainWindow::event(event);
@@ -153,6 +154,7 @@ bool Vorlequin::event(QEvent* event)
 void Vorlequin::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_minimisedByProgram = false;
         UpdateAppIcon();
         PauseScript(false);
     }

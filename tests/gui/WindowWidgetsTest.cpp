@@ -9,6 +9,7 @@
 #include "gui/CoreMessageFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -72,6 +73,20 @@ TEST_F(WindowWidgets, MinimisingInAMeetingRemindsThatTheMicrophoneRecords)
     Window().setWindowState(Qt::WindowMinimized);
     EXPECT_FALSE(reminder->isHidden());
     EXPECT_TRUE(reminder->m_soundButton->isChecked());
+    reminder->OnClose();
+
+    // The program hides the window for a screen capture: no reminder, which
+    // would stand in the capture and over the board once it is back.
+    Window().setWindowState(Qt::WindowNoState);
+    Window().HideVorlequinUI();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window().isMinimized());
+    EXPECT_TRUE(reminder->isHidden());
+    // Shown again, a minimise by the person reminds again.
+    Window().ShowVorlequinUI(false);
+    QCoreApplication::processEvents();
+    Window().setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(reminder->isHidden());
     reminder->OnClose();
 }
 
