@@ -30,7 +30,7 @@ public:
 };
 
 // A tile that reads back, after each paint that drew, the column through
-// the middle of its picture, and when the paint ran.
+// the middle of its picture, and when the paint began.
 class ProbedTile : public C_TWebcamWidget
 {
 public:
@@ -44,11 +44,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        // Taken before the paint, where the tile decides whether to draw:
+        // the drawing's own time (long under the sanitizers) stays out.
+        const qint64 started = m_clock.elapsed();
         const int before = Renders();
         C_TWebcamWidget::paintEvent(event);
         if (!m_probe || Renders() == before || Target().isEmpty())
             return;
-        m_paintTimes.append(m_clock.elapsed());
+        m_paintTimes.append(started);
         makeCurrent();
         const QRect target = Target();
         const qreal ratio = devicePixelRatioF();
