@@ -280,7 +280,7 @@ private:
     // Properties by id, in id order. An item holds a handful: one sorted
     // array costs one allocation per item where a tree costs one per
     // property (a snapshot of a large board creates tens of thousands).
-    class T_PropertyMap
+    class C_TPropertyMap
     {
     public:
         using T_Entry = std::pair<unsigned short, std::unique_ptr<I_TProperty>>;
@@ -351,8 +351,8 @@ private:
     QList<unsigned int> m_children;
     C_TIdSet m_childSet;
     unsigned long long m_owner = 0;
-    T_PropertyMap m_properties;
-    T_PropertyMap m_localProperties;
+    C_TPropertyMap m_properties;
+    C_TPropertyMap m_localProperties;
     QString m_class;
     QString m_name;
     I_TSynchItem* m_memberOf = nullptr;

@@ -164,4 +164,3 @@ private:
     std::mutex m_mutex;
     QStringList m_events;
 };
-
