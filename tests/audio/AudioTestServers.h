@@ -3,7 +3,7 @@
 #include "global/S_TSoundBuffer.h"
 #include "media/AudioRtpHeader.h"
 #include "network/I_TServersManager.h"
-#include "synch/C_TSequencerClientConnect.h"
+#include "support/QuietSequencerClient.h"
 
 #include <QMap>
 
@@ -12,23 +12,13 @@
 
 // An audio client without link: the servers' stand-in below needs one to
 // exist, and sends through itself.
-class IdleAudioClient : public C_TSequencerClientConnect
+class IdleAudioClient : public QuietSequencerClient
 {
 public:
     IdleAudioClient()
-        : C_TSequencerClientConnect(nullptr, false)
+        : QuietSequencerClient(QStringLiteral("IdleAudioClient"), false, true)
     {
     }
-    void ReceiveMessage(S_TMessage*) override {}
-    bool IsUpdatedByLink() override { return true; }
-    unsigned int GetFrameID(unsigned int& ms) override { return ms = 0; }
-    long long GetEllapsedMsec() override { return 0; }
-    bool UpdateFrame(bool) override { return true; }
-    void Reconnect() override {}
-    void Stop() override {}
-    void SetOffline() override {}
-    QString GetStringID() override { return QStringLiteral("IdleAudioClient"); }
-    bool TSendMessage(S_TMessage*) override { return true; }
 };
 
 // The session as the audio roads see it: the user count, the local slot,

@@ -6,7 +6,7 @@
 #include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/I_TServersManager.h"
-#include "synch/C_TSequencerClientConnect.h"
+#include "support/QuietSequencerClient.h"
 
 #include <QSignalSpy>
 #include <QTabBar>
@@ -259,22 +259,13 @@ TEST_F(RightPanel, EnteringAMeetingStandsThePanelAtTheRightOnItsChatTab)
 namespace {
 
 // The video server's client: records what the room asks of video reception.
-class VideoReceiveClient : public C_TSequencerClientConnect
+class VideoReceiveClient : public QuietSequencerClient
 {
 public:
     VideoReceiveClient()
-        : C_TSequencerClientConnect(nullptr, false)
+        : QuietSequencerClient(QStringLiteral("VideoReceiveClient"), false, true)
     {
     }
-    void ReceiveMessage(S_TMessage*) override {}
-    bool IsUpdatedByLink() override { return true; }
-    unsigned int GetFrameID(unsigned int& ms) override { return ms = 0; }
-    long long GetEllapsedMsec() override { return 0; }
-    bool UpdateFrame(bool) override { return true; }
-    void Reconnect() override {}
-    void Stop() override {}
-    void SetOffline() override {}
-    QString GetStringID() override { return QStringLiteral("VideoReceiveClient"); }
     bool TSendMessage(S_TMessage* message) override
     {
         if (const auto* record = dynamic_cast<S_TVideoReceive*>(message))

@@ -10,7 +10,7 @@
 #include "resources/C_TResourceImageStream.h"
 #include "resources/C_TResourceStreamImageProvider.h"
 #include "resources/I_TResourceManager.h"
-#include "synch/C_TSequencerClientConnect.h"
+#include "support/QuietSequencerClient.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
@@ -91,22 +91,13 @@ private:
 };
 
 // The logical server's client: the dispatch records sent, as "kind:text".
-class NoticeClient : public C_TSequencerClientConnect
+class NoticeClient : public QuietSequencerClient
 {
 public:
     NoticeClient()
-        : C_TSequencerClientConnect(nullptr, true)
+        : QuietSequencerClient(QStringLiteral("NoticeClient"), true, false)
     {
     }
-    void ReceiveMessage(S_TMessage*) override {}
-    bool IsUpdatedByLink() override { return false; }
-    unsigned int GetFrameID(unsigned int& ms) override { return ms = 0; }
-    long long GetEllapsedMsec() override { return 0; }
-    bool UpdateFrame(bool) override { return true; }
-    void Reconnect() override {}
-    void Stop() override {}
-    void SetOffline() override {}
-    QString GetStringID() override { return QStringLiteral("NoticeClient"); }
     bool TSendMessage(S_TMessage* message) override
     {
         if (message->m_id == MSG_DISPATCH_MESSAGE) {
