@@ -61,6 +61,25 @@ bool WebcamsHeld()
     return bandwidth != nullptr && bandwidth->WebcamHeld();
 }
 
+// Which part went out or came back, for the log's readers.
+void LogDock(const char* part, bool out)
+{
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > ") + QString::fromLatin1(part)
+                    + (out ? QStringLiteral(" out") : QStringLiteral(" in")));
+}
+
+// While the webcams are out, where a person finds the button that brings
+// them back: it moves as the other columns come and go.
+void LogRedockPlace(QWidget* window, QWidget* button)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QPoint at = button->mapTo(window, button->rect().center());
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > webcams re-attach at %1,%2").arg(at.x()).arg(at.y()));
+}
+
 C_TRoom* CurrentRoom()
 {
     const C_TMain* core = C_TMain::getInstance();
@@ -171,6 +190,9 @@ void Vorlequin::dedockingContact()
     if (!m_chatDedocked && !m_webcamDedocked && !m_participantDedocked)
         m_dedockedWindow->ShowDedock(false);
     ++m_dedockedWindow->m_nbDedocked;
+    LogDock("contacts", true);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -197,6 +219,9 @@ void Vorlequin::redockingContact()
         m_dedockedWindow->HideDedock();
     --m_dedockedWindow->m_nbDedocked;
     m_dedockedWindow->resizeWindow();
+    LogDock("contacts", false);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -227,6 +252,9 @@ void Vorlequin::dedockingChat()
     if (!m_contactDedocked && !m_webcamDedocked && !m_participantDedocked)
         m_dedockedWindow->ShowDedock(false);
     ++m_dedockedWindow->m_nbDedocked;
+    LogDock("chat", true);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -255,6 +283,9 @@ void Vorlequin::redockingChat()
         m_dedockedWindow->HideDedock();
     --m_dedockedWindow->m_nbDedocked;
     m_dedockedWindow->resizeWindow();
+    LogDock("chat", false);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -296,6 +327,9 @@ void Vorlequin::dedockingWebcam()
         m_visioFrame->focusSelected();
     else
         m_visioFrame->mosaicSelected();
+    LogDock("webcams", true);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
     if (!WebcamsHeld())
         if (C_TRoom* room = CurrentRoom())
@@ -334,6 +368,7 @@ void Vorlequin::redockingWebcam()
         m_visioFrame->mosaicSelected();
         if (focus)
             m_visioFrame->m_selectivePreference = true;
+        LogDock("webcams", false);
     }
     changeTitleOtherWindow();
     if (WebcamsHeld())
@@ -366,6 +401,9 @@ void Vorlequin::dedockingParticipants()
     if (!m_contactDedocked && !m_chatDedocked && !m_webcamDedocked)
         m_dedockedWindow->ShowDedock(false);
     ++m_dedockedWindow->m_nbDedocked;
+    LogDock("participants", true);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -396,6 +434,9 @@ void Vorlequin::redockingParticipants()
     m_participantDedocked = false;
     if (!m_contactDedocked && !m_chatDedocked && !m_webcamDedocked)
         m_dedockedWindow->HideDedock();
+    LogDock("participants", false);
+    if (m_webcamDedocked)
+        LogRedockPlace(m_dedockedWindow, m_visioFrame->ui.webcamRedock);
     changeTitleOtherWindow();
 }
 
@@ -492,6 +533,8 @@ void Vorlequin::initVisioMode()
         m_visioFrame->ui.buttonsFrame->show();
         m_dedockedWindow->show();
         m_visioMode = true;
+        if (C_TMain* core = C_TMain::getInstance())
+            core->LogUI(QStringLiteral("Vorlequin > visio mode"));
     }
     m_dedockedWindow->setGeometry(rect().adjusted(1, 1, -1, -1));
 }
@@ -526,4 +569,6 @@ void Vorlequin::initPanelMode()
     m_visioFrame->visioInRightPanel();
     m_visioFrame->ui.webcamLabel->setText(QCoreApplication::translate("VisioFrame", "WEBCAMS"));
     m_visioMode = false;
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > panel mode"));
 }
