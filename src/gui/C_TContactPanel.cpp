@@ -194,6 +194,11 @@ void C_TContactPanel::HideSettings()
 
 void C_TContactPanel::ShowContacts()
 {
+    // The chat stands in the media window: that window comes to the front.
+    if (m_vorlequin != nullptr && m_vorlequin->m_chatDedocked) {
+        m_vorlequin->ShowDedockWindows();
+        return;
+    }
     const C_TLoginManager* login = C_TLoginManager::getInstance();
     if (login != nullptr && login->IsLogged()) {
         ui.stackedAdmin->setCurrentWidget(ui.page_Home);

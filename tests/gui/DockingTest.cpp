@@ -17,6 +17,7 @@
 #include "network/I_TServersManager.h"
 #include "support/LogCapture.h"
 #include "support/QuietSequencerClient.h"
+#include "video/C_TVideoManager.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -265,6 +266,81 @@ TEST_F(Docking, TheSavedPlaceComesBackWhenItLiesOnAScreen)
     }
 }
 
+// While the chat is out, asking for the room's chat brings the media window
+// to the front.
+TEST_F(Docking, TheRoomChatOutComesToTheFrontInTheMediaWindow)
+{
+    Window().dedockingChat();
+    Media().hide();
+    Window().ShowRoomChat();
+    EXPECT_TRUE(Media().isVisible());
+    EXPECT_EQ(Contacts().ui.frameChat->parentWidget(), Media().ui.chatWidgetFrame);
+}
+
+// A virtual camera driver's source (its id begins "#DLLVDS#", in that case)
+// paints the mosaic black and asks for the whole screen; the webcams' return
+// gives the mosaic the window's style again.
+TEST_F(Docking, AVirtualCameraPaintsTheMosaicBlackUntilTheWebcamsComeBack)
+{
+    const bool ownManager = m_core->m_videoManager == nullptr;
+    if (ownManager)
+        m_core->m_videoManager = new C_TVideoManager;
+    const struct
+    {
+        const char* device;
+        bool virtualDriver;
+    } cases[] = {{"#DLLVDS#screen", true}, {"#dllvds#screen", false}, {"synthetic:test", false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.device);
+        m_core->SetConf(QStringLiteral("Video_DID10"), QString::fromLatin1(item.device), false);
+        ASSERT_EQ(m_core->m_videoManager->GetVideoSourceDeviceID(10), QString::fromLatin1(item.device));
+        Window().dedockingWebcam();
+        EXPECT_EQ(Media().m_fullScreen, item.virtualDriver);
+        EXPECT_EQ(Visio().ui.mosaicFrame->styleSheet() == QStringLiteral("background:black;"), item.virtualDriver);
+        Window().redockingWebcam();
+        EXPECT_EQ(Visio().ui.mosaicFrame->styleSheet(), Window().styleSheet());
+    }
+    if (ownManager) {
+        delete m_core->m_videoManager;
+        m_core->m_videoManager = nullptr;
+    }
+}
+
+// The media window on two screens: the count of parts sets its size until
+// the user's was saved; no part, or a maximised window, changes nothing.
+class TwoScreenPanel : public C_TDedockedPanel
+{
+public:
+    TwoScreenPanel()
+        : C_TDedockedPanel(nullptr, nullptr)
+    {
+    }
+
+protected:
+    QList<QRect> ScreenGeometries() const override { return {QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800)}; }
+};
+
+TEST(DedockedPanel, OnTwoScreensTheCountSetsTheSizeUntilTheUsersIsSaved)
+{
+    TwoScreenPanel panel;
+    const QSize start = panel.size();
+    const QSize startMinimum = panel.minimumSize();
+    panel.resizeWindow();
+    EXPECT_EQ(panel.size(), start) << "no part out";
+    EXPECT_EQ(panel.minimumSize(), startMinimum);
+    panel.m_nbDedocked = 1;
+    panel.m_webcamInside = false;
+    panel.resizeWindow();
+    EXPECT_EQ(panel.minimumSize(), QSize(240, 500));
+    EXPECT_EQ(panel.size(), QSize(240, 500));
+    panel.m_nbDedocked = 3;
+    panel.m_stateSaved = true;
+    panel.resize(1000, 700);
+    panel.resizeWindow();
+    EXPECT_EQ(panel.minimumSize(), QSize(900, 500));
+    EXPECT_EQ(panel.size(), QSize(1000, 700)) << "the user's size stays";
+}
+
 // Message 88 takes the webcams, the chat and the participants out (never the
 // contacts), a second one brings them back.
 TEST_F(Docking, MessageEightyEightTogglesTheMediaButNeverTheContacts)
@@ -280,7 +356,7 @@ TEST_F(Docking, MessageEightyEightTogglesTheMediaButNeverTheContacts)
     EXPECT_EQ(Visio().parentWidget(), Window().GetRightPanel()->ui.tabWebcams);
 }
 
-// A missing object is told in the log and nothing moves.
+// Leaving the meeting brings every part home and hides the window.
 TEST_F(Docking, ThePartsComeBackWhenTheMeetingIsLeft)
 {
     Send(CORE_MSG_DOCK_MEDIA);
