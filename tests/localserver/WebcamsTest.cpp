@@ -6,6 +6,7 @@
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
+#include "WindowClose.h"
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
@@ -137,9 +138,9 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 
 // The probe's Dedock takes the webcams, the chat and the participants out
 // into a window of their own, titled with the room's code and state; a click
-// on its webcams button brings the webcams back into the side panel, and the
-// probe then turns the visio mode on, which brings the rest home and covers
-// the main window.
+// on its webcams button brings the webcams back into the side panel, closing
+// the window brings the rest home and keeps its place, and the probe's
+// visio mode then covers the main window.
 TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -171,21 +172,30 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     const QString title = QStringLiteral("corvale  -  Code: DOCK1  -  Room open");
     DisplayKeyboard media;
     ASSERT_TRUE(media.Focus(ann.Pid(), title) && media.Place(0, 0)) << media.LastError().toStdString() << ann.Trace();
+    Keep(ann.Picture(title), QStringLiteral("docking-media.png"));
     ASSERT_TRUE(media.Raise() && media.Click(QPoint(redock.captured(1).toInt(), redock.captured(2).toInt())))
         << media.LastError().toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"))) << ann.Trace();
-    Keep(ann.Picture(title), QStringLiteral("docking-media.png"));
 
-    // The probe's visio mode comes after the click, and brings the chat and
-    // the participants home.
+    // Closing the window, as a window manager's close button does, brings the
+    // chat and the participants home and keeps the window's place.
+    QString closeReason;
+    ASSERT_TRUE(AskWindowToClose(media.Window(), &closeReason)) << closeReason.toStdString();
+    for (const char* part : {"chat", "participants"})
+        EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > %1 in").arg(QLatin1String(part)), 1, 10000))
+            << part << ann.Trace();
+    QFile settings(ann.ConfigFolder() + QStringLiteral("corvale/VorlequinGUI.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
+    const QByteArray kept = settings.readAll();
+    for (const char* key : {"geometry_dedocked", "pos_dedocked", "size_dedocked"})
+        EXPECT_TRUE(kept.contains(key)) << key;
+
+    // The probe's visio mode comes after all this, and covers the window.
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > visio mode"))) << ann.Trace();
     const QString output = ann.Output();
-    EXPECT_LT(output.indexOf(QStringLiteral("UI Vorlequin > webcams in")),
+    EXPECT_LT(output.indexOf(QStringLiteral("UI Vorlequin > participants in")),
               output.indexOf(QStringLiteral("WebcamProbe > visio mode")))
-        << "the click brought the webcams back";
-    for (const char* part : {"chat", "participants"})
-        EXPECT_TRUE(output.contains(QStringLiteral("UI Vorlequin > %1 in").arg(QLatin1String(part))))
-            << part << ann.Trace();
+        << "the window was closed by hand";
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("docking-visio.png"));
 }
 
