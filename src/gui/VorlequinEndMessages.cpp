@@ -239,6 +239,9 @@ void Vorlequin::finishedSaveMeeting(int answer)
     const bool closing = saving || answer == QDialogButtonBox::Ok || answer == QDialogButtonBox::Discard;
     if (closing) {
         SetPageToGo(PAGE_LOADING_EXIT);
+        // The closing page shows in the window, not under the webcams.
+        if (m_visioMode)
+            initPanelMode();
         QCoreApplication::processEvents();
     }
     C_TSaveManager* saves = core->m_saveManager;
