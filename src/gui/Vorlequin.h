@@ -628,8 +628,9 @@ private:
     QPushButton* iconInitializer();
     // The button's picture and hover pair for a part out (redock) or in.
     void SetDockButton(QPushButton* button, bool out, const char* tooltip, bool hovered = false);
-    // Video is received from a webcam re-attach when the side panel shows them.
-    void UpdateVideoAfterRedock(bool dedocking);
+    // Video is received while the webcams can be seen (the visio mode shows
+    // them), unless the bandwidth regulation holds them.
+    void UpdateVideoReception();
     void BuildTray();
     void BuildProxyDialog();
     // The kept proxy values into the dialog; the server port's entry.

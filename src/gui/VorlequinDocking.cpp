@@ -440,6 +440,14 @@ void Vorlequin::redockingParticipants()
     changeTitleOtherWindow();
 }
 
+void Vorlequin::UpdateVideoReception()
+{
+    if (WebcamsHeld())
+        return;
+    if (C_TRoom* room = CurrentRoom())
+        room->SetVideoReceive(IsWebcamsVisible());
+}
+
 void Vorlequin::changeTitleOtherWindow()
 {
     if (m_dedockedWindow == nullptr) {
@@ -514,7 +522,8 @@ void Vorlequin::initVisioMode()
     if (!m_visioMode) {
         LOG1(QStringLiteral("CHANGING FOR VISIO..."));
         // The media window becomes the visio view: the parts out come home first.
-        redockingWebcam();
+        if (m_webcamDedocked)
+            redockingWebcam();
         redockingParticipants();
         redockingContact();
         redockingChat();
@@ -533,6 +542,7 @@ void Vorlequin::initVisioMode()
         m_visioFrame->ui.buttonsFrame->show();
         m_dedockedWindow->show();
         m_visioMode = true;
+        UpdateVideoReception();
         if (C_TMain* core = C_TMain::getInstance())
             core->LogUI(QStringLiteral("Vorlequin > visio mode"));
     }
@@ -569,6 +579,7 @@ void Vorlequin::initPanelMode()
     m_visioFrame->visioInRightPanel();
     m_visioFrame->ui.webcamLabel->setText(QCoreApplication::translate("VisioFrame", "WEBCAMS"));
     m_visioMode = false;
+    UpdateVideoReception();
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > panel mode"));
 }

@@ -412,8 +412,8 @@ public:
 };
 
 // Re-attaching the webcams asks for video only while the side panel shows
-// them; taking them out always does; a webcam held by the bandwidth
-// regulation is left as it is.
+// them; taking them out and the visio mode always do; a webcam held by the
+// bandwidth regulation is left as it is.
 TEST_F(Docking, VideoIsReceivedWhereTheWebcamsCanBeSeen)
 {
     VideoServers* servers = VideoServers::Install();
@@ -453,6 +453,8 @@ TEST_F(Docking, VideoIsReceivedWhereTheWebcamsCanBeSeen)
              bandwidth->m_webcam_stopped_rtt = false;
          },
          {}},
+        {"the visio mode shows them", [&] { Window().initVisioMode(); }, {true}},
+        {"back in the panel, on the chat", [&] { Window().initPanelMode(); }, {false}},
     };
     for (const auto& step : steps) {
         step.act();
