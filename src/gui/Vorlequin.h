@@ -626,6 +626,9 @@ private:
     // The media window, the four detach buttons and the re-attach buttons.
     void dedockPanelInitializer();
     QPushButton* iconInitializer();
+    // The contacts' detach button on their tab, once the panel shows it.
+    void PlaceContactButton();
+    static bool OnItsTab(const QPushButton* button);
     // The button's picture and hover pair for a part out (redock) or in.
     void SetDockButton(QPushButton* button, bool out, const char* tooltip, bool hovered = false);
     // Video is received while the webcams can be seen (the visio mode shows

@@ -124,10 +124,12 @@ void Vorlequin::dedockPanelInitializer()
     connect(m_buttonParticipant, &QPushButton::clicked, this, &Vorlequin::dedockingParticipants);
 
     // Each button on its own part's tab, wherever the panel put the tab (the
-    // contacts' tab is not in the panel while its bar shows the chat alone).
+    // contacts' tab is not in the panel while its bar shows the chat alone:
+    // its button waits, hidden, until the tab comes).
     QTabWidget* contactTabs = m_contactPanel->ui.tabWidget;
-    if (const int tab = contactTabs->indexOf(m_contactPanel->ui.tabContact); tab >= 0)
-        contactTabs->tabBar()->setTabButton(tab, QTabBar::RightSide, m_buttonContact);
+    m_buttonContact->setParent(contactTabs->tabBar());
+    m_buttonContact->hide();
+    PlaceContactButton();
     if (const int tab = contactTabs->indexOf(m_contactPanel->ui.tabChat); tab >= 0)
         contactTabs->tabBar()->setTabButton(tab, QTabBar::RightSide, m_buttonChat);
     connect(m_buttonContact, &QPushButton::clicked, this, &Vorlequin::dedockingContact);
@@ -148,6 +150,29 @@ void Vorlequin::dedockPanelInitializer()
         users->Form().participantRedock->setIconSize(QSize(kDockIconSide, kDockIconSide));
         connect(users->Form().participantRedock, &QPushButton::clicked, this, &Vorlequin::redockingParticipants);
     }
+}
+
+void Vorlequin::PlaceContactButton()
+{
+    if (m_buttonContact == nullptr)
+        return;
+    QTabWidget* contactTabs = m_contactPanel->ui.tabWidget;
+    const int tab = contactTabs->indexOf(m_contactPanel->ui.tabContact);
+    if (tab < 0 || contactTabs->tabBar()->tabButton(tab, QTabBar::RightSide) == m_buttonContact)
+        return;
+    contactTabs->tabBar()->setTabButton(tab, QTabBar::RightSide, m_buttonContact);
+    m_buttonContact->setVisible(!m_visioMode);
+}
+
+bool Vorlequin::OnItsTab(const QPushButton* button)
+{
+    const auto* bar = qobject_cast<const QTabBar*>(button->parentWidget());
+    if (bar == nullptr)
+        return false;
+    for (int tab = 0; tab < bar->count(); ++tab)
+        if (bar->tabButton(tab, QTabBar::RightSide) == button)
+            return true;
+    return false;
 }
 
 QPushButton* Vorlequin::iconInitializer()
@@ -558,8 +583,9 @@ void Vorlequin::initPanelMode()
     if (C_TMain* core = C_TMain::getInstance(); core != nullptr && m_visioTookSaving)
         core->m_saveMeetingEnabled = true;
     m_visioTookSaving = false;
+    // A button shows on its tab only: the contacts' waits for theirs.
     for (QPushButton* button : {m_buttonWebcam, m_buttonChat, m_buttonContact, m_buttonParticipant})
-        if (button != nullptr)
+        if (button != nullptr && OnItsTab(button))
             button->show();
     m_visioFrame->ui.webcamRedock->show();
     if (!m_visioMode)

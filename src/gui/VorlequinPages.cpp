@@ -231,6 +231,7 @@ void Vorlequin::ShowSidePanel()
     m_rightPanel->ui.tabWidget->tabBar()->show();
     m_rightPanel->SetActiveTab(C_TRightPanel::TAB_CHAT);
     m_contactPanel->ShowContactsTab();
+    PlaceContactButton();
     m_contactPanel->SetVisible(true);
     m_rightPanel->SetVisible(true);
     m_rightPanel->raise();

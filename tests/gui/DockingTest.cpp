@@ -505,7 +505,8 @@ TEST_F(Docking, TheMediaWindowTitleTellsTheRoom)
 }
 
 // The visio mode lays the media window over the whole main window with the
-// webcams and the room's header; the panel mode puts all of it back.
+// webcams and the room's header; the panel mode puts all of it back (the
+// contacts' button waits for the contacts' tab, which this window never shows).
 TEST_F(Docking, VisioModeCoversTheWindowAndPanelModePutsEverythingBack)
 {
     LogCapture log;
@@ -541,7 +542,7 @@ TEST_F(Docking, VisioModeCoversTheWindowAndPanelModePutsEverythingBack)
     EXPECT_TRUE(Media().ui.splitFrame->isHidden());
     EXPECT_TRUE(Media().ui.webcamWidgetFrame->isHidden());
     for (const S_TPart& part : kParts)
-        EXPECT_FALSE(part.button(Window())->isHidden()) << part.name;
+        EXPECT_EQ(part.button(Window())->isHidden(), part.button(Window()) == Window().ContactButton()) << part.name;
 }
 
 // Outside the visio mode the panel mode moves nothing and leaves a script's

@@ -32,6 +32,8 @@ const QString kUserMenu = QStringLiteral("UI Vorlequin > user menu for ");
 // Below the settings button, the side panel's tab bar; the tabs stand from its left.
 constexpr int kTabBarTop = 54;
 constexpr int kTabBarBottom = 110;
+// The tabs, as tall as the detach buttons they carry, end here: the list's rows below.
+constexpr int kTabsBottom = kTabBarTop + 45;
 constexpr int kStep = 6;
 
 // The main window's top-left corner on the screen and its size.
@@ -183,7 +185,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
     Keep(SettledPicture(*ann), QStringLiteral("participants-ann.png"));
     const QMap<QString, QPair<QStringList, QPoint>> annMenus =
-        ClickRows(*ann, annArea, kTabBarTop + 20, QStringLiteral("b2"));
+        ClickRows(*ann, annArea, kTabsBottom, QStringLiteral("b2"));
     ASSERT_TRUE(annMenus.contains(QStringLiteral("b2"))) << ann->Trace();
     KeepScreen(QStringLiteral("participants-ann-bob-menu.png"));
     const QStringList bobMenu = annMenus.value(QStringLiteral("b2")).first;
@@ -199,7 +201,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     // Cleo's participants before: ann's row offers her no more than seeing her.
     ASSERT_TRUE(cleo->Place(0, 0));
     ASSERT_TRUE(OpenParticipants(*cleo, cleoArea)) << cleo->Trace();
-    const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
+    const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabsBottom);
     EXPECT_TRUE(cleoBefore.contains(QStringLiteral("b2"))) << cleo->Trace();
     ASSERT_TRUE(cleoBefore.contains(QStringLiteral("a1"))) << cleo->Trace();
     // Chat appears once ann is cleo's contact; nothing else may.
@@ -223,7 +225,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     EXPECT_TRUE(bob->Running()) << bob->Trace();
 
     // Bob's row has left cleo's tab; ann's and cleo's own are there.
-    const QMap<QString, QPair<QStringList, QPoint>> cleoAfter = ClickRows(*cleo, cleoArea, kTabBarTop + 20);
+    const QMap<QString, QPair<QStringList, QPoint>> cleoAfter = ClickRows(*cleo, cleoArea, kTabsBottom);
     Keep(SettledPicture(*cleo), QStringLiteral("participants-cleo-after.png"));
     EXPECT_TRUE(cleoAfter.contains(QStringLiteral("a1"))) << cleo->Trace();
     EXPECT_TRUE(cleoAfter.contains(QStringLiteral("c3"))) << cleo->Trace();
