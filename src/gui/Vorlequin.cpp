@@ -516,6 +516,7 @@ void Vorlequin::StartFirstHome()
 
 void Vorlequin::Stop()
 {
+    StopConfigureAudio();
     m_audioPollTimer.stop();
     m_videoPollTimer.stop();
     disconnect(this, &Vorlequin::MessageFromCoreSignal, this, nullptr);
@@ -582,6 +583,7 @@ void Vorlequin::RestartApp()
 void Vorlequin::exitApp()
 {
     m_settingsPanel->SetVisible(false);
+    StopConfigureAudio();
     m_audioPollTimer.stop();
     m_videoPollTimer.stop();
     realExitApp();
