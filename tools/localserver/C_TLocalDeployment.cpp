@@ -254,6 +254,12 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
                         streams->started.erase(key);
                     }
                 }
+                // A participant announcing its own stream has its table ready
+                // for the others' streams: it hears of them again.
+                const bool announces =
+                    record->m_id == MSG_VIDEO_STREAM && static_cast<const S_TVideoStream*>(record)->start;
+                if (announces)
+                    streams->told.erase(from);
                 for (C_TLoopbackRoomServer* to : links) {
                     if (!to->HasLoggedInClient()) {
                         streams->told.erase(to);
