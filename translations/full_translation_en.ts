@@ -111,10 +111,6 @@
 <context>
     <name>C_TVisioFrame</name>
     <message>
-        <source>WEBCAMS</source>
-        <translation>WEBCAMS</translation>
-    </message>
-    <message>
         <source>Désactiver le micro</source>
         <translation>Turn the microphone off</translation>
     </message>
@@ -153,6 +149,42 @@
     <message>
         <source>Mode mosaique</source>
         <translation>Mosaic mode</translation>
+    </message>
+</context>
+<context>
+    <name>VisioFrame</name>
+    <message>
+        <source>WEBCAMS</source>
+        <translation>WEBCAMS</translation>
+    </message>
+</context>
+<context>
+    <name>VisioHelpDialog</name>
+    <message>
+        <source>BIENVENUE DANS LE MODE VISIO DE VORLEQUIN</source>
+        <translation>WELCOME TO $PRODUCT_UPPER VIDEO MODE</translation>
+    </message>
+    <message>
+        <source>Testez la visio immédiatement :</source>
+        <translation>Try a video call right now:</translation>
+    </message>
+    <message>
+        <source>INVITEZ NOTRE SUPPORT</source>
+        <translation>INVITE OUR SUPPORT</translation>
+    </message>
+    <message>
+        <source>En attente d&apos;autres utilisateurs pour afficher les webcams</source>
+        <translation>Waiting for other users to show the webcams</translation>
+    </message>
+    <message>
+        <source>VOTRE CODE SALLE EST :</source>
+        <translation>YOUR ROOM CODE IS:</translation>
+    </message>
+    <message>
+        <source>Pour établir une visio sécurisée avec les autres participants, ils doivent télécharger l’application ici : $WEBSITE
+et entrer votre code de Session une fois l’application installée.</source>
+        <translation>For a secure video call with the other participants, they download the application here: $WEBSITE
+and enter your session code once the application is installed.</translation>
     </message>
 </context>
 <context>

@@ -56,7 +56,7 @@
     </message>
 </context>
 <context>
-    <name>C_TVisioFrame</name>
+    <name>VisioFrame</name>
     <message>
         <source>WEBCAMS</source>
         <translation>WEBCAMS</translation>

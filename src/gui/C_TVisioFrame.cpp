@@ -6,11 +6,13 @@
 #include "utils/LogMacros.h"
 
 #include "gui/C_TMessageBox.h"
+#include "gui/C_TVisioHelp.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -57,6 +59,15 @@ C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
     m_selectiveButton = addModeButton("selectiveButton");
     m_selectiveButton->setToolTip(tr("Mode selectif"));
     m_mosaicButton->setToolTip(tr("Mode mosaique"));
+    // The right panel shows the webcams alone; visio mode and the undocked
+    // window show the bars they need.
+    ui.webcamButtonFrame->hide();
+    ui.buttonsFrame->hide();
+    ui.headerFrame->hide();
+    ui.focusFrame->hide();
+    ui.visioHelpFrame->hide();
+    ui.WebcamGroup->show();
+    m_webcamPanel->show();
     LoadConfMediaStatus();
     connect(m_mosaicButton, &QPushButton::clicked, this, &C_TVisioFrame::mosaicSelected);
     connect(m_selectiveButton, &QPushButton::clicked, this, &C_TVisioFrame::focusSelected);
@@ -70,8 +81,19 @@ C_TVisioFrame::C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow)
 
 void C_TVisioFrame::RefreshStyle()
 {
-    m_lockPicture = ThemePicture(QStringLiteral("lock_room_on.png"));
-    m_waitPicture = ThemePicture(QStringLiteral("visio_wait.png"));
+    ui.m_visioHelp->ui.labelVisioCodeIco->setPixmap(ThemePicture(QStringLiteral("lock_room_on.png")));
+    ui.m_visioHelp->ui.labelVisioHelpWaitIco->setPixmap(ThemePicture(QStringLiteral("visio_wait.png")));
+}
+
+void C_TVisioFrame::retranslate()
+{
+    ui.retranslateUi(this);
+    if (C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_room != nullptr)
+        ui.m_visioHelp->ui.labelVisioCode->setText(core->m_room->GetKey());
+    ui.webcamLabel->setText(QCoreApplication::translate("VisioFrame", "WEBCAMS"));
+    m_mosaicButton->setToolTip(tr("Mode mosaique"));
+    m_selectiveButton->setToolTip(tr("Mode selectif"));
+    ui.m_visioHelp->retranslate();
 }
 
 void C_TVisioFrame::visioInRightPanel()
@@ -162,6 +184,7 @@ void C_TVisioFrame::settingsClicked(int /*state*/)
 
 void C_TVisioFrame::hideInfoHelp()
 {
+    ui.visioHelpFrame->hide();
     m_webcamPanel->show();
     LoadConfMediaStatus();
 }

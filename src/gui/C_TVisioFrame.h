@@ -3,16 +3,15 @@
 #include "gui/C_TWidgetLua.h"
 #include "ui_C_TVisioFrame.h"
 
-#include <QPixmap>
-
 class C_TWebcamPanel;
 class QCheckBox;
 class QPushButton;
 class Vorlequin;
 
 // The room's webcam frame; it lives in the right panel's webcam tab and
-// holds the webcam panel in its mosaic area and the switches of the
-// microphone, the speakers and the webcam, which show the core's settings.
+// holds the webcam panel in its mosaic area, the visio help (kept hidden)
+// and the switches of the microphone, the speakers and the webcam, which
+// show the core's settings.
 class C_TVisioFrame : public C_TWidgetLua
 {
     Q_OBJECT
@@ -20,11 +19,11 @@ class C_TVisioFrame : public C_TWidgetLua
 public:
     C_TVisioFrame(QWidget* parent, I_TAdminGUI* mainWindow);
 
-    // Sets the panel's texts again from the installed translators.
-    void retranslateUi() { ui.retranslateUi(this); }
-
+    // The help's pictures from the theme.
     void RefreshStyle();
-    void retranslate() { retranslateUi(); }
+    // Sets the frame's and the help's texts again from the installed
+    // translators; the help shows the room's key.
+    void retranslate();
     void hideInfoHelp();
     void visioInDedock() { ui.webcamButtonFrame->show(); }
     void visioInRightPanel();
@@ -44,7 +43,7 @@ public:
     // How long the refused webcam switch stays checked, in ms.
     static constexpr int kWebcamRefusalMs = 50;
 
-    Ui::C_TVisioFrame ui;
+    Ui::VisioFrame ui;
     QCheckBox* m_checkBoxRecord = nullptr;
     QCheckBox* m_checkBoxSound = nullptr;
     QCheckBox* m_checkBoxWebcam = nullptr;
@@ -66,8 +65,6 @@ private:
     void _SetToolTips();
     void _Switched(int setting, int state);
 
-    QPixmap m_lockPicture;
-    QPixmap m_waitPicture;
     C_TWebcamPanel* m_webcamPanel = nullptr;
     Vorlequin* m_mainWindow = nullptr;
     int m_lastMessageId = 0;

@@ -76,7 +76,7 @@ C_TWebcamWidget::C_TWebcamWidget(Vorlequin* mainWindow, QWidget* parent, Qt::Win
 
 C_TWebcamWidget::~C_TWebcamWidget()
 {
-    Stop();
+    _Stop();
 }
 
 void C_TWebcamWidget::Start()
@@ -102,6 +102,16 @@ void C_TWebcamWidget::Start()
 }
 
 void C_TWebcamWidget::Stop()
+{
+    const bool wasStarted = m_started.load();
+    _Stop();
+    // The last frame of a stream that ended would stay on screen until
+    // something else repaints the tile: the placeholder takes its place now.
+    if (wasStarted)
+        emit Refresh();
+}
+
+void C_TWebcamWidget::_Stop()
 {
     if (m_updates.load() != 0) {
         if (C_TMain* core = C_TMain::getInstance())

@@ -96,6 +96,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void _Stop();
     void _FitVideoToSize(const QSize& size);
     void _Resized(const QSize& size);
     void _HandToBoard(const QImage& picture) const;

@@ -172,13 +172,19 @@ bool C_TResourceStreamVideoProvider::UpdateResFromFrame(unsigned int resId, cons
         return false;
     m_resources->Lock();
     auto* stream = dynamic_cast<C_TResourceStream*>(m_resources->GetResource(resId));
-    if (stream == nullptr || stream->GetType() != I_TResource::TVideoStream) {
+    if (stream != nullptr && stream->GetType() != I_TResource::TVideoStream)
+        stream = nullptr;
+    // A participant's webcam seen only in the webcam tiles has no resource on
+    // the board here: its views still get its frames.
+    if (stream == nullptr && first == nullptr && second == nullptr) {
         m_resources->Unlock();
         return false;
     }
-    const auto [found, firstFrame] = m_frameImages.try_emplace(resId);
-    if (firstFrame)
+    const auto found = m_frameImages.try_emplace(resId).first;
+    if (stream != nullptr && !found->second.sized) {
+        found->second.sized = true;
         stream->SetSize(frame.Width(), frame.Height());
+    }
     // A picture nobody else holds is written in place; otherwise a new one is made.
     QImage* image = nullptr;
     for (QImage& candidate : found->second.images)
@@ -197,6 +203,10 @@ bool C_TResourceStreamVideoProvider::UpdateResFromFrame(unsigned int resId, cons
         first->Update(*image);
     if (second != nullptr)
         second->Update(image->copy());
+    if (stream == nullptr) {
+        m_resources->Unlock();
+        return false;
+    }
     // The picture crosses to the GUI thread as an image: pixmaps are made there.
     stream->UpdateFromImage(*image);
     m_resources->Unlock();

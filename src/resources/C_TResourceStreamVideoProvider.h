@@ -93,6 +93,8 @@ private:
     struct S_TFrameImages
     {
         QImage images[2];
+        // The stream resource took the size of its first frame.
+        bool sized = false;
     };
     std::map<unsigned int, S_TFrameImages> m_frameImages;
     std::vector<std::unique_ptr<I_TVideoStreamDecoder>> m_stoppedDecoders;

@@ -1,6 +1,7 @@
 #include "video/C_TVideoManager.h"
 
 #include "media/C_TVideoCaptureFactory.h"
+#include "resources/C_TResourceStreamVideoProvider.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
 #include "video/C_TWRTCVideoImpl.h"
@@ -234,6 +235,14 @@ void C_TVideoManager::refreshRenderers()
 {
     for (auto& source : m_sources)
         source.second->refreshRenderer();
+    // The remote streams' decoders take the views of the slots that show them
+    // now: a view registered after its stream began gets the stream's frames.
+    I_TResourceManager* resources = _hooks.resources ? _hooks.resources() : nullptr;
+    auto* streams = resources != nullptr ? dynamic_cast<C_TResourceStreamVideoProvider*>(
+                        resources->GetResourceContentProvider(I_TResource::TVideoStream))
+                                         : nullptr;
+    if (streams != nullptr)
+        streams->refreshRenderer();
 }
 
 void C_TVideoManager::Update()

@@ -166,6 +166,8 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
         {"full_translation_en.qm", "VorlequinClass", "$PRODUCT EST ACTUELLEMENT HORS LIGNE.",
          "CORVALE IS OFFLINE AT THE MOMENT."},
         {"full_translation_en.qm", "LoginPanel", "Bienvenue sur$PRODUCT", "Welcome to corvale"},
+        {"full_translation_en.qm", "VisioHelpDialog", "BIENVENUE DANS LE MODE VISIO DE VORLEQUIN",
+         "WELCOME TO CORVALE VIDEO MODE"},
         {"full_translation_fr.qm", "JoinPanel", "Enter the invitation code", "Entrez le code d'invitation"},
         {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE", "Sauvegarde non synchronisée"},
         {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},

@@ -38,16 +38,32 @@ bool MakeVoice(const QString& words, double silenceBefore, double silenceAfter, 
                   reason);
 }
 
-bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output)
+bool MakeSilence(double seconds, const QString& path, QString* reason)
+{
+    return Run(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(kRate), QStringLiteral("-c"),
+                QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("trim"),
+                QStringLiteral("0"), QString::number(seconds)},
+               reason);
+}
+
+bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output, const QColor& camera)
 {
     if (!QDir().mkpath(client.CustomConfFolder()))
         return false;
     QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return false;
-    const QJsonObject root{{QStringLiteral("audio_device"), QStringLiteral("fake")},
-                           {QStringLiteral("wav"), wav},
-                           {QStringLiteral("output"), output}};
+    QJsonObject root{{QStringLiteral("audio_device"), QStringLiteral("fake")},
+                     {QStringLiteral("wav"), wav},
+                     {QStringLiteral("output"), output}};
+    if (camera.isValid()) {
+        root.insert(QStringLiteral("video_device"), QStringLiteral("synthetic"));
+        root.insert(QStringLiteral("video_colour"), camera.name());
+        root.insert(QStringLiteral("video_name"), QStringLiteral("Test camera"));
+        root.insert(QStringLiteral("video_id"), QStringLiteral("synthetic:test"));
+        root.insert(QStringLiteral("video_fps"), 30);
+    }
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
     return conf.write(bytes) == bytes.size();
 }

@@ -2,6 +2,7 @@
 
 #include "SeatedClient.h"
 
+#include <QColor>
 #include <QString>
 
 // The spoken sound of the tests in which participants talk: voices made by
@@ -12,6 +13,11 @@
 // reason when a tool is missing or fails.
 bool MakeVoice(const QString& words, double silenceBefore, double silenceAfter, const QString& path, QString* reason);
 
+// Seconds of silence in the same format, for a participant who says nothing.
+bool MakeSilence(double seconds, const QString& path, QString* reason);
+
 // Gives the client the fake sound device: it plays the WAV file in a loop as
-// its microphone and writes what it plays out to the output file.
-bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output);
+// its microphone and writes what it plays out to the output file. With a
+// valid colour, the client's camera is the synthetic one painting it.
+bool WriteMediaConf(const SeatedClient& client, const QString& wav, const QString& output,
+                    const QColor& camera = QColor());

@@ -1,11 +1,15 @@
 // Two participants see each other's webcam: each client's synthetic camera
 // paints its own colour, the probe package puts each participant's stream in
 // a stream sprite, the streams go through the room's video servers, and each
-// window shows the other's colour.
+// window shows the other's colour. In the side panel's webcams tab, each
+// window shows the other's tile: its colour, the speaking waveform while the
+// other's voice is heard, and the tile's placeholder once the other's webcam
+// stops.
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
+#include "Voices.h"
 #include "WindowClose.h"
 
 #include "support/SkipOrFailWithoutTool.h"
@@ -51,7 +55,7 @@ bool WriteCamera(const SeatedClient& client, const QColor& colour)
 
 // The pixels of the picture within a loose distance of the colour: video
 // coding moves colours a little, the camera's white bar covers a part.
-int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1)
+int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1, int distance = 48)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     int count = 0;
@@ -59,8 +63,8 @@ int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1)
     for (int y = 0; y < rows; y += 2)
         for (int x = 0; x < image.width(); x += 2) {
             const QRgb at = image.pixel(x, y);
-            if (std::abs(qRed(at) - colour.red()) < 48 && std::abs(qGreen(at) - colour.green()) < 48
-                && std::abs(qBlue(at) - colour.blue()) < 48)
+            if (std::abs(qRed(at) - colour.red()) < distance && std::abs(qGreen(at) - colour.green()) < distance
+                && std::abs(qBlue(at) - colour.blue()) < distance)
                 ++count;
         }
     return count;
@@ -197,6 +201,124 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
               output.indexOf(QStringLiteral("WebcamProbe > visio mode")))
         << "the window was closed by hand";
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("docking-visio.png"));
+}
+
+constexpr char kTilesRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
+                { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
+  "rooms": [ { "name": "Tiles", "code": "TILES1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "TilesProbe" } ]
+})";
+
+// The theme's pictures: the tile's placeholder is a camera on slate, the
+// speaking waveform green bars. Drawn here, not coded: found closely (the
+// side panel's own dark background is not far from the slate).
+const QColor kPlaceholderSlate(0x40, 0x4a, 0x54);
+const QColor kWaveformGreen(0x2e, 0xcc, 0x71);
+constexpr int kDrawnDistance = 10;
+
+int PlaceholderPixels(const QImage& panel)
+{
+    return PixelsNear(panel, kPlaceholderSlate, -1, kDrawnDistance);
+}
+
+int WaveformPixels(const QImage& panel)
+{
+    return PixelsNear(panel, kWaveformGreen, -1, kDrawnDistance);
+}
+
+QImage SidePanel(const QImage& window)
+{
+    return window.copy(window.width() - kSidePanelWidth, 0, kSidePanelWidth, window.height());
+}
+
+// Polls the window's side panel until the condition holds on it (bounded);
+// the last picture taken.
+template <typename Condition>
+QImage PanelWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage panel;
+    do {
+        panel = SidePanel(who.Picture(QStringLiteral("corvale")));
+        if (holds(panel))
+            break;
+        QThread::msleep(150);
+    } while (timer.elapsed() < timeoutMs);
+    return panel;
+}
+
+TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopped)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder sound;
+    QString reason;
+    // Some two seconds of words in a loop of some six; bob says nothing.
+    const QString annVoice = sound.File(QStringLiteral("ann.wav"));
+    const QString silence = sound.File(QStringLiteral("bob.wav"));
+    if (!MakeVoice(QStringLiteral("the red fox jumps over the wall"), 0.2, 3.5, annVoice, &reason)
+        || !MakeSilence(4, silence, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kTilesRooms));
+    LocalServerProcess server;
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    const QColor annColour(224, 32, 32);
+    const QColor bobColour(32, 64, 224);
+    SeatedClient ann(QStringLiteral("ann"));
+    SeatedClient bob(QStringLiteral("bob"));
+    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw")), annColour));
+    ASSERT_TRUE(WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), bobColour));
+    const QString tabShown = QStringLiteral("TilesProbe > webcams tab shown");
+    for (SeatedClient* client : {&ann, &bob}) {
+        ASSERT_TRUE(
+            Enter(*client, server, client->Name() + QStringLiteral("@corvale.local"), QStringLiteral("TILES1")));
+        ASSERT_TRUE(client->WaitFor(tabShown)) << client->Trace();
+    }
+
+    // A tile of some 170 x 128 pixels holds some 5,000 pixels of its
+    // camera's colour (a quarter sampled).
+    constexpr int kShown = 1000;
+    const QImage annSees = PanelWhen(ann, [&](const QImage& panel) { return PixelsNear(panel, bobColour) >= kShown; });
+    const QImage bobSees = PanelWhen(bob, [&](const QImage& panel) { return PixelsNear(panel, annColour) >= kShown; });
+    Keep(annSees, QStringLiteral("tiles-ann.png"));
+    Keep(bobSees, QStringLiteral("tiles-bob.png"));
+    EXPECT_GE(PixelsNear(annSees, bobColour), kShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobSees, annColour), kShown) << bob.Trace();
+
+    // Ann's waveform shows in bob's tab while her voice is heard, and goes
+    // in her silence.
+    constexpr int kWaveform = 15;
+    const auto speaking = [&](const QImage& panel) { return WaveformPixels(panel) >= kWaveform; };
+    const QImage talking = PanelWhen(bob, speaking);
+    Keep(talking, QStringLiteral("tiles-bob-hears-ann.png"));
+    ASSERT_TRUE(speaking(talking)) << bob.Trace();
+    const QImage silent = PanelWhen(bob, [&](const QImage& panel) { return WaveformPixels(panel) == 0; });
+    EXPECT_EQ(WaveformPixels(silent), 0) << bob.Trace();
+
+    // Ann's script stops her webcam: bob's tab shows her tile's placeholder.
+    constexpr int kPlaceholder = 800;
+    EXPECT_LT(PlaceholderPixels(bobSees), kPlaceholder) << "no placeholder while the video flows";
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ann.Click(QPoint(300, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("s"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("TilesProbe > webcam stopped"))) << ann.Trace();
+    constexpr int kStopBoundMs = 10000;
+    const QImage stopped = PanelWhen(
+        bob,
+        [&](const QImage& panel) {
+            return PlaceholderPixels(panel) >= kPlaceholder && PixelsNear(panel, annColour) < kShown / 10;
+        },
+        kStopBoundMs);
+    Keep(stopped, QStringLiteral("tiles-bob-after-stop.png"));
+    EXPECT_GE(PlaceholderPixels(stopped), kPlaceholder) << bob.Trace();
+    EXPECT_LT(PixelsNear(stopped, annColour), kShown / 10) << bob.Trace();
+    EXPECT_GE(PixelsNear(stopped, bobColour), kShown) << "bob's own tile goes on";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "global/S_TAskTexture.h"
 #include "global/S_TAskTryChangeItem.h"
 #include "global/S_TAskUpdateItem.h"
+#include "global/S_TClientSelfChangeInfo.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TDispatchMessage.h"
 #include "global/S_TLogicalFrameServer.h"
@@ -37,6 +38,7 @@
 #include "global/S_TSplittedTextureBuffer.h"
 #include "global/S_TTextureBuffer.h"
 #include "global/S_TUpdateTransfertResourceStatus.h"
+#include "global/S_TUserInformations.h"
 #include "global/S_TUserRights.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TSynchItem.h"
@@ -205,6 +207,8 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
             paused = paused->first.first == peer->user ? m_paused.erase(paused) : std::next(paused);
     }
     m_waiting.erase(peer);
+    if (!peer->file)
+        m_informations.erase(peer->user);
     QTcpSocket* socket = peer->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
     // The socket is inside its own signal: it goes once that returns.
@@ -267,6 +271,7 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
     case MSG_SESSION_UPDATE_BY_MASTER: ProtectionChanged(peer, record); break;
     case MSG_SESSION_KICK_BY_MASTER: Kick(peer, record); break;
+    case MSG_CLIENT_SELF_CHANGE_INFO: SelfChanged(peer, record); break;
     default: break;
     }
 }
@@ -407,6 +412,33 @@ void C_TLoopbackLogicalRelay::WriteUser(S_TPeer* to, const S_TParticipant& user)
         rights.m_user_isMaster = true;
         Write(to, &rights);
     }
+    if (const auto information = m_informations.find(user.user); information != m_informations.end())
+        Write(to, information->second.get());
+}
+
+// A participant's own zones, webcam and hand reach the others as its
+// information, and later arrivals with its description.
+void C_TLoopbackLogicalRelay::SelfChanged(S_TPeer* peer, S_TMessage* record)
+{
+    const S_TParticipant* from = ParticipantOf(peer->user);
+    if (from == nullptr)
+        return;
+    const auto* change = static_cast<const S_TClientSelfChangeInfo*>(record);
+    auto information = std::make_unique<S_TUserInformations>();
+    information->m_sender = peer->user;
+    information->slot = from->slot;
+    information->talkZone = change->talkZone;
+    information->listenZone = change->listenZone;
+    information->m_user_videoShowZone = change->m_user_videoShowZone;
+    information->m_user_videoReceiveZone = change->m_user_videoReceiveZone;
+    information->m_user_actionZone = change->actionZone;
+    information->m_user_webcamId = change->webcamID;
+    information->m_user_handUp = change->m_user_handUp;
+    information->m_user_animator = change->m_user_animator;
+    for (const auto& other : m_peers)
+        if (other.get() != peer && other->user != 0 && !other->file && !other->excluded)
+            Write(other.get(), information.get());
+    m_informations[peer->user] = std::move(information);
 }
 
 void C_TLoopbackLogicalRelay::Kick(S_TPeer* peer, S_TMessage* record)

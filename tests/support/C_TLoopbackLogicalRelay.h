@@ -21,6 +21,7 @@ class QTimer;
 class QTcpSocket;
 class S_TMessage;
 class S_TUpdateTransfertResourceStatus;
+class S_TUserInformations;
 
 // A logical server for several participants of one session, for the
 // end-to-end tests: TCP on 127.0.0.1, records through the real framing. Each
@@ -226,6 +227,7 @@ private:
     void DescribeUsers(S_TPeer* peer);
     const S_TParticipant* ParticipantOf(unsigned long long user) const;
     void WriteUser(S_TPeer* to, const S_TParticipant& user);
+    void SelfChanged(S_TPeer* peer, S_TMessage* record);
     void Dispatch(S_TPeer* peer, S_TMessage* record);
     void AddResource(S_TMessage* record);
     void RemoveResource(S_TMessage* record);
@@ -285,6 +287,9 @@ private:
     // Paused downloads (downloader, resource) and the packets held for them.
     std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;
     std::map<std::pair<unsigned long long, unsigned short>, int> m_sent;
+    // Each participant's last report of its zones, webcam and hand, as the
+    // others read it.
+    std::map<unsigned long long, std::unique_ptr<S_TUserInformations>> m_informations;
     // The room's chat as the snapshot 121 carries it.
     C_TSynchChat m_chat;
     QHash<unsigned short, int> m_received;

@@ -218,4 +218,18 @@ TEST_F(VideoStreamProviderTest, BothViewsGetEachShownFrameInItsOwnSize)
     EXPECT_EQ(second.m_sizes, (std::vector<QSize>{QSize(640, 480)}));
 }
 
+TEST_F(VideoStreamProviderTest, AStreamWithoutABoardResourceStillReachesItsViews)
+{
+    // A participant's webcam seen only in the webcam tiles: no stream resource here.
+    SizeRender tile;
+    EXPECT_FALSE(Provider().UpdateResFromFrame(12, C_TVideoFrame(320, 240), &tile, nullptr));
+    EXPECT_EQ(tile.m_sizes, (std::vector<QSize>{QSize(320, 240)}));
+    // The board shows the stream later: its resource takes the size of the first frame it gets.
+    C_TResourceVideoStream* stream = m_table.AddStream(12);
+    EXPECT_TRUE(Provider().UpdateResFromFrame(12, C_TVideoFrame(640, 480), &tile, nullptr));
+    EXPECT_TRUE(Provider().UpdateResFromFrame(12, C_TVideoFrame(320, 240), &tile, nullptr));
+    EXPECT_EQ(stream->width(), 640);
+    EXPECT_EQ(tile.m_sizes.size(), 3u);
+}
+
 } // namespace

@@ -1,18 +1,25 @@
 // The visio frame's switches of the microphone, the speakers and the
 // webcam: what they write, their tool tips, the re-sync and the refusal of
-// the webcam while the bandwidth manager holds the webcams.
+// the webcam while the bandwidth manager holds the webcams; its help and
+// its texts after a change of language.
 #include "gui/VorlequinFixture.h"
 
 #include "gui/C_TVisioFrame.h"
+#include "gui/C_TVisioHelp.h"
 #include "gui/C_TWebcamPanel.h"
+#include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 
 namespace {
 
@@ -158,6 +165,78 @@ TEST_F(MediaSwitchesTest, LeavingAMeetingResyncsTheSwitches)
     EXPECT_TRUE(m_frame->m_checkBoxSound->isChecked()) << "a change of the setting alone leaves the box";
     m_frame->hideInfoHelp();
     EXPECT_FALSE(m_frame->m_checkBoxSound->isChecked());
+}
+
+// A language that marks every text with the context it was asked in.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        return QStringLiteral("[%1] %2").arg(QString::fromLatin1(context), QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(MediaSwitchesTest, ALanguageChangeRetranslatesTheHelpAndTheToolTipsAndTheHelpShowsTheRoomKey)
+{
+    m_frame->retranslate();
+    EXPECT_EQ(m_frame->ui.m_visioHelp->ui.labelVisioCode->text(), QStringLiteral("CODE")) << "no room, no key";
+
+    C_TRoom room;
+    m_core->m_room = &room;
+    const std::unique_ptr<C_TRoom, void (*)(C_TRoom*)> leave(
+        &room, [](C_TRoom*) { C_TMain::getInstance()->m_room = nullptr; });
+    C_TVisioFrame frame(nullptr, nullptr);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    ASSERT_TRUE(m_themeFolder.Write(QStringLiteral("lock_room_on.png"), png));
+    frame.RefreshStyle();
+    const Ui::VisioHelpDialog& help = frame.ui.m_visioHelp->ui;
+    EXPECT_FALSE(help.labelVisioCodeIco->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_TRUE(help.labelVisioHelpWaitIco->pixmap(Qt::ReturnByValue).isNull()) << "the theme has no such picture";
+
+    room.SetKey(QStringLiteral("<b>salon1</b>"));
+    MarkingTranslator language;
+    QCoreApplication::installTranslator(&language);
+    frame.retranslate();
+    QCoreApplication::removeTranslator(&language);
+
+    const struct
+    {
+        QString shown;
+        const char* expected;
+    } texts[] = {
+        {help.labelVisioHelpTitle->text(), "[VisioHelpDialog] BIENVENUE DANS LE MODE VISIO DE VORLEQUIN"},
+        {help.labelVisioTest->text(), "[VisioHelpDialog] Testez la visio immédiatement :"},
+        {help.m_visioInvite->text(), "[VisioHelpDialog] INVITEZ NOTRE SUPPORT"},
+        {help.labelVisioHelpWait->text(),
+         "[VisioHelpDialog] En attente d'autres utilisateurs pour afficher les webcams"},
+        {help.labelVisioCodeDesc->text(), "[VisioHelpDialog] VOTRE CODE SALLE EST :"},
+        {help.labelVisioHelpInfo->text().section(QLatin1Char('\n'), 0, 0),
+         "[VisioHelpDialog] Pour établir une visio sécurisée avec les autres participants, ils doivent télécharger "
+         "l’application ici : $WEBSITE"},
+        {frame.ui.webcamLabel->text(), "[VisioFrame] WEBCAMS"},
+        {frame.m_mosaicButton->toolTip(), "[C_TVisioFrame] Mode mosaique"},
+        {frame.m_selectiveButton->toolTip(), "[C_TVisioFrame] Mode selectif"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(t.shown, QString::fromUtf8(t.expected));
+    EXPECT_EQ(help.labelVisioCode->text(), QStringLiteral("<b>salon1</b>"));
+    EXPECT_EQ(help.labelVisioCode->textFormat(), Qt::PlainText) << "a room key is shown as it is";
+    EXPECT_FALSE(help.labelVisioCodeIco->pixmap(Qt::ReturnByValue).isNull()) << "the pictures stay";
+
+    // The help is never shown, however the room moves.
+    frame.show();
+    EXPECT_FALSE(frame.ui.visioHelpFrame->isVisible());
+    EXPECT_TRUE(frame.GetWebcamPanel()->isVisible());
+    emit room.slotChanged(0);
+    EXPECT_FALSE(frame.ui.visioHelpFrame->isVisible());
+    EXPECT_FALSE(frame.ui.buttonsFrame->isVisible()) << "the right panel shows the webcams alone";
 }
 
 } // namespace

@@ -138,7 +138,12 @@ TEST_F(WebcamWidgetTest, FramesRaiseGeometryOnlyWhenTheirSizeChanges)
     EXPECT_TRUE(tile.IsActive());
     tile.Update(Solid(QSize(640, 480), Qt::blue));
     EXPECT_EQ(dirty.count(), 2);
+    // A stream that ends leaves no frozen frame: the placeholder is painted.
+    refresh.clear();
     tile.Stop();
+    EXPECT_EQ(refresh.count(), 1);
+    tile.Stop();
+    EXPECT_EQ(refresh.count(), 1) << "a stopped tile asks nothing more";
     EXPECT_FALSE(tile.IsActive());
     EXPECT_EQ(tile.FrameSize(), QSize(160, 120)) << "stopped, the tile hints the placeholder's size";
 }

@@ -1,6 +1,7 @@
 #include "C_TLocalDeployment.h"
 
 #include "global/S_TMessage.h"
+#include "global/S_TVideoStream.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackProbes.h"
 #include "support/C_TLoopbackRoomServer.h"
@@ -23,8 +24,21 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 
 namespace {
+
+// The video streams announced on a room's media links, by link and resource,
+// and the links that were told of them since their participant logged in.
+struct S_TAnnouncedStreams
+{
+    std::mutex mutex;
+    std::map<std::pair<C_TLoopbackRoomServer*, unsigned int>, std::shared_ptr<S_TMessage>> started;
+    std::set<C_TLoopbackRoomServer*> told;
+};
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 const QByteArray kCatalogPath = "/api/catalogs/";
@@ -222,11 +236,40 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
         std::vector<C_TLoopbackRoomServer*> links;
         for (const auto& link : *kind)
             links.push_back(link.get());
+        // The streams each link's participant announced and has not ended:
+        // a participant who logs in later learns of them before their packets.
+        auto streams = std::make_shared<S_TAnnouncedStreams>();
         for (size_t account = 0; account < links.size(); ++account) {
             const unsigned long long user = m_accounts.at(static_cast<int>(account)).user;
-            links[account]->SetRelay([links, user](C_TLoopbackRoomServer* from, S_TMessage* record) {
+            links[account]->SetRelay([links, user, streams](C_TLoopbackRoomServer* from, S_TMessage* record) {
+                const std::lock_guard<std::mutex> lock(streams->mutex);
+                if (record->m_id == MSG_VIDEO_STREAM) {
+                    const auto* stream = static_cast<const S_TVideoStream*>(record);
+                    const std::pair<C_TLoopbackRoomServer*, unsigned int> key(from, stream->resID);
+                    if (stream->start) {
+                        std::shared_ptr<S_TMessage> kept(record->Clone());
+                        kept->m_sender = user;
+                        streams->started[key] = std::move(kept);
+                    } else {
+                        streams->started.erase(key);
+                    }
+                }
+                // A participant announcing its own stream has its table ready
+                // for the others' streams: it hears of them again.
+                const bool announces =
+                    record->m_id == MSG_VIDEO_STREAM && static_cast<const S_TVideoStream*>(record)->start;
+                if (announces)
+                    streams->told.erase(from);
                 for (C_TLoopbackRoomServer* to : links) {
-                    if (to == from || !to->HasLoggedInClient())
+                    if (!to->HasLoggedInClient()) {
+                        streams->told.erase(to);
+                        continue;
+                    }
+                    if (streams->told.insert(to).second)
+                        for (const auto& started : streams->started)
+                            if (started.first.first != to && started.second.get() != nullptr)
+                                to->Deliver(std::shared_ptr<S_TMessage>(started.second->Clone()));
+                    if (to == from)
                         continue;
                     std::shared_ptr<S_TMessage> copy(record->Clone());
                     copy->m_sender = user;
