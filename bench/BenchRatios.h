@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,26 +65,37 @@ public:
         std::printf("\nRatios to the references (CPU time; manual time where a benchmark times itself):\n");
         for (const S_TRatioPair& pair : m_pairs) {
             const std::string subject = pair.subject;
-            for (const auto& entry : m_runs) {
-                if (entry.first.compare(0, subject.size(), subject) != 0)
+            // With --benchmark_report_aggregates_only only the medians arrive.
+            for (const std::string& name : Names()) {
+                if (name.compare(0, subject.size(), subject) != 0)
                     continue;
-                const std::string rest = entry.first.substr(subject.size());
+                const std::string rest = name.substr(subject.size());
                 if (!rest.empty() && rest[0] != '/')
                     continue; // another benchmark sharing the prefix
                 std::string reference = pair.reference + rest;
-                if (m_runs.count(reference) == 0)
+                if (m_runs.count(reference) == 0 && m_medians.count(reference) == 0)
                     reference = pair.reference;
-                const double time = Time(entry.first);
+                const double time = Time(name);
                 const double referenceTime = Time(reference);
                 if (time <= 0 || referenceTime <= 0)
                     continue;
-                std::printf("  %-48s / %-40s = %7.2fx\n", entry.first.c_str(), reference.c_str(), time / referenceTime);
+                std::printf("  %-48s / %-40s = %7.2fx\n", name.c_str(), reference.c_str(), time / referenceTime);
             }
         }
         std::fflush(stdout);
     }
 
 private:
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : m_runs)
+            names.insert(entry.first);
+        for (const auto& entry : m_medians)
+            names.insert(entry.first);
+        return names;
+    }
+
     double Time(const std::string& name) const
     {
         const auto median = m_medians.find(name);

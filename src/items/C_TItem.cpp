@@ -2,6 +2,7 @@
 // ownership, members, parent and zone, flags.
 #include "items/C_TItem.h"
 
+#include <new>
 #include <set>
 #include <utility>
 
@@ -329,12 +330,13 @@ bool C_TItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
     return ReadProperty(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
 }
 
-bool C_TItem::ReadProperty(unsigned short id, const char* data, unsigned int size)
+bool C_TItem::ReadProperty(unsigned short id, const char* data, unsigned int size, void* place)
 {
-    std::unique_ptr<C_TProperty> property(new C_TProperty(id, this, false));
-    if (!property->Read(data, size))
+    auto* made = place ? new (place) C_TProperty(id, this, false) : new C_TProperty(id, this, false);
+    T_PropertyPtr property(made, S_TPropertyDelete(place != nullptr));
+    if (!made->Read(data, size))
         return false;
-    property->SetID(id);
+    made->SetID(id);
     Touched();
     const auto found = m_properties.lower_bound(id);
     if (found != m_properties.end() && found->first == id) {

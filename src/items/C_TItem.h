@@ -245,8 +245,9 @@ private:
                                std::vector<unsigned int>& containers);
     // data: the bytes the record was parsed from (its value slots point there).
     bool ApplyRecord(const S_TItemRecord& record, const char* data);
-    // A received property value: size bytes at data.
-    bool ReadProperty(unsigned short id, const char* data, unsigned int size);
+    // A received property value: size bytes at data. place: room for the
+    // property in the item's block (null: a block of its own).
+    bool ReadProperty(unsigned short id, const char* data, unsigned int size, void* place = nullptr);
     C_TByteArray Finish(C_TByteArray& out, const C_TItemBytesWriter& writer) const;
     // Whether the encoded bytes may be kept: a member changes without telling
     // its container, so an item with members encodes afresh every time.
@@ -277,13 +278,41 @@ private:
     bool ParentChainReaches(unsigned int parent, unsigned int target) const;
     static int SceneOf(unsigned int id);
 
+    // A property made in the item's property block is destroyed in place
+    // (the block goes with the item); any other is deleted.
+    struct S_TPropertyDelete
+    {
+        bool inBlock = false;
+        S_TPropertyDelete() = default;
+        explicit S_TPropertyDelete(bool block)
+            : inBlock(block)
+        {
+        }
+        template <typename T>
+        S_TPropertyDelete(const std::default_delete<T>&) // NOLINT(google-explicit-constructor)
+        {
+        }
+        void operator()(I_TProperty* property) const
+        {
+            if (inBlock)
+                property->~I_TProperty();
+            else
+                delete property;
+        }
+    };
+    using T_PropertyPtr = std::unique_ptr<I_TProperty, S_TPropertyDelete>;
+    struct S_TBlockFree
+    {
+        void operator()(void* block) const { ::operator delete(block); }
+    };
+
     // Properties by id, in id order. An item holds a handful: one sorted
     // array costs one allocation per item where a tree costs one per
     // property (a snapshot of a large board creates tens of thousands).
     class C_TPropertyMap
     {
     public:
-        using T_Entry = std::pair<unsigned short, std::unique_ptr<I_TProperty>>;
+        using T_Entry = std::pair<unsigned short, T_PropertyPtr>;
         using iterator = std::vector<T_Entry>::iterator;
         using const_iterator = std::vector<T_Entry>::const_iterator;
 
@@ -316,11 +345,11 @@ private:
         }
         std::size_t count(unsigned short id) const { return find(id) != end() ? 1 : 0; }
         // place: lower_bound(id), where id is not held.
-        iterator emplace_hint(iterator place, unsigned short id, std::unique_ptr<I_TProperty> property)
+        iterator emplace_hint(iterator place, unsigned short id, T_PropertyPtr property)
         {
             return m_entries.emplace(place, id, std::move(property));
         }
-        std::unique_ptr<I_TProperty>& operator[](unsigned short id)
+        T_PropertyPtr& operator[](unsigned short id)
         {
             auto found = lower_bound(id);
             if (found == end() || found->first != id)
@@ -333,7 +362,7 @@ private:
             if (found == end())
                 return 0;
             // The property leaves the array before it is destroyed.
-            std::unique_ptr<I_TProperty> gone = std::move(found->second);
+            T_PropertyPtr gone = std::move(found->second);
             m_entries.erase(found);
             return 1;
         }
@@ -351,6 +380,10 @@ private:
     QList<unsigned int> m_children;
     C_TIdSet m_childSet;
     unsigned long long m_owner = 0;
+    // The properties of the first record a fresh item reads, made side by
+    // side in one allocation; declared before the maps so that it outlives
+    // them.
+    std::unique_ptr<void, S_TBlockFree> m_propertyBlock;
     C_TPropertyMap m_properties;
     C_TPropertyMap m_localProperties;
     QString m_class;

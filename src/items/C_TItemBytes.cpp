@@ -9,6 +9,7 @@
 
 #include "items/I_TItemManager.h"
 #include "synch/C_TItemBytesWriter.h"
+#include "synch/C_TProperty.h"
 #include "synch/C_TSynchItem.h"
 #include "synch/SynchText.h"
 #include "utils/LogMacros.h"
@@ -245,8 +246,17 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
     m_zone = record.zone;
     m_parentId = record.parentId;
     m_properties.reserve(std::max(m_properties.size(), record.propertySlots.size()));
-    for (const auto& slot : record.propertySlots)
-        ReadProperty(slot.id, data + slot.offset, slot.length);
+    // A fresh item makes the properties of its first record in one block.
+    char* block = nullptr;
+    if (m_properties.size() == 0 && !m_propertyBlock && record.propertySlots.size() > 1) {
+        m_propertyBlock.reset(::operator new(record.propertySlots.size() * sizeof(C_TProperty)));
+        block = static_cast<char*>(m_propertyBlock.get());
+    }
+    for (const auto& slot : record.propertySlots) {
+        ReadProperty(slot.id, data + slot.offset, slot.length, block);
+        if (block)
+            block += sizeof(C_TProperty);
+    }
     // Member bytes are views into the bytes being read: the member gets its own copy.
     for (const auto& member : record.members) {
         if (!DeserializeMember(C_TByteArray(member.bytes.constData(), member.bytes.size())))
@@ -274,7 +284,17 @@ bool C_TItem::DeserializeView(const char* data, unsigned int size)
     const unsigned char version = static_cast<unsigned char>(data[0]);
     if (version <= 1)
         return DesirializeMigrateBeforeV2(C_TByteArray(data, static_cast<int>(size)));
+    // The slot list is lent by the thread and given back: a table read from
+    // bytes parses one record per item, and each would allocate its own.
+    static thread_local std::vector<S_TItemRecord::S_TPropertySlot> t_slots;
     S_TItemRecord record;
+    record.propertySlots.swap(t_slots);
+    record.propertySlots.clear();
+    struct S_TGiveBack
+    {
+        S_TItemRecord& record;
+        ~S_TGiveBack() { record.propertySlots.swap(t_slots); }
+    } giveBack{record};
     if (!S_TItemRecord::Parse(data, size, record, kViewRules) || !AcceptsRecord(record, 0))
         return false;
     return ApplyRecord(record, data);

@@ -63,7 +63,7 @@ int C_TItemBitmapSprite::getShownSlot() const
 
 void C_TItemBitmapSprite::StoreInSlot(int slot, C_TTexture* texture, C_TBitMask* mask)
 {
-    S_TImageSlot& s = m_slots[slot];
+    S_TImageSlot& s = m_slots.Write(slot);
     if (texture)
         texture->takeUse();
     if (mask)
@@ -91,7 +91,7 @@ void C_TItemBitmapSprite::setHighLightImage(C_TTexture* texture, C_TBitMask* mas
         return;
     StoreInSlot(SLOT_HIGHLIGHT, texture, mask);
     if (texture)
-        m_slots[SLOT_HIGHLIGHT].source = QRectF(0, 0, texture->width(), texture->height());
+        m_slots.Write(SLOT_HIGHLIGHT).source = QRectF(0, 0, texture->width(), texture->height());
 }
 
 void C_TItemBitmapSprite::SetPrivateImage(C_TTexture* texture, C_TBitMask* mask)
@@ -100,7 +100,7 @@ void C_TItemBitmapSprite::SetPrivateImage(C_TTexture* texture, C_TBitMask* mask)
         return;
     StoreInSlot(SLOT_PRIVATE, texture, mask);
     if (texture)
-        m_slots[SLOT_PRIVATE].source = QRectF(0, 0, texture->width(), texture->height());
+        m_slots.Write(SLOT_PRIVATE).source = QRectF(0, 0, texture->width(), texture->height());
 }
 
 void C_TItemBitmapSprite::add3DIsoImage(C_TTexture* texture, C_TBitMask* mask, double x, double y, double width,
@@ -114,8 +114,9 @@ void C_TItemBitmapSprite::add3DIsoImage(C_TTexture* texture, C_TBitMask* mask, d
     StoreInSlot(slot, texture, mask);
     // The OpenGL path reads the normalised rectangle: computed from the
     // image's own texture, as the other source setters do.
-    m_slots[slot].source = QRectF(x, y, width, height);
-    m_slots[slot].texRect = Normalised(m_slots[slot].source, texture);
+    S_TImageSlot& iso = m_slots.Write(slot);
+    iso.source = QRectF(x, y, width, height);
+    iso.texRect = Normalised(iso.source, texture);
     if (getShownSlot() == slot) {
         setAppearanceDirty();
         m_texCoordDirty = true;
@@ -142,9 +143,10 @@ void C_TItemBitmapSprite::SetSlotSource(int slot, double x, double y, double wid
     }
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return;
-    S_TImageSlot& s = m_slots[slot];
-    if (s.source.x() == x && s.source.y() == y && s.source.width() == width && s.source.height() == height)
+    const QRectF& current = m_slots[slot].source;
+    if (current.x() == x && current.y() == y && current.width() == width && current.height() == height)
         return;
+    S_TImageSlot& s = m_slots.Write(slot);
     const QRectF source(x, y, width, height);
     s.source = source;
     s.texRect = Normalised(source, shownTexture);

@@ -111,7 +111,39 @@ protected:
     void CreateTextureBuffers();
     void ReleaseOpenGLObjects();
 
-    S_TImageSlot m_slots[SLOT_COUNT];
+    // The normal slot in the sprite; the others (highlight, private, iso)
+    // few sprites use, behind a pointer made at their first write: a board
+    // holds thousands of sprites.
+    class C_TSlots
+    {
+    public:
+        const S_TImageSlot& operator[](int slot) const
+        {
+            if (slot == SLOT_NORMAL)
+                return m_normal;
+            return m_others ? (*m_others)[static_cast<std::size_t>(slot - 1)] : Empty();
+        }
+        S_TImageSlot& Write(int slot)
+        {
+            if (slot == SLOT_NORMAL)
+                return m_normal;
+            if (!m_others)
+                m_others = std::make_unique<std::array<S_TImageSlot, SLOT_COUNT - 1>>();
+            return (*m_others)[static_cast<std::size_t>(slot - 1)];
+        }
+
+    private:
+        static const S_TImageSlot& Empty()
+        {
+            static const S_TImageSlot empty;
+            return empty;
+        }
+
+        S_TImageSlot m_normal;
+        std::unique_ptr<std::array<S_TImageSlot, SLOT_COUNT - 1>> m_others;
+    };
+
+    C_TSlots m_slots;
     bool m_highlight = false;
     bool m_private = false;
     int m_isoDirection = 0;

@@ -221,10 +221,10 @@ QString CutString(const QString& value)
     return FitUtf8(cut);
 }
 
-std::unique_ptr<QString> NewString(const QString& value)
+// A written string is never null: null marks an element never written.
+QString Written(const QString& value)
 {
-    StringCounter().New();
-    return std::make_unique<QString>(value);
+    return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
 } // namespace
@@ -242,7 +242,7 @@ C_TProperty::C_TProperty(unsigned short id, I_TItem* item, bool local)
 C_TProperty::C_TProperty(unsigned short id, I_TItem* item, ePropertyType type, unsigned short size, bool local)
     : m_item(item)
     , m_type(type)
-    , m_values(size, 0)
+    , m_values(size)
     , m_id(id)
     , m_size(size)
     , m_local(local)
@@ -260,9 +260,9 @@ C_TProperty::~C_TProperty()
 
 void C_TProperty::FreeStrings(std::size_t first)
 {
-    for (std::size_t i = first; i < m_strings.size(); ++i) {
-        if (m_strings[i]) {
-            m_strings[i].reset();
+    for (std::size_t i = first; i < static_cast<std::size_t>(m_strings.size()); ++i) {
+        if (!m_strings[i].isNull()) {
+            m_strings[i] = QString();
             StringCounter().Delete();
         }
     }
@@ -313,7 +313,7 @@ bool C_TProperty::HasBeenInit(int index) const
     if (position >= m_size)
         return false;
     if (m_type == TString)
-        return m_strings[position] != nullptr;
+        return !m_strings[position].isNull();
     return m_values[position] != 0;
 }
 
@@ -415,11 +415,13 @@ bool C_TProperty::SetPropertyValue(int index, const QString& value, bool quiet)
     if (!CanChangeProperty() || !CheckTypeAndIndex(TString, index, true))
         return false;
     const QString stored = CutString(value);
-    std::unique_ptr<QString>& cell = m_strings[index];
-    if (!cell)
-        cell = NewString(QString());
-    const QString old = *cell;
-    *cell = stored;
+    QString& cell = m_strings[index];
+    if (cell.isNull()) {
+        StringCounter().New();
+        cell = Written(cell);
+    }
+    const QString old = cell;
+    cell = Written(stored);
     if (old == stored)
         return true;
     if (!m_item)
@@ -429,7 +431,7 @@ bool C_TProperty::SetPropertyValue(int index, const QString& value, bool quiet)
         if (!m_local)
             m_item->SetItemChange(m_id);
     } else if (!m_item->ChangeProperty(m_id, index, stored, m_local)) {
-        *cell = old;
+        cell = old;
         m_item->OnPropertyRewritten(m_id);
     }
     return true;
@@ -462,8 +464,8 @@ bool C_TProperty::GetPropertyValue(int index, QString* out) const
 {
     if (!CheckTypeAndIndex(TString, index, false))
         return false;
-    if (out && m_strings[index])
-        *out = *m_strings[index];
+    if (out && !m_strings[index].isNull())
+        *out = m_strings[index];
     return true;
 }
 
@@ -475,11 +477,11 @@ bool C_TProperty::ResizeProperty(unsigned int size)
         size = kMaxSize;
     }
     if (m_type == TString) {
-        if (size < m_strings.size())
+        if (size < static_cast<unsigned int>(m_strings.size()))
             FreeStrings(size);
-        m_strings.resize(size);
+        m_strings.resize(static_cast<int>(size));
     }
-    m_values.resize(size, 0);
+    m_values.resize(size);
     m_size = static_cast<unsigned short>(size);
     Rewritten();
     return true;
@@ -496,7 +498,7 @@ unsigned int C_TProperty::SerializeSize() const
     case TString: {
         unsigned int size = 4;
         for (const auto& text : m_strings)
-            size += 2U + (text ? static_cast<unsigned int>(Utf8Size(*text)) : 0U);
+            size += 2U + (text.isNull() ? 0U : static_cast<unsigned int>(Utf8Size(text)));
         return size;
     }
     default: return 4;
@@ -521,7 +523,7 @@ C_TByteArray C_TProperty::Serialize() const
         break;
     case TString:
         for (const auto& text : m_strings)
-            pos = text ? out.SetData(pos, *text) : out.SetData(pos, static_cast<unsigned short>(0));
+            pos = text.isNull() ? out.SetData(pos, static_cast<unsigned short>(0)) : out.SetData(pos, text);
         break;
     default: break;
     }
@@ -541,9 +543,9 @@ bool C_TProperty::Read(const char* data, unsigned int total)
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
     // A text property keeps its cells in its strings: no numeric cells are
     // made for it (nothing reads them by index).
-    std::vector<unsigned long long> values(type == TString ? 0U : count, 0);
+    C_TCells values(type == TString ? 0U : count);
     // Counted once the whole value is read.
-    std::vector<std::unique_ptr<QString>> texts;
+    QVarLengthArray<QString, 1> texts;
     unsigned int pos = 4;
     switch (type) {
     case TLong:
@@ -560,7 +562,7 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             values[i] = data[pos] != 0 ? 1 : 0;
         break;
     case TString:
-        texts.resize(count);
+        texts.resize(static_cast<int>(count));
         for (unsigned int i = 0; i < count; ++i) {
             if (total - pos < 2)
                 return false;
@@ -574,8 +576,7 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             const QString decoded = QString::fromUtf8(data + pos, used);
             // A byte decodes to at most three bytes again (a replacement
             // character): only longer texts can outgrow the limit.
-            texts[i] =
-                std::make_unique<QString>(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
+            texts[i] = Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
             pos += length;
         }
         break;
@@ -604,10 +605,10 @@ bool C_TProperty::Same(const I_TProperty* other) const
     if (!plain)
         return other->Serialize() == Serialize();
     if (m_type == TString) {
-        for (std::size_t i = 0; i < m_strings.size(); ++i) {
-            const QString* a = m_strings[i].get();
-            const QString* b = plain->m_strings[i].get();
-            if ((a == nullptr) != (b == nullptr) || (a && *a != *b))
+        for (int i = 0; i < m_strings.size(); ++i) {
+            const QString& a = m_strings[i];
+            const QString& b = plain->m_strings[i];
+            if (a.isNull() != b.isNull() || a != b)
                 return false;
         }
         return true;
@@ -628,9 +629,11 @@ C_TProperty* C_TProperty::Clone(I_TItem* item) const
 {
     auto* copy = new C_TProperty(m_id, item, m_type, m_size, m_local);
     copy->m_values = m_values;
-    for (std::size_t i = 0; i < m_strings.size(); ++i) {
-        if (m_strings[i])
-            copy->m_strings[i] = NewString(*m_strings[i]);
+    for (int i = 0; i < m_strings.size(); ++i) {
+        if (!m_strings[i].isNull()) {
+            StringCounter().New();
+            copy->m_strings[i] = m_strings[i];
+        }
     }
     return copy;
 }
@@ -667,8 +670,8 @@ void C_TProperty::Dump(QString& out) const
         }
         case TBool: out += QString::number((m_values[i] & 0xFF) != 0 ? 1 : 0); break;
         default:
-            if (m_strings[i])
-                out += *m_strings[i];
+            if (!m_strings[i].isNull())
+                out += m_strings[i];
             break;
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include "synch/I_TProperty.h"
 
@@ -93,11 +95,88 @@ private:
     void Rewritten();
     void FreeStrings(std::size_t first);
 
+    // The numeric cells. A board item's properties hold a handful of
+    // elements (a position, a colour): up to kInline cells live in the
+    // property itself, so reading a table does not allocate for each.
+    class C_TCells
+    {
+    public:
+        static constexpr std::size_t kInline = 4;
+
+        C_TCells() = default;
+        explicit C_TCells(std::size_t count) { resize(count); }
+        C_TCells(const C_TCells& other) { *this = other; }
+        C_TCells& operator=(const C_TCells& other)
+        {
+            if (this != &other) {
+                Reserve(other.m_count);
+                m_count = other.m_count;
+                std::copy(other.begin(), other.end(), begin());
+            }
+            return *this;
+        }
+        C_TCells(C_TCells&& other) noexcept { *this = std::move(other); }
+        C_TCells& operator=(C_TCells&& other) noexcept
+        {
+            if (this != &other) {
+                if (other.m_heap) {
+                    m_heap = std::move(other.m_heap);
+                    m_capacity = other.m_capacity;
+                } else {
+                    m_heap.reset();
+                    m_capacity = 0;
+                    std::copy(other.m_inline, other.m_inline + other.m_count, m_inline);
+                }
+                m_count = other.m_count;
+                other.m_count = 0;
+                other.m_capacity = 0;
+            }
+            return *this;
+        }
+
+        std::size_t size() const { return m_count; }
+        unsigned long long& operator[](std::size_t index) { return Data()[index]; }
+        unsigned long long operator[](std::size_t index) const { return Data()[index]; }
+        unsigned long long* begin() { return Data(); }
+        unsigned long long* end() { return Data() + m_count; }
+        const unsigned long long* begin() const { return Data(); }
+        const unsigned long long* end() const { return Data() + m_count; }
+        // New cells are zero; the cells kept keep their values.
+        void resize(std::size_t count)
+        {
+            Reserve(count);
+            if (count > m_count)
+                std::fill(Data() + m_count, Data() + count, 0ULL);
+            m_count = count;
+        }
+
+    private:
+        unsigned long long* Data() { return m_heap ? m_heap.get() : m_inline; }
+        const unsigned long long* Data() const { return m_heap ? m_heap.get() : m_inline; }
+        void Reserve(std::size_t count)
+        {
+            if (count <= Capacity())
+                return;
+            std::unique_ptr<unsigned long long[]> grown(new unsigned long long[count]);
+            std::copy(begin(), end(), grown.get());
+            m_heap = std::move(grown);
+            m_capacity = count;
+        }
+        std::size_t Capacity() const { return m_heap ? m_capacity : kInline; }
+
+        unsigned long long m_inline[kInline] = {};
+        std::unique_ptr<unsigned long long[]> m_heap;
+        std::size_t m_count = 0;
+        std::size_t m_capacity = 0;
+    };
+
     I_TItem* m_item;
     ePropertyType m_type;
-    std::vector<unsigned long long> m_values;
-    // Only for TString: the element strings, null while never written.
-    std::vector<std::unique_ptr<QString>> m_strings;
+    C_TCells m_values;
+    // Only for TString: the element strings, null while never written (a
+    // written string is never null, an empty one is empty). A text property
+    // usually holds one string: it lives in the property.
+    QVarLengthArray<QString, 1> m_strings;
     unsigned short m_id;
     unsigned short m_size;
     bool m_local;

@@ -1014,3 +1014,44 @@ TEST_F(ItemTest, ChildrenKeepTheirOrder)
     copy->RemoveChild(3);
     EXPECT_EQ(copy->GetChildren(), (QList<unsigned int>{2, 5, 4, 1}));
 }
+
+// A fresh item makes the properties of the first record it reads side by
+// side: each of them is replaced, deleted, made again and read again on its
+// own, and every property made is destroyed exactly once.
+TEST_F(ItemTest, PropertiesReadTogetherLiveAndDieOneByOne)
+{
+    const auto balance = [] { return NewCounts().value("C_TProperty") - DeleteCounts().value("C_TProperty"); };
+    const int before = balance();
+    C_TByteArray bytes;
+    {
+        C_TItem source(&m_table, kLocal, ITEM_TYPE_TEXT, QStringLiteral("Text"), QStringLiteral("note"));
+        source.CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 4, false);
+        source.SetPropertyValue(PROPERTY_COLOR, 3, 255, true);
+        source.CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 9, false);
+        source.SetPropertyValue(PROPERTY_POSITION_VALUE, 8, 2.5f, true);
+        source.CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 1, false);
+        source.SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, QStringLiteral("caf\u00e9"), true);
+        bytes = source.Serialize();
+    }
+    {
+        C_TItem item(&m_table, 0);
+        ASSERT_TRUE(item.Deserialize(bytes));
+        EXPECT_EQ(item.Serialize().toHex(), bytes.toHex());
+        EXPECT_TRUE(item.DeleteProperty(PROPERTY_COLOR));
+        EXPECT_EQ(item.GetIProperty(PROPERTY_COLOR), nullptr);
+        ASSERT_NE(item.CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 1, false), nullptr);
+        EXPECT_TRUE(item.SetPropertyValue(PROPERTY_COLOR, 0, 7, true));
+        // The same record again replaces every property with its received value.
+        ASSERT_TRUE(item.Deserialize(bytes));
+        EXPECT_EQ(item.Serialize().toHex(), bytes.toHex());
+        float x = 0;
+        EXPECT_TRUE(item.GetPropertyValue(PROPERTY_POSITION_VALUE, 8, &x));
+        EXPECT_EQ(x, 2.5f);
+        QString text;
+        EXPECT_TRUE(item.GetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, &text));
+        EXPECT_EQ(text, QStringLiteral("caf\u00e9"));
+        std::unique_ptr<I_TItem> copy(item.Clone(&m_table));
+        EXPECT_EQ(static_cast<C_TItem*>(copy.get())->Serialize().toHex(), bytes.toHex());
+    }
+    EXPECT_EQ(balance(), before);
+}

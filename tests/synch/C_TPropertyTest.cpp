@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -339,4 +340,43 @@ TEST_F(PropertyTest, DumpSameAndClone)
     std::unique_ptr<C_TProperty> nanCopy(size.Clone());
     EXPECT_FALSE(nanCopy->Same(&size));
     EXPECT_EQ(Balance("C_TProperty"), properties + 6);
+}
+
+// A few cells live in the property, more in a block of their own: values
+// survive every growth and shrink across that line, and the bytes, copies
+// and comparisons see the same cells either way.
+TEST_F(PropertyTest, CellsKeepTheirValuesWhereverTheyLive)
+{
+    C_TProperty points(PROPERTY_LINE_POINTS, &item, C_TProperty::TLong, 3, false);
+    for (int i = 0; i < 3; ++i)
+        points.SetPropertyValue(i, 10 + i, true);
+    const int sizes[] = {4, 9, 2, 5, 12};
+    int kept = 3;
+    for (int size : sizes) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(points.ResizeProperty(static_cast<unsigned int>(size)));
+        kept = std::min(kept, size);
+        for (int i = 0; i < size; ++i) {
+            int value = -1;
+            ASSERT_TRUE(points.GetPropertyValue(i, &value));
+            EXPECT_EQ(value, i < kept ? 10 + i : 0) << i;
+        }
+        for (int i = kept; i < size; ++i)
+            points.SetPropertyValue(i, 10 + i, true);
+        kept = size;
+        const C_TByteArray bytes = points.Serialize();
+        EXPECT_EQ(bytes.size(), 4 + 4 * size);
+        C_TProperty read(PROPERTY_LINE_POINTS, nullptr, C_TProperty::TLong, 2, false);
+        ASSERT_TRUE(read.Deserialize(bytes));
+        EXPECT_TRUE(read.Same(&points));
+        EXPECT_EQ(read.Serialize(), bytes);
+        std::unique_ptr<C_TProperty> copy(points.Clone());
+        EXPECT_EQ(copy->Serialize(), bytes);
+    }
+    // Read over cells of another size: the old ones give way whole.
+    C_TProperty small(PROPERTY_LINE_POINTS, nullptr, C_TProperty::TLong, 2, false);
+    small.SetPropertyValue(1, 5, true);
+    ASSERT_TRUE(points.Deserialize(small.Serialize()));
+    EXPECT_EQ(points.GetSize(), 2);
+    EXPECT_EQ(points.Serialize(), small.Serialize());
 }
