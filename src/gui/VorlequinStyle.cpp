@@ -16,6 +16,7 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
 #include "gui/C_TTableNotificator.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -113,6 +114,8 @@ void Vorlequin::InstallStyle()
 
     setStyleSheet(sheet);
     m_loginPanel->setStyleSheet(sheet);
+    if (m_dedockedWindow != nullptr)
+        m_dedockedWindow->setStyleSheet(sheet);
     for (QWidget* notifier :
          {static_cast<QWidget*>(m_roomNotificator.get()), static_cast<QWidget*>(m_privateNotificator.get())})
         if (notifier != nullptr)
@@ -319,6 +322,7 @@ void Vorlequin::languageChange(int index)
     m_ratingPanel->retranslateUi();
     m_rightPanel->retranslate();
     m_visioFrame->retranslate();
+    RetranslateDedock();
 
     RetranslateMenus();
     m_contactPanel->ui.m_infoLabel->setText(

@@ -64,6 +64,9 @@ void C_TItemBitmapStreamSprite::UpdateClipping()
         }
     }
     const C_TTexture* image = getImage();
+    // The newest picture is not on the card yet: one more frame brings it.
+    if (image && image->PboStepsBehind() > 0)
+        m_clipPending = true;
     // A picture of no height (or width) has no aspect ratio: nothing is fitted.
     if (!image || image->width() <= 0 || image->height() <= 0) {
         C_TItemSprite::UpdateClipping();

@@ -20,6 +20,17 @@ QImage TransparentImage(int width, int height)
     return image;
 }
 
+// A slot's texture holds one level: the buffers fill level 0 only, and a
+// picture drawn smaller than it is would otherwise be sampled from reduced
+// levels still holding the image the texture was made from (black on a
+// shared screen larger than its sprite).
+std::unique_ptr<QOpenGLTexture> SlotTexture(const QImage& image)
+{
+    auto texture = std::make_unique<QOpenGLTexture>(image, QOpenGLTexture::DontGenerateMipMaps);
+    texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
+    return texture;
+}
+
 } // namespace
 
 C_TDynamicPBOTexture::C_TDynamicPBOTexture() = default;
@@ -88,7 +99,7 @@ void C_TDynamicPBOTexture::init(int count, int width, int height)
     m_buffers.resize(static_cast<size_t>(count));
     const QImage blank = TransparentImage(width, height);
     for (auto& texture : m_textures)
-        texture = std::make_unique<QOpenGLTexture>(blank);
+        texture = SlotTexture(blank);
     for (int slot = 0; slot < count; ++slot) {
         if (!ReserveBuffer(slot, "C_TDynamicPBOTexture::init() > QOpenGLBuffer create failed",
                            "C_TDynamicPBOTexture::init() > QOpenGLBuffer bind failed")) {
@@ -118,7 +129,7 @@ void C_TDynamicPBOTexture::update(const QImage& source)
             auto& texture = m_textures[static_cast<size_t>(slot)];
             if (texture)
                 texture->destroy();
-            texture = std::make_unique<QOpenGLTexture>(image);
+            texture = SlotTexture(image);
             ReserveBuffer(slot, "C_TDynamicPBOTexture::update() > Re-Init > QOpenGLBuffer create failed",
                           "C_TDynamicPBOTexture::update() > Re-Init > QOpenGLBuffer bind failed");
         }

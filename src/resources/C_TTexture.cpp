@@ -237,8 +237,19 @@ void C_TTexture::UpdatePbo()
 {
     if (!m_pbo || !QOpenGLContext::currentContext())
         return;
-    if (m_pbo->count() == 0)
+    if (m_pbo->count() == 0) {
         m_pbo->init(m_pboSlots, width(), height());
+        m_dirty = true;
+    }
     WatchCurrentContext();
+    const int frame = m_pbo->frame();
     m_pbo->update(toImage());
+    if (m_pbo->frame() == frame)
+        return;
+    if (m_dirty) {
+        m_pboBehind = m_pbo->count() - 1;
+        m_dirty = false;
+    } else if (m_pboBehind > 0) {
+        --m_pboBehind;
+    }
 }

@@ -62,6 +62,10 @@ public:
     C_TDynamicPBOTexture* GetPbo() const { return m_pbo.get(); }
     // Hands the pixmap's image to the ring, when there is one (context current).
     void UpdatePbo();
+    // The draws the ring still needs before it shows the newest pixels: it
+    // shows each picture slots - 1 updates after it came, and a still stream
+    // (a shared screen that did not change) brings no further picture.
+    int PboStepsBehind() const { return m_pboBehind; }
 
     int useCount() const { return m_useCount.load(); }
     void takeUse() { ++m_useCount; }
@@ -86,5 +90,6 @@ private:
     std::unique_ptr<QOpenGLTexture> m_glTexture;
     std::unique_ptr<C_TDynamicPBOTexture> m_pbo;
     int m_pboSlots = 2;
+    int m_pboBehind = 0;
     QOpenGLContext* m_glContext = nullptr;
 };

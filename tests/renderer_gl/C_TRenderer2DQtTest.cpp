@@ -299,6 +299,39 @@ TEST_F(OpenGlRendererTest, StreamUploadsThroughItsPixelBufferRing)
     EXPECT_EQ(stream->GetPbo()->count(), 2);
 }
 
+// A shared screen is larger than the sprite showing it: drawn smaller, the
+// card samples the ring's reduced levels, which must hold the picture too,
+// not the blank the ring started with. Two pictures, so that a level left
+// from the first one would show.
+TEST_F(OpenGlRendererTest, StreamDrawnSmallerOrLargerShowsItsNewestPicture)
+{
+    C_TTestRenderer* renderer = C_TTestRenderer::Install();
+    for (const int side : {8, 64, 1024}) {
+        SCOPED_TRACE(side);
+        C_TTexture* stream = NewTexture(Plain(side, side, QColor(200, 40, 160)));
+        stream->CreatePbo(2);
+        S_TGlSprite* quad = nullptr;
+        auto draw = [&](C_TRenderer2DQt* r) {
+            if (quad == nullptr) {
+                quad = &NewSprite();
+                BuildQuad(*quad, r, 0, 0, 48, 48);
+            }
+            r->drawPixmap(QTransform(), Qt::white, stream, &quad->vao);
+        };
+        Frame(renderer, draw);
+        QImage image = Frame(renderer, draw);
+        EXPECT_TRUE(Near(image.pixelColor(24, 24), QColor(200, 40, 160), 2))
+            << image.pixelColor(24, 24).name().toStdString();
+        stream->fill(QColor(40, 200, 220));
+        stream->SetDirty();
+        Frame(renderer, draw);
+        image = Frame(renderer, draw);
+        EXPECT_TRUE(Near(image.pixelColor(24, 24), QColor(40, 200, 220), 2))
+            << image.pixelColor(24, 24).name().toStdString();
+        EXPECT_EQ(image.pixelColor(56, 56), QColor(Qt::black)) << "outside the quad";
+    }
+}
+
 TEST_F(OpenGlRendererTest, TextOpacityFollowsAlphaBelow250)
 {
     C_TTestRenderer* renderer = C_TTestRenderer::Install();

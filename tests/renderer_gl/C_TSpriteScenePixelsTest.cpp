@@ -6,6 +6,7 @@
 #include "renderer/C_TBoardEvents.h"
 #include "renderer/C_TItemBitmapSprite.h"
 #include "renderer/C_TItemBitmapSprite9.h"
+#include "renderer/C_TItemBitmapStreamSprite.h"
 #include "renderer/C_TItemDummySprite.h"
 #include "renderer/C_TItemLinkLineSprite.h"
 #include "renderer/C_TItemSpriteManager.h"
@@ -14,6 +15,7 @@
 #include "renderer/C_TRenderer2DQtSoft.h"
 #include "renderer/C_TRendererPixmap.h"
 #include "renderer/GoldenImage.h"
+#include "resources/C_TResourceStream.h"
 #include "resources/C_TTexture.h"
 #include "support/LogCapture.h"
 
@@ -302,6 +304,66 @@ TEST_F(SpriteScenePixelsTest, OpenGlFrameMatchesItsGoldenAndTheSoftwareFrame)
     EXPECT_GE(agreement, golden::kAgreement);
     if (agreement < golden::kAgreement)
         golden::KeepFailure(openGl, software, QStringLiteral("sprites-opengl-against-software"));
+}
+
+// A shared screen that stands still sends one picture, larger than the
+// sprite showing it: the board draws it after at most one more frame, asked
+// for by the sprite itself, and then asks for no frame while nothing changes.
+TEST_F(SpriteScenePixelsTest, StillStreamShowsItsOnePictureAtItsSpriteSize)
+{
+    if (!HasOpenGl())
+        GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
+    UseOpenGl(true);
+    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TResourceStream stream(7U);
+    C_TItemSpriteManager manager;
+    manager.setTransform(QTransform(), 1);
+    C_TItemBitmapStreamSprite sprite;
+    sprite.Init(4);
+    sprite.setSize(48, 36);
+    sprite.setPosition(kSide / 2.0, kSide / 2.0);
+    manager.addSprite(&sprite);
+    C_TBoardEvents::S_THooks hooks;
+    hooks.render = [&] {
+        renderer->Begin(1.0);
+        manager.Render();
+        renderer->End();
+    };
+    C_TBoardEvents::SetHooks(hooks);
+    // One board tick: the sprites report what the next frame must redraw.
+    const auto tick = [&] {
+        renderer->ResetItemsClipping();
+        manager.Update();
+        return !renderer->GetDrawingRegion().isEmpty();
+    };
+
+    // The board shows before the first picture comes.
+    tick();
+    renderer->grabFramebuffer();
+
+    const QColor rose(200, 40, 160);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(rose);
+    stream.UpdateFromImage(picture);
+    C_TTexture* texture = stream.GetImage();
+    ASSERT_NE(texture, nullptr);
+    sprite.setImage(texture, nullptr);
+    sprite.setSrcRect(0, 0, texture->width(), texture->height());
+    sprite.AddUpdatedRects({QRect(0, 0, 800, 600)});
+    EXPECT_TRUE(tick());
+    QImage frame = renderer->grabFramebuffer();
+    for (int drawn = 1; drawn < 4 && tick(); ++drawn)
+        frame = renderer->grabFramebuffer();
+    const QColor centre = frame.pixelColor(kSide / 2, kSide / 2);
+    EXPECT_EQ(centre, rose) << centre.name().toStdString();
+    EXPECT_FALSE(tick()) << "a still picture asks for no frame";
+
+    C_TBoardEvents::SetHooks({});
+    renderer->makeCurrent();
+    manager.removeSprite(&sprite, false);
+    sprite.setImage(nullptr, nullptr);
+    renderer->doneCurrent();
+    C_TRenderer2DQt::Destroy();
 }
 
 } // namespace
