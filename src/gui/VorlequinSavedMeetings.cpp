@@ -78,11 +78,14 @@ void LogSavePanelPlaces(C_TSavePanel* panel)
         if (core == nullptr || !panel->isVisible())
             return;
         Ui::SavePanel& ui = panel->ui;
+        // The rows in view only: a long list logs a screenful.
         QTreeWidget* tree = ui.treeHistoric;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = tree->topLevelItem(i);
+        const QRect view = tree->viewport()->rect();
+        for (QTreeWidgetItem* row = tree->itemAt(view.topLeft()); row != nullptr; row = tree->itemBelow(row)) {
             const QRect rect = tree->visualItemRect(row);
-            if (rect.isValid() && tree->viewport()->rect().contains(rect.center()))
+            if (!rect.isValid() || rect.top() > view.bottom())
+                break;
+            if (view.contains(rect.center()))
                 LogPlace(*core, QStringLiteral("row ") + row->text(0), *tree->viewport(), rect);
         }
         const std::pair<const char*, QWidget*> controls[] = {
