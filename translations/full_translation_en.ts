@@ -523,6 +523,22 @@ You can leave them a personal message:</translation>
 <context>
     <name>VorlequinClass</name>
     <message>
+        <source>Default device</source>
+        <translation>Default device</translation>
+    </message>
+    <message>
+        <source>Enregistrement</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Lecture</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>► Test Audio</source>
+        <translation>► Audio test</translation>
+    </message>
+    <message>
         <source>Fonctionalité animateur</source>
         <translation>Host feature</translation>
     </message>

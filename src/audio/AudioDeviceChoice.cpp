@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -39,6 +40,17 @@ std::unique_ptr<I_TAudioDevice> CreateAudioDevice(const QString& customConfFolde
     config.wavPath = InFolder(customConfFolder, root.value(QStringLiteral("wav")).toString());
     config.outputPath = InFolder(customConfFolder, root.value(QStringLiteral("output")).toString());
     config.refuseOpen = root.value(QStringLiteral("refuse_open")).toBool(false);
+    // Device names as a machine's sound system may give them, repeats and all.
+    const auto names = [&root](const char* key, QStringList& list) {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (!value.isArray())
+            return;
+        list.clear();
+        for (const QJsonValue& name : value.toArray())
+            list << name.toString();
+    };
+    names("recording_names", config.recordingNames);
+    names("playout_names", config.playoutNames);
     LOG1(QStringLiteral("CreateAudioDevice() > the fake audio device, wav \"") + config.wavPath
          + QStringLiteral("\", output \"") + config.outputPath + QStringLiteral("\""));
     return std::make_unique<C_TFakeAudioDevice>(config);

@@ -77,8 +77,9 @@ public:
     void ChangeConf(const WebRtcConf& conf);
     const WebRtcConf& Conf() const { return m_conf; }
 
-    QStringList GetRecordDevices();
-    QStringList GetPlayDevices();
+    // The device names in the system's order; empty without an engine.
+    virtual QStringList GetRecordDevices();
+    virtual QStringList GetPlayDevices();
     virtual void StartPauseRecorder(bool run);
     virtual void StartPausePlayer(bool run);
     bool IsRecording() const;
@@ -92,16 +93,16 @@ public:
     virtual void SetRecorderDevice(int index);
     virtual void SetPlayDevice(int index);
     void SetVADLevel(int level);
-    void StartRecordTest(int ms);
-    void PlayRecordTest();
+    virtual void StartRecordTest(int ms);
+    virtual void PlayRecordTest();
     // Bytes per second: the encoder takes bits.
     void SetTargetBitrate(int bytesPerSecond);
 
     // The id of a sound to play later; a resource path (":/…") is copied
     // into the cache folder first, since the player reads files.
-    int RegisterASound(const QString& path);
+    virtual int RegisterASound(const QString& path);
     // Plays the sound unless another one is playing; unknown ids do nothing.
-    void PlayASound(int id);
+    virtual void PlayASound(int id);
     bool IsSoundPlaying() const { return m_soundPlaying.load(); }
     QString SoundPath(int id) const { return m_sounds.value(id); }
 

@@ -3,6 +3,7 @@
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TNoWheelMouseHandler.h"
+#include "gui/C_TVideoConfDialog.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TCustoResMgr.h"
@@ -474,6 +475,13 @@ void C_TSettingsPanel::TranslateUi()
     const C_TMain* core = Core();
     if (core != nullptr && core->IsInAMeeting())
         FillMeetingLabels();
+}
+
+void C_TSettingsPanel::AddVideoConf(C_TVideoConfDialog* dialog)
+{
+    ui.videoLayout->addWidget(dialog, 0);
+    dialog->show();
+    dialog->SourceCombo()->installEventFilter(m_noWheel);
 }
 
 void C_TSettingsPanel::setupIcons(const QPixmap& p1, const QPixmap& p2, const QPixmap& p3, const QPixmap& p4,

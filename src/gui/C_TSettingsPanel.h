@@ -13,6 +13,7 @@
 class QListWidgetItem;
 class QStyledItemDelegate;
 class C_TNoWheelMouseHandler;
+class C_TVideoConfDialog;
 class Vorlequin;
 
 // The settings panel: a list of tabs at the left, a tab chooser in the header
@@ -72,6 +73,9 @@ public:
     void setupIcons(const QPixmap& p1, const QPixmap& p2, const QPixmap& p3, const QPixmap& p4, const QPixmap& p5,
                     const QPixmap& p6, const QPixmap& p7, const QPixmap& p8);
     void ScrollDown();
+    // The main window's camera choice at the top of the video page; the
+    // panel does not own it.
+    void AddVideoConf(C_TVideoConfDialog* dialog);
 
     // --- Sign-in and meetings -------------------------------------------------
     void onLogin();

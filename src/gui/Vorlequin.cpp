@@ -531,6 +531,7 @@ void Vorlequin::StartFirstHome()
 
 void Vorlequin::Stop()
 {
+    StopConfigureAudio();
     m_audioPollTimer.stop();
     m_videoPollTimer.stop();
     disconnect(this, &Vorlequin::MessageFromCoreSignal, this, nullptr);
@@ -597,6 +598,7 @@ void Vorlequin::RestartApp()
 void Vorlequin::exitApp()
 {
     m_settingsPanel->SetVisible(false);
+    StopConfigureAudio();
     m_audioPollTimer.stop();
     m_videoPollTimer.stop();
     realExitApp();

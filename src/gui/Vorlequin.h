@@ -176,14 +176,52 @@ public:
     // The settings panel over the board, with the device polls of its page.
     void OpenSettings();
     void CloseSettings();
-    // Starts the device poll of the audio or video page while that page is shown.
+    // Starts the device poll of the audio or video page while that page is
+    // shown (the audio page also restarts the sound for its set-up outside
+    // a meeting), and stops the other poll.
     void EnableMediaDevicePolling(bool audio, bool video);
+    // UI action 65 once the audio page's set-up ran: the core stops the sound
+    // it started for the page, unless a meeting uses it.
     void StopConfigureAudio();
+    // UI action 64: the core restarts the sound with the stored devices.
+    void ReInitAudioConf();
     // The stored sound devices when the lists gain or lose their leading
     // "Default device" entry; InitSoundDevices selects them again.
     void ResetSoundDevicesToDefault();
     void RemoveSoundDevicesToDefault();
+
+    // --- Sound devices, sounds and the sound test (VorlequinAudio.cpp) ----------
+    // The audio page's two lists from the audio manager, the stored devices
+    // selected (entry 0 for an index past the end); no choice is stored.
     void InitSoundDevices();
+    // The lists no longer show the devices the audio manager has.
+    bool NeedInitSoundDevices() const;
+    // Device names as the lists show them, in the same order: a name that
+    // comes again later gets " (n)", n being 1 + how many times it still comes.
+    static QStringList NumberedDeviceNames(const QStringList& names);
+    // Every 2000 ms while the audio page shows: the lists are rebuilt and the
+    // devices stored again when the devices changed.
+    void AudioDevicePoll();
+    // The five sounds registered with the audio manager, in effect order.
+    void InitSoundEffect();
+    enum EnumSoundEffect
+    {
+        SOUND_LAUNCH = 0,
+        SOUND_MESSAGE = 1,
+        SOUND_INVITE = 2,
+        SOUND_ENTER_LEAVE = 3,
+        SOUND_SNAPSHOT = 4,
+        SOUND_EFFECT_COUNT = 5,
+    };
+    // The audio manager's id of an effect's sound; 0 for none.
+    int SoundEffectId(int effect) const;
+    // The sound test: a beep, 3 s recorded, a beep, 3 s replayed; 8 s in all.
+    static constexpr int kSoundTestBeepMs = 1000;
+    static constexpr int kSoundTestRecordMs = 3000;
+    int SoundTestState() const { return m_soundTestState; }
+    const QTimer& SoundTestTimer() const { return m_soundTestTimer; }
+    const QTimer& AudioPollTimer() const { return m_audioPollTimer; }
+    const QTimer& VideoPollTimer() const { return m_videoPollTimer; }
     QWidget* GetChatZone();
     void FixeTheSize() {}
     // The room's chat on screen: the side panel on its chat tab.
@@ -502,7 +540,7 @@ public slots:
     void optionClick();
     void goCGUClick() { SetPageToGo(PAGE_TABLE); }
     void backCGUClick() { SetPageToGo(PAGE_TABLE); }
-    void FirstStartInitAudioPatch() {}
+    void FirstStartInitAudioPatch();
 
     // --- Video sources ---------------------------------------------------------------
     // The webcam's camera list, made on the first call (the start message),
@@ -538,6 +576,18 @@ public slots:
     void OnVideoBitrateChanged(int value);
     void OnWebcamBitrateChanged(int value);
     void optionsTabChange(int index);
+
+    // --- The audio page (VorlequinAudio.cpp) -------------------------------------------
+    // A device chosen in a list: stored at once, with both lists' entry counts.
+    void OnOutputAudio_currentIndexChanged(int index);
+    void OnInputAudio_currentIndexChanged(int index);
+    // Starts the sound test when none runs.
+    void OnSoundTest_Clicked();
+    void SoundTest_NextState();
+    void SoundTest_Bip();
+    void SoundTest_Record();
+    void SoundTest_Replay();
+    void SoundTest_End();
 
 public:
     // The end-of-meeting dialog, made on first use.
@@ -721,6 +771,11 @@ private:
     QTimer m_afterLoginTimer;
     QTimer m_audioPollTimer;
     QTimer m_videoPollTimer;
+    // The next step of the sound test (single shot).
+    QTimer m_soundTestTimer;
+    // The sound test's step: 0 idle, then beep, record, beep, replay.
+    int m_soundTestState = 0;
+    int m_soundEffectId[SOUND_EFFECT_COUNT] = {};
     std::unique_ptr<Ui::VorlequinClass> ui;
 
     QSystemTrayIcon* m_trayIcon = nullptr;

@@ -288,6 +288,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_END_APPLICATION: EndApplication(); break;
     case CORE_MSG_INIT:
         ManageStart();
+        InitSoundDevices();
         InitVideoDevices();
         if (const C_TMain* core = C_TMain::getInstance(); core != nullptr && core->m_chatManager != nullptr)
             connect(core->m_chatManager, &C_TChatManager::NewChat, m_contactPanel, &C_TContactPanel::NewChat,
@@ -322,8 +323,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         SetPageToGo(m_requestedPage);
         if (m_trayIcon != nullptr)
             m_trayIcon->setVisible(true);
-        if (value == 0 && !m_soundsRegistered)
-            m_soundsRegistered = true;
+        if (value == 0)
+            PlaySoundEffect(SOUND_LAUNCH);
         ShowWithoutHomeScript();
         break;
     case CORE_MSG_CONNECT_SOMEWHERE_ELSE: ManageSignedInElsewhere(); break;
@@ -454,7 +455,7 @@ void Vorlequin::InitVideoDevices()
 {
     if (m_videoConfDialog == nullptr) {
         m_videoConfDialog = new C_TVideoConfDialog(static_cast<int>(C_TVideoManager::kWebcamSource), this);
-        m_videoConfDialog->hide();
+        m_settingsPanel->AddVideoConf(m_videoConfDialog);
         return;
     }
     m_videoConfDialog->InitVideoDevices();

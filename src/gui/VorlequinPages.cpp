@@ -268,15 +268,6 @@ void Vorlequin::ShowPrivateChat(unsigned long long userId)
         core->LogUI(QStringLiteral("Vorlequin > private chat shown ") + core->m_contactManager->GetContactName(userId));
 }
 
-void Vorlequin::PlaySoundEffect(int effect)
-{
-    if (effect < 0 || effect >= static_cast<int>(std::size(m_soundEffectEnabled)) || !m_soundEffectEnabled[effect])
-        return;
-    QApplication::beep();
-    if (C_TMain* core = C_TMain::getInstance())
-        core->LogUI(QStringLiteral("Vorlequin > sound effect %1").arg(effect));
-}
-
 void Vorlequin::ShowTableChat()
 {
     // The side panel's chat tab is where the meeting's chat is read.

@@ -65,6 +65,14 @@ void Vorlequin::ConnectSettings()
     connect(settings.m_videoBitrate, &QSlider::valueChanged, this, &Vorlequin::OnVideoBitrateChanged);
     connect(settings.m_webcamBitrate, &QSlider::valueChanged, this, &Vorlequin::OnWebcamBitrateChanged);
     connect(settings.tabWidget, &QStackedWidget::currentChanged, this, &Vorlequin::optionsTabChange);
+    connect(settings.ListOutputAudio, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Vorlequin::OnOutputAudio_currentIndexChanged);
+    connect(settings.ListInputAudio, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &Vorlequin::OnInputAudio_currentIndexChanged);
+    connect(settings.m_InitialConfigSoundRecordReplay, &QPushButton::clicked, this, &Vorlequin::OnSoundTest_Clicked);
+    connect(&m_audioPollTimer, &QTimer::timeout, this, &Vorlequin::AudioDevicePoll);
+    m_soundTestTimer.setSingleShot(true);
+    connect(&m_soundTestTimer, &QTimer::timeout, this, &Vorlequin::SoundTest_NextState);
 }
 
 // ---------------------------------------------------------------------------
@@ -80,9 +88,8 @@ void Vorlequin::optionClick()
 
 void Vorlequin::OpenSettings()
 {
+    // The panel starts the poll of the page it shows, and stops both when hidden.
     m_settingsPanel->SetVisible(true);
-    const int tab = m_settingsPanel->GetActiveTab();
-    EnableMediaDevicePolling(tab == C_TSettingsPanel::TAB_AUDIO, tab == C_TSettingsPanel::TAB_VIDEO);
 }
 
 void Vorlequin::CloseSettings()
@@ -105,23 +112,37 @@ void Vorlequin::EnableMediaDevicePolling(bool audio, bool video)
 {
     const int page = m_settingsPanel->ui.tabWidget->currentIndex();
     if (audio && page == m_settingsPanel->GetTabIdx(C_TSettingsPanel::TAB_AUDIO)) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !core->IsInAMeeting())
+            ReInitAudioConf();
         InitSoundDevices();
+        StoreDevices(m_soundDevice, m_microDevice);
         m_audioConfiguring = true;
         m_audioPollTimer.start();
     } else {
         StopConfigureAudio();
         m_audioPollTimer.stop();
     }
-    if (video && page == m_settingsPanel->GetTabIdx(C_TSettingsPanel::TAB_VIDEO))
+    if (video && page == m_settingsPanel->GetTabIdx(C_TSettingsPanel::TAB_VIDEO)) {
+        InitVideoDevices();
         m_videoPollTimer.start();
-    else
+    } else {
         m_videoPollTimer.stop();
+    }
 }
 
-void Vorlequin::optionsTabChange(int /*index*/)
+void Vorlequin::optionsTabChange(int index)
 {
-    if (m_settingsPanel->isVisible())
-        EnableMediaDevicePolling(true, true);
+    // The page stack also moves while the panel is hidden (a new account
+    // opens it on the audio page later): only a shown page is polled.
+    if (!m_settingsPanel->isHidden())
+        EnableMediaDevicePolling(index == m_settingsPanel->GetTabIdx(C_TSettingsPanel::TAB_AUDIO),
+                                 index == m_settingsPanel->GetTabIdx(C_TSettingsPanel::TAB_VIDEO));
+}
+
+void Vorlequin::FirstStartInitAudioPatch()
+{
+    EnableMediaDevicePolling(true, false);
 }
 
 void Vorlequin::StopConfigureAudio()
@@ -130,6 +151,11 @@ void Vorlequin::StopConfigureAudio()
         return;
     m_audioConfiguring = false;
     SendAction(C_TUIAction(UIACTION_AUDIO_TEST_STOP));
+}
+
+void Vorlequin::ReInitAudioConf()
+{
+    SendAction(C_TUIAction(UIACTION_AUDIO_REINIT));
 }
 
 void Vorlequin::ResetSoundDevicesToDefault()
@@ -146,15 +172,12 @@ void Vorlequin::RemoveSoundDevicesToDefault()
     StoreDevices(m_soundDevice, m_microDevice);
 }
 
-void Vorlequin::InitSoundDevices()
+void Vorlequin::AudioDevicePoll()
 {
-    Ui::SettingsPanel& settings = m_settingsPanel->ui;
-    const QSignalBlocker output(settings.ListOutputAudio);
-    const QSignalBlocker input(settings.ListInputAudio);
-    if (m_soundDevice < settings.ListOutputAudio->count())
-        settings.ListOutputAudio->setCurrentIndex(m_soundDevice);
-    if (m_microDevice < settings.ListInputAudio->count())
-        settings.ListInputAudio->setCurrentIndex(m_microDevice);
+    if (!NeedInitSoundDevices())
+        return;
+    InitSoundDevices();
+    StoreDevices(m_soundDevice, m_microDevice);
 }
 
 // ---------------------------------------------------------------------------

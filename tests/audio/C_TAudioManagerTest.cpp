@@ -39,6 +39,31 @@ TEST(AudioDeviceChoice, MediaConfNamesTheFakeDeviceElseTheMachinesSound)
     }
 }
 
+// The names the fake device gives, repeats and markup as they are; names
+// that are no list leave its own.
+TEST(AudioDeviceChoice, MediaConfGivesTheFakeDeviceItsNames)
+{
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("media.conf", R"({"audio_device": "fake", "recording_names": ["Mic", "Mic", "<b>x</b>"],
+                                              "playout_names": "Speakers"})"));
+    const std::unique_ptr<I_TAudioDevice> device = CreateAudioDevice(folder.Path());
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->RecordingDevices(), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        QString name;
+        QString guid;
+        device->RecordingDeviceName(i, name, guid);
+        names << name;
+    }
+    EXPECT_EQ(names, QStringList({"Mic", "Mic", "<b>x</b>"}));
+    ASSERT_EQ(device->PlayoutDevices(), 1);
+    QString name;
+    QString guid;
+    device->PlayoutDeviceName(0, name, guid);
+    EXPECT_EQ(name, QStringLiteral("Fake speaker"));
+}
+
 TEST(C_TAudioManager, SpeaksForOneSecondAfterTheLastVoiceFrame)
 {
     TestClock clock;
