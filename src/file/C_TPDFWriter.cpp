@@ -1,6 +1,8 @@
 #include "file/C_TPDFWriter.h"
 
 #include "file/C_TTableExporter.h"
+#include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QPageSize>
@@ -61,6 +63,9 @@ void C_TPDFWriter::Addimage(QPixmap& /*image*/, const QString& /*name*/, int /*n
 
 void C_TPDFWriter::StartForOneDocument(const QString& name)
 {
+    // The day's export folder is made by the first export of the day.
+    if (!ForceDirectory(m_folder))
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot create ") + m_folder);
     m_writer = std::make_unique<QPdfWriter>(m_folder + name + QStringLiteral(".pdf"));
     m_writer->setCreator(QStringLiteral("corvale"));
     m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,43 @@ C_TSaveManager* Saves()
 unsigned long long KeyId(int key)
 {
     return static_cast<quint32>(key);
+}
+
+void LogPlace(C_TMain& core, const QString& what, const QWidget& area, const QRect& rect)
+{
+    const QPoint centre = area.mapTo(area.window(), rect.center());
+    core.LogUI(QStringLiteral("Vorlequin > saved meeting %1 at %2,%3").arg(what).arg(centre.x()).arg(centre.y()));
+}
+
+// Once the panel is laid out again: the centres, in the window, of its rows
+// and of the buttons it shows, where a person reading the log finds them.
+void LogSavePanelPlaces(C_TSavePanel* panel)
+{
+    QTimer::singleShot(0, panel, [panel] {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !panel->isVisible())
+            return;
+        Ui::SavePanel& ui = panel->ui;
+        // The rows in view only: a long list logs a screenful.
+        QTreeWidget* tree = ui.treeHistoric;
+        const QRect view = tree->viewport()->rect();
+        for (QTreeWidgetItem* row = tree->itemAt(view.topLeft()); row != nullptr; row = tree->itemBelow(row)) {
+            const QRect rect = tree->visualItemRect(row);
+            if (!rect.isValid() || rect.top() > view.bottom())
+                break;
+            if (view.contains(rect.center()))
+                LogPlace(*core, QStringLiteral("row ") + row->text(0), *tree->viewport(), rect);
+        }
+        const std::pair<const char*, QWidget*> controls[] = {
+            {"rename", ui.m_renameSavebutton},
+            {"delete", ui.m_deleteSavebutton},
+            {"name field", ui.m_meetingNameLineEdit},
+            {"validate", ui.m_editMeetingValidatePushButton},
+        };
+        for (const auto& [what, widget] : controls)
+            if (widget->isVisible())
+                LogPlace(*core, QLatin1String(what), *widget, widget->rect());
+    });
 }
 
 } // namespace
@@ -101,6 +141,7 @@ void Vorlequin::PopulateMeetings()
         tree->header()->setOffset(0);
     }
     tree->sortByColumn(0, tree->header()->sortIndicatorOrder());
+    LogSavePanelPlaces(m_savePanel);
 }
 
 void Vorlequin::DeleteAllTreeHistoricItemWidget()
@@ -149,6 +190,7 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
                 if (I_TScriptBridge* bridge = package->GetScriptBridge())
                     bridge->SetSelectedRoom(key);
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
+    LogSavePanelPlaces(m_savePanel);
 }
 
 void Vorlequin::SaveMeetinClicked(QTreeWidgetItem* item, int column)
@@ -226,13 +268,37 @@ void Vorlequin::ShowFirstSave()
 void Vorlequin::OfferSavesWithoutHomeScript()
 {
     C_TSaveManager* saves = Saves();
-    if (HomeScriptRuns() || saves == nullptr || saves->GetSaveCount() == 0)
+    if (HomeScriptRuns())
         return;
+    const int width = ui->frameForStack->width();
+    const int height = ui->frameForStack->height();
+    // The join panel stands alone in the middle of the free part unless the
+    // list joins it.
+    m_joinPanel->SetMarginLeft(0);
+    m_joinPanel->SetMarginTop(0);
+    if (saves == nullptr || saves->GetSaveCount() == 0) {
+        m_joinPanel->OnResize(width, height);
+        return;
+    }
+    // Both panels together in the middle of the part the side panel leaves
+    // free: side by side where they fit in its width, else the list under
+    // the join panel, so the side panel never covers the list.
     constexpr int kGap = 15;
+    const QSize join = m_joinPanel->size();
+    const QSize list = m_savePanel->size();
     m_savePanel->SetDock(C_TWidgetLua::DOCK_CENTER);
-    m_savePanel->SetMarginLeft(m_joinPanel->width() / 2 + kGap + m_savePanel->width() / 2);
     m_savePanel->SetMarginRight(SidePanelShare() / 2);
-    m_savePanel->OnResize(ui->frameForStack->width(), ui->frameForStack->height());
+    if (join.width() + kGap + list.width() <= width - SidePanelShare()) {
+        m_joinPanel->SetMarginLeft(-(kGap + list.width()) / 2);
+        m_savePanel->SetMarginLeft((join.width() + kGap) / 2);
+        m_savePanel->SetMarginTop(0);
+    } else {
+        m_joinPanel->SetMarginTop(-(kGap + list.height()) / 2);
+        m_savePanel->SetMarginLeft(0);
+        m_savePanel->SetMarginTop((join.height() + kGap) / 2);
+    }
+    m_joinPanel->OnResize(width, height);
+    m_savePanel->OnResize(width, height);
     m_savePanel->SetVisible(true);
     ShowFirstSave();
 }
@@ -280,6 +346,7 @@ void Vorlequin::RenameMeeting(int key, const QString& /*name*/)
     panel.m_MeetingNameToEdit->setTextFormat(Qt::PlainText);
     panel.m_MeetingNameToEdit->setText(current);
     panel.m_meetingNameLineEdit->setText(current);
+    LogSavePanelPlaces(m_savePanel);
 }
 
 void Vorlequin::DialogMeetingRename()

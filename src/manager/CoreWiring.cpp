@@ -1436,7 +1436,14 @@ C_TPDFWritePermanentRoom::S_THooks PermanentRoomWriterHooks()
     };
     hooks.participants = [](unsigned char zone) {
         const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->m_room != nullptr ? core->m_room->GetAllUsersFromZone(zone) : QStringList();
+        QStringList names =
+            core != nullptr && core->m_room != nullptr ? core->m_room->GetAllUsersFromZone(zone) : QStringList();
+        // The room keeps lists for its named zones only: the whole room's
+        // report names everyone the meeting's save counted in.
+        constexpr unsigned char kWholeRoom = 255;
+        if (names.isEmpty() && zone == kWholeRoom && core != nullptr && core->m_saveManager != nullptr)
+            names = core->m_saveManager->GetCurrentSave()->GetMembersNames();
+        return names;
     };
     hooks.reportFrontPage = [] {
         const C_TMain* core = C_TMain::getInstance();

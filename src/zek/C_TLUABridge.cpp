@@ -433,7 +433,9 @@ void C_TLUABridge::SetSelectedRoom(int index)
 {
     if (m_state == nullptr)
         return;
-    PushGlobal("TSetSelectedRoom", false);
+    // Only a home script that shows the saved meetings itself defines it.
+    if (!PushOptional("TSetSelectedRoom", OPTIONAL_SET_SELECTED_ROOM))
+        return;
     lua_pushinteger(m_state, index);
     long long result = 0;
     Call({"TSetSelectedRoom", 1, eResult::None, "SYSTEM > LUA error during TSetSelectedRoom execution: ", nullptr}, 1,

@@ -110,6 +110,7 @@ private:
         OPTIONAL_CANCEL_QUIT = 1u << 4,
         OPTIONAL_SESSION_ERROR = 1u << 5,
         OPTIONAL_PLATEFORM_CALLBACK = 1u << 6,
+        OPTIONAL_SET_SELECTED_ROOM = 1u << 7,
     };
     // Pushes the global unless it is remembered missing (false, nothing
     // pushed); a nil global is pushed and remembered.

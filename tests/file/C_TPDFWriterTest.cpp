@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -131,6 +132,17 @@ TEST_F(PDFWriterTest, NoImageWritesNoFileAndTheNameKeepsItsSpaces)
     EXPECT_FALSE(QFile::exists(m_folder.File(QStringLiteral("Empty.pdf"))));
     Write(QStringLiteral("Snapshot "), {White(300, 300)});
     EXPECT_TRUE(QFile::exists(m_folder.File(QStringLiteral("Snapshot .pdf"))));
+}
+
+// The day's export folder does not exist before its first document.
+TEST_F(PDFWriterTest, TheFolderIsMadeForTheFirstDocument)
+{
+    const QString folder = m_folder.File(QStringLiteral("Export/2024-03-05/"));
+    auto writer = std::make_unique<C_TPDFWriter>(folder);
+    writer->StartForOneDocument(QStringLiteral("Document 001"));
+    writer->AddImageToOneDocument(White(300, 300));
+    writer.reset();
+    EXPECT_GT(QFileInfo(folder + QStringLiteral("Document 001.pdf")).size(), 0);
 }
 
 TEST_F(PDFWriterTest, PagesCarryTheLabelOfTheLevelTheWriterWasMadeWith)

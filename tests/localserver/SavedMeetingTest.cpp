@@ -141,6 +141,38 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     m_clients.clear();
 }
 
+// Where the client last logged a part of its saved-meetings panel ("row
+// Revue", "rename"): its centre in the main window.
+bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
+{
+    const QRegularExpression line(
+        QStringLiteral("Vorlequin > saved meeting %1 at (-?\\d+),(-?\\d+)").arg(QRegularExpression::escape(what)));
+    QRegularExpressionMatch last;
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *place = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+    return true;
+}
+
+// A click on the part of the panel the client logged last, once it logged
+// it `logged` times; on the screen, from the main window's corner.
+::testing::AssertionResult ClickPanel(SeatedClient& who, const QString& what, int logged = 1)
+{
+    const QString line = QStringLiteral("Vorlequin > saved meeting %1 at ").arg(what);
+    if (!who.WaitFor(line, logged, 10000))
+        return ::testing::AssertionFailure() << "no place for " << what.toStdString() << "\n" << who.Trace();
+    DisplayKeyboard window;
+    QPoint origin;
+    QPoint place;
+    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
+        return ::testing::AssertionFailure() << window.LastError().toStdString();
+    if (!LoggedPlace(who.Output(), what, &place) || !who.Click(origin + place))
+        return ::testing::AssertionFailure() << "no click on " << what.toStdString() << "\n" << who.Trace();
+    return ::testing::AssertionSuccess();
+}
+
 // The files under the folder whose names end with the text.
 QStringList FilesEndingWith(const QString& folder, const QString& end)
 {
@@ -156,8 +188,10 @@ QStringList FilesEndingWith(const QString& folder, const QString& end)
 
 // A lost connection offers to keep the meeting: Ann names it and saves it
 // with its report; the save and the report are on disk. xdg-open is a stub
-// that records the folder the report opens.
-TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
+// that records the folder the report opens. Her next start lists it before
+// an older save, which she renames and deletes through the panel; the
+// meeting opens from the list with the token where she left it.
+TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartListsAndReopens)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
@@ -188,6 +222,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
     const QPoint east = Extreme(placed, false, 1, 0);
     ASSERT_TRUE(ann.Drag(east, east + QPoint(40, 80)));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > token east dropped"))) << ann.Trace();
+    const QImage left = PictureWithTokens(ann, 4);
+    ASSERT_FALSE(SameTokens(placed, TokensIn(left), 4)) << Describe(TokensIn(left));
+    const QString port = server.BackendPort();
 
     server.Kill();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann.Trace();
@@ -221,6 +258,88 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWithItsReport)
         << reports.first().toStdString();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo::exists(data.File("bin/opened")); }, 5000))
         << "the report's folder is shown";
+
+    // An older meeting kept beside hers: dated saves sit in
+    // "<year>/<month>/<date time>/" under the save root.
+    QString written;
+    for (const QString& descriptor : descriptors)
+        if (!descriptor.contains(QStringLiteral("/Backup/")))
+            written = descriptor;
+    ASSERT_FALSE(written.isEmpty()) << descriptors.join(',').toStdString();
+    QDir root(QFileInfo(written).absolutePath());
+    for (int up = 0; up < 3; ++up)
+        ASSERT_TRUE(root.cdUp());
+    const QString older = root.absoluteFilePath(QStringLiteral("2024/03/2024-03-05 14-07-09/"));
+    ASSERT_TRUE(QDir().mkpath(older));
+    QFile olderFile(older + QStringLiteral("save.vrso"));
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write("version=4\nAncienne\nSample\n2a2b3c4d5e\n0\n2024.03.05 14:07:09\n0\n1f:Bob\n");
+    olderFile.close();
+    C_TSaveManager::RecordFileHash(older + QStringLiteral("save.vrso"));
+
+    // Her next start: the address is remembered, the form opens at the password.
+    ASSERT_TRUE(server.Start(data.Path(), &reason,
+                             {QStringLiteral("--rooms"), data.File("rooms.json"), QStringLiteral("--port"), port}))
+        << reason.toStdString();
+    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    // The newest save is the first row, shown at once; the older one below.
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > saved meeting row Ancienne at"), 1, 10000)) << ann.Trace();
+    QPoint newerRow;
+    QPoint olderRow;
+    ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("row Revue"), &newerRow)) << ann.Trace();
+    ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("row Ancienne"), &olderRow)) << ann.Trace();
+    EXPECT_LT(newerRow.y(), olderRow.y()) << "the newest save comes first";
+
+    // A click on the older row shows it; its rename button opens the name
+    // field, whose new name the descriptor keeps.
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Ancienne")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Ancienne"), 1, 5000)) << ann.Trace();
+    KeepScreen(QStringLiteral("saved-meetings-older.png"));
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("rename")));
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("name field")));
+    ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("Vieille revue")));
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("validate")));
+    C_TSave renamed;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            renamed.LoadFromPath(older, false);
+            return renamed.GetName() == QStringLiteral("Vieille revue");
+        },
+        5000))
+        << renamed.GetName().toStdString() << "\n"
+        << ann.Trace();
+
+    // The list shows the new name; the row, chosen again, is deleted once
+    // the question is answered Yes, and the first row is shown again.
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Vieille revue")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Vieille revue"), 1, 5000))
+        << ann.Trace();
+    const QString newerShown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
+    const int shown = ann.Count(newerShown);
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("delete")));
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("Delete"), QStringLiteral("y"))) << ann.Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(newerShown, shown + 1, 5000)) << ann.Trace();
+
+    // A click on her meeting, then Return, opens it in her room, the token
+    // where she left it.
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Revue")));
+    ASSERT_TRUE(ann.WaitFor(newerShown, shown + 2, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 1) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage reopened = PictureWithTokens(ann, 4);
+    Keep(reopened, QStringLiteral("saved-meeting-from-the-list.png"));
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(left)), AroundTheirCentre(TokensIn(reopened)), 4))
+        << Describe(TokensIn(left)) << "/ " << Describe(TokensIn(reopened));
+    EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
     m_clients.clear();
 }
 

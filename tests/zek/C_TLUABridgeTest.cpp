@@ -198,6 +198,7 @@ TEST_F(BridgeFixture, EveryCallOutGivesItsValuesLinesAndKeepsTheStack)
 
 // A package without the per-frame or platform functions (a home package
 // between tables) is asked once: the failure is logged once, not every tick.
+// So is one without a saved-meetings function, whatever the rows selected.
 TEST_F(BridgeFixture, AMissingFunctionIsAskedOnceAndRememberedUntilTheNextLifecycleStep)
 {
     ASSERT_TRUE(Start(""));
@@ -206,11 +207,13 @@ TEST_F(BridgeFixture, AMissingFunctionIsAskedOnceAndRememberedUntilTheNextLifecy
         EXPECT_FALSE(bridge->Update());
         EXPECT_FALSE(bridge->PlateformCallBack(QStringLiteral("INACTIVITY"), QVariantList{2}));
         EXPECT_TRUE(bridge->TryToQuit(1));
+        bridge->SetSelectedRoom(tick);
     }
     EXPECT_EQ(lua_gettop(L()), 0);
     EXPECT_EQ(log.Count("SYSTEM > LUA error during TFrameUpdate() execution : "), 1);
     EXPECT_EQ(log.Count("SYSTEM > LUA error during TPlateformCallBack() execution : "), 1);
     EXPECT_EQ(log.Count("SYSTEM > LUA error during TryToQuit() execution : "), 1);
+    EXPECT_EQ(log.Count("SYSTEM > LUA error during TSetSelectedRoom execution: "), 1);
 
     // Defined later: the script's next lifecycle step lets the bridge ask again.
     ASSERT_EQ(RunLua(L(), "function TFrameUpdate() FRAMES = (FRAMES or 0) + 1 return true end\n"
