@@ -20,6 +20,7 @@
 #include <optional>
 
 class C_TByteArray;
+class C_TCaptureControl;
 class C_TCaptureWindows;
 class C_TContactPanel;
 class C_TCreateAccountPanel;
@@ -744,6 +745,7 @@ private:
     qint64 m_projectorStartTime = 0;
     // The screen share's frame, made with the window and shown while projecting.
     C_TCaptureWindows* m_captureWindow = nullptr;
+    C_TCaptureControl* m_captureControl = nullptr;
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
     C_TEditText* m_keyboardEditor = nullptr;

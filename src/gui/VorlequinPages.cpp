@@ -5,6 +5,7 @@
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
@@ -417,6 +418,8 @@ void Vorlequin::ManageProjection(long long value)
         RestoreState();
         if (m_captureWindow != nullptr)
             m_captureWindow->close();
+        if (m_captureControl != nullptr)
+            m_captureControl->close();
         return;
     }
     if (!m_projecting)
@@ -430,6 +433,8 @@ void Vorlequin::ManageProjection(long long value)
         // The frame covers this window's screen; it shows once the share plays.
         const QRect area = mine != nullptr ? mine->availableGeometry() : screens.first()->availableGeometry();
         m_captureWindow->setGeometry(area);
+        if (m_captureControl != nullptr)
+            m_captureControl->move(area.right() - 124 - m_captureControl->width(), area.top() + 2);
         UpdateProjector(area.width(), area.height(), false);
         return;
     }
@@ -453,7 +458,11 @@ void Vorlequin::ManageProjectionPlay(long long value)
         return;
     m_projectorStartTime = QDateTime::currentMSecsSinceEpoch();
     showMinimized();
+    if (m_captureControl != nullptr)
+        m_captureControl->show();
     m_captureWindow->Show();
+    if (m_captureControl != nullptr)
+        m_captureControl->Start();
 }
 
 bool Vorlequin::IsPanelContactVisible()
