@@ -458,11 +458,13 @@ void Vorlequin::ManageProjectionPlay(long long value)
         return;
     m_projectorStartTime = QDateTime::currentMSecsSinceEpoch();
     showMinimized();
-    if (m_captureControl != nullptr)
-        m_captureControl->show();
     m_captureWindow->Show();
-    if (m_captureControl != nullptr)
+    // Over the frame, which covers the screen: the control takes the clicks.
+    if (m_captureControl != nullptr) {
+        m_captureControl->show();
+        m_captureControl->raise();
         m_captureControl->Start();
+    }
 }
 
 bool Vorlequin::IsPanelContactVisible()

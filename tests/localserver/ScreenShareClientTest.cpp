@@ -220,6 +220,28 @@ public:
         return true;
     }
     const QString& Display() const { return m_display; }
+    // The capture control's pause button: the control stands 124 pixels
+    // left of the screen's top right corner, its button 55 pixels inside it.
+    static QPoint ControlButton() { return QPoint(1023 - 124 - 160 + 105, 2 + 20); }
+    bool Click(const QPoint& at) const
+    {
+        QProcess click;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        click.setProcessEnvironment(environment);
+        click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        return click.waitForFinished(10000) && click.exitCode() == 0;
+    }
+    // Whether the count of visible windows named so comes within the bound.
+    bool WaitForWindows(const QString& nameStart, int count) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (VisibleWindows(nameStart) != count && clock.elapsed() < 10000)
+            QThread::msleep(100);
+        return VisibleWindows(nameStart) == count;
+    }
     bool SetRoot(const QColor& colour) { return m_backdrop.Show(colour); }
     // The visible windows whose name starts with the text.
     int VisibleWindows(const QString& nameStart) const
@@ -347,6 +369,15 @@ TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     EXPECT_FALSE(Shows(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
     EXPECT_GE(PixelsNear(seen, second), kShown) << "the last picture stays";
+
+    // Ann's own pause button, on the control at her screen's top right: the
+    // frame and the control go, her window comes back, her scripts hear 2.
+    EXPECT_EQ(annDisplay.VisibleWindows(QStringLiteral("corvale")), 0) << "minimised while sharing";
+    const int pausedBefore = ann.Count(QStringLiteral("ScreenProbe > share status 2"));
+    ASSERT_TRUE(annDisplay.Click(annDisplay.ControlButton()));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > share status 2"), pausedBefore + 1)) << ann.Trace();
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("corvale"), 1)) << "Ann's window comes back";
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Project"), 0)) << "the frame goes";
 
     // Played again: the colour set during the pause comes.
     ASSERT_TRUE(Ask(bob, QStringLiteral("l"), QStringLiteral("play"))) << bob.Trace();
