@@ -2,6 +2,35 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>C_TDedockedPanel</name>
+    <message>
+        <source>Salle ouverte</source>
+        <translation>Room open</translation>
+    </message>
+    <message>
+        <source>Salle fermee</source>
+        <translation>Room closed</translation>
+    </message>
+    <message>
+        <source>Code : </source>
+        <translation>Code: </translation>
+    </message>
+</context>
+<context>
+    <name>DedockedPanel</name>
+    <message>
+        <source>$product - Media</source>
+        <translation>$product - Media</translation>
+    </message>
+</context>
+<context>
+    <name>VisioFrame</name>
+    <message>
+        <source>WEBCAMS</source>
+        <translation>WEBCAMS</translation>
+    </message>
+</context>
+<context>
     <name>capture</name>
     <message>
         <source>Projecteur $PRODUCT</source>
@@ -383,6 +412,38 @@ You can leave them a personal message:</translation>
 </context>
 <context>
     <name>Vorlequin</name>
+    <message>
+        <source>Detacher les contacts</source>
+        <translation>Detach the contacts</translation>
+    </message>
+    <message>
+        <source>Detacher le chat</source>
+        <translation>Detach the chat</translation>
+    </message>
+    <message>
+        <source>Detacher les webcams</source>
+        <translation>Detach the webcams</translation>
+    </message>
+    <message>
+        <source>Detacher les participants</source>
+        <translation>Detach the participants</translation>
+    </message>
+    <message>
+        <source>Rattacher les contacts</source>
+        <translation>Attach the contacts</translation>
+    </message>
+    <message>
+        <source>Rattacher le chat</source>
+        <translation>Attach the chat</translation>
+    </message>
+    <message>
+        <source>Rattacher les webcams</source>
+        <translation>Attach the webcams</translation>
+    </message>
+    <message>
+        <source>Rattacher les participants</source>
+        <translation>Attach the participants</translation>
+    </message>
     <message>
         <source>Quitter la session</source>
         <translation>Leave the session</translation>

@@ -46,6 +46,8 @@ public:
     QMenu* TableMenu() const { return m_tableMenu; }
     QMenu* RoomMenu() const { return m_roomMenu; }
     QTreeWidget* Tree() const { return m_ui.treeWidget; }
+    // The form: the main window moves its frame into the media window and back.
+    Ui::UsersList& Form() { return m_ui; }
 
 public slots:
     void onCustomContextMenu(const QPoint& pos);

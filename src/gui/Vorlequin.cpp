@@ -22,6 +22,8 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyle_tweaks.h"
 #include "gui/C_TUIAction.h"
+#include "gui/C_TDedockedPanel.h"
+#include "gui/C_TUsersList.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/T_KeyPressFilter.h"
 #include "gui/T_ResizeHandler.h"
@@ -86,6 +88,7 @@ Vorlequin::Vorlequin(QWidget* parent)
 
     ui->setupUi(this);
     BuildPanels();
+    dedockPanelInitializer();
 
     InstallStyle();
     setWindowTitle(QStringLiteral("corvale"));
@@ -162,6 +165,18 @@ Vorlequin::~Vorlequin()
     if (m_settingsPanel != nullptr)
         m_settingsPanel->ui.tabWidget->disconnect(this);
     qApp->removeEventFilter(this);
+    // The media window goes first, the parts it holds going home before: they
+    // belong to the panels.
+    if (m_dedockedWindow != nullptr) {
+        m_visioFrame->setParent(m_rightPanel->ui.tabWebcams);
+        m_contactPanel->ui.framecontact->setParent(m_contactPanel->ui.tabContact);
+        m_contactPanel->ui.frameChat->setParent(m_contactPanel->ui.tabChat);
+        if (C_TUsersList* users = m_rightPanel->GetUsersList())
+            users->Form().participantsFrame->setParent(users);
+        m_rightPanel->ui.header_bar->setParent(m_rightPanel->ui.frameHeader);
+        delete m_dedockedWindow;
+        m_dedockedWindow = nullptr;
+    }
     // Windows of their own: they go before the window they report to.
     delete m_captureControl;
     m_captureControl = nullptr;

@@ -20,8 +20,11 @@
 #include <optional>
 
 class C_TByteArray;
+class C_TButtonHoverWatcherDedock;
+class C_TButtonHoverWatcherRedock;
 class C_TCaptureControl;
 class C_TCaptureWindows;
+class C_TDedockedPanel;
 class C_TContactPanel;
 class C_TCreateAccountPanel;
 class C_TEditPanel;
@@ -47,6 +50,7 @@ class C_TUIAction;
 class C_TVisioFrame;
 class C_TWidgetLua;
 class QAbstractButton;
+class QPushButton;
 class QTreeWidgetItem;
 class QAction;
 class QMenu;
@@ -121,6 +125,20 @@ public:
     C_TWebcamPanel* GetWebcamPanel() override;
     bool IsVisioMode() const { return m_visioMode; }
     bool IsWebcamDedocked() const { return m_webcamDedocked; }
+    // The separate media window, made with this window and living as long.
+    C_TDedockedPanel* DedockedWindow() const { return m_dedockedWindow; }
+    C_TVisioFrame* VisioFrame() const { return m_visioFrame; }
+    // The detach buttons of the contacts, the chat, the webcams and the participants.
+    QPushButton* ContactButton() const { return m_buttonContact; }
+    QPushButton* ChatButton() const { return m_buttonChat; }
+    QPushButton* WebcamButton() const { return m_buttonWebcam; }
+    QPushButton* ParticipantButton() const { return m_buttonParticipant; }
+    // Shows the media window in front, maximised when it was.
+    void ShowDedockWindows();
+    // The eight detach and re-attach buttons' tooltips in the language now installed.
+    void RetranslateDedock();
+    // The media window's title once a part moved.
+    void changeTitleOtherWindow();
     C_TRightPanel* GetRightPanel() override { return m_rightPanel; }
     C_THeaderPanel* GetHeaderPanel() override { return nullptr; }
     C_TRatingPanel* GetRatingPanel() override { return m_ratingPanel; }
@@ -267,6 +285,9 @@ public:
     bool m_reconnecting = false;
     bool m_showTable = true;
     bool m_webcamDedocked = false;
+    bool m_contactDedocked = false;
+    bool m_chatDedocked = false;
+    bool m_participantDedocked = false;
     // The side panel stands at the right, as high as the centre (no home script).
     bool m_sidePanelDocked = false;
     // The width of the side panel docked at the right of the centre.
@@ -370,6 +391,23 @@ signals:
     void HideUISignal();
 
 public slots:
+    // --- Docking and the visio mode (VorlequinDocking.cpp) ---------------------------
+    // The toggles take a part out into the media window or bring it back; the
+    // re-attach slots only bring it back (nothing happens for a part that is in).
+    void dedockingContact();
+    void dedockingChat();
+    void dedockingWebcam();
+    void dedockingParticipants();
+    void redockingContact();
+    void redockingChat();
+    void redockingWebcam();
+    void redockingParticipants();
+    // The visio mode lays the media window over this whole window with the
+    // webcams and the room's header; the panel mode puts everything back.
+    void initVisioMode();
+    void hidingEssentialsForVisioMode();
+    void initPanelMode();
+
     void ManageCoreActions(int id, qint64 value);
     // The screenshot dialog's answer: Yes sends UI action 53.
     void DialogScreenShotEnd(int result);
@@ -586,6 +624,13 @@ protected:
 
 private:
     void BuildPanels();
+    // The media window, the four detach buttons and the re-attach buttons.
+    void dedockPanelInitializer();
+    QPushButton* iconInitializer();
+    // The button's picture and hover pair for a part out (redock) or in.
+    void SetDockButton(QPushButton* button, bool out, const char* tooltip, bool hovered = false);
+    // Video is received from a webcam re-attach when the side panel shows them.
+    void UpdateVideoAfterRedock(bool dedocking);
     void BuildTray();
     void BuildProxyDialog();
     // The kept proxy values into the dialog; the server port's entry.
@@ -748,6 +793,16 @@ private:
     C_TCaptureControl* m_captureControl = nullptr;
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
+    C_TDedockedPanel* m_dedockedWindow = nullptr;
+    QPushButton* m_buttonContact = nullptr;
+    QPushButton* m_buttonChat = nullptr;
+    QPushButton* m_buttonWebcam = nullptr;
+    QPushButton* m_buttonParticipant = nullptr;
+    C_TButtonHoverWatcherDedock* m_hoverDedock = nullptr;
+    C_TButtonHoverWatcherRedock* m_hoverRedock = nullptr;
+    // The visio mode took the meeting's saving away, and gives it back on
+    // leaving: a refusal a script made stays.
+    bool m_visioTookSaving = false;
     C_TEditText* m_keyboardEditor = nullptr;
     std::unique_ptr<C_TRecord_On> m_recordOn;
 

@@ -5,6 +5,7 @@
 #include "global/CoreMessageIds.h"
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TContactPanel.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditText.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TRightPanel.h"
@@ -355,7 +356,10 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
             OfferJoinWithoutHomeScript();
         }
         break;
-    case CORE_MSG_SHOW_PAGE: SetPageToGo(static_cast<int>(value)); break;
+    case CORE_MSG_SHOW_PAGE:
+        initPanelMode();
+        SetPageToGo(static_cast<int>(value));
+        break;
     case CORE_MSG_ASK_TO_ENTER: ManageAdmissions(); break;
     case CORE_MSG_QUIT_TABLE: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;
     case CORE_MSG_END_TABLE: ManageEndTable(static_cast<int>(value)); break;
@@ -376,7 +380,25 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         ui->labelLoading->setText(QCoreApplication::translate("Vorlequin", step));
         break;
     }
-    case CORE_MSG_VISIO_MODE: LOG1(QStringLiteral("INIT VISIO MODE...")); break;
+    case CORE_MSG_VISIO_MODE:
+        hidingEssentialsForVisioMode();
+        LOG1(QStringLiteral("INIT VISIO MODE..."));
+        initVisioMode();
+        break;
+    case CORE_MSG_DOCK_MEDIA:
+        // In the visio mode the media already fill the window.
+        if (m_visioMode || m_dedockedWindow == nullptr)
+            break;
+        if (m_dedockedWindow->isVisible()) {
+            redockingChat();
+            redockingParticipants();
+            redockingWebcam();
+        } else {
+            dedockingWebcam();
+            dedockingChat();
+            dedockingParticipants();
+        }
+        break;
     case CORE_MSG_MICRO_LEVEL: m_settingsPanel->ui.InitialConfigSoundVuMeter->setValue(static_cast<int>(value)); break;
     case CORE_MSG_KEYBOARD_EDIT_START:
         if (m_keyboardEditor == nullptr)

@@ -19,6 +19,7 @@
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TUIAction.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -334,6 +335,13 @@ void Vorlequin::PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsig
 
 void Vorlequin::LeaveTheMeeting()
 {
+    if (m_webcamDedocked)
+        redockingWebcam();
+    redockingParticipants();
+    redockingContact();
+    redockingChat();
+    if (m_visioMode)
+        initPanelMode();
     m_showTable = true;
     m_inMeeting = false;
     m_meetingCode.clear();
@@ -422,6 +430,9 @@ void Vorlequin::ManageProjection(long long value)
             m_captureControl->close();
         return;
     }
+    // A media window in the way of the share goes, its parts back home.
+    if (m_dedockedWindow != nullptr && m_dedockedWindow->isWindow() && m_dedockedWindow->isVisible())
+        m_dedockedWindow->close();
     if (!m_projecting)
         SaveState();
     m_projecting = true;

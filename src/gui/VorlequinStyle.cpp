@@ -17,6 +17,7 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
 #include "gui/C_TTableNotificator.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -114,6 +115,8 @@ void Vorlequin::InstallStyle()
 
     setStyleSheet(sheet);
     m_loginPanel->setStyleSheet(sheet);
+    if (m_dedockedWindow != nullptr)
+        m_dedockedWindow->setStyleSheet(sheet);
     for (QWidget* notifier :
          {static_cast<QWidget*>(m_roomNotificator.get()), static_cast<QWidget*>(m_privateNotificator.get())})
         if (notifier != nullptr)
@@ -322,6 +325,7 @@ void Vorlequin::languageChange(int index)
     m_ratingPanel->retranslateUi();
     m_rightPanel->retranslate();
     m_visioFrame->retranslate();
+    RetranslateDedock();
 
     RetranslateMenus();
     m_contactPanel->ui.m_infoLabel->setText(

@@ -9,6 +9,7 @@
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
@@ -164,6 +165,9 @@ void Vorlequin::changeEvent(QEvent* event)
 void Vorlequin::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // The visio view follows the window, one pixel inside its edges.
+    if (m_visioMode && m_dedockedWindow != nullptr)
+        m_dedockedWindow->setGeometry(rect().adjusted(1, 1, -1, -1));
     if (event->isAccepted() && isVisible())
         m_saveStateTimer.start(SaveStateDelayMs);
 }

@@ -2,6 +2,7 @@
 // paints its own colour, the probe package puts each participant's stream in
 // a stream sprite, the streams go through the room's video servers, and each
 // window shows the other's colour.
+#include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,13 @@ constexpr char kProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
                 { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
   "rooms": [ { "name": "Cameras", "code": "CAMS1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "WebcamProbe" } ]
+})";
+
+// The probe takes the media out in this room, then turns the visio mode on.
+constexpr char kDockRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
+  "rooms": [ { "name": "Docking", "code": "DOCK1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "WebcamProbe" } ]
 })";
 
@@ -124,6 +133,60 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     Keep(bobStill, QStringLiteral("webcams-bob-still.png"));
     EXPECT_GE(PixelsNear(annStill, bobColour, kAboveStreams), kStillShown) << ann.Trace();
     EXPECT_GE(PixelsNear(bobStill, annColour, kAboveStreams), kStillShown) << bob.Trace();
+}
+
+// The probe's Dedock takes the webcams, the chat and the participants out
+// into a window of their own, titled with the room's code and state; a click
+// on its webcams button brings the webcams back into the side panel, and the
+// probe then turns the visio mode on, which brings the rest home and covers
+// the main window.
+TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kDockRooms));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(WriteCamera(ann, QColor(224, 32, 32)));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("DOCK1")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > participants out"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("UI Vorlequin > chat out"))) << ann.Trace();
+    // The webcams' button where the last column left it.
+    QRegularExpressionMatch redock;
+    QRegularExpressionMatchIterator places =
+        QRegularExpression(QStringLiteral("UI Vorlequin > webcams re-attach at (\\d+),(\\d+)"))
+            .globalMatch(ann.Output());
+    while (places.hasNext())
+        redock = places.next();
+    ASSERT_TRUE(redock.hasMatch()) << ann.Trace();
+
+    // The window's title names the room (the client speaks English here).
+    const QString title = QStringLiteral("corvale  -  Code: DOCK1  -  Room open");
+    DisplayKeyboard media;
+    ASSERT_TRUE(media.Focus(ann.Pid(), title) && media.Place(0, 0)) << media.LastError().toStdString() << ann.Trace();
+    ASSERT_TRUE(media.Raise() && media.Click(QPoint(redock.captured(1).toInt(), redock.captured(2).toInt())))
+        << media.LastError().toStdString();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"))) << ann.Trace();
+    Keep(ann.Picture(title), QStringLiteral("docking-media.png"));
+
+    // The probe's visio mode comes after the click, and brings the chat and
+    // the participants home.
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > visio mode"))) << ann.Trace();
+    const QString output = ann.Output();
+    EXPECT_LT(output.indexOf(QStringLiteral("UI Vorlequin > webcams in")),
+              output.indexOf(QStringLiteral("WebcamProbe > visio mode")))
+        << "the click brought the webcams back";
+    for (const char* part : {"chat", "participants"})
+        EXPECT_TRUE(output.contains(QStringLiteral("UI Vorlequin > %1 in").arg(QLatin1String(part))))
+            << part << ann.Trace();
+    Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("docking-visio.png"));
 }
 
 } // namespace

@@ -43,9 +43,29 @@ end
 -- the probe moves it to a stream of its own a few frames later.
 PROBE_FRAMES_BEFORE_SHARE = 10
 
+-- In the room "DOCK1" the probe takes the media out of the window once its
+-- stream is shared, and turns the visio mode on a few seconds later, once a
+-- person had the time to bring the webcams back by their button.
+PROBE_DOCK_CODE = "dock1"
+PROBE_FRAMES_BEFORE_DEDOCK = 30
+PROBE_FRAMES_BEFORE_VISIO = 150
+
+local function DockSteps()
+    local frames = PROBE_FRAMES - PROBE_FRAMES_BEFORE_SHARE
+    if frames == PROBE_FRAMES_BEFORE_DEDOCK then
+        TLog("WebcamProbe > media out")
+        ZEK.GUI():GetWebcamsPanel():Dedock()
+    elseif frames == PROBE_FRAMES_BEFORE_DEDOCK + PROBE_FRAMES_BEFORE_VISIO then
+        TLog("WebcamProbe > visio mode")
+        ZEK.App():SetVisioMode()
+    end
+end
+
 function TStartSession()
     ShowTheTable()
     PROBE_FRAMES = 0
+    local room = ZEK.App():GetRoom()
+    PROBE_DOCK_ROOM = room ~= nil and string.lower(room:GetCode() or "") == PROBE_DOCK_CODE
     TLog("WebcamProbe > session started")
     return true
 end
@@ -87,6 +107,9 @@ function TFrameUpdate()
     PROBE_FRAMES = PROBE_FRAMES + 1
     if PROBE_FRAMES == PROBE_FRAMES_BEFORE_SHARE then
         ShareTheWebcam()
+    end
+    if PROBE_DOCK_ROOM then
+        DockSteps()
     end
     if PROBE_STREAM ~= nil and PROBE_ANNOUNCE_AT ~= nil and PROBE_FRAMES >= PROBE_ANNOUNCE_AT then
         PROBE_ANNOUNCE_AT = nil
