@@ -38,6 +38,19 @@
     </message>
 </context>
 <context>
+    <name>captureControl</name>
+    <message>
+        <source>Contrôle projecteur $PRODUCT</source>
+        <translation>Projector control - $PRODUCT</translation>
+    </message>
+    <message>
+        <source>Pause du 
+partage d&apos;écran</source>
+        <translation>Pause
+screen sharing</translation>
+    </message>
+</context>
+<context>
     <name>C_TContactPanel</name>
     <message>
         <source>Discuter</source>

@@ -2,6 +2,7 @@
 #include "gui/Vorlequin.h"
 
 #include "global/UIActionIds.h"
+#include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
 #include "gui/C_TConsoleListener.h"
 #include "gui/C_TContactPanel.h"
@@ -152,6 +153,8 @@ Vorlequin::Vorlequin(QWidget* parent)
     m_rightPanel->removeTabFocus();
     m_contactPanel->removeTabFocus(m_contactPanel);
     m_captureWindow = new C_TCaptureWindows(this);
+    m_captureControl = new C_TCaptureControl(this, m_captureWindow);
+    m_captureControl->hide();
 }
 
 Vorlequin::~Vorlequin()
@@ -174,7 +177,9 @@ Vorlequin::~Vorlequin()
         delete m_dedockedWindow;
         m_dedockedWindow = nullptr;
     }
-    // A window of its own: it goes before the window it reports to.
+    // Windows of their own: they go before the window they report to.
+    delete m_captureControl;
+    m_captureControl = nullptr;
     delete m_captureWindow;
     m_captureWindow = nullptr;
     delete m_aboutDialog;

@@ -22,6 +22,7 @@
 class C_TByteArray;
 class C_TButtonHoverWatcherDedock;
 class C_TButtonHoverWatcherRedock;
+class C_TCaptureControl;
 class C_TCaptureWindows;
 class C_TDedockedPanel;
 class C_TContactPanel;
@@ -848,6 +849,7 @@ private:
     qint64 m_projectorStartTime = 0;
     // The screen share's frame, made with the window and shown while projecting.
     C_TCaptureWindows* m_captureWindow = nullptr;
+    C_TCaptureControl* m_captureControl = nullptr;
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
     C_TDedockedPanel* m_dedockedWindow = nullptr;

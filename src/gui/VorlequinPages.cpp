@@ -5,6 +5,7 @@
 #include "global/ScriptEventTypes.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
@@ -417,6 +418,8 @@ void Vorlequin::ManageProjection(long long value)
         RestoreState();
         if (m_captureWindow != nullptr)
             m_captureWindow->close();
+        if (m_captureControl != nullptr)
+            m_captureControl->close();
         return;
     }
     // A media window in the way of the share goes, its parts back home.
@@ -433,6 +436,8 @@ void Vorlequin::ManageProjection(long long value)
         // The frame covers this window's screen; it shows once the share plays.
         const QRect area = mine != nullptr ? mine->availableGeometry() : screens.first()->availableGeometry();
         m_captureWindow->setGeometry(area);
+        if (m_captureControl != nullptr)
+            m_captureControl->move(area.right() - 124 - m_captureControl->width(), area.top() + 2);
         UpdateProjector(area.width(), area.height(), false);
         return;
     }
@@ -457,6 +462,12 @@ void Vorlequin::ManageProjectionPlay(long long value)
     m_projectorStartTime = QDateTime::currentMSecsSinceEpoch();
     showMinimized();
     m_captureWindow->Show();
+    // Over the frame, which covers the screen: the control takes the clicks.
+    if (m_captureControl != nullptr) {
+        m_captureControl->show();
+        m_captureControl->raise();
+        m_captureControl->Start();
+    }
 }
 
 bool Vorlequin::IsPanelContactVisible()

@@ -1,6 +1,7 @@
 // Vorlequin: the theme's style sheet and fonts, its pictures, and the languages.
 #include "global/ScriptEventTypes.h"
 #include "gui/C_TBackgroundFrame.h"
+#include "gui/C_TCaptureControl.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -317,6 +318,8 @@ void Vorlequin::languageChange(int index)
     m_editPanel->retranslateUi();
     if (m_keyboardEditor != nullptr)
         m_keyboardEditor->retranslateUi();
+    if (m_captureControl != nullptr)
+        m_captureControl->retranslate();
     m_recordOn->retranslate();
     m_savePanel->retranslateUi();
     m_ratingPanel->retranslateUi();

@@ -5,9 +5,12 @@
 
 #include "global/CoreMessageIds.h"
 #include "global/UIActionIds.h"
+#include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -68,9 +71,50 @@ TEST_F(CoreMessageTest, TheShareFrameTakesTheScreenPlaysAndCloses)
     Send(CORE_MSG_PROJECTION_ON, 0);
     EXPECT_FALSE(window.m_projecting);
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(ProjectorUpdates(TakeActions()), QStringList{QStringLiteral("0x0 1")}) << "the frame closed";
+    EXPECT_EQ(ProjectorUpdates(TakeActions()), (QStringList{QStringLiteral("0x0 1"), QStringLiteral("0x0 1")}))
+        << "the frame and its control closed";
     Send(CORE_MSG_PROJECTION_PLAY, 1);
     EXPECT_FALSE(frame->IsPlaying()) << "no longer projecting";
+}
+
+// On one screen the control sits at the area's top right and shows, blinking,
+// while the share plays; its button hides it with the frame and brings the
+// main window back 150 ms later, without blocking meanwhile.
+TEST_F(CoreMessageTest, TheControlsPauseBringsTheWindowBack)
+{
+    SeamedWindow& window = Window();
+    window.show();
+    auto* frame = dynamic_cast<C_TCaptureWindows*>(window.GetProjectorWidget());
+    ASSERT_NE(frame, nullptr);
+    // A window of its own, without a parent.
+    C_TCaptureControl* control = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<C_TCaptureControl*>(widget))
+            control = found;
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->isVisible());
+
+    Send(CORE_MSG_PROJECTION_ON, 50);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(control->pos(), QPoint(area.right() - 124 - control->width(), area.top() + 2));
+    EXPECT_FALSE(control->isVisible());
+    Send(CORE_MSG_PROJECTION_PLAY, 1);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->IsBlinking());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMinimized));
+
+    QElapsedTimer clock;
+    clock.start();
+    control->GetPlayPauseButton()->click();
+    EXPECT_LT(clock.elapsed(), 100) << "the GUI thread does not wait";
+    EXPECT_FALSE(control->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMinimized)) << "not yet";
+    while (window.windowState().testFlag(Qt::WindowMinimized) && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window.windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_GE(clock.elapsed(), 150);
+    Send(CORE_MSG_PROJECTION_ON, 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/TempFolder.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -99,7 +101,46 @@ public:
         } while (clock.elapsed() < timeoutMs);
         return false;
     }
+    // Shows the colour and waits, bounded, until the root's middle shows it:
+    // xcompmgr misses every other change of the property (it repaints from
+    // the picture it kept), so the colour is given again until it shows.
     bool Show(const QColor& colour)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (!Paint(colour))
+                return false;
+            QElapsedTimer attempt;
+            attempt.start();
+            do {
+                if (MiddleIs(colour))
+                    return true;
+                QThread::msleep(50);
+            } while (attempt.elapsed() < 400);
+        } while (clock.elapsed() < 5000);
+        return false;
+    }
+
+private:
+    bool MiddleIs(const QColor& colour)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                              static_cast<int16_t>(screen->width_in_pixels / 2),
+                                              static_cast<int16_t>(screen->height_in_pixels / 2), 1, 1, ~0U),
+                                nullptr);
+        if (image == nullptr)
+            return false;
+        uint32_t pixel = 0;
+        if (xcb_get_image_data_length(image) >= 4)
+            std::memcpy(&pixel, xcb_get_image_data(image), sizeof(pixel));
+        std::free(image);
+        return (pixel & 0xffffffU) == (colour.rgb() & 0xffffffU);
+    }
+    bool Paint(const QColor& colour)
     {
         if (m_connection == nullptr)
             return false;
@@ -130,7 +171,6 @@ public:
         return xcb_connection_has_error(m_connection) == 0;
     }
 
-private:
     xcb_connection_t* m_connection = nullptr;
     xcb_pixmap_t m_pixmap = 0;
 };
@@ -180,6 +220,28 @@ public:
         return true;
     }
     const QString& Display() const { return m_display; }
+    // The capture control's pause button: the control stands 124 pixels
+    // left of the screen's top right corner, its button 55 pixels inside it.
+    static QPoint ControlButton() { return QPoint(1023 - 124 - 160 + 105, 2 + 20); }
+    bool Click(const QPoint& at) const
+    {
+        QProcess click;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        click.setProcessEnvironment(environment);
+        click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        return click.waitForFinished(10000) && click.exitCode() == 0;
+    }
+    // Whether the count of visible windows named so comes within the bound.
+    bool WaitForWindows(const QString& nameStart, int count) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (VisibleWindows(nameStart) != count && clock.elapsed() < 10000)
+            QThread::msleep(100);
+        return VisibleWindows(nameStart) == count;
+    }
     bool SetRoot(const QColor& colour) { return m_backdrop.Show(colour); }
     // The visible windows whose name starts with the text.
     int VisibleWindows(const QString& nameStart) const
@@ -222,12 +284,15 @@ int PixelsNear(const QImage& picture, const QColor& colour)
 // A 480 x 360 stream sprite holds some 43,000 sampled pixels.
 constexpr int kShown = 8000;
 
-// Whether the window shows the colour within the bound.
+// Whether the window shows the colour within the bound. The events are
+// processed meanwhile: the clients' output is read from their pipes only
+// then, and a sharer whose pipe is full stops in its next log line.
 bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
 {
     QElapsedTimer clock;
     clock.start();
     do {
+        QCoreApplication::processEvents();
         *last = who.Picture(QStringLiteral("corvale"));
         if (PixelsNear(*last, colour) >= kShown)
             return true;
@@ -237,10 +302,14 @@ bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
 }
 
 // A key typed on Bob's board goes to the room's chat as a command for Ann's share.
+// Each click lands a few pixels beside the one before: xdotool's synchronous
+// move waits for the pointer to move, which it never does onto the point
+// where it already is.
 ::testing::AssertionResult Ask(SeatedClient& bob, const QString& key, const QString& command)
 {
+    static int asked = 0;
     const int before = bob.Count(QStringLiteral("ScreenProbe > asked ") + command);
-    if (!bob.Place(0, 0) || !bob.Click(QPoint(520, 420)))
+    if (!bob.Place(0, 0) || !bob.Click(QPoint(500 + 4 * (asked++ % 10), 420)))
         return ::testing::AssertionFailure() << "the board did not take the click";
     const ::testing::AssertionResult pressed = bob.PressIn(QStringLiteral("corvale"), key);
     if (!pressed)
@@ -250,12 +319,7 @@ bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
     return ::testing::AssertionSuccess();
 }
 
-// Disabled: the watcher's stream sprite stays black. Ann's screen shows the
-// root colour inside her frame, her share grabs it and her image-stream
-// provider sends the whole picture, which the file server acknowledges; Bob
-// decodes it and his stream resource hands it to the sprite's texture, which
-// draws black: the fault lies in that texture's upload or drawing.
-TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
+TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     const QString missing = SharerDisplay::Missing();
@@ -305,6 +369,15 @@ TEST(ScreenShareClient, DISABLED_BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     EXPECT_FALSE(Shows(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
     EXPECT_GE(PixelsNear(seen, second), kShown) << "the last picture stays";
+
+    // Ann's own pause button, on the control at her screen's top right: the
+    // frame and the control go, her window comes back, her scripts hear 2.
+    EXPECT_EQ(annDisplay.VisibleWindows(QStringLiteral("corvale")), 0) << "minimised while sharing";
+    const int pausedBefore = ann.Count(QStringLiteral("ScreenProbe > share status 2"));
+    ASSERT_TRUE(annDisplay.Click(annDisplay.ControlButton()));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > share status 2"), pausedBefore + 1)) << ann.Trace();
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("corvale"), 1)) << "Ann's window comes back";
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Project"), 0)) << "the frame goes";
 
     // Played again: the colour set during the pause comes.
     ASSERT_TRUE(Ask(bob, QStringLiteral("l"), QStringLiteral("play"))) << bob.Trace();
