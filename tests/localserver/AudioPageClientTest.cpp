@@ -195,8 +195,15 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
     QPoint origin;
     ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
         << window.LastError().toStdString();
-    const QImage start = ann.Picture(QStringLiteral("corvale"));
-    const QPoint gear = WhiteSpotIn(start, QRect(start.width() - 80, 0, 80, 50));
+    // A busy machine may show the window before its page has painted.
+    QPoint gear;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const QImage start = ann.Picture(QStringLiteral("corvale"));
+            gear = start.isNull() ? QPoint() : WhiteSpotIn(start, QRect(start.width() - 80, 0, 80, 50));
+            return !gear.isNull();
+        },
+        10000);
     ASSERT_FALSE(gear.isNull()) << "no settings button to see";
 
     // The settings button opens the panel on its audio page, which fills

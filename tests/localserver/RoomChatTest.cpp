@@ -297,7 +297,9 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann->WaitFor(kTableEntered)) << ann->Trace();
     const int rowPlaces = ann->Count(QStringLiteral("contact bob@corvale.local row at"));
-    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth + 70, 98))) << ann->Trace();
+    // The contacts tab stands below the side panel's tabs, both as tall as
+    // their detach buttons.
+    ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth + 70, 124))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, 5000)) << ann->Trace();
     ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
     const int rowClicks = ann->Count(QStringLiteral("click on contact bob@corvale.local"));
