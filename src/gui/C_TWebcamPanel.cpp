@@ -264,6 +264,9 @@ void C_TWebcamPanel::_RemoveCam(unsigned char slot)
     const int index = _IndexOfSlot(slot);
     if (index >= 0)
         _RemoveCamAt(index);
+    // An empty media window would stay open with nothing to show.
+    if (index >= 0 && m_tiles.isEmpty() && m_mainWindow != nullptr && m_mainWindow->IsWebcamDedocked())
+        m_mainWindow->redockingWebcam();
     if (slot != m_designated)
         return;
     if (m_tiles.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "gui/C_TWebcamContainer.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/C_TWebcamWidget.h"
+#include "gui/Vorlequin.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -259,3 +260,25 @@ TEST_F(WebcamPanelTest, OwnTileIsTheSecondLocalViewAndAFrameResizeRepaintsEveryT
 }
 
 } // namespace
+
+// The webcams taken out into the media window come home when their last tile
+// goes: the window would otherwise stay open and empty.
+TEST_F(WebcamPanelTest, TheLastTileLeavingBringsTheWebcamsHome)
+{
+    Vorlequin& window = MakeWindow();
+    window.resize(1024, 640);
+    C_TWebcamPanel* panel = window.GetWebcamPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SLOT_RoomStarted();
+    ASSERT_EQ(panel->TileCount(), 2);
+    window.dedockingWebcam();
+    ASSERT_TRUE(window.IsWebcamDedocked());
+
+    m_bob->SetVideoShowZone(3);
+    panel->SLOT_SlotChanged(1);
+    EXPECT_TRUE(window.IsWebcamDedocked()) << "one tile is left";
+    m_me->SetVideoShowZone(3);
+    panel->SLOT_SlotChanged(0);
+    EXPECT_EQ(panel->TileCount(), 0);
+    EXPECT_FALSE(window.IsWebcamDedocked());
+}
