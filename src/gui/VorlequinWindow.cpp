@@ -1,6 +1,7 @@
 // Vorlequin: the window's stored state, showing and focusing, events and the centre's layout.
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
@@ -9,7 +10,6 @@
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
-#include "gui/C_TDedockedPanel.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
