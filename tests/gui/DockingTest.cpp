@@ -11,12 +11,12 @@
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TUsersList.h"
 #include "gui/C_TVisioFrame.h"
+#include "gui/VideoReceiveServers.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TServersManager.h"
 #include "support/LogCapture.h"
-#include "support/QuietSequencerClient.h"
 #include "video/C_TVideoManager.h"
 
 #include <QEnterEvent>
@@ -366,50 +366,6 @@ TEST_F(Docking, ThePartsComeBackWhenTheMeetingIsLeft)
         EXPECT_EQ(part.widget(Window())->parentWidget(), part.home(Window())) << part.name;
     EXPECT_FALSE(Media().isVisible());
 }
-
-// The video servers' client: records what the room asks of video reception.
-class VideoReceiveClient : public QuietSequencerClient
-{
-public:
-    VideoReceiveClient()
-        : QuietSequencerClient(QStringLiteral("VideoReceiveClient"), false, true)
-    {
-    }
-    bool TSendMessage(S_TMessage* message) override
-    {
-        if (const auto* record = dynamic_cast<S_TVideoReceive*>(message))
-            m_asked << record->m_receive;
-        return true;
-    }
-    QList<bool> Take()
-    {
-        QList<bool> asked;
-        asked.swap(m_asked);
-        return asked;
-    }
-
-private:
-    QList<bool> m_asked;
-};
-
-class VideoServers : public I_TServersManager
-{
-public:
-    unsigned long long GetUserID() const override { return 1; }
-    signed char GetSlotID() const override { return 0; }
-    I_TSequencerClient* GetSequencerClient(e_serverType kind) override
-    {
-        return kind == SERVER_VIDEO ? &m_client : nullptr;
-    }
-    // Installed as the instance; I_TServersManager::Destroy deletes it.
-    static VideoServers* Install()
-    {
-        auto* servers = new VideoServers;
-        SetInstance(servers);
-        return servers;
-    }
-    VideoReceiveClient m_client;
-};
 
 // Re-attaching the webcams asks for video only while the side panel shows
 // them; taking them out and the visio mode always do; a webcam held by the

@@ -3,10 +3,10 @@
 #include "global/S_TVideoReceive.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/CoreMessageFixture.h"
+#include "gui/VideoReceiveServers.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/I_TServersManager.h"
-#include "support/QuietSequencerClient.h"
 
 #include <QSignalSpy>
 #include <QTabBar>
@@ -257,50 +257,6 @@ TEST_F(RightPanel, EnteringAMeetingStandsThePanelAtTheRightOnItsChatTab)
 } // namespace
 
 namespace {
-
-// The video server's client: records what the room asks of video reception.
-class VideoReceiveClient : public QuietSequencerClient
-{
-public:
-    VideoReceiveClient()
-        : QuietSequencerClient(QStringLiteral("VideoReceiveClient"), false, true)
-    {
-    }
-    bool TSendMessage(S_TMessage* message) override
-    {
-        if (const auto* record = dynamic_cast<S_TVideoReceive*>(message))
-            m_asked << record->m_receive;
-        return true;
-    }
-    QList<bool> Take()
-    {
-        QList<bool> asked;
-        asked.swap(m_asked);
-        return asked;
-    }
-
-private:
-    QList<bool> m_asked;
-};
-
-class VideoServers : public I_TServersManager
-{
-public:
-    unsigned long long GetUserID() const override { return 1; }
-    signed char GetSlotID() const override { return 0; }
-    // Installed as the instance; I_TServersManager::Destroy deletes it.
-    static VideoServers* Install()
-    {
-        auto* servers = new VideoServers;
-        SetInstance(servers);
-        return servers;
-    }
-    I_TSequencerClient* GetSequencerClient(e_serverType kind) override
-    {
-        return kind == SERVER_VIDEO ? &m_client : nullptr;
-    }
-    VideoReceiveClient m_client;
-};
 
 // Webcam pictures are received exactly while someone can see them: the
 // panel shown on its webcams tab. A webcam held by the bandwidth regulation
