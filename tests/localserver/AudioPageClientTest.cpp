@@ -116,24 +116,6 @@ S_TLoudPart LoudPart(const std::vector<int16_t>& samples)
     return part;
 }
 
-// The centre of the near-white pixels of that area of the picture (the
-// settings button's gear); null when there are none.
-QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
-{
-    QPoint sum;
-    int count = 0;
-    const QRect inside = area & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            if (colour.red() > 220 && colour.green() > 220 && colour.blue() > 220) {
-                sum += QPoint(x, y);
-                ++count;
-            }
-        }
-    return count == 0 ? QPoint() : sum / count;
-}
-
 // The middle of the tallest band of wide teal rows: the audio page's test
 // button (the level meter above it is teal too, but lower). Null without one.
 QPoint TealBar(const QImage& picture)

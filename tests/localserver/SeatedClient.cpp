@@ -4,6 +4,7 @@
 
 #include "support/C_TLoopbackPeer.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -174,4 +175,20 @@ QImage SettledPicture(SeatedClient& who)
         },
         10000);
     return picture;
+}
+
+QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
+{
+    QPoint sum;
+    int count = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() > 220 && colour.green() > 220 && colour.blue() > 220) {
+                sum += QPoint(x, y);
+                ++count;
+            }
+        }
+    return count == 0 ? QPoint() : sum / count;
 }

@@ -145,3 +145,6 @@ double BlackShare(const QImage& picture);
 // The main window's picture once its page has painted: the splash and a
 // window not painted yet are black too, a black board stays black.
 QImage SettledPicture(SeatedClient& who);
+// The centre of the near-white pixels of that area of the picture (the
+// settings button's gear); null when there are none.
+QPoint WhiteSpotIn(const QImage& picture, const QRect& area);

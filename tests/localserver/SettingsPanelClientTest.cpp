@@ -77,23 +77,6 @@ int DarkPixelsIn(const QImage& picture, const QRect& area)
     return count;
 }
 
-// The centre of the near-white pixels of that area of the picture; null when there are none.
-QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
-{
-    QPoint sum;
-    int count = 0;
-    const QRect inside = area & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor colour = picture.pixelColor(x, y);
-            if (colour.red() > 220 && colour.green() > 220 && colour.blue() > 220) {
-                sum += QPoint(x, y);
-                ++count;
-            }
-        }
-    return count == 0 ? QPoint() : sum / count;
-}
-
 TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
