@@ -16,6 +16,7 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
 
 #include <QElapsedTimer>
 
@@ -46,22 +47,13 @@ int ErrorTextPixels(const QImage& picture)
     return count;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVALE_LONG_MEETING_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVALE_LONG_MEETING_UNDER_ASAN 1
-#endif
-#endif
-
 TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
-#ifdef CORVALE_LONG_MEETING_UNDER_ASAN
     // Five minutes of real time: the gcc pass sits them; the sanitizers meet
     // the same roads in the shorter meeting tests.
-    GTEST_SKIP() << "the five-minute sit runs without the sanitizers";
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the five-minute sit runs without the sanitizers";
     QString reason;
     TempFolder data;
     LocalServerProcess server;

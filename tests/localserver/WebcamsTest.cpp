@@ -14,6 +14,7 @@
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
 
 #include <QColor>
 #include <QDir>
@@ -252,6 +253,11 @@ QImage PanelWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWai
 TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopped)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    // Under the sanitizers the video round trip passes the room's webcam stop
+    // limit, and the bandwidth regulation rightly turns every webcam off; the
+    // tiles' roads run there in the stream-sprite scenario above.
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers slow the video past the webcams' round-trip limit";
     TempFolder sound;
     QString reason;
     // Some two seconds of words in a loop of some six; bob says nothing.
