@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
@@ -110,6 +111,17 @@ void C_TCaptureWindows::ShowHandles(bool shown)
     m_move->setVisible(shown);
     m_minmax->setVisible(shown);
     m_grip->setVisible(shown);
+    ApplyShape();
+}
+
+void C_TCaptureWindows::ApplyShape()
+{
+    QRegion shape = QRegion(rect()) - QRegion(rect().adjusted(kBorder, kBorder, -kBorder, -kBorder));
+    for (const QWidget* handle :
+         {static_cast<QWidget*>(m_move), static_cast<QWidget*>(m_minmax), static_cast<QWidget*>(m_grip)})
+        if (!handle->isHidden())
+            shape += QRect(handle->mapTo(this, QPoint(0, 0)), handle->size());
+    setMask(shape);
 }
 
 void C_TCaptureWindows::togglePlayPause()

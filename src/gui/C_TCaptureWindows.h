@@ -70,6 +70,9 @@ protected:
 
 private:
     void ShowHandles(bool shown);
+    // The window keeps only its border and shown handles: what lies inside is
+    // the shared screen, and the clicks there go to it.
+    void ApplyShape();
 
     QWidget* m_central = nullptr;
     QLabel* m_move = nullptr;

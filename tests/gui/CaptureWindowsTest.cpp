@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
@@ -144,6 +145,27 @@ TEST(CaptureWindows, HandlesShowWhilePausedAndBrieflyAfterAMoveWhilePlaying)
     EXPECT_TRUE(frame.HandlesShown());
     frame.toggleVisible();
     EXPECT_TRUE(frame.HandlesShown()) << "paused they stay";
+}
+
+// Only the border and the shown handles belong to the window: a click inside
+// the frame reaches the shared screen under it.
+TEST(CaptureWindows, OnlyTheBorderAndTheShownHandlesTakeThePointer)
+{
+    C_TTestFrame frame;
+    frame.Resized(QSize(600, 400));
+    const QRegion paused = frame.mask();
+    EXPECT_TRUE(paused.contains(QPoint(2, 200))) << "the left border";
+    EXPECT_TRUE(paused.contains(QPoint(597, 200))) << "the right border";
+    EXPECT_FALSE(paused.contains(QPoint(300, 200))) << "the shared screen inside";
+    EXPECT_TRUE(paused.contains(QPoint(16, 16))) << "the move handle";
+    EXPECT_TRUE(paused.contains(QPoint(584, 16))) << "the min/max button";
+    EXPECT_TRUE(paused.contains(QPoint(584, 384))) << "the grip";
+
+    frame.Play(true);
+    const QRegion playing = frame.mask();
+    EXPECT_FALSE(playing.contains(QPoint(16, 16))) << "hidden handles take nothing";
+    EXPECT_FALSE(playing.contains(QPoint(584, 384)));
+    EXPECT_TRUE(playing.contains(QPoint(2, 200)));
 }
 
 // The control flashes on ticks 0, 2 … 10, shows its plain picture on the
