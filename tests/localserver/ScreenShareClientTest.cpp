@@ -242,6 +242,16 @@ public:
             QThread::msleep(100);
         return VisibleWindows(nameStart) == count;
     }
+    // Some visible window whose name starts with the text, within 10 s: an
+    // untitled pop-up of the client (a tool tip) carries its name too.
+    bool WaitForAWindow(const QString& nameStart) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (VisibleWindows(nameStart) < 1 && clock.elapsed() < 10000)
+            QThread::msleep(100);
+        return VisibleWindows(nameStart) >= 1;
+    }
     bool SetRoot(const QColor& colour) { return m_backdrop.Show(colour); }
     // The visible windows whose name starts with the text.
     int VisibleWindows(const QString& nameStart) const
@@ -376,7 +386,7 @@ TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     const int pausedBefore = ann.Count(QStringLiteral("ScreenProbe > share status 2"));
     ASSERT_TRUE(annDisplay.Click(annDisplay.ControlButton()));
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > share status 2"), pausedBefore + 1)) << ann.Trace();
-    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("corvale"), 1)) << "Ann's window comes back";
+    EXPECT_TRUE(annDisplay.WaitForAWindow(QStringLiteral("corvale"))) << "Ann's window comes back";
     EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Project"), 0)) << "the frame goes";
 
     // Played again: the colour set during the pause comes.
