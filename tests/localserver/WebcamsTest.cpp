@@ -86,6 +86,15 @@ QImage PictureWith(SeatedClient& who, const QColor& colour, int pixels)
     return picture;
 }
 
+// The local server with the rooms the folder's "rooms.json" describes and
+// the probe packages.
+bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason)
+{
+    return server.Start(folder.File(QStringLiteral("data")), reason,
+                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+}
+
 TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -93,9 +102,7 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     const QColor annColour(224, 32, 32);
@@ -153,9 +160,7 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kDockRooms));
     LocalServerProcess server;
     QString reason;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
@@ -269,9 +274,7 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     TempFolder folder;
     ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kTilesRooms));
     LocalServerProcess server;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     const QColor annColour(224, 32, 32);
