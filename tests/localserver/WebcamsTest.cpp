@@ -86,6 +86,10 @@ QImage PictureWith(SeatedClient& who, const QColor& colour, int pixels)
     return picture;
 }
 
+// Each participant's synthetic camera paints its own colour.
+const QColor kAnnColour(224, 32, 32);
+const QColor kBobColour(32, 64, 224);
+
 // The local server with the rooms the folder's "rooms.json" describes and
 // the probe packages.
 bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason)
@@ -105,12 +109,10 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    const QColor annColour(224, 32, 32);
-    const QColor bobColour(32, 64, 224);
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteCamera(ann, annColour));
-    ASSERT_TRUE(WriteCamera(bob, bobColour));
+    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
+    ASSERT_TRUE(WriteCamera(bob, kBobColour));
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CAMS1")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("WebcamProbe > sharing stream"))) << ann.Trace();
     ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("CAMS1")));
@@ -120,12 +122,12 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 
     // A 320 x 240 stream sprite holds some 19,000 pixels of its camera's colour (a quarter sampled).
     constexpr int kShown = 2000;
-    const QImage annSees = PictureWith(ann, bobColour, kShown);
-    const QImage bobSees = PictureWith(bob, annColour, kShown);
+    const QImage annSees = PictureWith(ann, kBobColour, kShown);
+    const QImage bobSees = PictureWith(bob, kAnnColour, kShown);
     Keep(annSees, QStringLiteral("webcams-ann.png"));
     Keep(bobSees, QStringLiteral("webcams-bob.png"));
-    EXPECT_GE(PixelsNear(annSees, bobColour), kShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobSees, annColour), kShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annSees, kBobColour), kShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobSees, kAnnColour), kShown) << bob.Trace();
     // The still a script took of the other's stream shows above the streams.
     for (SeatedClient* client : {&ann, &bob})
         ASSERT_TRUE(client->WaitFor(QStringLiteral("WebcamProbe > still"))) << client->Trace();
@@ -136,16 +138,16 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kMeetingWaitMs
-           && (PixelsNear(annStill, bobColour, kAboveStreams) < kStillShown
-               || PixelsNear(bobStill, annColour, kAboveStreams) < kStillShown)) {
+           && (PixelsNear(annStill, kBobColour, kAboveStreams) < kStillShown
+               || PixelsNear(bobStill, kAnnColour, kAboveStreams) < kStillShown)) {
         annStill = ann.Picture(QStringLiteral("corvale"));
         bobStill = bob.Picture(QStringLiteral("corvale"));
         QThread::msleep(250);
     }
     Keep(annStill, QStringLiteral("webcams-ann-still.png"));
     Keep(bobStill, QStringLiteral("webcams-bob-still.png"));
-    EXPECT_GE(PixelsNear(annStill, bobColour, kAboveStreams), kStillShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobStill, annColour, kAboveStreams), kStillShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annStill, kBobColour, kAboveStreams), kStillShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobStill, kAnnColour, kAboveStreams), kStillShown) << bob.Trace();
 }
 
 // The probe's Dedock takes the webcams, the chat and the participants out
@@ -164,7 +166,7 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(WriteCamera(ann, QColor(224, 32, 32)));
+    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("DOCK1")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > participants out"))) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
@@ -277,12 +279,10 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     if (!StartWithProbes(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    const QColor annColour(224, 32, 32);
-    const QColor bobColour(32, 64, 224);
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw")), annColour));
-    ASSERT_TRUE(WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), bobColour));
+    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw")), kAnnColour));
+    ASSERT_TRUE(WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), kBobColour));
     const QString tabShown = QStringLiteral("TilesProbe > webcams tab shown");
     for (SeatedClient* client : {&ann, &bob}) {
         ASSERT_TRUE(
@@ -293,12 +293,12 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     // A tile of some 170 x 128 pixels holds some 5,000 pixels of its
     // camera's colour (a quarter sampled).
     constexpr int kShown = 1000;
-    const QImage annSees = PanelWhen(ann, [&](const QImage& panel) { return PixelsNear(panel, bobColour) >= kShown; });
-    const QImage bobSees = PanelWhen(bob, [&](const QImage& panel) { return PixelsNear(panel, annColour) >= kShown; });
+    const QImage annSees = PanelWhen(ann, [&](const QImage& panel) { return PixelsNear(panel, kBobColour) >= kShown; });
+    const QImage bobSees = PanelWhen(bob, [&](const QImage& panel) { return PixelsNear(panel, kAnnColour) >= kShown; });
     Keep(annSees, QStringLiteral("tiles-ann.png"));
     Keep(bobSees, QStringLiteral("tiles-bob.png"));
-    EXPECT_GE(PixelsNear(annSees, bobColour), kShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobSees, annColour), kShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annSees, kBobColour), kShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobSees, kAnnColour), kShown) << bob.Trace();
 
     // Ann's waveform shows in bob's tab while her voice is heard, and goes
     // in her silence.
@@ -321,13 +321,13 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     const QImage stopped = PanelWhen(
         bob,
         [&](const QImage& panel) {
-            return PlaceholderPixels(panel) >= kPlaceholder && PixelsNear(panel, annColour) < kShown / 10;
+            return PlaceholderPixels(panel) >= kPlaceholder && PixelsNear(panel, kAnnColour) < kShown / 10;
         },
         kStopBoundMs);
     Keep(stopped, QStringLiteral("tiles-bob-after-stop.png"));
     EXPECT_GE(PlaceholderPixels(stopped), kPlaceholder) << bob.Trace();
-    EXPECT_LT(PixelsNear(stopped, annColour), kShown / 10) << bob.Trace();
-    EXPECT_GE(PixelsNear(stopped, bobColour), kShown) << "bob's own tile goes on";
+    EXPECT_LT(PixelsNear(stopped, kAnnColour), kShown / 10) << bob.Trace();
+    EXPECT_GE(PixelsNear(stopped, kBobColour), kShown) << "bob's own tile goes on";
 }
 
 } // namespace
