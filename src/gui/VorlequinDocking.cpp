@@ -541,9 +541,16 @@ void Vorlequin::initVisioMode()
         m_visioTookSaving = m_visioTookSaving || core->m_saveMeetingEnabled;
         core->m_saveMeetingEnabled = false;
     }
-    for (QPushButton* button : {m_buttonWebcam, m_buttonChat, m_buttonContact, m_buttonParticipant})
-        if (button != nullptr)
-            button->hide();
+    for (QPushButton* button : {m_buttonWebcam, m_buttonChat, m_buttonContact, m_buttonParticipant}) {
+        if (button == nullptr)
+            continue;
+        // A shown button keeps its size when shown again: its tab was laid
+        // out around it, and a new size from the style would cover the
+        // tab's title.
+        if (!button->isHidden())
+            button->resize(button->size());
+        button->hide();
+    }
     if (!m_visioMode) {
         LOG1(QStringLiteral("CHANGING FOR VISIO..."));
         // The media window becomes the visio view: the parts out come home first.

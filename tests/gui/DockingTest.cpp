@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -467,6 +469,12 @@ TEST_F(Docking, VisioModeCoversTheWindowAndPanelModePutsEverythingBack)
 {
     LogCapture log;
     QWidget* header = Window().GetRightPanel()->ui.header_bar;
+    // The tabs were laid out around their buttons as they are; the theme's
+    // padding, come since, would make a button shown again bigger.
+    Window().setStyleSheet(QStringLiteral("QPushButton { padding: 8px 16px; }"));
+    std::vector<QSize> buttonSizes;
+    for (const S_TPart& part : kParts)
+        buttonSizes.push_back(part.button(Window())->size());
     Send(CORE_MSG_VISIO_MODE);
     Window().initVisioMode();
     EXPECT_EQ(log.Count(QStringLiteral("CHANGING FOR VISIO...")), 1) << log.Text().toStdString();
@@ -497,8 +505,11 @@ TEST_F(Docking, VisioModeCoversTheWindowAndPanelModePutsEverythingBack)
     EXPECT_FALSE(Media().isVisible());
     EXPECT_TRUE(Media().ui.splitFrame->isHidden());
     EXPECT_TRUE(Media().ui.webcamWidgetFrame->isHidden());
-    for (const S_TPart& part : kParts)
-        EXPECT_EQ(part.button(Window())->isHidden(), part.button(Window()) == Window().ContactButton()) << part.name;
+    for (size_t i = 0; i < std::size(kParts); ++i) {
+        const QPushButton* button = kParts[i].button(Window());
+        EXPECT_EQ(button->isHidden(), button == Window().ContactButton()) << kParts[i].name;
+        EXPECT_EQ(button->size(), buttonSizes[i]) << kParts[i].name << ": a bigger button covers its tab's title";
+    }
 }
 
 // Outside the visio mode the panel mode moves nothing and leaves a script's
