@@ -21,13 +21,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
+#include <QSize>
+#include <QString>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -71,6 +76,10 @@ int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1, i
     return count;
 }
 
+// Each participant's synthetic camera paints its own colour.
+const QColor kAnnColour(224, 32, 32);
+const QColor kBobColour(32, 64, 224);
+
 // The window once it shows enough of that colour (bounded).
 QImage PictureWith(SeatedClient& who, const QColor& colour, int pixels)
 {
@@ -86,9 +95,90 @@ QImage PictureWith(SeatedClient& who, const QColor& colour, int pixels)
     return picture;
 }
 
-// Each participant's synthetic camera paints its own colour.
-const QColor kAnnColour(224, 32, 32);
-const QColor kBobColour(32, 64, 224);
+// The window's picture once the condition holds on it (bounded); the last
+// picture taken.
+template <typename Condition>
+QImage PictureWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWaitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage picture;
+    do {
+        picture = who.Picture(QStringLiteral("corvale"));
+        if (holds(picture))
+            break;
+        QThread::msleep(150);
+    } while (timer.elapsed() < timeoutMs);
+    return picture;
+}
+
+const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+
+// The theme's colours: the pages' slate, which the visio frame shows too,
+// the side panel's lighter one, and the accent of its switches (microphone,
+// sound, webcam) at its bottom left.
+const QColor kPageSlate(0x1f, 0x26, 0x30);
+const QColor kPanelSlate(0x27, 0x30, 0x3b);
+const QColor kSwitchGreen(0x2a, 0x9d, 0x8f);
+constexpr int kThemeDistance = 4;
+
+double Share(const QImage& picture, const QColor& colour)
+{
+    const int sampled = ((picture.width() + 1) / 2) * ((picture.height() + 1) / 2);
+    return sampled > 0 ? static_cast<double>(PixelsNear(picture, colour, -1, kThemeDistance)) / sampled : 0.0;
+}
+
+std::string DescribeColours(const QImage& picture)
+{
+    return "page slate " + std::to_string(Share(picture, kPageSlate)) + ", panel slate "
+           + std::to_string(Share(picture, kPanelSlate)) + ", board black " + std::to_string(BlackShare(picture))
+           + ", switches " + std::to_string(PixelsNear(picture, kSwitchGreen, -1, kThemeDistance)) + ", camera "
+           + std::to_string(PixelsNear(picture, kAnnColour));
+}
+
+// The visio frame over the whole window: its slate over much of it and in
+// each corner, its switches and the participant's own tile; neither the
+// side panel nor the board (black where the probe puts no stream) shows.
+bool VisioCovers(const QImage& picture)
+{
+    if (picture.width() < 200 || picture.height() < 200)
+        return false;
+    constexpr int kCorner = 12;
+    const int right = picture.width() - 4 - kCorner;
+    const int bottom = picture.height() - 4 - kCorner;
+    for (const QPoint& corner : {QPoint(4, 4), QPoint(right, 4), QPoint(4, bottom), QPoint(right, bottom)})
+        if (Share(picture.copy(QRect(corner, QSize(kCorner, kCorner))), kPageSlate) < 0.9)
+            return false;
+    return Share(picture, kPageSlate) >= 0.4 && Share(picture, kPanelSlate) < 0.02 && BlackShare(picture) < 0.02
+           && PixelsNear(picture, kSwitchGreen, -1, kThemeDistance) >= 40 && PixelsNear(picture, kAnnColour) >= 2000;
+}
+
+// The share of sampled pixels of two pictures of one size that are close.
+double AlikeShare(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return 0.0;
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int alike = 0;
+    int sampled = 0;
+    for (int y = 0; y < first.height(); y += 2)
+        for (int x = 0; x < first.width(); x += 2) {
+            const QRgb one = first.pixel(x, y);
+            const QRgb other = second.pixel(x, y);
+            ++sampled;
+            if (std::abs(qRed(one) - qRed(other)) < 24 && std::abs(qGreen(one) - qGreen(other)) < 24
+                && std::abs(qBlue(one) - qBlue(other)) < 24)
+                ++alike;
+        }
+    return static_cast<double>(alike) / sampled;
+}
+
+// Loosely the same page: a field's text, a caret, a selection may differ.
+bool Alike(const QImage& a, const QImage& b)
+{
+    return AlikeShare(a, b) >= 0.9;
+}
 
 // The local server with the rooms the folder's "rooms.json" describes and
 // the probe packages.
@@ -154,7 +244,8 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 // into a window of their own, titled with the room's code and state; a click
 // on its webcams button brings the webcams back into the side panel, closing
 // the window brings the rest home and keeps its place, and the probe's
-// visio mode then covers the main window.
+// visio mode then covers the main window. Leaving the meeting ends the visio
+// mode: the side panel and the join page show as before the meeting.
 TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -167,7 +258,13 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
 
     SeatedClient ann(QStringLiteral("ann"));
     ASSERT_TRUE(WriteCamera(ann, kAnnColour));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("DOCK1")));
+    // The join page as it shows before the meeting, to compare with the one
+    // after it.
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    const QImage joinBefore = SettledPicture(ann);
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("DOCK1")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > participants out"))) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("UI Vorlequin > chat out"))) << ann.Trace();
@@ -208,7 +305,29 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     EXPECT_LT(output.indexOf(QStringLiteral("UI Vorlequin > participants in")),
               output.indexOf(QStringLiteral("WebcamProbe > visio mode")))
         << "the window was closed by hand";
-    Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("docking-visio.png"));
+    const unsigned long window = ann.Window(QStringLiteral("corvale - "));
+    ASSERT_NE(window, 0UL) << ann.Trace();
+    const QImage visio = PictureWhen(ann, [](const QImage& picture) { return VisioCovers(picture); });
+    Keep(visio, QStringLiteral("docking-visio.png"));
+    EXPECT_TRUE(VisioCovers(visio)) << DescribeColours(visio);
+
+    // Leaving the meeting, as the window manager's close button asks it,
+    // ends the table: the window goes back to its panels and its home page,
+    // which shows the join panel again as before the meeting.
+    const int joinPanels = ann.Count(kJoinPanel);
+    ASSERT_TRUE(AskWindowToClose(window, &closeReason)) << closeReason.toStdString();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > panel mode"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1)) << ann.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+    const QImage joinAfter = PictureWhen(ann, [&](const QImage& picture) { return Alike(picture, joinBefore); });
+    Keep(joinBefore, QStringLiteral("docking-join-before.png"));
+    Keep(joinAfter, QStringLiteral("docking-join-after.png"));
+    EXPECT_TRUE(Alike(joinAfter, joinBefore)) << "alike " << AlikeShare(joinAfter, joinBefore);
+    // The side panel's two tab bars, whose titles and detach buttons stay as they were.
+    const QRect tabBars(joinBefore.width() - kSidePanelWidth, 0, kSidePanelWidth, 150);
+    EXPECT_GE(AlikeShare(joinAfter.copy(tabBars), joinBefore.copy(tabBars)), 0.97);
+    EXPECT_GE(Share(joinAfter, kPanelSlate), 0.2) << DescribeColours(joinAfter);
+    EXPECT_LT(PixelsNear(joinAfter, kAnnColour), 100) << "the visio frame's tile is gone";
 }
 
 constexpr char kTilesRooms[] = R"({
@@ -245,16 +364,8 @@ QImage SidePanel(const QImage& window)
 template <typename Condition>
 QImage PanelWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWaitMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QImage panel;
-    do {
-        panel = SidePanel(who.Picture(QStringLiteral("corvale")));
-        if (holds(panel))
-            break;
-        QThread::msleep(150);
-    } while (timer.elapsed() < timeoutMs);
-    return panel;
+    return SidePanel(PictureWhen(
+        who, [&](const QImage& picture) { return holds(SidePanel(picture)); }, timeoutMs));
 }
 
 TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopped)
