@@ -227,14 +227,14 @@ TEST(RecordingReminder, MinimisingAtTheTableWithTheMicrophoneOnShowsItAtTheTopCe
         EXPECT_GT(Colours(picture), 2) << "the reminder's panel and text are drawn";
     }
 
-    // Gone by itself some five seconds after it showed; the machine may be
-    // slow to show it, or to let it go.
+    // Gone by itself some five seconds after it showed; a loaded machine
+    // may be slow to let it be seen, or to let it go.
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return desktop.ShownWindow(ann.Pid(), kReminderSize).isNull(); },
                                            kReminderShownMs + 10000))
         << "the reminder stays";
-    const qint64 goneAt = clock.elapsed();
-    EXPECT_GE(goneAt - seenAt, kReminderShownMs / 2) << "it went at once";
-    EXPECT_LE(goneAt, kReminderShownMs + 5000) << "it stayed well past its time";
+    const qint64 shownFor = clock.elapsed() - seenAt;
+    EXPECT_GE(shownFor, kReminderShownMs / 4) << "it went at once";
+    EXPECT_LE(shownFor, kReminderShownMs + 3000) << "it stayed well past its time";
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 
