@@ -109,8 +109,9 @@ void C_TRecord_On::Show()
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-    show();
+    // Placed before it maps, it never shows for a moment at the screen's corner.
     move(Placement(area, width()));
+    show();
     QTimer::singleShot(ShownMs, this, &C_TRecord_On::OnClose);
 }
 

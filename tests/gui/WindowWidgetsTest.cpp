@@ -10,7 +10,10 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPoint>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -19,6 +22,20 @@ namespace {
 using WindowWidgets = CoreMessageTest;
 
 constexpr int kMicroEnable = 1;
+
+// Where a widget stands as it is shown: a window placed only after showing
+// appears first at the corner of the screen.
+class C_TPlaceAtShow : public QObject
+{
+public:
+    QPoint m_place{-1, -1};
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_place = static_cast<QWidget*>(watched)->pos();
+        return false;
+    }
+};
 
 TEST_F(WindowWidgets, TheRecordingReminderShowsOnlyWithTheMicrophoneEnabled)
 {
@@ -41,8 +58,13 @@ TEST_F(WindowWidgets, TheRecordingReminderShowsOnlyWithTheMicrophoneEnabled)
         const QSignalBlocker quiet(reminder->m_soundButton);
         reminder->m_soundButton->setChecked(true);
     }
+    C_TPlaceAtShow placeAtShow;
+    reminder->installEventFilter(&placeAtShow);
     reminder->Show();
+    reminder->removeEventFilter(&placeAtShow);
     EXPECT_FALSE(reminder->isHidden());
+    ASSERT_NE(Window().screen(), nullptr);
+    EXPECT_EQ(placeAtShow.m_place, C_TRecord_On::Placement(Window().screen()->availableGeometry(), 510));
     EXPECT_FALSE(reminder->label_recordON->isHidden());
     EXPECT_EQ(m_core->GetConf(kMicroEnable), 1);
     EXPECT_EQ(m_events.m_types.count(S_TEventTypes::MediaConfChanged), 0);
