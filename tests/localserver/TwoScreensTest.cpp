@@ -248,4 +248,121 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     EXPECT_TRUE(bob.Running());
 }
 
+// The window named so once it lies within the area (bounded); its last place.
+QRect PlaceWithin(const OwnDisplay& display, const QString& title, const QRect& area)
+{
+    QRect place;
+    WaitUntil(
+        [&] {
+            const QList<QRect> places = display.WindowPlaces(title);
+            place = places.isEmpty() ? QRect() : places.first();
+            return area.contains(place);
+        },
+        10000);
+    return place;
+}
+
+// The screen share's frame once it takes that place (bounded); its last place.
+QRect FrameAt(const OwnDisplay& display, const QRect& expected)
+{
+    QRect place;
+    WaitUntil(
+        [&] {
+            const QList<QRect> places = display.WindowPlaces(QStringLiteral("Projector - "));
+            place = places.isEmpty() ? QRect() : places.first();
+            return place == expected;
+        },
+        10000);
+    return place;
+}
+
+// The frame's maximise button, 32 pixels wide at its top right corner.
+QPoint MinMaxButton(const QRect& frame)
+{
+    return frame.topRight() + QPoint(-15, 16);
+}
+
+std::string Describe(const QRect& place)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height())
+        .toStdString();
+}
+
+TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWithoutHerWindow)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    OwnDisplay annDisplay;
+    START_TWO_HEADS(annDisplay);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kRooms));
+    LocalServerProcess server;
+    QString reason;
+    if (!StartWithProbes(server, folder, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann"));
+    ann.UseDisplay(annDisplay.Display());
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("TWIN1")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > session started"))) << ann.Trace();
+
+    // The contacts alone, from her window on the first screen: their window
+    // opens maximised on the second.
+    const QRect first = OwnDisplay::Heads().at(0);
+    const QRect second = OwnDisplay::Heads().at(1);
+    ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
+    QImage main;
+    const QPoint detach = DetachButton(annDisplay, 1, 0, &main);
+    ASSERT_FALSE(detach.isNull()) << "no detach button on the contact panel's tabs";
+    ASSERT_TRUE(annDisplay.Click(detach));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts out"))) << ann.Trace();
+    const QRect contacts = PlaceWithin(annDisplay, kMediaTitle, second);
+    Keep(annDisplay.Picture(second), QStringLiteral("two-screens-contacts.png"));
+    EXPECT_TRUE(second.contains(contacts)) << Describe(contacts);
+    // Maximised: the whole width, the height less the window manager's title.
+    EXPECT_EQ(contacts.width(), second.width()) << Describe(contacts);
+    EXPECT_GE(contacts.height(), second.height() - 40) << Describe(contacts);
+    QString closeReason;
+    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
+        << closeReason.toStdString();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(second.contains(Saved(ann, QStringLiteral("VorlequinGUI"), QStringLiteral("pos_dedocked")).toPoint()));
+
+    // Her window on the second screen, her share started from her board:
+    // its frame covers the first screen, screen 0.
+    ASSERT_TRUE(ann.Place(second.x(), 0)) << ann.Trace();
+    const QRect moved = PlaceWithin(annDisplay, kMainTitle, second);
+    ASSERT_TRUE(second.contains(moved)) << Describe(moved);
+    const QPoint board = moved.topLeft() + QPoint(300, 400);
+    ASSERT_TRUE(ann.Click(board) && ann.Press(QStringLiteral("p"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share started"))) << ann.Trace();
+    const QRect filled = FrameAt(annDisplay, first);
+    Keep(annDisplay.Picture(first), QStringLiteral("two-screens-share-frame.png"));
+    ASSERT_EQ(filled, first) << Describe(filled);
+
+    // Its maximise button: filling the screen already, the frame shrinks by
+    // a quarter of its size on each side; a second click fills it again.
+    ASSERT_TRUE(annDisplay.Click(MinMaxButton(filled)));
+    const QRect shrunk = FrameAt(annDisplay, QRect(first.x() + first.width() / 4, first.y() + first.height() / 4,
+                                                   first.width() / 2, first.height() / 2));
+    EXPECT_EQ(shrunk, QRect(320, 200, 640, 400)) << Describe(shrunk);
+    ASSERT_TRUE(annDisplay.Click(MinMaxButton(shrunk)));
+    EXPECT_EQ(FrameAt(annDisplay, first), first);
+
+    // Stopped: the frame and its control close, each keeping its place as
+    // one of two screens.
+    ASSERT_TRUE(ann.Click(board + QPoint(4, 0)) && ann.Press(QStringLiteral("o"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share stopped"))) << ann.Trace();
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Projector - "), 0));
+    for (const QString& application : {QStringLiteral("Projector"), QStringLiteral("ProjectorControl")}) {
+        WaitUntil([&] { return Saved(ann, application, QStringLiteral("geometry_screen_2")).isValid(); }, 5000);
+        EXPECT_FALSE(Saved(ann, application, QStringLiteral("geometry_screen_2")).toByteArray().isEmpty())
+            << application.toStdString();
+        EXPECT_FALSE(Saved(ann, application, QStringLiteral("geometry_screen_1")).isValid())
+            << application.toStdString();
+    }
+}
+
 } // namespace
