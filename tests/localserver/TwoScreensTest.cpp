@@ -335,6 +335,20 @@ TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWit
     ASSERT_TRUE(ann.Place(second.x(), 0)) << ann.Trace();
     const QRect moved = PlaceWithin(annDisplay, kMainTitle, second);
     ASSERT_TRUE(second.contains(moved)) << Describe(moved);
+
+    // The contacts then open on the first screen, whatever place their
+    // window kept on the second.
+    const QPoint again = DetachButton(annDisplay, 1, 0, &main);
+    ASSERT_TRUE(second.contains(again));
+    ASSERT_TRUE(annDisplay.Click(again));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts out"), 2)) << ann.Trace();
+    const QRect reopened = PlaceWithin(annDisplay, kMediaTitle, first);
+    Keep(annDisplay.Picture(QRect(0, 0, 2 * OwnDisplay::kHeadWidth, OwnDisplay::kHeadHeight)),
+         QStringLiteral("two-screens-contacts-again.png"));
+    EXPECT_TRUE(first.contains(reopened)) << Describe(reopened);
+    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
+        << closeReason.toStdString();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 2, 10000)) << ann.Trace();
     const QPoint board = moved.topLeft() + QPoint(300, 400);
     ASSERT_TRUE(ann.Click(board) && ann.Press(QStringLiteral("p"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share started"))) << ann.Trace();
