@@ -167,6 +167,8 @@ QVariant Saved(const SeatedClient& who, const QString& application, const QStrin
     return store.value(key);
 }
 
+// Starts the display of two screens, or ends the test as skipped without
+// its tools (failed under CI).
 #define START_TWO_HEADS(display)                                                                                       \
     do {                                                                                                               \
         const QString missingTool = OwnDisplay::Missing(OwnDisplay::e_TKind::TWO_HEADS);                               \
@@ -182,70 +184,6 @@ bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QStri
     return server.Start(folder.File(QStringLiteral("data")), reason,
                         {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
                          QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
-}
-
-TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWindowCloses)
-{
-    SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    OwnDisplay annDisplay;
-    START_TWO_HEADS(annDisplay);
-    TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kRooms));
-    LocalServerProcess server;
-    QString reason;
-    if (!StartWithProbes(server, folder, &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
-    SeatedClient ann(QStringLiteral("ann"));
-    ann.UseDisplay(annDisplay.Display());
-    SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
-    ASSERT_TRUE(WriteCamera(bob, kBobColour));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("TWIN1")));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("TWIN1")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Receiving video data for stream res"))) << ann.Trace();
-
-    // Her main window on the first screen; a click on the webcams' button.
-    const QRect first = OwnDisplay::Heads().at(0);
-    const QRect second = OwnDisplay::Heads().at(1);
-    ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
-    QImage main;
-    const QPoint detach = DetachButton(annDisplay, 0, 0, &main);
-    Keep(main, QStringLiteral("two-screens-main.png"));
-    ASSERT_FALSE(detach.isNull()) << "no detach button on the side panel's tabs";
-    ASSERT_TRUE(first.contains(detach));
-    ASSERT_TRUE(annDisplay.Click(detach));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
-
-    // The media window fills the other screen and shows Bob's camera there.
-    const QRect media = PlaceOf(annDisplay, kMediaTitle);
-    EXPECT_TRUE(second.contains(media)) << media.x() << "," << media.y() << " " << media.width() << "x"
-                                        << media.height();
-    constexpr int kShown = 2000;
-    QImage seen;
-    WaitUntil(
-        [&] {
-            seen = annDisplay.Picture(second);
-            return PixelsNear(seen, kBobColour) >= kShown;
-        },
-        kMeetingWaitMs);
-    Keep(seen, QStringLiteral("two-screens-media.png"));
-    EXPECT_GE(PixelsNear(seen, kBobColour), kShown) << ann.Trace();
-    EXPECT_LT(PixelsNear(annDisplay.Picture(first), kBobColour), kShown) << "the webcams left the main window";
-
-    // Closed as a window manager's close button does: the webcams come home
-    // and the window's place on the second screen is kept.
-    QString closeReason;
-    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
-        << closeReason.toStdString();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"), 1, 10000)) << ann.Trace();
-    EXPECT_TRUE(annDisplay.WaitForWindows(kMediaTitle, 0));
-    const QString gui = QStringLiteral("VorlequinGUI");
-    EXPECT_FALSE(Saved(ann, gui, QStringLiteral("geometry_dedocked")).toByteArray().isEmpty());
-    EXPECT_TRUE(Saved(ann, gui, QStringLiteral("size_dedocked")).toSize().isValid());
-    EXPECT_TRUE(second.contains(Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint()))
-        << Saved(ann, gui, QStringLiteral("pos_dedocked")).toString().toStdString();
-    EXPECT_TRUE(bob.Running());
 }
 
 // The window named so once it lies within the area (bounded); its last place.
@@ -292,6 +230,69 @@ std::string Describe(const QRect& place)
         .toStdString();
 }
 
+TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWindowCloses)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    OwnDisplay annDisplay;
+    START_TWO_HEADS(annDisplay);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kRooms));
+    LocalServerProcess server;
+    QString reason;
+    if (!StartWithProbes(server, folder, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    ann.UseDisplay(annDisplay.Display());
+    SeatedClient bob(QStringLiteral("bob"));
+    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
+    ASSERT_TRUE(WriteCamera(bob, kBobColour));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("TWIN1")));
+    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("TWIN1")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Receiving video data for stream res"))) << ann.Trace();
+
+    // Her main window on the first screen; a click on the webcams' button.
+    const QRect first = OwnDisplay::Heads().at(0);
+    const QRect second = OwnDisplay::Heads().at(1);
+    ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
+    QImage main;
+    const QPoint detach = DetachButton(annDisplay, 0, 0, &main);
+    Keep(main, QStringLiteral("two-screens-main.png"));
+    ASSERT_FALSE(detach.isNull()) << "no detach button on the side panel's tabs";
+    ASSERT_TRUE(first.contains(detach));
+    ASSERT_TRUE(annDisplay.Click(detach));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
+
+    // The media window fills the other screen and shows Bob's camera there.
+    const QRect media = PlaceWithin(annDisplay, kMediaTitle, second);
+    EXPECT_TRUE(second.contains(media)) << Describe(media);
+    constexpr int kShown = 2000;
+    QImage seen;
+    WaitUntil(
+        [&] {
+            seen = annDisplay.Picture(second);
+            return PixelsNear(seen, kBobColour) >= kShown;
+        },
+        kMeetingWaitMs);
+    Keep(seen, QStringLiteral("two-screens-media.png"));
+    EXPECT_GE(PixelsNear(seen, kBobColour), kShown) << ann.Trace();
+    EXPECT_LT(PixelsNear(annDisplay.Picture(first), kBobColour), kShown) << "the webcams left the main window";
+
+    // Closed as a window manager's close button does: the webcams come home
+    // and the window's place on the second screen is kept.
+    QString closeReason;
+    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
+        << closeReason.toStdString();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"), 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(annDisplay.WaitForWindows(kMediaTitle, 0));
+    const QString gui = QStringLiteral("VorlequinGUI");
+    EXPECT_FALSE(Saved(ann, gui, QStringLiteral("geometry_dedocked")).toByteArray().isEmpty());
+    EXPECT_TRUE(Saved(ann, gui, QStringLiteral("size_dedocked")).toSize().isValid());
+    EXPECT_TRUE(second.contains(Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint()))
+        << Saved(ann, gui, QStringLiteral("pos_dedocked")).toString().toStdString();
+    EXPECT_TRUE(bob.Running());
+}
+
 TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWithoutHerWindow)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -330,14 +331,11 @@ TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWit
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 1, 10000)) << ann.Trace();
     EXPECT_TRUE(second.contains(Saved(ann, QStringLiteral("VorlequinGUI"), QStringLiteral("pos_dedocked")).toPoint()));
 
-    // Her window on the second screen, her share started from her board:
-    // its frame covers the first screen, screen 0.
+    // Her window moved to the second screen: the contacts then open on the
+    // first, whatever place their window kept on the second.
     ASSERT_TRUE(ann.Place(second.x(), 0)) << ann.Trace();
     const QRect moved = PlaceWithin(annDisplay, kMainTitle, second);
     ASSERT_TRUE(second.contains(moved)) << Describe(moved);
-
-    // The contacts then open on the first screen, whatever place their
-    // window kept on the second.
     const QPoint again = DetachButton(annDisplay, 1, 0, &main);
     ASSERT_TRUE(second.contains(again));
     ASSERT_TRUE(annDisplay.Click(again));
@@ -349,6 +347,9 @@ TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWit
     ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
         << closeReason.toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 2, 10000)) << ann.Trace();
+
+    // Her share, started from her board: its frame covers the screen without
+    // her window, the first one, screen 0.
     const QPoint board = moved.topLeft() + QPoint(300, 400);
     ASSERT_TRUE(ann.Click(board) && ann.Press(QStringLiteral("p"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share started"))) << ann.Trace();
