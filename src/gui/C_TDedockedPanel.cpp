@@ -88,8 +88,8 @@ void C_TDedockedPanel::_BuildForm()
     verticalLayout->addWidget(ui.windowFrame);
 
     // A column: the frame that receives a part, then its footer.
-    const auto column = [this](const char* name, const char* receiver, const char* footer, QWidget* parent,
-                               QFrame*& received, QFrame*& footerFrame) {
+    const auto column = [](const char* name, const char* receiver, const char* footer, QWidget* parent,
+                           QFrame*& received, QFrame*& footerFrame) {
         QFrame* frame = Frame(name, parent, true);
         received = Frame(receiver, frame, false);
         footerFrame = Frame(footer, frame, false);
