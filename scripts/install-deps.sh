@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev lld
   clang-format clang-tidy
   openssl gzip tar tinyproxy microsocks e2fsprogs
-  xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev trayer xcompmgr x11-xserver-utils openbox
+  xvfb xauth libgl1-mesa-dri xdotool libxcb1-dev trayer xcompmgr x11-xserver-utils openbox xserver-xephyr
   fonts-liberation fonts-roboto
   fonts-dejavu-core qttranslations5-l10n
   desktop-file-utils shared-mime-info xdg-utils

@@ -88,8 +88,8 @@ void C_TDedockedPanel::_BuildForm()
     verticalLayout->addWidget(ui.windowFrame);
 
     // A column: the frame that receives a part, then its footer.
-    const auto column = [this](const char* name, const char* receiver, const char* footer, QWidget* parent,
-                               QFrame*& received, QFrame*& footerFrame) {
+    const auto column = [](const char* name, const char* receiver, const char* footer, QWidget* parent,
+                           QFrame*& received, QFrame*& footerFrame) {
         QFrame* frame = Frame(name, parent, true);
         received = Frame(receiver, frame, false);
         footerFrame = Frame(footer, frame, false);
@@ -183,7 +183,7 @@ bool C_TDedockedPanel::OnPresentScreen(const QRect& place, const QList<QRect>& s
     return false;
 }
 
-bool C_TDedockedPanel::_RestoreSavedPlace()
+bool C_TDedockedPanel::_RestoreSavedPlace(const QList<QRect>& screens)
 {
     QSettings settings = Store();
     const QVariant geometry = settings.value(QStringLiteral("geometry_dedocked"));
@@ -191,7 +191,7 @@ bool C_TDedockedPanel::_RestoreSavedPlace()
     const QVariant size = settings.value(QStringLiteral("size_dedocked"));
     if (!geometry.isValid() || !pos.canConvert<QPoint>() || !size.canConvert<QSize>())
         return false;
-    if (!OnPresentScreen(QRect(pos.toPoint(), size.toSize()), ScreenGeometries()))
+    if (!OnPresentScreen(QRect(pos.toPoint(), size.toSize()), screens))
         return false;
     if (!restoreGeometry(geometry.toByteArray()))
         return false;
@@ -209,7 +209,7 @@ void C_TDedockedPanel::ShowDedock(bool fullScreen)
     const QRect defaultScreen = screens.isEmpty() ? QRect() : screens.first();
     if (screens.size() <= 1) {
         showNormal();
-        if (!_RestoreSavedPlace())
+        if (!_RestoreSavedPlace(screens))
             setGeometry(
                 defaultScreen.adjusted(kOneScreenMargin, kOneScreenMargin, -kOneScreenMargin, -kOneScreenMargin));
         if (!isMaximized())
@@ -226,7 +226,10 @@ void C_TDedockedPanel::ShowDedock(bool fullScreen)
             handle->setScreen(qscreens.at(target));
         move(point);
     }
-    if (_RestoreSavedPlace()) {
+    // A place saved on the screen that now holds the main window would cover
+    // it: the window then opens on the other screen as the first time.
+    const QList<QRect> away = target < screens.size() ? QList<QRect>{screens.at(target)} : screens;
+    if (_RestoreSavedPlace(away)) {
         if (m_fullScreen)
             showFullScreen();
         show();

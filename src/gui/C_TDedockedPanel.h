@@ -89,8 +89,8 @@ protected:
 
 private:
     void _BuildForm();
-    // The saved place when it is sound and on a present screen.
-    bool _RestoreSavedPlace();
+    // The saved place when it is sound and on one of the screens given.
+    bool _RestoreSavedPlace(const QList<QRect>& screens);
 
     Vorlequin* m_mainWindow = nullptr;
     C_TRightPanel* m_rightPanelMW = nullptr;

@@ -318,8 +318,12 @@ public:
     {
     }
 
+    // The screen the main window stands on.
+    int m_mainScreen = 0;
+
 protected:
     QList<QRect> ScreenGeometries() const override { return {QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800)}; }
+    int MainWindowScreen() const override { return m_mainScreen; }
 };
 
 TEST(DedockedPanel, OnTwoScreensTheCountSetsTheSizeUntilTheUsersIsSaved)
@@ -341,6 +345,32 @@ TEST(DedockedPanel, OnTwoScreensTheCountSetsTheSizeUntilTheUsersIsSaved)
     panel.resizeWindow();
     EXPECT_EQ(panel.minimumSize(), QSize(900, 500));
     EXPECT_EQ(panel.size(), QSize(1000, 700)) << "the user's size stays";
+}
+
+// On two screens the place saved comes back only on the screen without the
+// main window: a window that left from the other screen, which the main
+// window took since, would cover it.
+TEST(DedockedPanel, OnTwoScreensTheSavedPlaceComesBackOnlyAwayFromTheMainWindow)
+{
+    {
+        TwoScreenPanel saver;
+        saver.setGeometry(QRect(1400, 100, 700, 520));
+        saver.saveStateDedocked();
+    }
+    const struct
+    {
+        int mainScreen;
+        bool restored;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.mainScreen);
+        TwoScreenPanel panel;
+        panel.m_mainScreen = item.mainScreen;
+        panel.ShowDedock(false);
+        EXPECT_EQ(panel.m_stateSaved, item.restored);
+        panel.hide();
+    }
+    QSettings(QStringLiteral("corvale"), QStringLiteral("VorlequinGUI")).clear();
 }
 
 // Message 88 takes the webcams, the chat and the participants out (never the

@@ -76,6 +76,7 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
 ::testing::AssertionResult SeatedClient::PressIn(const QString& titleStart, const QString& key)
 {
     DisplayKeyboard window;
+    window.SetDisplay(m_display);
     if (!window.Focus(m_process.Pid(), titleStart))
         return ::testing::AssertionFailure()
                << "no window \"" << titleStart.toStdString() << "\" of " << m_name.toStdString();
@@ -87,6 +88,7 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
 ::testing::AssertionResult SeatedClient::TypeIn(const QString& titleStart, const QString& text)
 {
     DisplayKeyboard window;
+    window.SetDisplay(m_display);
     if (!window.Focus(m_process.Pid(), titleStart))
         return ::testing::AssertionFailure()
                << "no window \"" << titleStart.toStdString() << "\" of " << m_name.toStdString();
@@ -114,6 +116,7 @@ QImage SeatedClient::Picture(const QString& titleStart)
 unsigned long SeatedClient::Window(const QString& titleStart)
 {
     DisplayKeyboard window;
+    window.SetDisplay(m_display);
     return window.Focus(m_process.Pid(), titleStart) ? window.Window() : 0UL;
 }
 

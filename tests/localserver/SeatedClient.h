@@ -41,7 +41,8 @@ public:
     SeatedClient& operator=(const SeatedClient&) = delete;
 
     // Shows the client on another X server's display (":5") and drives it
-    // there; its window pictures stay those of the tests' display. Before Start.
+    // there, its windows found there; its window pictures stay those of the
+    // tests' display (that server's own give them). Before Start.
     void UseDisplay(const QString& display)
     {
         m_display = display;

@@ -23,9 +23,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 
 } // namespace
 
-bool AskWindowToClose(unsigned long window, QString* reason)
+bool AskWindowToClose(unsigned long window, QString* reason, const QString& display)
 {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.toLatin1().constData(), nullptr);
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owned(connection, &xcb_disconnect);
     if (xcb_connection_has_error(connection) != 0) {
         *reason = QStringLiteral("no X display");
