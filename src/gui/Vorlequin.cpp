@@ -481,7 +481,7 @@ void Vorlequin::Start()
     C_TMain* core = C_TMain::getInstance();
     if (core != nullptr)
         core->Start();
-    PopulateMeetings();
+    ListMeetingsAtStart();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr) {
         ui->page_table->layout()->addWidget(board);
         board->show();
@@ -496,6 +496,15 @@ void Vorlequin::Start()
     if (m_loginPanel->isVisible())
         m_loginPanel->SetVisible(true);
     m_updateTimer.start();
+}
+
+void Vorlequin::ListMeetingsAtStart()
+{
+    PopulateMeetings();
+    // A sign-in answered while the core started showed the join panel before
+    // the list was filled: the list joins it now, its newest save shown.
+    if (!m_joinPanel->isHidden())
+        OfferSavesWithoutHomeScript();
 }
 
 void Vorlequin::Update()

@@ -603,6 +603,8 @@ public:
     // ask before deleting, rename; the first row shown, or "No savefile
     // available" without one.
     void PopulateMeetings();
+    // The list read at start, beside a join panel already shown.
+    void ListMeetingsAtStart();
     void DeleteAllTreeHistoricItemWidget();
     void LoadMeeting(int key);
     void LoadFromCustomPathButtonClick();

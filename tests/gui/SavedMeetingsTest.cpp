@@ -2,6 +2,7 @@
 // and its preview, deleting and renaming, and previews or names that come
 // from a hostile save folder.
 #include "global/CoreMessageIds.h"
+#include "gui/C_TJoinPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
@@ -152,6 +153,25 @@ TEST_F(SavedMeetings, LeavingAMeetingListsTheSaveItWrote)
     ASSERT_TRUE(m_saves->CreateNewSave("Revue"));
     Send(CORE_MSG_LEAVE_MEETING);
     EXPECT_EQ(Rows(), QStringList({"Revue", "old"}));
+}
+
+// A sign-in can be answered while the core starts, before the window has
+// read the catalogue: the join panel shows alone, and once the list is read
+// at start it joins the panel with its newest save shown.
+TEST_F(SavedMeetings, AJoinPanelShownBeforeTheListIsReadGetsItsNewestSaveOnceItIs)
+{
+    Descriptor("a", "old", 0x10, "2020.01.01 10:00:00");
+    Descriptor("b", "new", 0x20, "2024.03.05 14:07:09");
+    m_saves = std::make_unique<C_TSaveManager>();
+    m_core->m_saveManager = m_saves.get();
+    Window().GetJoinPanel()->SetVisible(true);
+    ASSERT_TRUE(Rows().isEmpty());
+
+    Window().ListMeetingsAtStart();
+    EXPECT_EQ(Rows(), QStringList({"new", "old"}));
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "new");
+    EXPECT_EQ(MarkedRows(), QList<int>{0});
+    EXPECT_FALSE(Window().GetSavePanel()->isHidden());
 }
 
 TEST_F(SavedMeetings, DeletingAsksFirstAndTheLastSaveLeavesAnEmptyList)
