@@ -12,7 +12,8 @@
 // without arguments when that is the only one. CPU time is compared, except
 // for benchmarks that time themselves (their thread's CPU time, reported as
 // manual time); with --benchmark_repetitions the median, otherwise the mean
-// of the runs. Run pinned to one core:
+// of the runs; a benchmark that adds a "min" statistic also has the ratio of
+// its fastest repetitions printed. Run pinned to one core:
 //     taskset -c 2 <bench> --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,8 @@ public:
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median")
                     m_medians[name] = time;
+                else if (run.aggregate_name == "min")
+                    m_mins[name] = time;
             } else {
                 m_runs[name].push_back(time);
             }
@@ -79,7 +82,14 @@ public:
                 const double referenceTime = Time(reference);
                 if (time <= 0 || referenceTime <= 0)
                     continue;
-                std::printf("  %-48s / %-40s = %7.2fx\n", name.c_str(), reference.c_str(), time / referenceTime);
+                std::printf("  %-48s / %-40s = %7.2fx", name.c_str(), reference.c_str(), time / referenceTime);
+                // A benchmark that reports its fastest repetition ("min") shows
+                // that ratio too: others' load on a shared machine only adds time.
+                const auto min = m_mins.find(name);
+                const auto referenceMin = m_mins.find(reference);
+                if (min != m_mins.end() && referenceMin != m_mins.end() && referenceMin->second > 0)
+                    std::printf("  (fastest: %.2fx)", min->second / referenceMin->second);
+                std::printf("\n");
             }
         }
         std::fflush(stdout);
@@ -112,6 +122,7 @@ private:
 
     std::vector<S_TRatioPair> m_pairs;
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_mins;
     std::map<std::string, std::vector<double>> m_runs;
 };
 
