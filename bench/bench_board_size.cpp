@@ -294,8 +294,6 @@ int main(int argc, char** argv)
     // heap: a board built after the warm-up finds its pages already touched.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    // No fast bins: each free is merged at once, in the phase that freed it.
-    mallopt(M_MXFAST, 0);
     return corvale_bench::RunWithRatios(argc, argv,
                                         {{"BM_BuildItems/100000", "BM_BuildItems/10000"},
                                          {"BM_LeaveItems/100000", "BM_LeaveItems/10000"},
