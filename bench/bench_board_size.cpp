@@ -255,36 +255,23 @@ double Fastest(const std::vector<double>& times)
     return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
 }
 
+// Each phase at both sizes, timed by hand over three boards.
+void BoardSizes(benchmark::internal::Benchmark* phase)
+{
+    phase->Arg(10000)
+        ->Arg(100000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->ComputeStatistics("min", Fastest);
+}
+
 } // namespace
 
-BENCHMARK(BM_BuildItems)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_LeaveItems)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_DisplayCreate)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_DisplayDestroy)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BuildItems)->Apply(BoardSizes);
+BENCHMARK(BM_LeaveItems)->Apply(BoardSizes);
+BENCHMARK(BM_DisplayCreate)->Apply(BoardSizes);
+BENCHMARK(BM_DisplayDestroy)->Apply(BoardSizes);
 BENCHMARK(BM_StillTick)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MovingTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
