@@ -663,12 +663,24 @@ I_TItem* C_TItemManager::GetClientItem(unsigned int id)
 {
     const unsigned long long version = MembershipVersion();
     S_TFound& found = m_found[id % kFoundSlots];
-    if (found.version == version && found.id == id)
-        return found.item;
-    I_TItem* item = dynamic_cast<I_TItem*>(GetItem(id));
+    if (found.id == id && found.item != nullptr) {
+        if (found.version == version)
+            return found.item;
+        // An owned item stays what its id names while nothing of the owned
+        // map was removed or replaced: items coming in (a snapshot read item
+        // after item under one parent) leave it found.
+        if (found.owned && found.replacements == m_items.Replacements()) {
+            found.version = version;
+            return found.item;
+        }
+    }
+    I_TSynchItem* synch = GetItem(id);
+    I_TItem* item = dynamic_cast<I_TItem*>(synch);
     // A miss is not kept: asking again logs again, as the search does.
-    if (item != nullptr)
-        found = {id, version, item};
+    if (item != nullptr) {
+        const auto owned = m_items.find(id);
+        found = {id, version, item, owned != m_items.end() && owned->second.get() == synch, m_items.Replacements()};
+    }
     return item;
 }
 
@@ -882,6 +894,9 @@ void C_TItemManager::QueueBoardItem(C_TItem* board, I_TItem* item)
 
 void C_TItemManager::QueueEntering(I_TItem* item)
 {
+    // An item read from bytes has listed itself already: nothing to find out.
+    if (item->QueuedForUpdate())
+        return;
     // Only an item bound to this table says goodbye to it when destroyed; any
     // other is listed by id and pointer alone, never dereferenced unchecked.
     auto* board = dynamic_cast<C_TItem*>(item);

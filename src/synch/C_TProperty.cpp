@@ -1,5 +1,6 @@
 #include "synch/C_TProperty.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFile>
@@ -562,7 +563,9 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             values[i] = data[pos] != 0 ? 1 : 0;
         break;
     case TString:
-        texts.resize(static_cast<int>(count));
+        // Every text takes two bytes at least: a count the bytes cannot hold
+        // reserves no more than they can.
+        texts.reserve(static_cast<int>(std::min(count, (total - pos) / 2)));
         for (unsigned int i = 0; i < count; ++i) {
             if (total - pos < 2)
                 return false;
@@ -573,25 +576,30 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             const void* nul = std::memchr(data + pos, 0, length);
             const int used =
                 nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
-            const QString decoded = QString::fromUtf8(data + pos, used);
+            const QString decoded = TextFromUtf8(data + pos, used);
             // A byte decodes to at most three bytes again (a replacement
             // character): only longer texts can outgrow the limit.
-            texts[i] = Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
+            texts.append(Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded)));
             pos += length;
         }
         break;
     default: break;
     }
     // Everything parsed: the old cells (and strings) give way to the new ones.
-    FreeStrings(0);
-    m_strings.clear();
+    if (!m_strings.isEmpty()) {
+        FreeStrings(0);
+        m_strings.clear();
+    }
     m_type = type;
     m_values = std::move(values);
     m_size = static_cast<unsigned short>(count);
     if (m_type == TString) {
-        m_strings = std::move(texts);
-        for (unsigned int i = 0; i < count; ++i)
+        // Moved one by one: this Qt's QVarLengthArray would copy itself whole.
+        m_strings.reserve(texts.size());
+        for (QString& text : texts) {
+            m_strings.append(std::move(text));
             StringCounter().New();
+        }
     }
     Rewritten();
     return true;
