@@ -824,7 +824,18 @@ void C_TItemManager::DeleteEnteredItem(unsigned int id)
 
 bool C_TItemManager::OnNewItem(I_TSynchItem* item)
 {
-    auto* board = dynamic_cast<I_TItem*>(item);
+    // A board item just read from bytes has listed itself last, with the
+    // pointers it gave: found so without the cast across the virtual base.
+    // A listed item destroyed since stays in m_forgotten until its entry is
+    // swept, so an object new at its address is never taken for it.
+    I_TItem* board = nullptr;
+    if (!m_updateList.empty()) {
+        const S_TQueued& last = m_updateList.back();
+        if (last.synch == item && last.board && (m_forgotten.empty() || m_forgotten.count(item) == 0))
+            board = last.item;
+    }
+    if (!board)
+        board = dynamic_cast<I_TItem*>(item);
     if (!board)
         return true;
     QueueEntering(board);
