@@ -542,25 +542,20 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         return false;
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
-    // A text property keeps its cells in its strings: no numeric cells are
-    // made for it (nothing reads them by index).
-    C_TCells values(type == TString ? 0U : count);
     // Counted once the whole value is read.
     QVarLengthArray<QString, 1> texts;
     unsigned int pos = 4;
     switch (type) {
+    // Numeric cells are only measured here: once they fit, nothing can
+    // fail, and they are read straight into the property below.
     case TLong:
     case TDouble:
         if (total - pos < 4ULL * count)
             return false;
-        for (unsigned int i = 0; i < count; ++i, pos += 4)
-            values[i] = qFromLittleEndian<quint32>(data + pos);
         break;
     case TBool:
         if (total - pos < count)
             return false;
-        for (unsigned int i = 0; i < count; ++i, ++pos)
-            values[i] = data[pos] != 0 ? 1 : 0;
         break;
     case TString:
         // Every text takes two bytes at least: a count the bytes cannot hold
@@ -591,7 +586,18 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         m_strings.clear();
     }
     m_type = type;
-    m_values = std::move(values);
+    // A text property keeps its cells in its strings: no numeric cells are
+    // made for it (nothing reads them by index). Cells of an unknown type
+    // are zero.
+    m_values.resize(0);
+    m_values.resize(type == TString ? 0U : count);
+    if (type == TLong || type == TDouble) {
+        for (unsigned int i = 0; i < count; ++i)
+            m_values[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
+    } else if (type == TBool) {
+        for (unsigned int i = 0; i < count; ++i)
+            m_values[i] = data[4 + i] != 0 ? 1 : 0;
+    }
     m_size = static_cast<unsigned short>(count);
     if (m_type == TString) {
         // Moved one by one: this Qt's QVarLengthArray would copy itself whole.
