@@ -76,8 +76,8 @@ C_TItem::C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, con
                  const QString& name)
     : m_type(type)
     , m_id(id)
-    , m_class(FitUtf8(className))
-    , m_name(FitUtf8(name))
+    , m_class(className.isEmpty() ? className : FitUtf8(className))
+    , m_name(name.isEmpty() ? name : FitUtf8(name))
     , m_itemManager(table)
 {
     ItemCounter().New();

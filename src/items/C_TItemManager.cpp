@@ -663,12 +663,24 @@ I_TItem* C_TItemManager::GetClientItem(unsigned int id)
 {
     const unsigned long long version = MembershipVersion();
     S_TFound& found = m_found[id % kFoundSlots];
-    if (found.version == version && found.id == id)
-        return found.item;
-    I_TItem* item = dynamic_cast<I_TItem*>(GetItem(id));
+    if (found.id == id && found.item != nullptr) {
+        if (found.version == version)
+            return found.item;
+        // An owned item stays what its id names while nothing of the owned
+        // map was removed or replaced: items coming in (a snapshot read item
+        // after item under one parent) leave it found.
+        if (found.owned && found.replacements == m_items.Replacements()) {
+            found.version = version;
+            return found.item;
+        }
+    }
+    I_TSynchItem* synch = GetItem(id);
+    I_TItem* item = dynamic_cast<I_TItem*>(synch);
     // A miss is not kept: asking again logs again, as the search does.
-    if (item != nullptr)
-        found = {id, version, item};
+    if (item != nullptr) {
+        const auto owned = m_items.find(id);
+        found = {id, version, item, owned != m_items.end() && owned->second.get() == synch, m_items.Replacements()};
+    }
     return item;
 }
 
@@ -812,7 +824,18 @@ void C_TItemManager::DeleteEnteredItem(unsigned int id)
 
 bool C_TItemManager::OnNewItem(I_TSynchItem* item)
 {
-    auto* board = dynamic_cast<I_TItem*>(item);
+    // A board item just read from bytes has listed itself last, with the
+    // pointers it gave: found so without the cast across the virtual base.
+    // A listed item destroyed since stays in m_forgotten until its entry is
+    // swept, so an object new at its address is never taken for it.
+    I_TItem* board = nullptr;
+    if (!m_updateList.empty()) {
+        const S_TQueued& last = m_updateList.back();
+        if (last.synch == item && last.board && (m_forgotten.empty() || m_forgotten.count(item) == 0))
+            board = last.item;
+    }
+    if (!board)
+        board = dynamic_cast<I_TItem*>(item);
     if (!board)
         return true;
     QueueEntering(board);
@@ -882,6 +905,9 @@ void C_TItemManager::QueueBoardItem(C_TItem* board, I_TItem* item)
 
 void C_TItemManager::QueueEntering(I_TItem* item)
 {
+    // An item read from bytes has listed itself already: nothing to find out.
+    if (item->QueuedForUpdate())
+        return;
     // Only an item bound to this table says goodbye to it when destroyed; any
     // other is listed by id and pointer alone, never dereferenced unchecked.
     auto* board = dynamic_cast<C_TItem*>(item);

@@ -225,11 +225,15 @@ private:
     // each with the membership count it was found at: while the count stays,
     // the same id names the same object, so a script reading an item again
     // and again pays neither the search nor the cast across the virtual base.
+    // An item the table owns stays found while the owned map's replacement
+    // count stays (items only added elsewhere change nothing for it).
     struct S_TFound
     {
         unsigned int id = 0;
         unsigned long long version = ~0ULL; // no count matches: empty
         I_TItem* item = nullptr;
+        bool owned = false;
+        unsigned long long replacements = 0;
     };
     static constexpr std::size_t kFoundSlots = 128;
     std::array<S_TFound, kFoundSlots> m_found;

@@ -9,6 +9,11 @@
 // last found a key) compares Changes() with the count it saw instead of
 // searching again. A value replaced in place through an iterator is not
 // counted: code that does so bumps the count itself (Touch()).
+//
+// Replacements() counts only the calls able to remove or replace an entry
+// (all of the above but the insertions that never overwrite: emplace,
+// emplace_hint, insert, try_emplace): what a key was found to hold stays so
+// while it stays, however many other keys come in.
 template <class Key, class Value>
 class C_TCountedMap : public std::map<Key, Value>
 {
@@ -16,12 +21,18 @@ class C_TCountedMap : public std::map<Key, Value>
 
 public:
     unsigned long long Changes() const { return m_changes; }
-    void Touch() { ++m_changes; }
+    unsigned long long Replacements() const { return m_replacements; }
+    void Touch()
+    {
+        ++m_changes;
+        ++m_replacements;
+    }
 
     template <class... Args>
     auto erase(Args&&... args)
     {
         ++m_changes;
+        ++m_replacements;
         return Base::erase(std::forward<Args>(args)...);
     }
     template <class... Args>
@@ -52,30 +63,37 @@ public:
     auto insert_or_assign(Args&&... args)
     {
         ++m_changes;
+        ++m_replacements;
         return Base::insert_or_assign(std::forward<Args>(args)...);
     }
     Value& operator[](const Key& key)
     {
         ++m_changes;
+        ++m_replacements;
         return Base::operator[](key);
     }
     void clear() noexcept
     {
         ++m_changes;
+        ++m_replacements;
         Base::clear();
     }
     void swap(C_TCountedMap& other) noexcept
     {
         ++m_changes;
         ++other.m_changes;
+        ++m_replacements;
+        ++other.m_replacements;
         Base::swap(other);
     }
     auto extract(const Key& key)
     {
         ++m_changes;
+        ++m_replacements;
         return Base::extract(key);
     }
 
 private:
     unsigned long long m_changes = 0;
+    unsigned long long m_replacements = 0;
 };

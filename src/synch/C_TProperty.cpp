@@ -1,5 +1,6 @@
 #include "synch/C_TProperty.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFile>
@@ -541,28 +542,25 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         return false;
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
-    // A text property keeps its cells in its strings: no numeric cells are
-    // made for it (nothing reads them by index).
-    C_TCells values(type == TString ? 0U : count);
     // Counted once the whole value is read.
     QVarLengthArray<QString, 1> texts;
     unsigned int pos = 4;
     switch (type) {
+    // Numeric cells are only measured here: once they fit, nothing can
+    // fail, and they are read straight into the property below.
     case TLong:
     case TDouble:
         if (total - pos < 4ULL * count)
             return false;
-        for (unsigned int i = 0; i < count; ++i, pos += 4)
-            values[i] = qFromLittleEndian<quint32>(data + pos);
         break;
     case TBool:
         if (total - pos < count)
             return false;
-        for (unsigned int i = 0; i < count; ++i, ++pos)
-            values[i] = data[pos] != 0 ? 1 : 0;
         break;
     case TString:
-        texts.resize(static_cast<int>(count));
+        // Every text takes two bytes at least: a count the bytes cannot hold
+        // reserves no more than they can.
+        texts.reserve(static_cast<int>(std::min(count, (total - pos) / 2)));
         for (unsigned int i = 0; i < count; ++i) {
             if (total - pos < 2)
                 return false;
@@ -573,25 +571,41 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             const void* nul = std::memchr(data + pos, 0, length);
             const int used =
                 nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
-            const QString decoded = QString::fromUtf8(data + pos, used);
+            const QString decoded = TextFromUtf8(data + pos, used);
             // A byte decodes to at most three bytes again (a replacement
             // character): only longer texts can outgrow the limit.
-            texts[i] = Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded));
+            texts.append(Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded)));
             pos += length;
         }
         break;
     default: break;
     }
     // Everything parsed: the old cells (and strings) give way to the new ones.
-    FreeStrings(0);
-    m_strings.clear();
+    if (!m_strings.isEmpty()) {
+        FreeStrings(0);
+        m_strings.clear();
+    }
     m_type = type;
-    m_values = std::move(values);
+    // A text property keeps its cells in its strings: no numeric cells are
+    // made for it (nothing reads them by index). Cells of an unknown type
+    // are zero.
+    m_values.resize(0);
+    m_values.resize(type == TString ? 0U : count);
+    if (type == TLong || type == TDouble) {
+        for (unsigned int i = 0; i < count; ++i)
+            m_values[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
+    } else if (type == TBool) {
+        for (unsigned int i = 0; i < count; ++i)
+            m_values[i] = data[4 + i] != 0 ? 1 : 0;
+    }
     m_size = static_cast<unsigned short>(count);
     if (m_type == TString) {
-        m_strings = std::move(texts);
-        for (unsigned int i = 0; i < count; ++i)
+        // Moved one by one: this Qt's QVarLengthArray would copy itself whole.
+        m_strings.reserve(texts.size());
+        for (QString& text : texts) {
+            m_strings.append(std::move(text));
             StringCounter().New();
+        }
     }
     Rewritten();
     return true;

@@ -24,6 +24,8 @@ public:
     }
 
     bool Ok() const { return m_ok; }
+    // Past count bytes the caller has checked are there (Has).
+    void Skip(unsigned int count) { m_pos += count; }
     unsigned int Position() const { return m_pos; }
     bool Has(unsigned long long count) const { return m_ok && m_pos + count <= m_size; }
     const char* Data() const { return m_data; }
@@ -65,7 +67,7 @@ public:
         const char* text = m_data + start;
         const void* nul = std::memchr(text, 0, length);
         const int count = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : static_cast<int>(length);
-        const QString decoded = QString::fromUtf8(text, count);
+        const QString decoded = TextFromUtf8(text, count);
         // A byte decodes to at most three bytes again (a replacement
         // character): only longer texts can outgrow the field.
         return count <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
@@ -201,12 +203,82 @@ bool S_TItemRecord::Parse(const C_TByteArray& bytes, S_TItemRecord& record, cons
     return Parse(bytes.constData(), static_cast<unsigned int>(bytes.size()), record, rules, depth);
 }
 
+namespace {
+
+// Parse() without keeping anything: the same lengths followed and the same
+// refusals, with no record to fill. A table's bytes are checked this way
+// whole before any item takes its record.
+bool CheckRecord(const char* data, unsigned int size, const S_TItemRecord::S_TRules& rules, int depth, unsigned int& id)
+{
+    if (size < static_cast<unsigned int>(S_TItemRecord::kMinSize))
+        return false;
+    const unsigned char version = static_cast<unsigned char>(data[0]);
+    const bool oldLayout = version <= 1;
+    if (version == 1 || !oldLayout) {
+        if (size < S_TItemRecord::kFixedSize)
+            return false;
+    }
+    T_Reader reader(data, size, version == 0 ? 0 : 1);
+    id = reader.Read<quint32>();
+    if (!oldLayout) {
+        reader.Read<quint8>(); // type
+        unsigned int start = 0;
+        unsigned int length = 0;
+        reader.ReadBlock(start, length); // class
+        reader.ReadBlock(start, length); // name
+    }
+    reader.Read<quint64>(); // owner
+    if (version != 0)
+        reader.ReadWords(reader.Read<quint16>(), false); // lockers
+    if (!oldLayout) {
+        reader.ReadWords(reader.Read<quint16>(), false); // flag words
+        if (version == 3)
+            reader.Read<quint8>(); // zone
+    }
+    reader.Read<quint32>(); // parent
+    const unsigned int properties = reader.Read<quint16>();
+    if (!reader.Ok())
+        return false;
+    for (unsigned int i = 0; i < properties; ++i) {
+        if (!reader.Has(4))
+            return false;
+        const unsigned short property = reader.Read<quint16>();
+        const unsigned int length = reader.Read<quint16>();
+        // Flag words of the old layouts fill whole words.
+        const unsigned int skip = oldLayout && rules.oldFlagWords && property == 0 ? 8 * ((length + 7) / 8) : length;
+        if (!reader.Has(skip))
+            return false;
+        reader.Skip(skip);
+    }
+    if (oldLayout)
+        return true;
+    const unsigned int members = reader.Read<quint16>();
+    if (!reader.Ok())
+        return false;
+    if (members > 0 && depth >= S_TItemRecord::kMaxDepth)
+        return false;
+    std::set<unsigned int> seen;
+    for (unsigned int i = 0; i < members; ++i) {
+        unsigned int start = 0;
+        unsigned int length = 0;
+        if (!reader.Has(2) || !reader.ReadBlock(start, length) || length < 5)
+            return false;
+        const unsigned int memberId = qFromLittleEndian<quint32>(data + start + 1);
+        unsigned int readId = 0;
+        if (!CheckRecord(data + start, length, rules, depth + 1, readId) || readId == 0)
+            return false;
+        if (rules.strictMemberIds && (readId != memberId || (members > 1 && !seen.insert(memberId).second)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool S_TItemRecord::Check(const char* data, unsigned int size, const S_TRules& rules)
 {
-    S_TRules check = rules;
-    check.keepValues = false;
-    S_TItemRecord record;
-    return Parse(data, size, record, check);
+    unsigned int id = 0;
+    return CheckRecord(data, size, rules, 0, id);
 }
 
 bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& record, const S_TRules& rules, int depth)

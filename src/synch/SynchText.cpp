@@ -31,6 +31,29 @@ int Utf8Size(const QString& text)
     return bytes;
 }
 
+QString TextFromUtf8(const char* data, int size)
+{
+    if (size <= 0)
+        return QString::fromUtf8(data, size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + i, sizeof(word));
+        if ((word & 0x8080808080808080ULL) != 0)
+            return QString::fromUtf8(data, size);
+    }
+    for (; i < size; ++i) {
+        if (bytes[i] >= 0x80)
+            return QString::fromUtf8(data, size);
+    }
+    QString text(size, Qt::Uninitialized);
+    ushort* units = reinterpret_cast<ushort*>(text.data());
+    for (i = 0; i < size; ++i)
+        units[i] = bytes[i];
+    return text;
+}
+
 bool SetTextOnce(QString& field, const QString& text)
 {
     if (text.isEmpty())

@@ -10,6 +10,11 @@
 // surrogates (every text that passed FitUtf8() or came from UTF-8 bytes).
 int Utf8Size(const QString& text);
 
+// The text of size UTF-8 bytes, as QString::fromUtf8 decodes it. Texts of
+// item bytes are mostly ASCII: such a text is widened directly, without the
+// decoder's state machine.
+QString TextFromUtf8(const char* data, int size);
+
 // The text with lone surrogates replaced by U+FFFD and cut on a character
 // boundary so that its UTF-8 form holds at most maxBytes bytes.
 QString FitUtf8(const QString& text, int maxBytes = 65535);

@@ -182,6 +182,52 @@ TEST_F(ItemTable, ClientItemLookupsFollowEveryChangeOfMembership)
     EXPECT_EQ(m_table->GetClientItem(items[9]->GetID()), items[9]);
 }
 
+// A newcomer's table reads the room's snapshot: every item under its parent,
+// in the snapshot's order, with its texts (ASCII or not) and values, and
+// writes the very same bytes again.
+TEST_F(ItemTable, ASnapshotReadsBackIntoTheSameBytesAndOrders)
+{
+    const QStringList names = {QStringLiteral("note 1"), QStringLiteral("Gr\u00fc\u00dfe \u2603"), QString(),
+                               QStringLiteral("a name longer than eight bytes")};
+    QList<unsigned int> ids;
+    for (int i = 0; i < names.size(); ++i) {
+        I_TItem* item = m_table->CreateItem(1, false, 0);
+        ASSERT_NE(item, nullptr);
+        item->SetClass(QStringLiteral("Text"));
+        item->SetName(names[i]);
+        ASSERT_NE(item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false), nullptr);
+        item->SetPropertyValue(PROPERTY_POSITION_VALUE, 1, 2.5F * static_cast<float>(i), true);
+        ASSERT_NE(item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 2, false), nullptr);
+        item->GetIProperty(PROPERTY_RESSOURCE_VALUE)->SetPropertyValue(0, names[i] + QStringLiteral(" text"), true);
+        ids.append(item->GetID());
+    }
+    const C_TByteArray bytes = m_table->Serialize();
+
+    TestItemTable newcomer(&m_resources);
+    newcomer.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&newcomer, 1)));
+    ASSERT_TRUE(newcomer.Deserialize(bytes));
+    EXPECT_EQ(newcomer.Serialize(), bytes);
+    EXPECT_EQ(newcomer.GetClientItem(1)->GetChildren(), ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        I_TItem* item = newcomer.GetClientItem(ids[i]);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetName(), names[i]) << i;
+        EXPECT_EQ(item->GetName().isNull(), names[i].isNull()) << i;
+        QString text;
+        ASSERT_TRUE(item->GetIProperty(PROPERTY_RESSOURCE_VALUE)->GetPropertyValue(0, &text)) << i;
+        EXPECT_EQ(text, names[i] + QStringLiteral(" text")) << i;
+        ASSERT_TRUE(item->GetIProperty(PROPERTY_RESSOURCE_VALUE)->GetPropertyValue(1, &text)) << i;
+        EXPECT_TRUE(text.isEmpty()) << i;
+        float y = 0;
+        ASSERT_TRUE(item->GetPropertyValue(PROPERTY_POSITION_VALUE, 1, &y)) << i;
+        EXPECT_EQ(y, 2.5F * static_cast<float>(i)) << i;
+    }
+    // The same bytes again change nothing: each item takes its own record.
+    ASSERT_TRUE(newcomer.Deserialize(bytes));
+    EXPECT_EQ(newcomer.Serialize(), bytes);
+    EXPECT_EQ(newcomer.GetClientItem(1)->GetChildren(), ids);
+}
+
 TEST_F(ItemTable, NewItemsAreAnnouncedInCreationOrder)
 {
     m_table->status = I_TNetwork::eTabbled;

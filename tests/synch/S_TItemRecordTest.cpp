@@ -125,3 +125,71 @@ TEST(S_TItemRecordTest, RepeatedMemberIdsByRule)
     EXPECT_TRUE(checked.members.empty());
     EXPECT_TRUE(checked.properties.empty());
 }
+
+// A table's bytes are checked whole before any record is applied, by a walk
+// that keeps nothing. It must refuse exactly what parsing refuses: every cut
+// and every byte of a few records of each layout set to 0x00 and to 0xFF,
+// under both readers' rules.
+TEST(S_TItemRecordTest, CheckingRefusesExactlyWhatParsingRefuses)
+{
+    std::unique_ptr<C_TSynchItem> item(MakeItem(0x4300, 7, 2, QStringLiteral("n\u00e4me")));
+    ASSERT_TRUE(item->SetLockers({7, 9}));
+    ASSERT_TRUE(item->SetFlags({0x11}));
+    item->SetProperty(3, C_TByteArray("abc", 3));
+    item->SetProperty(0, C_TByteArray("01234567", 8));
+    C_TSynchItem* member = MakeItem(0x4301, 7);
+    member->SetProperty(4, C_TByteArray("m", 1));
+    ASSERT_TRUE(member->AddMember(MakeItem(0x4302, 7)));
+    ASSERT_TRUE(item->AddMember(member));
+    ASSERT_TRUE(item->AddMember(MakeItem(0x4303, 7)));
+    const C_TByteArray current = item->Serialize();
+    C_TByteArray second = current; // the same bytes read as version 2 (no zone byte)
+    second[0] = '\x02';
+
+    // Version 1: id, owner, one locker, parent, property 0 (8 bytes) and one more.
+    C_TByteArray first(1 + 4 + 8 + 2 + 8 + 4 + 2 + 4 + 8 + 4, '\0');
+    unsigned int pos = first.SetData(0, static_cast<unsigned char>(1));
+    pos = first.SetData(pos, static_cast<unsigned int>(0x4310));
+    pos = first.SetData(pos, static_cast<unsigned long long>(7));
+    pos = first.SetData(pos, static_cast<unsigned short>(1));
+    pos = first.SetData(pos, static_cast<unsigned long long>(7));
+    pos = first.SetData(pos, static_cast<unsigned int>(5));
+    pos = first.SetData(pos, static_cast<unsigned short>(2));
+    pos = first.SetData(pos, static_cast<unsigned short>(0));
+    pos = first.SetData(pos, static_cast<unsigned short>(5)); // flag words: one whole word
+    pos = first.SetData(pos, static_cast<unsigned long long>(0x8001));
+    pos = first.SetData(pos, static_cast<unsigned short>(6));
+    pos = first.SetData(pos, static_cast<unsigned short>(0));
+    ASSERT_EQ(pos, static_cast<unsigned int>(first.size()));
+    C_TByteArray oldest(first.mid(1)); // version 0: no version byte, no lockers
+    oldest.remove(12, 10);
+    oldest[0] = '\0';
+
+    S_TItemRecord::S_TRules board = BoardRules();
+    board.strictMemberIds = true; // what a table's bytes are checked with
+    int refused = 0;
+    for (const C_TByteArray& good : {current, second, first, oldest}) {
+        std::vector<C_TByteArray> rows;
+        for (int length = 0; length <= good.size(); ++length)
+            rows.push_back(C_TByteArray(good.left(length)));
+        for (int at = 0; at < good.size(); ++at) {
+            for (const char value : {'\x00', '\xFF'}) {
+                C_TByteArray changed = good;
+                changed[at] = value;
+                rows.push_back(changed);
+            }
+        }
+        for (const S_TItemRecord::S_TRules& rules : {S_TItemRecord::S_TRules(), BoardRules(), board}) {
+            S_TItemRecord::S_TRules check = rules;
+            check.keepValues = false;
+            for (const C_TByteArray& row : rows) {
+                S_TItemRecord parsed;
+                const bool parses = S_TItemRecord::Parse(row, parsed, check);
+                ASSERT_EQ(S_TItemRecord::Check(row.constData(), static_cast<unsigned int>(row.size()), rules), parses)
+                    << row.toHex().toStdString();
+                refused += parses ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(refused, 100); // the rows do reach the refusals
+}

@@ -1,3 +1,6 @@
+#include <vector>
+
+#include <QByteArray>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -28,4 +31,31 @@ TEST(SynchText, Utf8SizeIsTheSizeOfTheUtf8Form)
     QString lone = QStringLiteral("abcdefgh");
     lone[5] = QChar(0xD800);
     EXPECT_EQ(Utf8Size(lone), 7 + 3);
+}
+
+// Texts of item bytes decode as Qt's UTF-8 decoder decodes them, whether the
+// ASCII shortcut takes them or not: a non-ASCII byte anywhere in or after a
+// whole word, malformed bytes and a NUL inside included.
+TEST(SynchText, TextFromUtf8DecodesAsTheUtf8Decoder)
+{
+    const QByteArray ascii("Sticky note text number 42");
+    std::vector<QByteArray> rows = {QByteArray(),
+                                    QByteArray("a"),
+                                    QByteArray("\xFF", 1),
+                                    QByteArray("a\0b", 3),
+                                    QByteArray("\xC3\xA4\xE2\x98\x83"),
+                                    QByteArray("\xE2\x98", 2)};
+    for (int length : {7, 8, 9, 16, 17, ascii.size()})
+        rows.push_back(ascii.left(length));
+    for (int at : {0, 7, 8, 15, ascii.size() - 1}) {
+        QByteArray changed = ascii;
+        changed[at] = '\xE4';
+        rows.push_back(changed);
+    }
+    for (const QByteArray& row : rows) {
+        const QString text = TextFromUtf8(row.constData(), row.size());
+        const QString expected = QString::fromUtf8(row.constData(), row.size());
+        EXPECT_EQ(text, expected) << row.toHex().toStdString();
+        EXPECT_EQ(text.isNull(), expected.isNull()) << row.toHex().toStdString();
+    }
 }
