@@ -12,10 +12,9 @@
 // Each benchmark first builds and leaves one board of its size untimed, and
 // the allocator keeps the memory it was given (main): the timed phases then
 // reuse pages already touched at both sizes, so that the ratios measure the
-// code rather than the kernel handing out fresh pages. The allocator also
-// keeps no small freed blocks aside for a later merge: a phase pays for its
-// own frees, whereas with them where the merge falls depends on the heap's
-// layout (leaving 100k items paid for merges that 10k left to the next build).
+// code rather than the kernel handing out fresh pages. Small freed blocks
+// are merged as glibc does for the client, so leaving 100k items pays for
+// merges that leaving 10k never triggers.
 #include <QApplication>
 #include <QPixmap>
 
