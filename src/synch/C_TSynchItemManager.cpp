@@ -269,6 +269,7 @@ bool C_TSynchItemManager::Deserialize(const C_TByteArray& bytes)
                 }
             }
             found->second = std::move(item);
+            m_items.Touch(); // replaced through the iterator: what was found by its id is gone
         } else {
             m_items[id] = std::move(item);
         }
