@@ -40,21 +40,6 @@ QPoint ControlButton()
     return QPoint(1023 - 124 - 160 + 105, 2 + 20);
 }
 
-// The pixels within a loose distance of the colour: tiles travel as JPEG or PNG.
-int PixelsNear(const QImage& picture, const QColor& colour)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb at = image.pixel(x, y);
-            if (std::abs(qRed(at) - colour.red()) < 40 && std::abs(qGreen(at) - colour.green()) < 40
-                && std::abs(qBlue(at) - colour.blue()) < 40)
-                ++count;
-        }
-    return count;
-}
-
 // A 480 x 360 stream sprite holds some 43,000 sampled pixels.
 constexpr int kShown = 8000;
 
@@ -68,7 +53,7 @@ bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
     do {
         QCoreApplication::processEvents();
         *last = who.Picture(QStringLiteral("corvale"));
-        if (PixelsNear(*last, colour) >= kShown)
+        if (PixelsNear(*last, colour, -1, 40) >= kShown)
             return true;
         QThread::msleep(250);
     } while (clock.elapsed() < timeoutMs);
@@ -142,7 +127,7 @@ TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     ASSERT_TRUE(annDisplay.SetRoot(third));
     EXPECT_FALSE(Shows(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
-    EXPECT_GE(PixelsNear(seen, second), kShown) << "the last picture stays";
+    EXPECT_GE(PixelsNear(seen, second, -1, 40), kShown) << "the last picture stays";
 
     // Ann's own pause button, on the control at her screen's top right: the
     // frame and the control go, her window comes back, her scripts hear 2.

@@ -195,3 +195,36 @@ QPoint WhiteSpotIn(const QImage& picture, const QRect& area)
         }
     return count == 0 ? QPoint() : sum / count;
 }
+
+bool Near(QRgb at, const QColor& colour, int distance)
+{
+    return std::abs(qRed(at) - colour.red()) < distance && std::abs(qGreen(at) - colour.green()) < distance
+           && std::abs(qBlue(at) - colour.blue()) < distance;
+}
+
+int PixelsNear(const QImage& picture, const QColor& colour, int belowRow, int distance)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    const int rows = belowRow >= 0 ? std::min(belowRow, image.height()) : image.height();
+    for (int y = 0; y < rows; y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            count += Near(image.pixel(x, y), colour, distance) ? 1 : 0;
+    return count;
+}
+
+bool WriteCamera(const SeatedClient& client, const QColor& colour)
+{
+    QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
+    return QDir().mkpath(client.CustomConfFolder()) && conf.open(QIODevice::WriteOnly)
+           && conf.write("{\"video_device\": \"synthetic\", \"video_colour\": \"" + colour.name().toUtf8()
+                         + "\", \"video_name\": \"Test camera\", \"video_id\": \"synthetic:test\", \"video_fps\": 30}")
+                  > 0;
+}
+
+bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason)
+{
+    return server.Start(folder.File(QStringLiteral("data")), reason,
+                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+}

@@ -6,11 +6,14 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+class LocalServerProcess;
 
 class LocalServerProcess;
 
@@ -149,3 +152,14 @@ QImage SettledPicture(SeatedClient& who);
 // The centre of the near-white pixels of that area of the picture (the
 // settings button's gear); null when there are none.
 QPoint WhiteSpotIn(const QImage& picture, const QRect& area);
+// Whether each channel of the pixel lies within the distance of the colour's.
+bool Near(QRgb at, const QColor& colour, int distance);
+// The pixels of the picture (every other one both ways, above the row when
+// one is given) within a loose distance of the colour: video coding and
+// picture compression move colours a little.
+int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1, int distance = 48);
+// The client's camera: the synthetic one, painting the colour.
+bool WriteCamera(const SeatedClient& client, const QColor& colour);
+// The local server with the rooms the folder's "rooms.json" describes and
+// the probe packages.
+bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason);

@@ -50,33 +50,6 @@ const QColor kButtonColour(42, 157, 143);
 const QString kMainTitle = QStringLiteral("corvale - ");
 const QString kMediaTitle = QStringLiteral("corvale  -  ");
 
-bool WriteCamera(const SeatedClient& client, const QColor& colour)
-{
-    QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
-    return QDir().mkpath(client.CustomConfFolder()) && conf.open(QIODevice::WriteOnly)
-           && conf.write("{\"video_device\": \"synthetic\", \"video_colour\": \"" + colour.name().toUtf8()
-                         + "\", \"video_name\": \"Test camera\", \"video_id\": \"synthetic:test\", \"video_fps\": 30}")
-                  > 0;
-}
-
-bool Near(QRgb at, const QColor& colour, int distance)
-{
-    return std::abs(qRed(at) - colour.red()) < distance && std::abs(qGreen(at) - colour.green()) < distance
-           && std::abs(qBlue(at) - colour.blue()) < distance;
-}
-
-// The pixels within a loose distance of the colour (a quarter sampled): video
-// coding moves colours a little.
-int PixelsNear(const QImage& picture, const QColor& colour)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            count += Near(image.pixel(x, y), colour, 48) ? 1 : 0;
-    return count;
-}
-
 // Runs of the indices whose flag is set, split where more than `gap` unset
 // ones lie between: [first, last] of each.
 std::vector<std::pair<int, int>> Runs(const std::vector<bool>& set, int gap)
@@ -179,13 +152,6 @@ QVariant Saved(const SeatedClient& who, const QString& application, const QStrin
         if (!(display).Start(OwnDisplay::e_TKind::TWO_HEADS, &startReason))                                            \
             SKIP_OR_FAIL_WITHOUT_TOOL(startReason.toStdString());                                                      \
     } while (false)
-
-bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason)
-{
-    return server.Start(folder.File(QStringLiteral("data")), reason,
-                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
-}
 
 // The window named so once it lies within the area (bounded); its last place.
 QRect PlaceWithin(const OwnDisplay& display, const QString& title, const QRect& area)

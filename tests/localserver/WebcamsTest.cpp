@@ -50,32 +50,6 @@ constexpr char kDockRooms[] = R"({
                "package": "WebcamProbe" } ]
 })";
 
-bool WriteCamera(const SeatedClient& client, const QColor& colour)
-{
-    QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
-    return QDir().mkpath(client.CustomConfFolder()) && conf.open(QIODevice::WriteOnly)
-           && conf.write("{\"video_device\": \"synthetic\", \"video_colour\": \"" + colour.name().toUtf8()
-                         + "\", \"video_name\": \"Test camera\", \"video_id\": \"synthetic:test\", \"video_fps\": 30}")
-                  > 0;
-}
-
-// The pixels of the picture within a loose distance of the colour: video
-// coding moves colours a little, the camera's white bar covers a part.
-int PixelsNear(const QImage& picture, const QColor& colour, int belowRow = -1, int distance = 48)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    const int rows = belowRow >= 0 ? std::min(belowRow, image.height()) : image.height();
-    for (int y = 0; y < rows; y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb at = image.pixel(x, y);
-            if (std::abs(qRed(at) - colour.red()) < distance && std::abs(qGreen(at) - colour.green()) < distance
-                && std::abs(qBlue(at) - colour.blue()) < distance)
-                ++count;
-        }
-    return count;
-}
-
 // Each participant's synthetic camera paints its own colour.
 const QColor kAnnColour(224, 32, 32);
 const QColor kBobColour(32, 64, 224);
@@ -178,15 +152,6 @@ double AlikeShare(const QImage& a, const QImage& b)
 bool Alike(const QImage& a, const QImage& b)
 {
     return AlikeShare(a, b) >= 0.9;
-}
-
-// The local server with the rooms the folder's "rooms.json" describes and
-// the probe packages.
-bool StartWithProbes(LocalServerProcess& server, const TempFolder& folder, QString* reason)
-{
-    return server.Start(folder.File(QStringLiteral("data")), reason,
-                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
 }
 
 TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
