@@ -4,18 +4,27 @@
 # local server), which time their steps and can be stretched by a machine
 # busy with the rest of the suite: one of those that fails runs once more,
 # named in the output, and a fault fails both runs.
-# Usage: scripts/run-tests.sh <preset> [ctest arguments...]
+# Usage: scripts/run-tests.sh <preset> [--units | --processes] [ctest arguments...]
+# --units runs only the other tests, --processes only the real-process ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=$1
 shift
+units=1
+processes=1
+case "${1:-}" in
+  --units) processes=0; shift ;;
+  --processes) units=0; shift ;;
+esac
 failed_log="build/$preset/Testing/Temporary/LastTestsFailed.log"
 status=0
-ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1
+if [ "$units" = 1 ]; then
+  ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1
+fi
 # The real-process tests share the slots the preset's client-slots.json gives
 # (one, or two on a machine with eight cores); the one that sits idle for
 # minutes takes none and runs beside them.
-if ! ctest --preset "$preset" -j "$(nproc)" -L processes "$@"; then
+if [ "$processes" = 1 ] && ! ctest --preset "$preset" -j "$(nproc)" -L processes "$@"; then
   # Lines of the log read "<number>:<name>".
   [ -f "$failed_log" ] && while IFS=: read -r _ name; do
     echo "== retried: $name"

@@ -72,11 +72,14 @@ bool C_TTestCertificates::Make(const QString& folder, QString* reason)
     ext.write("subjectAltName=DNS:localhost,DNS:" + QHostInfo::localHostName().toUtf8()
               + ",IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
     ext.close();
-    if (!RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=corvale test CA",
-                     "-keyout", ca + ".key", "-out", ca + ".pem"},
+    // P-256 keys take milliseconds to make, RSA ones up to a second.
+    const QStringList newKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    if (!RunOpenssl(QStringList{"req", "-x509"} + newKey
+                        + QStringList{"-days", "2", "-subj", "/CN=corvale test CA", "-keyout", ca + ".key", "-out",
+                                      ca + ".pem"},
                     reason)
-        || !RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key",
-                        "-out", server + ".csr"},
+        || !RunOpenssl(QStringList{"req"} + newKey
+                           + QStringList{"-subj", "/CN=localhost", "-keyout", server + ".key", "-out", server + ".csr"},
                        reason)
         || !RunOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
                         "-CAcreateserial", "-days", "2", "-extfile", folder + "ext.cnf", "-out", server + ".pem"},
@@ -88,7 +91,7 @@ bool C_TTestCertificates::Make(const QString& folder, QString* reason)
     };
     m_authority = QSslCertificate(read(ca + ".pem"));
     m_certificate = QSslCertificate(read(server + ".pem"));
-    m_key = QSslKey(read(server + ".key"), QSsl::Rsa);
+    m_key = QSslKey(read(server + ".key"), QSsl::Ec);
     return !m_authority.isNull() && !m_certificate.isNull() && !m_key.isNull();
 }
 

@@ -58,7 +58,11 @@ bool C_TLocalCertificates::Load(const QString& folder)
     m_authorityFile = dir.absoluteFilePath(QStringLiteral("ca.pem"));
     m_authority = QSslCertificate(ReadAll(m_authorityFile));
     m_certificate = QSslCertificate(ReadAll(dir.absoluteFilePath(QStringLiteral("server.pem"))));
-    m_key = QSslKey(ReadAll(dir.absoluteFilePath(QStringLiteral("server.key"))), QSsl::Rsa);
+    // Folders made before the keys became elliptic-curve ones hold RSA keys.
+    const QByteArray key = ReadAll(dir.absoluteFilePath(QStringLiteral("server.key")));
+    m_key = QSslKey(key, QSsl::Ec);
+    if (m_key.isNull())
+        m_key = QSslKey(key, QSsl::Rsa);
     if (m_authority.isNull() || m_certificate.isNull() || m_key.isNull())
         return false;
     const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(kMinimumLeftSeconds);
@@ -91,17 +95,22 @@ bool C_TLocalCertificates::Make(const QString& folder, QString* reason)
         names += ",DNS:" + machine.toLatin1();
     ext.write("subjectAltName=" + names
               + ",IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+                "keyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n");
     ext.close();
     const QString subject = QStringLiteral("/CN=corvale local CA %1")
                                 .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")));
+    // P-256 keys: made in milliseconds where an RSA key takes up to a second,
+    // which every fresh data folder (each test's server among them) paid.
+    const QStringList newKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"};
     const bool made =
-        RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650", "-subj", subject, "-keyout",
-                    ca + ".key", "-out", ca + ".pem"},
-                   reason)
-        && RunOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key",
-                       "-out", server + ".csr"},
-                      reason)
+        RunOpenssl(
+            QStringList{"req", "-x509"} + newKey
+                + QStringList{"-nodes", "-days", "3650", "-subj", subject, "-keyout", ca + ".key", "-out", ca + ".pem"},
+            reason)
+        && RunOpenssl(
+            QStringList{"req"} + newKey
+                + QStringList{"-nodes", "-subj", "/CN=localhost", "-keyout", server + ".key", "-out", server + ".csr"},
+            reason)
         && RunOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
                        "-CAcreateserial", "-days", "825", "-extfile", extensions, "-out", server + ".pem"},
                       reason);
