@@ -142,15 +142,17 @@ TEST_F(RoomsTest, OnlyAnArrayOfRoomsReplacesTheDirectory)
 
 TEST_F(RoomsTest, AVeryLongDirectoryIsReadWhole)
 {
+    // Users without pictures: each new avatar hash costs a request of its own.
     QByteArray rooms = R"({"rooms":[)";
     for (int i = 0; i < 5000; ++i)
         rooms += (i > 0 ? "," : "") + QByteArray(R"({"id":"r)") + QByteArray::number(i)
-                 + R"(","room_user_list":[{"user_key":"zz","avatar_sha":"a"}]})";
+                 + R"(","room_user_list":[{"user_key":"zz"}]})";
     rooms += "]}";
     Script("POST", "rooms/list", 200, rooms);
     ASSERT_EQ(m_client->RoomsList(), 0);
     ASSERT_EQ(m_client->m_roomsList.size(), 5000);
     EXPECT_EQ(m_client->m_roomsList.last().m_id, QStringLiteral("r4999"));
+    EXPECT_EQ(m_client->m_roomsList.last().m_sessionUsers.size(), 1);
 }
 
 TEST_F(RoomsTest, LogoCallsAnswerTheBytesOr404)
