@@ -13,8 +13,8 @@
 // the allocator keeps the memory it was given (main): the timed phases then
 // reuse pages already touched at both sizes, so that the ratios measure the
 // code rather than the kernel handing out fresh pages. Small freed blocks
-// are merged as glibc does for the client, so leaving 100k items pays for
-// merges that leaving 10k never triggers.
+// are merged as glibc does for the client: leaving a board pays for those
+// merges at both sizes, and at 100k they reach memory far beyond the caches.
 #include <QApplication>
 #include <QPixmap>
 

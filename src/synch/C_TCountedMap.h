@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
+
+#include "synch/C_TPoolAllocator.h"
 
 // An ordered map that counts the calls able to add, remove or replace an
 // entry (insertions, erasures, operator[], clear, swap). A reader that keeps
@@ -14,10 +17,13 @@
 // (all of the above but the insertions that never overwrite: emplace,
 // emplace_hint, insert, try_emplace): what a key was found to hold stays so
 // while it stays, however many other keys come in.
+//
+// The nodes come from a pool of the map's own (C_TNodePool): a table of many
+// thousand items empties without handing each node back to the heap.
 template <class Key, class Value>
-class C_TCountedMap : public std::map<Key, Value>
+class C_TCountedMap : public std::map<Key, Value, std::less<Key>, C_TPoolAllocator<std::pair<const Key, Value>>>
 {
-    using Base = std::map<Key, Value>;
+    using Base = std::map<Key, Value, std::less<Key>, C_TPoolAllocator<std::pair<const Key, Value>>>;
 
 public:
     unsigned long long Changes() const { return m_changes; }

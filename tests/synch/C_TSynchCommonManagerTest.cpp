@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QStringList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,73 @@ TEST(SynchTable, DuplicateOwnershipDestroysTheOwnedCopy)
     EXPECT_EQ(CountedItem::s_alive, 1);
     EXPECT_EQ(table.GetItem(21), &referenced);
     table.Shut();
+}
+
+namespace {
+
+// An item that, as it dies, notes its id and what the table then holds: its
+// own id and every other id of the table.
+class WitnessItem : public C_TSynchItem
+{
+public:
+    WitnessItem(unsigned int id, TestTable& table, const QList<unsigned int>& ids, QStringList& seen)
+        : C_TSynchItem(id, 1, QString())
+        , m_table(table)
+        , m_ids(ids)
+        , m_seen(seen)
+    {
+    }
+    ~WitnessItem() override
+    {
+        QString line = QString::number(GetID()) + ":";
+        for (unsigned int id : m_ids) {
+            I_TSynchItem* found = m_table.GetItem(id);
+            if (found == this || (found && found->GetID() != id))
+                line += " wrong" + QString::number(id);
+            else if (found)
+                line += " " + QString::number(id);
+        }
+        m_seen.append(line);
+    }
+
+private:
+    TestTable& m_table;
+    const QList<unsigned int>& m_ids;
+    QStringList& m_seen;
+};
+
+} // namespace
+
+// Leaving the table destroys its items in id order, whatever order they came
+// in; each dying item no longer finds itself nor those before it, and still
+// finds every item after it.
+TEST(SynchTable, ShutDestroysInIdOrderWithTheRestStillFound)
+{
+    const QList<unsigned int> ids{kBlock + 3, 7, kLocal + 1, 1024, 8, kBlock + 1};
+    QStringList seen;
+    TestTable table;
+    for (unsigned int id : ids)
+        ASSERT_TRUE(table.AddItem(new WitnessItem(id, table, ids, seen)));
+    // Churn first, so that nodes come back and are handed out again.
+    ASSERT_TRUE(table.AddItem(new CountedItem(9)));
+    table.RemoveItem(9);
+    table.Update(true);
+    table.CleanDeletedItems();
+    table.Shut();
+    const QString b1 = QString::number(kBlock + 1);
+    const QString b3 = QString::number(kBlock + 3);
+    const QString l1 = QString::number(kLocal + 1);
+    EXPECT_EQ(seen,
+              (QStringList{"7: " + b3 + " " + l1 + " 1024 8 " + b1, "8: " + b3 + " " + l1 + " 1024 " + b1,
+                           "1024: " + b3 + " " + l1 + " " + b1, b1 + ": " + b3 + " " + l1, b3 + ": " + l1, l1 + ":"}));
+    EXPECT_TRUE(table.GetItemIDList().isEmpty());
+
+    // The emptied table takes items again.
+    seen.clear();
+    ASSERT_TRUE(table.AddItem(new WitnessItem(kBlock + 3, table, ids, seen)));
+    EXPECT_NE(table.GetItem(kBlock + 3), nullptr);
+    table.Shut();
+    EXPECT_EQ(seen, QStringList{b3 + ":"});
 }
 
 TEST(SynchTableBytes, OnlyUserGlobalItemsWith1024First)
