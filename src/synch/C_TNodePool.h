@@ -5,6 +5,24 @@
 #include <memory>
 #include <vector>
 
+// Under AddressSanitizer a free slot is poisoned, so that a node used after
+// its erasure is reported as the heap's would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_POOL_SANITIZED 1
+#endif
+#endif
+#ifdef CORVALE_POOL_SANITIZED
+#include <sanitizer/asan_interface.h>
+#define CORVALE_POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define CORVALE_POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define CORVALE_POOL_POISON(address, size) ((void)(address), (void)(size))
+#define CORVALE_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 // Slots of one size carved out of large blocks, for the nodes of a node-based
 // container that holds a table's worth of entries. A node given back goes to
 // the pool's own free list, not to the heap: emptying a large table does not
@@ -35,6 +53,7 @@ public:
         if (!m_free)
             Grow();
         S_TFree* slot = m_free;
+        CORVALE_POOL_UNPOISON(slot, m_slotSize);
         m_free = slot->next;
         ++m_live;
         return slot;
@@ -43,6 +62,7 @@ public:
     {
         auto* freed = static_cast<S_TFree*>(slot);
         freed->next = m_free;
+        CORVALE_POOL_POISON(freed, m_slotSize);
         m_free = freed;
         if (--m_live == 0)
             ReleaseBlocks();
@@ -60,6 +80,11 @@ private:
     static constexpr std::size_t kFirstSlots = 32;
     static constexpr std::size_t kMostSlots = 8192;
 
+    // The slots of the index-th block.
+    static std::size_t BlockSlots(std::size_t index)
+    {
+        return index >= 8 ? kMostSlots : std::min(kFirstSlots << index, kMostSlots);
+    }
     static std::size_t RoundUp(std::size_t size)
     {
         constexpr std::size_t align = alignof(std::max_align_t);
@@ -71,6 +96,5 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     S_TFree* m_free = nullptr;
     std::size_t m_slotSize = 0;
-    std::size_t m_lastSlots = 0;
     std::size_t m_live = 0;
 };

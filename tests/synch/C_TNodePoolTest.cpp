@@ -133,3 +133,28 @@ TEST(NodePool, CountedMapCountsAndKeepsItsOrder)
         previous = entry.first;
     }
 }
+
+// A slot given back is out of bounds for the sanitizer until handed out again,
+// as a freed heap block would be.
+TEST(NodePool, ASlotUsedAfterItsReleaseIsReportedUnderTheSanitizer)
+{
+#ifndef CORVALE_POOL_SANITIZED
+    GTEST_SKIP() << "built without AddressSanitizer";
+#else
+    C_TNodePool pool;
+    ASSERT_TRUE(pool.Serves(sizeof(long long) * 4));
+    auto* kept = static_cast<volatile long long*>(pool.Allocate());
+    auto* released = static_cast<volatile long long*>(pool.Allocate());
+    kept[3] = 1;
+    released[3] = 2;
+    pool.Release(const_cast<long long*>(released));
+    EXPECT_EQ(kept[3], 1);
+    EXPECT_DEATH(released[3] = 3, "use-after-poison");
+    // Handed out again, the slot is the caller's once more.
+    auto* again = static_cast<volatile long long*>(pool.Allocate());
+    again[3] = 4;
+    EXPECT_EQ(again[3], 4);
+    pool.Release(const_cast<long long*>(again));
+    pool.Release(const_cast<long long*>(kept));
+#endif
+}
