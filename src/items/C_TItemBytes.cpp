@@ -16,6 +16,12 @@
 
 namespace {
 
+// The property block starts with the map's entries, at the alignment of any
+// new'd block; the properties follow at theirs.
+static_assert(alignof(std::pair<unsigned short, void*>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                  && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+              "the property block holds entries and properties at their alignment");
+
 // The board item reads flag words from property 0 of the old layouts. Member
 // ids are checked while parsing, so a bad nested member refuses the whole
 // record before anything of it is applied.
@@ -245,13 +251,18 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
-    m_properties.reserve(std::max(m_properties.size(), record.propertySlots.size()));
-    // A fresh item makes the properties of its first record in one block.
+    // A fresh item makes the properties of its first record in one block,
+    // behind the room for their entries in the map.
+    const std::size_t values = record.propertySlots.size();
     char* block = nullptr;
-    if (m_properties.size() == 0 && !m_propertyBlock && record.propertySlots.size() > 1) {
-        m_propertyBlock.reset(::operator new(record.propertySlots.size() * sizeof(C_TProperty)));
-        block = static_cast<char*>(m_propertyBlock.get());
+    if (values != 0 && m_properties.capacity() == 0 && !m_propertyBlock) {
+        const std::size_t entries = (values * sizeof(C_TPropertyMap::T_Entry) + alignof(C_TProperty) - 1)
+                                    / alignof(C_TProperty) * alignof(C_TProperty);
+        m_propertyBlock.reset(::operator new(entries + values * sizeof(C_TProperty)));
+        m_properties.UseRoom(m_propertyBlock.get(), values);
+        block = static_cast<char*>(m_propertyBlock.get()) + entries;
     }
+    m_properties.reserve(std::max(m_properties.size(), values));
     for (const auto& slot : record.propertySlots) {
         ReadProperty(slot.id, data + slot.offset, slot.length, block);
         if (block)

@@ -571,10 +571,14 @@ bool C_TProperty::Read(const char* data, unsigned int total)
             const void* nul = std::memchr(data + pos, 0, length);
             const int used =
                 nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
-            const QString decoded = TextFromUtf8(data + pos, used);
+            QString decoded = TextFromUtf8(data + pos, used);
             // A byte decodes to at most three bytes again (a replacement
             // character): only longer texts can outgrow the limit.
-            texts.append(Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded)));
+            if (used > 65535 / 3 && Utf8Size(decoded) > 65535)
+                decoded = FitUtf8(decoded);
+            if (decoded.isNull())
+                decoded = Written(decoded);
+            texts.append(std::move(decoded));
             pos += length;
         }
         break;
