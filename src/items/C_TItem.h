@@ -246,7 +246,8 @@ private:
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
                                std::vector<unsigned int>& containers);
     // data: the bytes the record was parsed from (its value slots point there).
-    bool ApplyRecord(const S_TItemRecord& record, const char* data);
+    // A fresh item takes the record's texts.
+    bool ApplyRecord(S_TItemRecord& record, const char* data);
     // A received property value: size bytes at data. place: room for the
     // property in the item's block (null: a block of its own).
     bool ReadProperty(unsigned short id, const char* data, unsigned int size, void* place = nullptr);

@@ -230,15 +230,15 @@ bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record,
     return true;
 }
 
-bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
+bool C_TItem::ApplyRecord(S_TItemRecord& record, const char* data)
 {
     Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_type = record.type;
         // Texts read from a record already fit their length fields.
-        m_class = record.className;
-        m_name = record.name;
+        m_class = std::move(record.className);
+        m_name = std::move(record.name);
         QueueForUpdate();
     } else if (!SetType(record.type) || !SetClass(record.className) || !SetName(record.name)) {
         return false;
