@@ -91,6 +91,8 @@ private:
     // The registered name of the id, for log lines and dumps: looked up when
     // one is written rather than kept by every property.
     QString Name() const { return GetPropertyName(m_id); }
+    // Read() of a text value: count texts behind the type and count.
+    bool ReadTexts(const char* data, unsigned int total, unsigned int count);
     // Tells the item that the property's bytes changed.
     void Rewritten();
     void FreeStrings(std::size_t first);
