@@ -556,15 +556,20 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         m_strings.clear();
     }
     m_type = type;
-    // Cells of an unknown type are zero.
-    m_values.resize(0);
-    m_values.resize(count);
     if (type == TLong || type == TDouble) {
+        m_values.SetCount(count);
+        unsigned long long* cells = m_values.begin();
         for (unsigned int i = 0; i < count; ++i)
-            m_values[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
+            cells[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
     } else if (type == TBool) {
+        m_values.SetCount(count);
+        unsigned long long* cells = m_values.begin();
         for (unsigned int i = 0; i < count; ++i)
-            m_values[i] = data[4 + i] != 0 ? 1 : 0;
+            cells[i] = data[4 + i] != 0 ? 1 : 0;
+    } else {
+        // Cells of an unknown type are zero.
+        m_values.resize(0);
+        m_values.resize(count);
     }
     m_size = static_cast<unsigned short>(count);
     Rewritten();

@@ -143,6 +143,13 @@ private:
         unsigned long long* end() { return Data() + m_count; }
         const unsigned long long* begin() const { return Data(); }
         const unsigned long long* end() const { return Data() + m_count; }
+        // count cells, each of which the caller then writes.
+        void SetCount(std::size_t count)
+        {
+            m_count = 0;
+            Reserve(count);
+            m_count = count;
+        }
         // New cells are zero; the cells kept keep their values.
         void resize(std::size_t count)
         {

@@ -330,7 +330,7 @@ bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& re
         return false;
     // Member ids are only collected when there are two to compare.
     std::set<unsigned int> seen;
-    if (keep)
+    if (keep && members != 0)
         record.members.reserve(members);
     for (unsigned int i = 0; i < members; ++i) {
         unsigned int start = 0;
