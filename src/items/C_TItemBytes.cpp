@@ -16,12 +16,6 @@
 
 namespace {
 
-// The property block starts with the map's entries, at the alignment of any
-// new'd block; the properties follow at theirs.
-static_assert(alignof(std::pair<unsigned short, void*>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                  && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-              "the property block holds entries and properties at their alignment");
-
 // The board item reads flag words from property 0 of the old layouts. Member
 // ids are checked while parsing, so a bad nested member refuses the whole
 // record before anything of it is applied.
@@ -252,7 +246,11 @@ bool C_TItem::ApplyRecord(S_TItemRecord& record, const char* data)
     m_zone = record.zone;
     m_parentId = record.parentId;
     // A fresh item makes the properties of its first record in one block,
-    // behind the room for their entries in the map.
+    // behind the room for their entries in the map. The block starts at the
+    // alignment of any new'd block; the properties follow at theirs.
+    static_assert(alignof(C_TPropertyMap::T_Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                      && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "the property block holds entries and properties at their alignment");
     const std::size_t values = record.propertySlots.size();
     char* block = nullptr;
     if (values != 0 && m_properties.capacity() == 0 && !m_propertyBlock) {
