@@ -965,10 +965,13 @@ void C_TItem::OnParentChanged(unsigned int previousParent, bool linkFlag)
 {
     if (previousParent != 0 && previousParent != m_parentId)
         RemoveFromParent(previousParent);
-    if (!m_itemManager || !m_itemManager->ItemExists(m_parentId))
+    if (!m_itemManager)
+        return;
+    I_TItem* parent = m_itemManager->HeldClientItem(m_parentId);
+    if (!parent && !m_itemManager->ItemExists(m_parentId))
         return;
     C_TSceneObject* parentObject = nullptr;
-    if (I_TItem* parent = m_itemManager->GetClientItem(m_parentId)) {
+    if (parent) {
         parent->AddChild(m_id);
         parentObject = parent->GetSceneObject();
         S_TEvent event(S_TEvent::OnChildAdd);

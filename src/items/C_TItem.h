@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -244,7 +246,8 @@ private:
     static bool AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record, const C_TItem* owner,
                                std::vector<unsigned int>& containers);
     // data: the bytes the record was parsed from (its value slots point there).
-    bool ApplyRecord(const S_TItemRecord& record, const char* data);
+    // A fresh item takes the record's texts.
+    bool ApplyRecord(S_TItemRecord& record, const char* data);
     // A received property value: size bytes at data. place: room for the
     // property in the item's block (null: a block of its own).
     bool ReadProperty(unsigned short id, const char* data, unsigned int size, void* place = nullptr);
@@ -308,29 +311,63 @@ private:
 
     // Properties by id, in id order. An item holds a handful: one sorted
     // array costs one allocation per item where a tree costs one per
-    // property (a snapshot of a large board creates tens of thousands).
+    // property (a snapshot of a large board creates tens of thousands). A
+    // fresh item reading its first record lends the array room in its
+    // property block (UseRoom), so the array costs no allocation of its own;
+    // past that room it moves to the heap, as a vector would.
     class C_TPropertyMap
     {
     public:
         using T_Entry = std::pair<unsigned short, T_PropertyPtr>;
-        using iterator = std::vector<T_Entry>::iterator;
-        using const_iterator = std::vector<T_Entry>::const_iterator;
+        using iterator = T_Entry*;
+        using const_iterator = const T_Entry*;
 
-        iterator begin() { return m_entries.begin(); }
-        iterator end() { return m_entries.end(); }
-        const_iterator begin() const { return m_entries.begin(); }
-        const_iterator end() const { return m_entries.end(); }
-        std::size_t size() const { return m_entries.size(); }
-        void clear() { m_entries.clear(); }
-        void reserve(std::size_t count) { m_entries.reserve(count); }
+        C_TPropertyMap() = default;
+        C_TPropertyMap(const C_TPropertyMap&) = delete;
+        C_TPropertyMap& operator=(const C_TPropertyMap&) = delete;
+        ~C_TPropertyMap()
+        {
+            clear();
+            FreeOwned();
+        }
+
+        iterator begin() { return m_entries; }
+        iterator end() { return m_entries + m_size; }
+        const_iterator begin() const { return m_entries; }
+        const_iterator end() const { return m_entries + m_size; }
+        std::size_t size() const { return m_size; }
+        std::size_t capacity() const { return m_capacity; }
+        // The map looks empty while its properties are destroyed.
+        void clear()
+        {
+            const std::size_t count = m_size;
+            m_size = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                m_entries[i].~T_Entry();
+        }
+        void reserve(std::size_t count)
+        {
+            if (count > m_capacity)
+                Grow(count);
+        }
+        // Room for count entries that outlives the map's entries, for a map
+        // without room yet (else nothing changes).
+        void UseRoom(void* room, std::size_t count)
+        {
+            if (m_capacity != 0 || count == 0)
+                return;
+            m_entries = static_cast<T_Entry*>(room);
+            m_capacity = count;
+            m_owned = false;
+        }
         iterator lower_bound(unsigned short id)
         {
-            return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+            return std::lower_bound(begin(), end(), id,
                                     [](const T_Entry& entry, unsigned short key) { return entry.first < key; });
         }
         const_iterator lower_bound(unsigned short id) const
         {
-            return std::lower_bound(m_entries.begin(), m_entries.end(), id,
+            return std::lower_bound(begin(), end(), id,
                                     [](const T_Entry& entry, unsigned short key) { return entry.first < key; });
         }
         iterator find(unsigned short id)
@@ -347,13 +384,25 @@ private:
         // place: lower_bound(id), where id is not held.
         iterator emplace_hint(iterator place, unsigned short id, T_PropertyPtr property)
         {
-            return m_entries.emplace(place, id, std::move(property));
+            const std::size_t index = static_cast<std::size_t>(place - m_entries);
+            if (m_size == m_capacity)
+                Grow(m_capacity == 0 ? 4 : 2 * m_capacity);
+            T_Entry* at = m_entries + index;
+            if (index == m_size) {
+                new (at) T_Entry(id, std::move(property));
+            } else {
+                new (m_entries + m_size) T_Entry(std::move(m_entries[m_size - 1]));
+                std::move_backward(at, m_entries + m_size - 1, m_entries + m_size);
+                *at = T_Entry(id, std::move(property));
+            }
+            ++m_size;
+            return at;
         }
         T_PropertyPtr& operator[](unsigned short id)
         {
             auto found = lower_bound(id);
             if (found == end() || found->first != id)
-                found = m_entries.emplace(found, id, nullptr);
+                found = emplace_hint(found, id, nullptr);
             return found->second;
         }
         std::size_t erase(unsigned short id)
@@ -363,12 +412,37 @@ private:
                 return 0;
             // The property leaves the array before it is destroyed.
             T_PropertyPtr gone = std::move(found->second);
-            m_entries.erase(found);
+            std::move(found + 1, end(), found);
+            --m_size;
+            m_entries[m_size].~T_Entry();
             return 1;
         }
 
     private:
-        std::vector<T_Entry> m_entries;
+        void Grow(std::size_t count)
+        {
+            auto* grown = static_cast<T_Entry*>(::operator new(count * sizeof(T_Entry)));
+            for (std::size_t i = 0; i < m_size; ++i) {
+                new (grown + i) T_Entry(std::move(m_entries[i]));
+                m_entries[i].~T_Entry();
+            }
+            FreeOwned();
+            m_entries = grown;
+            m_capacity = count;
+            m_owned = true;
+        }
+        void FreeOwned()
+        {
+            if (m_owned)
+                ::operator delete(m_entries);
+            m_owned = false;
+        }
+
+        T_Entry* m_entries = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+        // Whether m_entries is the map's own allocation (else lent room).
+        bool m_owned = false;
     };
 
     unsigned char m_type;
@@ -381,8 +455,8 @@ private:
     C_TIdSet m_childSet;
     unsigned long long m_owner = 0;
     // The properties of the first record a fresh item reads, made side by
-    // side in one allocation; declared before the maps so that it outlives
-    // them.
+    // side in one allocation behind the room for their map's entries;
+    // declared before the maps so that it outlives them.
     std::unique_ptr<void, S_TBlockFree> m_propertyBlock;
     C_TPropertyMap m_properties;
     C_TPropertyMap m_localProperties;

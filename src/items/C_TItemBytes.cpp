@@ -224,15 +224,15 @@ bool C_TItem::AcceptsMembers(I_TItemManager* table, const S_TItemRecord& record,
     return true;
 }
 
-bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
+bool C_TItem::ApplyRecord(S_TItemRecord& record, const char* data)
 {
     Touched();
     if (m_id == 0) {
         m_id = record.id;
         m_type = record.type;
         // Texts read from a record already fit their length fields.
-        m_class = record.className;
-        m_name = record.name;
+        m_class = std::move(record.className);
+        m_name = std::move(record.name);
         QueueForUpdate();
     } else if (!SetType(record.type) || !SetClass(record.className) || !SetName(record.name)) {
         return false;
@@ -245,13 +245,22 @@ bool C_TItem::ApplyRecord(const S_TItemRecord& record, const char* data)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
-    m_properties.reserve(std::max(m_properties.size(), record.propertySlots.size()));
-    // A fresh item makes the properties of its first record in one block.
+    // A fresh item makes the properties of its first record in one block,
+    // behind the room for their entries in the map. The block starts at the
+    // alignment of any new'd block; the properties follow at theirs.
+    static_assert(alignof(C_TPropertyMap::T_Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                      && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "the property block holds entries and properties at their alignment");
+    const std::size_t values = record.propertySlots.size();
     char* block = nullptr;
-    if (m_properties.size() == 0 && !m_propertyBlock && record.propertySlots.size() > 1) {
-        m_propertyBlock.reset(::operator new(record.propertySlots.size() * sizeof(C_TProperty)));
-        block = static_cast<char*>(m_propertyBlock.get());
+    if (values != 0 && m_properties.capacity() == 0 && !m_propertyBlock) {
+        const std::size_t entries = (values * sizeof(C_TPropertyMap::T_Entry) + alignof(C_TProperty) - 1)
+                                    / alignof(C_TProperty) * alignof(C_TProperty);
+        m_propertyBlock.reset(::operator new(entries + values * sizeof(C_TProperty)));
+        m_properties.UseRoom(m_propertyBlock.get(), values);
+        block = static_cast<char*>(m_propertyBlock.get()) + entries;
     }
+    m_properties.reserve(std::max(m_properties.size(), values));
     for (const auto& slot : record.propertySlots) {
         ReadProperty(slot.id, data + slot.offset, slot.length, block);
         if (block)

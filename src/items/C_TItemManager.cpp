@@ -659,7 +659,7 @@ bool C_TItemManager::AddRefItem(I_TSynchItem* item)
     return true;
 }
 
-I_TItem* C_TItemManager::GetClientItem(unsigned int id)
+I_TItem* C_TItemManager::FoundClientItem(unsigned int id)
 {
     const unsigned long long version = MembershipVersion();
     S_TFound& found = m_found[id % kFoundSlots];
@@ -674,14 +674,29 @@ I_TItem* C_TItemManager::GetClientItem(unsigned int id)
             return found.item;
         }
     }
+    return nullptr;
+}
+
+I_TItem* C_TItemManager::GetClientItem(unsigned int id)
+{
+    if (I_TItem* item = FoundClientItem(id))
+        return item;
     I_TSynchItem* synch = GetItem(id);
     I_TItem* item = dynamic_cast<I_TItem*>(synch);
     // A miss is not kept: asking again logs again, as the search does.
     if (item != nullptr) {
         const auto owned = m_items.find(id);
-        found = {id, version, item, owned != m_items.end() && owned->second.get() == synch, m_items.Replacements()};
+        m_found[id % kFoundSlots] = {id, MembershipVersion(), item,
+                                     owned != m_items.end() && owned->second.get() == synch, m_items.Replacements()};
     }
     return item;
+}
+
+I_TItem* C_TItemManager::HeldClientItem(unsigned int id)
+{
+    if (I_TItem* item = FoundClientItem(id))
+        return item;
+    return ItemExists(id) ? GetClientItem(id) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,8 @@ public:
 
     I_TResourceManager* GetResourceManager() override { return m_resourceManager; }
     I_TItem* GetClientItem(unsigned int id) override;
+    // An item found lately is answered without searching the table.
+    I_TItem* HeldClientItem(unsigned int id) override;
     bool IsExporting() override { return m_exporting; }
     C_TDropfile* GetDropfile() override { return m_dropfile; }
     void QueueForUpdate(I_TItem* item) override;
@@ -237,6 +239,8 @@ private:
     };
     static constexpr std::size_t kFoundSlots = 128;
     std::array<S_TFound, kFoundSlots> m_found;
+    // The item found for id while its count holds; null otherwise.
+    I_TItem* FoundClientItem(unsigned int id);
 
     bool m_exporting = false;
     // The current export's running numbers, table, items and secrecy label.

@@ -18,6 +18,9 @@ public:
     virtual I_TResourceManager* GetResourceManager() = 0;
     // GetItem typed as a board item; null when absent or not a board item.
     virtual I_TItem* GetClientItem(unsigned int id) = 0;
+    // The same for an id the table may not hold: null then, without a word
+    // in the log.
+    virtual I_TItem* HeldClientItem(unsigned int id) { return ItemExists(id) ? GetClientItem(id) : nullptr; }
     // True while an export runs.
     virtual bool IsExporting() = 0;
     // The drop handler the table was built with; may be null.

@@ -542,70 +542,83 @@ bool C_TProperty::Read(const char* data, unsigned int total)
         return false;
     const auto type = static_cast<ePropertyType>(qFromLittleEndian<quint16>(data));
     const unsigned int count = qFromLittleEndian<quint16>(data + 2);
-    // Counted once the whole value is read.
-    QVarLengthArray<QString, 1> texts;
-    unsigned int pos = 4;
-    switch (type) {
+    if (type == TString)
+        return ReadTexts(data, total, count);
     // Numeric cells are only measured here: once they fit, nothing can
     // fail, and they are read straight into the property below.
-    case TLong:
-    case TDouble:
-        if (total - pos < 4ULL * count)
-            return false;
-        break;
-    case TBool:
-        if (total - pos < count)
-            return false;
-        break;
-    case TString:
-        // Every text takes two bytes at least: a count the bytes cannot hold
-        // reserves no more than they can.
-        texts.reserve(static_cast<int>(std::min(count, (total - pos) / 2)));
-        for (unsigned int i = 0; i < count; ++i) {
-            if (total - pos < 2)
-                return false;
-            const unsigned int length = qFromLittleEndian<quint16>(data + pos);
-            pos += 2;
-            if (total - pos < length)
-                return false;
-            const void* nul = std::memchr(data + pos, 0, length);
-            const int used =
-                nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
-            const QString decoded = TextFromUtf8(data + pos, used);
-            // A byte decodes to at most three bytes again (a replacement
-            // character): only longer texts can outgrow the limit.
-            texts.append(Written(used <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded)));
-            pos += length;
-        }
-        break;
-    default: break;
-    }
-    // Everything parsed: the old cells (and strings) give way to the new ones.
+    if ((type == TLong || type == TDouble) && total - 4 < 4ULL * count)
+        return false;
+    if (type == TBool && total - 4 < count)
+        return false;
+    // The old strings give way to the new cells.
     if (!m_strings.isEmpty()) {
         FreeStrings(0);
         m_strings.clear();
     }
     m_type = type;
-    // A text property keeps its cells in its strings: no numeric cells are
-    // made for it (nothing reads them by index). Cells of an unknown type
-    // are zero.
-    m_values.resize(0);
-    m_values.resize(type == TString ? 0U : count);
     if (type == TLong || type == TDouble) {
+        m_values.SetCount(count);
+        unsigned long long* cells = m_values.begin();
         for (unsigned int i = 0; i < count; ++i)
-            m_values[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
+            cells[i] = qFromLittleEndian<quint32>(data + 4 + 4 * i);
     } else if (type == TBool) {
+        m_values.SetCount(count);
+        unsigned long long* cells = m_values.begin();
         for (unsigned int i = 0; i < count; ++i)
-            m_values[i] = data[4 + i] != 0 ? 1 : 0;
+            cells[i] = data[4 + i] != 0 ? 1 : 0;
+    } else {
+        // Cells of an unknown type are zero.
+        m_values.resize(0);
+        m_values.resize(count);
     }
     m_size = static_cast<unsigned short>(count);
-    if (m_type == TString) {
-        // Moved one by one: this Qt's QVarLengthArray would copy itself whole.
-        m_strings.reserve(texts.size());
-        for (QString& text : texts) {
-            m_strings.append(std::move(text));
-            StringCounter().New();
-        }
+    Rewritten();
+    return true;
+}
+
+bool C_TProperty::ReadTexts(const char* data, unsigned int total, unsigned int count)
+{
+    // Counted once the whole value is read.
+    QVarLengthArray<QString, 1> texts;
+    unsigned int pos = 4;
+    // Every text takes two bytes at least: a count the bytes cannot hold
+    // reserves no more than they can.
+    texts.reserve(static_cast<int>(std::min(count, (total - pos) / 2)));
+    for (unsigned int i = 0; i < count; ++i) {
+        if (total - pos < 2)
+            return false;
+        const unsigned int length = qFromLittleEndian<quint16>(data + pos);
+        pos += 2;
+        if (total - pos < length)
+            return false;
+        const void* nul = std::memchr(data + pos, 0, length);
+        const int used =
+            nul ? static_cast<int>(static_cast<const char*>(nul) - (data + pos)) : static_cast<int>(length);
+        QString decoded = TextFromUtf8(data + pos, used);
+        // A byte decodes to at most three bytes again (a replacement
+        // character): only longer texts can outgrow the limit.
+        if (used > 65535 / 3 && Utf8Size(decoded) > 65535)
+            decoded = FitUtf8(decoded);
+        if (decoded.isNull())
+            decoded = Written(decoded);
+        texts.append(std::move(decoded));
+        pos += length;
+    }
+    // Everything parsed: the old strings give way to the new ones. A text
+    // property keeps its cells in its strings: no numeric cells are made
+    // for it (nothing reads them by index).
+    if (!m_strings.isEmpty()) {
+        FreeStrings(0);
+        m_strings.clear();
+    }
+    m_type = TString;
+    m_values.resize(0);
+    m_size = static_cast<unsigned short>(count);
+    // Moved one by one: this Qt's QVarLengthArray would copy itself whole.
+    m_strings.reserve(texts.size());
+    for (QString& text : texts) {
+        m_strings.append(std::move(text));
+        StringCounter().New();
     }
     Rewritten();
     return true;

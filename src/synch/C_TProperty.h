@@ -91,6 +91,8 @@ private:
     // The registered name of the id, for log lines and dumps: looked up when
     // one is written rather than kept by every property.
     QString Name() const { return GetPropertyName(m_id); }
+    // Read() of a text value: count texts behind the type and count.
+    bool ReadTexts(const char* data, unsigned int total, unsigned int count);
     // Tells the item that the property's bytes changed.
     void Rewritten();
     void FreeStrings(std::size_t first);
@@ -141,6 +143,13 @@ private:
         unsigned long long* end() { return Data() + m_count; }
         const unsigned long long* begin() const { return Data(); }
         const unsigned long long* end() const { return Data() + m_count; }
+        // count cells, each of which the caller then writes.
+        void SetCount(std::size_t count)
+        {
+            m_count = 0;
+            Reserve(count);
+            m_count = count;
+        }
         // New cells are zero; the cells kept keep their values.
         void resize(std::size_t count)
         {

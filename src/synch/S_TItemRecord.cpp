@@ -67,10 +67,12 @@ public:
         const char* text = m_data + start;
         const void* nul = std::memchr(text, 0, length);
         const int count = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : static_cast<int>(length);
-        const QString decoded = TextFromUtf8(text, count);
+        QString decoded = TextFromUtf8(text, count);
         // A byte decodes to at most three bytes again (a replacement
         // character): only longer texts can outgrow the field.
-        return count <= 65535 / 3 || Utf8Size(decoded) <= 65535 ? decoded : FitUtf8(decoded);
+        if (count > 65535 / 3 && Utf8Size(decoded) > 65535)
+            return FitUtf8(decoded);
+        return decoded;
     }
 
     // A class name: a table holds thousands of items of a few classes, so the
@@ -328,7 +330,7 @@ bool S_TItemRecord::Parse(const char* data, unsigned int size, S_TItemRecord& re
         return false;
     // Member ids are only collected when there are two to compare.
     std::set<unsigned int> seen;
-    if (keep)
+    if (keep && members != 0)
         record.members.reserve(members);
     for (unsigned int i = 0; i < members; ++i) {
         unsigned int start = 0;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int Utf8Size(const QString& text)
 {
     const QChar* chars = text.constData();
@@ -49,7 +53,16 @@ QString TextFromUtf8(const char* data, int size)
     }
     QString text(size, Qt::Uninitialized);
     ushort* units = reinterpret_cast<ushort*>(text.data());
-    for (i = 0; i < size; ++i)
+    i = 0;
+#if defined(__SSE2__)
+    // Eight bytes widened to eight units per step.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(narrow, zero));
+    }
+#endif
+    for (; i < size; ++i)
         units[i] = bytes[i];
     return text;
 }

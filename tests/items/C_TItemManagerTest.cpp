@@ -161,15 +161,22 @@ TEST_F(ItemTable, ClientItemLookupsFollowEveryChangeOfMembership)
     EXPECT_EQ(m_table->GetClientItem(id), nullptr);
     EXPECT_EQ(log.Count(missing), 2);
     EXPECT_EQ(m_table->GetClientItem(items[8]->GetID()), items[8]);
+    // The lookup for ids the table may not hold answers alike, without a line.
+    EXPECT_EQ(m_table->HeldClientItem(id), nullptr);
+    EXPECT_EQ(log.Count(missing), 2);
+    EXPECT_EQ(m_table->HeldClientItem(items[8]->GetID()), items[8]);
+    EXPECT_EQ(m_table->HeldClientItem(items[9]->GetID()), items[9]);
 
     // Another object under the same id (the removed one still lives).
     auto* fresh = new C_TItem(m_table.get(), id);
     ASSERT_TRUE(m_table->AddItem(static_cast<I_TSynchItem*>(fresh)));
+    EXPECT_EQ(m_table->HeldClientItem(id), fresh);
     EXPECT_EQ(m_table->GetClientItem(id), fresh);
     // Handed to a container, the table only refers to it: still found.
     m_table->RemoveItemOwnership(id);
     EXPECT_EQ(m_table->GetClientItem(id), fresh);
     ASSERT_TRUE(m_table->RemoveItem(id));
+    EXPECT_EQ(m_table->HeldClientItem(id), nullptr);
     EXPECT_EQ(m_table->GetClientItem(id), nullptr);
     delete fresh;
 
@@ -177,6 +184,7 @@ TEST_F(ItemTable, ClientItemLookupsFollowEveryChangeOfMembership)
     C_TSynchItem member(id, 0, QString());
     ASSERT_TRUE(m_table->AddRefItem(&member));
     EXPECT_EQ(m_table->GetClientItem(id), nullptr);
+    EXPECT_EQ(m_table->HeldClientItem(id), nullptr);
     EXPECT_EQ(m_table->GetItem(id), &member);
     ASSERT_TRUE(m_table->RemoveItem(id));
     EXPECT_EQ(m_table->GetClientItem(items[9]->GetID()), items[9]);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -1052,6 +1053,60 @@ TEST_F(ItemTest, PropertiesReadTogetherLiveAndDieOneByOne)
         EXPECT_EQ(text, QStringLiteral("caf\u00e9"));
         std::unique_ptr<I_TItem> copy(item.Clone(&m_table));
         EXPECT_EQ(static_cast<C_TItem*>(copy.get())->Serialize().toHex(), bytes.toHex());
+    }
+    EXPECT_EQ(balance(), before);
+}
+
+// The properties of a read record share one block with their entries: the
+// item's later properties go around them, in id order, and a record naming
+// one id twice keeps the last value without leaking the first.
+TEST_F(ItemTest, PropertiesReadTogetherMakeRoomForLaterOnes)
+{
+    const auto balance = [] { return NewCounts().value("C_TProperty") - DeleteCounts().value("C_TProperty"); };
+    const int before = balance();
+    constexpr unsigned short kBelow = 2;
+    constexpr unsigned short kBetween = 40;
+    constexpr unsigned short kAbove = 900;
+    C_TByteArray single;
+    C_TByteArray repeated;
+    {
+        C_TItem source(&m_table, kLocal, ITEM_TYPE_TEXT, QStringLiteral("Text"), QStringLiteral("note"));
+        source.CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 1, false);
+        source.SetPropertyValue(PROPERTY_COLOR, 0, 5, true);
+        single = source.Serialize();
+        source.CreateProperty(kAbove, I_TProperty::TLong, 1, false);
+        source.SetPropertyValue(kAbove, 0, 9, true);
+        repeated = source.Serialize();
+    }
+    // The second value's id made the first's: id u16, length u16, then the
+    // value (type u16, count u16, one cell).
+    const int second = repeated.size() - 2 - 12;
+    ASSERT_EQ(qFromLittleEndian<quint16>(repeated.constData() + second), kAbove);
+    repeated.SetData(static_cast<unsigned int>(second), static_cast<unsigned short>(PROPERTY_COLOR));
+    {
+        C_TItem item(&m_table, 0);
+        ASSERT_TRUE(item.Deserialize(single));
+        for (unsigned short id : {kAbove, kBelow, kBetween}) {
+            ASSERT_NE(item.CreateProperty(id, I_TProperty::TLong, 1, false), nullptr);
+            EXPECT_TRUE(item.SetPropertyValue(id, 0, static_cast<int>(id), true));
+        }
+        EXPECT_EQ(item.GetPropertyIDList(), (QList<unsigned short>{kBelow, PROPERTY_COLOR, kBetween, kAbove}));
+        int value = 0;
+        EXPECT_TRUE(item.GetPropertyValue(PROPERTY_COLOR, 0, &value));
+        EXPECT_EQ(value, 5);
+        EXPECT_TRUE(item.DeleteProperty(kBetween));
+        EXPECT_TRUE(item.GetPropertyValue(kAbove, 0, &value));
+        EXPECT_EQ(value, static_cast<int>(kAbove));
+        C_TItem copy(&m_table, 0);
+        ASSERT_TRUE(copy.Deserialize(item.Serialize()));
+        EXPECT_EQ(copy.GetPropertyIDList(), (QList<unsigned short>{kBelow, PROPERTY_COLOR, kAbove}));
+        EXPECT_EQ(copy.Serialize().toHex(), item.Serialize().toHex());
+
+        C_TItem twice(&m_table, 0);
+        ASSERT_TRUE(twice.Deserialize(repeated));
+        EXPECT_EQ(twice.GetPropertyIDList(), (QList<unsigned short>{PROPERTY_COLOR}));
+        EXPECT_TRUE(twice.GetPropertyValue(PROPERTY_COLOR, 0, &value));
+        EXPECT_EQ(value, 9);
     }
     EXPECT_EQ(balance(), before);
 }
