@@ -7,6 +7,7 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
+#include "support/UnderSanitizers.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
@@ -342,7 +343,9 @@ TEST_F(SavedMeetings, TenThousandSavesListWithinASecond)
     QElapsedTimer timer;
     timer.start();
     Window().PopulateMeetings();
-    EXPECT_LT(timer.elapsed(), 1000);
+    // The sanitizers slow every allocation some threefold; a list that grew
+    // with the square of its saves would still take far longer.
+    EXPECT_LT(timer.elapsed(), kUnderAddressSanitizer ? 4000 : 1000);
     EXPECT_EQ(Tree()->topLevelItemCount(), 10000);
 }
 

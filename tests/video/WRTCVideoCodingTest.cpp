@@ -445,7 +445,8 @@ TEST(VideoDecoder, FramesAreShownOnlyWhenWantedAndWithoutASlotNoRendererIsBound)
             for (const S_TSent& s : key)
                 decoder.IncommingPacket(s.payload.data(), s.payload.size(), s.header);
             ASSERT_TRUE(WaitUntil([&] { return decoder.DecodedFrames() == 1; })) << "decoded in every case";
-            EXPECT_EQ(world.Count(), c.shown);
+            // A frame is counted as decoded just before it is shown.
+            ASSERT_TRUE(WaitUntil([&] { return world.Count() == c.shown; })) << world.Count();
             if (c.shown == 1) {
                 EXPECT_EQ(world.firstSeen[0], c.bound ? &render : nullptr);
             }
