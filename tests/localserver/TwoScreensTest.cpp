@@ -260,8 +260,10 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     const QString gui = QStringLiteral("VorlequinGUI");
     EXPECT_FALSE(Saved(ann, gui, QStringLiteral("geometry_dedocked")).toByteArray().isEmpty());
     EXPECT_TRUE(Saved(ann, gui, QStringLiteral("size_dedocked")).toSize().isValid());
-    EXPECT_TRUE(second.contains(Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint()))
-        << Saved(ann, gui, QStringLiteral("pos_dedocked")).toString().toStdString();
+    const QPoint kept = Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint();
+    EXPECT_TRUE(second.contains(kept)) << "kept at " << kept.x() << "," << kept.y() << ", maximised "
+                                       << Saved(ann, gui, QStringLiteral("maximized_dedocked")).toBool() << "\n"
+                                       << ann.Trace();
     EXPECT_TRUE(bob.Running());
 }
 
