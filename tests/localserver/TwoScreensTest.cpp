@@ -259,11 +259,16 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     EXPECT_TRUE(annDisplay.WaitForWindows(kMediaTitle, 0));
     const QString gui = QStringLiteral("VorlequinGUI");
     EXPECT_FALSE(Saved(ann, gui, QStringLiteral("geometry_dedocked")).toByteArray().isEmpty());
-    EXPECT_TRUE(Saved(ann, gui, QStringLiteral("size_dedocked")).toSize().isValid());
-    const QPoint kept = Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint();
-    EXPECT_TRUE(second.contains(kept)) << "kept at " << kept.x() << "," << kept.y() << ", maximised "
-                                       << Saved(ann, gui, QStringLiteral("maximized_dedocked")).toBool() << "\n"
-                                       << ann.Trace();
+    const QSize keptSize = Saved(ann, gui, QStringLiteral("size_dedocked")).toSize();
+    EXPECT_TRUE(keptSize.isValid());
+    // A maximised window's frame may stand a border's width past the screen's
+    // edge (1279,-1): the place counts where its middle lies, as the client
+    // judges it when it opens the window again.
+    const QRect kept(Saved(ann, gui, QStringLiteral("pos_dedocked")).toPoint(), keptSize);
+    EXPECT_TRUE(second.contains(kept.center()))
+        << "kept at " << Describe(kept) << ", maximised "
+        << Saved(ann, gui, QStringLiteral("maximized_dedocked")).toBool() << "\n"
+        << ann.Trace();
     EXPECT_TRUE(bob.Running());
 }
 
