@@ -696,7 +696,7 @@ I_TItem* C_TItemManager::HeldClientItem(unsigned int id)
 {
     if (I_TItem* item = FoundClientItem(id))
         return item;
-    return ItemExists(id) ? GetClientItem(id) : nullptr;
+    return I_TItemManager::HeldClientItem(id);
 }
 
 // ---------------------------------------------------------------------------
