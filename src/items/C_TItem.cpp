@@ -302,8 +302,11 @@ I_TProperty* C_TItem::CreateProperty(unsigned short id, I_TProperty::ePropertyTy
     if (map.count(id) != 0)
         return nullptr;
     const unsigned short size = static_cast<unsigned short>(count);
-    auto* property = new C_TProperty(id, this, type, size, local);
-    map[id].reset(property);
+    // Room for the entries of a few more, as the map would grow to.
+    void* place = MakePropertyBlock(map, 4, 1);
+    auto* property = place ? new (place) C_TProperty(id, this, type, size, local)
+                           : new C_TProperty(id, this, type, size, local);
+    map[id] = T_PropertyPtr(property, S_TPropertyDelete(place != nullptr));
     if (!local)
         SetItemChange(id);
     return property;
@@ -328,6 +331,22 @@ bool C_TItem::DeleteProperty(unsigned short id)
 bool C_TItem::SetProperty(unsigned short id, const C_TByteArray& bytes)
 {
     return ReadProperty(id, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+char* C_TItem::MakePropertyBlock(C_TPropertyMap& map, std::size_t entries, std::size_t count)
+{
+    // The block starts at the alignment of any new'd block; the properties
+    // follow the entries at theirs.
+    static_assert(alignof(C_TPropertyMap::T_Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                      && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "the property block holds entries and properties at their alignment");
+    if (count == 0 || map.capacity() != 0 || m_propertyBlock)
+        return nullptr;
+    const std::size_t room = (entries * sizeof(C_TPropertyMap::T_Entry) + alignof(C_TProperty) - 1)
+                             / alignof(C_TProperty) * alignof(C_TProperty);
+    m_propertyBlock.reset(::operator new(room + count * sizeof(C_TProperty)));
+    map.UseRoom(m_propertyBlock.get(), entries);
+    return static_cast<char*>(m_propertyBlock.get()) + room;
 }
 
 bool C_TItem::ReadProperty(unsigned short id, const char* data, unsigned int size, void* place)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include "items/I_TItem.h"
 #include "synch/C_TSynchItem.h"
@@ -210,7 +211,10 @@ public:
     QString LogItem() const;
     I_TItemManager* GetItemManager() const { return m_itemManager; }
     QList<unsigned long long> GetFlags() const { return m_flags; }
-    QList<unsigned short> GetChangedPropertyIDs() const { return m_changedProperties; }
+    QList<unsigned short> GetChangedPropertyIDs() const
+    {
+        return QList<unsigned short>(m_changedProperties.begin(), m_changedProperties.end());
+    }
     bool MembersChanged() const { return m_membersChanged; }
     bool FlagsChanged() const { return m_flagsChanged; }
 
@@ -445,6 +449,11 @@ private:
         bool m_owned = false;
     };
 
+    // A fresh item's first properties share one block: room for entries of
+    // map, then room for count properties, whose start is returned. Null (no
+    // block) when the item has its block already or map has room.
+    char* MakePropertyBlock(C_TPropertyMap& map, std::size_t entries, std::size_t count);
+
     unsigned char m_type;
     unsigned int m_id;
     unsigned char m_zone = 1;
@@ -454,9 +463,10 @@ private:
     QList<unsigned int> m_children;
     C_TIdSet m_childSet;
     unsigned long long m_owner = 0;
-    // The properties of the first record a fresh item reads, made side by
-    // side in one allocation behind the room for their map's entries;
-    // declared before the maps so that it outlives them.
+    // The properties a fresh item makes first (those of the first record it
+    // reads, or the first it creates), made side by side in one allocation
+    // behind the room for their map's entries; declared before the maps so
+    // that it outlives them.
     std::unique_ptr<void, S_TBlockFree> m_propertyBlock;
     C_TPropertyMap m_properties;
     C_TPropertyMap m_localProperties;
@@ -469,7 +479,9 @@ private:
     unsigned int m_checkCode = 0;
     bool m_changed = true;
     bool m_membersChanged = true;
-    QList<unsigned short> m_changedProperties;
+    // The properties changed since the last change record, oldest first: a
+    // few at a time, kept in the item.
+    QVarLengthArray<unsigned short, 4> m_changedProperties;
     bool m_releasePending = false;
     QList<unsigned long long> m_flags;
     bool m_flagsChanged = true;

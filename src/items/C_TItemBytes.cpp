@@ -138,7 +138,8 @@ C_TByteArray C_TItem::SerializeChanges()
     writer.Place(GetZone(), GetParentID());
     writer.Count(static_cast<unsigned int>(m_changedProperties.size()));
     while (!m_changedProperties.isEmpty()) {
-        const unsigned short id = m_changedProperties.takeLast();
+        const unsigned short id = m_changedProperties.last();
+        m_changedProperties.removeLast();
         writer.Property(id, GetProperty(id));
     }
     std::vector<I_TSynchItem*> included;
@@ -245,21 +246,8 @@ bool C_TItem::ApplyRecord(S_TItemRecord& record, const char* data)
     const unsigned int previousParent = m_parentId;
     m_zone = record.zone;
     m_parentId = record.parentId;
-    // A fresh item makes the properties of its first record in one block,
-    // behind the room for their entries in the map. The block starts at the
-    // alignment of any new'd block; the properties follow at theirs.
-    static_assert(alignof(C_TPropertyMap::T_Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                      && alignof(C_TProperty) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                  "the property block holds entries and properties at their alignment");
     const std::size_t values = record.propertySlots.size();
-    char* block = nullptr;
-    if (values != 0 && m_properties.capacity() == 0 && !m_propertyBlock) {
-        const std::size_t entries = (values * sizeof(C_TPropertyMap::T_Entry) + alignof(C_TProperty) - 1)
-                                    / alignof(C_TProperty) * alignof(C_TProperty);
-        m_propertyBlock.reset(::operator new(entries + values * sizeof(C_TProperty)));
-        m_properties.UseRoom(m_propertyBlock.get(), values);
-        block = static_cast<char*>(m_propertyBlock.get()) + entries;
-    }
+    char* block = MakePropertyBlock(m_properties, values, values);
     m_properties.reserve(std::max(m_properties.size(), values));
     for (const auto& slot : record.propertySlots) {
         ReadProperty(slot.id, data + slot.offset, slot.length, block);

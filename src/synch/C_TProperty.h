@@ -98,12 +98,13 @@ private:
     void FreeStrings(std::size_t first);
 
     // The numeric cells. A board item's properties hold a handful of
-    // elements (a position, a colour): up to kInline cells live in the
-    // property itself, so reading a table does not allocate for each.
+    // elements (a colour, a position of five): up to kInline cells live in
+    // the property itself, so building or reading a table does not allocate
+    // for each, nor leaving it free them one by one.
     class C_TCells
     {
     public:
-        static constexpr std::size_t kInline = 4;
+        static constexpr std::size_t kInline = 5;
 
         C_TCells() = default;
         explicit C_TCells(std::size_t count) { resize(count); }
@@ -148,7 +149,7 @@ private:
         {
             m_count = 0;
             Reserve(count);
-            m_count = count;
+            m_count = static_cast<unsigned int>(count);
         }
         // New cells are zero; the cells kept keep their values.
         void resize(std::size_t count)
@@ -156,7 +157,7 @@ private:
             Reserve(count);
             if (count > m_count)
                 std::fill(Data() + m_count, Data() + count, 0ULL);
-            m_count = count;
+            m_count = static_cast<unsigned int>(count);
         }
 
     private:
@@ -169,14 +170,15 @@ private:
             std::unique_ptr<unsigned long long[]> grown(new unsigned long long[count]);
             std::copy(begin(), end(), grown.get());
             m_heap = std::move(grown);
-            m_capacity = count;
+            m_capacity = static_cast<unsigned int>(count);
         }
         std::size_t Capacity() const { return m_heap ? m_capacity : kInline; }
 
         unsigned long long m_inline[kInline] = {};
         std::unique_ptr<unsigned long long[]> m_heap;
-        std::size_t m_count = 0;
-        std::size_t m_capacity = 0;
+        // A property holds at most kMaxSize elements.
+        unsigned int m_count = 0;
+        unsigned int m_capacity = 0;
     };
 
     I_TItem* m_item;

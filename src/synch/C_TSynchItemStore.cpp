@@ -2,7 +2,7 @@
 
 I_TSynchItem* C_TSynchItemStore::FindItem(unsigned int id) const
 {
-    const auto owned = m_items.find(id);
+    const auto owned = Left(id) ? m_items.end() : m_items.find(id);
     if (owned != m_items.end())
         return owned->second.get();
     const auto referenced = m_refItems.find(id);
@@ -33,9 +33,13 @@ C_TSynchItemStore::E_Ownership C_TSynchItemStore::GiveUpOwnership(unsigned int i
 void C_TSynchItemStore::DestroyItems()
 {
     while (!m_items.empty()) {
-        std::unique_ptr<I_TSynchItem> item = std::move(m_items.begin()->second);
-        m_items.erase(m_items.begin());
+        const auto first = m_items.begin();
+        std::unique_ptr<I_TSynchItem> item = std::move(first->second);
+        m_leaving.id = first->first;
+        m_items.erase(first);
+        m_leaving.changes = m_items.Changes();
         item.reset();
     }
+    m_leaving = S_TLeaving();
     m_refItems.clear();
 }

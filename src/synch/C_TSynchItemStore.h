@@ -31,7 +31,7 @@ protected:
     // The owned item of id or, failing that, the one referred to; null for neither.
     I_TSynchItem* FindItem(unsigned int id) const;
     // Whether an item of id is owned or referred to.
-    bool HoldsItem(unsigned int id) const { return m_items.count(id) != 0 || m_refItems.count(id) != 0; }
+    bool HoldsItem(unsigned int id) const { return Owns(id) || m_refItems.count(id) != 0; }
     // Refers to item under its id; false (nothing changes) for null or an id
     // referred to already.
     bool ReferTo(I_TSynchItem* item);
@@ -50,4 +50,21 @@ protected:
     C_TCountedMap<unsigned int, std::unique_ptr<I_TSynchItem>> m_items;
     C_TCountedMap<unsigned int, I_TSynchItem*> m_refItems;
     std::vector<std::unique_ptr<I_TSynchItem>> m_removedItems;
+
+private:
+    // Whether an item of id is owned.
+    bool Owns(unsigned int id) const { return !Left(id) && m_items.count(id) != 0; }
+    // Whether id is that of the item DestroyItems is destroying, which has
+    // left the owned items with nothing added since. Its destructor asks
+    // whether its id is still held: on a table of many thousand items that
+    // search, once per item, would walk a tree far beyond the caches.
+    bool Left(unsigned int id) const { return id == m_leaving.id && m_items.Changes() == m_leaving.changes; }
+
+    struct S_TLeaving
+    {
+        unsigned int id = 0;
+        // m_items' count of changes right after the item left.
+        unsigned long long changes = ~0ULL;
+    };
+    S_TLeaving m_leaving;
 };

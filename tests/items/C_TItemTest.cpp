@@ -1060,6 +1060,46 @@ TEST_F(ItemTest, PropertiesReadTogetherLiveAndDieOneByOne)
 // The properties of a read record share one block with their entries: the
 // item's later properties go around them, in id order, and a record naming
 // one id twice keeps the last value without leaking the first.
+// The first property an item makes shares one block with room for a few
+// more: it may be deleted and made again, the map may outgrow the room, and
+// a position's five cells live in the property.
+TEST_F(ItemTest, PropertiesMadeFirstOutliveTheirSharedRoom)
+{
+    const auto balance = [] { return NewCounts().value("C_TProperty") - DeleteCounts().value("C_TProperty"); };
+    const int before = balance();
+    {
+        C_TItem item(&m_table, kLocal, ITEM_TYPE_TEXT, QStringLiteral("Text"), QStringLiteral("note"));
+        ASSERT_NE(item.CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false), nullptr);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(item.SetPropertyValue(PROPERTY_POSITION_VALUE, i, 1.5F * static_cast<float>(i + 1), true));
+        // Local properties keep a map of their own, outside the block.
+        ASSERT_NE(item.CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 1, true), nullptr);
+        EXPECT_TRUE(item.DeleteProperty(PROPERTY_POSITION_VALUE));
+        EXPECT_EQ(item.GetIProperty(PROPERTY_POSITION_VALUE), nullptr);
+        ASSERT_NE(item.CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 6, false), nullptr);
+        QList<unsigned short> ids{PROPERTY_POSITION_VALUE};
+        for (unsigned short id = 900; id < 908; ++id) {
+            ASSERT_NE(item.CreateProperty(id, I_TProperty::TLong, 1, false), nullptr);
+            ASSERT_TRUE(item.SetPropertyValue(id, 0, static_cast<int>(id), true));
+            ids.append(id);
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(item.GetPropertyIDList(), ids + QList<unsigned short>{PROPERTY_COLOR}); // local ones last
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(item.SetPropertyValue(PROPERTY_POSITION_VALUE, i, 2.0F * static_cast<float>(i), true));
+        float cell = 0.0F;
+        EXPECT_TRUE(item.GetPropertyValue(PROPERTY_POSITION_VALUE, 5, &cell));
+        EXPECT_EQ(cell, 10.0F);
+        int value = 0;
+        EXPECT_TRUE(item.GetPropertyValue(907, 0, &value));
+        EXPECT_EQ(value, 907);
+        C_TItem copy(&m_table, 0);
+        ASSERT_TRUE(copy.Deserialize(item.Serialize()));
+        EXPECT_EQ(copy.Serialize().toHex(), item.Serialize().toHex());
+    }
+    EXPECT_EQ(balance(), before);
+}
+
 TEST_F(ItemTest, PropertiesReadTogetherMakeRoomForLaterOnes)
 {
     const auto balance = [] { return NewCounts().value("C_TProperty") - DeleteCounts().value("C_TProperty"); };

@@ -174,6 +174,8 @@ public:
     ~WitnessItem() override
     {
         QString line = QString::number(GetID()) + ":";
+        if (m_table.ItemExists(GetID()))
+            line += " self";
         for (unsigned int id : m_ids) {
             I_TSynchItem* found = m_table.GetItem(id);
             if (found == this || (found && found->GetID() != id))
@@ -222,6 +224,45 @@ TEST(SynchTable, ShutDestroysInIdOrderWithTheRestStillFound)
     EXPECT_NE(table.GetItem(kBlock + 3), nullptr);
     table.Shut();
     EXPECT_EQ(seen, QStringList{b3 + ":"});
+}
+
+// Leaving, an item gives its id to a newcomer: the table holds the id again
+// and the newcomer leaves in its turn.
+class ReturningItem : public C_TSynchItem
+{
+public:
+    ReturningItem(unsigned int id, TestTable& table, QStringList& seen)
+        : C_TSynchItem(id, 1, QString())
+        , m_table(table)
+        , m_seen(seen)
+    {
+    }
+    ~ReturningItem() override
+    {
+        const bool before = m_table.ItemExists(GetID());
+        auto* newcomer = new CountedItem(GetID());
+        const bool added = m_table.AddItem(newcomer);
+        m_seen.append(QStringLiteral("%1 %2 %3").arg(before).arg(added).arg(m_table.GetItem(GetID()) == newcomer));
+    }
+
+private:
+    TestTable& m_table;
+    QStringList& m_seen;
+};
+
+TEST(SynchTable, AnIdGivenAgainWhileItsItemLeavesIsHeld)
+{
+    QStringList seen;
+    CountedItem::s_alive = 0;
+    {
+        TestTable table;
+        ASSERT_TRUE(table.AddItem(new ReturningItem(5, table, seen)));
+        ASSERT_TRUE(table.AddItem(new CountedItem(6)));
+        table.Shut();
+        EXPECT_TRUE(table.GetItemIDList().isEmpty());
+    }
+    EXPECT_EQ(seen, QStringList{"0 1 1"});
+    EXPECT_EQ(CountedItem::s_alive, 0);
 }
 
 TEST(SynchTableBytes, OnlyUserGlobalItemsWith1024First)
