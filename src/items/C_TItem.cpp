@@ -304,8 +304,8 @@ I_TProperty* C_TItem::CreateProperty(unsigned short id, I_TProperty::ePropertyTy
     const unsigned short size = static_cast<unsigned short>(count);
     // Room for the entries of a few more, as the map would grow to.
     void* place = MakePropertyBlock(map, 4, 1);
-    auto* property = place ? new (place) C_TProperty(id, this, type, size, local)
-                           : new C_TProperty(id, this, type, size, local);
+    auto* property =
+        place ? new (place) C_TProperty(id, this, type, size, local) : new C_TProperty(id, this, type, size, local);
     map[id] = T_PropertyPtr(property, S_TPropertyDelete(place != nullptr));
     if (!local)
         SetItemChange(id);
