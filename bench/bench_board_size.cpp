@@ -15,6 +15,9 @@
 // code rather than the kernel handing out fresh pages. Small freed blocks
 // are merged as glibc does for the client: leaving a board pays for those
 // merges at both sizes, and at 100k they reach memory far beyond the caches.
+// Leaving starts from memory at both sizes, as a person leaves a board built
+// long before: right after its build, a 10k board (about 6 MB) would still be
+// in the last-level cache, where a 100k board never fits.
 #include <QApplication>
 #include <QPixmap>
 
@@ -109,12 +112,25 @@ void BM_BuildItems(benchmark::State& state)
     }
 }
 
+// Reads a buffer larger than any cache, so that what the build left in the
+// caches is gone. Only read: no line of the buffer is written back while the
+// timed phase runs.
+void EvictCaches()
+{
+    static const std::vector<char> other(128 << 20, 1);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < other.size(); i += 64)
+        sum += static_cast<unsigned char>(other[i]);
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_LeaveItems(benchmark::State& state)
 {
     WarmItems(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         S_TTable board;
         board.Build(static_cast<int>(state.range(0)));
+        EvictCaches();
         const double start = ThreadSeconds();
         board.table->Shut();
         state.SetIterationTime(ThreadSeconds() - start);

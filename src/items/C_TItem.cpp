@@ -74,11 +74,11 @@ C_TItem::C_TItem(I_TItemManager* table, unsigned int id)
 
 C_TItem::C_TItem(I_TItemManager* table, unsigned int id, unsigned char type, const QString& className,
                  const QString& name)
-    : m_type(type)
+    : m_itemManager(table)
     , m_id(id)
+    , m_type(type)
     , m_class(className.isEmpty() ? className : FitUtf8(className))
     , m_name(name.isEmpty() ? name : FitUtf8(name))
-    , m_itemManager(table)
 {
     ItemCounter().New();
 }
@@ -96,8 +96,7 @@ C_TItem::~C_TItem()
     // Only the item the live table holds under its id gives up that id's
     // resource and documents: a refused duplicate, or an item of a copy of the
     // table, shares them with the live item.
-    const auto* board = dynamic_cast<const C_TItemManager*>(m_itemManager);
-    const bool holdsId = m_itemManager && !(board && board->IsCopy())
+    const bool holdsId = m_itemManager && !m_itemManager->IsCopy()
                          && !(m_itemManager->ItemExists(m_id) && m_itemManager->GetItem(m_id) != this);
     if (holdsId && (m_type == ITEM_TYPE_SPRITE || m_type == ITEM_TYPE_IMAGE_STREAM) && !m_migrated
         && GetIProperty(PROPERTY_RESSOURCE_VALUE)) {

@@ -361,7 +361,7 @@ private:
             if (m_capacity != 0 || count == 0)
                 return;
             m_entries = static_cast<T_Entry*>(room);
-            m_capacity = count;
+            m_capacity = static_cast<unsigned int>(count);
             m_owned = false;
         }
         iterator lower_bound(unsigned short id)
@@ -432,7 +432,7 @@ private:
             }
             FreeOwned();
             m_entries = grown;
-            m_capacity = count;
+            m_capacity = static_cast<unsigned int>(count);
             m_owned = true;
         }
         void FreeOwned()
@@ -443,8 +443,10 @@ private:
         }
 
         T_Entry* m_entries = nullptr;
-        std::size_t m_size = 0;
-        std::size_t m_capacity = 0;
+        // An item holds at most 65,535 properties of each kind (the item
+        // bytes count them in 16 bits).
+        unsigned int m_size = 0;
+        unsigned int m_capacity = 0;
         // Whether m_entries is the map's own allocation (else lent room).
         bool m_owned = false;
     };
@@ -454,14 +456,26 @@ private:
     // block) when the item has its block already or map has room.
     char* MakePropertyBlock(C_TPropertyMap& map, std::size_t entries, std::size_t count);
 
-    unsigned char m_type;
+    // The numbers and flags first, side by side: a board holds many
+    // thousand items, and each byte of padding is paid for in every one.
+    I_TItemManager* m_itemManager;
     unsigned int m_id;
-    unsigned char m_zone = 1;
     unsigned int m_parentId = 0;
-    // The children in the order they came, and the same ids for membership
-    // (a board holds thousands of items under one parent).
-    QList<unsigned int> m_children;
-    C_TIdSet m_childSet;
+    unsigned int m_checkCode = 0;
+    unsigned char m_type;
+    unsigned char m_zone = 1;
+    bool m_changed = true;
+    bool m_membersChanged = true;
+    bool m_flagsChanged = true;
+    bool m_releasePending = false;
+    bool m_sceneNeedsUpdate = false;
+    bool m_resNeedUpload = false;
+    bool m_forceAcquirePending = false;
+    bool m_migrated = false;
+    // Guards CreateSceneObject against re-entry through a parent or anchor cycle.
+    bool m_buildingScene = false;
+    // On the table's update list (see C_TItemManager::UpdateAllItem).
+    bool m_queuedForUpdate = false;
     unsigned long long m_owner = 0;
     // The properties a fresh item makes first (those of the first record it
     // reads, or the first it creates), made side by side in one allocation
@@ -472,31 +486,21 @@ private:
     C_TPropertyMap m_localProperties;
     QString m_class;
     QString m_name;
+    // The children in the order they came, and the same ids for membership
+    // (a board holds thousands of items under one parent).
+    QList<unsigned int> m_children;
+    C_TIdSet m_childSet;
     I_TSynchItem* m_memberOf = nullptr;
     std::map<unsigned int, std::unique_ptr<I_TSynchItem>> m_members;
     QHash<QString, unsigned int> m_memberNames;
     QList<unsigned long long> m_lockers;
-    unsigned int m_checkCode = 0;
-    bool m_changed = true;
-    bool m_membersChanged = true;
     // The properties changed since the last change record, oldest first: a
     // few at a time, kept in the item.
     QVarLengthArray<unsigned short, 4> m_changedProperties;
-    bool m_releasePending = false;
     QList<unsigned long long> m_flags;
-    bool m_flagsChanged = true;
     C_TSceneObject* m_sceneObject = nullptr;
-    bool m_sceneNeedsUpdate = false;
     C_ZEKSynchObject* m_zekObject = nullptr;
-    bool m_resNeedUpload = false;
     QString m_clickCallback;
-    I_TItemManager* m_itemManager;
-    bool m_forceAcquirePending = false;
-    bool m_migrated = false;
-    // Guards CreateSceneObject against re-entry through a parent or anchor cycle.
-    bool m_buildingScene = false;
-    // On the table's update list (see C_TItemManager::UpdateAllItem).
-    bool m_queuedForUpdate = false;
     S_THeld m_held;
     // Valid while KeptBytes() points into it.
     mutable C_TByteArray m_encoded;

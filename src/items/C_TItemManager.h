@@ -163,7 +163,7 @@ public:
     static QString ExportPageDigits(int page, int pageCount);
 
     C_TItemHistory* GetHistory() const { return m_history.get(); }
-    bool IsCopy() const { return m_copy; }
+    bool IsCopy() const override { return m_copy; }
     // Ids created here and not announced yet, in creation order.
     const QList<unsigned int>& PendingAnnouncements() const { return m_announce; }
     // Ids found invalid by the current update pass.

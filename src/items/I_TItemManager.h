@@ -25,6 +25,9 @@ public:
     virtual bool IsExporting() = 0;
     // The drop handler the table was built with; may be null.
     virtual C_TDropfile* GetDropfile() = 0;
+    // Whether the table is a copy of the live one (an export's or a save's):
+    // its items share their ids' resources and documents with the live items.
+    virtual bool IsCopy() const { return false; }
     // An item with work for the next update pass (a change to send, a scene
     // object to make or refresh, a resource to upload); each item is listed once.
     virtual void QueueForUpdate(I_TItem* /*item*/) {}
