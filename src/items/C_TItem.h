@@ -443,8 +443,7 @@ private:
         }
 
         T_Entry* m_entries = nullptr;
-        // An item holds at most 65,535 properties of each kind (the item
-        // bytes count them in 16 bits).
+        // Property ids are 16 bits: a map never holds more than 65,536.
         unsigned int m_size = 0;
         unsigned int m_capacity = 0;
         // Whether m_entries is the map's own allocation (else lent room).
