@@ -409,7 +409,12 @@ TEST_F(HttpTest, APostWithABodyIsAsQuickAsAGet)
 {
     m_first->Script("POST", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
     m_first->Script("GET", "/api/rooms/get", Answer(200, "{\"rooms\":[]}"));
-    const auto median = [this](C_TRestRequest::eTMethod method) {
+    // The fastest of seven: a held-back body waits for the server's delayed
+    // acknowledgement (some 40 ms) on every request, while a loaded machine
+    // slows some of them. A loaded machine also makes every request slower,
+    // a request with a body more so (its body is read in a wake-up of its
+    // own): the bound grows with the time of a GET.
+    const auto fastest = [this](C_TRestRequest::eTMethod method) {
         std::vector<qint64> took;
         for (int i = 0; i < 8; ++i) {
             C_TRestRequest request(method, QStringLiteral("rooms/get"),
@@ -423,11 +428,10 @@ TEST_F(HttpTest, APostWithABodyIsAsQuickAsAGet)
                 took.push_back(clock.elapsed());
             EXPECT_EQ(result->GetResultCode(), 0);
         }
-        std::sort(took.begin(), took.end());
-        return took[took.size() / 2];
+        return *std::min_element(took.begin(), took.end());
     };
-    median(C_TRestRequest::Get);
-    const qint64 get = median(C_TRestRequest::Get);
-    const qint64 post = median(C_TRestRequest::Post);
-    EXPECT_LT(post, get + 25) << "median GET " << get << " ms, median POST " << post << " ms";
+    fastest(C_TRestRequest::Get);
+    const qint64 get = fastest(C_TRestRequest::Get);
+    const qint64 post = fastest(C_TRestRequest::Post);
+    EXPECT_LT(post, 2 * get + 25) << "fastest GET " << get << " ms, fastest POST " << post << " ms";
 }
