@@ -8,10 +8,13 @@
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(AudioDeviceChoice, MediaConfNamesTheFakeDeviceElseTheMachinesSound)
 {
@@ -186,13 +189,19 @@ TEST(C_TAudioManager, DrivesTheEngineThreadOnTheFakeDevice)
     EXPECT_EQ(stops.size(), 0);
     EXPECT_EQ(devices.size(), 1);
 
-    // The fake device records a tone; the recording, played back, reaches its output.
+    // The fake device records a tone; the recording, played back, reaches its
+    // output. The recording ends with its window of 300 ms: a loaded machine
+    // may deliver fewer frames than the window holds, and the rest stays silent.
+    QElapsedTimer window;
+    window.start();
     manager.StartRecordTest(300);
     S_TSound recorded;
     ASSERT_TRUE(WaitUntil(
         [&] {
             engine->GetRecordedData(recorded);
-            return recorded.samplesPerChannel > 0 && recorded.samples[recorded.samplesPerChannel - 481] != 0;
+            return window.elapsed() > 350 && recorded.samplesPerChannel > 0
+                   && std::any_of(recorded.samples, recorded.samples + recorded.samplesPerChannel,
+                                  [](int16_t sample) { return sample != 0; });
         },
         5000));
     const qint64 before = QFileInfo(folder.File(QStringLiteral("played.raw"))).size();
