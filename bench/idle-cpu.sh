@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build="${1:-build/ci}"
+build="${1:-build/debug}"
 seconds="${2:-20}"
 client="$build/src/corvale"
 server="$build/tools/localserver/corvale-localserver"

@@ -167,13 +167,22 @@ function(corvale_register_tests target discovery_timeout environment)
     list(JOIN idle ":" joined)
     set(discovered "-${joined}")
   endif()
-  # One string: gtest_discover_tests would split a list of variables into
-  # separate properties.
+  # The discovery step writes the properties onto one set_tests_properties
+  # line and drops empty values, which leaves a name without its value and
+  # makes CTest refuse the whole file: only the properties with a value go in.
+  # The environment stays one quoted argument of the call, as a list would be
+  # split into separate properties.
+  set(valued "")
+  if(groups)
+    list(APPEND valued RESOURCE_GROUPS "${groups}")
+  endif()
+  if(labels)
+    list(APPEND valued LABELS "${labels}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
     TEST_FILTER "${discovered}"
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} RESOURCE_GROUPS "${groups}"
-      LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${valued})
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)

@@ -17,6 +17,19 @@ case "${1:-}" in
   --processes) units=0; shift ;;
 esac
 failed_log="build/$preset/Testing/Temporary/LastTestsFailed.log"
+# A test tree CTest cannot read runs nothing and would still pass: a
+# discovery file it refuses, or a tree that lists no test, fails here.
+listing=$(ctest --preset "$preset" -N 2>&1) || {
+  echo "$listing" | tail -n 40
+  echo "== the test tree of build/$preset cannot be read"
+  exit 1
+}
+if grep -qE 'CMake Error|Errors while running CTest|No tests were found' <<<"$listing" \
+  || ! grep -qE '^Total Tests: [1-9]' <<<"$listing"; then
+  grep -E -A3 'CMake Error|Errors while running CTest|No tests were found|^Total Tests' <<<"$listing" | head -n 40
+  echo "== the test tree of build/$preset lists no test or has a configuration error"
+  exit 1
+fi
 status=0
 if [ "$units" = 1 ]; then
   ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-preset="${CORVALE_TEST_PRESET:-debug}"
+preset=debug
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 # Only the real-process tests run a second time when they fail, each named.
