@@ -4,7 +4,8 @@
 # (Mesa refusing the OpenGL version the client asks for). Run on an X
 # display with xdotool, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/idle-cpu.sh [build dir] [seconds]
-# Prints one line per case: the share of one core used over the window.
+# Prints one line per case: the share of one core used over the window, and
+# over its seconds in which the machine was not stalled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,15 +50,32 @@ wait_for() {
 
 # Jiffies of user and system time of the process.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Jiffies the hypervisor stole from this machine, over all its processors.
+steal_ticks() { awk '$1 == "cpu" { print $9; exit }' /proc/stat; }
 
+# Samples the client once a second. On a virtual machine a stalled second is
+# charged to the process that resumes, so a second in which the machine lost
+# more than a tenth of a processor to steal is dropped from the second figure.
 measure() {
-  local label="$1" before after
+  local label="$1" hz second before after stolen_before stolen_after used=0 kept=0 kept_seconds=0
+  hz=$(getconf CLK_TCK)
   sleep 3
   before=$(cpu_ticks "$client_pid")
-  sleep "$seconds"
-  after=$(cpu_ticks "$client_pid")
-  awk -v l="$label" -v d="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-    'BEGIN { printf "%-28s %6.2f %% of one core\n", l, 100 * d / hz / s }'
+  stolen_before=$(steal_ticks)
+  for ((second = 0; second < seconds; second++)); do
+    sleep 1
+    after=$(cpu_ticks "$client_pid")
+    stolen_after=$(steal_ticks)
+    used=$((used + after - before))
+    if [ $((stolen_after - stolen_before)) -le $((hz / 10)) ]; then
+      kept=$((kept + after - before))
+      kept_seconds=$((kept_seconds + 1))
+    fi
+    before=$after
+    stolen_before=$stolen_after
+  done
+  awk -v l="$label" -v u="$used" -v k="$kept" -v ks="$kept_seconds" -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%-28s %6.2f %% of one core over %d s; %6.2f %% over the %d s without steal\n", l, 100 * u / hz / s, s, (ks ? 100 * k / hz / ks : 0), ks }'
 }
 
 type_in() {

@@ -4,8 +4,6 @@
 #include "contacts/C_TChatManager.h"
 #include "global/Branding.h"
 #include "global/ScriptEventTypes.h"
-#include "items/C_TItemHistory.h"
-#include "items/C_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TRoom.h"
 #include "manager/I_TAdminGUI.h"
@@ -268,16 +266,14 @@ void C_TRightPanel::onLeave()
 
 void C_TRightPanel::onUndo()
 {
-    const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->GetHistory() != nullptr)
-        core->m_itemManager->GetHistory()->Undo();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->Undo();
 }
 
 void C_TRightPanel::onRedo()
 {
-    const C_TMain* core = C_TMain::getInstance();
-    if (core != nullptr && core->m_itemManager != nullptr && core->m_itemManager->GetHistory() != nullptr)
-        core->m_itemManager->GetHistory()->Redo();
+    if (C_TMain* core = C_TMain::getInstance())
+        core->Redo();
 }
 
 void C_TRightPanel::roomCodeClicked()

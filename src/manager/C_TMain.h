@@ -709,6 +709,10 @@ public:
     // pauses until resumed, n > 0 pauses about n ms); with notify, a resume
     // or pause tells the scripts ("AppShareStatus" 1 or 2).
     void PauseShareScreen(int state, bool notify);
+    // One board change of the table's history taken back or made again, for
+    // every participant; false when there is none (or no table).
+    bool Undo();
+    bool Redo();
     bool TestUpgradePackage(const QString& package, bool& updated);
 
     // --- Join targets and session state ------------------------------------------

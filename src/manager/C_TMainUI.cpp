@@ -8,6 +8,7 @@
 #include "global/ResultCodes.h"
 #include "global/S_TSessionAllowUser.h"
 #include "global/UIActionIds.h"
+#include "items/C_TItemHistory.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TDataHolder.h"
 #include "manager/C_TPathManager.h"
@@ -148,6 +149,18 @@ void C_TMain::SetupMainWindow(QMainWindow* window, std::unique_ptr<I_TDevTools> 
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), window);
     refresh->setContext(Qt::ApplicationShortcut);
     QObject::connect(refresh, &QShortcut::activated, window, [tools] { tools->shortcutF5(); });
+}
+
+bool C_TMain::Undo()
+{
+    C_TItemHistory* history = m_itemManager != nullptr ? m_itemManager->GetHistory() : nullptr;
+    return history != nullptr && history->Undo();
+}
+
+bool C_TMain::Redo()
+{
+    C_TItemHistory* history = m_itemManager != nullptr ? m_itemManager->GetHistory() : nullptr;
+    return history != nullptr && history->Redo();
 }
 
 void C_TMain::Show_hide_devtools()

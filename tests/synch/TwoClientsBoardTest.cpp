@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "items/C_TItemHistory.h"
 #include "support/LogCapture.h"
 #include "support/TwoParticipantsBoard.h"
 
@@ -98,6 +99,38 @@ TEST_F(TwoClientsBoard, BothJoinAndAnItemTravelsBetweenOwners)
     ASSERT_TRUE(Until([&] { return X(m_a, id) == 42.0F; }));
     EXPECT_EQ(m_relay.Refused(MSG_ASK_UPDATE_ITEM), 0);
     EXPECT_EQ(m_relay.Refused(MSG_ASK_RELEASE), 0);
+}
+
+// The room panel's undo and redo reach the table's history through the core:
+// the move A takes back leaves B's board too, and the redo brings it back.
+TEST_F(TwoClientsBoard, TheCoresUndoAndRedoTakeAMoveBackAndForthOnEveryBoard)
+{
+    Join();
+    if (HasFatalFailure())
+        return;
+    const unsigned int id = Create(10.0F);
+    ASSERT_NE(id, 0U);
+    ASSERT_TRUE(Acquire(m_a, id));
+    ASSERT_TRUE(Until([&] { return Owner(m_b, id) == m_a.user; }));
+
+    Enter(m_a);
+    EXPECT_FALSE(m_core->Undo()) << "nothing was recorded yet";
+    C_TItemHistory* history = m_a.table->GetHistory();
+    history->StartChangeItem(Item(m_a, id));
+    Move(m_a, id, 250.0F);
+    history->EndChangeItem(Item(m_a, id));
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 250.0F; }));
+
+    Enter(m_a);
+    EXPECT_TRUE(m_core->Undo());
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 10.0F; }));
+    EXPECT_FLOAT_EQ(X(m_a, id), 10.0F);
+
+    Enter(m_a);
+    EXPECT_TRUE(m_core->Redo());
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 250.0F; }));
+    Enter(m_a);
+    EXPECT_FALSE(m_core->Redo()) << "the one step was made again already";
 }
 
 } // namespace
