@@ -1,9 +1,10 @@
 #include "media/C_TPulseAudioDevice.h"
 #include "media/I_TAudioTransport.h"
+#include "support/PrivateSession.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -56,33 +57,35 @@ public:
 };
 
 // A PulseAudio daemon of the test's own, in a temporary folder, with one null
-// sink "corvale" whose monitor is the default source; ended by its pid.
+// sink "corvale" whose monitor is the default source; ended by its pid. It
+// reaches no desktop session: a daemon that finds the session's bus name
+// taken by the person's own daemon leaves right after opening its socket.
 class PrivatePulse
 {
 public:
     bool Start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_folder.Path());
-        environment.insert("XDG_RUNTIME_DIR", m_folder.Path());
+        QProcessEnvironment environment = PrivateEnvironment(m_folder.Path());
         environment.insert("PULSE_SERVER", Server());
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        m_daemon.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1",
+        m_daemon.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr", "-v",
                                       "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
                                       "--load=module-null-sink sink_name=corvale"});
         if (!m_daemon.waitForStarted(10000))
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!QFile::exists(Socket())) {
+        // Its last word once everything is up; a loaded machine may take long.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!m_output.contains("Daemon startup complete.")) {
             if (std::chrono::steady_clock::now() > deadline || m_daemon.state() != QProcess::Running)
                 return false;
-            m_daemon.waitForReadyRead(50);
+            m_daemon.waitForReadyRead(100);
+            m_output += m_daemon.readAll();
         }
         QProcess pactl;
         pactl.setProcessEnvironment(environment);
         pactl.start("pactl", {"set-default-source", "corvale.monitor"});
-        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0 && m_daemon.state() == QProcess::Running;
     }
     ~PrivatePulse()
     {
@@ -95,13 +98,18 @@ public:
         }
     }
     QString Server() const { return "unix:" + Socket(); }
-    QString Output() { return QString::fromLocal8Bit(m_daemon.readAll()); }
+    QString Output()
+    {
+        m_output += m_daemon.readAll();
+        return QString::fromLocal8Bit(m_output);
+    }
 
 private:
     QString Socket() const { return m_folder.File("native"); }
 
     TempFolder m_folder;
     QProcess m_daemon;
+    QByteArray m_output;
 };
 
 // The tone's frequency from the median distance between rising zero
@@ -148,6 +156,7 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
         SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    const QByteArray ownServer = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
 
     ToneLoop loop;
@@ -172,9 +181,9 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
         device.Terminate();
         EXPECT_FALSE(device.Playing());
     }
-    qunsetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ownServer);
 
-    ASSERT_GE(loop.recorded.size(), 48000u);
+    ASSERT_GE(loop.recorded.size(), 48000u) << pulse.Output().toStdString();
     // The last half second: the tone, whatever the start-up took.
     const std::vector<int16_t> tail(loop.recorded.end() - 24000, loop.recorded.end());
     double energy = 0.0;

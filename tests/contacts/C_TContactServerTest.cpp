@@ -1,10 +1,12 @@
 #include "contacts/ContactLinkFixture.h"
 
+#include "global/RecordIds.h"
 #include "global/S_TAddContact.h"
 #include "global/S_TContactMessage.h"
 #include "global/S_TContactStatus.h"
 #include "global/S_TRemoveContact.h"
 #include "global/S_TSessionConnect.h"
+#include "network/C_TRtt.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -147,16 +149,22 @@ TEST_F(ContactLinkTest, TheOwnStatusCarriesTheOwnerIdAndTellsTheWindow)
 }
 
 // A record whose bytes arrive in two reads is dispatched once, when its
-// last byte is there.
+// last byte is there. The client's pings go on meanwhile: their answers
+// follow the record, as a server sends them.
 TEST_F(ContactLinkTest, ARecordSplitOverTwoReadsIsDispatchedOnce)
 {
     AddBob(*m_core->m_contactManager);
     C_TContactServer* link = Join();
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(Pump([&] { return link->GetStatus() == I_TNetwork::eLogged; }));
+    // A ping on every check of the ping clock, however long the process has run.
+    ASSERT_NE(link->GetRtt(), nullptr);
+    link->GetRtt()->setPingDelay(0);
     m_gui.Clear();
     const QByteArray bytes = m_relay.Frame(Status(kBob, 3).get());
-    ASSERT_TRUE(m_relay.WriteRaw(kAnn, bytes.left(bytes.size() / 2)));
+    const int pings = m_relay.ReceivedFrom(kAnn, MSG_RTT);
+    ASSERT_TRUE(m_relay.WriteRecordStart(kAnn, bytes.left(bytes.size() / 2)));
+    EXPECT_TRUE(Pump([&] { return m_relay.ReceivedFrom(kAnn, MSG_RTT) > pings; }));
     Pump([] { return false; }, 300);
     EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONTACT_STATUS).isEmpty());
     ASSERT_TRUE(m_relay.WriteRaw(kAnn, bytes.mid(bytes.size() / 2)));

@@ -1,5 +1,7 @@
 #include "ClientProcess.h"
 
+#include "support/PrivateSession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -29,11 +31,9 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
         || !QFile::copy(clientConf, network))
         return false;
     m_output.clear();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral(".cache"));
+    // Its runtime folder, bus and sound server are its own: no other
+    // client's, no other test run's, no desktop's.
+    QProcessEnvironment environment = PrivateEnvironment(home);
     environment.insert(QStringLiteral("CORVALE_MACHINE_DIR"), home + QStringLiteral("machine/"));
     // The log's echo on standard error is what the tests read.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.log.debug=true"));

@@ -6,10 +6,11 @@
 #include <QStringList>
 
 // The client program as a person runs it, in a user folder of its own (HOME,
-// XDG folders and machine-wide folder inside it) whose network override file
-// is the local server's. Its log echo is read from its output. Ended with
-// SIGTERM (and, past a bound, killed) when the object goes, so several
-// clients of one test each keep their own files.
+// XDG folders, runtime folder and machine-wide folder inside it) whose
+// network override file is the local server's. The message bus and the
+// sound server it would reach are its runtime folder's, where none runs. Its log echo is read from its output. Ended
+// with SIGTERM (and, past a bound, killed) when the object goes, so several clients of one test each keep their own
+// files.
 class ClientProcess
 {
 public:

@@ -1,6 +1,7 @@
 #include "LocalServerProcess.h"
 
 #include "support/C_TLoopbackPeer.h"
+#include "support/PrivateSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ bool LocalServerProcess::Start(const QString& dataFolder, QString* reason, const
     m_output.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setProcessEnvironment(PrivateEnvironment(m_home.Path()));
     m_process->start(QStringLiteral(CORVALE_LOCALSERVER),
                      QStringList{QStringLiteral("--data"), dataFolder} + arguments);
     if (!m_process->waitForStarted(5000)) {

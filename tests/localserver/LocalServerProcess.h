@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -8,8 +10,9 @@
 #include <memory>
 
 // corvale-localserver as its users run it: a process of its own with a data
-// folder, read line by line. Stopped with SIGTERM (and, past a bound, killed)
-// when the object goes.
+// folder and a home folder of its own (runtime folder, bus and sound server
+// inside it, none of the desktop's), read line by line. Stopped with
+// SIGTERM (and, past a bound, killed) when the object goes.
 class LocalServerProcess
 {
 public:
@@ -41,6 +44,7 @@ public:
     bool WaitForLines(const QString& text, int count, int timeoutMs = 5000);
 
 private:
+    TempFolder m_home;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;
     QString m_host;

@@ -266,6 +266,21 @@ bool C_TLoopbackContactRelay::WriteRaw(unsigned long long user, const QByteArray
     if (link == nullptr)
         return false;
     link->socket->write(bytes);
+    if (link->recordOpen) {
+        link->recordOpen = false;
+        link->socket->write(link->heldBack);
+        link->heldBack.clear();
+    }
+    return true;
+}
+
+bool C_TLoopbackContactRelay::WriteRecordStart(unsigned long long user, const QByteArray& bytes)
+{
+    S_TPeer* link = LinkOf(user);
+    if (link == nullptr)
+        return false;
+    link->socket->write(bytes);
+    link->recordOpen = true;
     return true;
 }
 
@@ -288,5 +303,11 @@ QByteArray C_TLoopbackContactRelay::Frame(S_TMessage* record)
 
 void C_TLoopbackContactRelay::Write(S_TPeer* peer, S_TMessage* record)
 {
-    peer->probes.Sent(peer->socket->write(Frame(record)));
+    const QByteArray bytes = Frame(record);
+    if (peer->recordOpen) {
+        peer->heldBack += bytes;
+        peer->probes.Sent(bytes.size());
+        return;
+    }
+    peer->probes.Sent(peer->socket->write(bytes));
 }

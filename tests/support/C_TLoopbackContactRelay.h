@@ -60,8 +60,14 @@ public:
     // Writes a record from the server to the account's link (sender kept);
     // false when the account is not connected.
     bool SendTo(unsigned long long user, S_TMessage* record);
-    // Writes raw bytes to the account's link.
+    // Writes raw bytes to the account's link; after WriteRecordStart, the
+    // rest of that record, then what the relay held back meanwhile.
     bool WriteRaw(unsigned long long user, const QByteArray& bytes);
+    // Writes the first part of a record to the account's link, as a slow
+    // network delivers it. Until WriteRaw brings the rest, the relay's own
+    // records to that link (answers to the client's pings, relayed records)
+    // wait: a server never writes into the middle of a record it is sending.
+    bool WriteRecordStart(unsigned long long user, const QByteArray& bytes);
     // Writes raw bytes to every link not logged in yet; answers how many.
     int WriteToNewcomers(const QByteArray& bytes);
     // The record's bytes as this relay frames them.
@@ -93,6 +99,10 @@ private:
         C_TByteArray buffer;
         unsigned long long user = 0; // 0 until logged in
         C_TLoopbackProbes probes;
+        // While a record written in parts is open: the relay's own records,
+        // sent once it is complete.
+        bool recordOpen = false;
+        QByteArray heldBack;
     };
 
     void OnNewConnection();

@@ -5,11 +5,14 @@
 // CTest runs every test in its own process, many at once. The per-user
 // folders (XDG data, configuration, documents) are computed once per process
 // and would otherwise be shared by all of them, and with the real user's, so
-// each process gets a private temporary HOME before anything asks for them.
+// each process gets a private temporary HOME before anything asks for them,
+// and leaves the desktop session it was started in (its bus, its sound
+// server), which the programs it starts inherit.
 //
 // The log is one per process and caps what it writes per hour; each test
 // starts with fresh caps, so what a test reads in the log does not depend on
 // how much the tests before it logged.
+#include "support/PrivateSession.h"
 #include "utils/C_TLogFile.h"
 
 #include <QApplication>
@@ -46,7 +49,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", path + "/.local/share");
     qputenv("XDG_CONFIG_HOME", path + "/.config");
     qputenv("XDG_CACHE_HOME", path + "/.cache");
-    qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir makes it private (0700)
+    qputenv("XDG_STATE_HOME", path + "/.local/state");
+    LeaveDesktopSession(home.path()); // QTemporaryDir makes it private (0700)
     qputenv("CORVALE_MACHINE_DIR", path + "/machine/");
     // A desktop home has its documents and pictures folders; the client makes
     // its export root inside them but never makes them itself.
