@@ -107,7 +107,12 @@ TEST(PersonsMeeting, TheEntryAsksAndNobodyHearsTheMicrophoneBeforeTheAnswer)
         << bob.Trace();
     EXPECT_LT(Loudest(bobHears, asked), 300) << "bob heard ann before she answered\n" << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > microphone on")), 0) << ann.Trace();
-    EXPECT_EQ(ann.Count(QStringLiteral("Micro ON")), 0) << ann.Trace();
+    // The engine's own word, since the table's script was loaded (the
+    // engine switches on at start-up, before any room).
+    const QString annSaid = ann.Output();
+    const int tableLoaded = annSaid.lastIndexOf(QStringLiteral("Packages/Sample/Sample.lua"));
+    ASSERT_GE(tableLoaded, 0) << ann.Trace();
+    EXPECT_EQ(annSaid.mid(tableLoaded).count(QStringLiteral("Micro ON")), 0) << ann.Trace();
 
     // Yes, the question's default: bob hears her words.
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Microphone"), QStringLiteral("Return"))) << ann.Trace();
