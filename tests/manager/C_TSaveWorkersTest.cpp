@@ -376,9 +376,11 @@ TEST_F(SaveWorkersTest, AKilledAutoSaveLeavesTheLastWholeSaveAndThePersonIsTold)
     const QMap<QString, QByteArray> previous = FilesOf(folder);
     const QMap<QString, QByteArray> previousBackup = FilesOf(slot);
     TempFolder scratch;
-    for (auto it = previous.cbegin(); it != previous.cend(); ++it)
-        if (it.key() != "hashfile.lst")
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (it.key() != "hashfile.lst") {
             ASSERT_TRUE(scratch.Write(it.key(), it.value()));
+        }
+    }
     ASSERT_TRUE(scratch.Write("item.vorl", previous["item.vorl"] + "newer"));
     for (const QString& name : QDir(scratch.Path()).entryList(QDir::Files))
         ASSERT_TRUE(C_TSaveManager::RecordFileHash(scratch.File(name)));
@@ -429,7 +431,9 @@ TEST_F(SaveWorkersTest, AKilledAutoSaveLeavesTheLastWholeSaveAndThePersonIsTold)
              place(previous, slot);
              clear(folder, previous.keys());
              place(newer, folder, {"item.vorl"});
-             place(newer, folder + ".corvale-moving/", {"save.vrso", "res.vorl", "hashfile.lst"});
+             QStringList rest = newer.keys();
+             rest.removeOne("item.vorl");
+             place(newer, folder + ".corvale-moving/", rest);
          },
          true},
     };
