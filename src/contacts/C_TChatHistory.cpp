@@ -4,6 +4,7 @@
 #include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,22 +106,81 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
         m_year = today.year();
         m_month = today.month();
     }
-    const qint64 size = m_file->size();
-    if (size == 0) {
-        m_file->seek(0);
-        m_file->write("[\n");
-    } else {
-        // Onto the closing "]".
-        m_file->seek(size - 1);
-        m_file->write(",\n");
+    qint64 size = m_file->size();
+    if (size > 0 && size <= kMaxFileBytes && !EndsWhole(*m_file)) {
+        // A torn append (a killed process, a full disk) left no closing "]":
+        // the file is rewritten with the lines before the tear first.
+        if (!Repair(*m_file)) {
+            CloseSave();
+            return;
+        }
+        size = m_file->size();
     }
     char* printed = cJSON_Print(line);
-    if (printed != nullptr) {
-        m_file->write(printed);
-        cJSON_free(printed);
+    if (printed == nullptr)
+        return;
+    QByteArray bytes(size == 0 ? "[\n" : ",\n");
+    bytes += printed;
+    bytes += "\n]";
+    cJSON_free(printed);
+    // The loader refuses a file past the limit: it is not made any longer.
+    if (size + bytes.size() > kMaxFileBytes) {
+        if (!m_full)
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + m_file->fileName()
+                      + QStringLiteral(" is full (%1 bytes): new lines are not kept").arg(size));
+        m_full = true;
+        return;
     }
-    m_file->write("\n]");
-    m_file->flush();
+    // Onto the closing "]" of a file that has one; the append is one write,
+    // and a failed one is cut off again, so the file stays a whole array.
+    const qint64 at = size == 0 ? 0 : size - 1;
+    if (!m_file->seek(at) || m_file->write(bytes) != bytes.size() || !m_file->flush()) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot append to ") + m_file->fileName() + QStringLiteral(": ")
+                  + m_file->errorString());
+        if (!m_file->resize(size) || (size > 0 && (!m_file->seek(at) || m_file->write("]", 1) != 1))
+            || !m_file->flush())
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot restore ") + m_file->fileName());
+    }
+}
+
+bool C_TChatHistory::EndsWhole(QFile& file)
+{
+    char last = 0;
+    return file.seek(file.size() - 1) && file.read(&last, 1) == 1 && last == ']';
+}
+
+QByteArray C_TChatHistory::WholePrefix(const QByteArray& bytes)
+{
+    // Each object is printed with its closing brace at the start of a line
+    // (a line feed inside a text is escaped): the tear lies after the last
+    // of them that closes a readable array.
+    constexpr int kTries = 8;
+    int end = bytes.size();
+    for (int tries = 0; tries < kTries; ++tries) {
+        end = bytes.lastIndexOf("\n}", end - 1);
+        if (end < 0)
+            break;
+        const QByteArray candidate = bytes.left(end + 2) + "\n]";
+        const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(
+            cJSON_ParseWithLength(candidate.constData(), static_cast<size_t>(candidate.size())), &cJSON_Delete);
+        if (root && cJSON_IsArray(root.get()))
+            return candidate;
+    }
+    return QByteArray();
+}
+
+bool C_TChatHistory::Repair(QFile& file)
+{
+    if (!file.seek(0))
+        return false;
+    const QByteArray whole = WholePrefix(file.readAll());
+    LOG_WARNING(
+        CORVALE_FUNC + QStringLiteral(" > ") + file.fileName() + QStringLiteral(" was cut short: ")
+        + (whole.isEmpty() ? QStringLiteral("no line could be kept") : QStringLiteral("its whole lines are kept")));
+    // Rewritten whole beside the old file; the open file is then reopened.
+    const QString path = file.fileName();
+    file.close();
+    return WriteWholeFile(path, whole) && file.open(QIODevice::ReadWrite);
 }
 
 bool C_TChatHistory::Load(int year, int month, unsigned long long id)
@@ -144,13 +204,19 @@ bool C_TChatHistory::LoadFile(QFile& file, C_TSynchChat* synch)
                   + QStringLiteral(" refused: %1 bytes").arg(file.size()));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     file.close();
-    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(
+    std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(
         cJSON_ParseWithLength(bytes.constData(), static_cast<size_t>(bytes.size())), &cJSON_Delete);
     if (!root) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + file.fileName() + QStringLiteral(" invalid JSON"));
-        return false;
+        // One torn append costs its own line, not the ones before it.
+        bytes = WholePrefix(bytes);
+        if (bytes.isEmpty())
+            return false;
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + file.fileName()
+                    + QStringLiteral(" was cut short: its whole lines are read"));
+        root.reset(cJSON_ParseWithLength(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
     if (!cJSON_IsArray(root.get())) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + file.fileName() + QStringLiteral(" not a JSON array"));
@@ -239,6 +305,7 @@ void C_TChatHistory::CloseSave()
     if (m_file)
         m_file->close();
     m_file.reset();
+    m_full = false;
 }
 
 void C_TChatHistory::Synch(C_TSynchChat* synch)

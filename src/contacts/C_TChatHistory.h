@@ -38,7 +38,7 @@ public:
     static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
     static const S_THooks& GetHooks() { return _hooks; }
 
-    // Files larger than this are refused when loading.
+    // Files larger than this are refused when loading, and not appended to.
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
     C_TChatHistory() = default;
@@ -52,13 +52,16 @@ public:
                          const QDateTime& time, unsigned char zone);
     // Appends the object (released here) to the month file of the history id;
     // nothing before the history was loaded. A file that cannot be opened
-    // loses the line from disk, silently.
+    // loses the line from disk, silently; a file cut short by a torn append
+    // is first rewritten with its whole lines; a failed append is cut off
+    // again, so the file stays a whole array.
     void Save(struct cJSON* line, unsigned long long id);
     // Marks the history loaded and reads that month's file when there is one.
     bool Load(int year, int month, unsigned long long id);
     // Reads a history file (or a room's "chat.txt") in front of the lines and,
     // when given, into the synchronised chat; false when unreadable, too
-    // large, not JSON or not an array.
+    // large, not JSON or not an array. A file cut short after some whole
+    // lines (a torn append) gives those lines.
     bool LoadFile(QFile& file, C_TSynchChat* synch);
     // Whether a month file of this id exists before that month.
     bool HasMore(int year, int month, unsigned long long id) const;
@@ -78,15 +81,24 @@ public:
     // "<save root><year>/<MM>/chat_<id>.txt".
     static QString MonthFilePath(const QString& saveRoot, int year, int month, unsigned long long id);
     static QString FileName(unsigned long long id);
+    // The array of the whole objects before a tear ("[" ... "\n]"), empty when
+    // none is left: a torn append costs its own line only.
+    static QByteArray WholePrefix(const QByteArray& bytes);
 
 private:
     static QString SaveRoot();
+    // Whether the file ends with the closing "]".
+    static bool EndsWhole(QFile& file);
+    // Rewrites the open file with its whole lines and reopens it.
+    static bool Repair(QFile& file);
 
     std::deque<std::unique_ptr<C_TChatLine>> m_lines;
     std::unique_ptr<QFile> m_file;
     int m_year = 0;
     int m_month = 0;
     bool m_loaded = false;
+    // The open file reached kMaxFileBytes (logged once).
+    bool m_full = false;
     mutable std::mutex m_lock;
 
     inline static S_THooks _hooks;

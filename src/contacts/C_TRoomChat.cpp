@@ -8,6 +8,7 @@
 #include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
@@ -52,11 +53,6 @@ bool C_TRoomChat::Save(const QString& folder)
 bool C_TRoomChat::SaveHistory(const C_TChatHistory& history, const QString& folder)
 {
     const QString path = folder + kSaveName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot open ") + path);
-        return false;
-    }
     const QList<C_TChatLine> lines = history.CopyRecent(kMaxSavedLines);
     QByteArray bytes("[\n");
     bool first = true;
@@ -69,8 +65,10 @@ bool C_TRoomChat::SaveHistory(const C_TChatHistory& history, const QString& fold
         first = false;
     }
     bytes += "\n]";
-    file.write(bytes);
-    file.close();
+    if (!WriteWholeFile(path, bytes)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write ") + path);
+        return false;
+    }
     if (I_TCore* core = I_TCore::getInstance())
         core->AddFileHashToCurrentSave(path);
     return true;
@@ -83,11 +81,6 @@ bool C_TRoomChat::Export(const QString& folder, unsigned char zone)
     if (std::none_of(lines.cbegin(), lines.cend(), exportable))
         return true;
     const QString path = folder + ExportFileName();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG_ERROR(QStringLiteral("C_TRoomChat::Save() > cannot open ") + path);
-        return false;
-    }
     C_TChatManager* manager = C_TChatManager::getInstance();
     QByteArray bytes;
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -101,8 +94,10 @@ bool C_TRoomChat::Export(const QString& folder, unsigned char zone)
         if (i > 0)
             bytes += "\r\n";
     }
-    file.write(bytes);
-    file.close();
+    if (!WriteWholeFile(path, bytes)) {
+        LOG_ERROR(QStringLiteral("C_TRoomChat::Save() > cannot open ") + path);
+        return false;
+    }
     return true;
 }
 

@@ -1,13 +1,17 @@
 #include "core_specific/C_TModuleLoader.h"
 
+#include "core_specific/ElfExports.h"
 #include "core_specific/ModuleEntry.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+
+#include <sys/stat.h>
 
 struct C_TModuleLoader::S_TModule
 {
@@ -33,6 +37,13 @@ int C_TModuleLoader::Start(const QString& folder, dllcommon::I_AppInterface* app
     if (application == nullptr)
         return 0;
     const QDir modules(folder);
+    // Code anyone may drop there would run as the user.
+    struct stat status = {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) == 0 && (status.st_mode & S_IWOTH) != 0) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + folder
+                  + QStringLiteral(" is writable by everyone: its modules are not loaded"));
+        return 0;
+    }
     int started = 0;
     const QFileInfoList files = modules.entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo& file : files) {
@@ -40,6 +51,25 @@ int C_TModuleLoader::Start(const QString& folder, dllcommon::I_AppInterface* app
             continue;
         auto module = std::make_unique<S_TModule>();
         module->name = file.fileName();
+        // Loading runs a library's initialisers: one that is no module, or
+        // that anyone may replace, is refused before.
+        if (file.permissions().testFlag(QFileDevice::WriteOther)) {
+            LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name
+                      + QStringLiteral(" not loaded : writable by everyone"));
+            continue;
+        }
+        switch (ElfExportsFunctions(file.absoluteFilePath(),
+                                    {QLatin1String(kCorvaleModuleStart), QLatin1String(kCorvaleModuleStop)})) {
+        case e_TElfExports::All: break;
+        case e_TElfExports::Missing:
+            LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name
+                      + QStringLiteral(" is no module : entry functions missing"));
+            continue;
+        case e_TElfExports::NotALibrary:
+            LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name
+                      + QStringLiteral(" not loaded : no shared library of this machine"));
+            continue;
+        }
         module->library = std::make_unique<QLibrary>(file.absoluteFilePath());
         if (!module->library->load()) {
             LOG_ERROR(QStringLiteral("C_TModuleLoader::Start() > ") + module->name + QStringLiteral(" not loaded : ")

@@ -16,8 +16,10 @@ class I_AppInterface;
 // the folder "Modules/" beside the executable, and nowhere else (a user's
 // folder can hold no code the client runs). Each is started with the one
 // application interface and stopped, newest first, before the core's parts
-// go. A library without the two entry functions (ModuleEntry.h) is unloaded
-// at once with a log line. Started libraries stay mapped until the process
+// go. A library without the two entry functions (ModuleEntry.h), read from
+// its dynamic symbol table, is refused with a log line before it is loaded
+// (loading runs its initialisers); so are a folder and files writable by
+// everyone. Started libraries stay mapped until the process
 // ends: the interface's registry may still hold a module's callbacks, and a
 // proxy change may reach them from the connectivity checker's thread.
 // GUI thread only.

@@ -114,9 +114,17 @@ QString C_TInstanceChannel::DefaultSocketPath()
         // the user's own there, or nowhere.
         folder = QDir(QDir::tempPath()).filePath(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(::getuid())));
         if (!IsPrivateFolder(folder, &reason)) {
+            // Someone else holds that name: the socket goes into a folder
+            // inside the user's own data folder, so that a second start still
+            // finds the first instead of running on the same profile.
             LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + folder + QStringLiteral(" ") + reason
-                        + QStringLiteral(": no single-instance channel"));
-            return QString();
+                        + QStringLiteral(": refused"));
+            folder = GetLocalAppDataNoApp() + QStringLiteral("corvale-instance");
+            if (!IsPrivateFolder(folder, &reason)) {
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + folder + QStringLiteral(" ") + reason
+                            + QStringLiteral(": no single-instance channel"));
+                return QString();
+            }
         }
     }
     // One client per user and data folder: the user's own folders may be

@@ -14,6 +14,7 @@
 #include "synch/C_TProperty.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 #include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
@@ -172,8 +173,12 @@ bool C_TItemManager::Save(const QString& path)
                 SendSaveProgress(count, total);
         }
     }
-    if (!file.commit()) {
-        LOG_ERROR("C_TItemManager::Save() > cannot write " + file.fileName() + ": " + file.errorString());
+    // A full disk may show only in the final flush: the old file then stays.
+    if (!ok) {
+        file.cancelWriting();
+        file.commit(); // refused after the cancel: only removes the temporary file
+    } else if (!CommitWholeFile(file)) {
+        LOG_ERROR("C_TItemManager::Save() > cannot write " + file.fileName());
         ok = false;
     }
     SendSaveProgress(total, total);
@@ -259,10 +264,8 @@ bool C_TItemManager::SavePropertyNames(const QString& fileName)
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write the property names: ") + scratch.errorString());
         return false;
     }
-    const QByteArray text = scratch.readAll();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write ") + fileName + ": " + file.errorString());
+    if (!WriteWholeFile(fileName, scratch.readAll())) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot write ") + fileName);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
+#include "manager/C_TWholeSave.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
@@ -121,7 +122,27 @@ void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C
                          const C_TChatHistory* chat)
 {
     m_saving = true;
-    if (C_TSaveManager::ProcessSaveToFileInfo(save, true)) {
+    QStringList required = {QStringLiteral("item.vorl"), QStringLiteral("res.vorl")};
+    if (chat != nullptr)
+        required << QStringLiteral("chat.txt");
+    // The copies are written beside the save and take its place only once
+    // all of them are whole: a full disk or a killed process never leaves a
+    // part of a save, nor moves one over the last whole backup.
+    const bool written = C_TWholeSave::Write(save, true, required, [&](const QString& folder) {
+        bool whole = true;
+        if (!items->Save(folder)) {
+            LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving items"));
+            whole = false;
+        }
+        if (!resources->Save(folder)) {
+            LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving res"));
+            whole = false;
+        }
+        if (chat != nullptr && !C_TRoomChat::SaveHistory(*chat, folder))
+            whole = false;
+        return whole;
+    });
+    if (written) {
         // The catalogue is the GUI thread's: it learns of the write there.
         QMetaObject::invokeMethod(
             this,
@@ -133,13 +154,6 @@ void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C
     } else {
         LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving file info"));
     }
-    const QString folder = save.GetPath();
-    if (!items->Save(folder))
-        LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving items"));
-    if (!resources->Save(folder))
-        LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving res"));
-    if (chat != nullptr)
-        C_TRoomChat::SaveHistory(*chat, folder);
     m_lastSaveMs = C_TDatetime::currentTimestamp();
     m_saving = false;
 }

@@ -16,8 +16,9 @@ class I_TResourceManager;
 // Writes a project's save in the background while its table runs. The core
 // tick asks NeedToSave and hands over copies of the item and resource tables
 // with a copy of the current save (SetDataToSave); the worker thread writes
-// the backup, the descriptor and the copied tables into the save folder, then
-// frees the copies.
+// the descriptor and the copied tables as one whole save (C_TWholeSave: the
+// previous files go to "Backup/AutoSave/" only once the new ones are all
+// written), then frees the copies.
 //
 // Threads: the GUI thread constructs, starts, asks, hands over, stops and
 // deletes; the worker thread runs run/CheckForSave/DoSave. m_mutex guards the

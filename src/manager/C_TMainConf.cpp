@@ -295,7 +295,8 @@ void C_TMain::SetConf(const QString& name, const QString& value, bool save)
             AddScriptEvent(type == 1 ? S_TEvent::SourceConfigured : S_TEvent::SourceDisabled, source);
     }
 
-    if (IsCommonConf(name)) {
+    // Every user of the machine reads the machine-wide file: no secret there.
+    if (IsCommonConf(name) && !IsSecretConfKey(name)) {
         QMutexLocker lock(&m_confMutex);
         m_commonConf[name] = value;
         if (save)
@@ -404,6 +405,10 @@ void C_TMain::DefaultConf()
     {
         QMutexLocker lock(&m_confMutex);
         m_conf.SetFile(paths->GetUserPath() + kClientConf);
+        // It may hold the remembered password and the proxy's: the user's
+        // own file is readable by the user alone (the machine-wide folder,
+        // when it stands in for the user's, stays readable by all).
+        m_conf.SetOwnerOnly(paths->GetUserPath() != paths->GetCommonPath());
     }
 
     const int first[][2] = {{1, 1}, {3, 1}, {5, 1},   {2, 70}, {4, 70}, {35, 30},
@@ -443,9 +448,18 @@ void C_TMain::InitCommonConf()
         QMutexLocker lock(&m_confMutex);
         m_commonConf.SetFile(folder + kCommonConf);
         m_commonConf.Load(true);
-        const QStringList keys = {ConfValue(PROXY_ENABLE),    ConfValue(PROXY_PORT),       ConfValue(PROXY_TYPE),
-                                  ConfValue(SERVER_PORT),     QStringLiteral("ProxyUser"), QStringLiteral("ProxyPswd"),
-                                  QStringLiteral("ProxyHost")};
+        // A secret an older client left in the machine-wide file leaves it.
+        bool purged = false;
+        for (const QString& key : m_commonConf.GetKeys()) {
+            if (IsSecretConfKey(key)) {
+                m_commonConf.Delete(key);
+                purged = true;
+            }
+        }
+        if (purged && m_commonConf.Save(true))
+            LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > secrets removed from ") + m_commonConf.GetFileName());
+        const QStringList keys = {ConfValue(PROXY_ENABLE), ConfValue(PROXY_PORT),       ConfValue(PROXY_TYPE),
+                                  ConfValue(SERVER_PORT),  QStringLiteral("ProxyUser"), QStringLiteral("ProxyHost")};
         for (const QString& key : keys) {
             if (m_commonConf.Exists(key)) {
                 present.append(key);
@@ -799,7 +813,9 @@ void C_TMain::InitConf()
         if (IsUnloggedConfKey(key))
             continue;
         const QString name = IsIntegerKeyText(key) ? ConfKeyInString(ParseDecimal(key.mid(1, key.size() - 2))) : key;
-        LOG1(QStringLiteral("<CONF> C_TMain::InitConf() > CONF ") + name + QStringLiteral(" : ") + GetConf(key));
+        // A value a script set may hold line feeds: one setting, one line.
+        LOG1(QStringLiteral("<CONF> C_TMain::InitConf() > CONF ") + C_TConfFile::OneLine(name) + QStringLiteral(" : ")
+             + C_TConfFile::OneLine(GetConf(key)));
     }
     LOG1(QStringLiteral("C_TMain::InitConf() > OK"));
 }

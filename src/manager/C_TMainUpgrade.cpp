@@ -150,7 +150,8 @@ bool C_TMain::InstallPackage(const QString& file, const QString& temporary, cons
 {
     QFile::remove(temporary);
     QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    // The last bytes may wait in the buffer: a full disk shows in the flush.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
         out.close();
         QFile::remove(temporary);
         return false;

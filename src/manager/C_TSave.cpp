@@ -9,6 +9,7 @@
 #include "synch/I_TSequencerClient.h"
 #include "utils/FileUtils.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QThread>
 #include <QTime>
 
@@ -264,15 +264,17 @@ QString C_TSave::GetDescriptorPath()
     return folder + (file.isEmpty() ? QStringLiteral("save") : file) + ".vrso";
 }
 
-bool C_TSave::SaveToFile()
+bool C_TSave::SaveToFile(const QString& stagingFolder)
 {
     const QString invalid = "C_TSave::SaveToFile() invalid save " + m_root + m_relativeFolder + " " + m_name;
     if (m_id == 0) {
         LOG_ERROR(invalid);
         return false;
     }
-    const QString path = GetDescriptorPath();
-    const QString folder = m_root + m_relativeFolder;
+    const QString finalPath = GetDescriptorPath();
+    const QString path =
+        stagingFolder.isEmpty() ? finalPath : stagingFolder + finalPath.mid(finalPath.lastIndexOf('/') + 1);
+    const QString folder = stagingFolder.isEmpty() ? m_root + m_relativeFolder : stagingFolder;
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         QThread::msleep(250);
         QDir().mkpath(folder);
@@ -280,22 +282,15 @@ bool C_TSave::SaveToFile()
     m_version = 3;
     m_date = QDateTime::currentDateTime();
     // The old descriptor stays whole until the new one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(invalid);
-        return false;
-    }
     LOG_MAJOR("SaveToFile: " + path);
-    file.write(DescriptorBytes());
-    if (!file.commit()) {
+    if (!WriteWholeFile(path, DescriptorBytes()) || !C_TSaveManager::RecordFileHash(path)) {
         LOG_ERROR(invalid);
         return false;
     }
-    C_TSaveManager::RecordFileHash(path);
     if (m_custom)
         if (C_TMain* core = C_TMain::getInstance())
             if (core->m_saveManager != nullptr)
-                core->m_saveManager->AddToCustomLRUSave(path);
+                core->m_saveManager->AddToCustomLRUSave(finalPath);
     return true;
 }
 

@@ -39,8 +39,10 @@ public:
     void ReadV4File(QIODevice* file);
     // True when the package id is set and the id is not 0.
     bool ReadV5File(QIODevice* file);
-    // Writes the version-5 descriptor through a temporary file.
-    bool SaveToFile();
+    // Writes the version-5 descriptor through a temporary file and records
+    // its digest: into the save folder, or into the staging folder a whole
+    // save is written to before it takes the save folder's place.
+    bool SaveToFile(const QString& stagingFolder = QString());
     // The version-5 descriptor bytes of this record.
     QByteArray DescriptorBytes() const;
 

@@ -1,14 +1,19 @@
 #include "manager/C_TSaveManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "manager/C_TSaveAndExport.h"
+#include "manager/C_TWholeSave.h"
 #include "manager/SaveTextLine.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -16,7 +21,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -52,9 +56,13 @@ QString FormerSaveFolder()
     return user.replace(QLatin1String("quon"), QLatin1String("Vorlequin")) + "Save/";
 }
 
-QString WeekdaySlot()
+// A list file's bytes: each text on a line of its own.
+QByteArray Lines(const QStringList& texts)
 {
-    return QLocale(QLocale::English).dayName(QDate::currentDate().dayOfWeek());
+    QByteArray bytes;
+    for (const QString& text : texts)
+        bytes += text.toUtf8() + '\n';
+    return bytes;
 }
 
 } // namespace
@@ -100,7 +108,7 @@ QMap<QString, QString> C_TSaveManager::ReadHashList(const QString& listPath)
     return entries;
 }
 
-void C_TSaveManager::RecordFileHash(const QString& path)
+bool C_TSaveManager::RecordFileHash(const QString& path)
 {
     const QString listPath = path.left(path.lastIndexOf('/')) + '/' + kHashListName;
     const QString name = path.mid(path.lastIndexOf('/') + 1);
@@ -110,11 +118,7 @@ void C_TSaveManager::RecordFileHash(const QString& path)
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         bytes += it.key().toUtf8() + '\n' + it.value().toUtf8() + '\n';
     // The old list stays whole until the new one is complete.
-    QSaveFile list(listPath);
-    if (list.open(QIODevice::WriteOnly)) {
-        list.write(bytes);
-        list.commit();
-    }
+    return WriteWholeFile(listPath, bytes);
 }
 
 bool C_TSaveManager::CheckHashList(const QString& listPath)
@@ -242,6 +246,7 @@ int C_TSaveManager::AddCustomSaveToSaveList(const QString& descriptorPath, bool 
     C_TSave save;
     save.SetRoot(folder.left(slash + 1));
     save.SetRelativeFolder(folder.mid(slash + 1) + '/');
+    FinishInterruptedWrite(folder + '/');
     save.LoadFromPath(save.GetRoot() + save.GetRelativeFolder(), true);
     save.SetCustom(true);
     if (!save.IsValid()) {
@@ -264,6 +269,41 @@ int C_TSaveManager::AddCustomSaveToSaveList(const QString& descriptorPath, bool 
 
 // ---- Scans ----
 
+void C_TSaveManager::FinishInterruptedWrite(const QString& folder)
+{
+    switch (C_TWholeSave::FinishInterrupted(folder)) {
+    case C_TWholeSave::e_TRecovery::Finished: m_interruptedWrites.insert(folder, true); break;
+    case C_TWholeSave::e_TRecovery::Dropped: m_interruptedWrites.insert(folder, false); break;
+    case C_TWholeSave::e_TRecovery::Nothing:
+    case C_TWholeSave::e_TRecovery::Failed: break;
+    }
+}
+
+void C_TSaveManager::TellInterruptedWrite()
+{
+    const QString folder = GetCurrentSave()->GetPathForFiles();
+    const auto found = m_interruptedWrites.constFind(GetCurrentSave()->GetPath());
+    if (found == m_interruptedWrites.cend())
+        return;
+    const bool finished = found.value();
+    m_interruptedWrites.erase(found);
+    LOG_MAJOR(CORVALE_FUNC + " > " + folder
+              + (finished ? " opens from the save whose writing was interrupted, now finished"
+                          : " opens from its last whole save: the save after it was interrupted"));
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr)
+        return;
+    const QString title = QCoreApplication::translate("VorlCore", "Saved meeting restored");
+    const QString text =
+        finished ? QCoreApplication::translate("VorlCore",
+                                               "The last save of this meeting was interrupted as it was being put in "
+                                               "place. It has been completed and the meeting opens from it.")
+                 : QCoreApplication::translate("VorlCore",
+                                               "The last save of this meeting was interrupted before it was complete. "
+                                               "The meeting opens as it was at the save before.");
+    core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
+}
+
 void C_TSaveManager::ScanFolder(const QString& folder, const char* invalidText, bool projectsOnly)
 {
     const QStringList names = ScanCandidates(folder);
@@ -271,6 +311,7 @@ void C_TSaveManager::ScanFolder(const QString& folder, const char* invalidText, 
         C_TSave save;
         save.SetRoot(folder);
         save.SetRelativeFolder(names.at(i) + '/');
+        FinishInterruptedWrite(folder + names.at(i) + '/');
         save.LoadFromPath(folder + names.at(i) + '/', true);
         if (!save.IsValid() || (projectsOnly && !save.IsProject())) {
             LOG_ERROR(QLatin1String(invalidText) + folder + names.at(i) + '/');
@@ -304,6 +345,7 @@ void C_TSaveManager::LoadLocals()
             LOG1("C_TSaveManager::LoadLocals() folder " + month);
             const QStringList names = ScanCandidates(root + month);
             for (int i = names.size() - 1; i >= 0; --i) {
+                FinishInterruptedWrite(root + month + names.at(i) + '/');
                 const C_TSave save(month + names.at(i) + '/');
                 if (!save.IsValid()) {
                     LOG_ERROR("C_TSaveManager::LoadLocals() invalid Meeting " + month + names.at(i));
@@ -340,12 +382,7 @@ void C_TSaveManager::LoadCustoms()
         AddCustomSaveToSaveList(path, false);
     if (!changed)
         return;
-    QSaveFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (const QString& path : qAsConst(kept))
-        file.write(path.toUtf8() + '\n');
-    file.commit();
+    WriteWholeFile(listPath, Lines(kept));
 }
 
 void C_TSaveManager::LoadProjects()
@@ -405,11 +442,7 @@ void C_TSaveManager::ForgetCustomDescriptor(const QString& descriptorPath)
         QByteArray bytes;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             bytes += it.key().toUtf8() + '\n' + it.value().toUtf8() + '\n';
-        QSaveFile list(listPath);
-        if (list.open(QIODevice::WriteOnly)) {
-            list.write(bytes);
-            list.commit();
-        }
+        WriteWholeFile(listPath, bytes);
     }
     const QString recentPath = C_TSave::m_saveFolder + "Custlru.lst";
     QFile recent(recentPath);
@@ -426,12 +459,7 @@ void C_TSaveManager::ForgetCustomDescriptor(const QString& descriptorPath)
     recent.close();
     if (!listed)
         return;
-    QSaveFile file(recentPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (const QString& line : qAsConst(kept))
-        file.write(line.toUtf8() + '\n');
-    file.commit();
+    WriteWholeFile(recentPath, Lines(kept));
 }
 
 void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)
@@ -451,12 +479,7 @@ void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)
     if (lines.size() >= kLruEntries)
         lines.removeFirst();
     lines << descriptorPath;
-    QSaveFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (const QString& line : qAsConst(lines))
-        file.write(line.toUtf8() + '\n');
-    file.commit();
+    WriteWholeFile(listPath, Lines(lines));
 }
 
 // ---- Current save ----
@@ -529,6 +552,7 @@ bool C_TSaveManager::LoadSave(unsigned long long id, bool copy)
     C_TSave* current = GetCurrentSave();
     LOG_MAJOR("LoadSave folder: " + current->GetPath());
     LOG_MAJOR("LoadSave meeting name: " + current->GetName());
+    TellInterruptedWrite();
     if (current->GetVersion() >= 3 && !CheckHashfileForCurrentSave()) {
         if (C_TMain* core = C_TMain::getInstance())
             core->CoreCallToGUI(60, 0, QString());
@@ -651,9 +675,7 @@ bool C_TSaveManager::BackupSave(const QString& folder, bool weekday, bool autoSa
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return true; // a save's first write has nothing to keep
-    const QString slotName = autoSave  ? QStringLiteral("AutoSave")
-                             : weekday ? WeekdaySlot()
-                                       : "Backup-" + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss");
+    const QString slotName = C_TWholeSave::SlotName(weekday, autoSave);
     const QString slot = folder + "Backup/" + slotName + "/";
     LOG1("C_TSaveManager::BackupSave() backuping to " + slot);
     DelDirectory(slot, false);

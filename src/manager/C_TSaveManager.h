@@ -2,6 +2,7 @@
 
 #include "manager/C_TSave.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -32,8 +33,9 @@ public:
 
     // MD4 of the file's bytes in Base64; empty when it cannot be read.
     static QString GetHashForfile(const QString& path);
-    // Records the file's digest in the list of its own folder.
-    static void RecordFileHash(const QString& path);
+    // Records the file's digest in the list of its own folder; false (the
+    // previous list kept) when the list could not be written.
+    static bool RecordFileHash(const QString& path);
     // What the writers of board files call (on any thread): the same.
     virtual void AddFileHashToCurrentSave(const QString& path) { RecordFileHash(path); }
     // The name → digest pairs of a list; names that are not plain file names
@@ -136,10 +138,19 @@ private:
     // Reads every sub-folder of folder, from the last name to the first, as
     // a save under that root; accepted saves are stored.
     void ScanFolder(const QString& folder, const char* invalidText, bool projectsOnly);
+    // Finishes or drops what a killed write left in a save folder before it
+    // is read, and remembers it for the person opening that save.
+    void FinishInterruptedWrite(const QString& folder);
+    // Tells the person opening the current save that its last write had been
+    // interrupted (a message box and a log line).
+    void TellInterruptedWrite();
 
     mutable QMutex m_mutex;
     unsigned long long m_currentSaveId = 0;
     unsigned long long m_replacedSaveId = 0;
     QMap<quint32, C_TSave> m_saves;
     C_TSave m_spareSave;
+    // Save folders whose interrupted write was finished (true) or dropped
+    // (false) at start, until the save is opened. GUI thread.
+    QHash<QString, bool> m_interruptedWrites;
 };

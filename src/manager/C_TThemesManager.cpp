@@ -152,7 +152,8 @@ bool C_TThemesManager::Install(const QString& key, const QString& theme, const Q
     QDir().mkpath(ThemesFolder());
     QFile::remove(download);
     QFile out(download);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    // The last bytes may wait in the buffer: a full disk shows in the flush.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
         out.close();
         QFile::remove(download);
         return false;

@@ -2,12 +2,12 @@
 
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 
 C_TKessaCache* C_TKessaCache::_instance = nullptr;
 
@@ -15,18 +15,6 @@ namespace {
 
 const QString kImageSuffix = QStringLiteral(".img");
 const QString kHashSuffix = QStringLiteral(".hash");
-
-bool WriteWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 } // namespace
 
@@ -85,7 +73,7 @@ bool C_TKessaCache::Add(const QString& key, const QByteArray& bytes, const QStri
     const QString base = BaseName(key);
     // The hash goes last: a picture without its hash is fetched again.
     QFile::remove(base + kHashSuffix);
-    if (!WriteWhole(base + kImageSuffix, bytes) || !WriteWhole(base + kHashSuffix, hash.toUtf8())) {
+    if (!WriteWholeFile(base + kImageSuffix, bytes) || !WriteWholeFile(base + kHashSuffix, hash.toUtf8())) {
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > cannot write ") + key);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -543,8 +544,7 @@ int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString
         I_TFolders* paths = I_TFolders::getInstance();
         if (paths != nullptr) {
             QDir().mkpath(paths->GetCachePath());
-            QFile file(paths->GetCachePath() + QStringLiteral("ping"));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+            if (!WriteWholeFile(paths->GetCachePath() + QStringLiteral("ping"), content))
                 result = -4;
         }
         C_TBandwitdthManager* bw = C_TBandwitdthManager::getInstance();

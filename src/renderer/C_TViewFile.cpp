@@ -1,7 +1,6 @@
 #include "renderer/C_TViewFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "utils/C_Utils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 const char C_TViewFile::kVersionLine[] = "5.2\n";
 
@@ -70,19 +70,8 @@ std::vector<S_TViewCamera> C_TViewFile::Decode(const QByteArray& bytes)
 
 bool C_TViewFile::Write(const QString& path, const std::vector<S_TViewCamera>& cameras)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot create %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = Encode(cameras);
-    if (file.write(bytes) != bytes.size()) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot write %1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot replace %1: %2").arg(path, file.errorString()));
+    if (!WriteWholeFile(path, Encode(cameras))) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot write %1").arg(path));
         return false;
     }
     return true;

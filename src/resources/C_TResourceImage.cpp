@@ -11,6 +11,7 @@
 #include "utils/FileUtils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QBitmap>
 #include <QBuffer>
@@ -372,7 +373,7 @@ bool C_TResourceImage::Unload()
     return true;
 }
 
-void C_TResourceImage::Save(const QString& folder)
+bool C_TResourceImage::Save(const QString& folder)
 {
     const QString id = QString::number(m_id);
     const bool lowRes = Top()->m_lowRes;
@@ -384,16 +385,19 @@ void C_TResourceImage::Save(const QString& folder)
         const QString destination = folder + id + (lowRes ? QStringLiteral("_low_res") : QString()) + extension;
         if (QFile::exists(destination))
             QFile::remove(destination);
-        QFile::copy(full, destination);
+        if (!QFile::copy(full, destination)) {
+            LOG_ERROR(CORVALE_FUNC + " > cannot copy " + full + " to " + destination);
+            return false;
+        }
         if (core)
             core->AddFileHashToCurrentSave(destination);
         LOG1("C_TResourceImage::Save() Res " + id + " saved from " + full + " to " + destination);
-        return;
+        return true;
     }
     C_TResourceImage* top = Top();
     top->LoadRessource();
     if (!top->m_texture)
-        return;
+        return true; // nothing to write: the picture never arrived
     const bool alpha = top->m_texture->HasAlpha();
     const QString format = alpha ? QStringLiteral("PNG") : QStringLiteral("JPG");
     int quality = -1;
@@ -401,9 +405,18 @@ void C_TResourceImage::Save(const QString& folder)
         quality = C_TBandwitdthManager::getInstance()->GetImageQuality();
     m_path = id + "." + format;
     const QString destination = folder + id + (lowRes ? QStringLiteral("_low_res.") : QStringLiteral(".")) + format;
-    top->m_texture->GetImage().save(destination, format.toLatin1().constData(), quality);
+    // Encoded in memory, then written whole: a short picture file never stays.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly)
+        || !top->m_texture->GetImage().save(&buffer, format.toLatin1().constData(), quality)
+        || !WriteWholeFile(destination, encoded)) {
+        LOG_ERROR(CORVALE_FUNC + " > cannot save res " + id + " to " + destination);
+        return false;
+    }
     if (core)
         core->AddFileHashToCurrentSave(destination);
+    return true;
 }
 
 void C_TResourceImage::SetColor(const QColor& colour, bool overlay)

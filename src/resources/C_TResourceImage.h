@@ -55,7 +55,9 @@ public:
     void CheckFormatAndUpload();
     void ChangeImage(const QImage& image);
     bool Unload();
-    void Save(const QString& folder);
+    // Copies or encodes the picture into the folder; false when its file
+    // could not be written whole (a full disk among the reasons).
+    bool Save(const QString& folder);
     void SetColor(const QColor& colour, bool overlay);
     virtual QColor GetColor() const { return m_colour; }
     void CreateMipmaps();

@@ -11,6 +11,7 @@
 #include "utils/C_Utils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -94,7 +95,7 @@ bool C_TResourceManager::Save(const QString& folder)
         // The record names the file in the save folder; the image keeps
         // reading its own file.
         const QString kept = image->GetRelativePath();
-        image->Save(folder);
+        written = image->Save(folder) && written;
         const std::unique_ptr<C_TSynchResource> item(image->ToSynchItem(own != 0 ? own : kNoOwner));
         image->SetPath(kept);
         if (item) {
@@ -113,8 +114,14 @@ bool C_TResourceManager::Save(const QString& folder)
         done += kSaveWorkPerImage;
         SendProgress(done, total);
     }
-    if (!written || !file.commit()) {
+    if (!written) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > writing ") + path + " failed: " + file.errorString());
+        file.cancelWriting();
+        file.commit(); // refused after the cancel: only removes the temporary file
+        return false;
+    }
+    if (!CommitWholeFile(file)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > writing ") + path + " failed");
         return false;
     }
     if (Hooks().saveFileWritten)

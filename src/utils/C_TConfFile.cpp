@@ -4,10 +4,10 @@
 #include "utils/FileUtils.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -26,7 +26,16 @@ bool HoldsControl(const QString& text)
     return std::any_of(text.cbegin(), text.cend(), &IsControl);
 }
 
-QString Escape(const QString& value)
+QString Unescape(const QString& escaped)
+{
+    // The length is given: a decoded NUL is part of the value.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(escaped.toUtf8());
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+QString C_TConfFile::Escape(const QString& value)
 {
     QString escaped;
     escaped.reserve(value.size());
@@ -40,14 +49,10 @@ QString Escape(const QString& value)
     return escaped;
 }
 
-QString Unescape(const QString& escaped)
+QString C_TConfFile::OneLine(const QString& text)
 {
-    // The length is given: a decoded NUL is part of the value.
-    const QByteArray bytes = QByteArray::fromPercentEncoding(escaped.toUtf8());
-    return QString::fromUtf8(bytes.constData(), bytes.size());
+    return HoldsControl(text) ? Escape(text) : text;
 }
-
-} // namespace
 
 QString C_TConfFile::EntryLine(const QString& key, const QString& value)
 {
@@ -113,8 +118,11 @@ void C_TConfFile::Clear()
 bool C_TConfFile::Save(bool enciphered)
 {
     const QString folder = ExtractPath(m_fileName);
-    if (!folder.isEmpty() && !QDir(folder).exists())
+    if (!folder.isEmpty() && !QDir(folder).exists()) {
         QDir().mkdir(folder); // one level only, as the owners lay out their folders first
+        if (m_ownerOnly)
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 
     QString text;
     for (int i = 0; i < m_keys.size(); ++i) {
@@ -124,30 +132,20 @@ bool C_TConfFile::Save(bool enciphered)
         text += line;
     }
 
-    // A temporary file renamed over the old one: a failed save leaves the
-    // previous configuration whole.
-    QSaveFile file(m_fileName);
-    if (m_fileName.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        LOG_ERROR("C_TConfFile " + m_fileName + " cannot open for writing");
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    bool written = false;
+    QByteArray bytes = text.toUtf8();
     if (enciphered) {
         int length = 0;
         const std::unique_ptr<char[]> container = C_TCrypto::CryptV2(&bytes, &length);
-        const char version = 2;
-        written = container && file.write(&version, 1) == 1 && file.write(container.get(), length) == length;
-    } else {
-        written = file.write(bytes) == bytes.size();
+        if (!container) {
+            LOG_ERROR("C_TConfFile " + m_fileName + " cannot be enciphered");
+            return false;
+        }
+        bytes = QByteArray(1, '\x02') + QByteArray(container.get(), length);
     }
-    if (!written) {
-        file.cancelWriting();
-        LOG_ERROR("C_TConfFile " + m_fileName + " cannot write: " + file.errorString());
-        return false;
-    }
-    if (!file.commit()) {
-        LOG_ERROR("C_TConfFile " + m_fileName + " cannot replace the file: " + file.errorString());
+    // Written whole beside the old file, then renamed over it: a failed save
+    // (a full disk among them) leaves the previous configuration as it was.
+    if (!WriteWholeFile(m_fileName, bytes, m_ownerOnly)) {
+        LOG_ERROR("C_TConfFile " + m_fileName + " cannot be saved");
         return false;
     }
     return true;

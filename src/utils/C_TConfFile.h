@@ -20,6 +20,9 @@ public:
     C_TConfFile() = default;
 
     void SetFile(const QString& fileName) { m_fileName = fileName; }
+    // The file (and a folder Save creates for it) is the owner's alone, 0600
+    // and 0700: a file that may hold the user's secrets.
+    void SetOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
     const QString& GetFileName() const { return m_fileName; }
 
     // The key's value; a missing key is first appended with an empty value.
@@ -30,8 +33,9 @@ public:
     // Removes every entry; the file name stays.
     void Clear();
 
-    // Writes the file atomically (temporary file, then rename): on any
-    // failure the previous file is intact and the answer is false.
+    // Writes the file atomically (temporary file, flushed and checked, then
+    // rename): on any failure, a full disk included, the previous file is
+    // intact and the answer is false.
     bool Save(bool enciphered);
     // Merges the file's entries (existing keys keep their place). False, with
     // nothing merged, when the file is missing, unreadable, or a non-empty
@@ -42,8 +46,12 @@ public:
     // be stored; and the entry a line holds (false for no entry).
     static QString EntryLine(const QString& key, const QString& value);
     static bool ParseLine(const QString& line, QString* key, QString* value);
+    // The text as one line: unchanged without a control character, else with
+    // its control characters and "%" percent-encoded as the file stores it.
+    static QString OneLine(const QString& text);
 
 private:
+    static QString Escape(const QString& value);
     int IndexOf(const QString& key) const;
     // Merges the lines of text; answers the number of entries read.
     int MergeText(const QString& text);
@@ -51,4 +59,5 @@ private:
     QStringList m_values;
     QStringList m_keys;
     QString m_fileName;
+    bool m_ownerOnly = false;
 };

@@ -4,9 +4,9 @@
 #include "utils/C_TCryptoXOR32.h"
 #include "utils/C_Utils.h"
 #include "utils/LogMacros.h"
+#include "utils/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cryptopp/oaep.h>
 #include <cryptopp/osrng.h>
@@ -177,14 +177,11 @@ bool C_TCrypto::CryptToFile(const QByteArray& data, const QString& fileName)
 {
     int length = 0;
     const std::unique_ptr<char[]> container = CryptV2(&data, &length);
-    QSaveFile file(fileName);
-    if (!container || !file.open(QIODevice::WriteOnly)) {
+    if (!container || !WriteWholeFile(fileName, QByteArray(1, '\x02') + QByteArray(container.get(), length))) {
         LOG_ERROR(" C_TCrypto::CryptToFile " + fileName + " cannot open for writing");
         return false;
     }
-    const char version = 2;
-    const bool written = file.write(&version, 1) == 1 && file.write(container.get(), length) == length;
-    return written && file.commit();
+    return true;
 }
 
 bool C_TCrypto::DecryptFile(const QString& fileName, QByteArray& output)

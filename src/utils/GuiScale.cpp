@@ -2,6 +2,7 @@
 
 #include "utils/C_TStringHash.h"
 #include "utils/FileUtils.h"
+#include "utils/WholeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -73,9 +74,7 @@ float WriteScaleValue(int size, QRectF screen)
         factor = (fit - 1.0f) * 0.5f + 1.0f;
 
     ForceDirectory(GetLocalAppDataPath());
-    QFile file(ScaleFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QString::number(static_cast<double>(factor), 'g', 6).toLocal8Bit());
+    WriteWholeFile(ScaleFilePath(), QString::number(static_cast<double>(factor), 'g', 6).toLocal8Bit());
     return factor;
 }
 

@@ -76,11 +76,16 @@ void WriteNote(const QString& text, const char* word)
         base += QStringLiteral("_") + QString::number(n);
     }
     QFile file(base + QStringLiteral(".txt"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.write(text.toLocal8Bit());
-    else
+    const QByteArray bytes = text.toLocal8Bit();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
         LOG_ERROR(QStringLiteral("TSaveObject() > cannot write the note ") + file.fileName() + QStringLiteral(" : ")
                   + file.errorString());
+        // A note cut short is not left as if it were whole.
+        if (file.isOpen()) {
+            file.close();
+            file.remove();
+        }
+    }
     file.close();
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

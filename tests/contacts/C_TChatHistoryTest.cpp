@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,56 @@ TEST_F(C_TChatHistoryTest, AHugeFileIsRefusedWithALogLine)
     EXPECT_FALSE(m_history.Load(2020, 1, 9));
     EXPECT_TRUE(log.Contains(QStringLiteral("chat_9.txt refused"))) << log.Text().toStdString();
     EXPECT_EQ(m_history.Count(), 0);
+
+    // Nor is it made any longer: the line stays in memory only.
+    m_history.AddMessage(9, QStringLiteral("one more"), At(9, 0, 1), 255, 9);
+    m_history.AddMessage(9, QStringLiteral("and another"), At(9, 0, 2), 255, 9);
+    EXPECT_EQ(QFileInfo(huge.fileName()).size(), C_TChatHistory::kMaxFileBytes + 1);
+    EXPECT_EQ(log.Count(QStringLiteral("chat_9.txt is full")), 1) << log.Text().toStdString();
+    EXPECT_EQ(Texts(m_history), (QStringList{"and another", "one more"}));
+}
+
+// A client killed in the middle of an append, or a disk that filled up,
+// leaves the last object torn: the lines before it still read, and the next
+// message mends the file before it is added, so the month stays readable.
+TEST_F(C_TChatHistoryTest, ATornAppendCostsItsOwnLineOnly)
+{
+    const QString name = QStringLiteral("2020/01/chat_5.txt");
+    {
+        C_TChatHistory writer;
+        ASSERT_TRUE(writer.Load(2020, 1, 5));
+        writer.AddMessage(5, QStringLiteral("first"), At(9, 0, 1), 255, 5);
+        writer.AddMessage(5, QStringLiteral("second"), At(9, 0, 2), 255, 5);
+    }
+    const QByteArray whole = m_files.m_save.Read(name);
+    ASSERT_TRUE(whole.endsWith("}\n]"));
+    const QByteArray open = whole.left(whole.size() - 1) + ",\n";
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList kept;
+    } tears[] = {
+        {"the next object begun", open + "{\n\t\"time\":\t\"2020.01", {"second", "first"}},
+        {"only its comma written", open, {"second", "first"}},
+        {"the closing bracket lost", whole.left(whole.size() - 1), {"second", "first"}},
+        {"the last object cut", whole.left(whole.size() - 12), {"first"}},
+        {"nothing whole left", whole.left(10), {}},
+    };
+    for (const auto& tear : tears) {
+        SCOPED_TRACE(tear.name);
+        ASSERT_TRUE(m_files.m_save.Write(name, tear.bytes));
+        C_TChatHistory torn;
+        LogCapture log;
+        EXPECT_EQ(torn.Load(2020, 1, 5), !tear.kept.isEmpty());
+        EXPECT_EQ(Texts(torn), tear.kept);
+
+        torn.AddMessage(5, QStringLiteral("after"), At(9, 0, 3), 255, 5);
+        EXPECT_TRUE(log.Contains(QStringLiteral("chat_5.txt was cut short"))) << log.Text().toStdString();
+        C_TChatHistory reread;
+        EXPECT_TRUE(reread.Load(2020, 1, 5));
+        EXPECT_EQ(Texts(reread), QStringList{"after"} + tear.kept);
+    }
 }
 
 TEST_F(C_TChatHistoryTest, DeletingTheSavedFilesFollowsNoLinkOutOfTheSaveRoot)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,49 @@ TEST_F(ModuleLoader, OnlyTheGivenFolderIsSearchedAndARefusingModuleIsNotRun)
     EXPECT_EQ(m_loader.Start(m_folder.Path(), &m_interface), 0);
     EXPECT_TRUE(log.Contains("C_TModuleLoader::Start() > libtest.so refused to start"));
     EXPECT_TRUE(m_loader.Running().isEmpty());
+}
+
+// Loading a library runs its initialisers: a library without the entry
+// functions is refused from its symbol table, never loaded; a folder anyone
+// may write to (code dropped there would run as the user) is not read, and
+// neither is a library anyone may replace.
+TEST_F(ModuleLoader, CodeThatIsNoModuleOrThatAnyoneMayReplaceNeverRuns)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVALE_TEST_NONMODULE), m_folder.File(QStringLiteral("libplain.so"))));
+    qunsetenv("CORVALE_TEST_NO_ENTRY_RAN");
+    {
+        LogCapture log;
+        EXPECT_EQ(m_loader.Start(m_folder.Path(), &m_interface), 1);
+        EXPECT_TRUE(log.Contains("C_TModuleLoader::Start() > libplain.so is no module : entry functions missing"))
+            << log.Text().toStdString();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("CORVALE_TEST_NO_ENTRY_RAN")) << "its initialiser ran";
+        m_interface.ClearCallBacks();
+        m_loader.Stop();
+    }
+
+    const QByteArray folder = QFile::encodeName(m_folder.Path());
+    const QByteArray module = QFile::encodeName(m_folder.File(QStringLiteral("libtest.so")));
+    const struct
+    {
+        const char* name;
+        const QByteArray& path;
+        mode_t mode;
+        const char* logged;
+    } opened[] = {
+        {"a folder anyone may write to", folder, 0777, "is writable by everyone: its modules are not loaded"},
+        {"a library anyone may write to", module, 0777, "libtest.so not loaded : writable by everyone"},
+    };
+    for (const auto& open : opened) {
+        SCOPED_TRACE(open.name);
+        struct stat status = {};
+        ASSERT_EQ(::stat(open.path.constData(), &status), 0);
+        ASSERT_EQ(::chmod(open.path.constData(), open.mode), 0);
+        LogCapture log;
+        EXPECT_EQ(m_loader.Start(m_folder.Path(), &m_interface), 0);
+        EXPECT_TRUE(log.Contains(open.logged)) << log.Text().toStdString();
+        EXPECT_FALSE(log.Contains("TestModule > started"));
+        ASSERT_EQ(::chmod(open.path.constData(), status.st_mode & 07777), 0);
+    }
 }
 
 } // namespace

@@ -110,16 +110,22 @@ TEST_F(InstanceChannelTest, TheSocketBelongsToTheUserAndTheDataFolder)
 }
 
 // Without a runtime folder the socket goes into a folder of the user's own in
-// the shared temporary folder; one that others could have planted or may
-// enter is not used, and the client then runs without a channel.
+// the shared temporary folder. One that others could have planted or may
+// enter (another user holding the name) is refused: the socket then goes
+// into the user's own data folder, so that a second start still hands over
+// to the first instead of two clients running on one profile.
 TEST_F(InstanceChannelTest, WithoutARuntimeFolderTheSocketStaysInAPrivateFolder)
 {
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", QFile::encodeName(m_folder.Path()));
+    ASSERT_TRUE(QDir().mkpath(m_folder.File(QStringLiteral("data"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.File(QStringLiteral("data"))));
     const QString own = m_folder.File(QStringLiteral("corvale-%1").arg(static_cast<qulonglong>(getuid())));
     const QByteArray ownName = QFile::encodeName(own);
+    const QString fallback = m_folder.File(QStringLiteral("data/corvale-instance"));
 
     const struct
     {
@@ -159,26 +165,26 @@ TEST_F(InstanceChannelTest, WithoutARuntimeFolderTheSocketStaysInAPrivateFolder)
         SCOPED_TRACE(row.name);
         QFile::remove(own);
         QDir(own).removeRecursively();
+        QDir(fallback).removeRecursively();
         row.prepare();
         LogCapture log;
         const QString path = C_TInstanceChannel::DefaultSocketPath();
-        if (row.used) {
-            EXPECT_TRUE(path.startsWith(own + QStringLiteral("/corvale-"))) << path.toStdString();
-            struct stat status = {};
-            ASSERT_EQ(::lstat(ownName.constData(), &status), 0);
-            EXPECT_EQ(status.st_mode & 0777, 0700u);
-            C_TInstanceChannel channel(path);
-            EXPECT_EQ(channel.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
-        } else {
-            EXPECT_TRUE(path.isEmpty()) << path.toStdString();
-            EXPECT_TRUE(log.Contains(QStringLiteral("no single-instance channel")));
-            C_TInstanceChannel channel(path);
-            EXPECT_EQ(channel.Start({QStringLiteral("corvale://?code=1")}, true), C_TInstanceChannel::e_TStart::Alone);
-        }
+        const QString folder = row.used ? own : fallback;
+        EXPECT_TRUE(path.startsWith(folder + QStringLiteral("/corvale-"))) << path.toStdString();
+        EXPECT_EQ(log.Contains(QStringLiteral(": refused")), !row.used) << log.Text().toStdString();
+        struct stat status = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        // One client per profile: the second start hands over to the first.
+        C_TInstanceChannel first(path);
+        EXPECT_EQ(first.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
+        C_TInstanceChannel second(path);
+        EXPECT_EQ(second.Start({QStringLiteral("corvale://?code=1")}, true), C_TInstanceChannel::e_TStart::HandedOver);
     }
     QFile::remove(own);
     qputenv("TMPDIR", savedTemp);
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("XDG_DATA_HOME", savedData);
 }
 
 // A process of another user never receives the links, nor sends any.

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using ConfStartTest = CoreFixture;
@@ -297,7 +299,45 @@ TEST_F(ConfStartTest, SecretsNeverReachTheConfLines)
     EXPECT_TRUE(log.Contains(QStringLiteral("<CONF> C_TMain::InitConf() > CONF WEBCAM_RENDERER_FPS : 30")));
     EXPECT_TRUE(log.Contains(QStringLiteral("C_TMain::InitConf() > OK")));
     EXPECT_FALSE(log.Contains(QStringLiteral("-secret"))) << log.Text().toStdString();
-    EXPECT_EQ(m_core->GetConf(QStringLiteral("ProxyPswd")), QStringLiteral("pw-9-secret"));
+    // Every user of the machine reads the machine-wide file: a secret found
+    // there is neither taken nor left there.
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("ProxyPswd")), QStringLiteral("pw-2-secret"));
+    EXPECT_FALSE(ReadConf(CommonConfPath()).Exists(QStringLiteral("ProxyPswd")));
+}
+
+// The remembered password (no secret service here) and the proxy's live in
+// the user's file, which only the user may read; the machine-wide file gets
+// the proxy's settings without its password. A value with line feeds (a
+// script may set one) stays one line of the start-up's dump of the store.
+TEST_F(ConfStartTest, SecretsStayInTheUsersOwnFileAndEveryValueIsOneLineOfTheDump)
+{
+    m_core->InitConf();
+    m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("pw-secret"), true);
+    m_core->SetConf(QStringLiteral("ProxyPswd"), QStringLiteral("proxy-secret"), true);
+    m_core->SetConf(QStringLiteral("ProxyHost"), QStringLiteral("proxy.example"), true);
+    const QString forged = QStringLiteral("<CONF> C_TMain::InitConf() > CONF Forged : 1");
+    m_core->SetConf(QStringLiteral("ScriptNote"), "a\n" + forged + "\nb", true);
+
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(UserConfPath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadConf(UserConfPath())[QStringLiteral("ProxyPswd")], QStringLiteral("proxy-secret"));
+    EXPECT_EQ(ReadConf(UserConfPath())[QStringLiteral("Pswd")], QStringLiteral("pw-secret"));
+    C_TConfFile common = ReadConf(CommonConfPath());
+    EXPECT_EQ(common[QStringLiteral("ProxyHost")], QStringLiteral("proxy.example"));
+    EXPECT_FALSE(common.Exists(QStringLiteral("ProxyPswd")));
+
+    C_TMain::Destroy();
+    C_TMain::Create();
+    m_core = C_TMain::getInstance();
+    LogCapture log;
+    m_core->InitConf();
+    EXPECT_TRUE(log.Contains("CONF ScriptNote : a%0A" + forged + "%0Ab")) << log.Text().toStdString();
+    for (const QString& line : log.Lines()) {
+        if (line.contains(QStringLiteral("<CONF>"))) {
+            EXPECT_FALSE(line.trimmed().contains('\n')) << line.toStdString();
+        }
+    }
 }
 
 TEST_F(ConfStartTest, SwitchingToTheMachineWideFolderCopiesNoSecret)

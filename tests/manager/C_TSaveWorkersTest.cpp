@@ -4,12 +4,14 @@
 #include "manager/C_TSaveManager.h"
 
 #include "contacts/C_TRoomChat.h"
+#include "global/CoreMessageIds.h"
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/CoreFixture.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "support/C_TImageSoftRenderer.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
@@ -23,6 +25,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -294,6 +297,173 @@ TEST_F(SaveWorkersTest, AnAutoSaveWritesTheRoomChatEvenWhenTheChatIsGoneMeanwhil
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("\"kept\""));
     worker.Stop();
+}
+
+// The top-level files of a folder and their bytes.
+QMap<QString, QByteArray> FilesOf(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(folder + name);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+// Hands the worker copies of an empty table and waits for their save.
+::testing::AssertionResult AutoSaveOnce(C_TAutoSave& worker, C_TResourceManager& live, const C_TSave& save)
+{
+    auto* resources = static_cast<I_TResourceManager*>(live.Clone());
+    auto* items = new C_TItemManager(resources, nullptr);
+    if (!worker.SetDataToSave(items, resources, save))
+        return ::testing::AssertionFailure() << "hand-over refused";
+    if (!WaitUntil([&] { return !worker.IsBusy(); }, 10000))
+        return ::testing::AssertionFailure() << "the save never ended";
+    return ::testing::AssertionSuccess();
+}
+
+// The disk fills up during an auto-save: the save reports the failure and
+// leaves the project's files and its last backup as they were; nothing is
+// called a backup, and no part of the new save stays behind.
+TEST_F(SaveWorkersTest, AnAutoSaveOnAFullDiskKeepsTheLastSaveAndItsBackup)
+{
+    const QString folder = Project();
+    C_TAutoSave worker(180);
+    worker.Start();
+    ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+    const QMap<QString, QByteArray> saved = FilesOf(folder);
+    const QMap<QString, QByteArray> backup = FilesOf(folder + "Backup/AutoSave/");
+    ASSERT_TRUE(saved.contains("item.vorl") && saved.contains("res.vorl")) << saved.keys().join(' ').toStdString();
+    ASSERT_TRUE(backup.contains("save.vrso"));
+
+    for (const rlim_t room : {rlim_t(0), rlim_t(40)}) {
+        SCOPED_TRACE(room);
+        LogCapture log;
+        {
+            FullDisk full(room);
+            ASSERT_TRUE(full.IsValid());
+            ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+        }
+        EXPECT_EQ(FilesOf(folder), saved);
+        EXPECT_EQ(FilesOf(folder + "Backup/AutoSave/"), backup);
+        EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+        EXPECT_FALSE(log.Contains("backup done")) << log.Text().toStdString();
+        EXPECT_TRUE(log.Contains("Error while saving file info")) << log.Text().toStdString();
+        EXPECT_TRUE(QDir(folder).entryList({".corvale-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    }
+
+    // With room again, the next auto-save is written and the last one kept.
+    ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+    EXPECT_EQ(FilesOf(folder + "Backup/AutoSave/")["item.vorl"], saved["item.vorl"]);
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
+    worker.Stop();
+}
+
+// A client killed in the middle of an auto-save leaves a save folder that is
+// read as one whole save: the previous one when the new one was not complete,
+// the new one when it was and only its swap was cut short. The next start
+// tells the person opening it.
+TEST_F(SaveWorkersTest, AKilledAutoSaveLeavesTheLastWholeSaveAndThePersonIsTold)
+{
+    const QString folder = Project();
+    const QString slot = folder + "Backup/AutoSave/";
+    C_TAutoSave worker(180);
+    worker.Start();
+    ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+    worker.Stop();
+    // The newer save a write was putting in place: its item table changed.
+    const QMap<QString, QByteArray> previous = FilesOf(folder);
+    const QMap<QString, QByteArray> previousBackup = FilesOf(slot);
+    TempFolder scratch;
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (it.key() != "hashfile.lst") {
+            ASSERT_TRUE(scratch.Write(it.key(), it.value()));
+        }
+    }
+    ASSERT_TRUE(scratch.Write("item.vorl", previous["item.vorl"] + "newer"));
+    for (const QString& name : QDir(scratch.Path()).entryList(QDir::Files))
+        ASSERT_TRUE(C_TSaveManager::RecordFileHash(scratch.File(name)));
+    const QMap<QString, QByteArray> newer = FilesOf(scratch.Path());
+
+    const auto place = [](const QMap<QString, QByteArray>& files, const QString& into, const QStringList& only = {}) {
+        QDir().mkpath(into);
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!only.isEmpty() && !only.contains(it.key()))
+                continue;
+            QFile file(into + it.key());
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(it.value());
+        }
+    };
+    const auto clear = [](const QString& path, const QStringList& names) {
+        for (const QString& name : names)
+            QFile::remove(path + name);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> killedAt;
+        bool finished;
+    } rows[] = {
+        {"while the new files were written",
+         [&] {
+             place(newer, folder + ".corvale-writing/", {"save.vrso", "item.vorl"});
+         },
+         false},
+        {"once they were whole, before anything moved",
+         [&] {
+             QDir(slot).removeRecursively();
+             place(newer, folder + ".corvale-written-AutoSave/");
+         },
+         true},
+        {"while the previous files moved to the backup",
+         [&] {
+             QDir(slot).removeRecursively();
+             place(previous, slot, {"save.vrso", "hashfile.lst"});
+             clear(folder, {"save.vrso", "hashfile.lst"});
+             place(newer, folder + ".corvale-written-AutoSave/");
+         },
+         true},
+        {"while the new files moved in",
+         [&] {
+             QDir(slot).removeRecursively();
+             place(previous, slot);
+             clear(folder, previous.keys());
+             place(newer, folder, {"item.vorl"});
+             QStringList rest = newer.keys();
+             rest.removeOne("item.vorl");
+             place(newer, folder + ".corvale-moving/", rest);
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        clear(folder, QDir(folder).entryList(QDir::Files | QDir::Hidden));
+        place(previous, folder);
+        QDir(slot).removeRecursively();
+        place(previousBackup, slot);
+        row.killedAt();
+
+        // The next start reads the folder and opens the project.
+        LogCapture log;
+        RecordingGUI gui;
+        m_core->m_adminGUI = &gui;
+        C_TSaveManager next;
+        m_core->m_saveManager = &next;
+        ASSERT_EQ(next.AddCustomSaveToSaveList(folder + "save.vrso", false), 0x600d);
+        ASSERT_TRUE(next.LoadSave(0x600d, false));
+        m_core->m_adminGUI = nullptr;
+        m_core->m_saveManager = &m_saves;
+
+        EXPECT_EQ(FilesOf(folder), row.finished ? newer : previous);
+        EXPECT_EQ(FilesOf(slot), row.finished ? previous : previousBackup);
+        EXPECT_TRUE(QDir(folder).entryList({".corvale-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(log.Contains(row.finished ? "put in place is finished" : "an unfinished save was dropped"))
+            << log.Text().toStdString();
+        ASSERT_EQ(gui.m_messages.size(), 1) << gui.m_messages.join('\n').toStdString();
+        EXPECT_TRUE(gui.m_messages.first().startsWith(QStringLiteral("%1/0/").arg(CORE_MSG_INFORMATION_BOX)));
+    }
 }
 
 } // namespace

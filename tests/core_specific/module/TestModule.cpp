@@ -2,12 +2,22 @@
 // logs through the application what each callback receives, and answers
 // every script message with one of its own ("re:" and the text, the value
 // plus one). Setting CORVALE_TEST_MODULE_REFUSE makes its start refuse.
+// Built with CORVALE_TEST_NO_ENTRY it is a library without the entry
+// functions whose initialiser sets CORVALE_TEST_NO_ENTRY_RAN: it must never
+// be loaded.
 
 #include "core_specific/I_AppCallbacks.h"
 #include "core_specific/I_AppInterface.h"
 #include "core_specific/ModuleEntry.h"
 
 #include <QtGlobal>
+
+#ifdef CORVALE_TEST_NO_ENTRY
+__attribute__((constructor)) static void MarkLoaded()
+{
+    qputenv("CORVALE_TEST_NO_ENTRY_RAN", "1");
+}
+#else
 
 namespace {
 
@@ -56,3 +66,4 @@ extern "C" Q_DECL_EXPORT void corvale_module_stop()
     delete g_module;
     g_module = nullptr;
 }
+#endif
