@@ -242,6 +242,12 @@ public:
     // A new line of a private chat shown in the contact panel: the private
     // pop-up shows it unless it is the user's own or the user is looking at it.
     void PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type);
+    // Where on the screen the chat's message field stands while it shows (a
+    // null rectangle otherwise): the pop-ups never cover it.
+    QRect TypingFieldOnScreen() const;
+    // The keyboard to the message field of the chat on screen, after a click
+    // on a pop-up brought it forward.
+    void GiveKeyboardToChat();
     // Whether the line was written by the signed-in user.
     bool IsOwnLine(unsigned long long userId) const;
     // The user answered a contact request shown in a chat window: accepting
@@ -266,6 +272,8 @@ public:
     // --- Style, pictures, languages ------------------------------------------------
     void InstallStyle();
     void DefineIcons();
+    // The sign-in and settings panels' field pictures, part of DefineIcons.
+    void SetupPanelIcons();
     // The picture of the participant in a room slot (0..119; others read as 0).
     QPixmap GetColorIcon(int slot);
     void UpdateAppIcon();

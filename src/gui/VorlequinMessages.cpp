@@ -7,6 +7,7 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditText.h"
+#include "gui/ThemePicture.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSettingsPanel.h"
@@ -455,6 +456,7 @@ void Vorlequin::InitVideoDevices()
 {
     if (m_videoConfDialog == nullptr) {
         m_videoConfDialog = new C_TVideoConfDialog(static_cast<int>(C_TVideoManager::kWebcamSource), this);
+        m_videoConfDialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
         m_settingsPanel->AddVideoConf(m_videoConfDialog);
         return;
     }
@@ -487,6 +489,7 @@ void Vorlequin::popupVideoConf(int source)
     }
     auto* dialog = new C_TVideoConfDialog(source, this);
     dialog->setObjectName(QLatin1String(kPopupVideoConf));
+    dialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
     connect(dialog, &QDialog::finished, this, &Vorlequin::popupVideoConfClosed);
     dialog->setModal(false);
     dialog->show();

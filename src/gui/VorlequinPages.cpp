@@ -7,6 +7,7 @@
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
+#include "gui/C_TChatEditWidget.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -296,6 +297,27 @@ void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned
     m_roomNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), table);
     LogPopUp(QStringLiteral("room"), *m_roomNotificator);
     UpdateAppIcon();
+}
+
+QRect Vorlequin::TypingFieldOnScreen() const
+{
+    QRect field;
+    if (isMinimized())
+        return field;
+    for (const C_TChatEditWidget* input : m_contactPanel->findChildren<C_TChatEditWidget*>()) {
+        if (input->isVisible())
+            field |= QRect(input->mapToGlobal(QPoint(0, 0)), input->size());
+    }
+    return field;
+}
+
+void Vorlequin::GiveKeyboardToChat()
+{
+    auto* chat = qobject_cast<C_TChatPanel*>(m_contactPanel->ui.m_chatTabs->currentWidget());
+    if (chat == nullptr || chat->GetInput() == nullptr)
+        return;
+    chat->window()->activateWindow();
+    chat->GetInput()->setFocus(Qt::MouseFocusReason);
 }
 
 void Vorlequin::LogPopUp(const QString& which, const QWidget& popUp)

@@ -18,6 +18,7 @@
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
 #include "gui/C_TTableNotificator.h"
+#include "gui/C_TVideoConfDialog.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -216,6 +217,7 @@ void Vorlequin::DefineIcons()
                                m_iconBusy, m_iconRoom, m_iconTable, m_iconPrivateChat);
 
     m_currentPage = -1;
+    SetupPanelIcons();
     m_settingsPanel->ui.m_iconSettings->setPixmap(ThemePicture(QStringLiteral("options.png")));
 
     // Nine 32 x 32 cells, three columns from x = 48, numbered down each column.
@@ -224,6 +226,21 @@ void Vorlequin::DefineIcons()
         const int cell = slot % 9;
         m_slotColours[slot] = cells.isNull() ? QPixmap() : cells.copy(48 + (cell / 3) * 32, (cell % 3) * 32, 32, 32);
     }
+}
+
+void Vorlequin::SetupPanelIcons()
+{
+    m_loginPanel->setupIcons(ThemePicture(QStringLiteral("ico_country.png")), ThemePicture(QStringLiteral("ico_mail.png")),
+                             ThemePicture(QStringLiteral("ico_connect.png")));
+    // The sixth picture has no field.
+    m_settingsPanel->setupIcons(ThemePicture(QStringLiteral("ico_mic.png")), ThemePicture(QStringLiteral("ico_sound.png")),
+                                ThemePicture(QStringLiteral("ico_country.png")),
+                                ThemePicture(QStringLiteral("ico_mail.png")),
+                                ThemePicture(QStringLiteral("ico_account.png")), QPixmap(),
+                                ThemePicture(QStringLiteral("ico_phone.png")),
+                                ThemePicture(QStringLiteral("ico_company.png")));
+    if (m_videoConfDialog != nullptr)
+        m_videoConfDialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
 }
 
 std::optional<unsigned long long> Vorlequin::SlotUser(int slot) const
