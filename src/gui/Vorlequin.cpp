@@ -565,8 +565,9 @@ void Vorlequin::Stop()
 
 void Vorlequin::PauseScript(bool paused)
 {
+    // The core tells the script and withholds the camera while paused.
     if (C_TMain* core = C_TMain::getInstance())
-        core->m_scriptPaused = paused;
+        core->PauseScript(paused);
 }
 
 void Vorlequin::HideUI()

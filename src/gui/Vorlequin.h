@@ -272,6 +272,12 @@ public:
     // --- Style, pictures, languages ------------------------------------------------
     void InstallStyle();
     void DefineIcons();
+    // The dialogs' texts again after a change of language: the camera
+    // choices, the screen capture question and the two save dialogs.
+    void RetranslateDialogs();
+    // The style sheet on the window's companions that have no parent: the
+    // tray menu and the developer window.
+    void ApplyStyleToCompanions(const QString& sheet);
     // The sign-in and settings panels' field pictures, part of DefineIcons.
     void SetupPanelIcons();
     // The picture of the participant in a room slot (0..119; others read as 0).
@@ -579,6 +585,8 @@ public slots:
     void SelectCustomPath();
     void SetCustomPath();
     void showDevToolButtonClick();
+    // The developer settings' crash test: the process dies of a fatal signal.
+    void CrashTest();
     void OnTCPChanged(int state);
     void OnManualBitrateChanged(int state);
     void OnAudioBitrateChanged(int value);

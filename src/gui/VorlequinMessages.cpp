@@ -14,6 +14,7 @@
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
+#include "gui/C_TVisioFrame.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/TTranslator.h"
 #include "gui/Vorlequin.h"
@@ -296,6 +297,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
                     Qt::UniqueConnection);
         break;
     case CORE_MSG_CONTACTS_LOADED: m_contactPanel->SetContactList(m_contactList); break;
+    // The microphone, speaker and webcam switches follow the settings.
+    case CORE_MSG_MEDIA_STATUS_CHANGED: m_visioFrame->LoadConfMediaStatus(); break;
     case CORE_MSG_VIDEO_SOURCE_DIALOG: popupVideoConf(static_cast<int>(value)); break;
     case CORE_MSG_REFRESH_CAMS:
         if (C_TWebcamPanel* webcams = GetWebcamPanel())

@@ -5,6 +5,7 @@
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
+#include "gui/C_TDevTools.h"
 #include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TEditText.h"
@@ -15,6 +16,9 @@
 #include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
+#include "gui/C_TSaveInMeetingDialog.h"
+#include "gui/C_TSaveMeetingDialog.h"
+#include "gui/C_TScreenShotDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
 #include "gui/C_TTableNotificator.h"
@@ -37,6 +41,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QMenu>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -154,6 +159,32 @@ void Vorlequin::InstallStyle()
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetCssDefinitions(m_styleVariables);
+    // After the core holds the variables: the developer window reads them.
+    ApplyStyleToCompanions(sheet);
+}
+
+void Vorlequin::ApplyStyleToCompanions(const QString& sheet)
+{
+    // Windows without a parent take no style from the main window by themselves.
+    if (m_trayMenu != nullptr)
+        m_trayMenu->setStyleSheet(sheet);
+    const C_TMain* core = C_TMain::getInstance();
+    if (auto* devTools = dynamic_cast<C_TDevTools*>(core != nullptr ? core->m_devTools : nullptr))
+        devTools->ApplyWindowStyle(sheet);
+}
+
+void Vorlequin::RetranslateDialogs()
+{
+    if (m_videoConfDialog != nullptr)
+        m_videoConfDialog->retranslateUi();
+    if (C_TVideoConfDialog* popup = PopupVideoConf())
+        popup->retranslateUi();
+    if (m_screenShotDialog != nullptr)
+        m_screenShotDialog->retranslateUi();
+    if (m_saveMeetingDialog != nullptr)
+        m_saveMeetingDialog->retranslateUi();
+    if (m_saveInMeetingDialog != nullptr)
+        m_saveInMeetingDialog->retranslateUi();
 }
 
 void Vorlequin::FillProxyLinkColour()
@@ -343,6 +374,7 @@ void Vorlequin::languageChange(int index)
     m_rightPanel->retranslate();
     m_visioFrame->retranslate();
     RetranslateDedock();
+    RetranslateDialogs();
 
     RetranslateMenus();
     m_contactPanel->ui.m_infoLabel->setText(
