@@ -1620,11 +1620,11 @@ Delete the meeting &quot;</translation>
     </message>
     <message>
         <source>Réinitialiser la configuration de l&apos;application.</source>
-        <translation>Reset the application&apos;s configuration.</translation>
+        <translation>Reset the application&apos;s configuration</translation>
     </message>
     <message>
         <source>Réinitialiser les packages.</source>
-        <translation>Reset the packages.</translation>
+        <translation>Reset the packages</translation>
     </message>
     <message>
         <source>Répertoire pour la customisation :</source>

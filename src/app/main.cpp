@@ -8,6 +8,7 @@
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "manager/ShippedRessources.h"
 #include "utils/C_TCrashHandler.h"
 #include "utils/C_TKeychainSecretStore.h"
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
 
     // The shipped packages reach the user folder, the "Default" theme stays
     // mounted: the splash shows its picture.
-    C_TMain::CheckShippedRessources();
+    CheckShippedRessources();
     std::unique_ptr<QSplashScreen> splash = MakeSplash();
     if (launch.restart)
         QThread::msleep(1000);

@@ -2,6 +2,7 @@
 
 #include "manager/C_TMain.h"
 #include "video/C_TVideoManager.h"
+#include "video/I_TBitmapStream.h"
 #include "video/I_TVideoCaptureDevice.h"
 
 #include <QComboBox>
@@ -118,8 +119,9 @@ void C_TVideoConfDialog::parameterClicked()
     const C_TVideoManager* videos = VideoManager();
     I_TVideoCaptureDevice* device =
         videos != nullptr ? videos->GetVideoSourceDevice(static_cast<unsigned int>(m_source)) : nullptr;
-    if (device != nullptr)
-        device->DisplayDialogBox(QString(), 60, 60);
+    // Only a device that has a settings window of its own shows one.
+    if (auto* stream = dynamic_cast<I_TBitmapStream*>(device))
+        stream->DisplayDialogBox();
 }
 
 void C_TVideoConfDialog::setupIcons(const QPixmap& picture)

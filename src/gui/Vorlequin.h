@@ -248,6 +248,12 @@ public:
     // The keyboard to the message field of the chat on screen, after a click
     // on a pop-up brought it forward.
     void GiveKeyboardToChat();
+    // The sound of a room chat alert: arrivals, departures and sent
+    // invitations have theirs, every other line the message sound.
+    static int AlertSound(int type);
+    // On entering a meeting: the audio device poll runs when the device
+    // counts stored at the last start differ from the lists shown.
+    void PollDevicesWhenCountsChanged();
     // Whether the line was written by the signed-in user.
     bool IsOwnLine(unsigned long long userId) const;
     // The user answered a contact request shown in a chat window: accepting

@@ -23,6 +23,7 @@
 #include "manager/C_TSaveManager.h"
 #include "manager/C_TTableChatManager.h"
 #include "manager/C_TThemesManager.h"
+#include "manager/ShippedRessources.h"
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"

@@ -260,10 +260,6 @@ public:
     static void CheckThemesRessources(const QString& appFolder, const QString& userFolder);
     static void CheckLangRessources();
     static void CheckLangRessources(const QString& userFolder);
-    // The four checks above, main package first, once per process: the entry
-    // point runs them before the splash (whose picture the "Default" theme
-    // holds), Init when they have not run yet.
-    static void CheckShippedRessources();
     // The user data folder as the path manager will compute it from m_confFolder.
     static QString CheckUserFolder();
     // Unmounts the table packages of the user data folder and, outside

@@ -147,18 +147,6 @@ void C_TMain::CheckPackageRessources(const QString& appFolder, const QString& us
     }
 }
 
-void C_TMain::CheckShippedRessources()
-{
-    static bool checked = false;
-    if (checked)
-        return;
-    checked = true;
-    CheckRessources(QStringLiteral("vrzek.dat"), QStringLiteral(":/Vorlequin/Main/version.info"), false);
-    CheckPackageRessources();
-    CheckThemesRessources();
-    CheckLangRessources();
-}
-
 void C_TMain::CheckThemesRessources()
 {
     CheckThemesRessources(ApplicationFolder(), CheckUserFolder());

@@ -30,7 +30,4 @@ public:
     // Once per core tick.
     virtual void Update() = 0;
     virtual QString GetDeviceUniqueID() const = 0;
-    // The device's own settings window at that place of the screen; a
-    // device without one shows nothing.
-    virtual void DisplayDialogBox(const QString& /*title*/, int /*x*/, int /*y*/) {}
 };
