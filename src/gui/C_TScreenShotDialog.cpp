@@ -24,7 +24,7 @@ void C_TScreenShotDialog::ShowCapture(const QPixmap& capture)
 
 void C_TScreenShotDialog::retranslateUi()
 {
-    const QPixmap preview = ui.m_labelPixmap->pixmap() != nullptr ? *ui.m_labelPixmap->pixmap() : QPixmap();
+    const QPixmap preview = ui.m_labelPixmap->pixmap(Qt::ReturnByValue);
     ui.retranslateUi(this);
     setWindowTitle(TTranslator::Substitute(windowTitle()));
     if (!preview.isNull())

@@ -132,7 +132,7 @@ void C_TVideoConfDialog::setupIcons(const QPixmap& picture)
 
 QPixmap C_TVideoConfDialog::SourcePicture() const
 {
-    return m_sourceIcon->pixmap() != nullptr ? *m_sourceIcon->pixmap() : QPixmap();
+    return m_sourceIcon->pixmap(Qt::ReturnByValue);
 }
 
 void C_TVideoConfDialog::retranslateUi()

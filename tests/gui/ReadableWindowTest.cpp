@@ -5,6 +5,7 @@
 
 #include "file/C_TRccManager.h"
 #include "gui/C_TDevTools.h"
+#include "gui/C_TLoginPanel.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
@@ -166,8 +167,7 @@ TEST_F(ShippedLook, ThePanelsShowTheirFieldPicturesAndTheBackButton)
     settings.ListInputAudio->addItem(QStringLiteral("USB microphone"));
     EXPECT_FALSE(settings.ListInputAudio->itemIcon(settings.ListInputAudio->count() - 1).isNull());
     EXPECT_FALSE(settings.m_toolButtonBack->icon().isNull());
-    EXPECT_FALSE(window.GetLoginPanel()->ui.m_chooseLanguage->m_icon->pixmap() == nullptr
-                 || window.GetLoginPanel()->ui.m_chooseLanguage->m_icon->pixmap()->isNull());
+    EXPECT_FALSE(window.GetLoginPanel()->ui.m_chooseLanguage->m_icon->pixmap(Qt::ReturnByValue).isNull());
     // Every tab of the list has its picture.
     for (int row = 0; row < settings.listSettings->count(); ++row)
         EXPECT_FALSE(settings.listSettings->item(row)->icon().isNull()) << row;
