@@ -24,8 +24,8 @@
 #include "gui/C_TVisioFrame.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
-#include "network/C_TVorlBE.h"
 #include "manager/C_TRoom.h"
+#include "network/C_TVorlBE.h"
 #include "ui_Vorlequin.h"
 
 #include <QApplication>

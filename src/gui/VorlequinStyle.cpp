@@ -5,8 +5,8 @@
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
-#include "gui/C_TDevTools.h"
 #include "gui/C_TDedockedPanel.h"
+#include "gui/C_TDevTools.h"
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TEditText.h"
 #include "gui/C_TJoinPanel.h"
@@ -15,9 +15,9 @@
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
-#include "gui/C_TSavePanel.h"
 #include "gui/C_TSaveInMeetingDialog.h"
 #include "gui/C_TSaveMeetingDialog.h"
+#include "gui/C_TSavePanel.h"
 #include "gui/C_TScreenShotDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
@@ -261,15 +261,15 @@ void Vorlequin::DefineIcons()
 
 void Vorlequin::SetupPanelIcons()
 {
-    m_loginPanel->setupIcons(ThemePicture(QStringLiteral("ico_country.png")), ThemePicture(QStringLiteral("ico_mail.png")),
+    m_loginPanel->setupIcons(ThemePicture(QStringLiteral("ico_country.png")),
+                             ThemePicture(QStringLiteral("ico_mail.png")),
                              ThemePicture(QStringLiteral("ico_connect.png")));
     // The sixth picture has no field.
-    m_settingsPanel->setupIcons(ThemePicture(QStringLiteral("ico_mic.png")), ThemePicture(QStringLiteral("ico_sound.png")),
-                                ThemePicture(QStringLiteral("ico_country.png")),
-                                ThemePicture(QStringLiteral("ico_mail.png")),
-                                ThemePicture(QStringLiteral("ico_account.png")), QPixmap(),
-                                ThemePicture(QStringLiteral("ico_phone.png")),
-                                ThemePicture(QStringLiteral("ico_company.png")));
+    m_settingsPanel->setupIcons(
+        ThemePicture(QStringLiteral("ico_mic.png")), ThemePicture(QStringLiteral("ico_sound.png")),
+        ThemePicture(QStringLiteral("ico_country.png")), ThemePicture(QStringLiteral("ico_mail.png")),
+        ThemePicture(QStringLiteral("ico_account.png")), QPixmap(), ThemePicture(QStringLiteral("ico_phone.png")),
+        ThemePicture(QStringLiteral("ico_company.png")));
     if (m_videoConfDialog != nullptr)
         m_videoConfDialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
 }

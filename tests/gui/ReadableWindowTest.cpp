@@ -149,9 +149,8 @@ TEST_F(ShippedLook, ThePanelsShowTheirFieldPicturesAndTheBackButton)
 {
     Vorlequin& window = ShownWindow();
     const Ui::SettingsPanel& settings = window.GetSettingsPanel()->ui;
-    for (QLineEdit* field :
-         {settings.m_emailInfo, settings.m_pseudoInfo, settings.m_firstname, settings.m_lastname, settings.m_phone,
-          settings.m_company}) {
+    for (QLineEdit* field : {settings.m_emailInfo, settings.m_pseudoInfo, settings.m_firstname, settings.m_lastname,
+                             settings.m_phone, settings.m_company}) {
         bool pictured = false;
         for (const QAction* action : field->actions())
             pictured = pictured || !action->icon().isNull();

@@ -78,18 +78,18 @@ TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAsksFor)
         // Window, rating, side panel, contacts, sign-in and settings panels.
         "icon.png", "options.png", "close_qt_ui.png", "ico_advice.png", "contact.png", "ico-table.png", "sit-up.png",
         "sit-up_d.png", "ico_join.png", "loading.png", "updating.png", "offline.png", "online.png", "busy.png",
-        "unknown.png", "ico_room.png", "ico_chat_private.png", "hand-ressources.png", "ico_country.png",
-        "ico_mail.png", "ico_connect.png", "ico_mic.png", "ico_sound.png", "ico_account.png", "ico_phone.png",
-        "ico_company.png", "ico_webcam.png", "close_settings.png", "toEnglish.png", "toFrench.png",
+        "unknown.png", "ico_room.png", "ico_chat_private.png", "hand-ressources.png", "ico_country.png", "ico_mail.png",
+        "ico_connect.png", "ico_mic.png", "ico_sound.png", "ico_account.png", "ico_phone.png", "ico_company.png",
+        "ico_webcam.png", "close_settings.png", "toEnglish.png", "toFrench.png",
         // The settings panel's tabs.
         "ico_audio.png", "ico_video.png", "ico_application.png", "ico_settings_account.png", "home.png",
         "ico_proxy.png", "ico_support.png", "ico_dev.png",
         // Docking, webcam tiles and panel, media switches, saved meetings.
         "dedock.png", "dedock_hover.png", "redock.png", "redock_hover.png", "button_context.png", "wavform.png",
-        "ico_owner.png", "ico_master.png", "ico_animator.png", "ico_follow.png", "ico_user_mute.png",
-        "give_mic_d.png", "self-take-mic.png", "webcam_on_disabled.png", "mic_on_disabled.png", "minmax.png",
-        "mosaiciconselected.png", "selectiveicon.png", "recording.png", "ico_agenda_loadmeeting.png",
-        "ico_users_loadmeeting.png", "capture_move.png", "capture_resize.png"};
+        "ico_owner.png", "ico_master.png", "ico_animator.png", "ico_follow.png", "ico_user_mute.png", "give_mic_d.png",
+        "self-take-mic.png", "webcam_on_disabled.png", "mic_on_disabled.png", "minmax.png", "mosaiciconselected.png",
+        "selectiveicon.png", "recording.png", "ico_agenda_loadmeeting.png", "ico_users_loadmeeting.png",
+        "capture_move.png", "capture_resize.png"};
     for (const char* name : pictures)
         EXPECT_FALSE(QImage(kTheme + "UI/" + QLatin1String(name)).isNull()) << name;
 }

@@ -139,9 +139,9 @@ TEST(ChatPopUp, NeverCoversBobsMessageFieldAndAClickOnItLeavesHimTyping)
     ASSERT_TRUE(bob->WaitFor(popUpLine, ++popUps, kMeetingWaitMs)) << bob->Trace();
     QRect place;
     ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
-    EXPECT_FALSE(place.contains(bobField)) << "the pop-up at " << place.x() << "," << place.y() << " "
-                                           << place.width() << "x" << place.height() << " covers the field at "
-                                           << bobField.x() << "," << bobField.y();
+    EXPECT_FALSE(place.contains(bobField))
+        << "the pop-up at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+        << " covers the field at " << bobField.x() << "," << bobField.y();
     KeepScreen(QStringLiteral("chatpopup-beside-field.png"));
 
     // Bob answers in his field while the pop-up shows.
