@@ -266,6 +266,14 @@ and enter your session code once the application is installed.</translation>
         <source>Discussion privée avec %1</source>
         <translation>Private chat with %1</translation>
     </message>
+    <message>
+        <source>chatfilename.txt</source>
+        <translation>_chat.txt</translation>
+    </message>
+    <message>
+        <source>Inconnu</source>
+        <translation>Unknown</translation>
+    </message>
 </context>
 <context>
     <name>DialogSendInvite</name>
@@ -335,6 +343,38 @@ You can leave them a personal message:</translation>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href=&quot;#&quot; style=&quot;color:%1&quot;&gt;J&apos;ai déja un compte&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href=&quot;#&quot; style=&quot;color:%1&quot;&gt;I already have an account&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Email (obligatoire)</source>
+        <translation>Email (required)</translation>
+    </message>
+    <message>
+        <source>Pseudo (obligatoire)</source>
+        <translation>Nickname (required)</translation>
+    </message>
+    <message>
+        <source>Mot de passe (obligatoire, 6 caractères minimum)</source>
+        <translation>Password (required, 6 characters minimum)</translation>
+    </message>
+    <message>
+        <source>Confirmation mot de passe (obligatoire)</source>
+        <translation>Confirm password (required)</translation>
+    </message>
+    <message>
+        <source>Prénom</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>Société</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Téléphone</source>
+        <translation>Phone</translation>
     </message>
 </context>
 <context>
@@ -440,6 +480,102 @@ You can leave them a personal message:</translation>
     <message>
         <source>Mettre à jour le server avec votre version locale de %1 ?</source>
         <translation>Update the server with your local version of %1?</translation>
+    </message>
+    <message>
+        <source>Collaborez et créez vos synthèses sur %1 : %2</source>
+        <translation>Collaborate and write your summaries on %1: %2</translation>
+    </message>
+    <message>
+        <source>Sommaire</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>1. Résumé</source>
+        <translation>1. Summary</translation>
+    </message>
+    <message>
+        <source>2. Vue générale</source>
+        <translation>2. Overview</translation>
+    </message>
+    <message>
+        <source>2. Vue Générale</source>
+        <translation>2. Overview</translation>
+    </message>
+    <message>
+        <source>3. Documents de travail</source>
+        <translation>3. Working documents</translation>
+    </message>
+    <message>
+        <source>titre : </source>
+        <translation>title: </translation>
+    </message>
+    <message>
+        <source>Date : </source>
+        <translation>Date: </translation>
+    </message>
+    <message>
+        <source>Durèe : </source>
+        <translation>Duration: </translation>
+    </message>
+    <message>
+        <source>Durée : </source>
+        <translation>Duration: </translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source> participant(s) : </source>
+        <translation> participant(s): </translation>
+    </message>
+    <message>
+        <source>%1 participant(s) :</source>
+        <translation>%1 participant(s):</translation>
+    </message>
+    <message>
+        <source>Note : </source>
+        <translation>Note: </translation>
+    </message>
+    <message>
+        <source>page</source>
+        <translation>page</translation>
+    </message>
+    <message>
+        <source>Rapport de session</source>
+        <translation>Session report</translation>
+    </message>
+    <message>
+        <source>Nom de la session : </source>
+        <translation>Session name: </translation>
+    </message>
+    <message>
+        <source>Organisateur : </source>
+        <translation>Organiser: </translation>
+    </message>
+    <message>
+        <source>REUNION CONFIDENTIELLE</source>
+        <translation>CONFIDENTIAL MEETING</translation>
+    </message>
+    <message>
+        <source>REUNION SECRÈTE</source>
+        <translation>SECRET MEETING</translation>
+    </message>
+    <message>
+        <source>DIFFUSION RESTREINTE</source>
+        <translation>RESTRICTED DISTRIBUTION</translation>
+    </message>
+    <message>
+        <source>Invitation immédiate</source>
+        <translation>Instant invitation</translation>
+    </message>
+    <message>
+        <source>_informations.txt</source>
+        <translation>_information.txt</translation>
+    </message>
+    <message>
+        <source>L&apos;application doit être redémarée après une mise à jour.</source>
+        <translation>The application must be restarted after an update.</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1267,20 @@ Do you want to send the error report to help us improve the application?</transl
         <source>Veuillez saisir un nouveau pseudonyme</source>
         <translation>Please enter a new nickname</translation>
     </message>
+    <message>
+        <source>TR_None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Charger un fichier de sauvegarde</source>
+        <translation>Load a save file</translation>
+    </message>
+    <message>
+        <source>
+Supprimer la réunion &quot;</source>
+        <translation>
+Delete the meeting &quot;</translation>
+    </message>
 </context>
 <context>
     <name>DialogSaveMeetingInMeeting</name>
@@ -1470,11 +1620,11 @@ Do you want to send the error report to help us improve the application?</transl
     </message>
     <message>
         <source>Réinitialiser la configuration de l&apos;application.</source>
-        <translation>Reset the application&apos;s configuration.</translation>
+        <translation>Reset the application&apos;s configuration</translation>
     </message>
     <message>
         <source>Réinitialiser les packages.</source>
-        <translation>Reset the packages.</translation>
+        <translation>Reset the packages</translation>
     </message>
     <message>
         <source>Répertoire pour la customisation :</source>
@@ -2247,6 +2397,28 @@ are off.</translation>
     <message>
         <source>Global</source>
         <translation>Global</translation>
+    </message>
+</context>
+<context>
+    <name>DropScreenShot</name>
+    <message>
+        <source>$PRODUCT : Capture d&apos;écran</source>
+        <translation>$PRODUCT: Screenshot</translation>
+    </message>
+    <message>
+        <source>Voulez-vous ajouter cette capture d&apos;écran sur la table ?</source>
+        <translation>Do you want to add this screenshot to the table?</translation>
+    </message>
+</context>
+<context>
+    <name>video_dialog</name>
+    <message>
+        <source>Configuration de la source vidéo</source>
+        <translation>Video source settings</translation>
+    </message>
+    <message>
+        <source>PARAMÈTRES</source>
+        <translation>SETTINGS</translation>
     </message>
 </context>
 </TS>

@@ -68,6 +68,10 @@
         <source>Invitation</source>
         <translation>Invitation</translation>
     </message>
+    <message>
+        <source>chatfilename.txt</source>
+        <translation>_discussion.txt</translation>
+    </message>
 </context>
 <context>
     <name>CreateAccountPanel</name>
@@ -632,6 +636,10 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>TTR_Room_Chat</source>
         <comment>title room chat</comment>
         <translation>Salle</translation>
+    </message>
+    <message>
+        <source>TR_None</source>
+        <translation>Aucune</translation>
     </message>
 </context>
 <context>

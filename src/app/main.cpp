@@ -1,13 +1,14 @@
 // The client's entry point: reads the command line, hands it to a client
 // already running for this user (and ends), probes OpenGL, finds the
-// machine-wide configuration folder, shows the splash screen, creates the
-// core and the main window, then runs the event loop. The core decides when
-// the process ends.
+// machine-wide configuration folder, checks the shipped resource packages,
+// shows the splash screen, creates the core and the main window, then runs
+// the event loop. The core decides when the process ends.
 #include "gui/C_TDevTools.h"
 #include "gui/C_TInstanceChannel.h"
 #include "gui/MacVorlApplication.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "manager/ShippedRessources.h"
 #include "utils/C_TCrashHandler.h"
 #include "utils/C_TKeychainSecretStore.h"
 
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
     C_TMain::m_confFolder = MacVorlApplication::CommonConfFolder();
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The shipped packages reach the user folder, the "Default" theme stays
+    // mounted: the splash shows its picture.
+    CheckShippedRessources();
     std::unique_ptr<QSplashScreen> splash = MakeSplash();
     if (launch.restart)
         QThread::msleep(1000);

@@ -22,7 +22,8 @@ A_TTreeHandler::A_TTreeHandler(QWidget* parent)
     , m_treeWidget(std::make_unique<QTreeWidget>())
 {
     m_treeWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_treeWidget->setStyleSheet(QStringLiteral("QTreeWidget { background : rgb(200, 205, 215); font-size: 14px;}"));
+    // The colours are the developer window's.
+    m_treeWidget->setStyleSheet(QStringLiteral("QTreeWidget { font-size: 14px; }"));
     connect(m_treeWidget.get(), &QTreeWidget::itemClicked, this, &A_TTreeHandler::onClick);
 }
 

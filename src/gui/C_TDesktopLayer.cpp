@@ -79,5 +79,28 @@ void C_TDesktopLayer::_UpdateSize(const QRect& area)
     const int x = (m_dock & DOCK_RIGHT) != 0 ? area.width() - width - r.x() : r.x();
     const int y = (m_dock & DOCK_BOTTOM) != 0 ? area.height() - height - r.y() : r.y();
     if (width >= 1 && height >= 1)
-        setGeometry(area.left() + x, area.top() + y, width, height);
+        setGeometry(_ClearOfKept(QRect(area.left() + x, area.top() + y, width, height), area));
+}
+
+QRect C_TDesktopLayer::_ClearOfKept(const QRect& wanted, const QRect& area) const
+{
+    const QRect kept = m_keptClear ? m_keptClear() : QRect();
+    if (kept.isNull() || !wanted.intersects(kept))
+        return wanted;
+    // The gap the docked edge keeps, between the window and the field too.
+    const int gap = (m_dock & DOCK_BOTTOM) != 0 ? m_adaptiveRect.y() : 0;
+    QRect above = wanted;
+    above.moveBottom(kept.top() - 1 - gap);
+    if (above.top() >= area.top())
+        return above;
+    QRect beside = wanted;
+    if ((m_dock & DOCK_RIGHT) != 0)
+        beside.moveRight(kept.left() - 1 - m_adaptiveRect.x());
+    else
+        beside.moveLeft(kept.right() + 1 + m_adaptiveRect.x());
+    if (area.contains(beside))
+        return beside;
+    // Nowhere whole: shorter, above the field.
+    above.setTop(area.top());
+    return above.height() >= 1 ? above : beside;
 }

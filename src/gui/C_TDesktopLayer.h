@@ -3,6 +3,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QMainWindow;
 class QScreen;
 
@@ -33,6 +36,11 @@ public:
     Dock GetScreenDocking() const { return m_dock; }
     void SetAdaptiveRect(const QRect& rect, bool update);
     const QRect& GetAdaptiveRect() const { return m_adaptiveRect; }
+    // The place on the screen the window never covers, asked at each
+    // placement (a null rectangle when there is none): the field a person
+    // types in. The window then stands above it, or beside it when the room
+    // above is too small.
+    void SetKeptClear(std::function<QRect()> place) { m_keptClear = std::move(place); }
 
     // Places the window in the available area of the main window's screen,
     // or in the given area. A computed size below 1 pixel leaves it as it was.
@@ -51,10 +59,13 @@ protected:
     QRect _MainScreenArea() const;
 
 private:
+    // The wanted place, moved off the kept-clear place inside the area.
+    QRect _ClearOfKept(const QRect& wanted, const QRect& area) const;
     // A change of that screen's available area is reported by its number.
     void _FollowScreen(QScreen* screen);
 
     QRect m_adaptiveRect;
     Dock m_dock;
     QMainWindow* m_mainWindow = nullptr;
+    std::function<QRect()> m_keptClear;
 };

@@ -4,9 +4,11 @@
 #include "gui/C_TDevProfiler.h"
 #include "gui/C_TDevTail.h"
 #include "gui/C_TDevWatcher.h"
+#include "manager/C_TMain.h"
 #include "utils/LogMacros.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QDockWidget>
 #include <QLabel>
 #include <QSettings>
@@ -34,10 +36,7 @@ C_TDevTools::C_TDevTools(QWidget* parent)
     setWindowTitle(QStringLiteral("corvale - developer tools"));
     m_panels = {m_tail, m_inspector, m_watcher, m_profiler};
     setDockNestingEnabled(true);
-    setStyleSheet(QStringLiteral("QPushButton { background-color: #3092d1; color: #ffffff; font-family: Verdana; "
-                                 "font-size: 12px; font-weight: normal; min-height: 20px; padding: 5px; "
-                                 "padding-left: 8px; padding-right: 8px; border: none; border-radius: 0px; "
-                                 "min-width: 20px; } QPushButton:hover { background-color: #41a7e9; }"));
+    ApplyWindowStyle(QString());
     setCentralWidget(m_central);
     m_central->hide();
     m_titles = QStringList{m_tail->Title(), m_inspector->Title(), m_watcher->Title(), m_profiler->Title()};
@@ -87,7 +86,25 @@ void C_TDevTools::RestoreGeometry()
 
 void C_TDevTools::SetMainWindow(QWidget* window)
 {
+    if (window != nullptr)
+        ApplyWindowStyle(window->styleSheet());
     emit updateparent(window);
+}
+
+void C_TDevTools::ApplyWindowStyle(const QString& windowSheet)
+{
+    QString sheet = windowSheet;
+    const C_TMain* core = C_TMain::getInstance();
+    const QString panel = core != nullptr ? core->GetCssDefined(QStringLiteral("@PANEL_COLOR@")) : QString();
+    if (QColor(panel).isValid())
+        sheet += QStringLiteral("\nQTreeWidget, QTextEdit, QPlainTextEdit, QListWidget, QTableWidget, QLineEdit "
+                                "{ background-color: %1; }\n")
+                     .arg(panel);
+    setStyleSheet(sheet
+                  + QStringLiteral("QPushButton { background-color: #3092d1; color: #ffffff; font-family: Verdana; "
+                                   "font-size: 12px; font-weight: normal; min-height: 20px; padding: 5px; "
+                                   "padding-left: 8px; padding-right: 8px; border: none; border-radius: 0px; "
+                                   "min-width: 20px; } QPushButton:hover { background-color: #41a7e9; }"));
 }
 
 void C_TDevTools::Stop()

@@ -27,7 +27,11 @@ public:
     ~C_TDevTools() override;
 
     QWidget* Window() override { return this; }
+    // Also takes the main window's look (see ApplyWindowStyle).
     void SetMainWindow(QWidget* window) override;
+    // The main window's style sheet, the tools' lists and texts on the
+    // theme's panel colour, and the tools' own buttons.
+    void ApplyWindowStyle(const QString& windowSheet);
     void Stop() override;
     void TSetDebug(const QString& group, const QString& key, const QString& value) override;
     void TAddProfilerInfo(const QString& name, unsigned int count, unsigned int time) override;

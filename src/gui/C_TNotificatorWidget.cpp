@@ -203,6 +203,7 @@ void C_TNotificatorWidget::SLOT_SendClickedEvent(unsigned long long user, bool i
             m_vorlequin->ShowTableChat();
         else
             m_vorlequin->ShowRoomChat();
+        m_vorlequin->GiveKeyboardToChat();
     }
     C_TNotifierEntries::PostClicked(user, m_chatType == C_TChatPanel::CHAT_PRIVATE);
 }

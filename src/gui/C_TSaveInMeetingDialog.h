@@ -15,6 +15,8 @@ class C_TSaveInMeetingDialog : public QDialog
 
 public:
     explicit C_TSaveInMeetingDialog(QWidget* parent);
+    // The form's texts in the language installed now.
+    void retranslateUi() { ui.retranslateUi(this); }
 
     Ui::DialogSaveMeetingInMeeting ui;
 };

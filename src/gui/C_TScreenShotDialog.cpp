@@ -8,7 +8,7 @@ C_TScreenShotDialog::C_TScreenShotDialog(QWidget* parent)
     : QDialog(parent)
 {
     ui.setupUi(this);
-    setWindowTitle(TTranslator::Substitute(windowTitle()));
+    retranslateUi();
     setModal(false);
     setWindowIcon(QIcon(QStringLiteral("icon.ico")));
     connect(ui.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -20,4 +20,13 @@ void C_TScreenShotDialog::ShowCapture(const QPixmap& capture)
     ui.m_labelPixmap->setPixmap(
         capture.scaled(capture.width() / 2, capture.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     show();
+}
+
+void C_TScreenShotDialog::retranslateUi()
+{
+    const QPixmap preview = ui.m_labelPixmap->pixmap(Qt::ReturnByValue);
+    ui.retranslateUi(this);
+    setWindowTitle(TTranslator::Substitute(windowTitle()));
+    if (!preview.isNull())
+        ui.m_labelPixmap->setPixmap(preview);
 }

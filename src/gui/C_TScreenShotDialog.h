@@ -16,6 +16,8 @@ public:
 
     // Shows the capture at half its size.
     void ShowCapture(const QPixmap& capture);
+    // The texts in the language installed now; the preview stays.
+    void retranslateUi();
 
     Ui::DropScreenShot ui;
 };

@@ -21,10 +21,13 @@
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegExp>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -213,6 +216,14 @@ C_TSettingsPanel::C_TSettingsPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     ui.m_defaultDevice->setCheckState(CheckedIf(IntConf(C_TMain::TCONF_DEFAULT_DEVICE)));
 
     connect(ui.m_toolButtonBack, &QToolButton::clicked, this, &C_TSettingsPanel::OnBackClicked);
+    // Escape leaves the panel as the back button does, wherever the keyboard
+    // is in the window; the board has it again while the panel is hidden.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] {
+        if (isVisible())
+            OnBackClicked();
+    });
     connect(ui.m_comboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &C_TSettingsPanel::onComboBoxCurrentIndexChanged);
     connect(ui.listSettings, &QListWidget::currentRowChanged, this, &C_TSettingsPanel::onListCurrentIndexChanged);
@@ -376,6 +387,8 @@ void C_TSettingsPanel::SetVisible(bool visible)
 {
     const bool wasVisible = isVisible();
     C_TWidgetLua::SetVisible(visible);
+    if (m_escape != nullptr)
+        m_escape->setEnabled(visible);
     Vorlequin* window = Window();
     if (visible) {
         const int active = GetActiveTab();
@@ -484,21 +497,58 @@ void C_TSettingsPanel::AddVideoConf(C_TVideoConfDialog* dialog)
     dialog->SourceCombo()->installEventFilter(m_noWheel);
 }
 
+namespace {
+
+// A field's picture at its left, inside the field.
+void ShowFieldPicture(QLineEdit* field, const QPixmap& picture)
+{
+    for (QAction* action : field->actions()) {
+        if (action->property("FieldPicture").toBool()) {
+            field->removeAction(action);
+            delete action;
+        }
+    }
+    if (picture.isNull())
+        return;
+    QAction* action = field->addAction(QIcon(picture), QLineEdit::LeadingPosition);
+    action->setProperty("FieldPicture", true);
+}
+
+// A chooser's picture before each of its entries, also those it gets later
+// (devices and languages come and go).
+void ShowFieldPicture(QComboBox* chooser, const QPixmap& picture)
+{
+    chooser->setProperty("FieldPicture", QVariant::fromValue(QIcon(picture)));
+    const auto decorate = [chooser] {
+        const QIcon icon = chooser->property("FieldPicture").value<QIcon>();
+        for (int index = 0; index < chooser->count(); ++index)
+            chooser->setItemIcon(index, icon);
+    };
+    decorate();
+    if (!chooser->property("FieldPictureFollowed").toBool()) {
+        chooser->setProperty("FieldPictureFollowed", true);
+        QObject::connect(chooser->model(), &QAbstractItemModel::rowsInserted, chooser, decorate);
+    }
+}
+
+} // namespace
+
 void C_TSettingsPanel::setupIcons(const QPixmap& p1, const QPixmap& p2, const QPixmap& p3, const QPixmap& p4,
                                   const QPixmap& p5, const QPixmap& /*p6*/, const QPixmap& p7, const QPixmap& p8)
 {
-    // The form's choosers and fields carry no icon of their own: the pictures
-    // go to the page's tab list entries where one stands for the same thing.
-    Q_UNUSED(p1);
-    Q_UNUSED(p2);
-    Q_UNUSED(p3);
-    Q_UNUSED(p4);
-    Q_UNUSED(p5);
-    Q_UNUSED(p7);
-    Q_UNUSED(p8);
+    for (QComboBox* chooser : {ui.ListInputAudio, ui.StartMic})
+        ShowFieldPicture(chooser, p1);
+    ShowFieldPicture(ui.ListOutputAudio, p2);
+    ShowFieldPicture(ui.m_chooseLanguageOption, p3);
+    ShowFieldPicture(ui.m_emailInfo, p4);
+    for (QLineEdit* field : {ui.m_pseudoInfo, ui.m_firstname, ui.m_lastname})
+        ShowFieldPicture(field, p5);
+    ShowFieldPicture(ui.m_phone, p7);
+    ShowFieldPicture(ui.m_company, p8);
     const C_TMain* core = Core();
     if (core == nullptr || core->m_custoManager == nullptr)
         return;
+    ShowFieldPicture(ui.StartWebcam, QPixmap(core->m_custoManager->GetResPath(QStringLiteral("ico_webcam.png"))));
     ui.m_toolButtonBack->setIcon(QIcon(core->m_custoManager->GetResPath(QStringLiteral("close_settings.png"))));
     ui.m_toolButtonBack->setIconSize(QSize(40, 40));
 }

@@ -11,6 +11,7 @@
 #include <array>
 
 class QListWidgetItem;
+class QShortcut;
 class QStyledItemDelegate;
 class C_TNoWheelMouseHandler;
 class C_TVideoConfDialog;
@@ -141,6 +142,9 @@ public:
     static int CheckedTab(int tab) { return tab >= 0 && tab < TabCount && tab != 6 ? tab : -1; }
 
 private:
+    // Escape, as the back button, while the panel shows.
+    QShortcut* m_escape = nullptr;
+
     struct S_TTab
     {
         int position = 0;

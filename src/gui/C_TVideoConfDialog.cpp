@@ -2,12 +2,15 @@
 
 #include "manager/C_TMain.h"
 #include "video/C_TVideoManager.h"
+#include "video/I_TBitmapStream.h"
+#include "video/I_TVideoCaptureDevice.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -17,28 +20,34 @@ C_TVideoConfDialog::C_TVideoConfDialog(int source, QWidget* parent, Qt::WindowFl
     , m_source(source)
 {
     setObjectName(QStringLiteral("video_dialog"));
-    setWindowTitle(QCoreApplication::translate("video_dialog", "Configuration de la source vidéo"));
     auto* layout = new QGridLayout(this);
     auto* tabWebcam = new QFrame(this);
     tabWebcam->setObjectName(QStringLiteral("tabWebcam"));
     auto* frameLayout = new QGridLayout(tabWebcam);
+    m_sourceIcon = new QLabel(tabWebcam);
+    m_sourceIcon->setObjectName(QStringLiteral("m_sourceIcon"));
+    m_sourceIcon->hide();
+    frameLayout->addWidget(m_sourceIcon, 0, 0);
     m_sourceCombo = new QComboBox(tabWebcam);
     m_sourceCombo->setObjectName(QStringLiteral("m_sourceCombo"));
     m_sourceCombo->setItemDelegate(new QStyledItemDelegate(m_sourceCombo));
     m_sourceCombo->installEventFilter(this);
-    frameLayout->addWidget(m_sourceCombo, 0, 0);
-    m_usbparameter = new QPushButton(QCoreApplication::translate("video_dialog", "PARAMÈTRES"), tabWebcam);
+    frameLayout->addWidget(m_sourceCombo, 0, 1);
+    frameLayout->setColumnStretch(1, 1);
+    m_usbparameter = new QPushButton(tabWebcam);
     m_usbparameter->setObjectName(QStringLiteral("m_usbparameter"));
     m_usbparameter->setProperty("settingsButton", true);
     m_usbparameter->setLayoutDirection(Qt::RightToLeft);
     m_usbparameter->hide();
-    frameLayout->addWidget(m_usbparameter, 1, 0);
+    frameLayout->addWidget(m_usbparameter, 1, 0, 1, 2);
     layout->addWidget(tabWebcam, 0, 0);
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(m_buttonBox, 1, 0);
 
+    retranslateUi();
     InitVideoDevices();
+    connect(m_usbparameter, &QPushButton::clicked, this, &C_TVideoConfDialog::parameterClicked);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::accepted, this, &C_TVideoConfDialog::validateConf);
@@ -103,6 +112,37 @@ void C_TVideoConfDialog::changeSource()
 {
     if (m_source == static_cast<int>(C_TVideoManager::kWebcamSource))
         validateConf();
+}
+
+void C_TVideoConfDialog::parameterClicked()
+{
+    const C_TVideoManager* videos = VideoManager();
+    I_TVideoCaptureDevice* device =
+        videos != nullptr ? videos->GetVideoSourceDevice(static_cast<unsigned int>(m_source)) : nullptr;
+    // Only a device that has a settings window of its own shows one.
+    if (auto* stream = dynamic_cast<I_TBitmapStream*>(device))
+        stream->DisplayDialogBox();
+}
+
+void C_TVideoConfDialog::setupIcons(const QPixmap& picture)
+{
+    m_sourceIcon->setPixmap(picture);
+    m_sourceIcon->setVisible(!picture.isNull());
+}
+
+QPixmap C_TVideoConfDialog::SourcePicture() const
+{
+    return m_sourceIcon->pixmap(Qt::ReturnByValue);
+}
+
+void C_TVideoConfDialog::retranslateUi()
+{
+    setWindowTitle(QCoreApplication::translate("video_dialog", "Configuration de la source vidéo"));
+    m_usbparameter->setText(QCoreApplication::translate("video_dialog", "PARAMÈTRES"));
+    // The last entry, no camera, is the only text of the list this dialog writes.
+    const int none = m_sourceCombo->count() - 1;
+    if (none >= 0 && m_sourceCombo->itemData(none).toString().isEmpty())
+        m_sourceCombo->setItemText(none, QCoreApplication::translate("VorlequinClass", "TR_None"));
 }
 
 bool C_TVideoConfDialog::eventFilter(QObject* watched, QEvent* event)

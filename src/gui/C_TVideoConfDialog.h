@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class C_TVideoManager;
 
@@ -24,10 +25,17 @@ public:
     bool NeedInitVideoDevices() const;
     int Source() const { return m_source; }
     QComboBox* SourceCombo() const { return m_sourceCombo; }
+    // The picture at the left of the camera list.
+    void setupIcons(const QPixmap& picture);
+    QPixmap SourcePicture() const;
+    // The texts again, in the language installed now.
+    void retranslateUi();
 
 public slots:
     void validateConf();
     void changeSource();
+    // The running camera's own settings, when it has some.
+    void parameterClicked();
 
 protected:
     // The mouse wheel over the camera list scrolls the page, not the camera.
@@ -38,6 +46,7 @@ private:
 
     const int m_source;
     bool m_firstFill = true;
+    QLabel* m_sourceIcon = nullptr;
     QComboBox* m_sourceCombo = nullptr;
     QPushButton* m_usbparameter = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;

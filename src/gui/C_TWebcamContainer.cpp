@@ -80,7 +80,7 @@ C_TWebcamContainer::C_TWebcamContainer(Vorlequin* mainWindow, QWidget* parent, Q
     // Participants choose their names: shown as typed, never as markup.
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setStyleSheet(
-        QStringLiteral("QLabel{color:black;background:transparent;font-size:18px;max-height:27px}"));
+        QStringLiteral("QLabel{color:white;background:transparent;font-size:18px;max-height:27px}"));
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_headerGrid->addWidget(m_nameLabel, 0, kNameColumn);
     m_headerGrid->addWidget(PictureLabel(m_headerBar, QStringLiteral("button_context.png")), 0, kNameColumn + 1);

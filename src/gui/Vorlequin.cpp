@@ -219,6 +219,8 @@ void Vorlequin::BuildPanels()
     m_roomNotificator->SetUseIcon(true);
     m_privateNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_PRIVATE,
                                                                   C_TDesktopLayer::DOCK_BOTTOM_LEFT, notifierRect);
+    for (C_TNotificatorWidget* popUp : {m_roomNotificator.get(), m_privateNotificator.get()})
+        popUp->SetKeptClear([this] { return TypingFieldOnScreen(); });
 
     for (QWidget* panel : std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel,
                                                           m_savePanel, m_rightPanel, m_ratingPanel})
@@ -563,8 +565,9 @@ void Vorlequin::Stop()
 
 void Vorlequin::PauseScript(bool paused)
 {
+    // The core tells the script and withholds the camera while paused.
     if (C_TMain* core = C_TMain::getInstance())
-        core->m_scriptPaused = paused;
+        core->PauseScript(paused);
 }
 
 void Vorlequin::HideUI()

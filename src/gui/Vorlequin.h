@@ -242,6 +242,18 @@ public:
     // A new line of a private chat shown in the contact panel: the private
     // pop-up shows it unless it is the user's own or the user is looking at it.
     void PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type);
+    // Where on the screen the chat's message field stands while it shows (a
+    // null rectangle otherwise): the pop-ups never cover it.
+    QRect TypingFieldOnScreen() const;
+    // The keyboard to the message field of the chat on screen, after a click
+    // on a pop-up brought it forward.
+    void GiveKeyboardToChat();
+    // The sound of a room chat alert: arrivals, departures and sent
+    // invitations have theirs, every other line the message sound.
+    static int AlertSound(int type);
+    // On entering a meeting: the audio device poll runs when the device
+    // counts stored at the last start differ from the lists shown.
+    void PollDevicesWhenCountsChanged();
     // Whether the line was written by the signed-in user.
     bool IsOwnLine(unsigned long long userId) const;
     // The user answered a contact request shown in a chat window: accepting
@@ -266,6 +278,14 @@ public:
     // --- Style, pictures, languages ------------------------------------------------
     void InstallStyle();
     void DefineIcons();
+    // The dialogs' texts again after a change of language: the camera
+    // choices, the screen capture question and the two save dialogs.
+    void RetranslateDialogs();
+    // The style sheet on the window's companions that have no parent: the
+    // tray menu and the developer window.
+    void ApplyStyleToCompanions(const QString& sheet);
+    // The sign-in and settings panels' field pictures, part of DefineIcons.
+    void SetupPanelIcons();
     // The picture of the participant in a room slot (0..119; others read as 0).
     QPixmap GetColorIcon(int slot);
     void UpdateAppIcon();
@@ -571,6 +591,8 @@ public slots:
     void SelectCustomPath();
     void SetCustomPath();
     void showDevToolButtonClick();
+    // The developer settings' crash test: the process dies of a fatal signal.
+    void CrashTest();
     void OnTCPChanged(int state);
     void OnManualBitrateChanged(int state);
     void OnAudioBitrateChanged(int value);

@@ -13,8 +13,10 @@
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TVideoConfDialog.h"
+#include "gui/C_TVisioFrame.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/TTranslator.h"
+#include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
@@ -295,6 +297,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
                     Qt::UniqueConnection);
         break;
     case CORE_MSG_CONTACTS_LOADED: m_contactPanel->SetContactList(m_contactList); break;
+    // The microphone, speaker and webcam switches follow the settings.
+    case CORE_MSG_MEDIA_STATUS_CHANGED: m_visioFrame->LoadConfMediaStatus(); break;
     case CORE_MSG_VIDEO_SOURCE_DIALOG: popupVideoConf(static_cast<int>(value)); break;
     case CORE_MSG_REFRESH_CAMS:
         if (C_TWebcamPanel* webcams = GetWebcamPanel())
@@ -455,6 +459,7 @@ void Vorlequin::InitVideoDevices()
 {
     if (m_videoConfDialog == nullptr) {
         m_videoConfDialog = new C_TVideoConfDialog(static_cast<int>(C_TVideoManager::kWebcamSource), this);
+        m_videoConfDialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
         m_settingsPanel->AddVideoConf(m_videoConfDialog);
         return;
     }
@@ -487,6 +492,7 @@ void Vorlequin::popupVideoConf(int source)
     }
     auto* dialog = new C_TVideoConfDialog(source, this);
     dialog->setObjectName(QLatin1String(kPopupVideoConf));
+    dialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
     connect(dialog, &QDialog::finished, this, &Vorlequin::popupVideoConfClosed);
     dialog->setModal(false);
     dialog->show();

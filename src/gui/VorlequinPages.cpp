@@ -7,6 +7,7 @@
 #include "gui/C_TBackgroundFrame.h"
 #include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
+#include "gui/C_TChatEditWidget.h"
 #include "gui/C_TChatPanel.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
@@ -23,6 +24,8 @@
 #include "gui/C_TVisioFrame.h"
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
+#include "manager/C_TRoom.h"
+#include "network/C_TVorlBE.h"
 #include "ui_Vorlequin.h"
 
 #include <QApplication>
@@ -197,10 +200,15 @@ void Vorlequin::EnterTheMeeting()
         m_joinPanel->CodeEdit()->setText(m_meetingCode);
     SetPageToGo(PAGE_TABLE);
     SetTitle();
+    if (m_meetingCode == kDemoRoom) {
+        if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+            backend->LogInfo(QStringLiteral("DEMO_ROOM"), QStringLiteral("ENTER"), true, true, false);
+    }
     m_rightPanel->EnterMeeting();
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
     RefreshSessionSystray();
+    PollDevicesWhenCountsChanged();
     // Without a home script the join panel stands over the board: the table
     // takes its place.
     if (!HomeScriptRuns())
@@ -214,6 +222,19 @@ void Vorlequin::EnterTheMeeting()
         board->setFocus(Qt::OtherFocusReason);
     if (core != nullptr)
         core->LogUI(QStringLiteral("Vorlequin > table entered"));
+}
+
+void Vorlequin::PollDevicesWhenCountsChanged()
+{
+    // The stored counts are those of the last start: a device came or went
+    // since, and the lists follow it by the audio poll.
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr)
+        return;
+    const Ui::SettingsPanel& settings = m_settingsPanel->ui;
+    if (core->GetConf(C_TMain::TCONF_SOUND_DEVICE_COUNT) != settings.ListOutputAudio->count()
+        || core->GetConf(C_TMain::START_TCONF_MICRO_DEVICE_COUNTESSION_MIC) != settings.ListInputAudio->count())
+        EnableMediaDevicePolling(true, false);
 }
 
 void Vorlequin::ShowSidePanel()
@@ -295,7 +316,43 @@ void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned
         return;
     m_roomNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), table);
     LogPopUp(QStringLiteral("room"), *m_roomNotificator);
+    // A crowded room stays quiet.
+    const C_TMain* core = C_TMain::getInstance();
+    C_TRoom* room = core != nullptr ? core->m_room : nullptr;
+    if (room != nullptr && static_cast<int>(room->GetNbMemebers()) <= room->GetZoneSlotCount())
+        PlaySoundEffect(AlertSound(type));
     UpdateAppIcon();
+}
+
+QRect Vorlequin::TypingFieldOnScreen() const
+{
+    QRect field;
+    if (isMinimized())
+        return field;
+    for (const C_TChatEditWidget* input : m_contactPanel->findChildren<C_TChatEditWidget*>()) {
+        if (input->isVisible())
+            field |= QRect(input->mapToGlobal(QPoint(0, 0)), input->size());
+    }
+    return field;
+}
+
+void Vorlequin::GiveKeyboardToChat()
+{
+    auto* chat = qobject_cast<C_TChatPanel*>(m_contactPanel->ui.m_chatTabs->currentWidget());
+    if (chat == nullptr || chat->GetInput() == nullptr)
+        return;
+    chat->window()->activateWindow();
+    chat->GetInput()->setFocus(Qt::MouseFocusReason);
+}
+
+int Vorlequin::AlertSound(int type)
+{
+    switch (type) {
+    case C_TChatLine::INVITATION_SENT:
+    case C_TChatLine::USER_ENTERED:
+    case C_TChatLine::USER_LEFT: return SOUND_ENTER_LEAVE;
+    default: return SOUND_MESSAGE;
+    }
 }
 
 void Vorlequin::LogPopUp(const QString& which, const QWidget& popUp)
@@ -322,6 +379,7 @@ void Vorlequin::PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsig
         return;
     m_privateNotificator->SLOT_NewMessage(text, userId, static_cast<C_TChatLine::e_TChatType>(type), false);
     LogPopUp(QStringLiteral("private"), *m_privateNotificator);
+    PlaySoundEffect(SOUND_MESSAGE);
     UpdateAppIcon();
 }
 

@@ -9,6 +9,8 @@
 #include "manager/C_TPathManager.h"
 #include "network/C_TBandwitdthManager.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
+#include "utils/LogMacros.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,6 +18,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QUrl>
+
+#include <csignal>
 
 namespace {
 
@@ -59,6 +63,7 @@ void Vorlequin::ConnectSettings()
     connect(settings.m_selectCustomPathBtn, &QPushButton::clicked, this, &Vorlequin::SelectCustomPath);
     connect(settings.m_customPath, &QLineEdit::editingFinished, this, &Vorlequin::SetCustomPath);
     connect(settings.m_showDevToolButton, &QPushButton::clicked, this, &Vorlequin::showDevToolButtonClick);
+    connect(settings.m_crashTest, &QPushButton::clicked, this, &Vorlequin::CrashTest);
     connect(settings.m_rtpOnTcp, &QCheckBox::stateChanged, this, &Vorlequin::OnTCPChanged);
     connect(settings.m_manualBitrate, &QCheckBox::stateChanged, this, &Vorlequin::OnManualBitrateChanged);
     connect(settings.m_audioBitrate, &QSlider::valueChanged, this, &Vorlequin::OnAudioBitrateChanged);
@@ -331,6 +336,14 @@ void Vorlequin::showDevToolButtonClick()
 {
     if (C_TMain* core = C_TMain::getInstance())
         core->Show_hide_devtools();
+}
+
+void Vorlequin::CrashTest()
+{
+    // A real fatal signal, so that the crash handler writes its report and
+    // the next start offers to send it, as after any crash.
+    LOG_MAJOR(CORVALE_FUNC + QStringLiteral(" > crash asked from the developer settings"));
+    std::raise(SIGSEGV);
 }
 
 // ---------------------------------------------------------------------------

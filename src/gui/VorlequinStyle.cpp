@@ -6,6 +6,7 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TDedockedPanel.h"
+#include "gui/C_TDevTools.h"
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TEditText.h"
 #include "gui/C_TJoinPanel.h"
@@ -14,10 +15,14 @@
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
+#include "gui/C_TSaveInMeetingDialog.h"
+#include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSavePanel.h"
+#include "gui/C_TScreenShotDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyleTemplate.h"
 #include "gui/C_TTableNotificator.h"
+#include "gui/C_TVideoConfDialog.h"
 #include "gui/C_TVisioFrame.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -36,6 +41,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QMenu>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -153,6 +159,32 @@ void Vorlequin::InstallStyle()
 
     if (C_TMain* core = C_TMain::getInstance())
         core->SetCssDefinitions(m_styleVariables);
+    // After the core holds the variables: the developer window reads them.
+    ApplyStyleToCompanions(sheet);
+}
+
+void Vorlequin::ApplyStyleToCompanions(const QString& sheet)
+{
+    // Windows without a parent take no style from the main window by themselves.
+    if (m_trayMenu != nullptr)
+        m_trayMenu->setStyleSheet(sheet);
+    const C_TMain* core = C_TMain::getInstance();
+    if (auto* devTools = dynamic_cast<C_TDevTools*>(core != nullptr ? core->m_devTools : nullptr))
+        devTools->ApplyWindowStyle(sheet);
+}
+
+void Vorlequin::RetranslateDialogs()
+{
+    if (m_videoConfDialog != nullptr)
+        m_videoConfDialog->retranslateUi();
+    if (C_TVideoConfDialog* popup = PopupVideoConf())
+        popup->retranslateUi();
+    if (m_screenShotDialog != nullptr)
+        m_screenShotDialog->retranslateUi();
+    if (m_saveMeetingDialog != nullptr)
+        m_saveMeetingDialog->retranslateUi();
+    if (m_saveInMeetingDialog != nullptr)
+        m_saveInMeetingDialog->retranslateUi();
 }
 
 void Vorlequin::FillProxyLinkColour()
@@ -216,6 +248,7 @@ void Vorlequin::DefineIcons()
                                m_iconBusy, m_iconRoom, m_iconTable, m_iconPrivateChat);
 
     m_currentPage = -1;
+    SetupPanelIcons();
     m_settingsPanel->ui.m_iconSettings->setPixmap(ThemePicture(QStringLiteral("options.png")));
 
     // Nine 32 x 32 cells, three columns from x = 48, numbered down each column.
@@ -224,6 +257,21 @@ void Vorlequin::DefineIcons()
         const int cell = slot % 9;
         m_slotColours[slot] = cells.isNull() ? QPixmap() : cells.copy(48 + (cell / 3) * 32, (cell % 3) * 32, 32, 32);
     }
+}
+
+void Vorlequin::SetupPanelIcons()
+{
+    m_loginPanel->setupIcons(ThemePicture(QStringLiteral("ico_country.png")),
+                             ThemePicture(QStringLiteral("ico_mail.png")),
+                             ThemePicture(QStringLiteral("ico_connect.png")));
+    // The sixth picture has no field.
+    m_settingsPanel->setupIcons(
+        ThemePicture(QStringLiteral("ico_mic.png")), ThemePicture(QStringLiteral("ico_sound.png")),
+        ThemePicture(QStringLiteral("ico_country.png")), ThemePicture(QStringLiteral("ico_mail.png")),
+        ThemePicture(QStringLiteral("ico_account.png")), QPixmap(), ThemePicture(QStringLiteral("ico_phone.png")),
+        ThemePicture(QStringLiteral("ico_company.png")));
+    if (m_videoConfDialog != nullptr)
+        m_videoConfDialog->setupIcons(ThemePicture(QStringLiteral("ico_webcam.png")));
 }
 
 std::optional<unsigned long long> Vorlequin::SlotUser(int slot) const
@@ -326,6 +374,7 @@ void Vorlequin::languageChange(int index)
     m_rightPanel->retranslate();
     m_visioFrame->retranslate();
     RetranslateDedock();
+    RetranslateDialogs();
 
     RetranslateMenus();
     m_contactPanel->ui.m_infoLabel->setText(

@@ -25,6 +25,7 @@
 #include "manager/CoreWiring.h"
 #include "manager/I_TAdminGUI.h"
 #include "manager/I_TDevTools.h"
+#include "manager/ShippedRessources.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
 #include "network/C_TKessaCache.h"
@@ -42,6 +43,7 @@
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
+#include "utils/C_TConstants.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "utils/C_Utils.h"
@@ -287,6 +289,7 @@ void C_TMain::Init()
         LOG1(QStringLiteral("C_TMain::Init() > ") + line);
     m_imageMemoryLimit = ImageMemoryLimit(physicalMemory);
 
+    // Filled by the resource checks, which the entry point ran before.
     for (auto it = m_packagesInfo.constBegin(); it != m_packagesInfo.constEnd(); ++it)
         LOG1(QStringLiteral("C_TMain::Init() > PKG ") + it.key() + QStringLiteral(" ") + it.value());
 
@@ -306,6 +309,12 @@ void C_TMain::Init()
                  .arg(primary->physicalDotsPerInchX())
                  .arg(primary->physicalDotsPerInchY()));
 
+    // The backend's five API hosts, then its log host, as the host table starts.
+    for (int i = 0; i < C_TConstants::kBackendHostCount; ++i)
+        LOG1(QStringLiteral("C_TMain::Init() > BACKEND_API_HOST_%1 = %2")
+                 .arg(i + 1)
+                 .arg(QString::fromLatin1(C_TConstants::kBackendHosts[i])));
+
     // The components, in their fixed order: constructors further down register
     // with the message emitter; the item table is given the resource table and
     // the drop handler.
@@ -324,6 +333,7 @@ void C_TMain::Init()
     m_dropManager = new C_TDropfile(m_resourceManager);
     m_dropManager->Init();
     LOG2(QStringLiteral("C_TMain::Init() > new C_TDropfile()"));
+    LOG2(QStringLiteral("C_TMain::Init() > m_dropManager Init OK"));
     m_itemManager = new C_TItemManager(m_resourceManager, m_dropManager);
     LOG2(QStringLiteral("C_TMain::Init() >I_TItemManager::Create()"));
     C_TRendererView2DM::Create();
@@ -379,23 +389,27 @@ void C_TMain::Init()
     InitConf();
     // The engine reads the settings when it is made.
     m_audioManager->Init();
+    LOG2(QStringLiteral("C_TMain::Init() > m_audioManager Init OK"));
+    for (const QString& device : m_audioManager->GetRecordDevices())
+        LOG1(QStringLiteral("Record Device : ") + device);
+    for (const QString& device : m_audioManager->GetPlayDevices())
+        LOG1(QStringLiteral("Play Device : ") + device);
     // The cameras present at start reach the log.
     m_videoManager->GetVideoDevices();
 
     // The logo cache reads the files it kept from the last run.
     C_TKessaCache::Create(paths->GetCachePath() + QStringLiteral("Kessa/"));
     LOG2(QStringLiteral("C_TMain::Init() > new C_TKessaCache()"));
+    LOG2(QStringLiteral("C_TMain::Init() > C_TKessaCache Init OK"));
 
     // The default application data of the application folder, copied over
     // the user folder's files of the same name.
     CopyDirectory(paths->GetApplicationPath() + QStringLiteral("AppData/"), paths->GetUserPath(), false, true, true);
 
-    // The shipped themes, table packages and languages reach the user folder, then the
-    // current theme is mounted and its files indexed.
-    CheckThemesRessources();
-    CheckRessources(QStringLiteral("vrzek.dat"), QStringLiteral(":/Vorlequin/Main/version.info"), false);
-    CheckPackageRessources();
-    CheckLangRessources();
+    // The shipped packages, themes and languages reach the user folder (the
+    // entry point had them checked already), then the current theme is
+    // mounted and its files indexed.
+    CheckShippedRessources();
     m_themesManager->Init();
     m_custoManager->Initialize();
     ExtractCusto(false);

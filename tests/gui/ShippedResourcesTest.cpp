@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 // The theme and the main package as the build ships them beside the client.
@@ -48,15 +50,48 @@ TEST_F(ShippedTheme, HoldsItsVersionStyleFontAndSplash)
                              "@CHAT_COLOR_NOTIF_HIGHLIGHTED@", "@CHAT_COLOR_NOTIFIER_TXT@"})
         EXPECT_TRUE(QColor(variables.value(QString::fromLatin1(name))).isValid()) << name;
 
-    const QStringList fonts = QDir(kTheme + "Fonts/").entryList(QDir::Files);
-    ASSERT_FALSE(fonts.isEmpty());
-    for (const QString& font : fonts) {
-        const int id = QFontDatabase::addApplicationFont(kTheme + "Fonts/" + font);
-        ASSERT_NE(id, -1) << font.toStdString();
-        EXPECT_EQ(QFontDatabase::applicationFontFamilies(id).value(0), QStringLiteral("DejaVu Sans"));
+    // The style sheet's font, and those the boards ask for by file name.
+    const struct
+    {
+        const char* file;
+        const char* family;
+    } fonts[] = {
+        {"DejaVuSans.ttf", "DejaVu Sans"},
+        {"LiberationMono-Regular.ttf", "Liberation Mono"},
+        {"segoeui.ttf", "Roboto"},
+    };
+    EXPECT_EQ(QDir(kTheme + "Fonts/").entryList(QDir::Files).size(), static_cast<int>(std::size(fonts)));
+    for (const auto& font : fonts) {
+        const int id = QFontDatabase::addApplicationFont(kTheme + "Fonts/" + QLatin1String(font.file));
+        ASSERT_NE(id, -1) << font.file;
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(id).value(0), QLatin1String(font.family));
         QFontDatabase::removeApplicationFont(id);
     }
     EXPECT_FALSE(QImage(kTheme + "Background/splash.png").isNull());
+}
+
+// Every picture the window, its panels, pop-ups and tiles ask the theme for
+// by name is in the shipped theme and reads as a picture.
+TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAsksFor)
+{
+    const char* const pictures[] = {
+        // Window, rating, side panel, contacts, sign-in and settings panels.
+        "icon.png", "options.png", "close_qt_ui.png", "ico_advice.png", "contact.png", "ico-table.png", "sit-up.png",
+        "sit-up_d.png", "ico_join.png", "loading.png", "updating.png", "offline.png", "online.png", "busy.png",
+        "unknown.png", "ico_room.png", "ico_chat_private.png", "hand-ressources.png", "ico_country.png", "ico_mail.png",
+        "ico_connect.png", "ico_mic.png", "ico_sound.png", "ico_account.png", "ico_phone.png", "ico_company.png",
+        "ico_webcam.png", "close_settings.png", "toEnglish.png", "toFrench.png",
+        // The settings panel's tabs.
+        "ico_audio.png", "ico_video.png", "ico_application.png", "ico_settings_account.png", "home.png",
+        "ico_proxy.png", "ico_support.png", "ico_dev.png",
+        // Docking, webcam tiles and panel, media switches, saved meetings.
+        "dedock.png", "dedock_hover.png", "redock.png", "redock_hover.png", "button_context.png", "wavform.png",
+        "ico_owner.png", "ico_master.png", "ico_animator.png", "ico_follow.png", "ico_user_mute.png", "give_mic_d.png",
+        "self-take-mic.png", "webcam_on_disabled.png", "mic_on_disabled.png", "minmax.png", "mosaiciconselected.png",
+        "selectiveicon.png", "recording.png", "ico_agenda_loadmeeting.png", "ico_users_loadmeeting.png",
+        "capture_move.png", "capture_resize.png"};
+    for (const char* name : pictures)
+        EXPECT_FALSE(QImage(kTheme + "UI/" + QLatin1String(name)).isNull()) << name;
 }
 
 // A ticked box must look ticked on the theme's dark panels: the sign-in's

@@ -94,4 +94,75 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
 }
 
+// Bob's window fills the bottom right of his screen, where his pop-ups stand
+// over its side panel. A line that arrives while he looks elsewhere never
+// hides his message field: his click there and what he types reach the room.
+// A click on the pop-up brings the chat forward with the keyboard in its
+// field, also when the board held it before.
+TEST(ChatPopUp, NeverCoversBobsMessageFieldAndAClickOnItLeavesHimTyping)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
+    if (!bob->WaitFor(kRoomChatShown, 1, 5000))
+        GTEST_SKIP() << "this client keeps no room chat";
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Trace();
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QImage annPicture = SettledPicture(*ann);
+    const QPoint annField(annPicture.width() - kSidePanelWidth / 2, annPicture.height() - 35);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const QImage bobPicture = SettledPicture(*bob);
+    ASSERT_FALSE(bobPicture.isNull()) << bob->Trace();
+    ASSERT_LE(bobPicture.width(), area.width());
+    ASSERT_LE(bobPicture.height(), area.height());
+    const QPoint bobAt(area.right() + 1 - bobPicture.width(), area.bottom() + 1 - bobPicture.height());
+    ASSERT_TRUE(bob->Place(bobAt.x(), bobAt.y()));
+    const QPoint bobField = bobAt + QPoint(bobPicture.width() - kSidePanelWidth / 2, bobPicture.height() - 35);
+
+    // Ann writes from her window: bob's is not the active one.
+    const QString popUpLine = QStringLiteral("Vorlequin > room pop-up at");
+    int popUps = bob->Count(popUpLine);
+    ASSERT_TRUE(ann->Click(annField)) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
+    ASSERT_TRUE(bob->WaitFor(popUpLine, ++popUps, kMeetingWaitMs)) << bob->Trace();
+    QRect place;
+    ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    EXPECT_FALSE(place.contains(bobField))
+        << "the pop-up at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+        << " covers the field at " << bobField.x() << "," << bobField.y();
+    KeepScreen(QStringLiteral("chatpopup-beside-field.png"));
+
+    // Bob answers in his field while the pop-up shows.
+    ASSERT_TRUE(bob->Click(bobField)) << bob->Trace();
+    ASSERT_TRUE(bob->TypeHere(QStringLiteral("Salut Ann")));
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral(": Salut Ann"), 1, kMeetingWaitMs)) << ann->Trace();
+
+    // The board takes bob's keyboard, then ann writes again; a click on the
+    // pop-up leaves him typing in the chat.
+    ASSERT_TRUE(bob->Click(bobAt + QPoint((bobPicture.width() - kSidePanelWidth) / 2, bobPicture.height() / 2)));
+    ASSERT_TRUE(ann->Click(annField)) << ann->Trace();
+    ASSERT_TRUE(ann->TypeCode(QStringLiteral("Tu es la")));
+    ASSERT_TRUE(bob->WaitFor(popUpLine, ++popUps, kMeetingWaitMs)) << bob->Trace();
+    ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    // Lower in the pop-up than its title row: the line's entry.
+    ASSERT_TRUE(bob->Click(QPoint(place.center().x(), place.bottom() - place.height() / 4))) << bob->Trace();
+    ASSERT_TRUE(bob->TypeHere(QStringLiteral("Oui")));
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral(": Oui"), 1, kMeetingWaitMs)) << ann->Trace();
+
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+}
+
 } // namespace

@@ -96,6 +96,8 @@ public:
     bool Click(const QPoint& at) { return m_input.Raise() && m_input.Click(at); }
     // A key to whatever holds the keyboard now (an open menu, say).
     bool Press(const QString& key) { return m_input.Press(key); }
+    // The text and Return to whatever holds the keyboard now, no window raised.
+    bool TypeHere(const QString& text) { return m_input.Type(text) && m_input.Press(QStringLiteral("Return")); }
     bool Drag(const QPoint& from, const QPoint& to) { return m_input.Raise() && m_input.Drag(from, to); }
 
     // Waits until the output holds the text that many times; false when it
