@@ -155,6 +155,25 @@ bool C_TLocalRooms::Read(const QByteArray& json, QString* reason)
             }
             room.confidential = confidential.toBool();
         }
+        const QJsonValue duration = entry.value(QStringLiteral("duration"));
+        if (!duration.isUndefined()) {
+            const double seconds = duration.toDouble(-1);
+            if (!duration.isDouble() || seconds < 1 || seconds > kMaxDurationSeconds
+                || seconds != static_cast<int>(seconds)) {
+                *reason =
+                    where + QStringLiteral(": \"duration\" is whole seconds from 1 to %1").arg(kMaxDurationSeconds);
+                return false;
+            }
+            room.duration = static_cast<unsigned int>(seconds);
+        }
+        const QJsonValue conf = entry.value(QStringLiteral("conf"));
+        if (!conf.isUndefined()) {
+            if (!conf.isObject()) {
+                *reason = where + QStringLiteral(": \"conf\" is an object");
+                return false;
+            }
+            room.conf = conf.toObject();
+        }
         room.owner = -1;
         for (int account = 0; account < readAccounts.size(); ++account)
             if (readAccounts.at(account).email.compare(owner, Qt::CaseInsensitive) == 0)
