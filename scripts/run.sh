@@ -34,6 +34,9 @@ bob@corvale.local or cleo@corvale.local, password corvale.
                     by default the local deployment's own authority
   --rooms FILE      the local deployment serves the accounts and rooms of
                     this file (tools/localserver/rooms.json shows the format)
+  --network FILE    a poor network on demand: while FILE holds a number the
+                    local deployment answers the media links' round trips
+                    that many milliseconds late, while it holds "drop" never
   -h, --help        this text
 
 Arguments after "--" go to the client.
@@ -50,6 +53,7 @@ backend=""
 authority=""
 client_name=""
 rooms=""
+network=""
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -62,6 +66,8 @@ while [ $# -gt 0 ]; do
     --client=*) client_name="${1#--client=}"; shift ;;
     --rooms) [ $# -ge 2 ] || fail "--rooms needs a file"; rooms="$2"; shift 2 ;;
     --rooms=*) rooms="${1#--rooms=}"; shift ;;
+    --network) [ $# -ge 2 ] || fail "--network needs a file"; network="$2"; shift 2 ;;
+    --network=*) network="${1#--network=}"; shift ;;
     --) shift; client_args+=("$@"); break ;;
     *) fail "unknown argument '$1'" ;;
   esac
@@ -82,6 +88,8 @@ fi
 # The server is started from this folder: a relative path must still name
 # the file the person meant once the script changed folder.
 [ -z "$rooms" ] || rooms="$(cd "$(dirname "$rooms")" && pwd)/$(basename "$rooms")"
+[ -z "$network" ] || [ -z "$client_name$backend" ] || fail "--network is for the local deployment a first run.sh starts"
+[ -z "$network" ] || network="$(cd "$(dirname "$network")" && pwd)/$(basename "$network")"
 [ -z "$authority" ] || authority="$(cd "$(dirname "$authority")" && pwd)/$(basename "$authority")"
 
 if [ -n "${CORVALE_RUN_BUILD_DIR:-}" ]; then
@@ -159,6 +167,7 @@ else
   rm -f "$server_data/network.conf"
   server_args=(--data "$server_data")
   [ -z "$rooms" ] || server_args+=(--rooms "$rooms")
+  [ -z "$network" ] || server_args+=(--network "$network")
   "$server" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
   echo "$server_pid" >"$server_pid_file"

@@ -96,7 +96,7 @@ public:
     virtual void StartRecordTest(int ms);
     virtual void PlayRecordTest();
     // Bytes per second: the encoder takes bits.
-    void SetTargetBitrate(int bytesPerSecond);
+    virtual void SetTargetBitrate(int bytesPerSecond);
 
     // The id of a sound to play later; a resource path (":/…") is copied
     // into the cache folder first, since the player reads files.

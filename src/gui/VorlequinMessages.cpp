@@ -174,6 +174,11 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         break;
     }
     case CORE_MSG_USER_MENU: m_menuUserId = text; break;
+    // Who sits in which seat, as the session describes it: for the trace.
+    case CORE_MSG_SESSION_DESCRIPTION:
+        if (C_TMain* core = C_TMain::getInstance())
+            core->LogUI(QStringLiteral("Vorlequin > seats: ") + fields().join(QLatin1Char('|')));
+        break;
     case CORE_MSG_EDIT_CONTACT: ManageContactEdition(text); break;
     case CORE_MSG_CONTACT_REMOVED: m_contactId = text; break;
     case CORE_MSG_OFFER_INVITATION: m_invitationsToSend << text; break;

@@ -95,12 +95,6 @@ unsigned long long LocalUser()
     return servers != nullptr ? servers->GetUserID() : 0;
 }
 
-void SetOwnerForExport(I_TSynchItem* item, unsigned long long user)
-{
-    if (auto* board = dynamic_cast<C_TItem*>(item))
-        board->SetOwnerForExport(user);
-}
-
 } // namespace
 
 bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int step)
@@ -143,8 +137,36 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int s
         progress(i + 1);
     }
     m_exportList.clear();
+    RestoreAfterExport();
     m_exporting = false;
     return true;
+}
+
+void C_TItemManager::TouchForExport(I_TItem* item, unsigned long long user, bool hidden)
+{
+    auto* board = dynamic_cast<C_TItem*>(item);
+    if (board == nullptr)
+        return;
+    m_exportTouched.emplace(item->GetID(),
+                            S_TExportedState{board->GetOwner(), item->GetFlag(FLAG_HIDE), item->ItemChanged()});
+    board->SetOwnerForExport(user);
+    item->SetFlag(FLAG_HIDE, hidden);
+}
+
+void C_TItemManager::RestoreAfterExport()
+{
+    for (const auto& [id, state] : m_exportTouched) {
+        auto* board = dynamic_cast<C_TItem*>(GetClientItem(id));
+        if (board == nullptr)
+            continue;
+        // The flag while the item is still held here, then its owner.
+        board->SetFlag(FLAG_HIDE, state.hidden);
+        board->SetOwnerForExport(state.owner);
+        if (!state.changed)
+            board->SetItemChanged(false);
+    }
+    m_exportTouched.clear();
+    Update(false);
 }
 
 bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, I_TItem* item)
@@ -397,15 +419,13 @@ void C_TItemManager::HideAllToExport(I_TItem* item)
         I_TItem* ancestor = GetClientItem(id);
         if (ancestor == nullptr)
             break;
-        SetOwnerForExport(ancestor, user);
-        ancestor->SetFlag(FLAG_HIDE, false);
+        TouchForExport(ancestor, user, false);
         ancestors.insert(id);
         id = ancestor->GetParentID();
     }
     const I_TSynchItem* group = item->GetMemberOf();
     const I_TSynchItem* groupOfGroup = group != nullptr ? group->GetMemberOf() : nullptr;
     for (I_TItem* listed : m_exportList) {
-        SetOwnerForExport(listed, user);
         bool related = ancestors.contains(listed->GetID()) || listed == group || listed == groupOfGroup;
         // The listed one lies up to three levels below item.
         unsigned int parent = listed->GetParentID();
@@ -414,10 +434,9 @@ void C_TItemManager::HideAllToExport(I_TItem* item)
             const I_TItem* up = GetClientItem(parent);
             parent = up != nullptr ? up->GetParentID() : 0;
         }
-        listed->SetFlag(FLAG_HIDE, !related);
+        TouchForExport(listed, user, !related);
     }
-    SetOwnerForExport(item, user);
-    item->SetFlag(FLAG_HIDE, false);
+    TouchForExport(item, user, false);
     Update(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -156,7 +157,7 @@ public:
     virtual bool ExportDiagram(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     // Shows the item, its ancestors and the listed items related to it and
     // hides the other listed items, so that rendering it shows what belongs
-    // to it. The flags and owners stay as set after the export.
+    // to it. The export puts the flags and owners back when it ends.
     virtual void HideAllToExport(I_TItem* item);
     // The page number of an exported page's file name: two digits, three in
     // a document of 100 pages or more.
@@ -256,6 +257,17 @@ private:
     S_TExportCounters m_exportCounters;
     unsigned char m_exportTable = 0;
     QList<I_TItem*> m_exportList;
+    // What the export's renderings change, as it was before: put back once
+    // the export ends, so that nothing of it reaches the room.
+    struct S_TExportedState
+    {
+        unsigned long long owner = 0;
+        bool hidden = false;
+        bool changed = false;
+    };
+    std::map<unsigned int, S_TExportedState> m_exportTouched;
+    void TouchForExport(I_TItem* item, unsigned long long user, bool hidden);
+    void RestoreAfterExport();
     QString m_exportSecrecy;
     // The item rendered as the board shows it, for an export.
     QPixmap RenderForExport(I_TItem* item);

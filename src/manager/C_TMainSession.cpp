@@ -176,6 +176,8 @@ std::unique_ptr<S_TAllChat> C_TMain::CreateTableAsCreator()
         m_resourceManager->Update(true);
     ConnectToRoomProgress(65);
     if (loaded) {
+        // The backend learns which saved meeting this table continues.
+        LogInfo(QStringLiteral("LOAD_TABLE"), QString::number(save->GetParentID(), 16));
         // Resources first: the saved items name them.
         if (m_resourceManager != nullptr)
             m_resourceManager->Load(files);

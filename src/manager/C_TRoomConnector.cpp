@@ -307,8 +307,12 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
     if (core == nullptr)
         return true;
 
-    if (core->m_networkState != nullptr)
+    if (core->m_networkState != nullptr) {
         core->m_networkState->Reset();
+        // The report starts again from the hosts in use: the contact server's first.
+        if (C_TContactServer* contacts = C_TContactServer::m_myContactInstance)
+            contacts->RefreshNetworkState();
+    }
     if (core->m_audioManager != nullptr)
         core->m_audioManager->ReInitConf(false);
     core->EnableAudioStream(false);

@@ -80,6 +80,7 @@
 #include "utils/C_TLogFile.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/MachineInfo.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/C_TWRTCVideoDecoder.h"
@@ -123,6 +124,9 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks);
 void AddSessionRoomHooks(C_TProcotolServerManager::S_TManagerHooks& hooks);
 C_TClientSynchItem::S_THooks SessionItemHooks();
 void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
+// The regulator's reach into the session, the machine, the window, the
+// encoder, the scripts and the backend configuration.
+void AddMediaRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks);
 // The contact table, the contact link and the backend's contact list.
 void AddContactTableHooks(C_TMain::S_TComponentHooks& hooks);
 void InstallContactHooks();
@@ -247,6 +251,12 @@ C_TMain::S_TComponentHooks ComponentHooks()
                                   : ERR_INTERNAL_ERROR;
     };
     AddContactTableHooks(hooks);
+    // While the regulator holds the microphone, the person's choice waits
+    // under its own setting and is applied when the hold ends.
+    hooks.microphoneHeld = [] {
+        const C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
+        return regulator != nullptr && regulator->MicrophoneHeld();
+    };
     // The core's records (identity, updates, versions) reach the backend's remote log.
     hooks.backendLogInfo = [](const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
                               bool thirdFlag) {
@@ -300,6 +310,7 @@ C_TBandwitdthManager::S_TRegulationHooks RegulationHooks()
     };
     AddRoomRegulationHooks(hooks);
     AddWebcamRegulationHooks(hooks);
+    AddMediaRegulationHooks(hooks);
     return hooks;
 }
 
@@ -994,6 +1005,28 @@ void AddRoomRecordHooks(C_TProcotolServerManager::S_TManagerHooks& hooks)
         if (C_TRoom* room = Room())
             room->SetRemainingSec(static_cast<unsigned int>(seconds));
     };
+    // The session item and the slot items live in the core's item table,
+    // under the root, owned by the table.
+    hooks.createSystemItem = [](unsigned int id) -> I_TItem* {
+        const C_TMain* core = C_TMain::getInstance();
+        C_TItemManager* table = core != nullptr ? core->m_itemManager : nullptr;
+        if (table == nullptr)
+            return nullptr;
+        auto* item = new C_TItem(table, id);
+        if (!table->AddItem(static_cast<I_TSynchItem*>(item)))
+            return nullptr; // the table already holds that id and dropped the new one
+        item->SetParentID(C_TItemManager::kRoot);
+        return item;
+    };
+    hooks.notification = [](int id, const QString& text) {
+        if (C_TMain* core = C_TMain::getInstance())
+            core->Notification(id, text);
+    };
+    hooks.contactNick = [](unsigned long long id) {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_contactManager != nullptr ? core->m_contactManager->GetContactNick(id, false)
+                                                                    : QString();
+    };
 }
 
 void AddRoomRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
@@ -1012,9 +1045,13 @@ void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks)
         if (C_TMain* core = C_TMain::getInstance())
             core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), false);
     };
+    // Without a backend nobody else builds the table: it is built here as
+    // a session's creator builds it, then started.
     hooks.startTableLocally = [] {
-        if (C_TMain* core = C_TMain::getInstance())
+        if (C_TMain* core = C_TMain::getInstance()) {
+            core->CreateTableAsCreator();
             core->TableStarted();
+        }
     };
 }
 
@@ -1027,6 +1064,11 @@ void AddSessionRecordHooks(C_TSequencerClientConnect::S_TSessionHooks& hooks)
     hooks.connectToRoomProgress = [](int percent) {
         if (C_TMain* core = C_TMain::getInstance())
             core->ConnectToRoomProgress(percent);
+    };
+    // A session cannot start a table without its script package.
+    hooks.hasPackage = [] {
+        I_TPackageManager* packages = I_TPackageManager::getInstance();
+        return packages != nullptr && packages->GetCurrentPackage() != nullptr;
     };
     hooks.testAllServerConnected = [] {
         if (C_TMain* core = C_TMain::getInstance())
@@ -1073,6 +1115,39 @@ void AddWebcamRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
     hooks.stopWebcamCapture = [] {
         if (I_TVideoCaptureDevice* webcam = Webcam())
             webcam->StopCapture();
+    };
+}
+
+void AddMediaRegulationHooks(C_TBandwitdthManager::S_TRegulationHooks& hooks)
+{
+    // A rise needs somebody to send to: the last session description's count.
+    hooks.connectedUsers = [] {
+        const I_TServersManager* servers = I_TServersManager::getInstance();
+        return servers != nullptr ? static_cast<int>(servers->GetConnectedUsers()) : 0;
+    };
+    hooks.cpuLoad = [] { return GetCpuAvalaible(); };
+    hooks.isWebcamsVisible = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr && core->m_adminGUI != nullptr && core->m_adminGUI->IsWebcamsVisible();
+    };
+    hooks.setAudioTargetBitrate = [](unsigned int bytesPerSecond) {
+        const C_TMain* core = C_TMain::getInstance();
+        if (core != nullptr && core->m_audioManager != nullptr)
+            core->m_audioManager->SetTargetBitrate(static_cast<int>(bytesPerSecond));
+    };
+    // Event 64: excluded (true) or admitted again, 1 for audio, 10 for video.
+    hooks.unsufficientBandwidthEvent = [](bool excluded, int medium) {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || core->m_eventManager == nullptr)
+            return;
+        S_TEvent event(S_TEvent::SetUnsufficientBandwidth);
+        event.m_bValue = excluded;
+        event.m_iValue = medium;
+        core->m_eventManager->AddEvent(event);
+    };
+    hooks.webcamsDisabled = [] {
+        const C_TVorlBE* backend = C_TVorlBE::getInstance();
+        return backend != nullptr && backend->GetConf().m_disableWebcams;
     };
 }
 

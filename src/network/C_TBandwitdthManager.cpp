@@ -518,9 +518,11 @@ void C_TBandwitdthManager::UpdateRates()
         return;
 
     const unsigned long long now = C_TDatetime::currentTimestamp();
+    // The hold ends on the person's latest choice, parked under its own key
+    // meanwhile: it becomes the microphone setting again, which applies it.
     if (m_micro_paused && now - m_lastCycleMs >= 501 && core->GetConf(MicroSavedKey) != 0) {
-        core->StartPauseRecorder(true);
         m_micro_paused = false;
+        core->SetConf(I_TCore::MICRO_ENABLE, 1, false);
     }
     if (now - m_lastCycleMs < 2501)
         return;

@@ -210,6 +210,8 @@ public:
     std::atomic<bool> m_micro_paused{false};
     // The webcam is held stopped, for the network or for machine resources.
     bool WebcamHeld() const { return m_webcam_stopped_rtt || m_webcam_stopped_cpu; }
+    // The microphone is held paused since the round-trip shutdown.
+    bool MicrophoneHeld() const { return m_micro_paused; }
 
     int m_min_audio_kbps = 0;
     int m_min_video_kbps = 0;

@@ -386,3 +386,40 @@ TEST_F(ItemExportTest, PageNumbersOfFileNames)
 }
 
 } // namespace
+
+namespace {
+
+// Exporting renders each item alone, hiding the others and taking them over
+// for the time of the rendering; in a running session nothing of that reaches
+// the other participants, and every item is left as it was: its owner, its
+// hidden state and whether it had changes to send.
+TEST_F(ItemExportTest, AnExportInASessionLeavesTheSharedItemsAsTheyWere)
+{
+    constexpr unsigned long long kBob = 0xB0B;
+    m_table->status = I_TNetwork::eTabbled;
+    I_TItem* mine = Board(QStringLiteral("Diagram"));
+    I_TItem* bobs = Board(QStringLiteral("Diagram"));
+    I_TItem* hidden = Board(QStringLiteral("Shape"));
+    hidden->SetFlag(FLAG_HIDE, true);
+    static_cast<C_TItem*>(bobs)->SetOwnerForExport(kBob);
+    m_table->Update(true);
+    for (I_TItem* item : {mine, bobs, hidden})
+        item->SetItemChanged(false);
+    m_client->sent.clear();
+    const QList<unsigned long long> owners = {mine->GetOwner(), bobs->GetOwner(), hidden->GetOwner()};
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
+    ASSERT_EQ(exporter.images.size(), 2) << "both diagrams were rendered";
+    m_table->Update(true);
+
+    EXPECT_EQ(m_client->Ids(), QList<unsigned short>()) << "the export sent something to the room";
+    EXPECT_EQ((QList<unsigned long long>{mine->GetOwner(), bobs->GetOwner(), hidden->GetOwner()}), owners);
+    EXPECT_FALSE(mine->GetFlag(FLAG_HIDE));
+    EXPECT_FALSE(bobs->GetFlag(FLAG_HIDE));
+    EXPECT_TRUE(hidden->GetFlag(FLAG_HIDE));
+    for (I_TItem* item : {mine, bobs, hidden})
+        EXPECT_FALSE(item->ItemChanged()) << item->GetID();
+}
+
+} // namespace

@@ -334,6 +334,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 1) << ann.Trace();
+    // The backend learns which saved meeting the table continues.
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/logs -> 200 LOAD_TABLE"), 1, 10000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage reopened = PictureWithTokens(ann, 4);
     Keep(reopened, QStringLiteral("saved-meeting-from-the-list.png"));

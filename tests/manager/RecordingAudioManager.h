@@ -22,6 +22,7 @@ public:
     void EnableAGC(bool on) override { m_calls << QStringLiteral("agc:%1").arg(on); }
     void EnableVAD(bool on) override { m_calls << QStringLiteral("vad:%1").arg(on); }
     void StopAudioTest() override { m_calls << QStringLiteral("stopAudioTest"); }
+    void SetTargetBitrate(int bytesPerSecond) override { m_calls << QStringLiteral("bitrate:%1").arg(bytesPerSecond); }
 
 private:
     QStringList& m_calls;

@@ -52,6 +52,10 @@ protected:
         hooks.roomUserRights = [this](S_TUserRights*) { m_room << MSG_USER_RIGHTS; };
         hooks.roomRemainingSeconds = [this](int seconds) { m_remaining << seconds; };
         C_TProcotolServerManager::SetManagerHooks(hooks);
+        // As with a table package loaded: the sessions start.
+        C_TSequencerClientConnect::S_TSessionHooks session = C_TSequencerClientConnect::GetSessionHooks();
+        session.hasPackage = [] { return true; };
+        C_TSequencerClientConnect::SetSessionHooks(session);
         I_TServersManager::Create();
         m_manager = static_cast<C_TProcotolServerManager*>(I_TServersManager::getInstance());
     }

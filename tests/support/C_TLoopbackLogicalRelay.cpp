@@ -307,6 +307,15 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
     const bool creates = !peer->file && (m_firstInCreates ? m_creator == 0 || empty : participant.creator);
     if (creates) {
         m_creator = participant.user;
+        m_sessionClock.start();
+        if (m_duration > 0) {
+            if (m_timeOver == nullptr) {
+                m_timeOver = new QTimer(this);
+                m_timeOver->setSingleShot(true);
+                QObject::connect(m_timeOver, &QTimer::timeout, this, [this] { SessionTimeOver(); });
+            }
+            m_timeOver->start(static_cast<int>(m_duration) * 1000);
+        }
         if (m_firstInCreates) {
             // The session's creator holds slot 0, everybody else their own.
             for (S_TParticipant& other : m_participants)
@@ -315,6 +324,8 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
             participant.slot = 0;
         }
     }
+    const qint64 spent = m_sessionClock.isValid() ? m_sessionClock.elapsed() / 1000 : 0;
+    peer->secondsLeft = m_duration > spent ? m_duration - static_cast<unsigned int>(spent) : 0;
     answer.m_error_id = 0;
     answer.m_sender = participant.user;
     Write(peer, &answer);
@@ -377,7 +388,7 @@ void C_TLoopbackLogicalRelay::DescribeSession(S_TPeer* peer)
     }
     description.nb_user = logged;
     description.owner_id = m_sessionOwner != 0 ? m_sessionOwner : m_creator;
-    description.duration = 3600;
+    description.duration = m_duration > 0 ? peer->secondsLeft : 3600;
     description.m_permanent = m_permanent;
     description.m_roomSecrecy = m_roomSecrecy;
     description.m_roomConfidential = m_roomConfidential;
@@ -746,6 +757,19 @@ bool C_TLoopbackLogicalRelay::EndSession(unsigned long long user, unsigned int i
     record.info = info;
     Write(peer, &record);
     return true;
+}
+
+void C_TLoopbackLogicalRelay::SessionTimeOver()
+{
+    for (const auto& peer : m_peers)
+        if (peer->user != 0 && !peer->file && !peer->excluded)
+            EndSession(peer->user, kTimeOver);
+    // What was built in the ended session is gone with it.
+    m_items.clear();
+    m_resources.clear();
+    m_chat.Clear();
+    m_creator = 0;
+    m_sessionClock.invalidate();
 }
 
 bool C_TLoopbackLogicalRelay::CloseLink(unsigned long long user)

@@ -5,6 +5,7 @@
 #include "utils/C_TByteArray.h"
 #include "utils/C_TCryptoAES.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -138,8 +139,16 @@ public:
     int PingsSent() const { return m_pingsSent; }
     // The backend's id of the room, which the session's description names.
     void SetRoomId(unsigned long long roomId) { m_roomId = roomId; }
+    // The session's time: its description gives each participant the
+    // seconds left when it logged in, and once the time has passed since the
+    // session was created every participant's session ends (64, info 16) and
+    // the next log-in creates a new one. 0, the default: the description says
+    // an hour and the session never ends on its time.
+    void SetSessionDuration(unsigned int seconds) { m_duration = seconds; }
     // The info of the session's end (64) for a participant a master excluded.
     static constexpr unsigned int kKicked = 4;
+    // The info of a session's end when its time has passed.
+    static constexpr unsigned int kTimeOver = 16;
     // The server ends the participant's session (record 64 with that info:
     // 4 for a kick) or closes its logical socket; false when it is not connected.
     bool EndSession(unsigned long long user, unsigned int info);
@@ -205,6 +214,8 @@ private:
         bool describeAfterTable = false;
         // Excluded by a master: its session has ended, and the others no longer count it.
         bool excluded = false;
+        // The session's seconds left when it logged in.
+        unsigned int secondsLeft = 0;
         C_TLoopbackProbes probes;
     };
 
@@ -224,6 +235,8 @@ private:
     void Snapshot(S_TPeer* peer);
     // The session description and the 67 records of everybody present, to the peer.
     void DescribeSession(S_TPeer* peer);
+    // The session's time has passed: everybody's session ends.
+    void SessionTimeOver();
     void DescribeUsers(S_TPeer* peer);
     const S_TParticipant* ParticipantOf(unsigned long long user) const;
     void WriteUser(S_TPeer* to, const S_TParticipant& user);
@@ -272,6 +285,9 @@ private:
     bool m_fileJoinsSession = false;
     unsigned long long m_sessionOwner = 0;
     QTimer* m_keepAlive = nullptr;
+    unsigned int m_duration = 0;
+    QElapsedTimer m_sessionClock; // from the session's creation
+    QTimer* m_timeOver = nullptr;
     int m_pingsSent = 0;
     eUsers m_usersOrder = eUsers::TableFirst;
     std::vector<std::unique_ptr<S_TPeer>> m_peers;

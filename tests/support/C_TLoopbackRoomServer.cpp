@@ -13,6 +13,7 @@
 #include "synch/C_TFrame.h"
 
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -116,8 +117,21 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
         return;
     }
     if (record->m_id == MSG_RTT && m_probes != nullptr) {
-        if (std::unique_ptr<S_TRtt> answer = m_probes->Answer(*static_cast<S_TRtt*>(record)))
-            Write(Frame(answer.get()), 0);
+        const std::unique_ptr<S_TRtt> answer = m_probes->Answer(*static_cast<S_TRtt*>(record));
+        const int delay = m_roundTripDelayMs.load();
+        if (!answer || delay == kDropRoundTrips)
+            return;
+        const C_TByteArray bytes = Frame(answer.get());
+        if (delay <= 0) {
+            Write(bytes, 0);
+            return;
+        }
+        // Late, and only to the client that asked.
+        QPointer<QTcpSocket> asker = m_client;
+        QTimer::singleShot(delay, m_context, [this, asker, bytes] {
+            if (asker != nullptr && asker == m_client)
+                Write(bytes, 0);
+        });
         return;
     }
     if (record->m_id != MSG_SERVER_ASK_CONNECT)

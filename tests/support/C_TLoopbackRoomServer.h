@@ -98,6 +98,11 @@ public:
     // Counts the participants a description announces at log-in (instead
     // of the fixed count of SetDescription).
     void SetSeatedCount(std::function<unsigned short()> count);
+    // A poor network on demand: the answers to the client's round-trip pings
+    // leave at once (0, the default), that many milliseconds late, or never
+    // (kDropRoundTrips). Any thread; the next ping follows it.
+    static constexpr int kDropRoundTrips = -1;
+    void SetRoundTripAnswers(int delayMs) { m_roundTripDelayMs = delayMs; }
 
 private:
     void OnConnected() override;
@@ -115,6 +120,7 @@ private:
     std::atomic<bool> m_loggedInClient{false};
     QTimer* m_keepAlive = nullptr;
     std::atomic<int> m_pingsSent{0};
+    std::atomic<int> m_roundTripDelayMs{0};
 
     // Under m_mutex.
     eLogin m_login = eLogin::Accept;

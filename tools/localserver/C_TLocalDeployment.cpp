@@ -121,6 +121,17 @@ QString StatisticFields(const QJsonObject& body)
     return QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
 }
 
+// The joined room as the join answer names it, with the room's own
+// configuration as the backend sends it: a JSON text.
+QJsonObject RoomOfJoin(const C_TLocalRooms::S_TRoom& record)
+{
+    QJsonObject room{{QStringLiteral("name"), record.name}, {QStringLiteral("kind"), static_cast<int>(record.kind)}};
+    if (!record.conf.isEmpty())
+        room.insert(QStringLiteral("r_conf"),
+                    QString::fromUtf8(QJsonDocument(record.conf).toJson(QJsonDocument::Compact)));
+    return room;
+}
+
 } // namespace
 
 C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, LogSink log, const C_TLocalRooms& rooms,
@@ -280,6 +291,16 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
     }
 }
 
+void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
+{
+    for (S_TRoomServers& servers : m_servers) {
+        for (const auto& server : servers.audio)
+            server->SetRoundTripAnswers(delayMs);
+        for (const auto& server : servers.video)
+            server->SetRoundTripAnswers(delayMs);
+    }
+}
+
 bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
 {
     for (int room = 0; room < m_rooms.size(); ++room) {
@@ -295,6 +316,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         servers.relay->SetSessionOwner(m_accounts.at(record.owner).user);
         servers.relay->SetPermanent(record.kind == C_TLocalRooms::eKind::Permanent);
         servers.relay->SetRoomSecrecy(record.secrecy, record.confidential);
+        servers.relay->SetSessionDuration(record.duration);
         servers.relay->SetKeepAlive(C_TLoopbackProbes::kKeepAliveMs);
         // The relay is also the room's file server: what one participant
         // shares (pictures, pages, files) reaches the others through it.
@@ -347,19 +369,23 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
     m_backend->SetRecordRequests(false);
     // An upload travels in Base64 inside JSON: room for one just under the limit.
     m_backend->SetMaxBodyBytes(UploadLimitBytes / 3 * 4 + 1024 * 1024);
-    m_backend->SetResponder(
-        [this](const C_TLoopbackBackend::S_TRequest& request, C_TLoopbackBackend::S_TAnswer& answer) {
-            const bool answered = Answer(request, answer);
-            if (!m_log)
-                return answered;
-            QString line = QStringLiteral("%1 %2 -> %3")
-                               .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path))
-                               .arg(answer.status);
-            if (request.path.startsWith(kStatsPath))
-                line += QLatin1Char(' ') + StatisticFields(BodyOf(request));
-            m_log(line);
+    m_backend->SetResponder([this](const C_TLoopbackBackend::S_TRequest& request,
+                                   C_TLoopbackBackend::S_TAnswer& answer) {
+        const bool answered = Answer(request, answer);
+        if (!m_log)
             return answered;
-        });
+        QString line = QStringLiteral("%1 %2 -> %3")
+                           .arg(QString::fromLatin1(request.method), QString::fromLatin1(request.path))
+                           .arg(answer.status);
+        if (request.path.startsWith(kStatsPath))
+            line += QLatin1Char(' ') + StatisticFields(BodyOf(request));
+        // A remote-log entry shows its key; its value stays the client's.
+        if (request.path == "/api/logs")
+            line += QLatin1Char(' ')
+                    + BodyOf(request).value(QStringLiteral("log")).toObject().value(QStringLiteral("key")).toString();
+        m_log(line);
+        return answered;
+    });
     if (!m_backend->Start(backendPort)) {
         *reason = QStringLiteral("the backend cannot listen on port %1").arg(backendPort);
         return false;
@@ -427,8 +453,7 @@ QJsonObject C_TLocalDeployment::JoinJson(int room, int account) const
                                                 {QStringLiteral("guests"), QString::number(m_accounts.size())},
                                                 {QStringLiteral("owner_id"), UserKey(m_accounts.at(record.owner).user)},
                                                 {QStringLiteral("package_key"), record.package}}},
-        {QStringLiteral("room"),
-         QJsonObject{{QStringLiteral("name"), record.name}, {QStringLiteral("kind"), static_cast<int>(record.kind)}}},
+        {QStringLiteral("room"), RoomOfJoin(record)},
         {QStringLiteral("logical"), Server({ports.logical})},
         {QStringLiteral("application"), Server({ports.logical})},
         {QStringLiteral("audio"), Server({ports.audio.at(account)})},

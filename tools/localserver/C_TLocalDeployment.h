@@ -123,6 +123,12 @@ public:
     // description of the package key, served under this path.
     static QByteArray DescriptionsPath() { return "/descriptions/"; }
 
+    // --- A poor network on demand, for the regulation's tests ---------------
+    // Every room's audio and video servers answer the clients' round-trip
+    // pings that many milliseconds late (0: at once), or not at all
+    // (C_TLoopbackRoomServer::kDropRoundTrips). After Start, on its thread.
+    void SetMediaRoundTrips(int delayMs);
+
 private:
     struct S_TRoomServers
     {

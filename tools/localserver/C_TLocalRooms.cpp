@@ -28,20 +28,31 @@ C_TLocalRooms C_TLocalRooms::BuiltIn()
         {QStringLiteral("bob@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Bob"), 0xB2, true},
         {QStringLiteral("cleo@corvale.local"), QStringLiteral("corvale"), QStringLiteral("Cleo"), 0xC3},
     };
+    const auto room = [](const QString& id, const QString& name, const QString& code, const QString& package,
+                         eKind kind, int owner) {
+        S_TRoom made;
+        made.id = id;
+        made.name = name;
+        made.code = code;
+        made.package = package;
+        made.kind = kind;
+        made.owner = owner;
+        return made;
+    };
     rooms.m_rooms = {
-        {QStringLiteral("1"), QStringLiteral("Salon"), QStringLiteral("SALON1"), QStringLiteral("Sample"),
-         eKind::Permanent, 0},
-        {QStringLiteral("2"), QStringLiteral("Atelier"), QStringLiteral("ATELIER2"), QStringLiteral("Sample"),
-         eKind::Permanent, 1},
+        room(QStringLiteral("1"), QStringLiteral("Salon"), QStringLiteral("SALON1"), QStringLiteral("Sample"),
+             eKind::Permanent, 0),
+        room(QStringLiteral("2"), QStringLiteral("Atelier"), QStringLiteral("ATELIER2"), QStringLiteral("Sample"),
+             eKind::Permanent, 1),
         // Its package is in no catalogue: joining it shows how the client
         // fails when a room's package cannot be had.
-        {QStringLiteral("3"), QStringLiteral("Grenier"), QStringLiteral("GRENIER3"), QStringLiteral("Absent"),
-         eKind::Permanent, 2},
-        {QStringLiteral("4"), QStringLiteral("Bureau"), QStringLiteral("BUREAU4"), QStringLiteral("Sample"),
-         eKind::Ordinary, 2},
+        room(QStringLiteral("3"), QStringLiteral("Grenier"), QStringLiteral("GRENIER3"), QStringLiteral("Absent"),
+             eKind::Permanent, 2),
+        room(QStringLiteral("4"), QStringLiteral("Bureau"), QStringLiteral("BUREAU4"), QStringLiteral("Sample"),
+             eKind::Ordinary, 2),
         // Ann's own ordinary room: what a script finds as the user's private room.
-        {QStringLiteral("5"), QStringLiteral("Cabinet"), QStringLiteral("CABINET5"), QStringLiteral("Sample"),
-         eKind::Ordinary, 0},
+        room(QStringLiteral("5"), QStringLiteral("Cabinet"), QStringLiteral("CABINET5"), QStringLiteral("Sample"),
+             eKind::Ordinary, 0),
     };
     return rooms;
 }
@@ -154,6 +165,25 @@ bool C_TLocalRooms::Read(const QByteArray& json, QString* reason)
                 return false;
             }
             room.confidential = confidential.toBool();
+        }
+        const QJsonValue duration = entry.value(QStringLiteral("duration"));
+        if (!duration.isUndefined()) {
+            const double seconds = duration.toDouble(-1);
+            if (!duration.isDouble() || seconds < 1 || seconds > kMaxDurationSeconds
+                || seconds != static_cast<int>(seconds)) {
+                *reason =
+                    where + QStringLiteral(": \"duration\" is whole seconds from 1 to %1").arg(kMaxDurationSeconds);
+                return false;
+            }
+            room.duration = static_cast<unsigned int>(seconds);
+        }
+        const QJsonValue conf = entry.value(QStringLiteral("conf"));
+        if (!conf.isUndefined()) {
+            if (!conf.isObject()) {
+                *reason = where + QStringLiteral(": \"conf\" is an object");
+                return false;
+            }
+            room.conf = conf.toObject();
         }
         room.owner = -1;
         for (int account = 0; account < readAccounts.size(); ++account)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -20,7 +21,12 @@
 // which the catalogue may not hold. "secrecy" (a level from 0, none, to 3)
 // and "confidential" (true or false) may be left out: they are then 0 and
 // false, and the sample file names them only for a room that differs. The
-// relay gives both to the participants in its session description. Addresses and
+// relay gives both to the participants in its session description.
+// "duration" (whole seconds, from 1 to a day) may be left out too: with it,
+// each session of the room ends for everybody once that time has passed since
+// it was created, as a meeting's time runs out. "conf" (an object) may be
+// left out as well: it is the room's backend configuration that every join
+// answer carries, such as { "disable_webcams": 1 }. Addresses and
 // join codes are unique whatever their letter case. Rooms are numbered from 1
 // in their order.
 class C_TLocalRooms
@@ -49,8 +55,12 @@ public:
         int owner = 0; // index of the owning account
         unsigned char secrecy = 0;
         bool confidential = false;
+        unsigned int duration = 0; // seconds of each session; 0: no end on time
+        QJsonObject conf;          // the room's backend configuration, sent with each join
     };
     static constexpr unsigned char kMaxSecrecy = 3;
+    // A day: the relay's timer counts milliseconds in an int.
+    static constexpr int kMaxDurationSeconds = 86400;
 
     // The built-in accounts and rooms.
     static C_TLocalRooms BuiltIn();

@@ -10,13 +10,17 @@
 // --upgrade says (none, outdated or banned, with the addresses of
 // --upgrade-url and --banned-url); --download-page goes into network.conf for
 // an outdated client to show. With --home-package it offers the project's
-// home package as the main package's update. One line per request on standard output;
+// home package as the main package's update. With --network FILE it makes a
+// poor network on demand: while the file holds a number, the media servers
+// answer the clients' round-trip pings that many milliseconds late, and while
+// it holds "drop", not at all (checked twice a second). One line per request on standard output;
 // SIGINT or SIGTERM stops it.
 #include "C_TLocalCertificates.h"
 #include "C_TLocalDeployment.h"
 #include "C_TLocalRooms.h"
 
 #include "manager/CoreWiring.h"
+#include "support/C_TLoopbackRoomServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,7 +34,9 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -90,6 +96,23 @@ QByteArray LoadOrMakeTokenSecret(const QString& folder)
     return secret;
 }
 
+// What the network file asks of the media servers' round-trip answers: a
+// delay in milliseconds, kDropRoundTrips, or 0 (at once) for no file, an
+// empty one or anything else.
+int ReadRoundTrips(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QString text = QString::fromUtf8(file.read(64)).trimmed();
+    if (text == QLatin1String("drop"))
+        return C_TLoopbackRoomServer::kDropRoundTrips;
+    bool ok = false;
+    const int delay = text.toInt(&ok);
+    constexpr int kLongestDelayMs = 60000;
+    return ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +165,12 @@ int main(int argc, char** argv)
         QStringLiteral("home-package"),
         QStringLiteral("Offer the home package the build makes as the main package's update."));
     parser.addOption(homePackageOption);
+    const QCommandLineOption networkOption(
+        QStringLiteral("network"),
+        QStringLiteral("While <file> holds a number, answer the media links' round-trip pings that many "
+                       "milliseconds late; while it holds \"drop\", never."),
+        QStringLiteral("file"));
+    parser.addOption(networkOption);
     parser.process(app);
 
     bool portOk = false;
@@ -248,6 +277,26 @@ int main(int argc, char** argv)
     Print(QStringLiteral("update check answers %1").arg(parser.value(upgradeOption)));
     Print(QStringLiteral("client override %1").arg(clientConf));
     Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));
+
+    QTimer network;
+    int roundTrips = 0;
+    if (parser.isSet(networkOption)) {
+        const QString file = parser.value(networkOption);
+        QObject::connect(&network, &QTimer::timeout, &app, [&deployment, &roundTrips, file] {
+            const int wanted = ReadRoundTrips(file);
+            if (wanted == roundTrips)
+                return;
+            roundTrips = wanted;
+            deployment.SetMediaRoundTrips(wanted);
+            if (wanted == C_TLoopbackRoomServer::kDropRoundTrips)
+                Print(QStringLiteral("network: media round trips dropped"));
+            else if (wanted > 0)
+                Print(QStringLiteral("network: media round trips answered %1 ms late").arg(wanted));
+            else
+                Print(QStringLiteral("network: media round trips answered"));
+        });
+        network.start(500);
+    }
 
     const int status = QCoreApplication::exec();
     sigaction(SIGINT, nullptr, nullptr);

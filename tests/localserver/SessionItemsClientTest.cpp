@@ -1,0 +1,121 @@
+// The session's own items in running clients: a probe table's script reads
+// the room's key, its user count and its remaining time, and the guests'
+// names; the room's time runs out for everybody at once; a saved meeting
+// reopened tells the backend which one it continues.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ann's probe room, whose sessions last the given seconds.
+QByteArray ProbeRooms(int seconds)
+{
+    return QStringLiteral(R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
+                { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
+  "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "RoomProbe", "duration": %1 } ]
+})")
+        .arg(seconds)
+        .toUtf8();
+}
+
+struct S_TRoomLine
+{
+    QString key;
+    int users = -1;
+    int left = -1;
+    int clock = -1;
+};
+
+// The probe's room lines of an output, in their order.
+QList<S_TRoomLine> RoomLines(const QString& output)
+{
+    static const QRegularExpression line(
+        QStringLiteral("RoomProbe > room (\\S*), (\\d+) users, (-?\\d+) s left, clock (-?\\d+) s"));
+    QList<S_TRoomLine> lines;
+    for (auto it = line.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        lines.append(
+            {match.captured(1), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()});
+    }
+    return lines;
+}
+
+bool StartServer(LocalServerProcess& server, TempFolder& folder, int seconds, QString* reason)
+{
+    return folder.Write(QStringLiteral("rooms.json"), ProbeRooms(seconds))
+           && server.Start(folder.File(QStringLiteral("data")), reason,
+                           {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                            QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+}
+
+// Both participants' scripts read the session's items: the room's key, two
+// users once Bob sits, a remaining time that counts down on the item and on
+// the room's clock, and each guest's name in its slot. The window is told
+// who sits where. Then the room's time runs out: both tables end on the
+// page that says why.
+TEST(SessionItemsClient, TheTableReadsTheSessionAndBothTablesEndWhenItsTimeRunsOut)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    constexpr int kSeconds = 40;
+    TempFolder folder;
+    LocalServerProcess server;
+    QString reason;
+    if (!StartServer(server, folder, kSeconds, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("PROBE1")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("RoomProbe > session started"))) << ann.Trace();
+    SeatedClient bob(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("PROBE1")));
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("RoomProbe > session started"))) << bob.Trace();
+
+    for (SeatedClient* who : {&ann, &bob}) {
+        SCOPED_TRACE(who->Trace());
+        EXPECT_TRUE(who->WaitFor(QStringLiteral("RoomProbe > guest "), 1, 10000));
+        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Bob"), 1, 10000));
+        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Ann"), 1, 10000));
+        // Two reads with both seated, some seconds apart.
+        const auto seatedReads = [who] {
+            int count = 0;
+            for (const S_TRoomLine& line : RoomLines(who->Output()))
+                count += line.users == 2 ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return seatedReads() >= 3; }, 20000));
+        QList<S_TRoomLine> seated;
+        for (const S_TRoomLine& line : RoomLines(who->Output()))
+            if (line.users == 2)
+                seated.append(line);
+        const S_TRoomLine& first = seated.first();
+        const S_TRoomLine& last = seated.last();
+        EXPECT_FALSE(first.key.isEmpty());
+        EXPECT_GT(first.left, 0);
+        EXPECT_LE(first.left, kSeconds);
+        EXPECT_LT(last.left, first.left) << "the remaining time counts down";
+        EXPECT_LT(last.clock, first.clock) << "and so does the room's clock";
+        EXPECT_TRUE(who->Output().contains(QStringLiteral("UI Vorlequin > seats: ")));
+    }
+    // The window hears of Bob's seat when he arrives.
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("|Bob"), 1, 10000)) << ann.Trace();
+
+    // The time runs out for both, and each is shown why.
+    const QString timeOver = QStringLiteral("UI Vorlequin > end of table 6 shown: ");
+    EXPECT_TRUE(ann.WaitFor(timeOver, 1, (kSeconds + 20) * 1000)) << ann.Trace();
+    EXPECT_TRUE(bob.WaitFor(timeOver, 1, 20000)) << bob.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+    EXPECT_TRUE(bob.Running()) << bob.Trace();
+}
+
+} // namespace
