@@ -115,6 +115,17 @@ bool SoundName(const C_TBytes& bytes, quint64 namesStart, quint32 offset, QStrin
     const quint32 units = bytes.Be16(at);
     if (units > kMaxNameUnits || !bytes.Holds(at + kNameHeader, 2ULL * units))
         return Refuse(reason, QStringLiteral("a name past the end of the file"));
+    // A name is one step of a path: an empty one, "." or ".." or one with a
+    // "/" names its own folder or another, and a walk of the tree never ends.
+    bool dots = true;
+    for (quint32 i = 0; i < units; ++i) {
+        const quint16 unit = bytes.Be16(at + kNameHeader + 2ULL * i);
+        if (unit == '/' || unit == '\\' || unit == 0)
+            return Refuse(reason, QStringLiteral("a name that is no file name"));
+        dots = dots && unit == '.';
+    }
+    if (units == 0 || (dots && units <= 2))
+        return Refuse(reason, QStringLiteral("a name that is no file name"));
     return true;
 }
 

@@ -10,7 +10,8 @@
 // every later walk of the ":/" tree read foreign memory or loop. A package
 // passes only when its header, its whole tree, every name and every data
 // block lie inside the file, the tree has no cycle and no node is shared,
-// and no compressed block claims more than kMaxUnpackedBytes.
+// every name is a file name (not empty, ".", ".." nor holding a "/", "\" or
+// NUL), and no compressed block claims more than kMaxUnpackedBytes.
 class C_TRccCheck
 {
 public:

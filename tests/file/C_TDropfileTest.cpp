@@ -546,8 +546,7 @@ TEST_F(DropfileTest, QuittingDuringALinkDownloadStopsItAtOnce)
 {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    m_drops->NewFileToDownload(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/never.pdf").arg(silent.serverPort())));
+    m_drops->NewFileToDownload(QUrl(QStringLiteral("http://127.0.0.1:%1/never.pdf").arg(silent.serverPort())));
     ASSERT_EQ(m_drops->LinkQueueCount(), 1);
     Ticks(1);
     ASSERT_TRUE(silent.waitForNewConnection(20000)) << "the download asked the server";

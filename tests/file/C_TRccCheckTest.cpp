@@ -108,22 +108,39 @@ TEST(RccCheck, TheShippedPackageIsSoundAndEachDamageIsRefused)
         {"a root that is a file", [=](QByteArray& b) { b[root + 5] = 0; }},
         {"unknown node flags", [=](QByteArray& b) { b[file + 5] = static_cast<char>(0x10); }},
         {"a name outside the file", [=](QByteArray& b) { SetBe32(b, file, 0x7FFFFFF0); }},
-        {"a name longer than the file", [=](QByteArray& b) {
+        {"a name longer than the file",
+         [=](QByteArray& b) {
              const int name = static_cast<int>(Be32(b, 16) + Be32(b, file));
              b[name] = static_cast<char>(0x7F);
              b[name + 1] = static_cast<char>(0xFF);
          }},
+        {"a folder named \".\", which a walk enters for ever",
+         [=](QByteArray& b) {
+             const int name = static_cast<int>(Be32(b, 16) + Be32(b, folder));
+             b[name] = 0;
+             b[name + 1] = 1;
+             b[name + 6] = 0;
+             b[name + 7] = '.';
+         }},
+        {"a name holding a slash",
+         [=](QByteArray& b) {
+             const int name = static_cast<int>(Be32(b, 16) + Be32(b, file));
+             b[name + 7] = '/';
+         }},
         {"a data block outside the file", [=](QByteArray& b) { SetBe32(b, file + 10, 0x7FFFFFF0); }},
         {"a data block longer than the file", [=](QByteArray& b) { SetBe32(b, data, 0x7FFFFFF0); }},
-        {"a compressed block without its size", [=](QByteArray& b) {
+        {"a compressed block without its size",
+         [=](QByteArray& b) {
              b[file + 5] = 1;
              SetBe32(b, data, 2);
          }},
-        {"a compressed block that claims 4 GiB", [=](QByteArray& b) {
+        {"a compressed block that claims 4 GiB",
+         [=](QByteArray& b) {
              b[file + 5] = 1;
              SetBe32(b, data + 4, 0xFFFFFFF0);
          }},
-        {"a zstd block that claims 1 TiB", [=](QByteArray& b) {
+        {"a zstd block that claims 1 TiB",
+         [=](QByteArray& b) {
              b[file + 5] = 4;
              // Magic, a single-segment frame with an 8-byte content size.
              const char frame[] = {'\x28', '\xB5', '\x2F', '\xFD', '\xE0', 0, 0, 0, 0, 0, 1, 0, 0};
@@ -179,10 +196,9 @@ TEST(RccCheck, MutatedCopiesOfARealPackageAreRefusedOrWalkedSafely)
         const int changes = 1 + static_cast<int>(random() % 6);
         for (int i = 0; i < changes; ++i) {
             const bool inStructure = random() % 4 != 0;
-            const int at = inStructure && random() % 8 == 0
-                               ? static_cast<int>(random() % 24)
-                               : inStructure ? structure + static_cast<int>(random() % (copy.size() - structure))
-                                             : static_cast<int>(random() % copy.size());
+            const int at = inStructure && random() % 8 == 0 ? static_cast<int>(random() % 24)
+                           : inStructure ? structure + static_cast<int>(random() % (copy.size() - structure))
+                                         : static_cast<int>(random() % copy.size());
             copy[at] = static_cast<char>(random() % 4 == 0 ? 0xFF : random());
         }
         if (random() % 16 == 0)

@@ -24,7 +24,8 @@ QStringList Lines(const QByteArray& input, const QByteArray& sizes)
     bool dropping = false;
     int at = 0;
     for (int piece = 0; at < input.size(); ++piece) {
-        const int size = sizes.isEmpty() ? input.size() : 1 + static_cast<unsigned char>(sizes.at(piece % sizes.size())) * 37;
+        const int size =
+            sizes.isEmpty() ? input.size() : 1 + static_cast<unsigned char>(sizes.at(piece % sizes.size())) * 37;
         lines += C_TConsoleListener::TakeLines(pending, dropping, input.mid(at, size));
         at += size;
         Check(pending.size() <= C_TConsoleListener::kMaxLineBytes);

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
     bool tooMany = false;
     const QStringList requests = C_TInstanceChannel::RequestsIn(bytes, &tooMany);
-    if (requests.size() > C_TInstanceChannel::kMaxRequests || (tooMany && requests.size() != C_TInstanceChannel::kMaxRequests))
+    if (requests.size() > C_TInstanceChannel::kMaxRequests
+        || (tooMany && requests.size() != C_TInstanceChannel::kMaxRequests))
         __builtin_trap();
     for (const QString& request : requests) {
         if (request.isEmpty() || request.size() > C_TInstanceChannel::kMaxRequestLength)

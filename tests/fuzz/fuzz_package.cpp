@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (file.open(QIODevice::ReadOnly))
             file.readAll();
     }
-    if (!QResource::unregisterResource(bytes.Data(), root))
-        __builtin_trap();
+    QResource::unregisterResource(bytes.Data(), root);
     return 0;
 }

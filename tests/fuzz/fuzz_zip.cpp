@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C_TZipReader zip(path);
     if (!zip.Open())
         return 0;
-    static const char* const names[] = {"a", "b", "[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
-                                        "xl/worksheets/sheet1.xml"};
+    static const char* const names[] = {
+        "a", "b", "[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml"};
     for (const char* name : names) {
         for (const qint64 bound : {qint64(16), qint64(1024 * 1024)}) {
             QByteArray bytes;

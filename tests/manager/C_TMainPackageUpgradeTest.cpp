@@ -152,7 +152,8 @@ TEST_F(PackageUpgradeTest, ADamagedPackageFromTheCatalogueIsRefusedBeforeItIsMou
     // walk far past the file at the first listing of the resource tree.
     auto damaged = [this](const QByteArray& version) {
         QByteArray bytes = Package("Board", version);
-        const int root = static_cast<int>(static_cast<unsigned char>(bytes[10]) << 8 | static_cast<unsigned char>(bytes[11]));
+        const int root =
+            static_cast<int>(static_cast<unsigned char>(bytes[10]) << 8 | static_cast<unsigned char>(bytes[11]));
         bytes[root + 6] = '\x7F';
         bytes[root + 7] = '\xFF';
         return bytes;
