@@ -5,7 +5,6 @@
 #include "utils/C_TDatetime.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
-#include "zek/C_ZEKUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,10 +304,8 @@ void C_TAudioManager::PlayASound(int id)
 void C_TAudioManager::SpeakingNow()
 {
     m_lastSpeechMs = C_TDatetime::currentTimestamp();
-    if (!m_hooks.localParticipant)
-        return;
-    if (C_ZEKUser* me = m_hooks.localParticipant())
-        me->SetSpeaking(true);
+    if (m_hooks.markLocalSpeaking)
+        m_hooks.markLocalSpeaking();
 }
 
 bool C_TAudioManager::IsSpeaking() const

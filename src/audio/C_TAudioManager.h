@@ -14,7 +14,6 @@
 #include <memory>
 
 class C_TWRTCAudioImpl;
-class C_ZEKUser;
 class I_TAudioDevice;
 class QProcess;
 
@@ -24,8 +23,8 @@ class QProcess;
 // the short sounds of the user interface.
 //
 // Threads: every operation runs on the GUI thread except SpeakingNow (the
-// engine's capture thread: it writes one atomic and the participant's
-// speaking latch) and PostScriptEvent (the engine's thread).
+// engine's capture thread: it writes one atomic and marks the participant
+// through the room's locked call) and PostScriptEvent (the engine's thread).
 class C_TAudioManager : public QObject
 {
     Q_OBJECT
@@ -39,8 +38,9 @@ public:
 
     struct S_THooks
     {
-        // The local participant's record (the room's GetMe); null when none.
-        std::function<C_ZEKUser*()> localParticipant;
+        // Marks the local participant speaking (the room's
+        // MarkLocalSpeaking); called on the capture thread.
+        std::function<void()> markLocalSpeaking;
         // The device module to play and record with (the start-up unit's
         // choice: the machine's sound or the fake one); null for none.
         std::function<std::unique_ptr<I_TAudioDevice>()> createDevice;

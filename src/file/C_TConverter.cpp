@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +37,9 @@ constexpr std::array<const char*, 2> kUnreadableImages = {".dds", ".jp2"};
 
 constexpr int kMaxSide = 1920;
 constexpr int kPdfMinSide = 1350;
+// Larger than any page a document describes (PDF pages stop at 200 inches,
+// 14,400 points), far below what an int holds.
+constexpr float kMaxPdfSide = 1.0e6F;
 constexpr int kHdSide = 4096;
 constexpr qint64 kMaxBigPng = 2097152;
 // Pictures larger than this on a side are decoded already scaled down.
@@ -233,8 +237,11 @@ bool C_TConverter::ParsePdfInfo(const QByteArray& info, int& pages, float& width
             for (int i = 0; i < 4 && i < numbers.size(); ++i)
                 box[i] = numbers.at(i).toFloat();
             LOG3(QStringLiteral("***> Size found ") + QString::fromLatin1(line.mid(open, close - open + 1)));
-            width = box[2] - box[0];
-            height = box[3] - box[1];
+            // A side no page has (or no number at all) sizes nothing: the
+            // first page is rendered to size the document instead.
+            auto side = [](float extent) { return std::isfinite(extent) && extent <= kMaxPdfSide ? extent : -1.0F; };
+            width = side(box[2] - box[0]);
+            height = side(box[3] - box[1]);
             continue;
         }
         if (line.startsWith("Pages: ")) {

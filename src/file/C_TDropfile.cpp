@@ -3,7 +3,6 @@
 #include "file/C_TConverter.h"
 #include "global/I_TCore.h"
 #include "global/I_TFolders.h"
-#include "network/C_THttp.h"
 #include "network/C_TVorlBE.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TRendererView2DM.h"
@@ -29,7 +28,6 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -77,6 +75,8 @@ C_TDropfile::C_TDropfile(I_TResourceManager* resources)
 
 C_TDropfile::~C_TDropfile()
 {
+    // A link's download stops at once: a quit never waits for its server.
+    m_download.Cancel();
     // Converters call back into this object from their threads: every one
     // still alive is stopped and joined before the queues go.
     QList<QPointer<C_TConverter>> started;
@@ -535,8 +535,8 @@ void C_TDropfile::UpdateFiles()
 
 void C_TDropfile::UpdateLinks()
 {
-    // One download at a time, off the GUI thread; its file comes back
-    // through DownloadFinished on this thread.
+    // One download at a time, on the download's own thread; its file comes
+    // back through DownloadFinished on this thread.
     if (m_links.isEmpty() || m_downloading)
         return;
     const QUrl url = m_links.takeFirst();
@@ -547,20 +547,8 @@ void C_TDropfile::UpdateLinks()
                          + ExtractFileExt(url.path(QUrl::FullyDecoded));
     ++m_downloadCounter;
     m_downloading = true;
-    const QString text = url.toString(QUrl::FullyEncoded);
-    QPointer<C_TDropfile> self(this);
-    QtConcurrent::run([self, text, file]() {
-        C_THttp http;
-        const int result = http.DownloadFile(text, file, false, kDownloadTimeoutMs, false);
-        if (self != nullptr)
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, result, file]() {
-                    if (self != nullptr)
-                        self->DownloadFinished(result, file);
-                },
-                Qt::QueuedConnection);
-    });
+    m_download.Start(url.toString(QUrl::FullyEncoded), file, kDownloadTimeoutMs, this,
+                     [this](int result, const QString& done) { DownloadFinished(result, done); });
 }
 
 void C_TDropfile::DownloadFinished(int result, const QString& file)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file/C_TLinkDownload.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -191,6 +193,7 @@ private:
     QStringList m_files;
     QString m_pendingText;
     QList<QUrl> m_links;
+    C_TLinkDownload m_download;
     bool m_downloading = false;
     int m_downloadCounter = 1;
     QList<s_tconvertInfo> m_results;

@@ -1,5 +1,9 @@
 #include "file/C_TRccManager.h"
 
+#include "file/C_TRccCheck.h"
+#include "utils/LogMacros.h"
+
+#include <QFile>
 #include <QResource>
 
 QMap<QString, bool> C_TRccManager::m_isRegister;
@@ -23,6 +27,15 @@ bool C_TRccManager::Register(const QString& path)
 {
     if (m_isRegister.value(path, false))
         return true;
+    // Qt's reader trusts the file's offsets and counts: a damaged package
+    // never reaches it.
+    QString reason;
+    if (QFile::exists(path) && !C_TRccCheck::IsSoundFile(path, &reason)) {
+        LOG_ERROR(QStringLiteral("C_TRccManager::Register() > damaged package refused: ") + path + QStringLiteral(" (")
+                  + reason + QLatin1Char(')'));
+        m_isRegister.insert(path, false);
+        return false;
+    }
     const bool mounted = QResource::registerResource(path, RegistrationRoot(path));
     m_isRegister.insert(path, mounted);
     return mounted;

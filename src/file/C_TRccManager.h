@@ -14,7 +14,9 @@ public:
     C_TRccManager() = delete;
 
     // Mounts the file unless this registry already holds it mounted; true
-    // when it is mounted. A refusal is remembered, so a later call tries again.
+    // when it is mounted. A file that fails C_TRccCheck is refused with an
+    // error line and never reaches Qt. A refusal is remembered, so a later
+    // call tries again.
     static bool Register(const QString& path);
     // Unmounts a file this registry mounted (one retry when Qt refuses); the
     // registry forgets the mount either way and answers the first outcome.

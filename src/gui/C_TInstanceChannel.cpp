@@ -254,19 +254,14 @@ void C_TInstanceChannel::OnNewConnection()
             socket->deleteLater();
             if (incoming->rejected)
                 return;
-            int count = 0;
-            for (const QByteArray& part : incoming->bytes.split('\0')) {
-                const QString request = QString::fromUtf8(part);
-                if (request.isEmpty() || request.size() > kMaxRequestLength)
-                    continue;
-                if (++count > kMaxRequests) {
-                    LOG_WARNING(
-                        QStringLiteral("C_TInstanceChannel > a second start sent too many requests: the rest dropped"));
-                    break;
-                }
+            bool tooMany = false;
+            const QStringList requests = RequestsIn(incoming->bytes, &tooMany);
+            if (tooMany)
+                LOG_WARNING(
+                    QStringLiteral("C_TInstanceChannel > a second start sent too many requests: the rest dropped"));
+            for (const QString& request : requests)
                 emit RequestReceived(request);
-            }
-            LOG1(QStringLiteral("C_TInstanceChannel > a second start handed over %1 request(s)").arg(count));
+            LOG1(QStringLiteral("C_TInstanceChannel > a second start handed over %1 request(s)").arg(requests.size()));
         });
         QTimer::singleShot(kReadTimeoutMs, socket, [socket, incoming] {
             LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start stayed connected too long: dropped"));
@@ -274,6 +269,25 @@ void C_TInstanceChannel::OnNewConnection()
             socket->abort();
         });
     }
+}
+
+QStringList C_TInstanceChannel::RequestsIn(const QByteArray& bytes, bool* tooMany)
+{
+    QStringList requests;
+    if (tooMany != nullptr)
+        *tooMany = false;
+    for (const QByteArray& part : bytes.split('\0')) {
+        const QString request = QString::fromUtf8(part);
+        if (request.isEmpty() || request.size() > kMaxRequestLength)
+            continue;
+        if (requests.size() == kMaxRequests) {
+            if (tooMany != nullptr)
+                *tooMany = true;
+            break;
+        }
+        requests << request;
+    }
+    return requests;
 }
 
 void C_TInstanceChannel::PostOpenRequest(const QString& request)

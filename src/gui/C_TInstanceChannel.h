@@ -59,6 +59,11 @@ public:
     // none answers, this process starts listening in its place.
     e_TStart Start(const QStringList& requests, bool handOver, int timeoutMs = 1000);
 
+    // The requests in what a second start sent: its NUL-separated texts,
+    // without empty or overlong ones, at most kMaxRequests (tooMany tells
+    // that more came).
+    static QStringList RequestsIn(const QByteArray& bytes, bool* tooMany = nullptr);
+
     // Posts the application's open request for one request text: a link as a
     // URL, anything else as a file.
     static void PostOpenRequest(const QString& request);

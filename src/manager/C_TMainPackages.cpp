@@ -3,6 +3,7 @@
 
 #include "manager/C_TMain.h"
 
+#include "file/C_TRccCheck.h"
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
@@ -142,8 +143,14 @@ void C_TMain::CheckPackageRessources(const QString& appFolder, const QString& us
     // Descriptions the user downloaded stay mounted for the whole run: they
     // are mounted outside the registry, so no unmount of it takes them away.
     for (const QString& name : userOnly) {
-        if (name.endsWith(QLatin1String("_DESC.dat")))
+        if (!name.endsWith(QLatin1String("_DESC.dat")))
+            continue;
+        QString reason;
+        if (C_TRccCheck::IsSoundFile(userPackages + name, &reason))
             QResource::registerResource(userPackages + name, C_TRccManager::RegistrationRoot(name));
+        else
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > damaged package refused: ") + name + QStringLiteral(" (")
+                      + reason + QLatin1Char(')'));
     }
 }
 

@@ -468,8 +468,6 @@ void C_TMain::Reset()
         }
         if (m_autoSave != nullptr)
             m_autoSave->Stop();
-        if (m_room != nullptr)
-            m_room->Reset();
         if (m_audioManager != nullptr)
             m_audioManager->Stop();
         LeaveMeetingChat(*this);
@@ -481,6 +479,11 @@ void C_TMain::Reset()
     // The input keeps no touch state of its own: "Touch_Enabled" stays as stored.
     SaveConf();
     Disconnect();
+    // The participant records go once the sound has been told to stop and the
+    // links are gone; a captured frame still on its way finds them through the
+    // room's records lock, never freed under it.
+    if (m_inAMeeting && m_room != nullptr)
+        m_room->Reset();
     m_endTableAskedMs = 0;
 
     // The event manager forgets the table when the package shuts down below,

@@ -3,6 +3,7 @@
 // package, and the developer's customisation (extraction and upload).
 #include "manager/C_TMain.h"
 
+#include "file/C_TRccCheck.h"
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
@@ -164,7 +165,8 @@ bool C_TMain::InstallPackage(const QString& file, const QString& temporary, cons
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + file + QStringLiteral(" stays mounted"));
     QString version;
     const bool versioned = GetRccVersion(temporary, versionPath, false, version) && !version.isEmpty();
-    const bool usable = versioned || !replacesWorking;
+    // A damaged download never takes the place of a package, working or not.
+    const bool usable = C_TRccCheck::IsSoundFile(temporary) && (versioned || !replacesWorking);
     C_TRccManager::Unregister(temporary);
     // The installed file steps aside until the download has taken its place.
     const QString previous = file + QStringLiteral(".previous");

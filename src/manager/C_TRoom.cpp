@@ -153,8 +153,14 @@ C_TRoom::~C_TRoom()
 
 void C_TRoom::Reset()
 {
-    for (auto& slot : m_slots)
-        slot.reset();
+    // Destroyed outside the lock: a record's destructor may call out.
+    std::array<std::unique_ptr<C_ZEKUser>, kSlotCount> gone;
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsMutex);
+        gone.swap(m_slots);
+    }
+    for (auto& record : gone)
+        record.reset();
     m_slotStatus.fill(kSlotNeverUsed);
     m_key.clear();
     m_roomId = 0;
@@ -256,13 +262,22 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
     const int slot = record->slot;
     C_TMain* core = Core();
     if (!m_slots[slot]) {
-        m_slots[slot] = std::make_unique<C_ZEKUser>();
+        auto made = std::make_unique<C_ZEKUser>();
+        {
+            const std::lock_guard<std::mutex> lock(m_recordsMutex);
+            m_slots[slot] = std::move(made);
+        }
         if (core != nullptr && core->m_audioManager != nullptr)
             if (C_TSequencerAudioAdd* mixer = core->m_audioManager->GetAudioAdd())
                 mixer->AddClient(slot);
     }
-    if (slot == 1 && m_slots[0] && m_slots[0]->GetUserId() == record->m_user_ids)
-        m_slots[0].reset();
+    if (slot == 1 && m_slots[0] && m_slots[0]->GetUserId() == record->m_user_ids) {
+        std::unique_ptr<C_ZEKUser> provisional;
+        {
+            const std::lock_guard<std::mutex> lock(m_recordsMutex);
+            provisional.swap(m_slots[0]);
+        }
+    }
 
     C_ZEKUser& user = *m_slots[slot];
     user.SetUserId(record->m_user_ids);
@@ -366,7 +381,50 @@ void C_TRoom::CreateMe()
     }
     me->SetSlot(0);
     me->setOwnerFlag(true);
-    m_slots[0] = std::move(me);
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsMutex);
+        me.swap(m_slots[0]);
+    }
+}
+
+// --- Other threads -------------------------------------------------------------------
+
+void C_TRoom::MarkSpeaking(unsigned long long userId)
+{
+    const std::lock_guard<std::mutex> lock(m_recordsMutex);
+    for (const auto& record : m_slots)
+        if (record && record->GetUserId() == userId) {
+            record->SetSpeaking(true);
+            return;
+        }
+}
+
+void C_TRoom::ClearQuietSpeakers()
+{
+    const std::lock_guard<std::mutex> lock(m_recordsMutex);
+    for (const auto& record : m_slots)
+        if (record)
+            record->SetSpeaking(false);
+}
+
+void C_TRoom::MarkLocalSpeaking()
+{
+    const I_TServersManager* session = I_TServersManager::getInstance();
+    const int slot = session != nullptr ? session->GetSlotID() : -1;
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    const std::lock_guard<std::mutex> lock(m_recordsMutex);
+    if (m_slots[static_cast<size_t>(slot)])
+        m_slots[static_cast<size_t>(slot)]->SetSpeaking(true);
+}
+
+bool C_TRoom::ShowsWebcam(unsigned long long userId, int webcamId) const
+{
+    const std::lock_guard<std::mutex> lock(m_recordsMutex);
+    for (const auto& record : m_slots)
+        if (record && record->GetUserId() == userId)
+            return record->GetWebcamID() == webcamId;
+    return false;
 }
 
 // --- Look-ups -------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class C_ZEKUser;
 class QDateTime;
@@ -32,9 +33,12 @@ class S_TUserRights;
 // SynchTheRoom sends them. Signals and script events of the emit operations
 // are held back until the room has started.
 //
-// Threads: GUI thread only (the core tick, widgets and scripts). The one
-// exception is GetMe from the audio capture thread, which reads the slot
-// pointer of the local participant.
+// Threads: GUI thread only (the core tick, widgets and scripts), except the
+// calls under "Other threads" below: the media links and the audio capture
+// thread reach the participant records only through them. The GUI thread is
+// the only one that creates, replaces or destroys a record, and it does so
+// under the records lock; those calls hold the same lock while they look a
+// record up and use it, so Reset never frees a record under them.
 class C_TRoom : public QObject
 {
     Q_OBJECT
@@ -87,6 +91,16 @@ public:
     void UserRights(S_TUserRights* record);
     // The provisional local record in slot 0, until the server describes the user.
     void CreateMe();
+
+    // --- Other threads -------------------------------------------------------------------
+    // The media links: a sound from that participant marks them speaking;
+    // the quiet reset ends the mark of every record whose talk is over.
+    void MarkSpeaking(unsigned long long userId);
+    void ClearQuietSpeakers();
+    // The audio capture thread: the local participant speaks.
+    void MarkLocalSpeaking();
+    // The media links: whether that participant's webcam is the stream.
+    bool ShowsWebcam(unsigned long long userId, int webcamId) const;
 
     // --- Look-ups ----------------------------------------------------------------------
     // The operations scripts reach keep the binding's signatures, const-ness included.
@@ -263,6 +277,11 @@ private:
     void SendSessionUpdate();
     static unsigned long long NowMs();
 
+    // Guards the entries of m_slots (not the records' fields) against the
+    // other threads' calls: taken by the GUI thread around every change of an
+    // entry and by those calls around their look-up and use. Never held while
+    // the room calls out.
+    mutable std::mutex m_recordsMutex;
     std::array<std::unique_ptr<C_ZEKUser>, kSlotCount> m_slots;
     std::array<unsigned int, kSlotCount> m_slotStatus{};
     QList<unsigned char> m_pendingSlots;

@@ -1411,7 +1411,10 @@ void InstallRoomHooks()
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_audioManager != nullptr) {
         C_TAudioManager::S_THooks audio;
-        audio.localParticipant = LocalParticipant;
+        audio.markLocalSpeaking = [] {
+            if (C_TRoom* room = Room())
+                room->MarkLocalSpeaking();
+        };
         audio.createDevice = [] {
             return CreateAudioDevice(C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("CustomConf/"));
         };
@@ -1643,8 +1646,7 @@ bool SendersVideoStream(unsigned long long sender, uint32_t streamId)
     if (streamId == 0)
         return false;
     if (C_TRoom* room = Room())
-        if (const C_ZEKUser* user = room->GetUserByID(sender);
-            user != nullptr && static_cast<uint32_t>(user->GetWebcamID()) == streamId)
+        if (room->ShowsWebcam(sender, static_cast<int>(streamId)))
             return true;
     const C_TMain* core = C_TMain::getInstance();
     if (core == nullptr || core->m_resourceManager == nullptr)
@@ -1689,16 +1691,11 @@ C_TRTPSequencerClient::S_TMediaHooks MediaHooks()
     };
     hooks.setSpeaking = [](unsigned long long userId) {
         if (C_TRoom* room = Room())
-            if (C_ZEKUser* user = room->GetUserByID(userId))
-                user->SetSpeaking(true);
+            room->MarkSpeaking(userId);
     };
     hooks.clearSpeaking = [] {
-        C_TRoom* room = Room();
-        if (room == nullptr)
-            return;
-        for (int slot = 0; slot < I_TSessionManager::SlotCount; ++slot)
-            if (C_ZEKUser* user = room->GetUserBySlot(slot))
-                user->SetSpeaking(false);
+        if (C_TRoom* room = Room())
+            room->ClearQuietSpeakers();
     };
     return hooks;
 }

@@ -164,7 +164,7 @@ void C_ZEKUser::SetWebcamID(int id)
             ? resources->GetResourceContentProvider(static_cast<I_TResource::eResourceType>(kVideoStreamResourceType))
             : nullptr;
     if (id == 0 && streams != nullptr)
-        streams->FreeResource(static_cast<unsigned int>(m_webcamID));
+        streams->FreeResource(static_cast<unsigned int>(m_webcamID.load()));
     m_webcamID = id;
 }
 
@@ -214,7 +214,7 @@ unsigned int C_ZEKUser::GetWebcamResID() const
 bool C_ZEKUser::IsMe() const
 {
     const I_TServersManager* session = I_TServersManager::getInstance();
-    return m_userId == (session != nullptr ? session->GetUserID() : 0ULL);
+    return GetUserId() == (session != nullptr ? session->GetUserID() : 0ULL);
 }
 
 bool C_ZEKUser::IsListening(const C_ZEKUser* other) const
@@ -222,7 +222,7 @@ bool C_ZEKUser::IsListening(const C_ZEKUser* other) const
     if (other == nullptr)
         return false;
     // A follow id of 0 means nobody: it does not make every id-less record heard.
-    const unsigned long long id = other->m_userId;
+    const unsigned long long id = other->m_userId.load();
     const unsigned long long follow = _services.mediaFollow ? _services.mediaFollow() : 0ULL;
     const unsigned long long given = _services.mediaFollowGiven ? _services.mediaFollowGiven() : 0ULL;
     if ((follow != 0 && follow == id) || (given != 0 && given == id))
@@ -249,14 +249,14 @@ void C_ZEKUser::GiveMic(bool give)
     if (noFollow && _services.me)
         if (const C_ZEKUser* me = _services.me())
             Call(_services.forceMediaFollow, me->GetUserId());
-    Call(_services.giveMediaFollow, m_userId);
+    Call(_services.giveMediaFollow, GetUserId());
 }
 
 void C_ZEKUser::TchatWith()
 {
-    Call(_services.chatWithContact, m_userId);
+    Call(_services.chatWithContact, GetUserId());
     S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEvent::ChatClicked));
-    event.m_ID64 = m_userId;
+    event.m_ID64 = GetUserId();
     event.m_bValue = true;
     Call(_services.postEvent, event);
 }
@@ -268,5 +268,5 @@ void C_ZEKUser::ShowMenu()
 
 void C_ZEKUser::SendSystemMessage(const QString& text)
 {
-    Call(_services.sendSystemMessage, m_userId, text);
+    Call(_services.sendSystemMessage, GetUserId(), text);
 }

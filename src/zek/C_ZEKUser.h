@@ -16,10 +16,14 @@ struct S_TEvent;
 // information, speaking); the room's tick turns the marks into messages to the
 // room servers, GUI signals and "UserChanged" events, and clears them.
 //
-// Threads: everything runs on the GUI thread except the local participant's
-// SetSpeaking(true), called from the audio capture thread on each voiced
-// frame. The speaking time and its mark are therefore atomics; every other
-// field belongs to the GUI thread.
+// Threads: everything runs on the GUI thread except the speaking reports
+// (the local participant's SetSpeaking(true) from the audio capture thread on
+// each voiced frame, a talker's mark and the quiet reset from the media
+// links) and the media links' look-ups by user id and webcam id. The speaking
+// time and its mark, the user id and the webcam id are therefore atomics;
+// every other field belongs to the GUI thread. Other threads reach a record
+// only through the room's locked calls (C_TRoom's records lock), so the
+// record outlives their use.
 class C_ZEKUser
 {
 public:
@@ -81,7 +85,7 @@ public:
     void SetName(const QString& name) { m_name = name; }
     const QString& GetContactRoom() const { return m_contactRoom; }
     void SetContactRoom(const QString& name) { m_contactRoom = name; }
-    unsigned long long GetUserId() const { return m_userId; }
+    unsigned long long GetUserId() const { return m_userId.load(); }
     // Also rewrites the base-16 text of the id.
     void SetUserId(unsigned long long id);
     // The id as lower-case base-16 text; empty until SetUserId.
@@ -139,7 +143,7 @@ public:
     unsigned int GetSpeakingZones() const { return Pack(m_speakingZones); }
 
     // --- Media state -----------------------------------------------------------
-    int GetWebcamID() const { return m_webcamID; }
+    int GetWebcamID() const { return m_webcamID.load(); }
     // 0 also frees the previous stream's resource (0 included).
     void SetWebcamID(int id);
     bool GetHandUp() const { return m_handUp; }
@@ -200,13 +204,15 @@ private:
     QString m_id;
     QString m_avatarSHA;
     QString m_webcamSHA;
-    int m_webcamID = 0;
+    // Read by the media links.
+    std::atomic<int> m_webcamID{0};
     Zones m_listeningZones = {1, 0, 0, 0};
     Zones m_speakingZones = {1, 0, 0, 0};
     unsigned char m_videoShowZone = 1;
     unsigned char m_videoReceiveZone = 1;
     unsigned char m_actionZone = 1;
-    unsigned long long m_userId = 0;
+    // Read by the media links.
+    std::atomic<unsigned long long> m_userId{0};
     int m_slot = -1;
     bool m_owner = false;
     bool m_master = false;

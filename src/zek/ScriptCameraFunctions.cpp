@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include <limits>
+
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
@@ -78,8 +80,14 @@ C_TSceneObject* ItemObject(lua_State* L, const char* name)
 // it shifts the target so that the object's start stays in view.
 double FitShift(double extent, float scale, int view)
 {
-    const int excess = static_cast<int>(extent * static_cast<double>(scale) - view);
-    return excess > 0 ? excess / 2 : 0;
+    // A script's scale has no bound: the whole pixels of the excess, up to
+    // the largest int (none for a NaN).
+    const double excess = extent * static_cast<double>(scale) - view;
+    if (!(excess >= 1.0))
+        return 0;
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    const int whole = excess >= static_cast<double>(kLargest) ? kLargest : static_cast<int>(excess);
+    return whole / 2;
 }
 
 } // namespace

@@ -84,6 +84,16 @@ TEST(ConverterPdfInfo, PagesAndTheBoxAfterMediaboxes)
     EXPECT_FALSE(C_TConverter::ParsePdfInfo("usage: mutool info [options] file.pdf [pages]\n", pages, width, height));
     ASSERT_TRUE(C_TConverter::ParsePdfInfo("Pages: 3\n", pages, width, height));
     EXPECT_FLOAT_EQ(width, -1) << "no box: the first page is rendered to size it";
+
+    // A box wider than any page (or than an int holds) sizes nothing either:
+    // the converter would turn it into a picture size.
+    for (const char* box : {"[ -3e38 0 3e38 792 ]", "[ 0 0 3e9 792 ]", "[ 0 0 nan 792 ]"}) {
+        ASSERT_TRUE(C_TConverter::ParsePdfInfo(QByteArray("Pages: 1\nMediaboxes (1):\n\t1\t(4 0 R):\t") + box + "\n",
+                                               pages, width, height))
+            << box;
+        EXPECT_FLOAT_EQ(width, -1) << box;
+        EXPECT_FLOAT_EQ(height, 792) << box;
+    }
 }
 
 class ConverterTest : public CoreFixture

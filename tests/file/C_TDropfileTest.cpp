@@ -24,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
 
@@ -534,6 +536,29 @@ TEST_F(DropfileTest, ConvertersStillRunningAtTheEndAreStoppedAndJoined)
     clock.start();
     m_drops.reset();
     EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A link whose server takes the connection and never answers: the drop
+// handler owns its download, so its end (the window's quit) stops the
+// transport and closes the connection at once, instead of leaving a thread
+// that waits out the download's five-minute bound.
+TEST_F(DropfileTest, QuittingDuringALinkDownloadStopsItAtOnce)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    m_drops->NewFileToDownload(QUrl(QStringLiteral("http://127.0.0.1:%1/never.pdf").arg(silent.serverPort())));
+    ASSERT_EQ(m_drops->LinkQueueCount(), 1);
+    Ticks(1);
+    ASSERT_TRUE(silent.waitForNewConnection(20000)) << "the download asked the server";
+    QTcpSocket* asked = silent.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    m_drops.reset();
+    EXPECT_LT(clock.elapsed(), 2000) << "the handler's end waited for the download";
+    EXPECT_TRUE(asked->state() == QAbstractSocket::UnconnectedState || asked->waitForDisconnected(2000))
+        << "the download still holds its connection";
 }
 
 } // namespace

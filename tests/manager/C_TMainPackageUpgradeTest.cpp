@@ -146,4 +146,48 @@ TEST_F(PackageUpgradeTest, APackageFileThatCannotBeWrittenFailsTheUpdate)
     EXPECT_FALSE(updated);
 }
 
+TEST_F(PackageUpgradeTest, ADamagedPackageFromTheCatalogueIsRefusedBeforeItIsMounted)
+{
+    // A root that claims every child the tree could hold: Qt's reader would
+    // walk far past the file at the first listing of the resource tree.
+    auto damaged = [this](const QByteArray& version) {
+        QByteArray bytes = Package("Board", version);
+        const int root =
+            static_cast<int>(static_cast<unsigned char>(bytes[10]) << 8 | static_cast<unsigned char>(bytes[11]));
+        bytes[root + 6] = '\x7F';
+        bytes[root + 7] = '\xFF';
+        return bytes;
+    };
+    const QString file = m_packages + "Board.dat";
+
+    // Over a working package: the join goes on with it, and it stays as it was.
+    {
+        QFile installed(file);
+        ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+        installed.write(Package("Board", "1.0.0"));
+    }
+    Serve(200, damaged("2.0.0"));
+    bool updated = true;
+    EXPECT_TRUE(m_core->TestUpgradePackage("Board", updated));
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(Installed("Board"), QByteArray("1.0.0"));
+
+    // Without one, or over a damaged one left on disk: the join fails.
+    for (const bool leftOnDisk : {false, true}) {
+        SCOPED_TRACE(leftOnDisk ? "a damaged file on disk" : "no file");
+        C_TRccManager::Unregister(file);
+        QFile::remove(file);
+        if (leftOnDisk) {
+            QFile installed(file);
+            ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+            installed.write(damaged("1.0.0"));
+        }
+        updated = true;
+        EXPECT_FALSE(m_core->TestUpgradePackage("Board", updated));
+        EXPECT_FALSE(updated);
+        EXPECT_FALSE(C_TRccManager::IsRegistered(file));
+        EXPECT_TRUE(Installed("Board").isEmpty());
+    }
+}
+
 } // namespace

@@ -172,6 +172,47 @@ namespace {
 
 // Over TLS as the deployment serves: a client that never starts its
 // handshake, or stops after it, holds no place either.
+// A header whose end lies within the bound is read whatever pieces it
+// arrives in: one that ends on the bound's last byte was refused when a
+// piece stopped inside its closing blank line.
+TEST(LoopbackBackendRequestTest, AHeaderEndingAtTheBoundIsTakenInAnyPieces)
+{
+    const int bound = C_TLoopbackBackend::MaxHeaderBytes;
+    QByteArray request = "GET /assets/ping.txt HTTP/1.1\r\nX-Fill: ";
+    request += QByteArray(bound - request.size(), 'a');
+    request += "\r\n\r\n";
+    ASSERT_EQ(request.indexOf("\r\n\r\n"), bound);
+    for (const int first : {bound, bound + 1, bound + 2, bound + 3, static_cast<int>(request.size())}) {
+        SCOPED_TRACE(first);
+        QByteArray buffer = request.left(first);
+        int scanned = 0;
+        C_TLoopbackBackend::S_TRequest taken;
+        auto outcome = C_TLoopbackBackend::TakeRequest(buffer, scanned, taken, 1024);
+        if (outcome == C_TLoopbackBackend::eTake::Incomplete) {
+            buffer += request.mid(first);
+            outcome = C_TLoopbackBackend::TakeRequest(buffer, scanned, taken, 1024);
+        }
+        EXPECT_EQ(outcome, C_TLoopbackBackend::eTake::Request);
+        EXPECT_EQ(taken.path, "/assets/ping.txt");
+        EXPECT_TRUE(buffer.isEmpty());
+    }
+    // One byte more and no piece makes it acceptable.
+    QByteArray longer = request;
+    longer.insert(40, 'a');
+    for (const int first : {bound + 1, bound + 4, static_cast<int>(longer.size())}) {
+        SCOPED_TRACE(first);
+        QByteArray buffer = longer.left(first);
+        int scanned = 0;
+        C_TLoopbackBackend::S_TRequest taken;
+        auto outcome = C_TLoopbackBackend::TakeRequest(buffer, scanned, taken, 1024);
+        if (outcome == C_TLoopbackBackend::eTake::Incomplete) {
+            buffer += longer.mid(first);
+            outcome = C_TLoopbackBackend::TakeRequest(buffer, scanned, taken, 1024);
+        }
+        EXPECT_EQ(outcome, C_TLoopbackBackend::eTake::TooLarge);
+    }
+}
+
 TEST(LoopbackBackendTlsTest, SilentTlsConnectionsAreClosed)
 {
     TempFolder folder;

@@ -56,26 +56,30 @@ namespace {
 
 using S_TConnection = C_TLoopbackBackend::S_TConnection;
 
-enum class eTake
+// A refusal written before the connection closes.
+void Refuse(QSslSocket* socket, int status, const QByteArray& reason)
 {
-    Request,    // one whole request taken off the front of the buffer
-    Incomplete, // wait for more bytes
-    BadLength,  // 400: a length that is no count, negative, too large, or missing on a body
-    TooLarge,   // 431: no header end within the bound
-};
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->flush();
+    socket->disconnectFromHost();
+}
 
-// Parses one whole request from the front of buffer. The header end is
-// looked for only in bytes not scanned before, so a request that arrives in
-// many pieces costs its bytes once.
-eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& request, qint64 maxBodyBytes)
+} // namespace
+
+// The header end is looked for only in bytes not scanned before, so a
+// request that arrives in many pieces costs its bytes once.
+C_TLoopbackBackend::eTake C_TLoopbackBackend::TakeRequest(QByteArray& buffer, int& scanned, S_TRequest& request,
+                                                          qint64 maxBodyBytes)
 {
-    QByteArray& buffer = connection.buffer;
-    const int end = buffer.indexOf("\r\n\r\n", std::max(0, connection.scanned - 3));
+    const int end = buffer.indexOf("\r\n\r\n", std::max(0, scanned - 3));
     if (end < 0) {
-        connection.scanned = buffer.size();
-        return buffer.size() > C_TLoopbackBackend::MaxHeaderBytes ? eTake::TooLarge : eTake::Incomplete;
+        scanned = buffer.size();
+        // Refused only once no header end within the bound can still come,
+        // whatever pieces the bytes arrive in.
+        return buffer.size() >= MaxHeaderBytes + 4 ? eTake::TooLarge : eTake::Incomplete;
     }
-    if (end > C_TLoopbackBackend::MaxHeaderBytes)
+    if (end > MaxHeaderBytes)
         return eTake::TooLarge;
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -111,20 +115,9 @@ eTake TakeRequest(S_TConnection& connection, C_TLoopbackBackend::S_TRequest& req
         return eTake::Incomplete;
     request.body = buffer.mid(end + 4, static_cast<int>(length));
     buffer.remove(0, end + 4 + static_cast<int>(length));
-    connection.scanned = 0;
+    scanned = 0;
     return eTake::Request;
 }
-
-// A refusal written before the connection closes.
-void Refuse(QSslSocket* socket, int status, const QByteArray& reason)
-{
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                  + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->flush();
-    socket->disconnectFromHost();
-}
-
-} // namespace
 
 C_TLoopbackBackend::C_TLoopbackBackend(const C_TTestCertificates& certificates)
     : m_certificates(certificates)
@@ -344,7 +337,7 @@ void C_TLoopbackBackend::OnConnection(qintptr descriptor)
             connection->deadline->start(m_readMs);
         S_TRequest request;
         for (;;) {
-            switch (TakeRequest(*connection, request, m_maxBodyBytes)) {
+            switch (TakeRequest(connection->buffer, connection->scanned, request, m_maxBodyBytes)) {
             case eTake::Incomplete: return;
             case eTake::Request:
                 if (m_record) {

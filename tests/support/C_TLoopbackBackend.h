@@ -65,6 +65,18 @@ public:
     // A connection's reading state, on the server's thread.
     struct S_TConnection;
 
+    enum class eTake
+    {
+        Request,    // one whole request taken off the front of the buffer
+        Incomplete, // wait for more bytes
+        BadLength,  // 400: a length that is no count, negative, too large, or missing on a body
+        TooLarge,   // 431: no header end within the bound
+    };
+    // Parses one whole request from the front of a connection's bytes and
+    // removes it from them; scanned is how far the header end was looked
+    // for already (0 for a new request).
+    static eTake TakeRequest(QByteArray& buffer, int& scanned, S_TRequest& request, qint64 maxBodyBytes);
+
     explicit C_TLoopbackBackend(const C_TTestCertificates& certificates);
     ~C_TLoopbackBackend() override;
     // Plain HTTP instead of TLS, for clients of any web service; before Start.

@@ -22,6 +22,8 @@
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptCameraFunctions.h"
 
+#include <limits>
+
 namespace {
 
 using scriptitems::ScriptItemFixture;
@@ -195,6 +197,28 @@ TEST_F(ScriptCameraDrawFunctionsTest, ScaleAndFitOfACentring)
         Camera(kTableScene)->setDestScale(scale);
         Eval(With(c.code, big));
         EXPECT_DOUBLE_EQ(Camera(kTableScene)->getDestScale(), c.scale) << c.code;
+        EXPECT_EQ(Camera(kTableScene)->getDestination(), c.destination) << c.code;
+    }
+}
+
+TEST_F(ScriptCameraDrawFunctionsTest, AScalePastEveryViewShiftsByTheLargestShift)
+{
+    // A script's scale has no bound: the excess over the view is no int then,
+    // and the shift stops at the largest one (half the largest int) instead
+    // of wrapping to none.
+    I_TItem* big = Box(kTableScene, 0, 0, 100, 100);
+    const double largest = std::numeric_limits<int>::max() / 2;
+    const struct
+    {
+        const char* code;
+        QPointF destination;
+    } cases[] = {
+        {"TCenterOnItem($, 0, 1e30)", {-largest, -largest}},
+        {"TCenterOnItem($, 0, math.huge)", {-largest, -largest}},
+        {"TCenterOnItem($, 0, -1e30)", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        Eval(With(c.code, big));
         EXPECT_EQ(Camera(kTableScene)->getDestination(), c.destination) << c.code;
     }
 }
