@@ -263,8 +263,9 @@ TEST_F(HttpTest, AnAnswerPastTheBoundIsCutOffWhileItArrives)
     }
     sampler.stop();
 #if !CORVALE_ASAN
-    if (before > 0)
+    if (before > 0) {
         EXPECT_LT(peak - before, 48 * 1024) << "resident memory grew by " << (peak - before) << " KiB";
+    }
 #endif
 }
 

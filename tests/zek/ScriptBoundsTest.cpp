@@ -175,8 +175,9 @@ TEST_F(ScriptBounds, AScriptThatKeepsOverrunningIsDisabled)
     Quiet();
     for (int overrun = 1; overrun <= C_TScriptLimits::kMaxOverruns; ++overrun) {
         EXPECT_FALSE(bridge->Update()) << overrun;
-        if (overrun < C_TScriptLimits::kMaxOverruns)
+        if (overrun < C_TScriptLimits::kMaxOverruns) {
             EXPECT_TRUE(bridge->CheckExcelFile("x")) << "calls within the bound still run, overrun " << overrun;
+        }
     }
     EXPECT_EQ(log.Count("C_TScriptLimits > a script ran past its bound in 3 calls; it is disabled: none of its "
                         "functions runs again"),
@@ -234,10 +235,11 @@ TEST_F(ScriptBounds, PatternsThatCouldOutlastACallAreRefused)
     };
     for (const S_TCase& c : everyday) {
         const QString result = Eval(c.code);
-        if (c.result == "error")
+        if (c.result == "error") {
             EXPECT_TRUE(result.contains("malformed pattern")) << c.code.toStdString() << result.toStdString();
-        else
+        } else {
             EXPECT_EQ(result, c.result) << c.code.toStdString();
+        }
     }
 }
 

@@ -85,8 +85,9 @@ TEST_F(ConfFunctions, AScriptsSettingsStayWithinTheirBounds)
     for (const S_TCase& c : cases) {
         Quiet();
         EXPECT_EQ(Run(c.call), "") << c.call;
-        if (c.key != nullptr)
+        if (c.key != nullptr) {
             EXPECT_EQ(m_core->ConfExists(QString::fromLatin1(c.key)), c.kept) << c.call;
+        }
         EXPECT_EQ(m_log.Text().contains(QString::fromLatin1(c.line)) && *c.line != '\0', !c.kept)
             << c.call << m_log.Text().toStdString();
     }
