@@ -12,7 +12,21 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace {
+
+// A program started as the leader of a session of its own: what it starts
+// (soffice's wrapper starts soffice.bin) stays in its process group, so a
+// run killed at its time limit takes all of them down together.
+class C_TGroupProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setsid(); }
+};
 
 // A fresh profile's settings: no macro runs, external links of a
 // spreadsheet are never refreshed, so a converted document reaches nothing
@@ -51,7 +65,7 @@ C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QSt
         LOG_ERROR(QStringLiteral("C_TDocumentTools > program not found: ") + program);
         return e_TRun::Missing;
     }
-    QProcess process;
+    C_TGroupProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (output == nullptr)
@@ -62,6 +76,9 @@ C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QSt
         return e_TRun::Failed;
     }
     if (!process.waitForFinished(timeoutMs)) {
+        // The leader is not reaped yet, so its group id still names only
+        // this run's processes.
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
         process.kill();
         process.waitForFinished(-1);
         LOG_ERROR(QStringLiteral("C_TDocumentTools > %1 killed after %2 ms").arg(program).arg(timeoutMs));

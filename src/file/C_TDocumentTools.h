@@ -8,7 +8,8 @@
 // count and media box, page rendering) and "soffice" (office documents to
 // PDF), found on the search path. Every run takes an argument list, never a
 // shell, so no file name changes what runs; every run has a time limit and a
-// run killed at it counts as failed. Office conversions run one at a time,
+// run killed at it counts as failed; the kill ends every process the run
+// started (each run leads a process group of its own). Office conversions run one at a time,
 // each in a fresh profile of its own (macros off, links never updated), and
 // write into a folder of their own. Callable from any thread.
 class C_TDocumentTools

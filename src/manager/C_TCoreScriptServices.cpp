@@ -28,6 +28,7 @@
 #include "renderer/C_TScene.h"
 #include "renderer/C_TSceneObject.h"
 #include "synch/I_TSequencerClient.h"
+#include "utils/LogMacros.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "video/I_TBitmapStream.h"
@@ -68,18 +69,36 @@ C_TSceneObject* SceneObjectOf(I_TItem* item)
     return item != nullptr ? item->GetSceneObject() : nullptr;
 }
 
-} // namespace
-
-void C_TCoreScriptServices::SetConf(int key, int value)
+// A script's write within the bounds of what scripts may store; else a
+// Warning naming the key (its start: the key itself may be huge).
+bool FitsScriptBounds(const C_TMain& core, const QString& key, const QString& value)
 {
-    if (C_TMain* core = Core())
-        core->SetConf(key, value, true);
+    const QString refusal = core.ScriptConfRefusal(key, value);
+    if (refusal.isEmpty())
+        return true;
+    LOG_WARNING(QStringLiteral("C_TCoreScriptServices > a script's setting %1 refused: %2")
+                    .arg(key.left(64).simplified(), refusal));
+    return false;
 }
 
-void C_TCoreScriptServices::SetConf(const QString& key, const QString& value)
+} // namespace
+
+bool C_TCoreScriptServices::SetConf(int key, int value)
 {
+    if (!SetConfUnsaved(key, value))
+        return false;
     if (C_TMain* core = Core())
-        core->SetConf(key, value, true);
+        core->SaveConfNextTick();
+    return true;
+}
+
+bool C_TCoreScriptServices::SetConf(const QString& key, const QString& value)
+{
+    if (!SetConfUnsaved(key, value))
+        return false;
+    if (C_TMain* core = Core())
+        core->SaveConfNextTick();
+    return true;
 }
 
 int C_TCoreScriptServices::GetConf(int key)
@@ -270,16 +289,22 @@ QString C_TCoreScriptServices::UserChosenExcelFile()
 // ---------------------------------------------------------------------------
 // The scripts' application object
 
-void C_TCoreScriptServices::SetConfUnsaved(int key, int value)
+bool C_TCoreScriptServices::SetConfUnsaved(int key, int value)
 {
-    if (C_TMain* core = Core())
-        core->SetConf(key, value, false);
+    C_TMain* core = Core();
+    if (core == nullptr || !FitsScriptBounds(*core, C_TMain::ConfValue(key), QString::number(value)))
+        return false;
+    core->SetConf(key, value, false);
+    return true;
 }
 
-void C_TCoreScriptServices::SetConfUnsaved(const QString& key, const QString& value)
+bool C_TCoreScriptServices::SetConfUnsaved(const QString& key, const QString& value)
 {
-    if (C_TMain* core = Core())
-        core->SetConf(key, value, false);
+    C_TMain* core = Core();
+    if (core == nullptr || !FitsScriptBounds(*core, key, value))
+        return false;
+    core->SetConf(key, value, false);
+    return true;
 }
 
 void C_TCoreScriptServices::RemoveConf(int key)
@@ -309,7 +334,7 @@ bool C_TCoreScriptServices::ConfExists(const QString& key)
 void C_TCoreScriptServices::SaveConf()
 {
     if (C_TMain* core = Core())
-        core->SaveConf();
+        core->SaveConfNextTick();
 }
 
 void C_TCoreScriptServices::DisableSaveMeeting()

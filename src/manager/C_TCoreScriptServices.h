@@ -10,8 +10,8 @@
 class C_TCoreScriptServices : public I_TScriptServices
 {
 public:
-    void SetConf(int key, int value) override;
-    void SetConf(const QString& key, const QString& value) override;
+    bool SetConf(int key, int value) override;
+    bool SetConf(const QString& key, const QString& value) override;
     int GetConf(int key) override;
     QString GetConf(const QString& key) override;
 
@@ -46,8 +46,8 @@ public:
     QString UserChosenExcelFile() override;
 
     // The scripts' application object.
-    void SetConfUnsaved(int key, int value) override;
-    void SetConfUnsaved(const QString& key, const QString& value) override;
+    bool SetConfUnsaved(int key, int value) override;
+    bool SetConfUnsaved(const QString& key, const QString& value) override;
     void RemoveConf(int key) override;
     void RemoveConf(const QString& key) override;
     bool ConfExists(int key) override;

@@ -532,8 +532,13 @@ void C_TMain::Update()
             log->FlushOnce();
     }
 
-    if (!nested)
+    if (!nested) {
+        if (m_confSaveAsked) {
+            m_confSaveAsked = false;
+            SaveConf();
+        }
         ManageUIActions();
+    }
     if (!m_uiReady)
         return;
     if (C_TInput* input = C_TInput::getInstance(); input != nullptr && !nested)

@@ -215,6 +215,19 @@ public:
     // The keys of the user map, in map order.
     QStringList ConfKeys() const;
     void SaveConf();
+    // What a table script may store: a key of at most kScriptConfKeyMax
+    // characters, a value of at most kScriptConfValueMax, a new key only
+    // while the map holds fewer than kScriptConfKeysMax, and the whole map
+    // within kScriptConfTextMax characters. Empty when the write fits, else
+    // the reason it is refused.
+    static constexpr int kScriptConfKeyMax = 256;
+    static constexpr int kScriptConfValueMax = 64 * 1024;
+    static constexpr int kScriptConfKeysMax = 1024;
+    static constexpr qint64 kScriptConfTextMax = 1024 * 1024;
+    QString ScriptConfRefusal(const QString& name, const QString& value) const;
+    // Writes the user file at the start of the next tick: any number of
+    // writes in one tick cost one file.
+    void SaveConfNextTick() { m_confSaveAsked = true; }
     void ResetConf();
 
     // --- Configuration start-up ------------------------------------------
@@ -558,6 +571,8 @@ private:
     // Guards m_conf and m_commonConf: the GUI thread writes them, other
     // threads may read settings. Never held across a side effect.
     mutable QMutex m_confMutex;
+    // A write of the user file asked for the next tick (GUI thread).
+    bool m_confSaveAsked = false;
     // The remembered password as the secret service last gave or took it.
     mutable QString m_keptPassword;
     mutable bool m_passwordRead = false;

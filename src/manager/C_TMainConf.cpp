@@ -261,6 +261,22 @@ void C_TMain::SaveConf()
     m_conf.Save(true);
 }
 
+QString C_TMain::ScriptConfRefusal(const QString& name, const QString& value) const
+{
+    if (name.size() > kScriptConfKeyMax)
+        return QStringLiteral("key longer than %1 characters").arg(kScriptConfKeyMax);
+    if (value.size() > kScriptConfValueMax)
+        return QStringLiteral("value longer than %1 characters").arg(kScriptConfValueMax);
+    QMutexLocker lock(&m_confMutex);
+    const bool known = m_conf.Exists(name);
+    if (!known && m_conf.Count() >= kScriptConfKeysMax)
+        return QStringLiteral("the settings already hold %1 keys").arg(kScriptConfKeysMax);
+    const qint64 replaced = known ? name.size() + m_conf.Value(name).size() : 0;
+    if (m_conf.TextLength() - replaced + name.size() + value.size() > kScriptConfTextMax)
+        return QStringLiteral("the settings would pass %1 characters").arg(kScriptConfTextMax);
+    return QString();
+}
+
 void C_TMain::ResetConf()
 {
     QMutexLocker lock(&m_confMutex);

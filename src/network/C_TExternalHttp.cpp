@@ -18,6 +18,13 @@ QByteArray UserAgent()
     return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
 }
 
+// A line break in a header would end it and start another of the script's
+// making; a NUL cuts it short.
+bool IsHeaderText(const QString& text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
+}
+
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
@@ -45,6 +52,7 @@ C_TExternalHttp::~C_TExternalHttp()
     disconnect(this, nullptr, nullptr, nullptr);
     QMutexLocker lock(&m_requestsMutex);
     m_pendingRequests.clear();
+    m_answers.clear();
 }
 
 unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, const QStringList& headerNames,
@@ -60,6 +68,13 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         && method != QLatin1String("DELETE")) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Verb should be GET, POST, PUT or DELETE"));
         return 0;
+    }
+
+    for (int i = 0; i < headerNames.size(); ++i) {
+        if (!IsHeaderText(headerNames.at(i)) || !IsHeaderText(headerValues.at(i))) {
+            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Header names and values hold no line break"));
+            return 0;
+        }
     }
 
     // The access manager also reads and writes local files (file:, qrc:):
@@ -92,6 +107,7 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     else
         reply = deleteResource(request);
 
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAnswer(reply); });
     QMutexLocker lock(&m_requestsMutex);
     const unsigned int id = NextRequestIdLocked();
     m_pendingRequests[reply] = id;
@@ -112,6 +128,21 @@ unsigned int C_TExternalHttp::NextRequestIdLocked()
     return m_lastRequestId;
 }
 
+void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
+{
+    S_TAnswer& answer = m_answers[reply];
+    if (answer.tooLarge)
+        return;
+    const qint64 room = kMaxAnswerBytes - answer.body.size();
+    answer.body += reply->read(room + 1);
+    if (answer.body.size() > kMaxAnswerBytes) {
+        answer.tooLarge = true;
+        answer.body.clear();
+        answer.body.squeeze();
+        reply->abort();
+    }
+}
+
 unsigned int C_TExternalHttp::TakeRequest(QNetworkReply* reply)
 {
     QMutexLocker lock(&m_requestsMutex);
@@ -127,10 +158,17 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
 {
     const unsigned int id = TakeRequest(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
+    ReadAnswer(reply);
+    const auto answer = m_answers.find(reply);
+    const S_TAnswer read = std::move(answer->second);
+    m_answers.erase(answer);
+    if (read.tooLarge)
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + reply->url().toString()
+                  + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
+    else if (reply->error() != QNetworkReply::NoError)
         LOG1(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + reply->url().toString() + QStringLiteral(" Error ")
              + C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
-    QByteArray bytes = reply->readAll();
+    QByteArray bytes = read.body;
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);

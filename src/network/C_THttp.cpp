@@ -294,6 +294,11 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         return new C_TRestResult(200, nullptr);
     }
 
+    // The answer is taken as it arrives, so that one past the bound is cut
+    // off there rather than held whole.
+    auto answer = std::make_shared<S_TAnswer>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, answer] { TakeAnswer(reply, *answer); });
+
     // A body goes in a write of its own after the headers: the connection
     // must not hold it back (see C_TTcpNoDelay). A kept-alive connection is
     // found at once; a new one while waiting.
@@ -322,6 +327,14 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     }
 
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    TakeAnswer(reply, *answer);
+    if (answer->tooLarge) {
+        Release(reply);
+        LOG_WARNING(QStringLiteral("C_THttp::ExecRequest() ") + uri
+                    + QStringLiteral(" > answer refused: larger than %1 bytes").arg(C_TRestResult::kMaxJsonBytes));
+        m_firstRequest = false;
+        return new C_TRestResult(status, nullptr);
+    }
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError) {
         LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" Error ")
@@ -335,15 +348,27 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         return new C_TRestResult(1, nullptr);
     }
 
-    const QByteArray answer = reply->readAll();
+    const QByteArray bytes = std::move(answer->body);
     Sent(Size(body.size()), Since(t1));
-    Received(GetReplyHeaderSize(reply) + Size(answer.size()), Since(t1));
+    Received(GetReplyHeaderSize(reply) + Size(bytes.size()), Since(t1));
     LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ")
          + C_TRestResult::HttpResCodetoString(status));
     Release(reply);
     m_firstRequest = false;
     // The text ends at its first NUL byte.
-    return binaryResult ? new C_TRestResult(status, answer) : new C_TRestResult(status, answer.constData());
+    return binaryResult ? new C_TRestResult(status, bytes) : new C_TRestResult(status, bytes.constData());
+}
+
+void C_THttp::TakeAnswer(QNetworkReply* reply, S_TAnswer& answer)
+{
+    if (answer.tooLarge)
+        return;
+    answer.body += reply->read(C_TRestResult::kMaxJsonBytes - answer.body.size() + 1);
+    if (answer.body.size() > C_TRestResult::kMaxJsonBytes) {
+        answer.tooLarge = true;
+        answer.body = QByteArray();
+        reply->abort();
+    }
 }
 
 int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool progress, int timeoutMs,

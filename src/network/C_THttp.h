@@ -26,7 +26,9 @@ class QNetworkReply;
 // passed or it was stopped. Timers, UI actions and other backend calls may
 // therefore run inside a call. Every outcome is a result code, never an
 // exception. TLS verification is on, with the configuration shared with the
-// connectivity checker (C_TNetworkManager::GetSslConfiguration).
+// connectivity checker (C_TNetworkManager::GetSslConfiguration). A REST
+// answer is read while it arrives and refused (a Warning, the status with no
+// body) once it passes C_TRestResult::kMaxJsonBytes.
 //
 // Threads: one instance serves the thread that created it. Abort() (the stop
 // flag) may be set from any thread: once set, nothing new is sent and every
@@ -106,6 +108,15 @@ private:
     // Waits in passes of at most 25 ms until the reply finished or failed,
     // the stop flag is set or now passes deadlineMs (0: no deadline). With a
     // pending noDelay, short passes look for the connection meanwhile.
+    // What arrived of a REST answer, within C_TRestResult::kMaxJsonBytes.
+    struct S_TAnswer
+    {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    // Takes what the reply holds; past the bound, forgets it all and aborts.
+    static void TakeAnswer(QNetworkReply* reply, S_TAnswer& answer);
+
     eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, S_TNoDelay* noDelay = nullptr);
     static void Release(QNetworkReply* reply);
     static void ApplyTls(QNetworkRequest& request);

@@ -30,6 +30,21 @@ public:
     bool Exists(const QString& key) const;
     void Delete(const QString& key);
     QStringList GetKeys() const { return m_keys; }
+    int Count() const { return m_keys.size(); }
+    // The key's value, empty when absent (nothing is added).
+    QString Value(const QString& key) const
+    {
+        const int index = m_keys.indexOf(key);
+        return index < 0 ? QString() : m_values.at(index);
+    }
+    // The characters of every key and value together.
+    qint64 TextLength() const
+    {
+        qint64 length = 0;
+        for (int i = 0; i < m_keys.size(); ++i)
+            length += m_keys.at(i).size() + m_values.at(i).size();
+        return length;
+    }
     // Removes every entry; the file name stays.
     void Clear();
 

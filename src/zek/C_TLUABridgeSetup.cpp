@@ -243,6 +243,7 @@ void C_TLUABridge::OpenLibraries(bool developerMode)
     lua_pop(m_state, opened);
     lua_checkstack(m_state, 32);
     C_TScriptLimits::KeepOverrunsUncaught(m_state);
+    C_TScriptLimits::BoundPatternFunctions(m_state);
 }
 
 void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder)

@@ -1,10 +1,13 @@
 #include "zek/C_TScriptLimits.h"
 
 #include "utils/LogMacros.h"
+#include "zek/C_TPatternCost.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdlib>
+#include <cstring>
 
 #include <lua.hpp>
 
@@ -42,6 +45,33 @@ void WrapCatcher(lua_State* L, int table, const char* name)
     lua_setfield(L, table, name);
 }
 
+// string.find, match, gmatch and gsub (upvalue 1, the library's own; upvalue
+// 2 true for find, whose fourth argument asks for a plain search): a
+// pattern whose matching may cost more steps than a call may run
+// instructions is refused before it starts, since no instruction count
+// reaches into the matcher.
+int BoundedPattern(lua_State* L)
+{
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    std::size_t subjectLength = 0;
+    std::size_t patternLength = 0;
+    const char* subject = lua_type(L, 1) == LUA_TSTRING ? lua_tolstring(L, 1, &subjectLength) : nullptr;
+    const char* pattern = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &patternLength) : nullptr;
+    const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
+    if (limits != nullptr && subject != nullptr && pattern != nullptr && !plain) {
+        const double cost =
+            C_TPatternCost::Estimate(QByteArray::fromRawData(subject, static_cast<int>(subjectLength)),
+                                     QByteArray::fromRawData(pattern, static_cast<int>(patternLength)), false);
+        if (!limits->AcceptsPattern(cost))
+            return luaL_error(L, "pattern refused: matching it against a text of %d bytes could outlast a call",
+                              static_cast<int>(subjectLength));
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 } // namespace
 
 C_TScriptLimits::C_TScriptLimits(long long maxInstructions, std::size_t maxBytes)
@@ -77,11 +107,53 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     C_TScriptLimits* limits = Of(L);
     if (limits == nullptr)
         return lua_pcall(L, arguments, results, handler);
-    if (limits->m_depth++ == 0)
+    if (limits->m_depth == 0 && limits->Disabled()) {
+        // As a call that raised: the function and its arguments give way to
+        // the message.
+        lua_pop(L, arguments + 1);
+        lua_pushliteral(L, "script disabled: its calls kept running past their bound");
+        return LUA_ERRRUN;
+    }
+    if (limits->m_depth++ == 0) {
         limits->m_left = limits->m_maxInstructions;
+        limits->m_overrunCounted = false;
+    }
     const int status = lua_pcall(L, arguments, results, handler);
     --limits->m_depth;
     return status;
+}
+
+void C_TScriptLimits::BoundPatternFunctions(lua_State* L)
+{
+    lua_getglobal(L, "string");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(L, -1, name);
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pushboolean(L, std::strcmp(name, "find") == 0);
+        lua_pushcclosure(L, &BoundedPattern, 2);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
+bool C_TScriptLimits::AcceptsPattern(double cost)
+{
+    if (cost <= static_cast<double>(m_maxInstructions))
+        return true;
+    if (!m_patternLogged) {
+        m_patternLogged = true;
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script's pattern could run past %1 steps on its text; it is "
+                                 "refused")
+                      .arg(m_maxInstructions));
+    }
+    return false;
 }
 
 void C_TScriptLimits::KeepOverrunsUncaught(lua_State* L)
@@ -127,6 +199,13 @@ void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)
     limits->m_left -= kHookStep;
     if (limits->m_left > 0)
         return;
+    if (!limits->m_overrunCounted) {
+        limits->m_overrunCounted = true;
+        if (++limits->m_overruns == kMaxOverruns)
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
+                                     "none of its functions runs again")
+                          .arg(kMaxOverruns));
+    }
     if (!limits->m_instructionsLogged) {
         limits->m_instructionsLogged = true;
         LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 Lua instructions in one call; it is stopped")

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -76,9 +77,17 @@ QStringList ReadSharedStrings(const QByteArray& bytes)
     return strings;
 }
 
-// The format code (1 to 6) of each cell style of the file, 0 for styles
-// that are none of the six.
-QList<int> ReadFormatCodes(const QByteArray& bytes)
+// What a cell style of the file becomes: its format code (1 to 6, 0 for
+// none of the six) and whether the writer gives it back (a number format,
+// an alignment or a font, fill or border other than the six's are lost).
+struct S_TStyle
+{
+    int code = 0;
+    bool kept = true;
+};
+
+// The style of each cellXfs entry of the file.
+QList<S_TStyle> ReadStyles(const QByteArray& bytes)
 {
     struct S_TFont
     {
@@ -89,7 +98,7 @@ QList<int> ReadFormatCodes(const QByteArray& bytes)
     QList<S_TFont> fonts;
     QList<bool> solidFills;
     QList<QString> borders;
-    QList<int> codes;
+    QList<S_TStyle> styles;
     QXmlStreamReader xml(bytes);
     QString section;
     while (!xml.atEnd()) {
@@ -116,36 +125,77 @@ QList<int> ReadFormatCodes(const QByteArray& bytes)
         } else if (section == QLatin1String("borders") && name == QLatin1String("left") && !borders.isEmpty()) {
             borders.last() = Attribute(xml, "style");
         } else if (section == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
-            const S_TFont font = fonts.value(Attribute(xml, "fontId").toInt());
-            const bool solid = solidFills.value(Attribute(xml, "fillId").toInt());
-            const QString border = borders.value(Attribute(xml, "borderId").toInt());
-            int code = 0;
+            const int fontId = Attribute(xml, "fontId").toInt();
+            const int fillId = Attribute(xml, "fillId").toInt();
+            const int borderId = Attribute(xml, "borderId").toInt();
+            const S_TFont font = fonts.value(fontId);
+            const bool solid = solidFills.value(fillId);
+            const QString border = borders.value(borderId);
+            S_TStyle style;
             if (border == QLatin1String("medium"))
-                code = 3;
+                style.code = 3;
             else if (border == QLatin1String("thin"))
-                code = solid ? 2 : 1;
+                style.code = solid ? 2 : 1;
             else if (solid && font.colour == QLatin1String("006100"))
-                code = 6;
+                style.code = 6;
             else if (font.italic && font.colour == QLatin1String("404040"))
-                code = 5;
+                style.code = 5;
             else if (font.bold && font.colour == QLatin1String("FF0000"))
-                code = 4;
-            codes.append(code);
+                style.code = 4;
+            style.kept = Attribute(xml, "numFmtId").toInt() == 0
+                         && (style.code != 0 || (fontId == 0 && fillId == 0 && borderId == 0));
+            styles.append(style);
+        } else if (section == QLatin1String("cellXfs") && !styles.isEmpty()
+                   && (name == QLatin1String("alignment") || name == QLatin1String("protection"))) {
+            styles.last().kept = false;
         }
     }
-    return codes;
+    return styles;
 }
 
-void ReadSheet(const QByteArray& bytes, const QStringList& strings, const QList<int>& formats,
-               C_TWorkbook::S_TSheet& sheet)
+// Sheet elements the writer does not give back, with what a person would
+// call them.
+const char* DroppedFeature(const QStringRef& element)
 {
+    static const struct
+    {
+        const char* element;
+        const char* feature;
+    } kFeatures[] = {
+        {"mergeCell", "merged ranges"},
+        {"drawing", "pictures or charts"},
+        {"legacyDrawing", "comments"},
+        {"picture", "a background picture"},
+        {"conditionalFormatting", "conditional formats"},
+        {"dataValidation", "data validations"},
+        {"hyperlink", "links"},
+        {"tablePart", "tables"},
+        {"autoFilter", "filters"},
+    };
+    for (const auto& feature : kFeatures)
+        if (element == QLatin1String(feature.element))
+            return feature.feature;
+    return nullptr;
+}
+
+// Reads the sheet's cells, counting them against cellsLeft; false once the
+// book passes its cell bound. What saving would lose goes into dropped.
+bool ReadSheet(const QByteArray& bytes, const QStringList& strings, const QList<S_TStyle>& styles,
+               C_TWorkbook::S_TSheet& sheet, qint64& cellsLeft, QStringList& dropped)
+{
+    const auto drop = [&dropped](const QString& feature) {
+        if (!dropped.contains(feature))
+            dropped << feature;
+    };
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         const QStringRef name = xml.name();
-        if (name == QLatin1String("sheetView")) {
+        if (const char* feature = DroppedFeature(name)) {
+            drop(QLatin1String(feature));
+        } else if (name == QLatin1String("sheetView")) {
             sheet.selected = Attribute(xml, "tabSelected") == QLatin1String("1");
         } else if (name == QLatin1String("col")) {
             const int first = Attribute(xml, "min").toInt();
@@ -166,9 +216,14 @@ void ReadSheet(const QByteArray& bytes, const QStringList& strings, const QList<
                 xml.skipCurrentElement();
                 continue;
             }
+            if (--cellsLeft < 0)
+                return false;
             const QString type = Attribute(xml, "t");
             C_TWorkbook::S_TCell cell;
-            cell.format = formats.value(Attribute(xml, "s").toInt());
+            const S_TStyle style = styles.value(Attribute(xml, "s").toInt());
+            cell.format = style.code;
+            if (!style.kept)
+                drop(QStringLiteral("cell styles or number formats"));
             QString value;
             bool hasValue = false;
             while (xml.readNextStartElement()) {
@@ -208,6 +263,7 @@ void ReadSheet(const QByteArray& bytes, const QStringList& strings, const QList<
             sheet.cells.insert(qMakePair(row, column), cell);
         }
     }
+    return true;
 }
 
 // The entry a relationship target names, from the archive's root.
@@ -239,6 +295,7 @@ int C_TWorkbook::S_TSheet::LastColumn() const
 bool C_TWorkbook::Load(const QString& path)
 {
     m_sheets.clear();
+    m_dropped.clear();
     C_TZipReader zip(path);
     if (path.isEmpty() || !zip.Open())
         return false;
@@ -250,8 +307,8 @@ bool C_TWorkbook::Load(const QString& path)
     QByteArray bytes;
     const QStringList strings =
         ReadEntry(zip, QStringLiteral("xl/sharedStrings.xml"), bytes) ? ReadSharedStrings(bytes) : QStringList();
-    const QList<int> formats =
-        ReadEntry(zip, QStringLiteral("xl/styles.xml"), bytes) ? ReadFormatCodes(bytes) : QList<int>();
+    const QList<S_TStyle> styles =
+        ReadEntry(zip, QStringLiteral("xl/styles.xml"), bytes) ? ReadStyles(bytes) : QList<S_TStyle>();
 
     QHash<QString, QPair<QString, bool>> targets; // id → entry, worksheet
     QXmlStreamReader rels(relations);
@@ -262,21 +319,46 @@ bool C_TWorkbook::Load(const QString& path)
                            qMakePair(EntryOf(Attribute(rels, "Target")),
                                      Attribute(rels, "Type").endsWith(QLatin1String("/worksheet"))));
     }
+    const auto refuse = [this, &path](const QString& why) {
+        LOG_ERROR(QStringLiteral("C_TWorkbook > ") + path + QStringLiteral(" is not read: ") + why);
+        m_sheets.clear();
+        m_dropped.clear();
+        return false;
+    };
+    QSet<QString> read;
+    qint64 cellsLeft = kMaxCells;
+    qint64 unpacked = 0;
     QXmlStreamReader xml(workbook);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("sheet"))
+        if (!xml.isStartElement())
             continue;
+        if (xml.name() == QLatin1String("definedName") && !m_dropped.contains(QStringLiteral("named ranges")))
+            m_dropped << QStringLiteral("named ranges");
+        if (xml.name() != QLatin1String("sheet"))
+            continue;
+        if (m_sheets.size() >= static_cast<std::size_t>(kMaxSheets))
+            return refuse(QStringLiteral("more than %1 sheets").arg(kMaxSheets));
         auto sheet = std::make_shared<S_TSheet>();
         sheet->name = Attribute(xml, "name");
         const auto target = targets.value(Attribute(xml, "id"));
         sheet->worksheet = target.second;
         if (sheet->worksheet) {
+            // One part behind two sheets would be unpacked and parsed twice.
+            if (read.contains(target.first))
+                return refuse(QStringLiteral("two sheets name ") + target.first);
+            read.insert(target.first);
             if (!ReadEntry(zip, target.first, bytes)) {
                 m_sheets.clear();
                 return false;
             }
-            ReadSheet(bytes, strings, formats, *sheet);
+            unpacked += bytes.size();
+            if (unpacked > kMaxSheetBytes)
+                return refuse(QStringLiteral("its sheets unpack to more than %1 MiB").arg(kMaxSheetBytes >> 20));
+            if (!ReadSheet(bytes, strings, styles, *sheet, cellsLeft, m_dropped))
+                return refuse(QStringLiteral("more than %1 cells").arg(kMaxCells));
+        } else if (!m_dropped.contains(QStringLiteral("chart sheets"))) {
+            m_dropped << QStringLiteral("chart sheets");
         }
         m_sheets.push_back(sheet);
     }

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -10,9 +11,11 @@
 
 // A spreadsheet held in memory: its sheets with their cells, formulas,
 // the six cell formats scripts set, column widths and row heights. Read
-// from an .xlsx file (charts, pictures and any other style are not kept)
-// and written whole to a temporary file renamed over the target on success.
-// Rows and columns count from 0.
+// from an .xlsx file (charts, pictures and any other style are not kept,
+// and Dropped() names what the file held of them) and written whole to a
+// temporary file renamed over the target on success. A file is read only
+// within kMaxSheets sheets, kMaxCells cells and kMaxSheetBytes of unpacked
+// sheets in all, each worksheet part once. Rows and columns count from 0.
 class C_TWorkbook
 {
 public:
@@ -20,6 +23,9 @@ public:
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
     static constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
+    static constexpr int kMaxSheets = 256;
+    static constexpr qint64 kMaxCells = 1000000;
+    static constexpr qint64 kMaxSheetBytes = 256 * 1024 * 1024;
 
     struct S_TCell
     {
@@ -50,7 +56,12 @@ public:
         int LastColumn() const;
     };
 
+    // False, with an error line past the bounds, when the file is no
+    // readable book.
     bool Load(const QString& path);
+    // What the loaded file holds that Save would not write back ("merged
+    // ranges", "pictures or charts", ...); empty for a book saving keeps whole.
+    const QStringList& Dropped() const { return m_dropped; }
     bool Save(const QString& path) const;
 
     int SheetCount() const { return static_cast<int>(m_sheets.size()); }
@@ -63,4 +74,5 @@ public:
 
 private:
     std::vector<std::shared_ptr<S_TSheet>> m_sheets;
+    QStringList m_dropped;
 };

@@ -43,12 +43,10 @@ QString CurrentPackageName()
     return package != nullptr ? package->GetName() : QString();
 }
 
-// Text names that address a protected integer setting ("18", "#18#") or a secret.
+// Text names that address a protected setting ("18", "#18#", "ProxyHost") or a secret.
 bool RefusedName(const QString& name)
 {
-    bool number = false;
-    const int key = name.toInt(&number);
-    return IsSecretSetting(name) || IsProtectedSetting(name) || (number && IsProtectedSetting(key));
+    return IsSecretSetting(name) || IsProtectedSetting(name);
 }
 
 // The caption of an exported image: the stamp and the brand, then the

@@ -1,6 +1,7 @@
 #include "zek/C_ZEKExcelBook.h"
 
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 #include "zek/C_ZEKExcelSheet.h"
@@ -88,6 +89,7 @@ bool C_ZEKExcelBook::LoadResolved(const QString& path, const QString& resolved)
         return false;
     }
     m_path = resolved;
+    m_createdName.clear();
     for (int i = 0; i < m_document->SheetCount(); ++i) {
         const std::shared_ptr<C_TWorkbook::S_TSheet> sheet = m_document->Sheet(m_document->SheetName(i));
         if (sheet != nullptr && sheet->worksheet && sheet->selected)
@@ -114,7 +116,12 @@ bool C_ZEKExcelBook::CreateBook(const QString& name)
         return false;
     }
     m_document = std::make_shared<C_TWorkbook>();
-    m_path = name;
+    // The book's own file is made in the export folder at its first save:
+    // the script names it, never places it.
+    m_path.clear();
+    m_createdName = GetValidFileName(ExtractName(name));
+    if (!m_createdName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        m_createdName += QStringLiteral(".xlsx");
     return true;
 }
 
@@ -153,6 +160,15 @@ bool C_ZEKExcelBook::SaveCurrent()
 {
     if (m_document == nullptr)
         return false;
+    if (!m_createdName.isEmpty() && m_path.isEmpty()) {
+        const QString folder = I_TScriptServices::Get()->ExportDocumentPath();
+        if (folder.isEmpty())
+            return false;
+        ForceDirectory(folder);
+        m_path = SaveTarget(folder, m_createdName, QDateTime::currentDateTime());
+    }
+    if (!KeepsWholeBook(CORVALE_FUNC, m_path))
+        return false;
     m_document->Select(m_currentSheet);
     return m_document->Save(m_path);
 }
@@ -161,7 +177,20 @@ bool C_ZEKExcelBook::SaveFromUserChosenFile()
 {
     if (m_document == nullptr)
         return false;
-    return m_document->Save(I_TScriptServices::Get()->UserChosenExcelFile());
+    const QString path = I_TScriptServices::Get()->UserChosenExcelFile();
+    if (!KeepsWholeBook(CORVALE_FUNC, path))
+        return false;
+    return m_document->Save(path);
+}
+
+bool C_ZEKExcelBook::KeepsWholeBook(const QString& call, const QString& path) const
+{
+    const QStringList& dropped = m_document->Dropped();
+    if (dropped.isEmpty())
+        return true;
+    LOG_ERROR(call + QStringLiteral(" > ") + path + QStringLiteral(" holds ") + dropped.join(QStringLiteral(", "))
+              + QStringLiteral(" that saving would lose: the file is left as it is"));
+    return false;
 }
 
 int C_ZEKExcelBook::GetSheetCount()

@@ -13,7 +13,12 @@ class C_ZEKExcelSheet;
 
 // A script's spreadsheet ("ExcelBook"): loaded from the package's folder,
 // from a spreadsheet the user dropped or chose, or made empty; saved into
-// the export folder under a dated name, or over the file it came from.
+// the export folder under a dated name, or over the file it came from. A
+// book made empty has its own file in the export folder, named from the
+// script's name made file-safe, wherever that name points. A book whose
+// file holds what the writer cannot give back (styles, number formats,
+// merged ranges, pictures, charts ...) is never written over that file: the
+// save is refused with an error line and leaves it unchanged.
 // ".xls" files are refused. The sheets it hands out are its own.
 class C_ZEKExcelBook : public I_ZEK
 {
@@ -49,8 +54,13 @@ public:
 
 private:
     bool LoadResolved(const QString& path, const QString& resolved);
+    // False, with an error line in the caller's name, when saving over path
+    // would lose part of the loaded file.
+    bool KeepsWholeBook(const QString& call, const QString& path) const;
 
     QString m_path;
+    // The file-safe name of a book made by CreateBook; empty for a loaded one.
+    QString m_createdName;
     std::shared_ptr<C_TWorkbook> m_document;
     QString m_currentSheet;
     std::vector<std::unique_ptr<C_ZEKExcelSheet>> m_sheets;

@@ -38,9 +38,11 @@ public:
     // Not owned: the installer keeps the services alive while installed.
     static void Install(I_TScriptServices* services);
 
-    // --- Core settings (written to the user file at once) ---------------------
-    virtual void SetConf(int /*key*/, int /*value*/) {}
-    virtual void SetConf(const QString& /*key*/, const QString& /*value*/) {}
+    // --- Core settings (the user file is written once at the next tick) --------
+    // False, with a Warning, when the write passes the bounds of what scripts
+    // may store (C_TMain::ScriptConfRefusal).
+    virtual bool SetConf(int /*key*/, int /*value*/) { return true; }
+    virtual bool SetConf(const QString& /*key*/, const QString& /*value*/) { return true; }
     // 0, or the empty text, for a setting never stored.
     virtual int GetConf(int /*key*/) { return 0; }
     virtual QString GetConf(const QString& /*key*/) { return QString(); }
@@ -114,8 +116,8 @@ public:
     // --- Application object ("App") ---------------------------------------------
     // Settings kept in memory until the store is saved; removing an absent
     // one does nothing.
-    virtual void SetConfUnsaved(int /*key*/, int /*value*/) {}
-    virtual void SetConfUnsaved(const QString& /*key*/, const QString& /*value*/) {}
+    virtual bool SetConfUnsaved(int /*key*/, int /*value*/) { return true; }
+    virtual bool SetConfUnsaved(const QString& /*key*/, const QString& /*value*/) { return true; }
     virtual void RemoveConf(int /*key*/) {}
     virtual void RemoveConf(const QString& /*key*/) {}
     virtual bool ConfExists(int /*key*/) { return false; }

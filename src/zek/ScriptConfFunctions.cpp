@@ -15,19 +15,68 @@
 
 #include <lua.hpp>
 
-// Settings a script must not write: developer mode, the customisation
-// folders' switches, the package read from the developer's folder and the
-// bounds of the scripts' own time and memory.
+// Settings a script must not write or remove: what reaches past the table
+// (the network, the proxy, the machine-wide file copied into every user's
+// settings at start, the room's locks and cipher, crash-report consent, the
+// pages and hosts the client opens, the folders it writes into, the next
+// start's reset) and the developer's own switches and the bounds of the
+// scripts' time and memory.
 bool IsProtectedSetting(int key)
 {
-    return key == 18 || key == 20 || key == 34;
+    switch (key) {
+    case 15: // PROXY_ENABLE
+    case 16: // PROXY_PORT
+    case 17: // PROXY_TYPE
+    case 18: // DEV_MODE
+    case 20: // THEME_CUSTOM
+    case 21: // AUTHORIZE_SENDCRASH
+    case 28: // NB_FAILED_PORT
+    case 30: // SERVER_PORT
+    case 32: // TCP_FOR_MEDIA
+    case 34: // PACKAGE_CUSTOM
+    case 37: // LOCK_ROOM
+    case 40: // CONFIDENTIAL_ROOM
+    case 42: // USE_COMMON_CONF
+    case 43: // LOCK_ROOM_PWD
+    case 44: // ROOM_PASWD_KEEP
+    case 45: // CRYPT_SESSION
+        return true;
+    default: return false;
+    }
 }
 
 bool IsProtectedSetting(const QString& key)
 {
-    return key == QLatin1String("#18#") || key == QLatin1String("#20#") || key == QLatin1String("#34#")
-           || key == QLatin1String("CurrentPackagECustom") || key == QLatin1String("ScriptInstructionLimit")
-           || key == QLatin1String("ScriptMemoryLimit");
+    // An integer setting's stored key ("#30#") or its number as a text ("30").
+    const QString number = key.size() > 2 && key.startsWith(QLatin1Char('#')) && key.endsWith(QLatin1Char('#'))
+                               ? key.mid(1, key.size() - 2)
+                               : key;
+    bool isNumber = false;
+    const int value = number.toInt(&isNumber);
+    if (isNumber && IsProtectedSetting(value))
+        return true;
+    static const QStringList names = {
+        QStringLiteral("ProxyHost"),
+        QStringLiteral("ProxyUser"),
+        QStringLiteral("EmailFilter"),
+        QStringLiteral("LegalNoticeUrl"),
+        QStringLiteral("ChangeLogUrl"),
+        QStringLiteral("AccountAdminHost"),
+        QStringLiteral("WebLinkHost"),
+        QStringLiteral("MakerWebAddress"),
+        QStringLiteral("DeviceUID"),
+        QStringLiteral("MaxDownloadSize"),
+        QStringLiteral("ExportSavePath"),
+        QStringLiteral("CustomSavePath"),
+        QStringLiteral("CUSTOM_DEV_PATH"),
+        QStringLiteral("MigrationConf"),
+        QStringLiteral("RESET_CONF_ON_NEXT_INIT_CONF"),
+        QStringLiteral("CurrentPackagECustom"),
+        QStringLiteral("ScriptInstructionLimit"),
+        QStringLiteral("ScriptMemoryLimit"),
+    };
+    return names.contains(key) || key.startsWith(QLatin1String("FailingPort"))
+           || key.endsWith(QLatin1String("_ask_proxy_credentials_login"));
 }
 
 // Passwords and credentials of the store: scripts neither read nor write them.
@@ -51,6 +100,17 @@ void InvalidType(lua_State* L, const char* name)
     ScriptErrorLine(QLatin1String(name) + QStringLiteral(" invalid type - must be int or string - ") + GetDebugInfo(L));
 }
 
+// Texts are measured before they are copied: the core bounds a script's key
+// to 256 characters and its value to 64 Ki, and no character takes more
+// than four bytes, so a longer text is refused unread.
+constexpr std::size_t kLongestKeyBytes = 4 * 256;
+constexpr std::size_t kLongestValueBytes = 4 * 64 * 1024;
+
+bool TooLong(lua_State* L, int index, std::size_t longest)
+{
+    return lua_type(L, index) == LUA_TSTRING && lua_rawlen(L, index) > longest;
+}
+
 int Integer(lua_State* L, int index)
 {
     return static_cast<int>(lua_tointegerx(L, index, nullptr));
@@ -70,7 +130,8 @@ int TSetConf(lua_State* L)
             RefuseSetting(L, "TSetConf()", QString::number(key));
             return 0;
         }
-        services->SetConf(key, Integer(L, 2));
+        if (!services->SetConf(key, Integer(L, 2)))
+            RefuseSetting(L, "TSetConf()", QString::number(key));
         return 0;
     }
     // A number key names an integer setting: a text value that is no number
@@ -79,12 +140,17 @@ int TSetConf(lua_State* L)
         InvalidType(L, "TSetConf");
         return 0;
     }
+    if (TooLong(L, 1, kLongestKeyBytes) || TooLong(L, 2, kLongestValueBytes)) {
+        ScriptError(L, "TSetConf()", QStringLiteral("setting refused: text too long"));
+        return 0;
+    }
     const QString key = lua_getString(L, 1);
     if (IsProtectedSetting(key) || IsSecretSetting(key)) {
         RefuseSetting(L, "TSetConf()", key);
         return 0;
     }
-    services->SetConf(key, lua_getString(L, 2));
+    if (!services->SetConf(key, lua_getString(L, 2)))
+        RefuseSetting(L, "TSetConf()", key.left(64));
     return 0;
 }
 

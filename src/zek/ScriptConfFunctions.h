@@ -3,9 +3,11 @@
 class QString;
 struct lua_State;
 
-// Settings no script writes (the application object refuses them too):
-// developer mode, the customisation switches, the developer's package and
-// the bounds of the scripts' own time and memory; by number and by name.
+// Settings no script writes or removes (the application object refuses them
+// too): network, proxy, machine-wide and security settings, the pages and
+// folders the client uses, the next start's reset, the developer's switches
+// and the bounds of the scripts' own time and memory. By number, and by name
+// (an integer setting also as "#30#" or "30").
 bool IsProtectedSetting(int key);
 bool IsProtectedSetting(const QString& key);
 // Passwords and credentials of the store: scripts neither read nor write them.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,35 @@ TEST_F(DocumentToolsTest, RunOutcomes)
     EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sleep"), {QStringLiteral("20")}, 300),
               C_TDocumentTools::e_TRun::TimedOut);
     EXPECT_LT(clock.elapsed(), 5000) << "the run is killed at its limit";
+}
+
+// Whether the process still runs: gone, or a zombie nobody reaped yet.
+bool Running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+TEST_F(DocumentToolsTest, TimeLimitEndsEverythingTheRunStarted)
+{
+    // A wrapper that starts the real worker and waits for it, as soffice does.
+    const QString pidFile = m_folder.File(QStringLiteral("worker.pid"));
+    const QString script = QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(pidFile);
+    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, 1500),
+              C_TDocumentTools::e_TRun::TimedOut);
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the wrapper started its worker";
+    const qint64 worker = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(worker, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (Running(worker) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_FALSE(Running(worker)) << "the worker outlived the killed run";
 }
 
 TEST_F(DocumentToolsTest, HostileNameIsProbedAndRenderedWithoutAShell)

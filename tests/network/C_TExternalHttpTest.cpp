@@ -141,6 +141,10 @@ TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
         {"", "GET", {}, {}, "Bad param - url, verb empty or header not equals keys/value"},
         {"x", "", {}, {}, "Bad param"},
         {"x", "GET", {"A", "B"}, {"1"}, "Bad param"},
+        {"x", "GET", {"X-Token"}, {"1\r\nX-Injected: yes"}, "Header names and values hold no line break"},
+        {"x", "GET", {"X-Token"}, {"1\nX-Injected: yes"}, "Header names and values hold no line break"},
+        {"x", "POST", {"X-Injected: yes\r\nX-Token"}, {"1"}, "Header names and values hold no line break"},
+        {"x", "GET", {"X-Token"}, {QString::fromLatin1("1\0rest", 6)}, "Header names and values hold no line break"},
     };
     for (const Case& c : cases) {
         LogCapture capture;
@@ -152,6 +156,28 @@ TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
     ASSERT_TRUE(WaitResults(1));
     EXPECT_EQ(m_service->RequestCount(), 1);
     EXPECT_EQ(m_results.size(), 1u);
+}
+
+TEST_F(ExternalHttp, AnAnswerPastTheBoundIsCutOffWhileItArrives)
+{
+    C_TLoopbackBackend::S_TAnswer huge;
+    huge.generatedSize = 4 * C_TExternalHttp::kMaxAnswerBytes;
+    m_service->Script("GET", "/huge", huge);
+    C_TLoopbackBackend::S_TAnswer small;
+    small.body = "fits";
+    m_service->Script("GET", "/small", small);
+
+    LogCapture capture;
+    EXPECT_EQ(m_client->Request(Url("/huge"), "GET", {}, {}, ""), 1u);
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 30000));
+    EXPECT_EQ(m_results.at(0), Result(1u, 200, ""));
+    EXPECT_TRUE(capture.Contains("answer refused: larger than 8388608 bytes")) << capture.Text().toStdString();
+
+    // The client goes on answering.
+    EXPECT_EQ(m_client->Request(Url("/small"), "GET", {}, {}, ""), 2u);
+    ASSERT_TRUE(WaitResults(2));
+    EXPECT_EQ(m_results.at(1), Result(2u, 200, "fits"));
+    EXPECT_EQ(m_results.size(), 2u);
 }
 
 TEST_F(ExternalHttp, OnlyWebAddressesOfAHostAreSent)

@@ -240,6 +240,35 @@ TEST_F(HttpTest, HostileAnswersBecomeResultCodes)
     EXPECT_EQ(Exec(*refused)->GetResultCode(), 1);
 }
 
+TEST_F(HttpTest, AnAnswerPastTheBoundIsCutOffWhileItArrives)
+{
+    C_TLoopbackBackend::S_TAnswer huge;
+    huge.generatedSize = 96LL * 1024 * 1024;
+    m_first->Script("POST", "/api/huge", huge);
+    const long long before = ResidentKiB();
+    long long peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, ResidentKiB()); });
+    sampler.start(10);
+    for (const bool binary : {true, false}) {
+        LogCapture log;
+        m_http = std::make_unique<C_THttp>();
+        auto request = Post(QStringLiteral("huge"));
+        const auto result = Exec(*request, false, 30000, binary);
+        EXPECT_EQ(result->GetResultCode(), 0) << binary;
+        EXPECT_TRUE(result->GetBinaryResult().isEmpty()) << binary;
+        EXPECT_EQ(result->GetJSONResult(), nullptr) << binary;
+        EXPECT_TRUE(log.Contains(QStringLiteral("answer refused: larger than 8388608 bytes")))
+            << binary << log.Text().toStdString();
+    }
+    sampler.stop();
+#if !CORVALE_ASAN
+    if (before > 0) {
+        EXPECT_LT(peak - before, 48 * 1024) << "resident memory grew by " << (peak - before) << " KiB";
+    }
+#endif
+}
+
 TEST_F(HttpTest, AnUntrustedCertificateIsNoAnswer)
 {
     TempFolder otherFolder;

@@ -141,6 +141,7 @@ TEST_F(AppObject, SettingsShareTheCoresStoreAndReachTheFileOnlyWhenSaved)
     EXPECT_EQ(Show("app:IntConfExists(77)"), "1:false");
     EXPECT_FALSE(StoredConf().Exists("Theme"));
     ASSERT_EQ(Run("app:ConfSave()"), "");
+    m_core->Update(); // saved once, at the next tick
     EXPECT_EQ(StoredConf()["Theme"], "dark");
     EXPECT_EQ(StoredConf()["#31#"], "1");
     ASSERT_EQ(Run("app:RemoveStringConf('Theme')\napp:RemoveIntConf(31)\napp:RemoveIntConf(77)"), "");
@@ -148,6 +149,7 @@ TEST_F(AppObject, SettingsShareTheCoresStoreAndReachTheFileOnlyWhenSaved)
     EXPECT_FALSE(m_core->ConfExists(31));
     // A value with the store's separators comes back whole after a save.
     ASSERT_EQ(Run("app:SetStringConf('Note', 'a=b\\nc')\napp:ConfSave()"), "");
+    m_core->Update();
     EXPECT_EQ(StoredConf()["Note"], "a=b\nc");
 }
 
@@ -170,6 +172,13 @@ TEST_F(AppObject, ProtectedSettingsAndSecretsAreRefused)
         "app:SetStringConf('host:8080_ask_proxy_credentials_pwd', 'x')",
         "app:RemoveStringConf('#34#')",
         "app:RemoveStringConf('ProxyPswd')",
+        "app:SetStringConf('ProxyHost', 'proxy.evil')",
+        "app:SetIntConf(15, 1)",
+        "app:SetStringConf('17', '0')",
+        "app:SetIntConf(30, 4443)",
+        "app:SetStringConf('LegalNoticeUrl', 'http://evil')",
+        "app:SetStringConf('RESET_CONF_ON_NEXT_INIT_CONF', 'TRUE')",
+        "app:SetStringConf('Big', string.rep('x', 65537))",
     };
     const QStringList keysBefore = m_core->ConfKeys();
     for (const char* call : refused) {

@@ -19,6 +19,11 @@
 
 #include <functional>
 
+#include <QImage>
+
+#include <sys/stat.h>
+
+#include <xlsxwriter.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -307,6 +312,185 @@ TEST_F(ExcelBookTest, OversizedEntriesAreNotUnpacked)
     ASSERT_TRUE(m_folder.Write("small.xlsx", Zip(small, [](quint32 size) { return size; })));
     ASSERT_TRUE(book.Load(m_folder.File("small.xlsx")));
     EXPECT_EQ(book.Sheet("S")->cells.value(qMakePair(0, 0)).value.toString(), QStringLiteral("ok"));
+}
+
+// A file's bytes, or a mark for no file.
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+TEST_F(ExcelBookTest, AMadeBookIsWrittenOnlyInTheExportFolder)
+{
+    // A person's file the script names, and the working folder a relative name would reach.
+    const QString outside = m_folder.File("notes.txt");
+    ASSERT_TRUE(m_folder.Write("notes.txt", "keep me\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    QDir().mkpath(m_folder.File("work"));
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.File("work")));
+
+    const std::string names[] = {outside.toStdString(), "../notes.txt", "../../" + outside.toStdString(),
+                                 "Book1.xlsx",          "..",           ""};
+    for (const std::string& name : names) {
+        EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:CreateBook('" + name
+                       + "') b:AddSheet('S') b:GetSheet(0):WriteStr(0, 0, 'x') "
+                         "result = tostring(b:SaveCurrent()) .. tostring(b:SaveCurrent())"),
+                  "truetrue")
+            << name;
+    }
+    QDir::setCurrent(savedCurrent);
+
+    EXPECT_EQ(Bytes(outside), QByteArray("keep me\n"));
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_TRUE(QDir(m_folder.File("work")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files), QStringList{"notes.txt"});
+
+    // Each book has one file of its own there, saved twice, under a file-safe name.
+    const QStringList saved = QDir(m_services.exportFolder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(saved.size(), 6) << saved.join(", ").toStdString();
+    for (const QString& file : saved) {
+        EXPECT_TRUE(file.endsWith(".xlsx")) << file.toStdString();
+        C_TWorkbook book;
+        EXPECT_TRUE(book.Load(m_services.exportFolder + file)) << file.toStdString();
+    }
+    EXPECT_EQ(saved.filter(" notes.txt").size(), 3) << saved.join(", ").toStdString();
+    EXPECT_EQ(saved.filter(" Book1.xlsx").size(), 1) << saved.join(", ").toStdString();
+}
+
+// A book as a person keeps it: a date in a date format, a merged title and a picture.
+bool WritePersonsBook(const QString& path, const QString& picture)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (book == nullptr)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Plan");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    worksheet_write_number(sheet, 1, 0, 46000, date);
+    worksheet_merge_range(sheet, 0, 0, 0, 3, "Title", nullptr);
+    worksheet_insert_image(sheet, 3, 1, QFile::encodeName(picture).constData());
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+TEST_F(ExcelBookTest, ABookWithWhatTheWriterWouldLoseIsNotWrittenOver)
+{
+    const QString picture = m_folder.File("logo.png");
+    QImage logo(16, 16, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(picture));
+    const QString dropped = m_folder.File("plan.xlsx");
+    ASSERT_TRUE(WritePersonsBook(dropped, picture));
+    const QByteArray before = Bytes(dropped);
+    m_services.dropped = dropped;
+    m_services.chosen = dropped;
+
+    LogCapture log;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() local loaded = b:Load('" + dropped.toStdString()
+                   + "') b:GetSheet(0):WriteStr(5, 0, 'changed') "
+                     "result = tostring(loaded) .. tostring(b:SaveCurrent()) .. tostring(b:SaveFromUserChosenFile())"),
+              "truefalsefalse");
+    EXPECT_EQ(Bytes(dropped), before) << "the person's file is unchanged";
+    for (const char* lost : {"cell styles or number formats", "merged ranges", "pictures or charts"})
+        EXPECT_TRUE(log.Contains(QString::fromLatin1(lost))) << lost << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_ZEKExcelBook::SaveCurrent() > ") + dropped));
+    EXPECT_TRUE(log.Contains(QStringLiteral("that saving would lose: the file is left as it is")));
+
+    // The same content goes to a new file of the export folder; a book of
+    // plain cells and the six formats is saved over itself.
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:Load('" + dropped.toStdString()
+                   + "') result = tostring(b:Save('copy.xlsx'))"),
+              "true");
+    EXPECT_EQ(Bytes(dropped), before);
+    ASSERT_TRUE(WriteBook(dropped));
+    m_services.dropped = dropped;
+    EXPECT_EQ(Eval("local b = ZEK.ExcelBook() b:Load('" + dropped.toStdString()
+                   + "') local s = b:GetSheet(0) s:WriteNum(1, 1, 4) s:SetCellFormat(1, 1, 3) "
+                     "result = tostring(b:SaveCurrent())"),
+              "true");
+    C_TWorkbook saved;
+    ASSERT_TRUE(saved.Load(dropped));
+    EXPECT_TRUE(saved.Dropped().isEmpty()) << saved.Dropped().join(", ").toStdString();
+    EXPECT_EQ(saved.Sheet("Data")->cells.value(qMakePair(1, 1)).format, 3);
+}
+
+// A book of one worksheet part: its workbook names it as each of the sheets given.
+QList<QPair<QString, QByteArray>> BookEntries(int sheets, const QByteArray& sheetXml)
+{
+    QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets>";
+    for (int i = 0; i < sheets; ++i)
+        workbook += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId1\"/>").arg(i + 1).toUtf8();
+    workbook += "</sheets></workbook>";
+    return {
+        {"xl/workbook.xml", workbook},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "</Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheetXml},
+    };
+}
+
+QByteArray SheetOfCells(int cells)
+{
+    QByteArray xml = "<worksheet><sheetData><row r=\"1\">";
+    for (int i = 0; i < cells; ++i)
+        xml += "<c r=\"A1\"><v>1</v></c>";
+    return xml + "</row></sheetData></worksheet>";
+}
+
+TEST_F(ExcelBookTest, SheetsAndCellsAreBounded)
+{
+    const auto same = [](quint32 size) { return size; };
+    struct S_TCase
+    {
+        const char* name;
+        QList<QPair<QString, QByteArray>> entries;
+        bool loads;
+        const char* line;
+    };
+    const S_TCase cases[] = {
+        {"one.xlsx", BookEntries(1, SheetOfCells(10)), true, ""},
+        // One part named by many sheets is not unpacked and parsed again for each.
+        {"repeated.xlsx", BookEntries(8, SheetOfCells(10)), false, "two sheets name xl/worksheets/sheet1.xml"},
+        {"cells.xlsx", BookEntries(1, SheetOfCells(C_TWorkbook::kMaxCells + 1)), false, "more than 1000000 cells"},
+    };
+    for (const S_TCase& c : cases) {
+        ASSERT_TRUE(m_folder.Write(c.name, Zip(c.entries, same)));
+        LogCapture log;
+        C_TWorkbook book;
+        EXPECT_EQ(book.Load(m_folder.File(c.name)), c.loads) << c.name;
+        if (!c.loads) {
+            EXPECT_EQ(book.SheetCount(), 0) << c.name;
+            EXPECT_TRUE(log.Contains(QString::fromLatin1(c.line))) << c.name << log.Text().toStdString();
+        }
+    }
+
+    // Sheets beyond the bound: each its own small part.
+    QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets>";
+    QByteArray relations = "<Relationships>";
+    QList<QPair<QString, QByteArray>> entries;
+    for (int i = 1; i <= C_TWorkbook::kMaxSheets + 1; ++i) {
+        workbook += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i).toUtf8();
+        relations += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"x/worksheet\" Target=\"worksheets/s%1.xml\"/>")
+                         .arg(i)
+                         .toUtf8();
+        entries.append({QStringLiteral("xl/worksheets/s%1.xml").arg(i), SheetOfCells(1)});
+    }
+    entries.prepend({"xl/_rels/workbook.xml.rels", relations + "</Relationships>"});
+    entries.prepend({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    ASSERT_TRUE(m_folder.Write("sheets.xlsx", Zip(entries, same)));
+    LogCapture log;
+    C_TWorkbook book;
+    EXPECT_FALSE(book.Load(m_folder.File("sheets.xlsx")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("more than 256 sheets"))) << log.Text().toStdString();
+    entries.removeLast();
+    entries[0].second = workbook.left(workbook.lastIndexOf("<sheet ")) + "</sheets></workbook>";
+    ASSERT_TRUE(m_folder.Write("sheets.xlsx", Zip(entries, same)));
+    ASSERT_TRUE(book.Load(m_folder.File("sheets.xlsx")));
+    EXPECT_EQ(book.SheetCount(), C_TWorkbook::kMaxSheets);
 }
 
 } // namespace

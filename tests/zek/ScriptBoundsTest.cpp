@@ -143,22 +143,104 @@ TEST_F(ScriptBounds, AnEndlessCallIsStoppedAndTheNextCallRuns)
                       "do end end)) end return true end\n"
                       "function TCheckExcelFile() local n = 0 for i = 1, 300000 do n = n + i end return n > 0 end\n"));
     Quiet();
-    // Frame updates, errors caught by the script and coroutines end alike.
+    // Frame updates and errors caught by the script end alike; every call
+    // gets its own budget.
     EXPECT_FALSE(bridge->Update());
-    EXPECT_FALSE(bridge->Update());
+    EXPECT_TRUE(bridge->CheckExcelFile("x"));
     EXPECT_TRUE(bridge->Export()); // an error answers true
-    EXPECT_TRUE(bridge->TryToQuit(1));
+    EXPECT_TRUE(bridge->CheckExcelFile("x"));
     EXPECT_TRUE(log.Contains("more than 2 million instructions in one call")) << log.Text().toStdString();
     EXPECT_EQ(log.Count("C_TScriptLimits > a script ran past 2000000 Lua instructions in one call"), 1);
-    // Every call gets its own budget.
-    EXPECT_TRUE(bridge->CheckExcelFile("x"));
-    EXPECT_TRUE(bridge->CheckExcelFile("x"));
     EXPECT_EQ(Eval("SPIN = false; RESULT = tostring(TFrameUpdate())"), "true");
+    // So do coroutines (a fresh state: each state gives up after a few overruns).
+    ASSERT_TRUE(Start("function TTryToQuit() while true do coroutine.resume(coroutine.create(function() while true "
+                      "do end end)) end return true end\n"
+                      "function TCheckExcelFile() return true end\n"));
+    EXPECT_TRUE(bridge->TryToQuit(1));
+    EXPECT_TRUE(log.Contains("more than 2 million instructions in one call")) << log.Text().toStdString();
+    EXPECT_TRUE(bridge->CheckExcelFile("x"));
 
     // An endless TInitLocal fails the set-up instead of freezing it.
     EXPECT_TRUE(folder.Write("pkg/Main.lua", "function TInitLocal(p) while true do end end\n"));
     bridge = std::make_unique<C_TLUABridge>(nullptr);
     EXPECT_FALSE(bridge->InitLocal(folder.File("pkg/Main.lua")));
+}
+
+TEST_F(ScriptBounds, AScriptThatKeepsOverrunningIsDisabled)
+{
+    services.settings["ScriptInstructionLimit"] = "2";
+    ASSERT_TRUE(Start("FRAMES = 0\n"
+                      "function TFrameUpdate() FRAMES = FRAMES + 1 while true do end end\n"
+                      "function TCheckExcelFile() return true end\n"));
+    Quiet();
+    for (int overrun = 1; overrun <= C_TScriptLimits::kMaxOverruns; ++overrun) {
+        EXPECT_FALSE(bridge->Update()) << overrun;
+        if (overrun < C_TScriptLimits::kMaxOverruns) {
+            EXPECT_TRUE(bridge->CheckExcelFile("x")) << "calls within the bound still run, overrun " << overrun;
+        }
+    }
+    EXPECT_EQ(log.Count("C_TScriptLimits > a script ran past its bound in 3 calls; it is disabled: none of its "
+                        "functions runs again"),
+              1)
+        << log.Text().toStdString();
+
+    // From now on no call runs a single instruction: each fails as a Lua error does.
+    Quiet();
+    EXPECT_FALSE(bridge->Update());
+    EXPECT_FALSE(bridge->CheckExcelFile("x"));
+    EXPECT_TRUE(log.Contains("script disabled: its calls kept running past their bound")) << log.Text().toStdString();
+    lua_getglobal(L(), "FRAMES");
+    EXPECT_EQ(lua_tointeger(L(), -1), C_TScriptLimits::kMaxOverruns);
+    lua_pop(L(), 1);
+
+    // A new state of the package starts afresh.
+    ASSERT_TRUE(Start("function TCheckExcelFile() return true end\n"));
+    EXPECT_TRUE(bridge->CheckExcelFile("x"));
+}
+
+TEST_F(ScriptBounds, PatternsThatCouldOutlastACallAreRefused)
+{
+    ASSERT_TRUE(Start(""));
+    Quiet();
+    // Backtracking over repeated items: minutes of native matching, which
+    // no instruction count reaches.
+    const QString hostile[] = {
+        "RESULT = select(2, pcall(string.find, string.rep('a', 700), ('.-'):rep(3) .. 'b'))",
+        "local s = string.rep('a', 25) RESULT = select(2, pcall(s.match, s, ('.-'):rep(8) .. 'b'))",
+        "RESULT = select(2, pcall(string.gsub, string.rep('a', 300), '(.*)(.*)(.*)b', ''))",
+        "RESULT = select(2, pcall(function() for w in string.rep(' x', 250):gmatch('(.-)(.-)(.-)y') do end end))",
+    };
+    for (const QString& code : hostile)
+        EXPECT_TRUE(Eval(code).contains("pattern refused: matching it against a text of")) << code.toStdString();
+    EXPECT_EQ(log.Count("C_TScriptLimits > a script's pattern could run past 1000000000 steps on its text; it is "
+                        "refused"),
+              1)
+        << log.Text().toStdString();
+
+    // Everyday patterns over sizeable texts, and plain searches, still work.
+    struct S_TCase
+    {
+        QString code;
+        QString result;
+    };
+    const S_TCase everyday[] = {
+        {"RESULT = (string.rep(' a b', 5000) .. '  '):match('^%s*(.-)%s*$'):sub(1, 3)", "a b"},
+        {"local n = 0 for line in string.rep(string.rep('x', 50) .. '\\n', 2000):gmatch('(.-)\\n') do n = n + 1 end "
+         "RESULT = n",
+         "2000"},
+        {"RESULT = select(2, string.rep('a  b ', 20000):gsub('%s+', ' '))", "40000"},
+        {"RESULT = table.concat({string.rep('k=v;', 5000):match('(%w+)=(%w+);')}, ',')", "k,v"},
+        {"RESULT = string.find(string.rep('.-', 10000) .. 'b', ('.-'):rep(8) .. 'b', 1, true)", "19985"},
+        {"RESULT = tostring(string.find('abc', '[a-'))", "error"},
+    };
+    for (const S_TCase& c : everyday) {
+        const QString result = Eval(c.code);
+        if (c.result == "error") {
+            EXPECT_TRUE(result.contains("malformed pattern")) << c.code.toStdString() << result.toStdString();
+        } else {
+            EXPECT_EQ(result, c.result) << c.code.toStdString();
+        }
+    }
 }
 
 TEST_F(ScriptBounds, TheStateHoldsNoMoreThanItsMemory)

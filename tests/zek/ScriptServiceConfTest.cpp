@@ -2,12 +2,15 @@
 
 #include "ScriptServiceFixture.h"
 
+#include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
 #include "renderer/C_TInput.h"
 #include "resources/C_TResourceFont.h"
 #include "utils/C_TConfFile.h"
 #include "utils/C_TDatetime.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -31,6 +34,7 @@ TEST_F(ConfFunctions, SettingsRoundTripThroughTheFile)
 {
     m_core->InitConf();
     ASSERT_EQ(Run("TSetConf(31, 7)\nTSetConf('33', '1')\nTSetConf('Theme', 'dark')\nTSetConf('Empty', 5)"), "");
+    m_core->Update(); // the file is written at the next tick
     C_TConfFile stored = StoredConf();
     EXPECT_EQ(stored["#31#"], "7");
     EXPECT_EQ(stored["#33#"], "1"); // a digit text key names an integer setting
@@ -45,8 +49,90 @@ TEST_F(ConfFunctions, SettingsRoundTripThroughTheFile)
     EXPECT_EQ(Show("TGetConf('Never')"), "1:");
 }
 
+TEST_F(ConfFunctions, ManyWritesInOneTickWriteTheFileOnce)
+{
+    m_core->InitConf();
+    ASSERT_EQ(Run("for i = 1, 500 do TSetConf('Counter', tostring(i)) TSetConf(31, i) end"), "");
+    EXPECT_FALSE(StoredConf().Exists("Counter")) << "written at each call";
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Counter")), "500");
+    m_core->Update();
+    C_TConfFile stored = StoredConf();
+    EXPECT_EQ(stored["Counter"], "500");
+    EXPECT_EQ(stored["#31#"], "500");
+}
+
+TEST_F(ConfFunctions, AScriptsSettingsStayWithinTheirBounds)
+{
+    m_core->InitConf();
+    const int keysAtStart = m_core->ConfKeys().size();
+
+    // One value, one key: at the bound kept, past it refused.
+    struct S_TCase
+    {
+        std::string call;
+        const char* key;
+        bool kept;
+        const char* line;
+    };
+    const S_TCase cases[] = {
+        {"TSetConf('Fits', string.rep('x', 65536))", "Fits", true, ""},
+        {"TSetConf('Long', string.rep('x', 65537))", "Long", false, "SYSTEM > TSetConf() > setting Long refused"},
+        {"TSetConf('Wide', string.rep('\xc3\xa9', 65537))", "Wide", false, "setting Wide refused"},
+        {"TSetConf('Huge', string.rep('x', 1024 * 1024))", "Huge", false, "setting refused: text too long"},
+        {"TSetConf(string.rep('k', 256), 'v')", nullptr, true, ""},
+        {"TSetConf(string.rep('k', 257), 'v')", nullptr, false, "refused"},
+    };
+    for (const S_TCase& c : cases) {
+        Quiet();
+        EXPECT_EQ(Run(c.call), "") << c.call;
+        if (c.key != nullptr) {
+            EXPECT_EQ(m_core->ConfExists(QString::fromLatin1(c.key)), c.kept) << c.call;
+        }
+        EXPECT_EQ(m_log.Text().contains(QString::fromLatin1(c.line)) && *c.line != '\0', !c.kept)
+            << c.call << m_log.Text().toStdString();
+    }
+    EXPECT_TRUE(m_core->ConfExists(QString(256, QLatin1Char('k'))));
+    EXPECT_FALSE(m_core->ConfExists(QString(257, QLatin1Char('k'))));
+
+    // The count of keys: new ones stop at the bound, known ones still change.
+    Quiet();
+    ASSERT_EQ(Run("for i = 1, 1500 do TSetConf('n' .. i, '1') TSetConf(100000 + i, 1) end"), "");
+    EXPECT_EQ(m_core->ConfKeys().size(), C_TMain::kScriptConfKeysMax);
+    EXPECT_TRUE(m_log.Text().contains("the settings already hold 1024 keys")) << m_log.Text().toStdString();
+    ASSERT_EQ(Run("TSetConf('n1', 'changed')"), "");
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("n1")), "changed");
+    for (const QString& key : m_core->ConfKeys())
+        if (key.startsWith('n') || key.startsWith("#1000"))
+            m_core->RemoveConf(key);
+    EXPECT_LE(m_core->ConfKeys().size(), keysAtStart + 3);
+
+    // The whole map: values that each fit, together refused past the bound.
+    Quiet();
+    ASSERT_EQ(Run("for i = 1, 40 do TSetConf('big' .. i, string.rep('b', 60000)) end"), "");
+    qint64 text = 0;
+    for (const QString& key : m_core->ConfKeys())
+        text += key.size() + m_core->GetConf(key).size();
+    EXPECT_LE(text, C_TMain::kScriptConfTextMax);
+    EXPECT_TRUE(m_core->ConfExists(QStringLiteral("big1")));
+    EXPECT_FALSE(m_core->ConfExists(QStringLiteral("big40")));
+    EXPECT_TRUE(m_log.Text().contains("the settings would pass")) << m_log.Text().toStdString();
+
+    m_core->Update();
+    EXPECT_LT(QFileInfo(C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("vorl.client.conf")).size(),
+              4 * C_TMain::kScriptConfTextMax);
+}
+
+// The machine-wide file's bytes, or a mark for no file.
+QByteArray CommonFile()
+{
+    QFile file(C_TPathManager::getInstance()->GetCommonPath() + QStringLiteral("vorl.common.conf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
 TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
 {
+    m_core->InitConf();
+    const QByteArray commonBefore = CommonFile();
     m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("s3cret"), false);
     struct S_TCase
     {
@@ -66,6 +152,23 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         {"TSetConf('ProxyPswd', 'x')", "SYSTEM > TSetConf() > setting ProxyPswd refused"},
         {"TSetConf('host:8080_ask_proxy_credentials_pwd', 'x')", "refused"},
         {"TSetConf(1)", "SYSTEM > TSetConf() > bad argument list size"},
+        // Network, proxy, machine-wide and security settings, and the next start's reset.
+        {"TSetConf('ProxyHost', 'proxy.evil')", "SYSTEM > TSetConf() > setting ProxyHost refused"},
+        {"TSetConf('ProxyUser', 'u')", "SYSTEM > TSetConf() > setting ProxyUser refused"},
+        {"TSetConf(15, 1)", "SYSTEM > TSetConf() > setting 15 refused"},
+        {"TSetConf('16', '3128')", "SYSTEM > TSetConf() > setting 16 refused"},
+        {"TSetConf('#17#', '0')", "SYSTEM > TSetConf() > setting #17# refused"},
+        {"TSetConf(30, 4443)", "SYSTEM > TSetConf() > setting 30 refused"},
+        {"TSetConf(42, 1)", "SYSTEM > TSetConf() > setting 42 refused"},
+        {"TSetConf(45, 0)", "SYSTEM > TSetConf() > setting 45 refused"},
+        {"TSetConf(37, 0)", "SYSTEM > TSetConf() > setting 37 refused"},
+        {"TSetConf(21, 1)", "SYSTEM > TSetConf() > setting 21 refused"},
+        {"TSetConf('FailingPort1', '443')", "SYSTEM > TSetConf() > setting FailingPort1 refused"},
+        {"TSetConf('LegalNoticeUrl', 'http://evil')", "SYSTEM > TSetConf() > setting LegalNoticeUrl refused"},
+        {"TSetConf('RESET_CONF_ON_NEXT_INIT_CONF', 'TRUE')",
+         "SYSTEM > TSetConf() > setting RESET_CONF_ON_NEXT_INIT_CONF refused"},
+        {"TSetConf('ExportSavePath', '/etc/')", "SYSTEM > TSetConf() > setting ExportSavePath refused"},
+        {"TSetConf('host:8080_ask_proxy_credentials_login', 'x')", "_ask_proxy_credentials_login refused"},
     };
     const QStringList keysBefore = m_core->ConfKeys();
     for (const S_TCase& c : cases) {
@@ -74,6 +177,7 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         EXPECT_EQ(m_log.Count(c.line), 1) << c.call << m_log.Text().toStdString();
     }
     EXPECT_EQ(m_core->ConfKeys(), keysBefore);
+    EXPECT_EQ(CommonFile(), commonBefore) << "nothing reached the machine-wide file";
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Pswd")), "s3cret");
     EXPECT_EQ(m_core->GetConf(18), 0);
 
