@@ -2,6 +2,7 @@
 #include "manager/CoreFixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -28,6 +29,9 @@ S_TUnserved ReadUnserved()
 {
     S_TUnserved unserved;
     QFile file(QStringLiteral(CORVALE_UNSERVED_HOOK_SLOTS));
+    // Without the list every slot is to be installed.
+    if (!file.exists())
+        return unserved;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         unserved.malformed.push_back("cannot read " + file.fileName().toStdString());
         return unserved;
@@ -88,6 +92,23 @@ protected:
         return states;
     }
 };
+
+// An interface's own answer to a virtual operation is what the running
+// program gets unless a class of src/ overrides it. A test that overrides
+// it where nothing in src/ does tests an answer the program never gives.
+TEST(InterfaceDefaultsTest, NoAnswerOfACoreInterfaceComesFromTestsOnly)
+{
+    QProcess scan;
+    scan.setProcessChannelMode(QProcess::MergedChannels);
+    scan.start(QStringLiteral(CORVALE_PYTHON),
+               {QStringLiteral(CORVALE_INTERFACE_DEFAULTS), QStringLiteral(CORVALE_SOURCE_DIR "/src"),
+                QStringLiteral(CORVALE_SOURCE_DIR "/tests")});
+    ASSERT_TRUE(scan.waitForFinished(120000)) << "the scan did not end";
+    const QString output = QString::fromUtf8(scan.readAll());
+    EXPECT_EQ(scan.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(scan.exitCode(), 0) << "override these in the program's class of the interface:\n"
+                                  << output.toStdString();
+}
 
 TEST(HookSetsTest, EveryHookSetOfTheSourcesIsRegisteredWithTheCheck)
 {
