@@ -1,5 +1,8 @@
 #include "file/C_TTableExporter.h"
 
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -7,6 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+
+bool C_TTableExporter::Export()
+{
+    I_TScriptBridge* bridge = I_TPackageManager::CurrentScriptBridge();
+    return bridge == nullptr || bridge->Export();
+}
 
 C_TTableExporter::S_TWaterMarkStyle C_TTableExporter::WaterMarkStyle(int side)
 {

@@ -3,11 +3,16 @@
 #include <QPixmap>
 #include <QString>
 
-// Exports of the table. Today the secrecy label that pictures taken off a
-// room with a secrecy level carry.
+// Exports of the table: the table script's part of an export, and the
+// secrecy label that pictures taken off a room with a secrecy level carry.
 class C_TTableExporter
 {
 public:
+    // Tells the current package's script that its table is being exported
+    // (its TExport), GUI thread only. The script's answer; true without a
+    // script, as for a script that has nothing to add.
+    static bool Export();
+
     // The label's font size and the pen's opacity for a picture.
     struct S_TWaterMarkStyle
     {

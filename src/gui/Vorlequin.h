@@ -171,6 +171,10 @@ public:
     // with one screen, playing minimises this window under the frame.
     void ManageProjection(long long value);
     void ManageProjectionPlay(long long value);
+    // With one screen, where the frame covers this window: the share pauses
+    // and the frame and its control go, so that the person gets the window
+    // back. With several screens the share goes on beside the window.
+    void StopProjector();
     // Hands a prepared UI action to the core unchanged.
     void CallAction(const C_TByteArray& action);
     void ToggleSettings(bool show);

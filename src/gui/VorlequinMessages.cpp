@@ -321,6 +321,8 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_CONTACT_STATUS: m_contactPanel->ContactStatus(m_statusContactId, static_cast<int>(value)); break;
     case CORE_MSG_OPEN_CHAT:
         ShowFocusUI();
+        if (m_projecting)
+            StopProjector();
         ShowContactPanel();
         if (value != 0)
             m_contactPanel->ChatWithContact(m_chatContactId);

@@ -27,10 +27,10 @@
 #include "manager/C_TRoom.h"
 #include "network/C_TVorlBE.h"
 #include "ui_Vorlequin.h"
+#include "utils/C_TDatetime.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
@@ -277,6 +277,8 @@ void Vorlequin::ShowContactPanel()
 void Vorlequin::ShowRoomChat()
 {
     ShowFocusUI();
+    if (m_projecting)
+        StopProjector();
     ShowContactPanel();
     m_contactPanel->ShowRoomChat();
 }
@@ -284,6 +286,8 @@ void Vorlequin::ShowRoomChat()
 void Vorlequin::ShowPrivateChat(unsigned long long userId)
 {
     ShowFocusUI();
+    if (m_projecting)
+        StopProjector();
     ShowContactPanel();
     m_contactPanel->ChatWithContact(userId);
     C_TMain* core = C_TMain::getInstance();
@@ -517,7 +521,7 @@ void Vorlequin::ManageProjectionPlay(long long value)
     m_captureWindow->Play(value != 0);
     if (value == 0 || QGuiApplication::screens().size() != 1)
         return;
-    m_projectorStartTime = QDateTime::currentMSecsSinceEpoch();
+    m_projectorStartTime = static_cast<qint64>(C_TDatetime::currentTimestamp());
     showMinimized();
     m_captureWindow->Show();
     // Over the frame, which covers the screen: the control takes the clicks.
@@ -526,6 +530,21 @@ void Vorlequin::ManageProjectionPlay(long long value)
         m_captureControl->raise();
         m_captureControl->Start();
     }
+}
+
+void Vorlequin::StopProjector()
+{
+    if (QGuiApplication::screens().size() != 1)
+        return;
+    C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr) {
+        core->PauseShareScreen(-1, true);
+        core->LogUI(QStringLiteral("Vorlequin > projection stopped"));
+    }
+    if (m_captureWindow != nullptr)
+        m_captureWindow->Hide();
+    if (m_captureControl != nullptr)
+        m_captureControl->hide();
 }
 
 bool Vorlequin::IsPanelContactVisible()

@@ -14,9 +14,9 @@
 #include "gui/Vorlequin.h"
 #include "manager/C_TMain.h"
 #include "ui_Vorlequin.h"
+#include "utils/C_TDatetime.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -118,6 +118,12 @@ bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationActivate) {
         PauseScript(false);
+        // The person came back to the application once the share had begun:
+        // the frame that covers the window gives way. The share's own start
+        // (its frame shown, this window minimised) activates it too.
+        constexpr qint64 kSettleMs = 500;
+        if (m_projecting && static_cast<qint64>(C_TDatetime::currentTimestamp()) - m_projectorStartTime > kSettleMs)
+            StopProjector();
     }
     return QMainWindow::eventFilter(watched, event);
 }

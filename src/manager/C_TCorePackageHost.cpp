@@ -8,6 +8,7 @@
 #include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "network/I_TServersManager.h"
+#include "renderer/C_TInput.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "synch/C_TClientSynchItem.h"
@@ -102,6 +103,12 @@ void C_TCorePackageHost::ShowDevModeNotice(const QString& name)
     box->setModal(false);
     QTimer::singleShot(kDevNoticeMs, box, &QMessageBox::close);
     box->show();
+}
+
+bool C_TCorePackageHost::InputTouchSeen()
+{
+    const C_TInput* input = C_TInput::getInstance();
+    return input != nullptr && input->isTouchSeen();
 }
 
 bool C_TCorePackageHost::IsUnplugged()

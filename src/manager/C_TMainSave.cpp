@@ -1,6 +1,7 @@
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "file/C_TPermaRoomExporter.h"
+#include "file/C_TTableExporter.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
@@ -50,6 +51,9 @@ bool C_TMain::ExportTable(const QString& folder)
     const QString report =
         folder + "/" + SafeFileName(save->GetName(), QCoreApplication::translate("VorlCore", "_informations.txt"));
     save->ExportToFile(report);
+    // The table's script adds its own part of the export.
+    if (!C_TTableExporter::Export())
+        LOG_WARNING(QStringLiteral("C_TMain::ExportTable() > the table's script declined the export"));
     C_TPermaRoomExporter exporter(folder, save->GetName(), QString());
     const bool exported = exporter.Export();
     OsOpenUrl(QUrl::fromLocalFile(folder));

@@ -1,5 +1,6 @@
 #include "manager/C_TSaveAndExport.h"
 
+#include "file/C_TTableExporter.h"
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
@@ -117,6 +118,9 @@ bool C_TSaveAndExport::DoExport()
         folder + "/" + save.GetDate().toString(QStringLiteral("yyyy-MM-dd")) + "_" + save.GetName() + ".jpg";
     const bool written = !image.isNull() && image.save(path, "JPG");
     m_exportFolder = folder;
+    // The table's script adds its own part of the export.
+    if (!C_TTableExporter::Export())
+        LOG_WARNING(QStringLiteral(" C_TSaveAndExport::DoExport() the table's script declined the export"));
     OsOpenUrl(QUrl::fromLocalFile(folder));
     return written;
 }

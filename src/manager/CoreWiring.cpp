@@ -44,6 +44,7 @@
 #include "network/C_TBESwitch.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
+#include "network/C_TKessaCache.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TProcotolServerManager.h"
 #include "network/C_TProxyManager.h"
@@ -57,6 +58,8 @@
 #include "renderer/C_TCamera.h"
 #include "renderer/C_TInput.h"
 #include "renderer/C_TItemSprite.h"
+#include "renderer/C_TRenderer2DQt.h"
+#include "renderer/C_TRenderer2DQtSoft.h"
 #include "renderer/C_TRendererDisplay.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "renderer/C_TScene.h"
@@ -224,6 +227,25 @@ C_TProcotolServerManager::S_TManagerHooks ManagerHooks()
     return hooks;
 }
 
+// The projector's size reaches the table's script (the projector's screen
+// scales by 100 %); the on-board editor's text and its close reach the
+// input state.
+void AddProjectorAndEditorHooks(C_TMain::S_TComponentHooks& hooks)
+{
+    hooks.projectorUpdate = [](int width, int height, bool on) {
+        if (I_TScriptBridge* bridge = I_TPackageManager::CurrentScriptBridge())
+            bridge->ProjectorUpdate(width, height, on);
+    };
+    hooks.editTextChanged = [](const QString& text) {
+        if (C_TInput* input = C_TInput::getInstance())
+            input->OnEditTextChanged(text);
+    };
+    hooks.endVirtualKeyboard = [] {
+        if (C_TInput* input = C_TInput::getInstance())
+            input->endEditingWithVirtualKeyboard();
+    };
+}
+
 C_TMain::S_TComponentHooks ComponentHooks()
 {
     C_TMain::S_TComponentHooks hooks;
@@ -257,6 +279,7 @@ C_TMain::S_TComponentHooks ComponentHooks()
         const C_TBandwitdthManager* regulator = C_TBandwitdthManager::getInstance();
         return regulator != nullptr && regulator->MicrophoneHeld();
     };
+    AddProjectorAndEditorHooks(hooks);
     // The core's records (identity, updates, versions) reach the backend's remote log.
     hooks.backendLogInfo = [](const QString& key, const QString& value, bool asynchronous, bool writeLocalLog,
                               bool thirdFlag) {
@@ -458,6 +481,15 @@ C_TScene::S_THooks SceneHooks()
 {
     C_TScene::S_THooks hooks;
     hooks.boardSize = SceneBoardSize;
+    // The geometry the renderer in use last computed.
+    hooks.rendererGeometry = [] {
+        if (C_TMain::openGLOK) {
+            const C_TRenderer2DQt* gl = C_TRenderer2DQt::getInstance();
+            return gl != nullptr ? gl->GetCurrentGeometry() : QRect();
+        }
+        const C_TRenderer2DQtSoft* soft = C_TRenderer2DQtSoft::getInstance();
+        return soft != nullptr ? soft->GetCurrentGeometry() : QRect();
+    };
     hooks.forceNewRender = [] {
         if (C_TMain* core = C_TMain::getInstance())
             core->ForceNewrender();
@@ -528,6 +560,19 @@ C_TResourceManager::S_THooks ResourceTableHooks()
     hooks.customResourcePath = [](const QString& name) {
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+    };
+    hooks.themePath = [] {
+        const C_TPathManager* paths = C_TPathManager::getInstance();
+        return paths != nullptr ? paths->GetThemePath() : QString();
+    };
+    // The participants' pictures the cache holds, by their full paths.
+    hooks.avatarFile = [](unsigned long long userId) {
+        const C_TKessaCache* cache = C_TKessaCache::getInstance();
+        return cache != nullptr ? cache->GetUserAvatarFile(userId) : QString();
+    };
+    hooks.webcamFile = [](unsigned long long userId) {
+        const C_TKessaCache* cache = C_TKessaCache::getInstance();
+        return cache != nullptr ? cache->GetUserWebcamFile(userId) : QString();
     };
     hooks.describeUser = [](const C_ZEKUser* user, int& slot, unsigned long long& id) {
         if (user == nullptr)

@@ -163,6 +163,8 @@ public:
     void setCommitStringFromVirtualKeyboard(const QString&) {}
     void endEditingWithVirtualKeyboard();
     bool isEditingWithVirtualKeyboard() const { return m_editing; }
+    // The text of the on-screen edit as the editor last reported it.
+    const QString& getEditText() const { return m_editText; }
 
     unsigned long long getLastActivity() const { return m_lastActivity.load(); }
 

@@ -669,8 +669,7 @@ QString C_TResourceManager::GetLuaLibrariesPath() const
 
 QString C_TResourceManager::GetThemePath() const
 {
-    const I_TFolders* paths = I_TFolders::getInstance();
-    return paths ? paths->GetThemesPath() : QString();
+    return Hooks().themePath ? Hooks().themePath() : QString();
 }
 
 // ---- images ----
@@ -739,12 +738,10 @@ void C_TResourceManager::CreateResourceForUser(int slot, unsigned long long user
 {
     const std::pair<const std::function<QString(unsigned long long)>*, unsigned int> pictures[] = {
         {&Hooks().avatarFile, kAvatarBase}, {&Hooks().webcamFile, kWebcamBase}};
-    const I_TFolders* paths = I_TFolders::getInstance();
     for (const auto& picture : pictures) {
-        const QString file = *picture.first ? (*picture.first)(userId) : QString();
-        if (file.isEmpty())
+        const QString path = *picture.first ? (*picture.first)(userId) : QString();
+        if (path.isEmpty())
             continue;
-        const QString path = (paths ? paths->GetCachePath() : QString()) + file;
         const unsigned int id = static_cast<unsigned int>(slot) + picture.second;
         // Only this thread changes the map: the look before the build holds.
         const auto found = m_resources.find(id);

@@ -61,8 +61,8 @@ public:
         std::function<QString(const QString&)> customResourcePath;
         // The current theme's folder.
         std::function<QString()> themePath;
-        // A participant's avatar and webcam-still file names in the cache
-        // folder, empty when there is none.
+        // The full paths of a participant's avatar and webcam still in the
+        // cache folder, empty when the cache holds none.
         std::function<QString(unsigned long long)> avatarFile;
         std::function<QString(unsigned long long)> webcamFile;
         // A participant record's slot and user id (false: unreadable).

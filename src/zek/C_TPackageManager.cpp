@@ -16,6 +16,12 @@ void I_TPackageManager::Create()
         SetInstance(new C_TPackageManager());
 }
 
+I_TScriptBridge* I_TPackageManager::CurrentScriptBridge()
+{
+    I_TPackage* package = _instance != nullptr ? _instance->GetCurrentPackage() : nullptr;
+    return package != nullptr ? package->GetScriptBridge() : nullptr;
+}
+
 C_TPackageManager::~C_TPackageManager()
 {
     if (m_current != nullptr) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class I_TPackage;
+class I_TScriptBridge;
 
 // The process-wide package manager: at most one current package, loaded by
 // name, driven every core tick and shut down. Null until created; Create
@@ -20,6 +21,9 @@ public:
         delete _instance;
         _instance = nullptr;
     }
+    // The script bridge of the current package; null without a manager, a
+    // current package or a bridge.
+    static I_TScriptBridge* CurrentScriptBridge();
 
     virtual int GetNbPackage() { return 1; }
     virtual QString GetLabel() { return QString(); }

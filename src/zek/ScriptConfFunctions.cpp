@@ -205,9 +205,11 @@ int TIsKeyDown(lua_State* L)
     return 1;
 }
 
+// The board's on-screen text editor is the keyboard the scripts see.
 int TIsKeyboardVisible(lua_State* L)
 {
-    lua_pushboolean(L, 0);
+    const C_TInput* input = C_TInput::getInstance();
+    lua_pushboolean(L, input != nullptr && input->isEditingWithVirtualKeyboard() ? 1 : 0);
     return 1;
 }
 
@@ -243,6 +245,16 @@ int TActiveKeyboard(lua_State* L)
     TraceScriptCall(L, "TActiveKeyboard()");
     if (lua_gettop(L) < 1)
         return RefuseArgumentCount(L, "TActiveKeyboard()");
+    // On opens the board's on-screen text editor on the text of the second
+    // argument (empty without one); off closes it.
+    C_TInput* input = C_TInput::getInstance();
+    if (input == nullptr)
+        return 0;
+    const bool on = lua_toboolean(L, 1) != 0;
+    if (on && !input->isEditingWithVirtualKeyboard())
+        input->startEditingWithVirtualKeyboard(lua_gettop(L) >= 2 ? lua_getString(L, 2) : QString());
+    else if (!on && input->isEditingWithVirtualKeyboard())
+        input->endEditingWithVirtualKeyboard();
     return 0;
 }
 

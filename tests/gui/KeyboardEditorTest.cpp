@@ -2,6 +2,8 @@
 #include "global/UIActionIds.h"
 #include "gui/C_TEditText.h"
 #include "gui/CoreMessageFixture.h"
+#include "renderer/C_TInput.h"
+#include "support/LogCapture.h"
 
 #include <QTest>
 #include <QTextEdit>
@@ -101,6 +103,47 @@ TEST_F(KeyboardEditor, ATextPastTheSixteenBitCountIsRefusedWhole)
     EXPECT_TRUE(TakeActions().isEmpty()) << "neither cut nor sent with a wrapped count";
     editor->MobileEditText->setPlainText(QStringLiteral("short"));
     EXPECT_EQ(Bytes(TakeActions()), QList<QByteArray>{TextAction("short")});
+}
+
+// The whole road through the program's wiring: the board's input opens the
+// editor (message 75), the core hands the typed text to the input and turns
+// the close button into the end of the edit (message 77).
+TEST_F(KeyboardEditor, TheBoardsInputOpensTheEditorHearsItsTextAndClosesIt)
+{
+    struct S_TInputForTheTest
+    {
+        S_TInputForTheTest() { C_TInput::Create(); }
+        ~S_TInputForTheTest() { C_TInput::Destroy(); }
+    } made;
+    C_TInput* input = C_TInput::getInstance();
+    ASSERT_NE(input, nullptr);
+    input->Init();
+    m_core->m_adminGUI = &Window();
+    TakeActions();
+
+    input->startEditingWithVirtualKeyboard(QStringLiteral("abc"));
+    C_TEditText* editor = Window().KeyboardEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_EQ(editor->GetText(), QStringLiteral("abc"));
+
+    LogCapture log;
+    QTest::keyClicks(editor->MobileEditText, QStringLiteral("d"));
+    m_core->ManageUIActions();
+    EXPECT_EQ(input->getEditText(), QStringLiteral("abcd"));
+    EXPECT_TRUE(log.Contains(QStringLiteral("VIRTUALKEYBOARD SetCommitString")));
+    EXPECT_TRUE(input->isEditingWithVirtualKeyboard());
+
+    editor->EditTextCloseButton->click();
+    m_core->ManageUIActions();
+    EXPECT_FALSE(input->isEditingWithVirtualKeyboard());
+    EXPECT_TRUE(WaitUntil([&] { return editor->isHidden(); }, 5000)) << "message 77 came";
+    EXPECT_FALSE(editor->IsEditing());
+
+    // Text typed once the edit is over changes nothing on the board.
+    editor->MobileEditText->insertPlainText(QStringLiteral("z"));
+    m_core->ManageUIActions();
+    EXPECT_EQ(input->getEditText(), QStringLiteral("abcd"));
 }
 
 } // namespace

@@ -7,11 +7,16 @@
 #include "global/UIActionIds.h"
 #include "gui/C_TCaptureControl.h"
 #include "gui/C_TCaptureWindows.h"
+#include "support/LogCapture.h"
+#include "support/TestClock.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,16 @@ QStringList ProjectorUpdates(const QList<C_TByteArray>& actions)
         updates << QStringLiteral("%1x%2 %3").arg(width).arg(height).arg(flag);
     }
     return updates;
+}
+
+// The share's control: a top-level window of its own.
+C_TCaptureControl* CaptureControl()
+{
+    C_TCaptureControl* control = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<C_TCaptureControl*>(widget))
+            control = found;
+    return control;
 }
 
 TEST_F(CoreMessageTest, TheShareFrameTakesTheScreenPlaysAndCloses)
@@ -87,10 +102,7 @@ TEST_F(CoreMessageTest, TheControlsPauseBringsTheWindowBack)
     auto* frame = dynamic_cast<C_TCaptureWindows*>(window.GetProjectorWidget());
     ASSERT_NE(frame, nullptr);
     // A window of its own, without a parent.
-    C_TCaptureControl* control = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<C_TCaptureControl*>(widget))
-            control = found;
+    C_TCaptureControl* control = CaptureControl();
     ASSERT_NE(control, nullptr);
     EXPECT_FALSE(control->isVisible());
 
@@ -115,6 +127,68 @@ TEST_F(CoreMessageTest, TheControlsPauseBringsTheWindowBack)
     EXPECT_FALSE(window.windowState().testFlag(Qt::WindowMinimized));
     EXPECT_GE(clock.elapsed(), 150);
     Send(CORE_MSG_PROJECTION_ON, 0);
+}
+
+// On one screen the frame covers the window: the person who comes back to
+// the application once the share has settled (more than 500 ms), or whom a
+// chat is shown to, gets the window back, the share paused.
+TEST_F(CoreMessageTest, ComingBackToTheWindowOrAChatStopsAOneScreenShare)
+{
+    if (QGuiApplication::screens().size() != 1)
+        GTEST_SKIP() << "the share stops this way on one screen only";
+    SeamedWindow& window = Window();
+    auto* frame = dynamic_cast<C_TCaptureWindows*>(window.GetProjectorWidget());
+    ASSERT_NE(frame, nullptr);
+    C_TCaptureControl* control = CaptureControl();
+    ASSERT_NE(control, nullptr);
+    TestClock clock;
+    auto share = [&] {
+        Send(CORE_MSG_PROJECTION_ON, 1);
+        Send(CORE_MSG_PROJECTION_PLAY, 1);
+        ASSERT_TRUE(frame->isVisible());
+        ASSERT_TRUE(control->isVisible());
+    };
+    auto activate = [] {
+        QEvent activation(QEvent::ApplicationActivate);
+        QCoreApplication::sendEvent(qApp, &activation);
+    };
+    const QString stopped = QStringLiteral("UI Vorlequin > projection stopped");
+
+    share();
+    LogCapture log;
+    clock.Advance(500);
+    activate();
+    EXPECT_TRUE(frame->isVisible()) << "the share's own start activates the application too";
+    EXPECT_FALSE(log.Contains(stopped));
+    clock.Advance(1);
+    activate();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(control->isVisible());
+    EXPECT_EQ(log.Count(stopped), 1);
+    Send(CORE_MSG_PROJECTION_ON, 0);
+
+    // A chat the core opens, and the two chats the window shows itself.
+    const std::vector<std::pair<const char*, std::function<void()>>> chats = {
+        {"core message 72", [&] { Send(CORE_MSG_OPEN_CHAT, 0); }},
+        {"room chat", [&] { window.ShowRoomChat(); }},
+        {"private chat", [&] { window.ShowPrivateChat(0x42); }},
+    };
+    for (const auto& [name, open] : chats) {
+        SCOPED_TRACE(name);
+        share();
+        LogCapture chatLog;
+        open();
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_FALSE(control->isVisible());
+        EXPECT_EQ(chatLog.Count(stopped), 1);
+        Send(CORE_MSG_PROJECTION_ON, 0);
+    }
+
+    // Without a share running, a chat stops nothing.
+    LogCapture idle;
+    window.ShowRoomChat();
+    activate();
+    EXPECT_EQ(idle.Count(stopped), 0);
 }
 
 } // namespace

@@ -230,6 +230,7 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
         SeatedClient& client = *clients[i];
         const S_TSeat& seat = seats[i];
         ASSERT_TRUE(client.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << client.Trace();
+        EXPECT_EQ(client.Count(QStringLiteral("SaveProbe > TExport")), 1) << "the script adds its part once";
         const QString home = client.ConfigFolder().chopped(QStringLiteral(".config/").size());
 
         // The summary: "<date> <hour>h<minute> Bilan.pdf", A4, in the

@@ -78,37 +78,68 @@ bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
     return ::testing::AssertionSuccess();
 }
 
-TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
+// Ann shares, Bob watches: each on a display of their own, at the probe's
+// table of the local server.
+class ScreenShareClient : public ::testing::Test
+{
+protected:
+    // Both seated, Ann's stream ready; false with the reason given when a
+    // tool is missing (the caller skips or fails).
+    ::testing::AssertionResult Seat(const QColor& root)
+    {
+        const QString missing = OwnDisplay::Missing(OwnDisplay::e_TKind::COMPOSITED_SCREEN);
+        if (!missing.isEmpty())
+            return ::testing::AssertionFailure() << missing.toStdString();
+        QString reason;
+        if (!annDisplay.Start(OwnDisplay::e_TKind::COMPOSITED_SCREEN, &reason))
+            return ::testing::AssertionFailure() << reason.toStdString();
+        if (!annDisplay.SetRoot(root) || !folder.Write(QStringLiteral("rooms.json"), kProbeRooms))
+            return ::testing::AssertionFailure() << "no root colour or no room list";
+        if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                          {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                           QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+            return ::testing::AssertionFailure() << reason.toStdString();
+        m_seated = true;
+        ann.UseDisplay(annDisplay.Display());
+        if (!Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SCRN1"))
+            || !ann.WaitFor(QStringLiteral("ScreenProbe > sharing stream")))
+            return ::testing::AssertionFailure() << ann.Trace();
+        if (!Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SCRN1"))
+            || !bob.WaitFor(QStringLiteral("ScreenProbe > watching")))
+            return ::testing::AssertionFailure() << bob.Trace();
+        return ::testing::AssertionSuccess();
+    }
+    // Seat, skipped (failed under CI) when a tool is missing; a client that
+    // fails past that fails the test.
+    void SeatOrSkip(const QColor& root)
+    {
+        const ::testing::AssertionResult seated = Seat(root);
+        if (seated)
+            return;
+        if (!m_seated)
+            SKIP_OR_FAIL_WITHOUT_TOOL(seated.message());
+        FAIL() << seated.message();
+    }
+    // Whether the tools were there: past that, a failure is the client's.
+    bool m_seated = false;
+
+    OwnDisplay annDisplay;
+    TempFolder folder;
+    LocalServerProcess server;
+    SeatedClient ann{QStringLiteral("ann")};
+    SeatedClient bob{QStringLiteral("bob")};
+};
+
+TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
-    const QString missing = OwnDisplay::Missing(OwnDisplay::e_TKind::COMPOSITED_SCREEN);
-    if (!missing.isEmpty())
-        SKIP_OR_FAIL_WITHOUT_TOOL(missing.toStdString());
-    OwnDisplay annDisplay;
-    QString reason;
-    if (!annDisplay.Start(OwnDisplay::e_TKind::COMPOSITED_SCREEN, &reason))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     const QColor first(200, 40, 160);
     const QColor second(40, 200, 220);
     const QColor third(230, 220, 40);
     const QColor fourth(90, 60, 230);
-    ASSERT_TRUE(annDisplay.SetRoot(first));
-
-    TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
-    LocalServerProcess server;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
-        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-
-    SeatedClient ann(QStringLiteral("ann"));
-    ann.UseDisplay(annDisplay.Display());
-    SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SCRN1")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > sharing stream"))) << ann.Trace();
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SCRN1")));
-    ASSERT_TRUE(bob.WaitFor(QStringLiteral("ScreenProbe > watching"))) << bob.Trace();
+    SeatOrSkip(first);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     // Started and played: Ann's window goes under her frame, Bob sees her root.
     ASSERT_TRUE(Ask(bob, QStringLiteral("g"), QStringLiteral("go"))) << bob.Trace();
@@ -117,6 +148,13 @@ TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     const bool shown = Shows(bob, first, kMeetingWaitMs, &seen);
     Keep(seen, QStringLiteral("screen-share-first.png"));
     ASSERT_TRUE(shown) << ann.Trace() << bob.Trace();
+    // Ann's script heard the frame's inside as the frame took her screen
+    // (1024 pixels wide), and hears it again as the frame is resized.
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > projector 1012x"))) << ann.Trace();
+    ASSERT_TRUE(annDisplay.RunTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QStringLiteral("^Project"), QStringLiteral("windowsize"), QStringLiteral("%@"),
+                                    QStringLiteral("700"), QStringLiteral("500")}));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > projector 688x488 false"))) << ann.Trace();
     ASSERT_TRUE(annDisplay.SetRoot(second));
     EXPECT_TRUE(Shows(bob, second, 15000, &seen)) << ann.Trace();
     Keep(seen, QStringLiteral("screen-share-second.png"));
@@ -161,6 +199,33 @@ TEST(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     while (annDisplay.VisibleWindows(QStringLiteral("Project")) != 0 && clock.elapsed() < 10000)
         QThread::msleep(100);
     EXPECT_EQ(annDisplay.VisibleWindows(QStringLiteral("Project")), 0) << "the frame closes";
+    EXPECT_TRUE(ann.Running());
+    EXPECT_TRUE(bob.Running());
+}
+
+// On one screen the frame covers Ann's window: when she comes back to her
+// window, the share pauses and the frame and its control go.
+TEST_F(ScreenShareClient, AnnComingBackToHerWindowStopsHerShare)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    const QColor root(200, 40, 160);
+    SeatOrSkip(root);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(Ask(bob, QStringLiteral("g"), QStringLiteral("go"))) << bob.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did go"))) << ann.Trace();
+    QImage seen;
+    ASSERT_TRUE(Shows(bob, root, kMeetingWaitMs, &seen)) << ann.Trace() << bob.Trace();
+    ASSERT_EQ(annDisplay.VisibleWindows(QStringLiteral("corvale")), 0) << "minimised while sharing";
+    ASSERT_GE(annDisplay.VisibleWindows(QStringLiteral("Project")), 1);
+
+    const int pausedBefore = ann.Count(QStringLiteral("ScreenProbe > share status 2"));
+    ASSERT_TRUE(annDisplay.RunTool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^corvale"),
+                                    QStringLiteral("windowactivate"), QStringLiteral("%@")}));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > projection stopped"))) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > share status 2"), pausedBefore + 1)) << ann.Trace();
+    EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Project"), 0)) << "the frame goes";
+    EXPECT_TRUE(annDisplay.WaitForAWindow(QStringLiteral("corvale"))) << "Ann's window is back";
     EXPECT_TRUE(ann.Running());
     EXPECT_TRUE(bob.Running());
 }

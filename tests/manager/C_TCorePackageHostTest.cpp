@@ -5,9 +5,16 @@
 
 #include "manager/CoreFixture.h"
 #include "manager/CoreWiring.h"
+#include "renderer/C_TInput.h"
+#include "support/TempFolder.h"
+#include "zek/C_TEventManager.h"
+#include "zek/C_TLUABridge.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTouchEvent>
+
+#include <lua.hpp>
 
 namespace {
 
@@ -41,6 +48,64 @@ TEST_F(CorePackageHostTest, DeveloperNoticeIsANonModalBox)
     EXPECT_EQ(notice->text(), QString::fromUtf8("Attention, vous êtes en mode édition du package Sample."));
     EXPECT_FALSE(notice->isModal());
     delete notice;
+}
+
+// A two-finger touch on the board tells the scripts and the event manager
+// that this is a touch screen: double clicks get 15 % more time and twice
+// the radius. Before one, the platform's interval and 12 pixels hold.
+TEST_F(CorePackageHostTest, ATouchEventMakesDoubleClicksTouchSized)
+{
+    struct S_TInputForTheTest
+    {
+        S_TInputForTheTest() { C_TInput::Create(); }
+        ~S_TInputForTheTest()
+        {
+            C_TInput::Destroy();
+            QApplication::setDoubleClickInterval(400);
+        }
+    } made;
+    C_TInput* input = C_TInput::getInstance();
+    ASSERT_NE(input, nullptr);
+    input->Init();
+    QApplication::setDoubleClickInterval(400);
+    TempFolder package;
+    ASSERT_TRUE(package.Write(QStringLiteral("Main.lua"), "function TInitLocal() end"));
+
+    auto constant = [](C_TLUABridge& bridge, const char* name) {
+        lua_getglobal(bridge.GetLuaState(), name);
+        const long long value = lua_tointegerx(bridge.GetLuaState(), -1, nullptr);
+        lua_pop(bridge.GetLuaState(), 1);
+        return value;
+    };
+    auto expectDoubleClick = [&](long long interval, long long radius) {
+        C_TLUABridge bridge(nullptr);
+        ASSERT_TRUE(bridge.InitLocal(package.File(QStringLiteral("Main.lua"))));
+        EXPECT_EQ(constant(bridge, "DOUBLECLICK_INTERVAL"), interval);
+        EXPECT_EQ(constant(bridge, "DOUBLECLICK_RADIUS"), radius);
+        C_TEventManager events;
+        events.Reset();
+        EXPECT_EQ(events.ClickRadius(), radius);
+    };
+    {
+        SCOPED_TRACE("no touch yet");
+        expectDoubleClick(400, 12);
+    }
+
+    QTouchDevice screen;
+    screen.setType(QTouchDevice::TouchScreen);
+    QList<QTouchEvent::TouchPoint> fingers;
+    for (const int id : {1, 2}) {
+        QTouchEvent::TouchPoint finger(id);
+        finger.setState(Qt::TouchPointPressed);
+        finger.setPos(QPointF(10.0 * id, 20.0));
+        fingers << finger;
+    }
+    QTouchEvent touch(QEvent::TouchBegin, &screen, Qt::NoModifier, Qt::TouchPointPressed, fingers);
+    input->TouchEvent(&touch);
+    {
+        SCOPED_TRACE("after one touch");
+        expectDoubleClick(460, 24);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "items/C_TItem.h"
 #include "items/C_TItemManager.h"
 #include "manager/CoreFixture.h"
+#include "manager/JoinSessionFakes.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "support/C_TImageSoftRenderer.h"
@@ -223,6 +224,28 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     C_TRendererView2DM::getInstance()->CloseRenderer();
     C_TRenderer2DQtSoft::Destroy();
     C_TRendererView2DM::Destroy();
+}
+
+// The table's script adds its part to an export, once, and hears nothing
+// of a save alone.
+TEST_F(SaveWorkersTest, TheTablesScriptHearsOfEachExportOnly)
+{
+    Project();
+    m_core->SetConf(QStringLiteral("ExportSavePath"), m_user.Path() + "Exports/", false);
+    RecordingPackages* packages = RecordingPackages::Install();
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
+    QStringList& calls = packages->Current()->m_bridge.m_calls;
+    for (const bool exporting : {false, true}) {
+        SCOPED_TRACE(exporting ? "save and export" : "save alone");
+        calls.clear();
+        C_TSaveAndExport worker;
+        worker.Start(true, exporting);
+        auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+        ASSERT_TRUE(worker.SetDataToSave(new C_TItemManager(resources, nullptr), resources));
+        ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+        EXPECT_EQ(calls, exporting ? QStringList{QStringLiteral("export")} : QStringList());
+    }
+    I_TPackageManager::Destroy();
 }
 
 TEST_F(SaveWorkersTest, AnExportAloneLeavesTheSaveFolderAlone)

@@ -23,6 +23,7 @@
 #include "manager/JoinSessionFakes.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TExternalHttp.h"
+#include "network/C_TKessaCache.h"
 #include "network/C_TNetworkManager.h"
 #include "network/C_TNetworkState.h"
 #include "network/C_TProcotolServerManager.h"
@@ -31,8 +32,10 @@
 #include "network/I_TNetwork.h"
 #include "network/I_TServersManager.h"
 #include "renderer/C_TRendererView2DM.h"
+#include "renderer/C_TScene.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/C_TResourceManager.h"
+#include "support/C_TImageSoftRenderer.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
 #include "synch/C_TClientSynchItem.h"
@@ -42,6 +45,10 @@
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
 
 #include <memory>
 
@@ -127,6 +134,66 @@ TEST_F(CoreWiringTest, PackageHooksReachTheCurrentPackage)
     EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("quit:1")});
     I_TPackageManager::Destroy();
     m_core->UpdatePackage(true, false); // no manager: nothing to update
+}
+
+// The projector's new size reaches the table's script as the window sent
+// it; without a package it goes nowhere.
+TEST_F(CoreWiringTest, TheProjectorsSizeReachesTheTablesScript)
+{
+    // UI action 56: 800 x 600, the projector still open.
+    const QByteArray update = QByteArray::fromHex("380020035802"
+                                                  "00");
+    m_core->AddUIAction(C_TByteArray(update.constData(), update.size()));
+    m_core->ManageUIActions();
+    RecordingPackages* packages = RecordingPackages::Install();
+    ASSERT_TRUE(packages->Load(QStringLiteral("Board")));
+    m_core->AddUIAction(C_TByteArray(update.constData(), update.size()));
+    m_core->ManageUIActions();
+    EXPECT_EQ(packages->Current()->m_bridge.m_calls, QStringList{QStringLiteral("projector:800x600:0")});
+    I_TPackageManager::Destroy();
+}
+
+// The resource table finds a participant's avatar and webcam still where
+// the cache keeps them, and the current theme's folder.
+TEST_F(CoreWiringTest, TheResourceTableFindsTheCachedPicturesAndTheCurrentTheme)
+{
+    C_TKessaCache::Create(m_user.Path() + QStringLiteral("cache/Kessa/"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    C_TKessaCache* cache = C_TKessaCache::getInstance();
+    ASSERT_TRUE(cache->AddUserAvatar(0xB0B, png, QStringLiteral("a1")));
+    ASSERT_TRUE(cache->AddUserWebcam(0xB0B, png, QStringLiteral("w1")));
+
+    C_TResourceManager table;
+    table.CreateResourceForUser(4, 0xB0B);
+    for (const auto& [id, path] : {std::pair<unsigned int, QString>{14, cache->GetUserAvatarFile(0xB0B)},
+                                   std::pair<unsigned int, QString>{204, cache->GetUserWebcamFile(0xB0B)}}) {
+        auto* image = dynamic_cast<C_TResourceImage*>(table.GetResource(id));
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->GetPath(), path) << id;
+        EXPECT_TRUE(QFileInfo::exists(image->GetPath())) << id;
+    }
+    table.CreateResourceForUser(5, 0xCAFE);
+    EXPECT_EQ(table.GetResource(15), table.GetResource(C_TResourceManager::kEmptyImageId)) << "no avatar cached";
+    C_TKessaCache::Destroy();
+
+    EXPECT_EQ(table.GetThemePath(), C_TPathManager::getInstance()->GetThemePath());
+    EXPECT_TRUE(table.GetThemePath().endsWith(QStringLiteral("/Default/")));
+}
+
+// A scene without a docked clip clips to the renderer in use, as the
+// renderer last measured itself.
+TEST_F(CoreWiringTest, ScenesClipToTheRendererInUse)
+{
+    const std::function<QRect()>& geometry = C_TScene::GetHooks().rendererGeometry;
+    ASSERT_TRUE(geometry);
+    EXPECT_TRUE(geometry().isNull()) << "no board yet";
+    C_TImageSoftRenderer* board = C_TImageSoftRenderer::Install(320, 240);
+    board->ComputeCurrentGeometry();
+    EXPECT_EQ(geometry(), QRect(0, 0, 320, 240));
 }
 
 // A participant's request to enter the room shows the nick the contacts

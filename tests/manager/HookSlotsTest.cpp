@@ -2,7 +2,7 @@
 #include "manager/CoreFixture.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QProcess>
 #include <QTextStream>
 
 #include <map>
@@ -10,44 +10,11 @@
 #include <unistd.h>
 
 // Every slot of every hook set of src/ is filled by the start-up unit that
-// C_TMain::Init runs, or named in UnservedHookSlots.txt with the component
-// that serves it. A slot nobody fills makes its callers do nothing in the
+// C_TMain::Init runs. A slot nobody fills makes its callers do nothing in the
 // running program, whatever the tests that install their own stand-ins say.
 namespace {
 
 using SlotKey = std::pair<std::string, std::string>;
-
-// The lines of UnservedHookSlots.txt: "<hook set> <slot> — <component>".
-struct S_TUnserved
-{
-    std::map<SlotKey, std::string> component;
-    std::vector<std::string> malformed;
-};
-
-S_TUnserved ReadUnserved()
-{
-    S_TUnserved unserved;
-    QFile file(QStringLiteral(CORVALE_UNSERVED_HOOK_SLOTS));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        unserved.malformed.push_back("cannot read " + file.fileName().toStdString());
-        return unserved;
-    }
-    static const QRegularExpression line(QStringLiteral("^(\\S+) (\\w+) \u2014 (\\S.*)$"));
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString text = in.readLine().trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            continue;
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch()) {
-            unserved.malformed.push_back(text.toStdString());
-            continue;
-        }
-        unserved.component[{match.captured(1).toStdString(), match.captured(2).toStdString()}] =
-            match.captured(3).toStdString();
-    }
-    return unserved;
-}
 
 class HookSlotsTest : public CoreFixture
 {
@@ -89,33 +56,37 @@ protected:
     }
 };
 
+// An interface's own answer to a virtual operation is what the running
+// program gets unless a class of src/ overrides it. A test that overrides
+// it where nothing in src/ does tests an answer the program never gives.
+TEST(InterfaceDefaultsTest, NoAnswerOfACoreInterfaceComesFromTestsOnly)
+{
+    QProcess scan;
+    scan.setProcessChannelMode(QProcess::MergedChannels);
+    scan.start(QStringLiteral(CORVALE_PYTHON),
+               {QStringLiteral(CORVALE_INTERFACE_DEFAULTS), QStringLiteral(CORVALE_SOURCE_DIR "/src"),
+                QStringLiteral(CORVALE_SOURCE_DIR "/tests")});
+    ASSERT_TRUE(scan.waitForFinished(120000)) << "the scan did not end";
+    const QString output = QString::fromUtf8(scan.readAll());
+    EXPECT_EQ(scan.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(scan.exitCode(), 0) << "override these in the program's class of the interface:\n"
+                                  << output.toStdString();
+}
+
 TEST(HookSetsTest, EveryHookSetOfTheSourcesIsRegisteredWithTheCheck)
 {
     for (const std::string& problem : UnregisteredHookSets())
         ADD_FAILURE() << problem;
 }
 
-TEST_F(HookSlotsTest, EverySlotIsInstalledOrNamesTheComponentThatServesIt)
+TEST_F(HookSlotsTest, EverySlotIsInstalledByTheStartUpUnit)
 {
-    const S_TUnserved unserved = ReadUnserved();
-    for (const std::string& text : unserved.malformed)
-        ADD_FAILURE() << "UnservedHookSlots.txt: not \"<hook set> <slot> \u2014 <component>\": " << text;
-
     const std::map<SlotKey, bool> states = SlotsAfterInit();
     ASSERT_FALSE(states.empty()) << "the start-up child reported no slot";
-    for (const auto& [key, installed] : states) {
-        const bool listed = unserved.component.count(key) != 0;
-        if (!installed && !listed)
+    for (const auto& [key, installed] : states)
+        if (!installed)
             ADD_FAILURE() << key.first << " " << key.second
                           << " is installed by no one: install it in src/manager/CoreWiring.cpp";
-        if (installed && listed)
-            ADD_FAILURE() << key.first << " " << key.second
-                          << " is installed now: remove its line from tests/manager/UnservedHookSlots.txt";
-    }
-    for (const auto& entry : unserved.component)
-        if (states.count(entry.first) == 0)
-            ADD_FAILURE() << "UnservedHookSlots.txt names " << entry.first.first << " " << entry.first.second
-                          << ", which no hook set has";
 }
 
 } // namespace

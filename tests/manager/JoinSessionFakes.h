@@ -30,7 +30,17 @@ public:
         m_platformCalls << name + QLatin1Char(':') + values.join(QLatin1Char(','));
         return true;
     }
+    bool Export() override
+    {
+        m_calls << QStringLiteral("export");
+        return m_exportAnswer;
+    }
+    void ProjectorUpdate(int width, int height, bool on) override
+    {
+        m_calls << QStringLiteral("projector:%1x%2:%3").arg(width).arg(height).arg(on);
+    }
     QStringList m_calls;
+    bool m_exportAnswer = true;
     // The platform's reports (pause, resume), apart from the session's calls.
     QStringList m_platformCalls;
     int m_globalPhases = 0;

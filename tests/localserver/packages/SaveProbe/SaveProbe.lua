@@ -155,6 +155,12 @@ function TFrameUpdate()
     return true
 end
 
+-- An export of the table: the script's own part is a log line.
+function TExport()
+    TLog("SaveProbe > TExport")
+    return true
+end
+
 function TTryToQuit(reason)
     TExit()
     return true

@@ -62,6 +62,12 @@ function Receiver:AppShareStatus(status)
     return false
 end
 
+-- The projector's area as the client hands it over: the capture frame's
+-- inner size, whenever the frame takes a screen or changes size.
+function TProjectorUpdate(width, height, closing)
+    TLog(string.format("ScreenProbe > projector %dx%d %s", width, height, tostring(closing)))
+end
+
 function TInitLocal(parameter)
     ShowTheTable()
     PROBE_RECEIVER = Receiver()
