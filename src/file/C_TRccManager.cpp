@@ -1,6 +1,7 @@
 #include "file/C_TRccManager.h"
 
 #include "file/C_TRccCheck.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ bool C_TRccManager::Register(const QString& path)
     // never reaches it.
     QString reason;
     if (QFile::exists(path) && !C_TRccCheck::IsSoundFile(path, &reason)) {
-        LOG_ERROR(QStringLiteral("C_TRccManager::Register() > damaged package refused: ") + path + QStringLiteral(" (")
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > damaged package refused: ") + path + QStringLiteral(" (")
                   + reason + QLatin1Char(')'));
         m_isRegister.insert(path, false);
         return false;

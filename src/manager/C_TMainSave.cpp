@@ -12,6 +12,7 @@
 #include "manager/C_TSaveManager.h"
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "utils/OsServices.h"
 
@@ -53,7 +54,7 @@ bool C_TMain::ExportTable(const QString& folder)
     save->ExportToFile(report);
     // The table's script adds its own part of the export.
     if (!C_TTableExporter::Export())
-        LOG_WARNING(QStringLiteral("C_TMain::ExportTable() > the table's script declined the export"));
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the table's script declined the export"));
     C_TPermaRoomExporter exporter(folder, save->GetName(), QString());
     const bool exported = exporter.Export();
     OsOpenUrl(QUrl::fromLocalFile(folder));

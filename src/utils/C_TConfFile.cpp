@@ -145,7 +145,7 @@ bool C_TConfFile::Save(bool enciphered)
     // Written whole beside the old file, then renamed over it: a failed save
     // (a full disk among them) leaves the previous configuration as it was.
     if (!WriteWholeFile(m_fileName, bytes, m_ownerOnly)) {
-        LOG_ERROR("C_TConfFile " + m_fileName + " cannot be saved");
+        LOG_ERROR("C_TConfFile " + m_fileName + " cannot open for writing");
         return false;
     }
     return true;

@@ -57,12 +57,13 @@ public:
     QList<QRect> WindowPlaces(const QString& nameStart) const;
     // What the server shows in that area of its root; null when it cannot be read.
     QImage Picture(const QRect& area) const;
+    // xdotool on this display, with its arguments as given.
+    bool RunTool(const QStringList& arguments, QByteArray* output = nullptr) const;
 
 private:
     // A server on the first free display number from the one given, answering.
     std::unique_ptr<DisplayProgram> StartServer(const QString& program, const QStringList& arguments,
                                                 const QString& host, int from, QString* display);
-    bool RunTool(const QStringList& arguments, QByteArray* output = nullptr) const;
 
     // Declared first, ended last: the managers go before their server, the
     // nested server before its host.

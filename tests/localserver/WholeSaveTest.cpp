@@ -218,8 +218,9 @@ TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
     EXPECT_EQ(second.Count(QStringLiteral("Sample > table from its save")), 1) << second.Trace();
     EXPECT_TRUE(Stages(folder).isEmpty());
     EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
-    if (unfinished)
+    if (unfinished) {
         EXPECT_EQ(FilesOf(folder).value("item.vorl"), lastWhole.value("item.vorl"));
+    }
     clients.clear();
 }
 
