@@ -10,6 +10,9 @@
 -- tokens draws a freehand stroke, which every participant's board shows.
 -- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
 -- the last change back, a stroke as well as a token's move.
+-- Two controls of each participant's own stand above the board: the
+-- microphone's switch, which shows whether it is on, and the door, which
+-- leaves the room after offering to save it where the room allows saving.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -64,6 +67,22 @@ SAMPLE_STROKE = nil
 -- The pointer's modes: the normal one and the pen's.
 local HAND_NORMAL = 1
 local HAND_PEN = 2
+
+-- The controls' pictures, and where they stand on the scene: above the
+-- board's upper corners, clear of the tokens.
+SAMPLE_MIC_IMAGES = { "mic-off.png", "mic-on.png" }
+SAMPLE_LEAVE_IMAGE = "leave.png"
+SAMPLE_MIC_PLACE = { x = -232, y = -232 }
+SAMPLE_LEAVE_PLACE = { x = 232, y = -232 }
+
+-- The questions wait for their answer as long as a person stays (a box
+-- answers itself with Cancel once its time is out).
+SAMPLE_QUESTION_SECONDS = 86400
+
+-- What the user's settings ask of the microphone when a room starts.
+local MIC_START_OFF = 0
+local MIC_START_ON = 1
+local MIC_START_ASK = 2
 
 Token = ZEK.Sprite.Token
 -- The board is a class of its own too, so a table read from a save makes it
@@ -215,6 +234,90 @@ local function WatchThePenKey()
     penKeyHeld = held
 end
 
+-- The microphone's switch: its picture shows the microphone's state, which
+-- the settings keep (the side panel and the settings window change it too),
+-- and a click turns it the other way.
+MicSwitch = ZEK.Sprite.MicSwitch
+
+function MicSwitch:OnClick(button, x, y)
+    SetMicrophone(not ZEK.Settings():GetMicroEnable())
+    return true
+end
+
+function SetMicrophone(on)
+    ZEK.Settings():SetMicroEnable(on)
+    ShowMicrophone()
+end
+
+-- The switch follows the setting, whoever changed it.
+function ShowMicrophone()
+    local on = ZEK.Settings():GetMicroEnable()
+    if SAMPLE_MIC_SWITCH == nil or on == SAMPLE_MIC_SHOWN then
+        return
+    end
+    SAMPLE_MIC_SHOWN = on
+    SAMPLE_MIC_SWITCH:SetCurrentBitmapIndex(on and 1 or 0)
+    TLog("Sample > microphone " .. (on and "on" or "off"))
+end
+
+-- The door: in a room that keeps saves the window first offers to save the
+-- table, and the participant leaves once that is answered; a permanent room
+-- keeps its table by itself, so the door only asks whether to leave.
+LeaveDoor = ZEK.Sprite.LeaveDoor
+
+function LeaveDoor:OnClick(button, x, y)
+    AskToLeave()
+    return true
+end
+
+function AskToLeave()
+    if SAMPLE_LEAVING then
+        return
+    end
+    local room = ZEK.App():GetRoom()
+    if room ~= nil and not room:IsPermanent() then
+        SAMPLE_LEAVING = true
+        TLog("Sample > leaving, save offered")
+        room:AskToSave()
+        return
+    end
+    SAMPLE_LEAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room", "Do you want to leave the room?",
+        DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO, DIALOGBOX_BUTTON_YES, DIALOGBOX_BUTTON_QUESTION_ICON, SAMPLE_QUESTION_SECONDS)
+    TLog("Sample > leaving asked")
+end
+
+local function Leave()
+    TLog("Sample > leaving the room")
+    TExit()
+end
+
+-- The controls are this participant's own: local items on the table's scene.
+local function MakeControls()
+    if SAMPLE_MIC_SWITCH ~= nil then
+        return
+    end
+    SAMPLE_MIC_SWITCH = MicSwitch(0, false)
+    for _, bitmap in ipairs(SAMPLE_MIC_BITMAPS) do
+        SAMPLE_MIC_SWITCH:AddBitmap(bitmap)
+    end
+    SAMPLE_MIC_SWITCH:SetPos(SAMPLE_MIC_PLACE.x, SAMPLE_MIC_PLACE.y, 4)
+    SAMPLE_MIC_SWITCH:SetFocus(true)
+    TSetParent(SAMPLE_MIC_SWITCH:GetID(), SAMPLE_SCENE)
+    SAMPLE_DOOR = LeaveDoor(0, false)
+    SAMPLE_DOOR:AddBitmap(SAMPLE_LEAVE_BITMAP)
+    SAMPLE_DOOR:SetPos(SAMPLE_LEAVE_PLACE.x, SAMPLE_LEAVE_PLACE.y, 4)
+    SAMPLE_DOOR:SetFocus(true)
+    TSetParent(SAMPLE_DOOR:GetID(), SAMPLE_SCENE)
+    SAMPLE_MIC_SHOWN = nil
+    ShowMicrophone()
+    for name, control in pairs({ microphone = SAMPLE_MIC_SWITCH, door = SAMPLE_DOOR }) do
+        local x, y = TSceneToScreen(SAMPLE_SCENE, control:GetX(), control:GetY())
+        if x ~= nil then
+            TLog(string.format("Sample > control %s shown at %d, %d", name, x, y))
+        end
+    end
+end
+
 -- Ctrl+Z while the board has the keyboard focus.
 UndoKey = ZEK.Shortcut.UndoKey
 
@@ -264,6 +367,16 @@ function TInitLocal(parameter)
         SAMPLE_BITMAPS[index] = MakeBitmap(file)
     end
     SAMPLE_BOARD_BITMAP = MakeBitmap(SAMPLE_BOARD)
+    SAMPLE_MIC_BITMAPS = {}
+    for index, file in ipairs(SAMPLE_MIC_IMAGES) do
+        SAMPLE_MIC_BITMAPS[index] = MakeBitmap(file)
+    end
+    SAMPLE_LEAVE_BITMAP = MakeBitmap(SAMPLE_LEAVE_IMAGE)
+    -- The table starts before the room's sound does: the microphone is off
+    -- from the start unless the settings want it on, so nothing is heard
+    -- before the person answers the question.
+    SAMPLE_MIC_QUESTION_DUE = ZEK.Settings():GetMicroStart() == MIC_START_ASK
+    ZEK.Settings():SetMicroEnable(ZEK.Settings():GetMicroStart() == MIC_START_ON)
     ShowTheTable()
     -- The pen's pointer is the red token, its centre the point drawn.
     SAMPLE_HAND = ZEK.Hand()
@@ -312,6 +425,13 @@ function TStartSession()
         tostring(ZEK.History():CanUndo())))
     LogTheRoom(ZEK.App():GetRoom())
     SAMPLE_EVENTS = SAMPLE_EVENTS or SampleEvents()
+    MakeControls()
+    if SAMPLE_MIC_QUESTION_DUE then
+        SAMPLE_MIC_QUESTION_DUE = false
+        SAMPLE_MIC_QUESTION = ZEK.App():ShowDialogBox("Microphone", "Switch your microphone on?",
+            DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO, DIALOGBOX_BUTTON_YES, DIALOGBOX_BUTTON_QUESTION_ICON, SAMPLE_QUESTION_SECONDS)
+        TLog("Sample > microphone asked")
+    end
     -- Where the board widget shows each token this participant placed.
     for _, token in ipairs(SAMPLE_PLACED or {}) do
         local x, y = TSceneToScreen(SAMPLE_SCENE, token:GetX(), token:GetY())
@@ -341,6 +461,7 @@ function TFrameUpdate()
     local start = TGetElapsedMillisecond()
     reportStart = reportStart or start
     WatchThePenKey()
+    ShowMicrophone()
     if start - reportStart >= SAMPLE_REPORT_MS then
         ZEK.Sys.Debug("Sample", "tokens", TokenCount())
         if SAMPLE_PROFILING then
@@ -537,7 +658,38 @@ end
 
 function SampleEvents:DialogBoxEvent(id, button)
     TLog(string.format("Sample > DialogBoxEvent %d %d", id, button))
+    if id == SAMPLE_MIC_QUESTION then
+        SAMPLE_MIC_QUESTION = nil
+        SetMicrophone(button == DIALOGBOX_BUTTON_YES)
+    elseif id == SAMPLE_LEAVE_QUESTION then
+        SAMPLE_LEAVE_QUESTION = nil
+        if button == DIALOGBOX_BUTTON_YES then
+            Leave()
+        end
+    end
     return true
+end
+
+-- The save offered on the way out is answered, saved or not: the
+-- participant leaves.
+function SampleEvents:FinishSaveMeeting(saved)
+    TLog("Sample > save answered " .. tostring(saved))
+    if SAMPLE_LEAVING then
+        SAMPLE_LEAVING = false
+        Leave()
+    end
+    return true
+end
+
+-- The room's comings and goings, as every participant's log tells them.
+function SampleEvents:UserEnter(user)
+    TLog("Sample > participant " .. tostring(user) .. " entered")
+    return false
+end
+
+function SampleEvents:UserLeave(user)
+    TLog("Sample > participant " .. tostring(user) .. " left")
+    return false
 end
 -- The room's chat: "h" typed on the board says hello to the room, and every
 -- participant's script hears the room's texts and logs who said what.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,12 +19,22 @@ constexpr char kApplication[] = "corvale";
 // The longest wait for the server while listing devices.
 constexpr auto kListTimeout = std::chrono::seconds(3);
 
+// A device as the server lists it: its name, its description, and whether
+// it is the monitor of an output (what the output plays, not a microphone).
+struct S_TListed
+{
+    QString name;
+    QString description;
+    bool monitor = false;
+};
+
 struct S_TListState
 {
-    QList<QPair<QString, QString>>* sinks = nullptr;
-    QList<QPair<QString, QString>>* sources = nullptr;
+    QList<S_TListed> sinks;
+    QList<S_TListed> sources;
+    QString defaultSink;
+    QString defaultSource;
     int pending = 0;
-    bool failed = false;
 };
 
 void OnSink(pa_context*, const pa_sink_info* info, int eol, void* user)
@@ -34,7 +45,7 @@ void OnSink(pa_context*, const pa_sink_info* info, int eol, void* user)
         return;
     }
     if (info != nullptr)
-        state->sinks->append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+        state->sinks.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description), false});
 }
 
 void OnSource(pa_context*, const pa_source_info* info, int eol, void* user)
@@ -45,7 +56,35 @@ void OnSource(pa_context*, const pa_source_info* info, int eol, void* user)
         return;
     }
     if (info != nullptr)
-        state->sources->append({QString::fromUtf8(info->name), QString::fromUtf8(info->description)});
+        state->sources.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description),
+                               info->monitor_of_sink != PA_INVALID_INDEX});
+}
+
+void OnServer(pa_context*, const pa_server_info* info, void* user)
+{
+    auto* state = static_cast<S_TListState*>(user);
+    if (info != nullptr) {
+        state->defaultSink = QString::fromUtf8(info->default_sink_name);
+        state->defaultSource = QString::fromUtf8(info->default_source_name);
+    }
+    --state->pending;
+}
+
+// The order a person expects from a device list, whose first entry is
+// what a client with no choice of its own takes: the system's default
+// first, then the other devices in the server's order, the monitors of
+// outputs last (a desktop lists one per output, often before any microphone).
+QList<S_TListed> InPreferenceOrder(const QList<S_TListed>& devices, const QString& preferred)
+{
+    QList<S_TListed> ordered;
+    for (const S_TListed& device : devices)
+        if (device.name == preferred)
+            ordered.append(device);
+    for (const bool monitors : {false, true})
+        for (const S_TListed& device : devices)
+            if (device.name != preferred && device.monitor == monitors)
+                ordered.append(device);
+    return ordered;
 }
 
 pa_sample_spec SampleSpec(int channels)
@@ -55,6 +94,38 @@ pa_sample_spec SampleSpec(int channels)
     spec.rate = kAudioRate;
     spec.channels = static_cast<uint8_t>(channels);
     return spec;
+}
+
+// How long a stream that cannot be opened waits before it tries again.
+constexpr auto kReopenPause = std::chrono::milliseconds(500);
+constexpr auto kFlagPoll = std::chrono::milliseconds(20);
+
+// Opens a stream, and again after a pause while the direction stays started:
+// a sound server that restarts is taken up once it answers. The first
+// failure is logged; null once the direction was stopped.
+pa_simple* OpenStream(const std::atomic<bool>& started, pa_stream_direction_t direction, const QByteArray& device,
+                      const char* name, const pa_sample_spec& spec, const pa_buffer_attr& attr,
+                      const QString& logPrefix)
+{
+    bool told = false;
+    while (started.load()) {
+        int error = 0;
+        if (pa_simple* stream =
+                pa_simple_new(nullptr, kApplication, direction, device.isEmpty() ? nullptr : device.constData(), name,
+                              &spec, nullptr, &attr, &error)) {
+            if (told)
+                C_TMediaLogSink::Log(logPrefix + QStringLiteral("opened"));
+            return stream;
+        }
+        if (!told)
+            C_TMediaLogSink::Log(logPrefix + QStringLiteral("cannot open: ") + QString::fromUtf8(pa_strerror(error))
+                                 + QStringLiteral(", trying again"));
+        told = true;
+        const auto again = std::chrono::steady_clock::now() + kReopenPause;
+        while (started.load() && std::chrono::steady_clock::now() < again)
+            std::this_thread::sleep_for(kFlagPoll);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -74,11 +145,7 @@ bool C_TPulseAudioDevice::ListDevices()
     if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
 
-    QList<QPair<QString, QString>> sinks;
-    QList<QPair<QString, QString>> sources;
     S_TListState state;
-    state.sinks = &sinks;
-    state.sources = &sources;
     bool asked = false;
     const auto deadline = std::chrono::steady_clock::now() + kListTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -86,7 +153,8 @@ bool C_TPulseAudioDevice::ListDevices()
         if (contextState == PA_CONTEXT_FAILED || contextState == PA_CONTEXT_TERMINATED)
             break;
         if (contextState == PA_CONTEXT_READY && !asked) {
-            state.pending = 2;
+            state.pending = 3;
+            pa_operation_unref(pa_context_get_server_info(context.get(), &OnServer, &state));
             pa_operation_unref(pa_context_get_sink_info_list(context.get(), &OnSink, &state));
             pa_operation_unref(pa_context_get_source_info_list(context.get(), &OnSource, &state));
             asked = true;
@@ -105,10 +173,10 @@ bool C_TPulseAudioDevice::ListDevices()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sinks.clear();
     m_sources.clear();
-    for (const auto& sink : sinks)
-        m_sinks.append({sink.first, sink.second});
-    for (const auto& source : sources)
-        m_sources.append({source.first, source.second});
+    for (const S_TListed& sink : InPreferenceOrder(state.sinks, state.defaultSink))
+        m_sinks.append({sink.name, sink.description});
+    for (const S_TListed& source : InPreferenceOrder(state.sources, state.defaultSource))
+        m_sources.append({source.name, source.description});
     return true;
 }
 
@@ -272,16 +340,11 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = chunkBytes;
     attr.fragsize = static_cast<uint32_t>(-1);
-    int error = 0;
-    pa_simple* stream =
-        pa_simple_new(nullptr, kApplication, PA_STREAM_PLAYBACK, device.isEmpty() ? nullptr : device.constData(),
-                      "playout", &spec, nullptr, &attr, &error);
-    if (stream == nullptr) {
-        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > cannot open: ")
-                             + QString::fromUtf8(pa_strerror(error)));
-        m_playing.store(false);
+    pa_simple* stream = OpenStream(m_playing, PA_STREAM_PLAYBACK, device, "playout", spec, attr,
+                                   QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > "));
+    if (stream == nullptr)
         return;
-    }
+    int error = 0;
     SetPlayoutDelay(static_cast<uint16_t>(4 * kAudioFrameMs));
     std::vector<int16_t> chunk(static_cast<size_t>(kAudioFrameSamples * channels));
     while (m_playing.load()) {
@@ -306,16 +369,11 @@ void C_TPulseAudioDevice::RecordingLoop(QByteArray device)
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = chunkBytes;
-    int error = 0;
-    pa_simple* stream =
-        pa_simple_new(nullptr, kApplication, PA_STREAM_RECORD, device.isEmpty() ? nullptr : device.constData(),
-                      "recording", &spec, nullptr, &attr, &error);
-    if (stream == nullptr) {
-        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::RecordingLoop > cannot open: ")
-                             + QString::fromUtf8(pa_strerror(error)));
-        m_recording.store(false);
+    pa_simple* stream = OpenStream(m_recording, PA_STREAM_RECORD, device, "recording", spec, attr,
+                                   QStringLiteral("C_TPulseAudioDevice::RecordingLoop > "));
+    if (stream == nullptr)
         return;
-    }
+    int error = 0;
     std::vector<int16_t> chunk(kAudioFrameSamples);
     while (m_recording.load()) {
         if (pa_simple_read(stream, chunk.data(), chunkBytes, &error) < 0) {

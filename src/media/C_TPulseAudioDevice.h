@@ -11,7 +11,9 @@
 // The machine's sound through PulseAudio (or PipeWire's Pulse server): one
 // blocking stream per direction, 48 kHz 16-bit, each on its own thread that
 // the stream's own pace drives in 10 ms chunks. Devices are the server's
-// sinks and sources, listed at Init and when asked for the count.
+// sinks and sources, listed at Init and when asked for the count: the
+// server's default first, the monitors of its outputs last, so that device
+// 0 is what the system plays and records with.
 class C_TPulseAudioDevice : public C_TAudioDeviceBase
 {
 public:

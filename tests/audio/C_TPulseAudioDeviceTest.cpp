@@ -63,15 +63,22 @@ public:
 class PrivatePulse
 {
 public:
-    bool Start()
+    // modules: more modules to load ("module-null-source source_name=desk");
+    // defaultSource: the source made the default.
+    bool Start(const QStringList& modules = {}, const QString& defaultSource = QStringLiteral("corvale.monitor"))
     {
         QProcessEnvironment environment = PrivateEnvironment(m_folder.Path());
         environment.insert("PULSE_SERVER", Server());
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        m_daemon.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr", "-v",
-                                      "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
-                                      "--load=module-null-sink sink_name=corvale"});
+        QStringList arguments{"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr", "-v",
+                              "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
+                              "--load=module-null-sink sink_name=corvale"};
+        for (const QString& module : modules)
+            arguments << "--load=" + module;
+        // A daemon started again on the same socket says its start-up anew.
+        m_output.clear();
+        m_daemon.start("pulseaudio", arguments);
         if (!m_daemon.waitForStarted(10000))
             return false;
         // Its last word once everything is up; a loaded machine may take long.
@@ -84,10 +91,15 @@ public:
         }
         QProcess pactl;
         pactl.setProcessEnvironment(environment);
-        pactl.start("pactl", {"set-default-source", "corvale.monitor"});
+        pactl.start("pactl", {"set-default-source", defaultSource});
+        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+            return false;
+        pactl.start("pactl", {"set-default-sink", "corvale"});
         return pactl.waitForFinished(10000) && pactl.exitCode() == 0 && m_daemon.state() == QProcess::Running;
     }
-    ~PrivatePulse()
+    ~PrivatePulse() { Stop(); }
+    // Ends the daemon; Start makes a new one on the same socket.
+    void Stop()
     {
         if (m_daemon.state() == QProcess::NotRunning)
             return;
@@ -96,6 +108,7 @@ public:
             m_daemon.kill();
             m_daemon.waitForFinished(5000);
         }
+        QFile::remove(Socket());
     }
     QString Server() const { return "unix:" + Socket(); }
     QString Output()
@@ -191,4 +204,75 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
         energy += static_cast<double>(s) * s;
     EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 2000.0);
     EXPECT_NEAR(Frequency(tail), 1000.0, 20.0);
+}
+
+// A device module with no choice of its own takes device 0: the lists start
+// with the server's default, and the monitors of outputs (which a desktop
+// lists first, one per output) come after every other source.
+TEST(C_TPulseAudioDevice, ListsTheDefaultFirstAndMonitorsLast)
+{
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    struct
+    {
+        const char* defaultSource;
+        QStringList sources;
+    } cases[] = {
+        {"desk", {"desk", "corvale.monitor", "speakers.monitor"}},
+        // A monitor the person made the default leads all the same.
+        {"speakers.monitor", {"speakers.monitor", "desk", "corvale.monitor"}},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.defaultSource);
+        PrivatePulse pulse;
+        ASSERT_TRUE(pulse.Start({"module-null-sink sink_name=speakers", "module-null-source source_name=desk"},
+                                expected.defaultSource))
+            << pulse.Output().toStdString();
+        qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+        C_TPulseAudioDevice device;
+        ASSERT_EQ(device.Init(), 0);
+        QStringList sources;
+        QString name;
+        QString guid;
+        for (int index = 0; index < device.RecordingDevices(); ++index)
+            if (device.RecordingDeviceName(index, name, guid) == 0)
+                sources << guid;
+        EXPECT_EQ(sources, expected.sources);
+        ASSERT_EQ(device.PlayoutDevices(), 2);
+        EXPECT_EQ(device.PlayoutDeviceName(0, name, guid), 0);
+        EXPECT_EQ(guid, "corvale");
+        qunsetenv("PULSE_SERVER");
+    }
+}
+
+// A sound server that goes away and comes back, as a desktop's does when it
+// restarts: the streams started meanwhile wait for it and then run.
+TEST(C_TPulseAudioDevice, StreamsStartedWhileTheServerIsAwayRunOnceItIsBack)
+{
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+    ToneLoop loop;
+    {
+        C_TPulseAudioDevice device;
+        device.RegisterAudioCallback(&loop);
+        ASSERT_EQ(device.Init(), 0);
+        pulse.Stop();
+        ASSERT_EQ(device.StartPlayout(), 0);
+        ASSERT_EQ(device.StartRecording(), 0);
+        ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loop.Recorded() < 24000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(device.Playing());
+        EXPECT_TRUE(device.Recording());
+        device.Terminate();
+    }
+    qunsetenv("PULSE_SERVER");
+    EXPECT_GE(loop.recorded.size(), 24000u);
 }

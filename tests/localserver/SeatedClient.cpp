@@ -2,7 +2,9 @@
 
 #include "LocalServerProcess.h"
 
+#include "manager/C_TMain.h"
 #include "support/C_TLoopbackPeer.h"
+#include "utils/C_TConfFile.h"
 
 #include <QColor>
 #include <QDir>
@@ -36,6 +38,19 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     // titles, whatever the machine's.
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
+    if (m_microphoneOnAtEntry) {
+        // Where the client reads its settings; an entry already there stays.
+        C_TConfFile conf;
+        conf.SetFile(CustomConfFolder() + QStringLiteral("../vorl.client.conf"));
+        const QString key = C_TMain::ConfValue(I_TCore::START_SESSION_MIC);
+        if (!QDir().mkpath(CustomConfFolder()) || (QFile::exists(conf.GetFileName()) && !conf.Load(true)))
+            return false;
+        if (!conf.Exists(key)) {
+            conf[key] = QStringLiteral("1");
+            if (!conf.Save(true))
+                return false;
+        }
+    }
     QStringList variables = environment;
     if (!m_display.isEmpty())
         variables << QStringLiteral("DISPLAY=") + m_display;

@@ -58,6 +58,12 @@ public:
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
     bool Restart(const QString& clientConf);
+    // The person keeps the settings' own choice of the microphone at a
+    // room's entry (the table asks). Otherwise Start stores the choice "on
+    // at entry", unless the user folder already holds one: the tests of a
+    // meeting hear their participants from the start, and no question
+    // stands over their boards. Before Start.
+    void KeepMicrophoneQuestion() { m_microphoneOnAtEntry = false; }
     // The line that tells the sign-in panel shows, which Start waits for: the
     // window's own unless a home script leads it.
     void SetSignInShownLine(const QString& line) { m_signInShown = line; }
@@ -121,6 +127,7 @@ private:
     QString m_earlierOutput;
     QString m_display;
     DisplayKeyboard m_input;
+    bool m_microphoneOnAtEntry = true;
 };
 
 // Whether the tests run on an X display (xvfb-run under CTest); offscreen

@@ -156,6 +156,8 @@ void C_TLoopbackContactRelay::Handle(S_TPeer* peer, S_TMessage* record)
         AddContacts(from, to);
         if (S_TPeer* link = LinkOf(to))
             Write(link, record);
+        else
+            m_waitingAdds[to].emplace_back(record->Clone());
         ShareStatus(to, from);
         ShareStatus(from, to);
         break;
@@ -217,6 +219,12 @@ void C_TLoopbackContactRelay::Login(S_TPeer* peer, S_TMessage* record)
     Write(peer, &answer);
     if (m_log)
         m_log(QStringLiteral("log-in ") + found->name);
+    // What others asked while the account was away reaches it now.
+    if (const auto waiting = m_waitingAdds.find(user); waiting != m_waitingAdds.end()) {
+        for (const std::unique_ptr<S_TMessage>& add : waiting->second)
+            Write(peer, add.get());
+        m_waitingAdds.erase(waiting);
+    }
     for (const auto& contact : m_contacts) {
         if (contact.first == user)
             ShareStatus(contact.second, user);

@@ -26,8 +26,9 @@ class S_TMessage;
 // (error 0, or 7 for an unknown token), answers the round-trip pings (130),
 // and relays between logged accounts, the sender always stamped with the
 // account of the link it came from:
-//   11 add      -> to the added account, unchanged; the two become contacts
-//                  and each gets the other's last status (13) at once
+//   11 add      -> to the added account, unchanged, or at its next log-in
+//                  when it is away; the two become contacts and each gets
+//                  the other's last status (13) at once
 //   12 remove   -> to the removed account, naming the remover; no longer contacts
 //   13 status   -> kept as the account's last status, to its connected contacts
 //   14 chat     -> unchanged to each connected recipient
@@ -127,6 +128,8 @@ private:
     QHash<QString, S_TAccount> m_accounts;
     std::set<std::pair<unsigned long long, unsigned long long>> m_contacts; // (smaller, larger)
     QHash<unsigned long long, int> m_lastStatus;
+    // Adds (11) waiting for their addressee's log-in, by addressee.
+    std::map<unsigned long long, std::vector<std::unique_ptr<S_TMessage>>> m_waitingAdds;
     QHash<unsigned long long, QList<int>> m_statusHistory;
     QHash<unsigned long long, QStringList> m_chats;
     QHash<unsigned long long, int> m_logins;

@@ -209,11 +209,17 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
     m_waiting.erase(peer);
     if (!peer->file)
         m_informations.erase(peer->user);
+    // A participant whose client closed leaves the others' lists at once.
+    const bool seated = !peer->file && peer->user != 0 && !peer->excluded;
     QTcpSocket* socket = peer->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
     // The socket is inside its own signal: it goes once that returns.
     socket->deleteLater();
     m_peers.erase(found);
+    if (seated)
+        for (const auto& other : m_peers)
+            if (other->user != 0 && !other->file && !other->excluded)
+                DescribeSession(other.get());
 }
 
 void C_TLoopbackLogicalRelay::OnData(S_TPeer* peer)

@@ -81,6 +81,10 @@ void C_TLoopbackPeer::OnNewConnection()
             if (socket == m_client)
                 OnTcpData();
         });
+        QObject::connect(socket, &QTcpSocket::disconnected, m_context, [this, socket] {
+            if (socket == m_client)
+                OnDisconnected();
+        });
         OnConnected();
         ++m_accepted;
     }

@@ -60,10 +60,12 @@ protected:
     void SendToUdpPeer(const QByteArray& bytes, bool fromOtherPort);
 
     // On the peer's thread: a client connected (after it replaced the last),
-    // a record was decoded from the TCP stream (the caller deletes it), a
+    // the current client went away, a record was decoded from the TCP stream (the caller deletes it), a
     // bad record was dropped from it, a datagram arrived (the subclass
     // decides whether its sender becomes the UDP endpoint).
     virtual void OnConnected() {}
+    // The current client closed its connection: nothing more reaches it.
+    virtual void OnDisconnected() {}
     virtual void OnTcpRecord(S_TMessage* record) = 0;
     virtual void OnTcpReadError() {}
     virtual void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) = 0;

@@ -55,6 +55,14 @@ void C_TLoopbackRoomServer::OnConnected()
     m_loggedInClient = false;
 }
 
+// A participant who closed the window is gone at once: no ping and no
+// relayed media is written to the closed socket.
+void C_TLoopbackRoomServer::OnDisconnected()
+{
+    m_loggedIn = false;
+    m_loggedInClient = false;
+}
+
 void C_TLoopbackRoomServer::SetKeepAlive(int intervalMs)
 {
     RunOnServer([this, intervalMs] {
@@ -228,7 +236,7 @@ void C_TLoopbackRoomServer::OnDatagram(const QByteArray& datagram, const QHostAd
 
 void C_TLoopbackRoomServer::Write(const QByteArray& bytes, int chunkSize)
 {
-    if (m_client == nullptr)
+    if (m_client == nullptr || m_client->state() != QAbstractSocket::ConnectedState)
         return;
     if (chunkSize <= 0)
         chunkSize = bytes.size();

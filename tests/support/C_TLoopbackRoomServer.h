@@ -101,6 +101,7 @@ public:
 
 private:
     void OnConnected() override;
+    void OnDisconnected() override;
     void OnTcpRecord(S_TMessage* record) override;
     void OnTcpReadError() override;
     void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;

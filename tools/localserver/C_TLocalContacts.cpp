@@ -102,7 +102,9 @@ void C_TLocalContacts::Load()
         const int b = AccountOfEmail(entry.value(QStringLiteral("b")).toString());
         if (a < 0 || b < 0 || a == b)
             continue;
-        m_friendships[{std::min(a, b), std::max(a, b)}].pending = entry.value(QStringLiteral("pending")).toBool();
+        S_TFriendship& friendship = m_friendships[{std::min(a, b), std::max(a, b)}];
+        friendship.pending = entry.value(QStringLiteral("pending")).toBool();
+        friendship.asker = AccountOfEmail(entry.value(QStringLiteral("asker")).toString());
     }
 }
 
@@ -111,10 +113,14 @@ void C_TLocalContacts::Save() const
     if (m_file.isEmpty())
         return;
     QJsonArray list;
-    for (const auto& friendship : m_friendships)
-        list.append(QJsonObject{{QStringLiteral("a"), m_accounts.at(friendship.first.first).email},
-                                {QStringLiteral("b"), m_accounts.at(friendship.first.second).email},
-                                {QStringLiteral("pending"), friendship.second.pending}});
+    for (const auto& friendship : m_friendships) {
+        QJsonObject entry{{QStringLiteral("a"), m_accounts.at(friendship.first.first).email},
+                          {QStringLiteral("b"), m_accounts.at(friendship.first.second).email},
+                          {QStringLiteral("pending"), friendship.second.pending}};
+        if (friendship.second.asker >= 0)
+            entry.insert(QStringLiteral("asker"), m_accounts.at(friendship.second.asker).email);
+        list.append(entry);
+    }
     QSaveFile file(m_file);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(list).toJson());
@@ -137,6 +143,10 @@ QJsonObject C_TLocalContacts::JoinContactJson(int account) const
     for (const auto& friendship : m_friendships) {
         const Pair& pair = friendship.first;
         if (pair.first != account && pair.second != account)
+            continue;
+        // A request waits in the asker's list alone: in the other's it would
+        // stand for one the other sent, which the other cannot answer.
+        if (friendship.second.pending && friendship.second.asker >= 0 && friendship.second.asker != account)
             continue;
         const C_TLocalRooms::S_TAccount& other = m_accounts.at(pair.first == account ? pair.second : pair.first);
         contacts.append(QJsonObject{
@@ -196,10 +206,13 @@ bool C_TLocalContacts::Answer(const QByteArray& path, const QJsonObject& body, i
         const bool confirmed = path == "/api/friendships/confirm"
                                || body.value(QStringLiteral("autoconfirm")).toString() == QLatin1String("true");
         const auto found = m_friendships.find(pair);
-        if (found == m_friendships.end())
+        if (found == m_friendships.end()) {
             m_friendships[pair].pending = !confirmed;
-        else if (confirmed)
+            m_friendships[pair].asker = account;
+        } else if (confirmed || (found->second.pending && found->second.asker != account)) {
+            // Asked by both: the second request answers the first.
             found->second.pending = false;
+        }
         TellRelay(account, other);
     }
     Save();

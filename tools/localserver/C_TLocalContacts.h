@@ -48,6 +48,10 @@ private:
     struct S_TFriendship
     {
         bool pending = true; // asked, not confirmed yet
+        // The account that asked (-1: not known, a file of an older run):
+        // only it lists a pending request; the other learns of it from the
+        // contact server and answers it.
+        int asker = -1;
     };
     using Pair = std::pair<int, int>; // account indices, smaller first
 

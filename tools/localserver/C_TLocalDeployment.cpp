@@ -420,7 +420,9 @@ QJsonObject C_TLocalDeployment::JoinJson(int room, int account) const
     return QJsonObject{
         {QStringLiteral("token"), m_sessionTokens.at(room).at(account)},
         {QStringLiteral("cryptkey"), QString::fromLatin1(m_hexKeys.at(room))},
-        {QStringLiteral("session"), QJsonObject{{QStringLiteral("key"), QStringLiteral("sk-") + record.id},
+        // The session is named by the room's join code: the window shows the
+        // name in its code field, where the person finds it to join again.
+        {QStringLiteral("session"), QJsonObject{{QStringLiteral("key"), record.code},
                                                 {QStringLiteral("code"), record.code},
                                                 {QStringLiteral("guests"), QString::number(m_accounts.size())},
                                                 {QStringLiteral("owner_id"), UserKey(m_accounts.at(record.owner).user)},

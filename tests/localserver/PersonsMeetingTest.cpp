@@ -1,0 +1,237 @@
+// A person's meeting at the sample table, as the README walks it: the entry
+// asks before the microphone goes on, and nobody hears a word before the
+// answer; the table's door leaves an ordinary room after offering to save
+// it, and the join panel's code field then holds the room's code, which
+// joins it again; a participant who closes the window leaves the others'
+// lists at once, and the deployment stops writing to the closed client; a
+// contact request made while its addressee is away reaches her when she
+// signs in, and both then see each other online.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+#include "Voices.h"
+#include "WindowClose.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QString kMicrophoneAsked = QStringLiteral("Sample > microphone asked");
+const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+
+// The loudest sample of a stereo 16-bit playout file from byte `from` on.
+int Loudest(const QString& path, qint64 from)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from - from % 4))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const auto* pcm = reinterpret_cast<const int16_t*>(bytes.constData());
+    int loudest = 0;
+    for (int i = 0; i < bytes.size() / 2; ++i)
+        loudest = std::max(loudest, std::abs(static_cast<int>(pcm[i])));
+    return loudest;
+}
+
+// Where the participant's window shows the place its script logged
+// ("Sample > control door shown at X, Y"): the board's offset in the window
+// comes from a token the script placed and the window's picture shows.
+bool OnScreen(SeatedClient& who, const QString& control, QPoint* at)
+{
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(who, 4));
+    QPoint north;
+    if (spots.size() != 4
+        || !LoggedPlace(who.Output(), QStringLiteral("north"), QStringLiteral("shown"), &north, nullptr))
+        return false;
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
+            .match(who.Output());
+    if (!shown.hasMatch())
+        return false;
+    const QPoint shift = Extreme(spots, true, 0, -1) - north;
+    *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + shift;
+    return true;
+}
+
+TEST(PersonsMeeting, TheEntryAsksAndNobodyHearsTheMicrophoneBeforeTheAnswer)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder sound;
+    QString reason;
+    // Words in loops of some four seconds: every wait below holds a voice.
+    const QString annVoice = sound.File(QStringLiteral("ann.wav"));
+    const QString silence = sound.File(QStringLiteral("silence.wav"));
+    if (!MakeVoice(QStringLiteral("the red fox jumps over the garden wall"), 0.2, 1.0, annVoice, &reason)
+        || !MakeSilence(2.0, silence, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    // Ann keeps the settings' own choice: ask on entering. She opens the
+    // table; bob, whose microphone is on, comes to listen.
+    SeatedClient ann(QStringLiteral("ann-asked"));
+    ann.KeepMicrophoneQuestion();
+    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw"))));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kMicrophoneAsked)) << ann.Trace();
+    ASSERT_NE(ann.Window(QStringLiteral("corvale - Microphone")), 0UL) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > microphone off"))) << ann.Trace();
+    SeatedClient bob(QStringLiteral("bob-listens"));
+    const QString bobHears = sound.File(QStringLiteral("bob-played.raw"));
+    ASSERT_TRUE(WriteMediaConf(bob, silence, bobHears));
+    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
+
+    // Two loops of ann's words while the question waits, after a second
+    // for the interface's sounds of bob's entry: bob plays silence.
+    const qint64 second = 48000 * 4;
+    const qint64 entered = QFileInfo(bobHears).size();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(bobHears).size() - entered >= second; }, 20000))
+        << bob.Trace();
+    const qint64 asked = QFileInfo(bobHears).size();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(bobHears).size() - asked >= 8 * second; }, 30000))
+        << bob.Trace();
+    EXPECT_LT(Loudest(bobHears, asked), 300) << "bob heard ann before she answered\n" << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > microphone on")), 0) << ann.Trace();
+    // The engine's own word, since the table's script was loaded (the
+    // engine switches on at start-up, before any room).
+    const QString annSaid = ann.Output();
+    const int tableLoaded = annSaid.lastIndexOf(QStringLiteral("Packages/Sample/Sample.lua"));
+    ASSERT_GE(tableLoaded, 0) << ann.Trace();
+    EXPECT_EQ(annSaid.mid(tableLoaded).count(QStringLiteral("Micro ON")), 0) << ann.Trace();
+
+    // Yes, the question's default: bob hears her words.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Microphone"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > microphone on"))) << ann.Trace();
+    const qint64 answered = QFileInfo(bobHears).size();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Loudest(bobHears, answered) > 3000; }, 20000))
+        << "bob does not hear ann\n"
+        << ann.Trace();
+
+    // The switch on the board turns it off again, and says so.
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint microphone;
+    ASSERT_TRUE(OnScreen(ann, QStringLiteral("microphone"), &microphone)) << ann.Trace();
+    ASSERT_TRUE(ann.Click(microphone));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > microphone off"), 2)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Micro OFF"))) << ann.Trace();
+}
+
+TEST(PersonsMeeting, TheDoorOffersToSaveAnOrdinaryRoomAndTheCodeFieldJoinsItAgain)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-leaves"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint door;
+    ASSERT_TRUE(OnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+
+    const int joinPanels = ann.Count(kJoinPanel);
+    ASSERT_TRUE(ann.Click(door));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving, save offered"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("Sample > leaving the room"))) << ann.Trace();
+
+    // The code field holds the room's code, selected: Return joins it again.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 2, 40000)) << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
+}
+
+TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-stays"));
+    SeatedClient cleo(QStringLiteral("cleo-goes"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(Enter(cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(cleo.WaitFor(kSessionStarted)) << cleo.Trace();
+    const QString left = QStringLiteral("c3 left");
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("c3 entered"))) << ann.Trace();
+    EXPECT_EQ(ann.Count(left), 0) << ann.Trace();
+
+    // Cleo closes her window at the table, then the window of the join
+    // panel it came back to: her client ends.
+    const unsigned long table = cleo.Window(QStringLiteral("corvale - Salon"));
+    ASSERT_NE(table, 0UL) << cleo.Trace();
+    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    EXPECT_TRUE(ann.WaitFor(left, 1, 5000)) << ann.Trace();
+    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, 2, 20000)) << cleo.Trace();
+    ASSERT_TRUE(AskWindowToClose(cleo.Window(QStringLiteral("corvale")), &reason)) << reason.toStdString();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&cleo] { return !cleo.Running(); }, 15000)) << cleo.Trace();
+
+    // The deployment pings a seated client every 2.5 s: none of its pings
+    // goes to cleo's closed links while ann's meeting goes on.
+    EXPECT_FALSE(C_TLoopbackPeer::WaitUntil(
+        [&] { return server.CountLines(QStringLiteral("not allowed in UnconnectedState")) > 0; }, 6000))
+        << server.Lines().join('\n').toStdString();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
+TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoSignsInLater)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-asks"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(kSidePanelShown)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage annPanel = SettledPicture(ann);
+
+    // "ADD A CONTACT" lies at the bottom of the contacts tab; cleo is away.
+    bool asked = false;
+    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
+        ASSERT_TRUE(ann.Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann.Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann.Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann.Trace();
+    ASSERT_TRUE(ann.TypeIn(QStringLiteral("Add a contact"), QStringLiteral("cleo@corvale.local")));
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // Cleo signs in: the request reaches her, her client takes it up, and
+    // both rows come online.
+    SeatedClient cleo(QStringLiteral("cleo-answers"));
+    ASSERT_TRUE(cleo.Start(server.ClientConfFile())) << cleo.Trace();
+    ASSERT_TRUE(cleo.SignIn(server, QStringLiteral("cleo@corvale.local")));
+    EXPECT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))
+        << cleo.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contact cleo@corvale.local status 1"), 1, 30000))
+        << ann.Trace();
+    Keep(SettledPicture(cleo), QStringLiteral("contacts-cleo-with-ann.png"));
+}
+
+} // namespace
