@@ -39,6 +39,21 @@ QString Now()
     return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
+// A picture a script or the backend chose may be anything: only a decodable
+// one is drawn, and one larger than the room it gets is decoded at the size
+// that fits there, never at its own.
+QImage ReadPictureWithin(const QString& path, const QSize& room)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.width() > room.width() || size.height() > room.height())
+        reader.setScaledSize(size.scaled(std::min(size.width(), room.width()), std::min(size.height(), room.height()),
+                                         Qt::KeepAspectRatio));
+    return reader.read();
+}
+
 } // namespace
 
 void C_TPDFWritePermanentRoom::SetHooks(const S_THooks& hooks)
@@ -138,14 +153,7 @@ void C_TPDFWritePermanentRoom::FirstPage()
     const QString front = Hooks().reportFrontPage ? Hooks().reportFrontPage() : QString();
     if (!front.isEmpty() && QFile::exists(front))
         cover = front;
-    // A picture the backend sent may be anything: only a decodable one is
-    // drawn, and a huge one is decoded at the page's size, never at its own.
-    QImageReader reader(cover);
-    const QSize size = reader.size();
-    if (size.width() > m_pageWidth || size.height() > m_pageHeight)
-        reader.setScaledSize(size.scaled(std::min(size.width(), m_pageWidth), std::min(size.height(), m_pageHeight),
-                                         Qt::KeepAspectRatio));
-    const QImage image = cover.isEmpty() ? QImage() : reader.read();
+    const QImage image = ReadPictureWithin(cover, QSize(m_pageWidth, m_pageHeight));
     if (!image.isNull())
         m_painter->drawImage((m_pageWidth - image.width()) / 2, (m_pageHeight - image.height()) / 2, image);
     m_font.setFamily(QStringLiteral("Helvetica"));
@@ -165,6 +173,15 @@ void C_TPDFWritePermanentRoom::Header(const QString& title)
         return;
     m_writer->newPage();
     SetPointSize(15);
+    // The script's header picture sits at the top right, beside the title,
+    // above where the page's content starts.
+    const QString header = Hooks().reportHeader ? Hooks().reportHeader() : QString();
+    const QRect band(m_pageWidth / 2, 25, m_pageWidth / 2 - 100, 100);
+    const QImage picture =
+        !header.isEmpty() && QFile::exists(header) ? ReadPictureWithin(header, band.size()) : QImage();
+    if (!picture.isNull())
+        m_painter->drawImage(band.right() + 1 - picture.width(), band.top() + (band.height() - picture.height()) / 2,
+                             picture);
     m_painter->drawText(QRect(100, 50, m_pageWidth, m_lineHeight + 100), 0, title);
     SetPointSize(12);
     ++m_pageCounter;

@@ -32,6 +32,9 @@ public:
         std::function<QStringList(unsigned char)> participants;
         // The cover the table's script chose for meeting reports; empty when none.
         std::function<QString()> reportFrontPage;
+        // The picture the table's script chose for the top of every page
+        // after the cover; empty when none.
+        std::function<QString()> reportHeader;
     };
     static void SetHooks(const S_THooks& hooks);
     static const S_THooks& GetHooks();

@@ -12,9 +12,11 @@
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
 #include "ui_Vorlequin.h"
+#include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
+#include "zek/S_TEvent.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -27,6 +29,19 @@
 #include <utility>
 
 namespace {
+
+// Tells the table scripts which save the person picked in the list: its id
+// cut to 32 bits, as the event carries. A save without an id is not one.
+void EmitSaveSelected(const C_TSave& save)
+{
+    const auto id32 = static_cast<unsigned int>(save.GetID());
+    const C_TMain* core = C_TMain::getInstance();
+    if (id32 == 0 || core == nullptr || core->m_eventManager == nullptr)
+        return;
+    S_TEvent event(S_TEvent::SaveMeetingClicked);
+    event.m_ID32 = id32;
+    core->m_eventManager->AddEvent(event);
+}
 
 QString Translated(const char* text)
 {
@@ -175,6 +190,7 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
         panel.m_previewPageUserList->setText(save->GetMembersNames().join(QStringLiteral(", ")));
         if (C_TMain* core = C_TMain::getInstance())
             core->LogUI(QStringLiteral("Vorlequin > saved meeting shown: ") + save->GetName());
+        EmitSaveSelected(*save);
     }
 
     QTreeWidget* tree = panel.treeHistoric;

@@ -575,9 +575,11 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
                     client->RenewLogin();
                 m_tick.maintenanceCountdownMs = kMaintenanceRenewMs;
             }
+            // Leaving goes through SetMaintenanceMode so that the window
+            // leaves its maintenance page and the update check comes soon.
             const C_TLoginManager* login = C_TLoginManager::getInstance();
             if (login == nullptr || !login->IsLogged() || !m_online)
-                m_maintenanceMode = false;
+                SetMaintenanceMode(false);
         }
     }
 
@@ -590,8 +592,10 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
             if (m_networkManager != nullptr)
                 m_networkManager->ErrorHappen_DoReCheck();
         }
-        if (m_videoManager != nullptr && m_inAMeeting && !m_videoStoppedOffline)
+        if (m_videoManager != nullptr && m_inAMeeting && !m_videoStoppedOffline) {
+            m_videoManager->StopAll();
             m_videoStoppedOffline = true;
+        }
     }
 
     if (!m_mainMutex.tryLock()) {
@@ -1043,8 +1047,13 @@ void C_TMain::SetMemoryHighMode(bool on)
 
 void C_TMain::SetMaintenanceMode(bool on)
 {
+    // Once the backend answers again, the update check it could not make
+    // comes within nine seconds; the countdowns are drawn so that clients
+    // leaving together do not all ask at once.
+    if (m_maintenanceMode && !on)
+        m_tick.upgradeCheckCountdownMs = static_cast<int>(DrawRandom() % 900) * 10;
     m_maintenanceMode = on;
-    m_tick.maintenanceCountdownMs = DrawRandom() % 900000;
+    m_tick.maintenanceCountdownMs = static_cast<int>(DrawRandom() % 900) * 1000;
     CoreCallToGUI(CORE_MSG_MAINTENANCE, on ? 1 : 0, QString());
 }
 

@@ -1449,6 +1449,10 @@ C_TPDFWritePermanentRoom::S_THooks PermanentRoomWriterHooks()
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr ? core->m_meetingReportFrontPage : QString();
     };
+    hooks.reportHeader = [] {
+        const C_TMain* core = C_TMain::getInstance();
+        return core != nullptr ? core->m_meetingReportHeader : QString();
+    };
     return hooks;
 }
 

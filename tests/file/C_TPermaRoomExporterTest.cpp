@@ -219,6 +219,62 @@ TEST_F(PermanentRoomTest, ACoverLogoThatIsNoPictureOrHugeStillGivesACover)
     }
 }
 
+// The pixels of a rendered page's top band, right half, that are plainly red.
+int RedAtTopRight(const QImage& page)
+{
+    int red = 0;
+    for (int y = 0; y < page.height() / 8; ++y)
+        for (int x = page.width() / 2; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            red += qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80 ? 1 : 0;
+        }
+    return red;
+}
+
+// The header picture the table's script chose tops every page after the
+// cover; without one, or when its file is missing or no picture, the pages
+// carry none and the report is still written.
+TEST_F(PermanentRoomTest, TheScriptsHeaderPictureTopsThePagesAfterTheCover)
+{
+    QImage banner(600, 80, QImage::Format_RGB32);
+    banner.fill(Qt::red);
+    ASSERT_TRUE(banner.save(m_out.File(QStringLiteral("banner.png"))));
+    ASSERT_TRUE(m_out.Write(QStringLiteral("banner-text.png"), "not a picture"));
+    const struct
+    {
+        const char* header;
+        bool drawn;
+    } cases[] = {{"banner.png", true}, {"", false}, {"missing.png", false}, {"banner-text.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const QString header = *c.header != 0 ? m_out.File(QString::fromLatin1(c.header)) : QString();
+        C_TPDFWritePermanentRoom::S_THooks hooks = C_TPDFWritePermanentRoom::GetHooks();
+        hooks.reportHeader = [header] { return header; };
+        C_TPDFWritePermanentRoom::SetHooks(hooks);
+        QString file;
+        {
+            C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Header"), QString());
+            ASSERT_TRUE(writer.Start());
+            writer.End();
+            file = writer.FileName();
+        }
+        const QString prefix = m_out.File(QStringLiteral("header"));
+        for (int number : {1, 2, 3}) {
+            RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                 QStringLiteral("-f"), QString::number(number), QStringLiteral("-l"),
+                                                 QString::number(number), QStringLiteral("-singlefile"), file, prefix});
+            const QImage page(prefix + QStringLiteral(".png"));
+            ASSERT_FALSE(page.isNull());
+            // The 600 by 80 banner at 200 dpi is 150 by 20 pixels at 50.
+            if (c.drawn && number > 1)
+                EXPECT_GT(RedAtTopRight(page), 150 * 20 * 3 / 4) << "page " << number;
+            else
+                EXPECT_EQ(RedAtTopRight(page), 0) << "page " << number;
+        }
+        QFile::remove(file);
+    }
+}
+
 // The dark runs met going down one column of a rendered page.
 QList<int> DarkRuns(const QImage& page, int x)
 {

@@ -8,9 +8,11 @@
 #include "manager/C_TSave.h"
 #include "manager/C_TSaveManager.h"
 #include "support/UnderSanitizers.h"
+#include "zek/C_TEventManager.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptBridge.h"
+#include "zek/S_TEvent.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -52,6 +54,18 @@ public:
     }
     I_TPackage* GetCurrentPackage() override { return &m_home; }
     HomePackage m_home;
+};
+
+// The saves the table scripts were told the person picked.
+class SaveSelections : public C_TEventManager
+{
+public:
+    void AddEvent(const S_TEvent& event) override
+    {
+        if (event.m_type == S_TEvent::SaveMeetingClicked)
+            m_ids << event.m_ID32;
+    }
+    QList<unsigned int> m_ids;
 };
 
 class SavedMeetings : public CoreMessageTest
@@ -142,6 +156,24 @@ TEST_F(SavedMeetings, DatedSavesComeNewestFirstThenUndatedByKey)
     EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "new");
     EXPECT_TRUE(Panel().m_previewPageDate->text().at(0).isUpper());
     EXPECT_TRUE(Panel().m_previewPageDate->text().contains("2024"));
+}
+
+// Picking a save in the list tells the table scripts which one, by its id,
+// including an id whose top bit is set.
+TEST_F(SavedMeetings, PickingASaveTellsTheScriptsItsId)
+{
+    Descriptor("a", "old", 0x10, "2020.01.01 10:00:00");
+    Descriptor("b", "high", 0x80000005, "2024.03.05 14:07:09");
+    Catalogue();
+    SaveSelections selections;
+    C_TEventManager* const saved = m_core->m_eventManager;
+    m_core->m_eventManager = &selections;
+
+    Tree()->setCurrentItem(Tree()->topLevelItem(1));
+    Tree()->setCurrentItem(Tree()->topLevelItem(0));
+    m_core->m_eventManager = saved;
+    EXPECT_EQ(selections.m_ids, QList<unsigned int>({0x10u, 0x80000005u}));
+    EXPECT_EQ(Panel().m_previewPageMeetingName->text(), "high");
 }
 
 // The list is read again when a meeting is left: the save that meeting just

@@ -7,6 +7,7 @@
 #include "manager/C_TMain.h"
 #include "manager/CoreFixture.h"
 #include "manager/JoinSessionFakes.h"
+#include "manager/MeetingManagerFakes.h"
 #include "network/C_TNetworkManager.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -105,6 +106,65 @@ TEST_F(CoreTickTest, OfflineTicksRecheckTheNetworkOnlyAfterAnHour)
     EXPECT_EQ(m_core->Tick().offlineSinceMs, since) << "3600000 ms exactly is not yet due";
     TickAfter(1);
     EXPECT_EQ(m_core->Tick().offlineSinceMs, since + 3600001);
+}
+
+// Offline in a meeting, the video stops once, however long the network
+// stays away; it stops again after the network came back and went again.
+TEST_F(CoreTickTest, OfflineInAMeetingStopsTheVideoOnce)
+{
+    QStringList calls;
+    MeetingManagers::Video video(calls);
+    m_core->m_videoManager = &video;
+    m_core->Update();
+    EXPECT_TRUE(calls.isEmpty()) << "outside a meeting the video is left alone";
+    m_core->m_inAMeeting = true;
+    for (int i = 0; i < 5; ++i)
+        TickAfter(30);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("video:stop")});
+    EXPECT_TRUE(m_core->m_videoStoppedOffline);
+
+    GoOnline();
+    TickAfter(30);
+    EXPECT_FALSE(m_core->m_videoStoppedOffline);
+    m_core->SetBOUnplugged(false);
+    TickAfter(30);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("video:stop"), QStringLiteral("video:stop")}));
+    m_core->m_inAMeeting = false;
+    m_core->m_videoManager = nullptr;
+}
+
+// Maintenance ends on the offline tick once its countdown runs out while
+// the backend is not reached: the window hears it (message 49 with 0), the
+// countdowns are whole seconds and the update check that maintenance held
+// back comes within nine seconds.
+TEST_F(CoreTickTest, MaintenanceEndsThroughTheWindowAndChecksForUpdatesSoon)
+{
+    m_core->Update();
+    for (int round = 0; round < 20; ++round) {
+        m_core->SetMaintenanceMode(true);
+        EXPECT_EQ(m_core->Tick().maintenanceCountdownMs % 1000, 0);
+        EXPECT_GE(m_core->Tick().maintenanceCountdownMs, 0);
+        EXPECT_LT(m_core->Tick().maintenanceCountdownMs, 900000);
+    }
+    EXPECT_EQ(m_core->Tick().upgradeCheckCountdownMs, 900000) << "entering leaves the update check alone";
+    m_gui.m_messages.clear();
+
+    const int countdown = m_core->Tick().maintenanceCountdownMs;
+    TickAfter(countdown);
+    EXPECT_TRUE(m_core->m_maintenanceMode) << "not below zero yet";
+    TickAfter(1);
+    ASSERT_FALSE(m_core->m_maintenanceMode);
+    EXPECT_EQ(m_gui.m_messages, QStringList{QStringLiteral("49/0/")});
+    const int check = m_core->Tick().upgradeCheckCountdownMs;
+    EXPECT_EQ(check % 10, 0);
+    EXPECT_GE(check, 0);
+    EXPECT_LE(check, 8990);
+
+    GoOnline();
+    m_core->Tick().accountRefreshCountdownMs = 1 << 30; // keeps the account step quiet
+    TickAfter(30);
+    TickAfter(9000);
+    EXPECT_EQ(m_account->m_updateChecks, 1);
 }
 
 TEST_F(CoreTickTest, AccountRefreshPeriodsGrowEveryThreeRefreshes)

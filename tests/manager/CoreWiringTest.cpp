@@ -6,6 +6,7 @@
 #include "core_specific/C_TModuleLoader.h"
 #include "core_specific/I_AppCallbacks.h"
 #include "file/C_TDropfile.h"
+#include "file/C_TPDFWritePermanentRoom.h"
 #include "global/I_TMessageEmitter.h"
 #include "global/S_TRetAddItem.h"
 #include "global/S_TServerAskConnect.h"
@@ -108,6 +109,20 @@ TEST_F(CoreWiringTest, VideoSourceTypesReachTheScriptEvents)
     EXPECT_EQ(events.m_events, QStringList{QStringLiteral("57/3/0")});
     m_core->m_eventManager = nullptr;
     m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("0"), false); // no event manager: skipped
+}
+
+// The pictures a table's script chose for its reports reach the summary
+// writer as they stand in the core at the time of writing.
+TEST_F(CoreWiringTest, TheScriptsReportPicturesReachTheSummaryWriter)
+{
+    const C_TPDFWritePermanentRoom::S_THooks& hooks = C_TPDFWritePermanentRoom::GetHooks();
+    ASSERT_TRUE(hooks.reportHeader && hooks.reportFrontPage);
+    m_core->m_meetingReportHeader = QStringLiteral("/res/header.png");
+    m_core->m_meetingReportFrontPage = QStringLiteral("/res/front.png");
+    EXPECT_EQ(hooks.reportHeader(), QStringLiteral("/res/header.png"));
+    EXPECT_EQ(hooks.reportFrontPage(), QStringLiteral("/res/front.png"));
+    m_core->m_meetingReportHeader.clear();
+    EXPECT_TRUE(hooks.reportHeader().isEmpty());
 }
 
 // The tick's package step reaches the package manager with both flags (it

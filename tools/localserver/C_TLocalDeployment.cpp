@@ -446,6 +446,10 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
         answer.body = "pong\n";
         return true;
     }
+    if (!m_maintenanceFile.isEmpty() && QFile::exists(m_maintenanceFile)) {
+        Refuse(answer, 503, QStringLiteral("maintenance"));
+        return true;
+    }
     const QJsonObject body = BodyOf(request);
     if (AnswerUpdates(request, body, answer))
         return true;

@@ -86,7 +86,15 @@ public:
     // --- The clients' log and crash archives, and removals by an owner ---------
     // Uploads ("sendlog/") are kept in folder + "sendlog/", under their own
     // file name; before Start. Without a folder they are refused.
-    void SetDataFolder(const QString& folder) { m_uploadFolder = folder + QStringLiteral("/sendlog/"); }
+    // While a file "maintenance" exists in the same folder, every backend
+    // request but the connectivity ping is answered 503, as the real backend
+    // does during its maintenance: a test creates it and removes it again to
+    // watch running clients enter and leave their maintenance page.
+    void SetDataFolder(const QString& folder)
+    {
+        m_uploadFolder = folder + QStringLiteral("/sendlog/");
+        m_maintenanceFile = folder + QStringLiteral("/maintenance");
+    }
     // Decoded uploads of this many bytes or more are refused, as the real backend does.
     static constexpr qint64 UploadLimitBytes = 50000000;
     // Contacts: the file the friendships are kept in (before Start; none:
@@ -170,6 +178,7 @@ private:
     bool AnswerReport(const C_TLoopbackBackend::S_TRequest& request, const QJsonObject& body,
                       C_TLoopbackBackend::S_TAnswer& answer) const;
     QString m_uploadFolder;
+    QString m_maintenanceFile;
 
     const C_TTestCertificates& m_certificates;
     LogSink m_log;
