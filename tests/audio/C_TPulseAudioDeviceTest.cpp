@@ -71,7 +71,11 @@ public:
         environment.insert("PULSE_SERVER", Server());
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList arguments{"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr", "-v",
+        QStringList arguments{"-n",
+                              "--daemonize=no",
+                              "--exit-idle-time=-1",
+                              "--log-target=stderr",
+                              "-v",
                               "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
                               "--load=module-null-sink sink_name=corvale"};
         for (const QString& module : modules)
