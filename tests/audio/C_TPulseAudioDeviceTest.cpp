@@ -71,7 +71,11 @@ public:
         environment.insert("PULSE_SERVER", Server());
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList arguments{"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr", "-v",
+        QStringList arguments{"-n",
+                              "--daemonize=no",
+                              "--exit-idle-time=-1",
+                              "--log-target=stderr",
+                              "-v",
                               "--load=module-native-protocol-unix socket=" + Socket() + " auth-anonymous=1",
                               "--load=module-null-sink sink_name=corvale"};
         for (const QString& module : modules)
@@ -97,7 +101,22 @@ public:
         pactl.start("pactl", {"set-default-sink", "corvale"});
         return pactl.waitForFinished(10000) && pactl.exitCode() == 0 && m_daemon.state() == QProcess::Running;
     }
-    ~PrivatePulse() { Stop(); }
+    ~PrivatePulse()
+    {
+        Stop();
+        if (m_used)
+            qputenv("PULSE_SERVER", m_ownServer);
+    }
+    // This process's sound clients reach the daemon until it goes; then the
+    // process's own address (a private one: see the test main) is back,
+    // whichever way the test ended.
+    void Use()
+    {
+        if (!m_used)
+            m_ownServer = qgetenv("PULSE_SERVER");
+        m_used = true;
+        qputenv("PULSE_SERVER", Server().toLocal8Bit());
+    }
     // Ends the daemon; Start makes a new one on the same socket.
     void Stop()
     {
@@ -123,6 +142,8 @@ private:
     TempFolder m_folder;
     QProcess m_daemon;
     QByteArray m_output;
+    QByteArray m_ownServer;
+    bool m_used = false;
 };
 
 // The tone's frequency from the median distance between rising zero
@@ -169,8 +190,7 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
         SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
-    const QByteArray ownServer = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+    pulse.Use();
 
     ToneLoop loop;
     {
@@ -194,7 +214,6 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
         device.Terminate();
         EXPECT_FALSE(device.Playing());
     }
-    qputenv("PULSE_SERVER", ownServer);
 
     ASSERT_GE(loop.recorded.size(), 48000u) << pulse.Output().toStdString();
     // The last half second: the tone, whatever the start-up took.
@@ -228,7 +247,7 @@ TEST(C_TPulseAudioDevice, ListsTheDefaultFirstAndMonitorsLast)
         ASSERT_TRUE(pulse.Start({"module-null-sink sink_name=speakers", "module-null-source source_name=desk"},
                                 expected.defaultSource))
             << pulse.Output().toStdString();
-        qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+        pulse.Use();
         C_TPulseAudioDevice device;
         ASSERT_EQ(device.Init(), 0);
         QStringList sources;
@@ -241,7 +260,6 @@ TEST(C_TPulseAudioDevice, ListsTheDefaultFirstAndMonitorsLast)
         ASSERT_EQ(device.PlayoutDevices(), 2);
         EXPECT_EQ(device.PlayoutDeviceName(0, name, guid), 0);
         EXPECT_EQ(guid, "corvale");
-        qunsetenv("PULSE_SERVER");
     }
 }
 
@@ -256,7 +274,7 @@ TEST(C_TPulseAudioDevice, StreamsStartedWhileTheServerIsAwayRunOnceItIsBack)
         SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
     PrivatePulse pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
-    qputenv("PULSE_SERVER", pulse.Server().toLocal8Bit());
+    pulse.Use();
     ToneLoop loop;
     {
         C_TPulseAudioDevice device;
@@ -273,6 +291,5 @@ TEST(C_TPulseAudioDevice, StreamsStartedWhileTheServerIsAwayRunOnceItIsBack)
         EXPECT_TRUE(device.Recording());
         device.Terminate();
     }
-    qunsetenv("PULSE_SERVER");
     EXPECT_GE(loop.recorded.size(), 24000u);
 }

@@ -123,12 +123,12 @@ TEST_F(TwoClientsBoard, TheCoresUndoAndRedoTakeAMoveBackAndForthOnEveryBoard)
 
     Enter(m_a);
     EXPECT_TRUE(m_core->Undo());
-    ASSERT_TRUE(Until([&] { return X(m_b, id) == 10.0F; }));
-    EXPECT_FLOAT_EQ(X(m_a, id), 10.0F);
+    // A's own board takes the restored state as every other's does, from the server.
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 10.0F && X(m_a, id) == 10.0F; }));
 
     Enter(m_a);
     EXPECT_TRUE(m_core->Redo());
-    ASSERT_TRUE(Until([&] { return X(m_b, id) == 250.0F; }));
+    ASSERT_TRUE(Until([&] { return X(m_b, id) == 250.0F && X(m_a, id) == 250.0F; }));
     Enter(m_a);
     EXPECT_FALSE(m_core->Redo()) << "the one step was made again already";
 }
