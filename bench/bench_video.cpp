@@ -10,6 +10,7 @@
 #include "media/C_TVideoFrame.h"
 #include "media/C_TVideoFrameAssembler.h"
 #include "media/C_TVideoPacketizer.h"
+#include "media/C_TVpxEncoder.h"
 #include "media/VideoRtpHeader.h"
 #include "network/C_TBandwitdthManager.h"
 #include "video/C_TWRTCVideoEncoder.h"
@@ -73,7 +74,9 @@ void BM_VideoLibvpxAlone(benchmark::State& state)
     config.g_w = kWidth;
     config.g_h = kHeight;
     config.g_timebase = {1, 1000};
-    config.g_threads = 4;
+    // The threads the client's encoder fits to this picture and machine.
+    config.g_threads =
+        static_cast<unsigned int>(C_TVpxEncoder::FitThreads(kWidth, kHeight, C_TVpxEncoder::AvailableCores()));
     config.g_lag_in_frames = 0;
     config.rc_end_usage = VPX_CBR;
     config.rc_target_bitrate = kbps > 0 ? kbps : 1;
@@ -184,8 +187,11 @@ void BM_VideoMemcpyTwice(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_VideoEncoderPath)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_VideoLibvpxAlone)->Unit(benchmark::kMicrosecond)->Iterations(300);
+// libvpx encodes on worker threads: the CPU column counts the whole process,
+// the time column the wall clock a frame waits for. Run under taskset to
+// measure a machine of fewer cores: the threads follow the affinity.
+BENCHMARK(BM_VideoEncoderPath)->Unit(benchmark::kMicrosecond)->Iterations(300)->MeasureProcessCPUTime();
+BENCHMARK(BM_VideoLibvpxAlone)->Unit(benchmark::kMicrosecond)->Iterations(300)->MeasureProcessCPUTime();
 BENCHMARK(BM_VideoPacketiseAssemble)->Arg(4000)->Arg(12000)->Arg(40000);
 BENCHMARK(BM_VideoMemcpy)->Arg(4000)->Arg(12000)->Arg(40000);
 BENCHMARK(BM_VideoMemcpyTwice)->Arg(4000)->Arg(12000)->Arg(40000);

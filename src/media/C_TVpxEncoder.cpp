@@ -5,6 +5,8 @@
 
 #include <vpx/vp8cx.h>
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace {
@@ -25,6 +27,25 @@ vpx_codec_iface_t* Interface(int codecType)
 C_TVpxEncoder::~C_TVpxEncoder()
 {
     Close();
+}
+
+int C_TVpxEncoder::FitThreads(int width, int height, int cores)
+{
+    constexpr int64_t kPixelsPerThread = 640 * 360;
+    constexpr int kMostThreads = 4;
+    const int64_t pixels = static_cast<int64_t>(std::max(0, width)) * std::max(0, height);
+    const int bySize = static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerThread, 1, kMostThreads));
+    const int byCores = std::max(1, cores - 1);
+    return std::min(bySize, byCores);
+}
+
+int C_TVpxEncoder::AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 const char* C_TVpxEncoder::ImplementationName(int codecType)
@@ -49,7 +70,9 @@ void C_TVpxEncoder::FillConfig(const S_TSettings& settings)
     m_config.g_h = static_cast<unsigned int>(settings.height);
     m_config.g_timebase.num = 1;
     m_config.g_timebase.den = 1000;
-    m_config.g_threads = static_cast<unsigned int>(std::max(1, settings.threads));
+    const int threads =
+        settings.threads > 0 ? settings.threads : FitThreads(settings.width, settings.height, AvailableCores());
+    m_config.g_threads = static_cast<unsigned int>(threads);
     m_config.g_lag_in_frames = 0;
     m_config.g_error_resilient = VPX_ERROR_RESILIENT_DEFAULT;
     m_config.rc_end_usage = VPX_CBR;
@@ -101,7 +124,9 @@ bool C_TVpxEncoder::Reconfigure(const S_TSettings& settings)
 {
     if (!m_open || settings.codecType != m_settings.codecType)
         return Open(settings);
-    if (settings.width != m_settings.width || settings.height != m_settings.height)
+    // libvpx sizes its buffers and its workers when it starts.
+    if (settings.width != m_settings.width || settings.height != m_settings.height
+        || settings.threads != m_settings.threads)
         return Open(settings);
     FillConfig(settings);
     m_settings = settings;

@@ -21,8 +21,9 @@ struct S_TEncodedImage
 
 // The VP8 or VP9 encoder of libvpx, configured for a live call: real-time
 // deadline, rates in kbit/s, frame dropping and automatic resize on, a key
-// frame every 3000 frames unless asked for, 4 threads; VP8 without noise
-// reduction, VP9 with it. Used on one thread at a time.
+// frame every 3000 frames unless asked for, threads fitted to the picture and
+// to the cores the process may use; VP8 without noise reduction, VP9 with it.
+// Used on one thread at a time.
 class C_TVpxEncoder
 {
 public:
@@ -39,7 +40,8 @@ public:
         unsigned int maxKbps = 0;
         unsigned int targetKbps = 0;
         int maxFps = 16;
-        int threads = 4;
+        // 0: fitted by FitThreads to the size and the cores the process may use.
+        int threads = 0;
     };
 
     C_TVpxEncoder() = default;
@@ -47,6 +49,14 @@ public:
     C_TVpxEncoder(const C_TVpxEncoder&) = delete;
     C_TVpxEncoder& operator=(const C_TVpxEncoder&) = delete;
 
+    // libvpx's worker threads for a picture of this size with that many
+    // cores: a thread per 640×360 of picture at most, four at most, and one
+    // core left to the capture, the sound and the window. More threads than
+    // free cores make libvpx's workers spin on each other, which cost a 640×480
+    // picture 55 ms on three cores against 1 ms with threads that fit.
+    static int FitThreads(int width, int height, int cores);
+    // The cores this process may run on (its affinity), at least one.
+    static int AvailableCores();
     // The codec's name for logs ("VP8", "VP9"), empty for another type.
     static const char* ImplementationName(int codecType);
     // Opens the codec; false (and nothing encodes) for a bad size or codec.

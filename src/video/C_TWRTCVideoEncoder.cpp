@@ -39,7 +39,6 @@ C_TWRTCVideoEncoder::C_TWRTCVideoEncoder(unsigned int resId, int codecType, int 
 {
     m_settings.codecType = codecType;
     m_settings.maxFps = kDefaultFrameRate;
-    m_settings.threads = 4;
     m_hasCodec = codecType == kCodecVp8 || codecType == kCodecVp9;
     if (m_hasCodec)
         LOG1(QStringLiteral("VideoEncoder Create OK ")

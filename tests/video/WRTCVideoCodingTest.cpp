@@ -1,6 +1,7 @@
 #include "global/S_TVideoBuffer.h"
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
+#include "media/C_TVpxEncoder.h"
 #include "media/I_TVideoRender.h"
 #include "media/VideoRtpHeader.h"
 #include "network/C_TBandwitdthManager.h"
@@ -342,6 +343,25 @@ TEST_F(VideoEncoderTest, RoundTripThroughShuffledPacketsKeepsThePicture)
         EXPECT_GT(Psnr(world.frames[i], sentImages[i]), 35.0) << "frame " << i;
     }
     decoder.Stop();
+}
+
+// libvpx's workers spin on each other when they outnumber the free cores: the
+// threads fit the picture and leave a core to the rest of the client.
+TEST(VpxEncoderThreads, FitThePictureAndTheCoresLeftFree)
+{
+    struct S_TCase
+    {
+        int width, height, cores, threads;
+    };
+    const S_TCase cases[] = {
+        {640, 480, 1, 1},    {640, 480, 2, 1},  {640, 480, 3, 1},   {640, 480, 8, 1},
+        {1280, 720, 2, 1},   {1280, 720, 3, 2}, {1280, 720, 16, 4}, {1920, 1080, 16, 4},
+        {3840, 2160, 64, 4}, {160, 120, 8, 1},  {0, 0, 8, 1},       {-5, 480, 8, 1},
+    };
+    for (const S_TCase& c : cases)
+        EXPECT_EQ(C_TVpxEncoder::FitThreads(c.width, c.height, c.cores), c.threads)
+            << c.width << "x" << c.height << " on " << c.cores << " cores";
+    EXPECT_GE(C_TVpxEncoder::AvailableCores(), 1);
 }
 
 class CountingRender : public I_TVideoRender
