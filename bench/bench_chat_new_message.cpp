@@ -6,6 +6,10 @@
 // newest lines only, so the long history costs no more than the short one:
 // the ratio of the second to the first stays near 1.
 //
+// The window's event loop runs after each line, as it does in the client: the
+// layout and the other events the new bubble posts are handled inside the
+// timing, and none piles up for the next line to wade through.
+//
 // Every few hundred lines the view is emptied outside the timing, so that the
 // bubbles do not pile up.
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_chat_new_message
@@ -91,9 +95,11 @@ void BM_NewMessage(benchmark::State& state)
         // Alternating senders: each line makes a bubble of its own.
         chat.GetHistory()->AddMessage(0xb0 + added % 2, QStringLiteral("hello there"), start.addSecs(added), 255, 0);
         window.SLOT_NewMessage();
+        QCoreApplication::sendPostedEvents();
         if (++added % kClearEvery == 0) {
             state.PauseTiming();
             window.GetView()->RemoveAllEntries();
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             state.ResumeTiming();
         }

@@ -45,6 +45,19 @@ void EnsureApplication()
     }
 }
 
+// A board object as the board's pictures are: nothing of its own to do per
+// tick, so that the scene leaves it alone while it rests, and the 99 % that
+// stay still cost the tick nothing but a few reads.
+class RestingObject : public C_TSceneObject
+{
+public:
+    explicit RestingObject(C_TScene* scene)
+        : C_TSceneObject(scene, nullptr)
+    {
+        RestQuietly();
+    }
+};
+
 // An active, visible scene on a 1280 × 800 board with a grid of 40 × 40 boxes,
 // drawn by the software renderer.
 struct Board
@@ -70,7 +83,7 @@ struct Board
                 // Every other item may move: the search's flag filter keeps half.
                 item->SetFlag(kFlagMove, i % 2 == 0);
             }
-            auto* object = new C_TSceneObject(&scene, nullptr);
+            auto* object = new RestingObject(&scene);
             object->CreateDummySprite(40, 40);
             object->SetSize(40, 40);
             object->setForcePosition((i % 100) * 12 - 600, (i / 100) * 12 - 380);
