@@ -5,9 +5,11 @@
 //   engine's capture road, then the mixer's two 10 ms frames) against
 //   opus_encode and opus_decode of the same samples;
 // - the one-way latency, timed on the sample clock (frames fed and pulled
-//   in lockstep), against the least the chain can do: 20 ms of packet,
-//   Opus's look-ahead and the jitter buffer's minimum delay (the
-//   "latency_ratio" counter).
+//   in lockstep), against the least the chain can do (the "latency_ratio"
+//   counter): Opus's look-ahead and the jitter buffer's least target, less
+//   the 10 ms frame the playout pulls as soon as a capture has been sent.
+//   The packet's own 20 ms are not added to them: the buffer's level counts
+//   the samples of the packet being played, so its 40 ms hold them already.
 // Processing (echo, noise, gain, high-pass) is off on both sides: it is not
 // part of what libopus alone would do.
 #include "audio/C_TAudioManager.h"
@@ -290,7 +292,7 @@ void BM_Voice_OneWayLatency(benchmark::State& state)
     opus_int32 lookahead = 0;
     opus_encoder_ctl(encoder, OPUS_GET_LOOKAHEAD(&lookahead));
     opus_encoder_destroy(encoder);
-    const double physicalMs = 20.0 + lookahead / 48.0 + kJitterMinimumMs;
+    const double physicalMs = lookahead / 48.0 + kJitterMinimumMs - kFrame / 48.0;
     state.counters["latency_ms"] = latencyMs;
     state.counters["physical_ms"] = physicalMs;
     state.counters["latency_ratio"] = latencyMs / physicalMs;
