@@ -21,8 +21,10 @@ Usage: bash scripts/run.sh [OPTION]... [-- CLIENT-ARGUMENT...]
 
 Without an option: builds what is needed, starts the local deployment
 (corvale-localserver) on 127.0.0.1 and a client pointed at it; the
-deployment stops when that client ends. Sign in as ann@corvale.local,
-bob@corvale.local or cleo@corvale.local, password corvale.
+deployment stops when that client ends, and so do the participants seated
+beside it. Sign in as ann@corvale.local, bob@corvale.local or
+cleo@corvale.local, password corvale. After the sign-in the deployment's
+home package shows the rooms as tiles on a board: a click on one enters it.
 
   --client NAME     seat another participant: a client with a user folder
                     of its own (build/run/clients/NAME/) against the local
@@ -37,6 +39,8 @@ bob@corvale.local or cleo@corvale.local, password corvale.
   --network FILE    a poor network on demand: while FILE holds a number the
                     local deployment answers the media links' round trips
                     that many milliseconds late, while it holds "drop" never
+  --no-home-package the local deployment offers no home package: the window
+                    shows its own join panel, where a join code enters a room
   -h, --help        this text
 
 Arguments after "--" go to the client.
@@ -54,6 +58,7 @@ authority=""
 client_name=""
 rooms=""
 network=""
+home_package=1
 client_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -68,6 +73,7 @@ while [ $# -gt 0 ]; do
     --rooms=*) rooms="${1#--rooms=}"; shift ;;
     --network) [ $# -ge 2 ] || fail "--network needs a file"; network="$2"; shift 2 ;;
     --network=*) network="${1#--network=}"; shift ;;
+    --no-home-package) home_package=0; shift ;;
     --) shift; client_args+=("$@"); break ;;
     *) fail "unknown argument '$1'" ;;
   esac
@@ -90,6 +96,7 @@ fi
 [ -z "$rooms" ] || rooms="$(cd "$(dirname "$rooms")" && pwd)/$(basename "$rooms")"
 [ -z "$network" ] || [ -z "$client_name$backend" ] || fail "--network is for the local deployment a first run.sh starts"
 [ -z "$network" ] || network="$(cd "$(dirname "$network")" && pwd)/$(basename "$network")"
+[ "$home_package" = 1 ] || [ -z "$client_name$backend" ] || fail "--no-home-package is for the local deployment a first run.sh starts"
 [ -z "$authority" ] || authority="$(cd "$(dirname "$authority")" && pwd)/$(basename "$authority")"
 
 if [ -n "${CORVALE_RUN_BUILD_DIR:-}" ]; then
@@ -168,6 +175,7 @@ else
   server_args=(--data "$server_data")
   [ -z "$rooms" ] || server_args+=(--rooms "$rooms")
   [ -z "$network" ] || server_args+=(--network "$network")
+  [ "$home_package" = 0 ] || server_args+=(--home-package)
   "$server" "${server_args[@]}" >"$log" 2>&1 &
   server_pid=$!
   echo "$server_pid" >"$server_pid_file"
@@ -189,6 +197,17 @@ fi
 # In the background, so a signal to this script reaches the trap at once.
 "$client" "${client_args[@]}" &
 client_pid=$!
+# A participant seated beside the deployment learns when it ends (its first
+# client closed): a window left at a deployment that is gone would only fail.
+if [ -n "$client_name" ]; then
+  (
+    while deployment_runs && kill -0 "$client_pid" 2>/dev/null; do sleep 1; done
+    if kill -0 "$client_pid" 2>/dev/null; then
+      echo "run.sh: the local deployment ended (its first client was closed); this client stops too." >&2
+      kill -TERM "$client_pid" 2>/dev/null || true
+    fi
+  ) &
+fi
 status=0
 wait "$client_pid" || status=$?
 client_pid=""

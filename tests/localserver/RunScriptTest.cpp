@@ -1,8 +1,9 @@
 // "bash scripts/run.sh" as a person runs it, on the programs this build
-// made: the server starts, the client shows its sign-in panel on the
-// display, a second participant is seated beside it with a user folder of
-// its own, and when the first client ends the script stops the server and
-// ends. Its arguments are checked before anything starts.
+// made: the server starts with its home package, the client shows that
+// package's sign-in panel on the display, a second participant is seated
+// beside it with a user folder of its own, and when the first client ends
+// the script stops the server and ends, and the participant seated beside
+// it is told and ends too. Its arguments are checked before anything starts.
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
@@ -127,7 +128,7 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
         return output.contains(text);
     };
     const bool shown = C_TLoopbackPeer::WaitUntil(
-        [&] { return printed("UI Vorlequin > login panel shown") || script.state() == QProcess::NotRunning; }, 60000);
+        [&] { return printed("Main > sign-in panel shown") || script.state() == QProcess::NotRunning; }, 60000);
     ASSERT_TRUE(shown && script.state() == QProcess::Running) << output.toStdString();
     EXPECT_TRUE(printed("Sign in as ann@corvale.local, password corvale.")) << output.toStdString();
     EXPECT_TRUE(printed("  BUREAU4  (Bureau)")) << "the rooms and their codes\n" << output.toStdString();
@@ -145,7 +146,7 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobOutput += bob.readAll();
-            return bobOutput.contains("UI Vorlequin > login panel shown") || bob.state() == QProcess::NotRunning;
+            return bobOutput.contains("Main > sign-in panel shown") || bob.state() == QProcess::NotRunning;
         },
         60000));
     ASSERT_EQ(bob.state(), QProcess::Running) << bobOutput.toStdString();
@@ -164,8 +165,6 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 2);
     EXPECT_TRUE(second.readAll().contains("a local deployment already runs"));
-    ASSERT_EQ(::kill(static_cast<pid_t>(bobChildren.value(QStringLiteral("corvale"))), SIGTERM), 0);
-    ASSERT_TRUE(bob.waitForFinished(20000)) << bobOutput.toStdString();
 
     // A run pointed at the deployment by its address trusts the authority
     // the deployment made, as the deployment's own override file does.
@@ -194,6 +193,10 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_TRUE(children.contains(QStringLiteral("corvale"))
                 && children.contains(QStringLiteral("corvale-localserver")))
         << QStringList(children.keys()).join(QLatin1Char(' ')).toStdString();
+    // The deployment offers its home package: the rooms as tiles after the sign-in.
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(children.value(QStringLiteral("corvale-localserver"))));
+    ASSERT_TRUE(command.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(command.readAll().split('\0').contains("--home-package"));
     // The person closes the client; the script stops the server and ends.
     ASSERT_EQ(::kill(static_cast<pid_t>(children.value(QStringLiteral("corvale"))), SIGTERM), 0);
     ASSERT_TRUE(script.waitForFinished(20000)) << output.toStdString();
@@ -204,6 +207,11 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     const QByteArray lines = log.readAll();
     EXPECT_TRUE(lines.contains("ready: backend")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("stopping")) << "the server ended on its signal, not killed\n" << lines.toStdString();
+    // Bob's window does not stay behind at a deployment that is gone.
+    ASSERT_TRUE(bob.waitForFinished(20000)) << bobOutput.toStdString();
+    bobOutput += bob.readAll();
+    EXPECT_TRUE(bobOutput.contains("the local deployment ended")) << bobOutput.toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobChildren.value(QStringLiteral("corvale"))); }, 10000));
 }
 
 } // namespace
