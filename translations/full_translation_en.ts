@@ -986,6 +986,10 @@ If the problem persists, contact the support at $SUPPORT_EMAIL</translation>
         <translation>An email with the instructions was sent to you.</translation>
     </message>
     <message>
+        <source>L&apos;email n&apos;a pas pu être envoyé. Veuillez réessayer plus tard.</source>
+        <translation>The email could not be sent. Please try again later.</translation>
+    </message>
+    <message>
         <source>Confirmation du compte</source>
         <translation>Account confirmation</translation>
     </message>

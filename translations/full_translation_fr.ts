@@ -565,6 +565,10 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <translation>Un email vous a été envoyé avec les instructions à suivre.</translation>
     </message>
     <message>
+        <source>L&apos;email n&apos;a pas pu être envoyé. Veuillez réessayer plus tard.</source>
+        <translation>L&apos;email n&apos;a pas pu être envoyé. Veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
         <source>Confirmation du compte</source>
         <translation>Confirmation du compte</translation>
     </message>

@@ -38,6 +38,9 @@ enum e_TCoreMessage : int
     CORE_MSG_END_TABLE = 21,
     CORE_MSG_ERROR_REPORT = 22,
     CORE_MSG_SESSION_DESCRIPTION = 23,
+    // The backend's answer to a password reset (UI action 27). Value: 0 when
+    // the e-mail with the instructions went out, otherwise the error code.
+    CORE_MSG_PASSWORD_RESET = 27,
     CORE_MSG_ASK_CONTACT_ADD = 29,
     CORE_MSG_THEME_ADDED = 31,
     CORE_MSG_AUTO_CONTACT_ADD = 32,

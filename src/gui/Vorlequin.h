@@ -551,6 +551,9 @@ public slots:
     // --- Sign-in and account (VorlequinAccount.cpp) ---------------------------------
     void loginOKClick();
     void forgotPassword();
+    // The backend's answer to the reset that forgotPassword asked for: the
+    // person learns whether the e-mail went out.
+    void PasswordResetAnswered(int result);
     void CancelLogin();
     void CreateAccountLinkClicked();
     void accountOKClick();

@@ -91,9 +91,16 @@ void Vorlequin::forgotPassword()
         return;
     }
     SendAction(C_TUIAction(UIACTION_RESET_PASSWORD).Add(email));
-    C_TMessageBox::information(this, Translated("Mot de passe oublié"),
-                               Translated("Un email vous a été envoyé avec les instructions à suivre."),
-                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void Vorlequin::PasswordResetAnswered(int result)
+{
+    const QString text = result == 0 ? Translated("Un email vous a été envoyé avec les instructions à suivre.")
+                                     : Translated("L'email n'a pas pu être envoyé. Veuillez réessayer plus tard.");
+    C_TMessageBox::information(this, Translated("Mot de passe oublié"), text, m_lastMessageId, nullptr, QMessageBox::Ok,
+                               QMessageBox::Ok);
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > password reset %1").arg(result == 0 ? "sent" : "failed"));
 }
 
 void Vorlequin::CancelLogin()

@@ -376,6 +376,7 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
     case CORE_MSG_QUIT_TABLE: ManageEndTable(C_TMain::ENDTABLE_SELF_QUIT); break;
     case CORE_MSG_END_TABLE: ManageEndTable(static_cast<int>(value)); break;
     case CORE_MSG_ACCOUNT_FIELDS: ManageAccountFields(value); break;
+    case CORE_MSG_PASSWORD_RESET: PasswordResetAnswered(static_cast<int>(value)); break;
     case CORE_MSG_JOIN_PROGRESS: ManageJoinProgress(value); break;
     case CORE_MSG_NETWORK_STATE: ManageNetworkState(); break;
     case CORE_MSG_MAINTENANCE: ManageMaintenance(value); break;

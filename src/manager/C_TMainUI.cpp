@@ -531,8 +531,10 @@ bool C_TMain::UIActionResetPassword(C_TUIActionReader& in)
     const QString email = in.ReadString();
     if (!in.Ok())
         return false;
-    if (C_TVorlBE* client = C_TVorlBE::getInstance())
-        client->ResetPassword(email);
+    // The window says whether the e-mail went out: a refusal is no success.
+    C_TVorlBE* client = C_TVorlBE::getInstance();
+    const int result = client != nullptr ? client->ResetPassword(email) : ERR_INTERNAL_ERROR;
+    CoreCallToGUI(CORE_MSG_PASSWORD_RESET, result, QString());
     return true;
 }
 

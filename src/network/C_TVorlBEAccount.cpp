@@ -290,7 +290,9 @@ int C_TVorlBE::ResetPassword(const QString& email)
     body.insert(QStringLiteral("_user_email"), email);
     body.insert(QStringLiteral("locale"), CoreText(QStringLiteral("Language")));
     C_TRestRequest request = PostRequest(QStringLiteral("users/password"), body);
-    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, true, C_THttp::HTTP_DEFAULT_TIMEOUT));
+    // Waits for the answer: the person is told whether the e-mail went out,
+    // and a refused address is no success.
+    const std::unique_ptr<C_TRestResult> result(http->ExecRequest(request, false, C_THttp::HTTP_DEFAULT_TIMEOUT));
     return TranslateErrorCode(result->GetResultCode(), ReqResetPassword);
 }
 

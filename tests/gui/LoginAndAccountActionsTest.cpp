@@ -91,8 +91,33 @@ TEST_F(LoginAccountActions, AnInvalidAddressIsReportedAndNothingIsSent)
     EXPECT_EQ(fields.Id(), 27);
     EXPECT_EQ(fields.Text(), QStringLiteral("ann@example.org"));
     EXPECT_TRUE(fields.Done());
-    EXPECT_EQ(BoxTexts(), QStringList({"Un email vous a été envoyé avec les instructions à suivre."}));
     EXPECT_TRUE(login.ui.m_errorLogin->isHidden());
+}
+
+// The box tells what the backend answered: nothing is claimed before the
+// answer, and a refused reset is reported as such.
+TEST_F(LoginAccountActions, TheResetsBoxSaysWhatTheBackendAnswered)
+{
+    SeamedWindow& window = Window();
+    C_TLoginPanel& login = *window.GetLoginPanel();
+    login.ui.m_email->setText(QStringLiteral("ann@example.org"));
+    window.forgotPassword();
+    ASSERT_EQ(TakeActions().size(), 1);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    const struct
+    {
+        int result;
+        const char* text;
+    } cases[] = {
+        {0, "Un email vous a été envoyé avec les instructions à suivre."},
+        {ERR_INTERNAL_ERROR, "L'email n'a pas pu être envoyé. Veuillez réessayer plus tard."},
+    };
+    for (const auto& answer : cases) {
+        SCOPED_TRACE(answer.result);
+        window.ManageCoreActions(CORE_MSG_PASSWORD_RESET, answer.result);
+        EXPECT_EQ(BoxTexts(), QStringList({QString::fromUtf8(answer.text)}));
+        CloseBoxes();
+    }
 }
 
 TEST_F(LoginAccountActions, TheTermsGateTheCreateButton)

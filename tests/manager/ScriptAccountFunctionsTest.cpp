@@ -130,9 +130,11 @@ TEST_F(ScriptAccount, MeetingInformation)
 
 TEST_F(ScriptAccount, PasswordReset)
 {
+    Script("POST", "users/password", 422);
+    EXPECT_EQ(Eval("result = TResetPassword('nobody@example.org')"), QString::number(ERR_INTERNAL_ERROR));
     Script("POST", "users/password", 200);
     EXPECT_EQ(Eval("result = TResetPassword('ann@example.org')"), "0");
-    EXPECT_TRUE(WaitUntil([this] { return Count("users/password") == 1; }));
+    EXPECT_EQ(Count("users/password"), 2);
     EXPECT_EQ(LastBody("users/password").value(QStringLiteral("_user_email")), QStringLiteral("ann@example.org"));
     EXPECT_EQ(Eval("result = select('#', TResetPassword())"), "0");
 }

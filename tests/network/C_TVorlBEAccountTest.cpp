@@ -272,11 +272,16 @@ TEST_F(AccountTest, AccountServicesAnswerTheirCodes)
     Script("POST", "sendemail/", 500);
     EXPECT_EQ(m_client->SendEmail(QStringLiteral("d"), QStringLiteral("t"), QStringLiteral("m")), ERR_INTERNAL_ERROR);
 
-    // Sent without waiting: whatever the backend thinks of the address.
-    Script("POST", "users/password", 422);
+    // The backend's answer decides: a refused address or a missing service is
+    // a failure the person hears of.
     m_core->SetConf(QStringLiteral("Language"), QStringLiteral("fr"), false);
+    for (const int status : {422, 404}) {
+        Script("POST", "users/password", status);
+        EXPECT_EQ(m_client->ResetPassword(QStringLiteral("x@y.z")), ERR_INTERNAL_ERROR) << status;
+    }
+    Script("POST", "users/password", 200, "{}");
     EXPECT_EQ(m_client->ResetPassword(QStringLiteral("x@y.z")), 0);
-    ASSERT_TRUE(WaitUntil([this] { return Count("users/password") == 1; }));
+    EXPECT_EQ(Count("users/password"), 3);
     EXPECT_EQ(LastBody("users/password").value(QStringLiteral("locale")), QStringLiteral("fr"));
     EXPECT_EQ(LastBody("users/password").value(QStringLiteral("_user_email")), QStringLiteral("x@y.z"));
 }
