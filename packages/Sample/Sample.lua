@@ -68,6 +68,7 @@ SAMPLE_REPORT_MS = 1000
 -- What a token asks ownership for.
 local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
+local ACQUIRE_TO_REMOVE = 3
 
 -- The pen: its colour and width (the P key switches it).
 -- A stroke follows the first pointer, the mouse or the first finger.
@@ -620,7 +621,7 @@ end
 function ViewerPage:OnCreate()
     local document = self:Document()
     SAMPLE_PAGES[document] = SAMPLE_PAGES[document] or {}
-    SAMPLE_PAGES[document][self:GetID()] = true
+    SAMPLE_PAGES[document][self:GetID()] = self
     TLog(string.format("Sample > viewer page %s of document %s", self.MemberStrings.page or "?", document))
     return true
 end
@@ -645,6 +646,8 @@ ViewerPage.MouseUp = Token.MouseUp
 function ViewerPage:OnAcquire(action, owner)
     if action == ACQUIRE_TO_DRAG and self.pendingX ~= nil then
         self:BeginDrag(self.pendingX, self.pendingY)
+    elseif action == ACQUIRE_TO_REMOVE then
+        TDeleteItem(self:GetID())
     end
     return true
 end
@@ -657,8 +660,9 @@ function ViewerPage:MousePress(button, x, y)
     return true
 end
 
--- Every page of the document and the document itself leave the table of
--- every participant.
+-- Every page of the document leaves the table of every participant, and
+-- the document with them when this participant made it. A page someone
+-- else holds is asked for first, as a token is, and goes once granted.
 function RemoveDocument(document)
     local pages = SAMPLE_PAGES[document]
     if pages == nil then
@@ -666,16 +670,18 @@ function RemoveDocument(document)
     end
     SAMPLE_PAGES[document] = nil
     local count = 0
-    for id in pairs(pages) do
-        TDeleteItem(id)
+    for id, page in pairs(pages) do
+        if page:IsCurrentUserOwner() then
+            TDeleteItem(id)
+        else
+            page:Acquire(ACQUIRE_TO_REMOVE)
+        end
         count = count + 1
     end
     local widget = tonumber(document)
-    if widget ~= nil then
+    if widget ~= nil and SAMPLE_DOCUMENTS[widget] ~= nil then
         SAMPLE_DOCUMENTS[widget] = nil
-        if TItemExists(widget) then
-            TDeleteItem(widget)
-        end
+        TDeleteItem(widget)
     end
     TLog(string.format("Sample > document %s removed with %d pages", document, count))
 end

@@ -238,6 +238,7 @@ TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoSignsInLater)
 // bob too. Ann zooms her view out with the wheel and moves it by a drag
 // beside the board, then takes the document away by a right click on one
 // of its pages: it leaves bob's table, and bob sees the four tokens again.
+// Bob takes away the next one ann pastes, which she holds, the same way.
 // Once the room has a zone, where she stands in none, her next paste is
 // refused and a box tells her why.
 TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
@@ -315,6 +316,29 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     EXPECT_TRUE(bob.WaitFor(QStringLiteral("removed"), 2)) << bob.Trace();
     const std::vector<S_TTokenSpot> bobAgain = AroundTheirCentre(TokensIn(PictureWithTokens(bob, 4)));
     EXPECT_TRUE(SameTokens(bobAgain, bobTokens, 6)) << Describe(bobAgain) << " against " << Describe(bobTokens);
+
+    // Anybody takes a document away: ann pastes it again, and bob's right
+    // click on one of its pages, which ann holds, takes it off both tables.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 2 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 2, 60000)) << bob.Trace();
+    ASSERT_TRUE(bob.Place(0, 0));
+    QImage bobPages;
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobPages = bob.Picture(QStringLiteral("corvale"));
+            return !bobPages.isNull() && TokensIn(bobPages).empty();
+        },
+        20000))
+        << "the pages do not cover bob's tokens again";
+    const QPoint bobPage =
+        WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()));
+    ASSERT_FALSE(bobPage.isNull()) << "bob's view shows no page";
+    const int annRemovals = ann.Count(QStringLiteral(" removed"));
+    ASSERT_TRUE(bob.RightClick(bobPage)) << bob.Trace();
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("removed with 2 pages"))) << bob.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral(" removed"), annRemovals + 2)) << ann.Trace();
+    EXPECT_EQ(TokensIn(PictureWithTokens(bob, 4)).size(), 4U) << bob.Trace();
 
     // R names the room's first zone: ann stands in no work zone, so the
     // paste is refused, and a box says why.
