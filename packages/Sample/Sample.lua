@@ -332,7 +332,6 @@ function Board:OnCreate()
     return true
 end
 
-
 -- The microphone's switch: its picture shows the microphone's state, which
 -- the settings keep (the side panel and the settings window change it too),
 -- and a click turns it the other way.
