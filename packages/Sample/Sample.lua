@@ -10,9 +10,14 @@
 -- tokens draws a freehand stroke, which every participant's board shows.
 -- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
 -- the last change back, a stroke as well as a token's move.
+-- Each participant looks at the table through a view of their own: the
+-- mouse wheel zooms it around the pointer, and a drag that starts on the
+-- bare board, or beside it, moves it.
 -- Two controls of each participant's own stand above the board: the
 -- microphone's switch, which shows whether it is on, and the door, which
 -- leaves the room after offering to save it where the room allows saving.
+-- They lie on a scene of their own, above the table's, which the view's
+-- zoom and moves leave where they are.
 --
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
@@ -25,6 +30,16 @@ SAMPLE_BOARD = "board.png"
 -- The table's scene (the first scene's item is 50): the board and the tokens
 -- are its children.
 SAMPLE_SCENE = 52
+-- The participant's controls lie on the next scene up.
+SAMPLE_CONTROLS_SCENE = 53
+-- The view's zoom: the wheel multiplies it by this step per notch, within
+-- these bounds.
+SAMPLE_ZOOM_STEP = 1.25
+SAMPLE_ZOOM_MIN = 0.1
+SAMPLE_ZOOM_MAX = 2
+-- A press moved this far (pixels, either way) on the bare board moves the
+-- view; a shorter one is a click.
+SAMPLE_PAN_START = 4
 
 -- The tokens the room's creator puts on the board: a name, a place in board
 -- coordinates and the index of the first picture (0 based). The board is
@@ -53,10 +68,10 @@ SAMPLE_REPORT_MS = 1000
 -- What a token asks ownership for.
 local ACQUIRE_TO_DRAG = 1
 local ACQUIRE_TO_SWITCH = 2
+local ACQUIRE_TO_REMOVE = 3
 
--- The pen: the key that switches it (Qt's code of P), its colour and width.
+-- The pen: its colour and width (the P key switches it).
 -- A stroke follows the first pointer, the mouse or the first finger.
-SAMPLE_PEN_KEY = 80
 SAMPLE_PEN_COLOUR = "#ff0000"
 SAMPLE_PEN_WIDTH = 6
 local PEN_FINGER = 1
@@ -224,14 +239,97 @@ function SwitchPen(on)
     TLog("Sample > pen " .. (on and "on" or "off"))
 end
 
--- The key switches the pen once per press, however long it is held.
-local penKeyHeld = false
-local function WatchThePenKey()
-    local held = TWasKeyPressed(SAMPLE_PEN_KEY)
-    if held and not penKeyHeld then
-        SwitchPen(not SAMPLE_PEN)
+-- The view: the table scene's camera, this participant's own. Its place is
+-- the table's point shown in the middle of the board, its scale the zoom.
+local function TableCamera()
+    local scene = ZEK.Renderer():GetScene()[SAMPLE_SCENE - 50 + 1]
+    if scene == nil then
+        return nil
     end
-    penKeyHeld = held
+    return scene:GetCamera()
+end
+
+-- The wheel zooms around the pointer: the table's point under it stays there.
+function ZoomTheView(notches, x, y)
+    local camera = TableCamera()
+    if camera == nil or notches == 0 then
+        return
+    end
+    camera:SetZoomRange(SAMPLE_ZOOM_MIN, SAMPLE_ZOOM_MAX)
+    local scale = camera:GetScale()
+    local wanted = math.max(SAMPLE_ZOOM_MIN, math.min(SAMPLE_ZOOM_MAX, scale * SAMPLE_ZOOM_STEP ^ notches))
+    if math.abs(wanted - scale) < 0.001 then
+        return
+    end
+    local px, py = TScreenToScene(SAMPLE_SCENE, math.floor(x + 0.5), math.floor(y + 0.5))
+    local place = camera:GetPosition()
+    local ratio = scale / wanted
+    camera:SetPositionAndScale(px - (px - place:GetX()) * ratio, py - (py - place:GetY()) * ratio, wanted)
+    TLog(string.format("Sample > view zoom %.2f", camera:GetScale()))
+end
+
+-- A press on the bare board, or beside it where no item lies, moves the
+-- view with the pointer until the release; a press on a token, a page or a
+-- control is theirs, and with the pen on the board draws.
+SAMPLE_PAN = nil
+local pointerWasDown = false
+
+local function BareBoardAt(x, y)
+    local found = TGetNItemAt(1, x, y, 0, 0, -1)
+    return found == nil or found == SAMPLE_BOARD_ID
+end
+
+local function StartPan(x, y)
+    local camera = TableCamera()
+    if SAMPLE_PEN or camera == nil or not BareBoardAt(x, y) then
+        return
+    end
+    local place = camera:GetPosition()
+    SAMPLE_PAN = { x = x, y = y, fromX = place:GetX(), fromY = place:GetY(), scale = camera:GetScale(), moved = false }
+end
+
+local function FollowPan(x, y)
+    local dx = x - SAMPLE_PAN.x
+    local dy = y - SAMPLE_PAN.y
+    if not SAMPLE_PAN.moved and math.abs(dx) < SAMPLE_PAN_START and math.abs(dy) < SAMPLE_PAN_START then
+        return
+    end
+    SAMPLE_PAN.moved = true
+    SAMPLE_PAN.dx = dx
+    SAMPLE_PAN.dy = dy
+    local camera = TableCamera()
+    if camera ~= nil then
+        camera:SetPosition(SAMPLE_PAN.fromX - dx / SAMPLE_PAN.scale, SAMPLE_PAN.fromY - dy / SAMPLE_PAN.scale)
+    end
+end
+
+local function EndPan()
+    if SAMPLE_PAN.moved then
+        TLog(string.format("Sample > view moved by %d, %d", SAMPLE_PAN.dx, SAMPLE_PAN.dy))
+    end
+    SAMPLE_PAN = nil
+end
+
+-- Once a frame: the mouse's first button, as the board saw it this frame.
+function FollowThePointer()
+    local x, y, down = TGetFingerStatus(0)
+    if x == nil then
+        return
+    end
+    if down and not pointerWasDown then
+        StartPan(x, y)
+    elseif down and SAMPLE_PAN ~= nil then
+        FollowPan(x, y)
+    elseif not down and SAMPLE_PAN ~= nil then
+        EndPan()
+    end
+    pointerWasDown = down
+end
+
+-- The board's id on this participant's table, for the view's drags.
+function Board:OnCreate()
+    SAMPLE_BOARD_ID = self:GetID()
+    return true
 end
 
 -- The microphone's switch: its picture shows the microphone's state, which
@@ -302,16 +400,16 @@ local function MakeControls()
     end
     SAMPLE_MIC_SWITCH:SetPos(SAMPLE_MIC_PLACE.x, SAMPLE_MIC_PLACE.y, 4)
     SAMPLE_MIC_SWITCH:SetFocus(true)
-    TSetParent(SAMPLE_MIC_SWITCH:GetID(), SAMPLE_SCENE)
+    TSetParent(SAMPLE_MIC_SWITCH:GetID(), SAMPLE_CONTROLS_SCENE)
     SAMPLE_DOOR = LeaveDoor(0, false)
     SAMPLE_DOOR:AddBitmap(SAMPLE_LEAVE_BITMAP)
     SAMPLE_DOOR:SetPos(SAMPLE_LEAVE_PLACE.x, SAMPLE_LEAVE_PLACE.y, 4)
     SAMPLE_DOOR:SetFocus(true)
-    TSetParent(SAMPLE_DOOR:GetID(), SAMPLE_SCENE)
+    TSetParent(SAMPLE_DOOR:GetID(), SAMPLE_CONTROLS_SCENE)
     SAMPLE_MIC_SHOWN = nil
     ShowMicrophone()
     for name, control in pairs({ microphone = SAMPLE_MIC_SWITCH, door = SAMPLE_DOOR }) do
-        local x, y = TSceneToScreen(SAMPLE_SCENE, control:GetX(), control:GetY())
+        local x, y = TSceneToScreen(SAMPLE_CONTROLS_SCENE, control:GetX(), control:GetY())
         if x ~= nil then
             TLog(string.format("Sample > control %s shown at %d, %d", name, x, y))
         end
@@ -326,10 +424,12 @@ function UndoKey:Callback()
     return true
 end
 
--- The table's scene is shown and takes the pointer.
+-- The table's scene and the controls' are shown and take the pointer.
 local function ShowTheTable()
-    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
-    TSetPropertyValue(SAMPLE_SCENE, PROPERTY_SCENE_INTERACTIVE, 0, true)
+    for _, scene in ipairs({ SAMPLE_SCENE, SAMPLE_CONTROLS_SCENE }) do
+        TSetPropertyValue(scene, PROPERTY_SCENE_VISIBLE, 0, true)
+        TSetPropertyValue(scene, PROPERTY_SCENE_INTERACTIVE, 0, true)
+    end
 end
 
 -- The pictures are the package's own: every participant makes them under
@@ -402,6 +502,7 @@ function TInitGlobal(fromSave)
     -- The board takes the pointer where no token lies: the pen draws there.
     board:SetFocus(true)
     TSetParent(board:GetID(), SAMPLE_SCENE)
+    SAMPLE_BOARD_ID = board:GetID()
     for _, description in ipairs(SAMPLE_TOKENS) do
         MakeToken(description)
     end
@@ -460,8 +561,8 @@ local reportStart = nil
 function TFrameUpdate()
     local start = TGetElapsedMillisecond()
     reportStart = reportStart or start
-    WatchThePenKey()
     ShowMicrophone()
+    FollowThePointer()
     if start - reportStart >= SAMPLE_REPORT_MS then
         ZEK.Sys.Debug("Sample", "tokens", TokenCount())
         if SAMPLE_PROFILING then
@@ -494,18 +595,108 @@ end
 -- "ViewerWidget" (the document, without picture of its own) with one
 -- "ViewerPage" sprite per page on the table; the pages arrive one by one
 -- while the document converts, and every participant's table shows them.
--- The documents are placed side by side.
+-- The documents are placed side by side. A page is dragged like a token;
+-- a right click on a page, or the Delete key with the pointer over it,
+-- takes its whole document off everybody's table.
 ViewerWidget = ZEK.SynchObject.ViewerWidget
 ViewerPage = ZEK.Sprite.ViewerPage
 
 SAMPLE_DOCUMENTS = {}
 SAMPLE_DOCUMENT_COUNT = 0
 local PAGE_SPACING = 24
+-- The pages this participant's table holds, by the id of their document.
+SAMPLE_PAGES = {}
+local RIGHT_BUTTON = 2
+
+function ViewerPage:Document()
+    return self.MemberStrings.document or "?"
+end
+
+function ViewerPage:Tell(what)
+    TLog(string.format("Sample > viewer page %s of document %s %s at %d, %d", self.MemberStrings.page or "?",
+        self:Document(), what, math.floor(self:GetX() + 0.5), math.floor(self:GetY() + 0.5)))
+end
 
 function ViewerPage:OnCreate()
-    TLog(string.format("Sample > viewer page %s of document %s", self.MemberStrings.page or "?",
-        self.MemberStrings.document or "?"))
+    local document = self:Document()
+    SAMPLE_PAGES[document] = SAMPLE_PAGES[document] or {}
+    SAMPLE_PAGES[document][self:GetID()] = self
+    TLog(string.format("Sample > viewer page %s of document %s", self.MemberStrings.page or "?", document))
     return true
+end
+
+function ViewerPage:OnDelete()
+    local pages = SAMPLE_PAGES[self:Document()]
+    if pages ~= nil then
+        pages[self:GetID()] = nil
+    end
+    TLog(string.format("Sample > viewer page %s of document %s removed", self.MemberStrings.page or "?",
+        self:Document()))
+    return true
+end
+
+-- A page moves as a token does.
+ViewerPage.BeginDrag = Token.BeginDrag
+ViewerPage.Follow = Token.Follow
+ViewerPage.OnDrag = Token.OnDrag
+ViewerPage.MouseMove = Token.MouseMove
+ViewerPage.MouseUp = Token.MouseUp
+
+function ViewerPage:OnAcquire(action, owner)
+    if action == ACQUIRE_TO_DRAG and self.pendingX ~= nil then
+        self:BeginDrag(self.pendingX, self.pendingY)
+    elseif action == ACQUIRE_TO_REMOVE then
+        TDeleteItem(self:GetID())
+    end
+    return true
+end
+
+function ViewerPage:MousePress(button, x, y)
+    if button ~= RIGHT_BUTTON then
+        return false
+    end
+    RemoveDocument(self:Document())
+    return true
+end
+
+-- Every page of the document leaves the table of every participant, and
+-- the document with them when this participant made it. A page someone
+-- else holds is asked for first, as a token is, and goes once granted.
+function RemoveDocument(document)
+    local pages = SAMPLE_PAGES[document]
+    if pages == nil then
+        return
+    end
+    SAMPLE_PAGES[document] = nil
+    local count = 0
+    for id, page in pairs(pages) do
+        if page:IsCurrentUserOwner() then
+            TDeleteItem(id)
+        else
+            page:Acquire(ACQUIRE_TO_REMOVE)
+        end
+        count = count + 1
+    end
+    local widget = tonumber(document)
+    if widget ~= nil and SAMPLE_DOCUMENTS[widget] ~= nil then
+        SAMPLE_DOCUMENTS[widget] = nil
+        TDeleteItem(widget)
+    end
+    TLog(string.format("Sample > document %s removed with %d pages", document, count))
+end
+
+-- The document of the page under the board's pixel, if any.
+function DocumentAt(x, y)
+    local found = TGetNItemAt(1, x, y, 0, 0, -1)
+    if found == nil then
+        return nil
+    end
+    for document, pages in pairs(SAMPLE_PAGES) do
+        if pages[found] then
+            return document
+        end
+    end
+    return nil
 end
 
 local function MakeViewer(name, pages, width, height, x, y)
@@ -543,6 +734,9 @@ function TAddPageToDocument(document, resource)
     page.MemberStrings.page = tostring(entry.pages + 1)
     page:AddBitmap(ZEK.Bitmap(resource))
     page:SetPos(entry.x + PAGE_SPACING * entry.pages, entry.y + PAGE_SPACING * entry.pages, 3)
+    -- A page takes the pointer: it is dragged, and removed with its document.
+    page:SetFocus(true)
+    page:SetMove(true)
     TSetParent(page:GetID(), SAMPLE_SCENE)
     entry.pages = entry.pages + 1
     TLog(string.format("Sample > document %d page %d resource %d", document, entry.pages, resource))
@@ -564,9 +758,26 @@ function TCreateATxtDoc(name, text)
     return note:GetID()
 end
 
--- A refusal of the table (a file too large, a document without pages...).
+-- A refusal of what the person dropped or pasted, told to them in a box;
+-- the codes from 100 on tell why the table ended, which the window says.
+SAMPLE_REFUSALS = {
+    [21] = "This file is too large for the table (a document has at most 50 pages).",
+    [22] = "This document has no page to show.",
+    [25] = "This document could not be converted into pages.",
+    [26] = "Nothing can be put on the table while your view follows someone.",
+    [27] = "Nothing can be put on the table outside a work zone: enter a zone first.",
+}
+SAMPLE_REFUSAL_SECONDS = 30
+
 function TSessionError(code)
     TLog("Sample > session error " .. tostring(code))
+    local text = SAMPLE_REFUSALS[code]
+    if text == nil then
+        return
+    end
+    ZEK.App():ShowDialogBox("Not put on the table", text, DIALOGBOX_BUTTON_OK, DIALOGBOX_BUTTON_OK,
+        DIALOGBOX_BUTTON_INFORMATION_ICON, SAMPLE_REFUSAL_SECONDS)
+    TLog("Sample > refusal told: " .. text)
 end
 
 -- A dropped spreadsheet: its first cell goes into a one-cell summary book
@@ -601,12 +812,34 @@ function LogTheRoom(room)
         room:GetNbUser()))
 end
 
+-- The keys the table reacts to on the board, by Qt's codes: each letter
+-- alone, without Ctrl, Alt or Meta (Ctrl+C copies, it captures nothing).
+-- P switches the pen; D opens a message box; R names the first zone;
+-- E asks for the room's summary when the table ends; C captures the screen,
+-- the user is asked whether it goes on the table; H says hello in the
+-- room's chat. Delete removes the document under the pointer.
+local KEY_P = 80
 local KEY_D = 68
 local KEY_R = 82
--- E asks for the room's summary when the table ends.
 local KEY_E = 69
--- C captures the screen; the user is asked whether it goes on the table.
 local KEY_C = 67
+local KEY_H = 72
+local KEY_DELETE = 16777223
+-- Qt's modifier flags of Ctrl, Alt and Meta are the three bits from 2^26 up.
+local CTRL_FLAG = 0x04000000
+
+-- A press of the key, typed as itself: not held down, no Ctrl, Alt or Meta
+-- with it, and no text being typed on the board.
+function PlainKey(key, text, autoRepeat)
+    local modifiers = ZEK.Input():GetKeyModifier()
+    if autoRepeat or TIsKeyboardVisible() or math.floor(modifiers / CTRL_FLAG) % 8 ~= 0 then
+        return false
+    end
+    if key == KEY_DELETE then
+        return true
+    end
+    return key < 128 and text ~= nil and string.upper(text) == string.char(key)
+end
 local SAMPLE_ZONE = 1
 
 local function MarkTheRoom()
@@ -630,8 +863,12 @@ end
 SampleEvents = ZEK.EventReceiver.SampleEvents
 
 function SampleEvents:KeyPress(key, text, autoRepeat)
-    if autoRepeat then
+    if not PlainKey(key, text, autoRepeat) then
         return false
+    end
+    if key == KEY_P then
+        SwitchPen(not SAMPLE_PEN)
+        return true
     end
     if key == KEY_R then
         MarkTheRoom()
@@ -647,12 +884,26 @@ function SampleEvents:KeyPress(key, text, autoRepeat)
         TLog("Sample > screen capture asked")
         return true
     end
+    if key == KEY_DELETE then
+        local x, y = TGetFingerStatus(0)
+        local document = x ~= nil and DocumentAt(x, y) or nil
+        if document ~= nil then
+            RemoveDocument(document)
+        end
+        return document ~= nil
+    end
     if key ~= KEY_D then
         return false
     end
     local id = ZEK.App():ShowDialogBox("Sample question", "Shall we start?",
         DIALOGBOX_BUTTON_OK + DIALOGBOX_BUTTON_CANCEL, DIALOGBOX_BUTTON_OK, DIALOGBOX_BUTTON_QUESTION_ICON, 120)
     TLog(string.format("Sample > dialog box %d shown", id))
+    return true
+end
+
+-- The mouse wheel over the board zooms the view.
+function SampleEvents:MouseWheel(notches, x, y)
+    ZoomTheView(notches, x, y)
     return true
 end
 
@@ -696,7 +947,7 @@ end
 SampleChat = ZEK.EventReceiver.SampleChat
 
 function SampleChat:KeyPress(key, text, repeated)
-    if text == "h" and not repeated then
+    if key == KEY_H and PlainKey(key, text, repeated) then
         TTSendMessage("hello from " .. TGetMyUID(), 0)
     end
     return false

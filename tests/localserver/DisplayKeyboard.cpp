@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -152,6 +153,24 @@ bool DisplayKeyboard::Click(const QPoint& at)
     return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
                 QStringLiteral("click"), QStringLiteral("1")},
                10000);
+}
+
+bool DisplayKeyboard::RightClick(const QPoint& at)
+{
+    return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+                QStringLiteral("click"), QStringLiteral("3")},
+               10000);
+}
+
+bool DisplayKeyboard::Wheel(const QPoint& at, int notches)
+{
+    // X gives the wheel as buttons: 4 turns it away from the person, 5 towards.
+    return notches == 0
+           || Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                   QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                   QString::number(std::abs(notches)), QStringLiteral("--delay"), QStringLiteral("80"),
+                   notches > 0 ? QStringLiteral("4") : QStringLiteral("5")},
+                  10000);
 }
 
 bool DisplayKeyboard::Drag(const QPoint& from, const QPoint& to)

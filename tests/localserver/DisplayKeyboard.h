@@ -42,6 +42,10 @@ public:
     // and a press moved in steps to its end before the release.
     bool Click(const QPoint& at);
     bool Drag(const QPoint& from, const QPoint& to);
+    // A click of the right button, and turns of the wheel by whole notches
+    // (negative: towards the person, which zooms out).
+    bool RightClick(const QPoint& at);
+    bool Wheel(const QPoint& at, int notches);
 
     // What the last failed call said, for a test's failure message.
     QString LastError() const { return m_lastError; }

@@ -4,6 +4,7 @@
 // page. Its name is built to break a shell line; nothing runs from it. A
 // pasted spreadsheet is read by the script, a PDF of 51 pages refused, and a
 // text document dragged from another window onto Ann's board reaches Bob's.
+#include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -18,9 +19,6 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -33,59 +31,6 @@
 #include <memory>
 
 namespace {
-
-bool WritePdf(const QString& path, int pages)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return false;
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
-        painter.drawText(QPointF(1000, 2000), QStringLiteral("Page %1").arg(page + 1));
-    }
-    return painter.end();
-}
-
-// The clipboard of the test's display holds one file's link while it lives.
-class ClipboardLink
-{
-public:
-    bool Hold(const QString& file)
-    {
-        m_xclip.start(QStringLiteral("xclip"),
-                      {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                       QStringLiteral("-t"), QStringLiteral("text/uri-list")});
-        if (!m_xclip.waitForStarted(5000))
-            return false;
-        m_xclip.write(QUrl::fromLocalFile(file).toEncoded() + "\r\n");
-        m_xclip.waitForBytesWritten(5000);
-        m_xclip.closeWriteChannel();
-        // Held once the clipboard offers the link.
-        return C_TLoopbackPeer::WaitUntil(
-            [] {
-                QProcess targets;
-                targets.start(QStringLiteral("xclip"),
-                              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                               QStringLiteral("-t"), QStringLiteral("TARGETS")});
-                return targets.waitForFinished(2000) && targets.readAllStandardOutput().contains("text/uri-list");
-            },
-            5000);
-    }
-    ~ClipboardLink()
-    {
-        if (m_xclip.state() != QProcess::NotRunning) {
-            m_xclip.kill();
-            m_xclip.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_xclip;
-};
 
 // A window of the test's own that a person drags a file's link from, as
 // from a file manager; the drag starts when the mouse is pressed on it.

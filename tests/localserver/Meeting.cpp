@@ -5,6 +5,8 @@
 #include "support/C_TLoopbackPeer.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -186,4 +188,31 @@ QImage PictureWithTokens(SeatedClient& who, size_t count)
         },
         kMeetingWaitMs);
     return picture;
+}
+
+bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(size));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
+        painter.drawText(QPointF(1000, 2000), QStringLiteral("Page %1").arg(page + 1));
+    }
+    return painter.end();
+}
+
+bool BoardOffset(SeatedClient& who, QPoint* offset)
+{
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(who, 4));
+    QPoint north;
+    if (spots.size() != 4
+        || !LoggedPlace(who.Output(), QStringLiteral("north"), QStringLiteral("shown"), &north, nullptr))
+        return false;
+    *offset = Extreme(spots, true, 0, -1) - north;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "SeatedClient.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -58,3 +59,10 @@ bool LoggedPlace(const QString& output, const QString& token, const QString& act
 // The window's picture once it shows that many tokens (the board draws a
 // little after the session starts).
 QImage PictureWithTokens(SeatedClient& who, size_t count);
+// A PDF of that many pages of that size, "Page N" written on each; the
+// client converts pages 1350 pixels wide.
+bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size = QPageSize::Letter);
+// Where the sample's board shows on the screen: the window's picture once
+// it shows the four tokens, and the place the script logged for the north
+// token, give the offset between the board's pixels and the screen's.
+bool BoardOffset(SeatedClient& who, QPoint* offset);

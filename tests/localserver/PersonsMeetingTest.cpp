@@ -5,7 +5,10 @@
 // joins it again; a participant who closes the window leaves the others'
 // lists at once, and the deployment stops writing to the closed client; a
 // contact request made while its addressee is away reaches her when she
-// signs in, and both then see each other online.
+// signs in, and both then see each other online; a document pasted over
+// the whole board is zoomed out, moved and removed, and a refused paste
+// says why.
+#include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -46,22 +50,18 @@ int Loudest(const QString& path, qint64 from)
 }
 
 // Where the participant's window shows the place its script logged
-// ("Sample > control door shown at X, Y"): the board's offset in the window
-// comes from a token the script placed and the window's picture shows.
+// ("Sample > control door shown at X, Y").
 bool OnScreen(SeatedClient& who, const QString& control, QPoint* at)
 {
-    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(who, 4));
-    QPoint north;
-    if (spots.size() != 4
-        || !LoggedPlace(who.Output(), QStringLiteral("north"), QStringLiteral("shown"), &north, nullptr))
+    QPoint offset;
+    if (!BoardOffset(who, &offset))
         return false;
     const QRegularExpressionMatch shown =
         QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
             .match(who.Output());
     if (!shown.hasMatch())
         return false;
-    const QPoint shift = Extreme(spots, true, 0, -1) - north;
-    *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + shift;
+    *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + offset;
     return true;
 }
 
@@ -232,6 +232,128 @@ TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoSignsInLater)
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contact cleo@corvale.local status 1"), 1, 30000))
         << ann.Trace();
     Keep(SettledPicture(cleo), QStringLiteral("contacts-cleo-with-ann.png"));
+}
+
+// Two pages of 1350 x 1910 that ann pastes lie over the whole board, for
+// bob too. Ann zooms her view out with the wheel and moves it by a drag
+// beside the board, then takes the document away by a right click on one
+// of its pages: it leaves bob's table, and bob sees the four tokens again.
+// Bob takes away the next one ann pastes, which she holds, the same way.
+// Once the room has a zone, where she stands in none, her next paste is
+// refused and a box tells her why.
+TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    for (const char* tool : {"xclip", "mutool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL(std::string(tool) + " is not installed");
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("slides.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 2, QPageSize::A4));
+
+    SeatedClient ann(QStringLiteral("ann-pastes"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    SeatedClient bob(QStringLiteral("bob-looks"));
+    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
+    const std::vector<S_TTokenSpot> bobTokens = AroundTheirCentre(TokensIn(PictureWithTokens(bob, 4)));
+    ASSERT_EQ(bobTokens.size(), 4U) << bob.Trace();
+
+    // Ann's window in the screen's corner. The middle of her view is the
+    // table's origin: the north token lies 96 left of it and 160 above.
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint offset;
+    QPoint north;
+    ASSERT_TRUE(BoardOffset(ann, &offset)) << ann.Trace();
+    ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("north"), QStringLiteral("shown"), &north, nullptr));
+    const QPoint middle = north + QPoint(96, 160) + offset;
+
+    // A click beside the board gives it the keyboard; the paste follows.
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann.Click(middle + QPoint(320, 0))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("with 2 pages of 1350x19"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 2 pages"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 1, 60000)) << bob.Trace();
+    QImage bobCovered;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobCovered = bob.Picture(QStringLiteral("corvale"));
+            return !bobCovered.isNull() && TokensIn(bobCovered).empty();
+        },
+        20000))
+        << "the pages do not cover bob's tokens: " << Describe(TokensIn(bobCovered));
+
+    // Five notches towards her zoom out around the pointer, to a third.
+    ASSERT_TRUE(ann.Wheel(middle, -5)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > view zoom 0.33"))) << ann.Trace();
+    // Pages and board now end well left of this place: a drag there moves
+    // the view, and everything on it, up and left.
+    ASSERT_TRUE(ann.Drag(middle + QPoint(320, 200), middle + QPoint(170, 100))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > view moved by"))) << ann.Trace();
+    const QRegularExpressionMatch moved =
+        QRegularExpression(QStringLiteral("Sample > view moved by (-?\\d+), (-?\\d+)")).match(ann.Output());
+    ASSERT_TRUE(moved.hasMatch()) << ann.Trace();
+    EXPECT_NEAR(moved.captured(1).toInt(), -150, 8) << ann.Trace();
+    EXPECT_NEAR(moved.captured(2).toInt(), -100, 8) << ann.Trace();
+    const QImage zoomedOut = SettledPicture(ann);
+    Keep(zoomedOut, QStringLiteral("document-zoomed-out-ann.png"));
+
+    // The pages are the white of the board beside the side panel: a right
+    // click on them takes the document away from both tables.
+    const QPoint page =
+        WhiteSpotIn(zoomedOut, QRect(0, 0, zoomedOut.width() - kSidePanelWidth - 8, zoomedOut.height()));
+    ASSERT_FALSE(page.isNull()) << "ann's view shows no page";
+    ASSERT_TRUE(ann.RightClick(page)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("removed with 2 pages"))) << ann.Trace();
+    EXPECT_TRUE(bob.WaitFor(QStringLiteral("removed"), 2)) << bob.Trace();
+    const std::vector<S_TTokenSpot> bobAgain = AroundTheirCentre(TokensIn(PictureWithTokens(bob, 4)));
+    EXPECT_TRUE(SameTokens(bobAgain, bobTokens, 6)) << Describe(bobAgain) << " against " << Describe(bobTokens);
+
+    // Anybody takes a document away: ann pastes it again, and bob's right
+    // click on one of its pages, which ann holds, takes it off both tables.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 2 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 2, 60000)) << bob.Trace();
+    ASSERT_TRUE(bob.Place(0, 0));
+    QImage bobPages;
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            bobPages = bob.Picture(QStringLiteral("corvale"));
+            return !bobPages.isNull() && TokensIn(bobPages).empty();
+        },
+        20000))
+        << "the pages do not cover bob's tokens again";
+    const QPoint bobPage =
+        WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()));
+    ASSERT_FALSE(bobPage.isNull()) << "bob's view shows no page";
+    const int annRemovals = ann.Count(QStringLiteral(" removed"));
+    ASSERT_TRUE(bob.RightClick(bobPage)) << bob.Trace();
+    ASSERT_TRUE(bob.WaitFor(QStringLiteral("removed with 2 pages"))) << bob.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral(" removed"), annRemovals + 2)) << ann.Trace();
+    EXPECT_EQ(TokensIn(PictureWithTokens(bob, 4)).size(), 4U) << bob.Trace();
+
+    // R names the room's first zone: ann stands in no work zone, so the
+    // paste is refused, and a box says why.
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > zone 1 named"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > session error 27"), 1, 30000)) << ann.Trace();
+    EXPECT_TRUE(
+        ann.WaitFor(QStringLiteral("Sample > refusal told: Nothing can be put on the table outside a work zone")))
+        << ann.Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] { return ann.Window(QStringLiteral("corvale - Not put on the table")) != 0; }, 10000))
+        << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
+    EXPECT_EQ(UnexplainedErrors(bob.Output()).join(QLatin1Char('\n')).toStdString(), "") << bob.Trace();
 }
 
 } // namespace

@@ -99,6 +99,8 @@ public:
     // The text and Return to whatever holds the keyboard now, no window raised.
     bool TypeHere(const QString& text) { return m_input.Type(text) && m_input.Press(QStringLiteral("Return")); }
     bool Drag(const QPoint& from, const QPoint& to) { return m_input.Raise() && m_input.Drag(from, to); }
+    bool RightClick(const QPoint& at) { return m_input.Raise() && m_input.RightClick(at); }
+    bool Wheel(const QPoint& at, int notches) { return m_input.Raise() && m_input.Wheel(at, notches); }
 
     // Waits until the output holds the text that many times; false when it
     // does not within the bound or the process ended.

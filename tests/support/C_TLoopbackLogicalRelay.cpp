@@ -274,6 +274,7 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_TRY_CHANGE_ITEM: TryChange(peer, record); break;
     case MSG_ASK_INIT_TABLE: Snapshot(peer); break;
     case MSG_ASK_ADD_RES: AddResource(record); break;
+    case MSG_ASK_REMOVE_ITEM: RemoveItem(record); break;
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
     case MSG_SESSION_UPDATE_BY_MASTER: ProtectionChanged(peer, record); break;
     case MSG_SESSION_KICK_BY_MASTER: Kick(peer, record); break;
@@ -628,6 +629,23 @@ void C_TLoopbackLogicalRelay::AddResource(S_TMessage* record)
         else
             m_held.push_back(std::move(entry));
     }
+}
+
+// An item leaves the table when nobody else holds it: free, or the
+// sender's own; the others hear of it.
+void C_TLoopbackLogicalRelay::RemoveItem(S_TMessage* record)
+{
+    const unsigned int id = static_cast<S_TAskRemoveItem*>(record)->m_itemID;
+    const auto found = m_items.find(id);
+    if (found == m_items.end() || (found->second->GetOwner() != 0 && found->second->GetOwner() != record->m_sender)) {
+        ++m_refused[record->m_id];
+        return;
+    }
+    m_items.erase(found);
+    S_TRetRemoveItem answer(MSG_RET_REMOVE_ITEM);
+    answer.m_sender = record->m_sender;
+    answer.m_itemID = id;
+    Relay(&answer);
 }
 
 void C_TLoopbackLogicalRelay::RemoveResource(S_TMessage* record)

@@ -243,6 +243,7 @@ private:
     void SelfChanged(S_TPeer* peer, S_TMessage* record);
     void Dispatch(S_TPeer* peer, S_TMessage* record);
     void AddResource(S_TMessage* record);
+    void RemoveItem(S_TMessage* record);
     void RemoveResource(S_TMessage* record);
     void HandleFile(S_TPeer* peer, S_TMessage* record);
     // A file record to every other file link, or to one participant's.
