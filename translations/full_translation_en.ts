@@ -1961,7 +1961,7 @@ are off.</translation>
     </message>
     <message>
         <source>Tchat</source>
-        <translation>Chat</translation>
+        <translation>CHAT</translation>
     </message>
     <message>
         <source>Code de la salle</source>

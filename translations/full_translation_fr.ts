@@ -701,6 +701,10 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>TTR_Users_list</source>
         <translation>Participants</translation>
     </message>
+    <message>
+        <source>Tchat</source>
+        <translation>TCHAT</translation>
+    </message>
 </context>
 <context>
     <name>Contact</name>

@@ -78,8 +78,8 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     // keeps its place so the participants stay tab 2.
     m_contactPanel = mainWindow != nullptr ? mainWindow->GetContactPanel() : nullptr;
     QWidget* chatPage = m_contactPanel != nullptr ? static_cast<QWidget*>(m_contactPanel) : new QWidget(this);
-    // Tab titles read in capitals, as the others.
-    ui.tabWidget->insertTab(TAB_CHAT, chatPage, tr("Tchat").toUpper());
+    // Titled once: the languages write it in capitals, as the other tabs.
+    ui.tabWidget->insertTab(TAB_CHAT, chatPage, tr("Tchat"));
     if (m_contactPanel != nullptr)
         m_contactPanel->show();
     ui.tabWidget->setTabText(TAB_USERS, tr("TTR_Users_list"));

@@ -234,6 +234,8 @@ void Vorlequin::BuildPanels()
 void Vorlequin::BuildTray()
 {
     m_trayMenu = new QMenu;
+    // A menu without a parent takes no style from the window by itself.
+    m_trayMenu->setStyleSheet(styleSheet());
     m_trayQuitSession = m_trayMenu->addAction(QString());
     m_trayWebcam = m_trayMenu->addAction(QString());
     m_traySpeaker = m_trayMenu->addAction(QString());

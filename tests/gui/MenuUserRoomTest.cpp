@@ -255,12 +255,18 @@ TEST_F(MenuUserRoom, ChatAndSeePostTheirEventsForTheTarget)
     menu->MenuTriggerd(menu->ChatAction());
     menu->MenuTriggerd(menu->SeeAction());
     menu->Menu()->hide();
-    ASSERT_EQ(m_log.m_events.size(), 2);
-    EXPECT_EQ(m_log.m_events[0].m_type, S_TEvent::ChatClicked);
-    EXPECT_EQ(m_log.m_events[0].m_ID64, 0xB2u);
-    EXPECT_TRUE(m_log.m_events[0].m_bValue);
-    EXPECT_EQ(m_log.m_events[1].m_type, S_TEvent::WebcamClicked);
-    EXPECT_EQ(m_log.m_events[1].m_ID64, 0xB2u);
+    // The window coming to the front on the chat tells the scripts so too.
+    QList<S_TEvent> events;
+    for (const S_TEvent& event : m_log.m_events) {
+        if (event.m_type != S_TEvent::AppActivated)
+            events << event;
+    }
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].m_type, S_TEvent::ChatClicked);
+    EXPECT_EQ(events[0].m_ID64, 0xB2u);
+    EXPECT_TRUE(events[0].m_bValue);
+    EXPECT_EQ(events[1].m_type, S_TEvent::WebcamClicked);
+    EXPECT_EQ(events[1].m_ID64, 0xB2u);
     EXPECT_EQ(window.GetRightPanel()->GetActiveTab(), C_TRightPanel::TAB_CHAT) << "the contact panel shows the chat";
 }
 

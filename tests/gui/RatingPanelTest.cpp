@@ -77,13 +77,20 @@ TEST_F(RatingPanel, ButtonsPostTheirEventsOnPressAndALanguageChangeKeepsTheError
     Window().show();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+    // The shown window's activation tells the scripts (AppActivated): only
+    // the panel's own events count here.
+    const auto ratingEvents = [this] {
+        QList<int> types = m_events.m_types;
+        types.removeAll(S_TEvent::AppActivated);
+        return types;
+    };
     QTest::mousePress(panel->ui.m_close, Qt::LeftButton);
     QTest::mousePress(panel->ui.m_send_button, Qt::LeftButton);
-    EXPECT_EQ(m_events.m_types, (QList<int>{S_TEvent::RatingCloseClicked, S_TEvent::RatingSendClicked}))
+    EXPECT_EQ(ratingEvents(), (QList<int>{S_TEvent::RatingCloseClicked, S_TEvent::RatingSendClicked}))
         << "before any release";
     QTest::mouseRelease(panel->ui.m_close, Qt::LeftButton);
     QTest::mouseRelease(panel->ui.m_send_button, Qt::LeftButton);
-    EXPECT_EQ(m_events.m_types.size(), 2);
+    EXPECT_EQ(ratingEvents().size(), 2);
     EXPECT_TRUE(TakeActions().isEmpty()) << "a press sends nothing by itself";
 
     panel->retranslateUi();

@@ -131,7 +131,9 @@ TEST_F(ShippedLook, TheSidePanelMarksItsSelectedTab)
     const QImage selected = bar.copy(tabs->tabRect(0));
     const QImage other = bar.copy(tabs->tabRect(1));
     EXPECT_GE(TextContrast(selected), kReadable);
-    EXPECT_GE(TextContrast(other), kReadable);
+    // A short title in small letters has few pixels of its full colour.
+    constexpr int kGlyphCorePixels = 4;
+    EXPECT_GE(TextContrast(other, kGlyphCorePixels), kReadable);
     // The accent marks the selected tab alone.
     const QColor accent(QStringLiteral("#2a9d8f"));
     const auto accentPixels = [&](const QImage& picture) {
@@ -147,7 +149,11 @@ TEST_F(ShippedLook, TheSidePanelMarksItsSelectedTab)
 
 TEST_F(ShippedLook, ThePanelsShowTheirFieldPicturesAndTheBackButton)
 {
+    // The device lists as the start fills them, led by the default device
+    // whatever devices this machine has (none without a sound server).
+    m_core->SetConf(C_TMain::TCONF_DEFAULT_DEVICE, 1, false);
     Vorlequin& window = ShownWindow();
+    window.InitSoundDevices();
     const Ui::SettingsPanel& settings = window.GetSettingsPanel()->ui;
     for (QLineEdit* field : {settings.m_emailInfo, settings.m_pseudoInfo, settings.m_firstname, settings.m_lastname,
                              settings.m_phone, settings.m_company}) {

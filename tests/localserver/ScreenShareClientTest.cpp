@@ -216,7 +216,8 @@ TEST_F(ScreenShareClient, AnnComingBackToHerWindowStopsHerShare)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did go"))) << ann.Trace();
     QImage seen;
     ASSERT_TRUE(Shows(bob, root, kMeetingWaitMs, &seen)) << ann.Trace() << bob.Trace();
-    ASSERT_EQ(annDisplay.VisibleWindows(QStringLiteral("corvale")), 0) << "minimised while sharing";
+    // The window manager minimises the window in its own time.
+    ASSERT_TRUE(annDisplay.WaitForWindows(QStringLiteral("corvale"), 0)) << "minimised while sharing";
     ASSERT_GE(annDisplay.VisibleWindows(QStringLiteral("Project")), 1);
 
     const int pausedBefore = ann.Count(QStringLiteral("ScreenProbe > share status 2"));
