@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QColor C_TNotificatorWidget::ThemeColors[COLOR_COUNT] = {
@@ -35,6 +37,9 @@ constexpr int kMinimumHeight = 70;
 constexpr int kContentSpacing = 12;
 constexpr int kIconWidth = 32;
 constexpr int kStatusIconSide = 15;
+// How often, and how many times at most, a click waits for its button to go up.
+constexpr int kReleaseWaitMs = 20;
+constexpr int kMostReleaseWaits = 100;
 
 // The nickname a contact chose, shown as text.
 QString NickOf(unsigned long long user)
@@ -195,6 +200,16 @@ void C_TNotificatorWidget::SLOT_RemoveAllWidgets()
 
 void C_TNotificatorWidget::SLOT_SendClickedEvent(unsigned long long user, bool isTable)
 {
+    // The press on an entry ends with its release here: the window the click
+    // hands over to comes forward only after it. Brought forward at the
+    // press, it took the release, and whatever lay under the pointer there
+    // had it (a chat bubble opens its sender's menu on a release).
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && m_releaseWaits < kMostReleaseWaits) {
+        ++m_releaseWaits;
+        QTimer::singleShot(kReleaseWaitMs, this, [this, user, isTable] { SLOT_SendClickedEvent(user, isTable); });
+        return;
+    }
+    m_releaseWaits = 0;
     if (m_vorlequin != nullptr) {
         m_vorlequin->ShowFocusUI();
         if (m_chatType == C_TChatPanel::CHAT_PRIVATE)

@@ -114,4 +114,6 @@ private:
     bool m_useIcon = true;
     std::unique_ptr<C_TNotifierEntries> m_entries;
     C_TChatPanel::ChatType m_chatType;
+    // The times the click of an entry waited so far for its button's release.
+    int m_releaseWaits = 0;
 };

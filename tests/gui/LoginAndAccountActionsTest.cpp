@@ -1,5 +1,7 @@
 // What the user types into the sign-in, account-creation, account-settings
 // and create-room forms, checked and queued for the core.
+#include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"

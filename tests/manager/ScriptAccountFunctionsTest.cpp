@@ -131,7 +131,7 @@ TEST_F(ScriptAccount, MeetingInformation)
 TEST_F(ScriptAccount, PasswordReset)
 {
     Script("POST", "users/password", 422);
-    EXPECT_EQ(Eval("result = TResetPassword('nobody@example.org')"), QString::number(ERR_INTERNAL_ERROR));
+    EXPECT_EQ(Eval("result = TResetPassword('nobody@example.org')"), std::to_string(ERR_INTERNAL_ERROR));
     Script("POST", "users/password", 200);
     EXPECT_EQ(Eval("result = TResetPassword('ann@example.org')"), "0");
     EXPECT_EQ(Count("users/password"), 2);
