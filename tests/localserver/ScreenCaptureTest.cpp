@@ -18,9 +18,8 @@
 
 namespace {
 
-// The screenshot dialog's title, cut before its apostrophe (an anchor in
-// the window search's patterns).
-const QString kDialog = QStringLiteral("corvale : Capture d");
+// The screenshot dialog's title in the English window the tests run.
+const QString kDialog = QStringLiteral("corvale: Screenshot");
 // The dialog's buttons, from its bottom-right corner.
 const QPoint kYesButton(131, 28);
 const QPoint kNoButton(48, 28);

@@ -115,8 +115,9 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     Keep(open, QStringLiteral("settings-open.png"));
     EXPECT_TRUE(LooksAsBefore(open, QStringLiteral("settings_open")));
 
-    // The network page, from its row of the list: the report of the links.
-    ASSERT_TRUE(ann.Click(origin + QPoint(140, 121))) << ann.Trace();
+    // The network page, from its row of the list (the seventh, each row as
+    // tall as its icon): the report of the links.
+    ASSERT_TRUE(ann.Click(origin + QPoint(180, 269))) << ann.Trace();
     // The report is written 2500 ms after sign-in, then kept up to date.
     QImage network;
     EXPECT_TRUE(WaitUntil(

@@ -43,7 +43,8 @@ constexpr char kRooms[] = R"({
 // Each participant's synthetic camera paints its own colour.
 const QColor kAnnColour(224, 32, 32);
 const QColor kBobColour(32, 64, 224);
-// The theme paints the detach buttons on the side panel's tabs in this colour.
+// The theme paints the detach buttons on the side panel's tabs in this
+// colour, and underlines the selected tab in it.
 const QColor kButtonColour(42, 157, 143);
 
 // The main window's title in a room, and the media window's.
@@ -83,8 +84,13 @@ std::vector<std::vector<QPoint>> DetachButtons(const QImage& window)
             count += Near(image.pixel(x, y), kButtonColour, 8) ? 1 : 0;
         rows[static_cast<size_t>(y)] = count >= 10;
     }
+    // A button stands many rows tall; the selected tab's underline, in the
+    // same accent, two.
+    constexpr int kButtonRows = 12;
     std::vector<std::vector<QPoint>> buttons;
     for (const auto& [top, last] : Runs(rows, 2)) {
+        if (last - top + 1 < kButtonRows)
+            continue;
         std::vector<bool> columns(static_cast<size_t>(image.width()), false);
         for (int y = top; y <= last; ++y)
             for (int x = left; x < image.width(); ++x)
