@@ -154,7 +154,9 @@ bool C_TItemManager::Save(const QString& path)
         LOG_ERROR("C_TItemManager::Save() > cannot open " + file.fileName() + ": " + file.errorString());
         return false;
     }
-    bool ok = file.write(kVersionLine, kVersionLineLength) == kVersionLineLength;
+    // Whether every byte written reached the file: a refused record writes none.
+    bool intact = file.write(kVersionLine, kVersionLineLength) == kVersionLineLength;
+    bool ok = intact;
 
     QList<I_TItem*> mainItems;
     QList<I_TItem*> linkItems;
@@ -165,16 +167,22 @@ bool C_TItemManager::Save(const QString& path)
     int count = 0;
     for (const QList<I_TItem*>* list : {&mainItems, &linkItems}) {
         for (I_TItem* item : *list) {
-            if (file.error() != QFileDevice::NoError)
-                break; // the file is lost anyway; commit() reports it below
-            ok = Save(&file, item, false) && ok;
+            if (!intact || file.error() != QFileDevice::NoError)
+                break; // the file is lost anyway; it is dropped below
+            const qint64 before = file.pos();
+            if (!Save(&file, item, false)) {
+                ok = false;
+                intact = intact && file.pos() == before && file.error() == QFileDevice::NoError;
+            }
             ++count;
             if (count % step == 0)
                 SendSaveProgress(count, total);
         }
     }
-    // A full disk may show only in the final flush: the old file then stays.
-    if (!ok) {
+    // An item too large for its record is refused alone and the others are
+    // kept; a failed write (a full disk may show only in the final flush)
+    // loses the whole file, and the old one then stays.
+    if (!intact) {
         file.cancelWriting();
         file.commit(); // refused after the cancel: only removes the temporary file
     } else if (!CommitWholeFile(file)) {

@@ -438,6 +438,7 @@ TEST_F(CoreObjectTest, AScriptsValueNeverBecomesASetting)
     const QString values[] = {"x\n#18#:=1", "x\r\n#18#:=1", "x\r#18#:=1", QString("x") + QChar(0) + "\n#18#:=1"};
     for (const QString& value : values) {
         services->SetConf(QStringLiteral("Note"), value);
+        m_core->Update(); // a script's settings reach the file at the next tick
         C_TConfFile stored = ReadConf(UserConfPath());
         EXPECT_EQ(stored[QStringLiteral("Note")], value);
         EXPECT_NE(stored[QStringLiteral("#18#")], QStringLiteral("1"));

@@ -1,13 +1,19 @@
+#include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
+#include "manager/C_TPathManager.h"
 #include "manager/C_TRoomConnector.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/JoinSessionFakes.h"
 #include "network/LoginFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -227,13 +233,37 @@ protected:
         m_connector.reset(C_TRoomConnector::ConnectByCode(QStringLiteral("CODE-1")));
         return m_connector->JoinTheRoom(QString());
     }
+    // A sound package file, as an update serves it: a damaged download
+    // never takes a package's place.
+    QByteArray NewPackage()
+    {
+        EXPECT_TRUE(m_work.Write("package/Board/version.info", "2.0.0\n"));
+        EXPECT_TRUE(m_work.Write("package/list.qrc", "<RCC><qresource prefix=\"/QRCPackage\">"
+                                                     "<file>Board/version.info</file></qresource></RCC>\n"));
+        const QString out = m_work.File("package.dat");
+        EXPECT_EQ(QProcess::execute(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/rcc",
+                                    {"-binary", m_work.File("package/list.qrc"), "-o", out}),
+                  0);
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void TearDown() override
+    {
+        // The installed updates stay mounted until unregistered.
+        const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Packages/");
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files))
+            C_TRccManager::Unregister(folder + name);
+        RoomJoinTest::TearDown();
+    }
+
+    TempFolder m_work;
 };
 
 // An update that changes the table's package key starts the join again from
 // the beginning; the retry finds the new key settled and goes on with it.
 TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
 {
-    Answers({"pk-a", "pk-b", "pk-b"}, {Answer(200, "new package"), Answer(404, "{}")});
+    Answers({"pk-a", "pk-b", "pk-b"}, {Answer(200, NewPackage()), Answer(404, "{}")});
     LogCapture log;
     ASSERT_TRUE(JoinByCode());
     // The main package is asked for once the table's package is current.
@@ -252,7 +282,7 @@ TEST_F(PackageChangeTest, APackageChangedByItsUpdateIsJoinedAgainFromTheStart)
 
 TEST_F(PackageChangeTest, ASecondChangeOnTheRetryIsReported)
 {
-    Answers({"pk-a", "pk-b", "pk-c", "pk-d"}, {Answer(200, "new package")});
+    Answers({"pk-a", "pk-b", "pk-c", "pk-d"}, {Answer(200, NewPackage())});
     EXPECT_FALSE(JoinByCode());
     EXPECT_EQ(m_connector->GetErrorCode(), 215);
     EXPECT_EQ(Asked(), (QStringList{QStringLiteral("pk-a"), QStringLiteral("pk-c")}));

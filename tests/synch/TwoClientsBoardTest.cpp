@@ -111,7 +111,9 @@ TEST_F(TwoClientsBoard, TheCoresUndoAndRedoTakeAMoveBackAndForthOnEveryBoard)
     const unsigned int id = Create(10.0F);
     ASSERT_NE(id, 0U);
     ASSERT_TRUE(Acquire(m_a, id));
-    ASSERT_TRUE(Until([&] { return Owner(m_b, id) == m_a.user; }));
+    // A may move it once its own board knows it holds it: the grant reaches
+    // each board from the server, in no fixed order.
+    ASSERT_TRUE(Until([&] { return Owner(m_a, id) == m_a.user && Owner(m_b, id) == m_a.user; }));
 
     Enter(m_a);
     EXPECT_FALSE(m_core->Undo()) << "nothing was recorded yet";

@@ -22,8 +22,6 @@
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptCameraFunctions.h"
 
-#include <limits>
-
 namespace {
 
 using scriptitems::ScriptItemFixture;
@@ -205,16 +203,20 @@ TEST_F(ScriptCameraDrawFunctionsTest, AScalePastEveryViewShiftsByTheLargestShift
 {
     // A script's scale has no bound: the excess over the view is no int then,
     // and the shift stops at the largest one (half the largest int) instead
-    // of wrapping to none.
+    // of wrapping to none. The camera then stops at its scene's edge, as it
+    // does for a shift past it that fits an int.
     I_TItem* big = Box(kTableScene, 0, 0, 100, 100);
-    const double largest = std::numeric_limits<int>::max() / 2;
+    Eval(With("TCenterOnItem($, 0, 1e6)", big));
+    const QPointF edge = Camera(kTableScene)->getDestination();
+    ASSERT_LT(edge.x(), 0);
+    ASSERT_LT(edge.y(), 0);
     const struct
     {
         const char* code;
         QPointF destination;
     } cases[] = {
-        {"TCenterOnItem($, 0, 1e30)", {-largest, -largest}},
-        {"TCenterOnItem($, 0, math.huge)", {-largest, -largest}},
+        {"TCenterOnItem($, 0, 1e30)", edge},
+        {"TCenterOnItem($, 0, math.huge)", edge},
         {"TCenterOnItem($, 0, -1e30)", {0, 0}},
     };
     for (const auto& c : cases) {

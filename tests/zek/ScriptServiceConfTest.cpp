@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 namespace scriptservices {
 namespace {
@@ -101,8 +102,10 @@ TEST_F(ConfFunctions, AScriptsSettingsStayWithinTheirBounds)
     EXPECT_TRUE(m_log.Text().contains("the settings already hold 1024 keys")) << m_log.Text().toStdString();
     ASSERT_EQ(Run("TSetConf('n1', 'changed')"), "");
     EXPECT_EQ(m_core->GetConf(QStringLiteral("n1")), "changed");
+    // The loop's keys go: "n1" to "n1500", "#100001#" to "#101500#".
+    const QRegularExpression added(QStringLiteral("^(n\\d+|#1\\d{5}#)$"));
     for (const QString& key : m_core->ConfKeys())
-        if (key.startsWith('n') || key.startsWith("#1000"))
+        if (added.match(key).hasMatch())
             m_core->RemoveConf(key);
     EXPECT_LE(m_core->ConfKeys().size(), keysAtStart + 3);
 
