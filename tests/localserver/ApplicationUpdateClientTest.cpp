@@ -185,8 +185,10 @@ TEST_F(ApplicationUpdate, TheClientHandsTheCheckedFilesToTheUpdaterWhichStartsTh
         << m_client.Output().toStdString();
     EXPECT_EQ(m_client.Ended(), QStringLiteral("ended with code 0")) << m_client.Output().toStdString();
     const QString output = m_client.Output();
-    for (const char* record : {"UPGRADE_BEGIN", "UPGRADE_TRY", "UPGRADE_END"})
-        EXPECT_TRUE(output.contains(QLatin1String(record))) << record << output.toStdString();
+    const QString upgradeAddress = QStringLiteral("https://") + m_server.BackendHost() + QStringLiteral("/downloads/");
+    for (const QString& record : {QStringLiteral("UPGRADE_BEGIN = ") + upgradeAddress,
+                                  QStringLiteral("UPGRADE_TRY = 0"), QStringLiteral("UPGRADE_END = OK")})
+        EXPECT_TRUE(output.contains(record)) << record.toStdString() << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("updater started: ") + Installation()
                                 + QStringLiteral("updater --install-dir ") + Installation()
                                 + QStringLiteral(" --package-dir ")))
@@ -217,14 +219,13 @@ TEST_F(ApplicationUpdate, ACorruptedDownloadLeavesTheInstalledClientRunningAndIs
     const QByteArray installed = Read(Installation() + QStringLiteral("corvale"));
 
     ASSERT_TRUE(m_client.Start(m_home.Path(), m_server.ClientConfFile()));
-    EXPECT_TRUE(WaitForText(m_client, QStringLiteral("UPGRADE_END"))) << m_client.Output().toStdString();
+    EXPECT_TRUE(WaitForText(m_client, QStringLiteral("UPGRADE_END = FAIL"))) << m_client.Output().toStdString();
     EXPECT_TRUE(WaitForText(m_client, QStringLiteral("UI Vorlequin > login panel shown")))
         << m_client.Output().toStdString();
     EXPECT_TRUE(m_client.Running()) << m_client.Ended().toStdString();
     const QString output = m_client.Output();
     EXPECT_TRUE(output.contains(QStringLiteral("refused app.zip: its size or digest differs from the answer's")))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("FAIL"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("updater started")));
     EXPECT_TRUE(Read(Installation() + QStringLiteral("corvale")) == installed);
     EXPECT_FALSE(QFile::exists(Started()));
