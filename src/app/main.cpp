@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     C_TMain::Create();
     C_TMain* core = C_TMain::getInstance();
     core->SetArgsSaveToLoad(MacVorlApplication::ArgToLoad());
+    core->SetLaunchArguments(arguments.mid(1));
     core->Init();
     // From here on a fatal signal leaves a report for the next sign-in.
     C_TCrashHandler::Install(C_TMain::CrashFolder(), QStringLiteral("1.6.8.5680"));

@@ -226,6 +226,9 @@ C_TMain::S_TProcessControl C_TMain::DefaultProcessControl()
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
     control.openUrl = [](const QUrl& url) { return OsOpenUrl(url); };
+    control.launch = [](const QString& program, const QStringList& arguments) {
+        return OsLaunchDetach(program, arguments);
+    };
     return control;
 }
 

@@ -114,6 +114,8 @@ public:
         std::function<bool(const QStringList&)> startDetached;
         // Hands a web page to the desktop's opener (xdg-open, which honours BROWSER).
         std::function<bool(const QUrl&)> openUrl;
+        // Starts another program, detached, with an argument list.
+        std::function<bool(const QString&, const QStringList&)> launch;
     };
     static void SetProcessControl(const S_TProcessControl& control);
     static const S_TProcessControl& GetProcessControl();
@@ -151,12 +153,21 @@ public:
     // The tick, every 30 ms from the main window's timer.
     void Update();
     // The application's update check against the backend: a banned version
-    // opens the backend's page and ends the application; an outdated one
-    // tells the user, once per run, to install the new version from the
-    // download page (the client never replaces itself), and answers true.
+    // opens the backend's page and ends the application. An outdated one is
+    // downloaded, checked against the backend's sizes and digests and handed
+    // to the updater, and the application ends (true); a failed download or
+    // updater answers false. The user is told instead, once per run, to
+    // install the new version from the download page (true) when the
+    // "noautoupdate" marker is present, when the installation is not the
+    // user's to write, or after kMaxUpgradeAttempts attempts of this version.
     // Marks the check done (m_upgradeChecked) on an answer, or on a failure
     // while the network is up.
     bool TestUpgrade(bool showUi);
+    // Installation attempts of one version before the download page is offered.
+    static constexpr int kMaxUpgradeAttempts = 3;
+    // The arguments the client was started with (without the program), handed
+    // to the updater so that the new version starts as this one did.
+    void SetLaunchArguments(const QStringList& arguments) { m_launchArguments = arguments; }
     // The main mutex for the developer watchers: tried, never waited for;
     // call MutexUnlock only after true.
     bool MutexLock();
@@ -814,6 +825,12 @@ public:
     bool m_manualUpgradeTold = false;
 
 private:
+    // The automatic road of TestUpgrade: the attempt, the three checked
+    // downloads and the updater's start; true once the updater runs.
+    bool InstallUpgrade();
+    // Tells the user to install the new version from the download page.
+    bool TellManualUpgrade();
+    QStringList m_launchArguments;
     // Writes bytes under temporary, reads their version and only then puts
     // them in place of file. A working package (replacesWorking) is never
     // replaced by bytes that are no resource package with a version: false,

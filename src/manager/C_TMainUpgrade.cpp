@@ -23,6 +23,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 
 namespace {
@@ -31,6 +33,14 @@ namespace {
 const QString kProductChannel = QStringLiteral("corvale_Orbanique_MAC");
 const QString kApplicationVersion = QStringLiteral("1.6.8.5680");
 const QString kProtocolVersion = QStringLiteral("5.2");
+// In the application folder, turns the automatic installation off.
+const QString kNoAutoUpdateMarker = QStringLiteral("noautoupdate");
+
+// The installation attempts of this version.
+QString UpgradeAttemptKey()
+{
+    return QStringLiteral("UpdateTry") + kApplicationVersion;
+}
 
 const QString kMainPackageKey = QStringLiteral("corvale_CUSTO");
 const QString kMainVersionPath = QStringLiteral(":/Vorlequin/Main/version.info");
@@ -94,6 +104,9 @@ void C_TMain::SetInformationBox(std::function<void(const QString&, const QString
 
 bool C_TMain::TestUpgrade(bool showUi)
 {
+    const C_TPathManager* paths = C_TPathManager::getInstance();
+    const QString application = paths != nullptr ? paths->GetApplicationPath() : QString();
+    const bool noAutomaticUpdate = QFile::exists(application + kNoAutoUpdateMarker);
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     const int code = backend != nullptr ? backend->WatchDog(kProductChannel, kApplicationVersion, kProtocolVersion)
                                         : ERR_INTERNAL_ERROR;
@@ -118,20 +131,119 @@ bool C_TMain::TestUpgrade(bool showUi)
         Exit();
         return false;
     }
-    if (!backend->m_upgradeOutdated || !showUi || m_manualUpgradeTold)
+    if (!backend->m_upgradeOutdated || !showUi)
         return false;
 
-    // The client never replaces itself: the user installs the new version
-    // from the download page. Told once per run, so that the online start
-    // goes on at its next try and the later checks stay quiet.
-    m_manualUpgradeTold = true;
+    // The installation is replaced only where the user may write it: what the
+    // system's package manager installed is updated through it, by hand. A
+    // version whose installation keeps failing is left to the user too, so
+    // that a broken update never restarts the client over and over.
+    const int attempts = qMax(0, GetConf(UpgradeAttemptKey()).toInt());
+    QString manual;
+    if (noAutomaticUpdate)
+        manual = QStringLiteral("the marker ") + kNoAutoUpdateMarker + QStringLiteral(" is present");
+    else if (!IsUsersToWrite(application))
+        manual = application + QStringLiteral(" is not the user's to write");
+    else if (attempts >= kMaxUpgradeAttempts)
+        manual = QString::number(attempts) + QStringLiteral(" attempts of this version failed");
+    if (manual.isEmpty()) {
+        ShowVorlequinUI();
+        return InstallUpgrade();
+    }
+    if (m_manualUpgradeTold)
+        return false;
     ShowVorlequinUI();
+    LOG1(CORVALE_FUNC + QStringLiteral(" > no automatic installation: ") + manual);
+    return TellManualUpgrade();
+}
+
+bool C_TMain::TellManualUpgrade()
+{
+    // Told once per run, so that the online start goes on at its next try and
+    // the later checks stay quiet.
+    m_manualUpgradeTold = true;
     const QString page = IsOpenableWebPage(m_downloadPage, QString()) ? m_downloadPage : QString();
     if (page.isEmpty() && !m_downloadPage.isEmpty())
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > download page refused, no https page: ") + m_downloadPage);
     LOG1(CORVALE_FUNC + QStringLiteral(" > a new version is to be installed from ") + page);
     CoreCallToGUI(CORE_MSG_MANDATORY_UPGRADE, 0, page);
     return true;
+}
+
+bool C_TMain::InstallUpgrade()
+{
+    const C_TVorlBE* backend = C_TVorlBE::getInstance();
+    const QString base = backend->m_urlUpgrade;
+    BackendLog(QStringLiteral("UPGRADE_BEGIN"), base, false, true, false);
+    const int attempts = qMax(0, GetConf(UpgradeAttemptKey()).toInt());
+    BackendLog(QStringLiteral("UPGRADE_TRY"), QString::number(attempts), false, true, false);
+    SetConf(UpgradeAttemptKey(), QString::number(attempts + 1), true);
+    UpgradeProgress(true, 0, attempts + 1);
+
+    // Each file is checked against the size and digest of the backend's
+    // answer, which came over the verified link: a file that differs is
+    // removed and the later ones are not fetched. Nothing unchecked is run.
+    const QString user = C_TPathManager::getInstance()->GetUserPath();
+    const struct
+    {
+        const char* name;
+        int limitMs;
+    } files[] = {{"updater", 120000}, {"file_list.xml", 20000}, {"app.zip", 24000000}};
+    bool downloaded = !base.isEmpty();
+    C_THttp http;
+    for (const auto& entry : files) {
+        if (!downloaded)
+            break;
+        const QString name = QLatin1String(entry.name);
+        const QString target = user + name;
+        const C_TVorlBE::S_TUpgradeFile expected = backend->m_upgradeFiles.value(name);
+        if (http.DownloadFile(base + name, target, true, entry.limitMs, false) != 0) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > download failed: ") + name);
+            downloaded = false;
+        } else if (!FileHasDigest(target, expected.size, expected.sha256)) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > refused ") + name
+                      + (expected.sha256.isEmpty() ? QStringLiteral(": the answer gives no size and digest")
+                                                   : QStringLiteral(": its size or digest differs from the answer's")));
+            QFile::remove(target);
+            downloaded = false;
+        }
+    }
+
+    bool started = false;
+    if (downloaded) {
+        BackendLog(QStringLiteral("UPGRADE_END"), QStringLiteral("OK"), false, true, false);
+        SetConf(QStringLiteral("PreserveLastParam"), QStringLiteral("true"), true);
+        // The new version starts with this one's arguments.
+        QStringList relaunch;
+        for (const QString& argument : m_launchArguments)
+            if (argument != QLatin1String("/restart"))
+                relaunch << argument;
+        QFile list(user + QStringLiteral("relaunch.json"));
+        const QByteArray json = QJsonDocument(QJsonArray::fromStringList(relaunch)).toJson(QJsonDocument::Compact);
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate) || list.write(json) != json.size())
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the arguments to start again with are not kept"));
+        list.close();
+        // On Linux the installation is the executable's own folder (no
+        // bundle around it): that folder is what the updater replaces.
+        const QString application = C_TPathManager::getInstance()->GetApplicationPath();
+        const QString program = (application.endsWith(QLatin1Char('/')) ? application.chopped(1) : application)
+                                + QStringLiteral("/updater");
+        const QStringList arguments{QStringLiteral("--install-dir"), application,
+                                    QStringLiteral("--package-dir"), user,
+                                    QStringLiteral("--script"),      QStringLiteral("file_list.xml"),
+                                    QStringLiteral("--auto-close")};
+        const C_TMain::S_TProcessControl& control = GetProcessControl();
+        started = control.launch && control.launch(program, arguments);
+        LOG1(CORVALE_FUNC
+             + (started ? QStringLiteral(" > updater started: ") : QStringLiteral(" > updater not started: ")) + program
+             + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+        if (started) {
+            Exit();
+            return true;
+        }
+    }
+    BackendLog(QStringLiteral("UPGRADE_END"), QStringLiteral("FAIL"), false, true, false);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

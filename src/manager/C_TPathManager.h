@@ -34,6 +34,8 @@ public:
     QString GetGeneratedPath() const;
     QString GetExtractLuaPath() const;
     QString GetApplicationPath() const;
+    // The installation's folder ("/"-terminated); Init sets the executable's.
+    void SetApplicationPath(const QString& folder) { m_applicationPath = folder; }
     // A new path in the generated folder: time (hex) + SHA-1 of the name +
     // a process-wide counter, so two calls never answer the same path.
     QString GetUniqueCacheFilename(const QString& name) override;

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -325,6 +326,15 @@ public:
     QString m_urlUpgrade;
     QString m_urlBanned;
     QString m_urlValidating;
+    // What the answer says of each update file ("updater", "file_list.xml",
+    // "app.zip"): its size in bytes and its SHA-256 in lower-case hex; a file
+    // the answer does not describe is missing.
+    struct S_TUpgradeFile
+    {
+        qint64 size = -1;
+        QByteArray sha256;
+    };
+    QHash<QString, S_TUpgradeFile> m_upgradeFiles;
     // Join state.
     QString m_sessionToken;
     QString m_cryptKey;

@@ -120,6 +120,7 @@ int C_TVorlBE::WatchDog(const QString& applicationKey, const QString& version, c
     m_upgradeOutdated = false;
     m_upgradeBanned = false;
     m_upgradeValidating = false;
+    m_upgradeFiles.clear();
     const QString apiHost = C_TBESwitch::GetAPIHost();
     C_THttp* http = GetHttp();
     if (http == nullptr)
@@ -139,6 +140,21 @@ int C_TVorlBE::WatchDog(const QString& applicationKey, const QString& version, c
         m_urlUpgrade = CompleteUpgradeUrl(map.value(QStringLiteral("_upgrade_urlUpgrade")), apiHost);
         m_urlBanned = CompleteUpgradeUrl(map.value(QStringLiteral("_upgrade_urlBanned")), apiHost);
         m_urlValidating = map.value(QStringLiteral("_upgrade_urlValidating"));
+        // Each update file's size and digest, under the answer's own names.
+        const struct
+        {
+            const char* file;
+            const char* field;
+        } described[] = {{"updater", "updater"}, {"file_list.xml", "fileList"}, {"app.zip", "app"}};
+        for (const auto& entry : described) {
+            const QString field = QStringLiteral("_upgrade_") + QLatin1String(entry.field);
+            bool sized = false;
+            S_TUpgradeFile file;
+            file.size = map.value(field + QStringLiteral("Size")).toLongLong(&sized);
+            file.sha256 = map.value(field + QStringLiteral("Sha256")).toLatin1().toLower();
+            if (sized && file.size >= 0 && file.sha256.size() == 64)
+                m_upgradeFiles.insert(QLatin1String(entry.file), file);
+        }
     }
     return TranslateErrorCode(code, ReqWatchDog);
 }

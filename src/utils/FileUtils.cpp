@@ -2,6 +2,7 @@
 
 #include "utils/LogMacros.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -324,4 +327,26 @@ bool CopyRecursively(const QString& source, const QString& target, const QString
     const QStringList list = endings.isEmpty() ? QStringList() : endings.split(',');
     QSet<QString> branch;
     return CopyRecursivelyIn(source, target, list, branch);
+}
+
+bool FileHasDigest(const QString& path, qint64 size, const QByteArray& sha256Hex)
+{
+    QFile file(path);
+    if (sha256Hex.isEmpty() || size < 0 || !file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) && file.pos() == size && hash.result().toHex() == sha256Hex.toLower();
+}
+
+bool IsUsersToWrite(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    // The mode bits, not only access(): root may write anywhere, yet a folder
+    // made read-only, or another user's, is not the running user's to replace.
+    if (folder.isEmpty() || !info.isDir() || info.isSymLink() || info.ownerId() != ::geteuid()
+        || !info.permission(QFileDevice::WriteOwner))
+        return false;
+    // access() still answers for a read-only file system.
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
 }

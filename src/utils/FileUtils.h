@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Paths, file names and folder trees. Paths use "/" as the separator (the
@@ -65,3 +66,10 @@ bool DelDirectory(const QString& path, bool keepRoot);
 // Follows links to folders; a folder already being copied higher up the same
 // branch (a link cycle) is skipped.
 bool CopyRecursively(const QString& source, const QString& target, const QString& endings);
+// The file holds exactly size bytes whose SHA-256 is sha256Hex (lower-case
+// hex); false for a missing file or digest.
+bool FileHasDigest(const QString& path, qint64 size, const QByteArray& sha256Hex);
+// A folder the running user owns and may write, in a folder the user may
+// write too (where a replacement is staged beside it): false for what the
+// system's package manager installed and for a read-only file system.
+bool IsUsersToWrite(const QString& folder);

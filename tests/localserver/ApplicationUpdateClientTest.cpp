@@ -2,7 +2,11 @@
 // answering "outdated" or "banned": an outdated client asks for the new
 // version to be installed and ends once the box is read; a banned one hands
 // the server's page to the desktop's opener (xdg-open, whose BROWSER here is
-// a recording script) and ends.
+// a recording script) and ends. With the update files served, a client of a
+// temporary installation of its own downloads them, hands over to the real
+// updater and ends, and the updater starts the new version (a script that
+// notes its arguments) with the client's; a corrupted download or an
+// installation the user may not write leaves the installed client running.
 #include "ClientProcess.h"
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
@@ -11,9 +15,15 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/UpdateFiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +38,79 @@ bool WaitForText(ClientProcess& client, const QString& text, int timeoutMs = kCl
     return client.Output().contains(text);
 }
 
-TEST(ApplicationUpdate, AnOutdatedClientAsksForTheNewVersionAndEndsOnceTold)
+// An installation of the client in folder ("/"-terminated): the build's
+// client and updater (hard links where possible) with the files the client
+// reads beside itself.
+bool MakeInstallation(const QString& folder)
+{
+    const QString build = QFileInfo(QStringLiteral(CORVALE_CLIENT)).absolutePath() + QLatin1Char('/');
+    const auto place = [](const QString& from, const QString& to) {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+               || QFile::copy(from, to);
+    };
+    if (!place(QStringLiteral(CORVALE_CLIENT), folder + QStringLiteral("corvale"))
+        || !place(QStringLiteral(CORVALE_UPDATER), folder + QStringLiteral("updater")))
+        return false;
+    for (const QString& shipped : {QStringLiteral("Packages"), QStringLiteral("Themes")}) {
+        QDirIterator it(build + shipped, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!place(file, folder + file.mid(build.size())))
+                return false;
+        }
+    }
+    return !QFile::exists(build + QStringLiteral("vrzek.dat"))
+           || place(build + QStringLiteral("vrzek.dat"), folder + QStringLiteral("vrzek.dat"));
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The new version: a client that notes its arguments beside the installation.
+const QByteArray kNewClient = "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/../started.txt\"\n";
+
+class ApplicationUpdate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeInstallation(Installation()));
+        ASSERT_TRUE(WriteUpdateFiles(m_root.File(QStringLiteral("served")),
+                                     {{QStringLiteral("corvale"), kNewClient, true}},
+                                     Read(QStringLiteral(CORVALE_UPDATER))));
+        m_client.SetProgram(Installation() + QStringLiteral("corvale"));
+    }
+    void TearDown() override
+    {
+        QFile::setPermissions(Installation(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString Installation() const { return m_root.File(QStringLiteral("app/")); }
+    QString Started() const { return m_root.File(QStringLiteral("started.txt")); }
+    bool StartServer(const QStringList& more = {})
+    {
+        QString reason;
+        if (m_server.Start(
+                m_data.Path(), &reason,
+                QStringList{"--upgrade", "outdated", "--upgrade-files", m_root.File(QStringLiteral("served"))} + more))
+            return true;
+        m_reason = reason;
+        return false;
+    }
+
+    TempFolder m_root;
+    TempFolder m_data;
+    TempFolder m_home;
+    LocalServerProcess m_server;
+    ClientProcess m_client;
+    QString m_reason;
+};
+
+// The marker beside the client turns the automatic installation off.
+TEST_F(ApplicationUpdate, AnOutdatedClientWithTheMarkerAsksForTheNewVersionAndEndsOnceTold)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder data;
@@ -38,8 +120,10 @@ TEST(ApplicationUpdate, AnOutdatedClientAsksForTheNewVersionAndEndsOnceTold)
     if (!server.Start(data.Path(), &reason, {"--upgrade", "outdated", "--download-page", page}))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
+    ASSERT_TRUE(m_root.Write(QStringLiteral("app/noautoupdate"), QByteArray()));
     TempFolder home;
     ClientProcess client;
+    client.SetProgram(Installation() + QStringLiteral("corvale"));
     ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
     EXPECT_TRUE(WaitForText(client, QStringLiteral("a new version is to be installed from ") + page))
         << client.Output().toStdString();
@@ -56,9 +140,10 @@ TEST(ApplicationUpdate, AnOutdatedClientAsksForTheNewVersionAndEndsOnceTold)
         << client.Output().toStdString();
     EXPECT_EQ(client.Ended(), QStringLiteral("ended with code 0")) << client.Output().toStdString();
     EXPECT_EQ(client.Output().count(QStringLiteral("a new version is to be installed from")), 1);
+    EXPECT_FALSE(client.Output().contains(QStringLiteral("UPGRADE_BEGIN")));
 }
 
-TEST(ApplicationUpdate, ABannedClientHandsThePageToTheOpenerAndEnds)
+TEST_F(ApplicationUpdate, ABannedClientHandsThePageToTheOpenerAndEnds)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         SKIP_OR_FAIL_WITHOUT_TOOL("xdg-open (xdg-utils) is not installed");
@@ -88,6 +173,78 @@ TEST(ApplicationUpdate, ABannedClientHandsThePageToTheOpenerAndEnds)
     QFile record(opened);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << client.Output().toStdString();
     EXPECT_EQ(QString::fromUtf8(record.readAll()).trimmed(), page);
+}
+
+TEST_F(ApplicationUpdate, TheClientHandsTheCheckedFilesToTheUpdaterWhichStartsTheNewVersionWithItsArguments)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    if (!StartServer())
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_reason.toStdString());
+    ASSERT_TRUE(m_client.Start(m_home.Path(), m_server.ClientConfFile(), {QStringLiteral("/maximize")}));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !m_client.Running(); }, kClientWaitMs))
+        << m_client.Output().toStdString();
+    EXPECT_EQ(m_client.Ended(), QStringLiteral("ended with code 0")) << m_client.Output().toStdString();
+    const QString output = m_client.Output();
+    const QString upgradeAddress = QStringLiteral("https://") + m_server.BackendHost() + QStringLiteral("/downloads/");
+    for (const QString& record : {QStringLiteral("UPGRADE_BEGIN = ") + upgradeAddress,
+                                  QStringLiteral("UPGRADE_TRY = 0"), QStringLiteral("UPGRADE_END = OK")})
+        EXPECT_TRUE(output.contains(record)) << record.toStdString() << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("updater started: ") + Installation()
+                                + QStringLiteral("updater --install-dir ") + Installation()
+                                + QStringLiteral(" --package-dir ")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(" --script file_list.xml --auto-close")));
+    for (const char* file :
+         {"GET /downloads/updater -> 200", "GET /downloads/file_list.xml -> 200", "GET /downloads/app.zip -> 200"})
+        EXPECT_TRUE(m_server.WaitForLines(QLatin1String(file), 1, 10000)) << file;
+
+    // The updater replaced the installation and started the new client with
+    // the arguments of the one that ended.
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(Started()).size() > 0; }, kClientWaitMs));
+    EXPECT_EQ(Read(Started()), "/restart /maximize\n");
+    EXPECT_EQ(Read(Installation() + QStringLiteral("corvale")), kNewClient);
+    EXPECT_TRUE(QFile::exists(Installation() + QStringLiteral("Themes")));
+}
+
+TEST_F(ApplicationUpdate, ACorruptedDownloadLeavesTheInstalledClientRunningAndIsReported)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    if (!StartServer())
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_reason.toStdString());
+    // Described at the server's start, damaged before it is served.
+    const QString archive = m_root.File(QStringLiteral("served/app.zip"));
+    QByteArray bytes = Read(archive);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes.at(bytes.size() / 2) ^ 1);
+    ASSERT_TRUE(m_root.Write(QStringLiteral("served/app.zip"), bytes));
+    const QByteArray installed = Read(Installation() + QStringLiteral("corvale"));
+
+    ASSERT_TRUE(m_client.Start(m_home.Path(), m_server.ClientConfFile()));
+    EXPECT_TRUE(WaitForText(m_client, QStringLiteral("UPGRADE_END = FAIL"))) << m_client.Output().toStdString();
+    EXPECT_TRUE(WaitForText(m_client, QStringLiteral("UI Vorlequin > login panel shown")))
+        << m_client.Output().toStdString();
+    EXPECT_TRUE(m_client.Running()) << m_client.Ended().toStdString();
+    const QString output = m_client.Output();
+    EXPECT_TRUE(output.contains(QStringLiteral("refused app.zip: its size or digest differs from the answer's")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("updater started")));
+    EXPECT_TRUE(Read(Installation() + QStringLiteral("corvale")) == installed);
+    EXPECT_FALSE(QFile::exists(Started()));
+}
+
+TEST_F(ApplicationUpdate, AnInstallationTheUserMayNotWriteShowsTheDownloadPage)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    const QString page = QStringLiteral("https://download.corvale.local/linux");
+    if (!StartServer({"--download-page", page}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(m_reason.toStdString());
+    ASSERT_TRUE(QFile::setPermissions(Installation(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(m_client.Start(m_home.Path(), m_server.ClientConfFile()));
+    EXPECT_TRUE(WaitForText(m_client, QStringLiteral("a new version is to be installed from ") + page))
+        << m_client.Output().toStdString();
+    EXPECT_TRUE(m_client.Running()) << m_client.Ended().toStdString();
+    EXPECT_FALSE(m_client.Output().contains(QStringLiteral("UPGRADE_BEGIN")));
+    EXPECT_EQ(m_server.CountLines(QStringLiteral("GET /downloads/")), 0);
+    EXPECT_FALSE(QFile::exists(Started()));
 }
 
 } // namespace

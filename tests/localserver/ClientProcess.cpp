@@ -41,7 +41,7 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(CORVALE_CLIENT), arguments);
+    m_process.start(m_program.isEmpty() ? QStringLiteral(CORVALE_CLIENT) : m_program, arguments);
     return m_process.waitForStarted(10000);
 }
 

@@ -22,6 +22,9 @@ public:
     // are set in the process's environment beside its folders'.
     bool Start(const QString& home, const QString& clientConf, const QStringList& arguments = {},
                const QStringList& environment = {});
+    // The client program to start, before Start: an installation of its own
+    // in place of the build's (empty: the build's).
+    void SetProgram(const QString& program) { m_program = program; }
     // SIGTERM, then a kill past the bound; false when it would not end.
     bool Stop();
     bool Running() const { return m_process.state() == QProcess::Running; }
@@ -36,4 +39,5 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    QString m_program;
 };

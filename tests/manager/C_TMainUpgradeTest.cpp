@@ -7,17 +7,21 @@
 #include "manager/C_TPathManager.h"
 #include "manager/CoreFixture.h"
 #include "network/BackendFixture.h"
+#include "network/C_TBESwitch.h"
 #include "network/C_TLoginManager.h"
 #include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,11 @@ protected:
         };
         m_core->SetComponentHooks(hooks);
         m_userPath = C_TPathManager::getInstance()->GetUserPath();
+        // The installation is a folder of the test's own; the marker keeps
+        // the client from installing, as the cases of the download page ask.
+        m_savedApplication = C_TPathManager::getInstance()->GetApplicationPath();
+        C_TPathManager::getInstance()->SetApplicationPath(m_work.File("app/"));
+        ASSERT_TRUE(m_work.Write("app/noautoupdate", ""));
     }
     void TearDown() override
     {
@@ -61,6 +70,9 @@ protected:
         C_TRccManager::Unregister(m_userPath + "vrzek.dat");
         C_TMain::SetInformationBox({});
         C_TMain::SetProcessControl(m_savedControl);
+        QFile::setPermissions(m_work.File("app"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        C_TPathManager::getInstance()->SetApplicationPath(m_savedApplication);
         C_TVorlBE::Destroy();
         BackendPeersFixture::TearDown();
     }
@@ -119,6 +131,7 @@ protected:
 
     TempFolder m_work;
     QString m_userPath;
+    QString m_savedApplication;
     C_TMain::S_TProcessControl m_savedControl;
     QStringList m_opened;
     QStringList m_backendLog;
@@ -248,6 +261,179 @@ TEST_F(UpgradeTest, ABackendOutOfReachOnAWorkingNetworkIsCheckedOnceAndTheSignIn
     EXPECT_EQ(m_gui.WithId(CORE_MSG_LOGIN_STARTED).size(), 1) << m_gui.Messages().join(" ").toStdString();
     EXPECT_TRUE(m_gui.WithId(CORE_MSG_LOGIN_RESULT).isEmpty()) << "no offline start";
     C_TLoginManager::Destroy();
+}
+
+// ---------------------------------------------------------------------------
+// The automatic installation
+
+class AutomaticUpgradeTest : public UpgradeTest
+{
+protected:
+    void SetUp() override
+    {
+        UpgradeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QFile::remove(m_work.File("app/noautoupdate"));
+        C_TMain::S_TProcessControl control = C_TMain::GetProcessControl();
+        control.launch = [this](const QString& program, const QStringList& arguments) {
+            m_launched << program + " " + arguments.join(" ");
+            return m_launchWorks;
+        };
+        C_TMain::SetProcessControl(control);
+        m_core->SetLaunchArguments({"/restart", "/maximize", "corvale://join/R1"});
+        Serve(m_files);
+    }
+    // The answer describes files; the peers serve served (by name).
+    void Serve(const QMap<QString, QByteArray>& served, bool described = true)
+    {
+        QJsonObject upgrade{{"outdated", "1"}, {"urlUpgrade", "/files/"}};
+        const QStringList fields{"updater", "fileList", "app"};
+        const QStringList names{"updater", "file_list.xml", "app.zip"};
+        for (int i = 0; i < names.size() && described; ++i) {
+            upgrade.insert(fields[i] + "Size", QString::number(m_files[names[i]].size()));
+            upgrade.insert(fields[i] + "Sha256", QString(Sha256(m_files[names[i]])));
+        }
+        ServeAll("GET", kUpgradePath, Answer(200, QJsonDocument(QJsonObject{{"upgrade", upgrade}}).toJson()));
+        for (const QString& name : names)
+            ServeAll("GET", "/files/" + name.toUtf8(),
+                     served.contains(name) ? Answer(200, served[name]) : Answer(404, "{}"));
+    }
+    static QByteArray Sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    QStringList UpgradeRecords() const { return m_backendLog.filter("UPGRADE"); }
+
+    const QMap<QString, QByteArray> m_files{
+        {"updater", "updater bytes"}, {"file_list.xml", "<update/>"}, {"app.zip", QByteArray(100000, 'z')}};
+    QStringList m_launched;
+    bool m_launchWorks = true;
+};
+
+TEST_F(AutomaticUpgradeTest, AnOutdatedVersionIsDownloadedCheckedAndHandedToTheUpdater)
+{
+    m_core->SetConf("UpdateTry1.6.8.5680", QStringLiteral("4x"), false); // no number: none made
+    RecordingGUI window;
+    m_core->m_adminGUI = &window;
+    EXPECT_TRUE(m_core->TestUpgrade(true));
+    m_core->m_adminGUI = &m_gui;
+
+    const QString base = "https://" + C_TBESwitch::GetAPIHost() + "/files/";
+    EXPECT_EQ(UpgradeRecords(), (QStringList{"UPGRADE_BEGIN=" + base, "UPGRADE_TRY=0", "UPGRADE_END=OK"}));
+    EXPECT_EQ(m_core->GetConf("UpdateTry1.6.8.5680"), "1");
+    EXPECT_EQ(m_core->GetConf("PreserveLastParam"), "true");
+    for (const QString& name : m_files.keys())
+        EXPECT_EQ(Read(m_userPath + name), m_files[name]) << name.toStdString();
+    const QString application = m_work.File("app");
+    EXPECT_EQ(m_launched, QStringList{application + "/updater --install-dir " + application + "/ --package-dir "
+                                      + m_userPath + " --script file_list.xml --auto-close"});
+    EXPECT_EQ(Read(m_userPath + "relaunch.json"), R"(["/maximize","corvale://join/R1"])");
+    ASSERT_FALSE(window.m_messages.isEmpty());
+    EXPECT_EQ(window.m_messages.first(), "show/0");
+    EXPECT_EQ(window.m_messages.filter(QRegularExpression("^43/")).value(0), "43/1/1#|:|~0");
+    EXPECT_EQ(window.m_messages.filter(QRegularExpression("^0/")).size(), 1) << "the client ends for the updater";
+    EXPECT_TRUE(window.m_messages.filter(QRegularExpression("^47/")).isEmpty());
+
+    // The order of the downloads: the updater, its script, the application.
+    QList<QByteArray> fetched;
+    for (C_TLoopbackBackend* peer : {m_first.get(), m_second.get()})
+        for (const C_TLoopbackBackend::S_TRequest& request : peer->Requests())
+            if (request.method == "GET" && request.path.startsWith("/files/"))
+                fetched << request.path.mid(7);
+    EXPECT_EQ(fetched, (QList<QByteArray>{"updater", "file_list.xml", "app.zip"}));
+}
+
+TEST_F(AutomaticUpgradeTest, AnAttemptThatFailsEndsWithFailAndTheClientGoesOn)
+{
+    QMap<QString, QByteArray> noScript = m_files;
+    noScript.remove("file_list.xml");
+    QMap<QString, QByteArray> corrupted = m_files;
+    corrupted["app.zip"][500] = 'y';
+    QMap<QString, QByteArray> longer = m_files;
+    longer["updater"] += "!";
+    const struct
+    {
+        const char* what;
+        QMap<QString, QByteArray> served;
+        bool described;
+        bool launchWorks;
+        QStringList kept; // the files left in the user data folder
+        const char* end;  // the UPGRADE_END records
+    } cases[] = {
+        {"the script is missing: the application is not asked for", noScript, true, true, {"updater"}, "FAIL"},
+        {"the application's digest differs", corrupted, true, true, {"updater", "file_list.xml"}, "FAIL"},
+        {"the updater's size differs", longer, true, true, {}, "FAIL"},
+        {"the answer describes no file", m_files, false, true, {}, "FAIL"},
+        {"the updater does not start", m_files, true, false, {"updater", "file_list.xml", "app.zip"}, "OK FAIL"},
+    };
+    // One attempt made already; each case makes the second.
+    m_core->SetConf("UpdateTry1.6.8.5680", QStringLiteral("1"), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : m_files.keys())
+            QFile::remove(m_userPath + name);
+        for (C_TLoopbackBackend* peer : {m_first.get(), m_second.get()})
+            peer->ClearRequests();
+        Serve(c.served, c.described);
+        m_launchWorks = c.launchWorks;
+        m_backendLog.clear();
+        m_gui.Clear();
+        EXPECT_FALSE(m_core->TestUpgrade(true));
+        QStringList ends;
+        for (const QString& record : UpgradeRecords().filter("UPGRADE_END="))
+            ends << record.section('=', 1);
+        EXPECT_EQ(ends.join(" "), c.end);
+        EXPECT_EQ(UpgradeRecords().value(1), "UPGRADE_TRY=1");
+        EXPECT_EQ(m_core->GetConf("UpdateTry1.6.8.5680"), "2");
+        QStringList kept;
+        for (const char* name : {"updater", "file_list.xml", "app.zip"})
+            if (QFile::exists(m_userPath + name))
+                kept << name;
+        EXPECT_EQ(kept, c.kept);
+        if (!c.served.contains("file_list.xml")) {
+            EXPECT_EQ(Requests("/files/app.zip"), 0);
+        }
+        EXPECT_TRUE(m_gui.WithId(CORE_MSG_END_APPLICATION).isEmpty()) << "the client goes on";
+        EXPECT_EQ(m_launched.size(), c.launchWorks ? 0 : 1);
+        m_launched.clear();
+        m_core->SetConf("UpdateTry1.6.8.5680", QStringLiteral("1"), false);
+    }
+}
+
+TEST_F(AutomaticUpgradeTest, TheDownloadPageIsOfferedWhereTheClientMayNotInstallItself)
+{
+    m_core->m_downloadPage = "https://download.example/corvale";
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"the marker", [this] { ASSERT_TRUE(m_work.Write("app/noautoupdate", "")); }},
+        {"an installation the user may not write",
+         [this] { QFile::setPermissions(m_work.File("app"), QFileDevice::ReadOwner | QFileDevice::ExeOwner); }},
+        {"three failed attempts of this version",
+         [this] { m_core->SetConf("UpdateTry1.6.8.5680", QStringLiteral("3"), false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        m_gui.Clear();
+        m_backendLog.clear();
+        m_core->m_manualUpgradeTold = false;
+        EXPECT_TRUE(m_core->TestUpgrade(true));
+        EXPECT_EQ(m_gui.WithId(CORE_MSG_MANDATORY_UPGRADE), QStringList{"47/0/https://download.example/corvale"});
+        EXPECT_TRUE(UpgradeRecords().isEmpty());
+        EXPECT_TRUE(m_gui.WithId(CORE_MSG_END_APPLICATION).isEmpty());
+        // Once per run.
+        EXPECT_FALSE(m_core->TestUpgrade(true));
+        QFile::remove(m_work.File("app/noautoupdate"));
+        QFile::setPermissions(m_work.File("app"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_core->SetConf("UpdateTry1.6.8.5680", QString(), false);
+    }
+    EXPECT_EQ(Requests("/files/updater"), 0);
+    EXPECT_TRUE(m_launched.isEmpty());
 }
 
 // ---------------------------------------------------------------------------

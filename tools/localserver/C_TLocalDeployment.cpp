@@ -785,6 +785,38 @@ bool C_TLocalDeployment::AnswerMeetings(const C_TLoopbackBackend::S_TRequest& re
 // ---------------------------------------------------------------------------
 // Updates
 
+namespace {
+
+QStringList UpgradeFileNames()
+{
+    return {QStringLiteral("updater"), QStringLiteral("file_list.xml"), QStringLiteral("app.zip")};
+}
+
+} // namespace
+
+bool C_TLocalDeployment::DescribeUpgradeFiles(const QString& folder, S_TUpgrade& upgrade, QString* reason)
+{
+    // The answer's field of each file.
+    const QStringList fields{QStringLiteral("updater"), QStringLiteral("fileList"), QStringLiteral("app")};
+    const QStringList names = UpgradeFileNames();
+    upgrade.filesFolder = QDir(folder).absolutePath();
+    upgrade.filesDescription = QJsonObject();
+    for (int i = 0; i < names.size(); ++i) {
+        QFile file(upgrade.filesFolder + QLatin1Char('/') + names.at(i));
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (reason != nullptr)
+                *reason = QStringLiteral("no update file ") + file.fileName();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        upgrade.filesDescription.insert(fields.at(i) + QStringLiteral("Size"), QString::number(bytes.size()));
+        upgrade.filesDescription.insert(
+            fields.at(i) + QStringLiteral("Sha256"),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    }
+    return true;
+}
+
 bool C_TLocalDeployment::ParseUpgrade(const QString& text, eUpgrade& state)
 {
     if (text == QLatin1String("none"))
@@ -856,13 +888,28 @@ bool C_TLocalDeployment::AnswerUpdates(const C_TLoopbackBackend::S_TRequest& req
         const auto flag = [this](eUpgrade state) {
             return m_upgrade.state == state ? QStringLiteral("1") : QStringLiteral("0");
         };
-        Json(answer, 200,
-             QJsonObject{{QStringLiteral("upgrade"), QJsonObject{{QStringLiteral("outdated"), flag(eUpgrade::Outdated)},
-                                                                 {QStringLiteral("banned"), flag(eUpgrade::Banned)},
-                                                                 {QStringLiteral("validating"), QStringLiteral("0")},
-                                                                 {QStringLiteral("urlUpgrade"), m_upgrade.upgradeUrl},
-                                                                 {QStringLiteral("urlBanned"), m_upgrade.bannedUrl},
-                                                                 {QStringLiteral("urlValidating"), QString()}}}});
+        QJsonObject upgrade{{QStringLiteral("outdated"), flag(eUpgrade::Outdated)},
+                            {QStringLiteral("banned"), flag(eUpgrade::Banned)},
+                            {QStringLiteral("validating"), QStringLiteral("0")},
+                            {QStringLiteral("urlUpgrade"), m_upgrade.upgradeUrl},
+                            {QStringLiteral("urlBanned"), m_upgrade.bannedUrl},
+                            {QStringLiteral("urlValidating"), QString()}};
+        for (auto field = m_upgrade.filesDescription.begin(); field != m_upgrade.filesDescription.end(); ++field)
+            upgrade.insert(field.key(), field.value());
+        Json(answer, 200, QJsonObject{{QStringLiteral("upgrade"), upgrade}});
+        return true;
+    }
+    const QByteArray filesPath = QUrl(m_upgrade.upgradeUrl).path().toUtf8();
+    if (!m_upgrade.filesFolder.isEmpty() && (request.method == "GET" || request.method == "HEAD")
+        && !filesPath.isEmpty() && path.startsWith(filesPath)) {
+        const QByteArray name = path.mid(filesPath.size());
+        QFile file(m_upgrade.filesFolder + QLatin1Char('/') + QString::fromLatin1(name));
+        if (!UpgradeFileNames().contains(QString::fromLatin1(name)) || !file.open(QIODevice::ReadOnly)) {
+            Refuse(answer, 404, QStringLiteral("No such update file."));
+            return true;
+        }
+        answer.status = 200;
+        answer.body = file.readAll();
         return true;
     }
     if ((request.method == "GET" || request.method == "HEAD") && path.startsWith(DescriptionsPath())) {

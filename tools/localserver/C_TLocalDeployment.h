@@ -116,9 +116,18 @@ public:
         eUpgrade state = eUpgrade::None;
         QString upgradeUrl;
         QString bannedUrl;
+        // The folder whose "updater", "file_list.xml" and "app.zip" are
+        // served under the upgrade address's path (empty: none), and their
+        // sizes and digests as the answer gives them, taken at start: a file
+        // changed afterwards is served as it is then, a corrupted download.
+        QString filesFolder;
+        QJsonObject filesDescription;
     };
     // "none", "outdated" or "banned"; false for any other text.
     static bool ParseUpgrade(const QString& text, eUpgrade& state);
+    // Reads the three update files of folder into upgrade; false with the
+    // reason when one is missing.
+    static bool DescribeUpgradeFiles(const QString& folder, S_TUpgrade& upgrade, QString* reason);
     // Before Start.
     void SetUpgrade(const S_TUpgrade& upgrade) { m_upgrade = upgrade; }
     // The main package's key: "corvale_CUSTO.dat" of the packages folder,

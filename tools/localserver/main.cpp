@@ -8,9 +8,11 @@
 // Its accounts and rooms come from a rooms file (--rooms, the format in
 // C_TLocalRooms.h) or from the built-in list. Its update check answers as
 // --upgrade says (none, outdated or banned, with the addresses of
-// --upgrade-url and --banned-url); --download-page goes into network.conf for
-// an outdated client to show. With --home-package it offers the project's
-// home package as the main package's update. With --network FILE it makes a
+// --upgrade-url and --banned-url, and with --upgrade-files the three update
+// files, described in the answer and served under the update address);
+// --download-page goes into network.conf for an outdated client to show.
+// With --home-package it offers the project's home package as the main
+// package's update. With --network FILE it makes a
 // poor network on demand: while the file holds a number, the media servers
 // answer the clients' round-trip pings that many milliseconds late, and while
 // it holds "drop", not at all (checked twice a second). One line per request on standard output;
@@ -155,8 +157,14 @@ int main(int argc, char** argv)
         QStringLiteral("download-page"),
         QStringLiteral("The download page an outdated client shows, written into network.conf."),
         QStringLiteral("address"));
+    const QCommandLineOption upgradeFilesOption(
+        QStringLiteral("upgrade-files"),
+        QStringLiteral("Serve the update files \"updater\", \"file_list.xml\" and \"app.zip\" of <folder> under "
+                       "the update address, their sizes and digests in the update answer."),
+        QStringLiteral("folder"));
     parser.addOption(upgradeOption);
     parser.addOption(upgradeUrlOption);
+    parser.addOption(upgradeFilesOption);
     parser.addOption(bannedUrlOption);
     parser.addOption(downloadPageOption);
     // The project's home package, as a deployment that customises its home
@@ -187,6 +195,12 @@ int main(int argc, char** argv)
     }
     upgrade.upgradeUrl = parser.value(upgradeUrlOption);
     upgrade.bannedUrl = parser.value(bannedUrlOption);
+    QString upgradeReason;
+    if (parser.isSet(upgradeFilesOption)
+        && !C_TLocalDeployment::DescribeUpgradeFiles(parser.value(upgradeFilesOption), upgrade, &upgradeReason)) {
+        Print(QStringLiteral("corvale-localserver: ") + upgradeReason);
+        return 2;
+    }
     C_TLocalRooms rooms = C_TLocalRooms::BuiltIn();
     QString reason;
     if (parser.isSet(roomsOption) && !rooms.ReadFile(parser.value(roomsOption), &reason)) {
