@@ -347,8 +347,10 @@ void C_TSave::Remove()
     if (m_relativeFolder.isEmpty())
         return;
     // Only what the save wrote goes: a save opened from a folder of other
-    // files (a download folder) leaves them in place.
-    QStringList files = {GetDescriptorPath(), folder + "hashfile.lst", folder + "preview.jpg"};
+    // files (a download folder) leaves them in place. The item files are
+    // named too, for the saves whose list did not record them.
+    QStringList files = {GetDescriptorPath(), folder + "hashfile.lst", folder + "preview.jpg", folder + "item.vorl",
+                         folder + "property.vorl"};
     for (const QString& name : C_TSaveManager::ReadHashList(folder + "hashfile.lst").keys())
         files << folder + name;
     for (const QString& path : qAsConst(files))

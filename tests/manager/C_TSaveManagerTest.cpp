@@ -191,6 +191,20 @@ TEST_F(SaveManagerTest, RemoveDeletesOnlyWhatTheSaveWrote)
     EXPECT_EQ(Entries(own, QDir::Files | QDir::Dirs), QStringList{"holiday.png"});
 }
 
+// A save written before its list named the item files still takes them along.
+TEST_F(SaveManagerTest, RemoveTakesTheItemFilesOfAnOlderListToo)
+{
+    const unsigned long long id = WrittenSave("Older", false);
+    const QString folder = m_saves.FindSave(id)->GetPath();
+    Write(folder + "item.vorl", "5.2\n");
+    Write(folder + "property.vorl", "12c#Colour\n");
+    ASSERT_FALSE(C_TSaveManager::ReadHashList(folder + "hashfile.lst").contains("item.vorl"));
+    m_saves.DeleteSave(id);
+    EXPECT_FALSE(QFileInfo::exists(folder + "item.vorl"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "property.vorl"));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "emptied folders go";
+}
+
 TEST_F(SaveManagerTest, ExportTakesTheFirstFreeNumberedFolder)
 {
     ASSERT_TRUE(m_saves.CreateNewSave("Meeting"));
