@@ -1363,8 +1363,14 @@ C_TClientSynchItem::S_THooks SessionItemHooks()
 {
     C_TClientSynchItem::S_THooks hooks;
     hooks.tableStarted = [] {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->TableStarted_TableCreated();
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr)
+            return;
+        // The room's table came from the room: a save opened for this
+        // meeting did not give the board, and the person hears so.
+        if (core->m_saveManager != nullptr)
+            core->m_saveManager->OpenedBoardSettled(false);
+        core->TableStarted_TableCreated();
     };
     hooks.loadRoomChat = [](const C_TSynchChat& chat) {
         const C_TMain* core = C_TMain::getInstance();
