@@ -145,9 +145,13 @@ I_TSynchItem* C_TItemManager::FactoryItemNew()
 bool C_TItemManager::Save(const QString& path)
 {
     CleanForSave();
+    I_TCore* core = I_TCore::getInstance();
     // The property names only document the save; a failure there still makes
-    // the save incomplete, but the items are written all the same.
+    // the save incomplete, but the items are written all the same. Both files
+    // enter the save's digest list, so a damaged one is noticed on opening.
     const bool namesWritten = SavePropertyNames(path + QLatin1String(kPropertyFile));
+    if (namesWritten && core != nullptr)
+        core->AddFileHashToCurrentSave(path + QLatin1String(kPropertyFile));
 
     QSaveFile file(path + QLatin1String(kItemFile));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -188,6 +192,8 @@ bool C_TItemManager::Save(const QString& path)
     } else if (!CommitWholeFile(file)) {
         LOG_ERROR("C_TItemManager::Save() > cannot write " + file.fileName());
         ok = false;
+    } else if (core != nullptr) {
+        core->AddFileHashToCurrentSave(path + QLatin1String(kItemFile));
     }
     SendSaveProgress(total, total);
     return ok && namesWritten;
@@ -332,6 +338,18 @@ void C_TItemManager::GatherSaveOrder(QList<I_TItem*>& mainItems, QList<I_TItem*>
 }
 
 bool C_TItemManager::Load(const QString& path)
+{
+    // The read runs on the GUI thread for as long as the board is large: the
+    // contact link is serviced before and after it.
+    if (_hooks.pumpContactServer)
+        _hooks.pumpContactServer();
+    const bool ok = LoadItemFile(path);
+    if (_hooks.pumpContactServer)
+        _hooks.pumpContactServer();
+    return ok;
+}
+
+bool C_TItemManager::LoadItemFile(const QString& path)
 {
     QFile file(path + QLatin1String(kItemFile));
     if (!file.open(QIODevice::ReadOnly)) {

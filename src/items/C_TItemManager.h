@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -45,6 +46,16 @@ public:
     static constexpr unsigned short FLAG_PRIVATE_ZONE = ::FLAG_PRIVATE_ZONE;
     static constexpr unsigned short FLAG_KEEP_OWNERSHIP = ::FLAG_KEEP_OWNERSHIP;
 
+    // Calls into the core's neighbours, installed at start-up; an empty hook
+    // does nothing.
+    struct S_THooks
+    {
+        // One read and one write pass of the user's contact-server link.
+        std::function<void()> pumpContactServer;
+    };
+    static void SetHooks(const S_THooks& hooks) { _hooks = hooks; }
+    static const S_THooks& GetHooks() { return _hooks; }
+
     C_TItemManager(I_TResourceManager* resources, C_TDropfile* dropfile);
     // Destroys every item it still holds and the history.
     ~C_TItemManager() override;
@@ -67,6 +78,7 @@ public:
     // Reads "item.vorl" back: known ids update their item, the others are
     // added and announced at the next tick; older versions are migrated.
     // Malformed records are skipped with an Error line and make it false.
+    // The contact link is serviced before and after the read.
     bool Load(const QString& path) override;
     // Brings an item (and its sub-members) written by an older version up to
     // date; always true.
@@ -177,6 +189,8 @@ protected:
     virtual int NetworkStatus() const;
 
 private:
+    inline static S_THooks _hooks;
+
     // An item on the update list. The pointers were given by the item itself,
     // so the pass needs no cast; an entry counts only while the table still
     // holds that very object under its id. A tracked item keeps its own
@@ -219,6 +233,8 @@ private:
     bool SavePropertyNames(const QString& fileName);
     // Reads one record into its item (new or existing); false when a new item
     // could not be read.
+    // Load without the contact link's servicing around it.
+    bool LoadItemFile(const QString& path);
     bool LoadRecord(const C_TByteArray& record, unsigned int id, unsigned char major, unsigned char minor,
                     unsigned char patch, QList<unsigned int>& loaded, QList<unsigned int>& removal);
     void ShowLoadedItem(I_TItem* item, const QString& version, QList<unsigned int>& removal);

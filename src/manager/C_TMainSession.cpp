@@ -166,6 +166,8 @@ std::unique_ptr<S_TAllChat> C_TMain::CreateTableAsCreator()
         return nullptr;
     C_TSave* save = m_saveManager != nullptr ? m_saveManager->GetCurrentSave() : nullptr;
     const bool loaded = save != nullptr && save->HasBeenLoad();
+    if (m_saveManager != nullptr)
+        m_saveManager->OpenedBoardSettled(true);
     // A save restored from a backup is read from that backup.
     const QString files = loaded ? save->GetPathForFiles() : QString();
     // The room chat of a restored save, for the others.

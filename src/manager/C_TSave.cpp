@@ -347,8 +347,10 @@ void C_TSave::Remove()
     if (m_relativeFolder.isEmpty())
         return;
     // Only what the save wrote goes: a save opened from a folder of other
-    // files (a download folder) leaves them in place.
-    QStringList files = {GetDescriptorPath(), folder + "hashfile.lst", folder + "preview.jpg"};
+    // files (a download folder) leaves them in place. The item files are
+    // named too, for the saves whose list did not record them.
+    QStringList files = {GetDescriptorPath(), folder + "hashfile.lst", folder + "preview.jpg", folder + "item.vorl",
+                         folder + "property.vorl"};
     for (const QString& name : C_TSaveManager::ReadHashList(folder + "hashfile.lst").keys())
         files << folder + name;
     for (const QString& path : qAsConst(files))
@@ -371,30 +373,29 @@ void C_TSave::Remove()
 
 bool C_TSave::ExportToFile(const QString& path)
 {
-    unsigned long long owner = 0;
+    S_TReportPeople people;
     long long elapsed = 0;
-    QString ownerContact;
-    QString ownerNick;
     if (C_TMain* core = C_TMain::getInstance()) {
         if (core->m_room != nullptr)
-            owner = core->m_room->GetOwnerID();
-        if (core->m_contactManager != nullptr)
-            ownerNick = core->m_contactManager->GetContactNick(ownerContact);
+            people.ownerId = core->m_room->GetOwnerID();
+        if (const C_TContactManager* contacts = core->m_contactManager) {
+            people.contactNames.insert(people.ownerId, contacts->GetContactName(people.ownerId));
+            for (auto it = m_members.cbegin(); it != m_members.cend(); ++it)
+                people.contactNames.insert(it.key(), contacts->GetContactName(it.key()));
+            people.ownerNick = contacts->GetContactNick(people.contactNames.value(people.ownerId));
+        }
     }
     if (I_TServersManager* servers = I_TServersManager::getInstance())
         if (I_TSequencerClient* sequencer = servers->GetSequencerClient(SERVER_LOGICAL))
             elapsed = sequencer->GetEllapsedMsec();
-    return ExportToFile(path, owner, ownerNick, elapsed);
+    return ExportToFile(path, people, elapsed);
 }
 
-bool C_TSave::ExportToFile(const QString& path, unsigned long long ownerId, const QString& ownerNick,
-                           long long elapsedMsec) const
+bool C_TSave::ExportToFile(const QString& path, const S_TReportPeople& people, long long elapsedMsec) const
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    // Contact names are not known to this client: the brackets stay empty.
-    const QString contactName;
     const auto line = [&file](const QString& text) { file.write(text.toLocal8Bit() + '\n'); };
     line(Tr("Rapport de session"));
     line(QString());
@@ -403,12 +404,15 @@ bool C_TSave::ExportToFile(const QString& path, unsigned long long ownerId, cons
     const QTime duration = QTime(0, 0).addMSecs(static_cast<int>(elapsedMsec % (24LL * 3600 * 1000)));
     line(Tr("Durée : ") + duration.toString(QStringLiteral("hh:mm")));
     line(QString());
-    line(Tr("Organisateur : ") + ownerNick + " (" + contactName + ")");
+    line(Tr("Organisateur : ") + people.ownerNick + " (" + people.contactNames.value(people.ownerId) + ")");
     line(QString());
-    line(Tr("%1 participant(s) :").arg(m_members.size() - 1));
+    // The count is of the people listed below: an owner who never sat at
+    // the table is not one of the members to leave out.
+    const int others = m_members.size() - (m_members.contains(people.ownerId) ? 1 : 0);
+    line(Tr("%1 participant(s) :").arg(others));
     for (auto it = m_members.cbegin(); it != m_members.cend(); ++it)
-        if (it.key() != ownerId)
-            line(it.value() + " (" + contactName + ")");
+        if (it.key() != people.ownerId)
+            line(it.value() + " (" + people.contactNames.value(it.key()) + ")");
     file.close();
     return true;
 }

@@ -93,11 +93,18 @@ public:
     QPixmap GetPreview();
     // Deletes the save's files and the folders it leaves empty.
     void Remove();
-    // The session report of the meeting, from the room's owner and the
-    // logical session's time.
+    // Whom the session report names: the room's owner and the contact name
+    // of each user id, as the contact manager gives them.
+    struct S_TReportPeople
+    {
+        unsigned long long ownerId = 0;
+        QString ownerNick;
+        QMap<unsigned long long, QString> contactNames;
+    };
+    // The session report of the meeting, from the room's owner, the contact
+    // names and the logical session's time.
     bool ExportToFile(const QString& path);
-    bool ExportToFile(const QString& path, unsigned long long ownerId, const QString& ownerNick,
-                      long long elapsedMsec) const;
+    bool ExportToFile(const QString& path, const S_TReportPeople& people, long long elapsedMsec) const;
 
     QString GetHashFile();
     // Reloads this record from the first usable backup at or after `start`

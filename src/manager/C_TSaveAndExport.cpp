@@ -113,10 +113,17 @@ bool C_TSaveAndExport::DoExport()
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
     const QPixmap image = display != nullptr ? display->PaintTableToPixmap(0, 0, kAllZones, false) : QPixmap();
-    // The image carries the save's own date, the folder today's.
+    // The image carries the save's own date, the folder today's; the save's
+    // name is cleaned as the folder's is, so a "/" in it names no subfolder.
     const QString path =
-        folder + "/" + save.GetDate().toString(QStringLiteral("yyyy-MM-dd")) + "_" + save.GetName() + ".jpg";
+        folder + "/"
+        + C_TMain::SafeFileName(save.GetDate().toString(QStringLiteral("yyyy-MM-dd")) + "_" + save.GetName(),
+                                QStringLiteral(".jpg"));
     const bool written = !image.isNull() && image.save(path, "JPG");
+    if (image.isNull())
+        LOG_WARNING(QStringLiteral(" C_TSaveAndExport::DoExport() no table image without a display"));
+    else if (!written)
+        LOG_ERROR(" C_TSaveAndExport::DoExport() cannot write the table image " + path);
     m_exportFolder = folder;
     // The table's script adds its own part of the export.
     if (!C_TTableExporter::Export())

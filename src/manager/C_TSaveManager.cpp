@@ -550,6 +550,7 @@ bool C_TSaveManager::LoadSave(unsigned long long id, bool copy)
         Store(save);
     }
     C_TSave* current = GetCurrentSave();
+    m_openedBoardId = current->GetID();
     LOG_MAJOR("LoadSave folder: " + current->GetPath());
     LOG_MAJOR("LoadSave meeting name: " + current->GetName());
     TellInterruptedWrite();
@@ -559,6 +560,28 @@ bool C_TSaveManager::LoadSave(unsigned long long id, bool copy)
         return false;
     }
     return true;
+}
+
+void C_TSaveManager::OpenedBoardSettled(bool fromTheSave)
+{
+    const C_TSave* current = GetCurrentSave();
+    const bool opened = m_openedBoardId != 0 && m_openedBoardId == current->GetID() && current->HasBeenLoad();
+    m_openedBoardId = 0;
+    if (!opened || fromTheSave)
+        return;
+    const QString name = current->GetName();
+    LOG_WARNING(CORVALE_FUNC + " > the room's table is in progress: it is shown in place of the board of the save "
+                + name);
+    C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr)
+        return;
+    const QString title = QCoreApplication::translate("VorlCore", "Saved board not shown");
+    const QString text =
+        QCoreApplication::translate("VorlCore",
+                                    "This room's table was still in progress: a room's table takes precedence over "
+                                    "a saved meeting. The board shown is the room's, not the one saved in \"%1\".")
+            .arg(name);
+    core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
 }
 
 void C_TSaveManager::ClearCurrent()

@@ -102,6 +102,12 @@ public:
     // for an unknown id or when its files fail their hash check.
     virtual bool LoadSave(unsigned long long id, bool copy);
     void ClearCurrent();
+    // The table of the meeting a save was opened for is there: built from
+    // the save's board (true), or received from the room, whose live table
+    // takes precedence over a save (false), and then the person is told that
+    // the board shown is the room's. Only the first table after LoadSave
+    // counts. GUI thread.
+    void OpenedBoardSettled(bool fromTheSave);
     void DeleteSave(unsigned long long id);
     // The end-of-meeting save by hand: backup, descriptor, board files.
     bool SaveCurrent();
@@ -153,4 +159,6 @@ private:
     // Save folders whose interrupted write was finished (true) or dropped
     // (false) at start, until the save is opened. GUI thread.
     QHash<QString, bool> m_interruptedWrites;
+    // The save opened last whose board no table has taken yet. GUI thread.
+    unsigned long long m_openedBoardId = 0;
 };

@@ -534,6 +534,13 @@ C_TCamera::S_THooks CameraHooks()
     return hooks;
 }
 
+// One pass of the contact link, for the long reads of a save on the GUI thread.
+void PumpContactServer()
+{
+    C_TContactServer::UpdateReadAll();
+    C_TContactServer::UpdateSendAll();
+}
+
 // The resource table's calls into the core, the save manager, the contact
 // link and the participant records. No logo cache exists yet: avatar and
 // webcam-still names stay empty, so no participant picture is made.
@@ -553,10 +560,7 @@ C_TResourceManager::S_THooks ResourceTableHooks()
         if (core != nullptr && core->m_saveManager != nullptr)
             core->m_saveManager->AddFileHashToCurrentSave(path);
     };
-    hooks.pumpContactServer = [] {
-        C_TContactServer::UpdateReadAll();
-        C_TContactServer::UpdateSendAll();
-    };
+    hooks.pumpContactServer = PumpContactServer;
     hooks.customResourcePath = [](const QString& name) {
         const C_TMain* core = C_TMain::getInstance();
         return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
@@ -1359,8 +1363,14 @@ C_TClientSynchItem::S_THooks SessionItemHooks()
 {
     C_TClientSynchItem::S_THooks hooks;
     hooks.tableStarted = [] {
-        if (C_TMain* core = C_TMain::getInstance())
-            core->TableStarted_TableCreated();
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr)
+            return;
+        // The room's table came from the room: a save opened for this
+        // meeting did not give the board, and the person hears so.
+        if (core->m_saveManager != nullptr)
+            core->m_saveManager->OpenedBoardSettled(false);
+        core->TableStarted_TableCreated();
     };
     hooks.loadRoomChat = [](const C_TSynchChat& chat) {
         const C_TMain* core = C_TMain::getInstance();
@@ -1893,6 +1903,7 @@ void InstallCoreWiring()
     C_TBoardEvents::SetHooks(BoardHooks());
     C_TItemSprite::SetHooks(SpriteHooks());
     C_TResourceManager::SetHooks(ResourceTableHooks());
+    C_TItemManager::SetHooks({PumpContactServer});
     C_TResourceImageProvider::SetHooks(ImageProviderHooks());
     C_TRendererDisplay::SetHooks(DisplayHooks());
     C_TRendererView2DM::SetHooks(ViewHooks());
@@ -1962,6 +1973,7 @@ void RemoveCoreWiring()
     C_TItemSprite::SetHooks({});
     C_TNetworkManager::SetBackendHooks({});
     C_TResourceManager::SetHooks({});
+    C_TItemManager::SetHooks({});
     C_TResourceImageProvider::SetHooks({});
     // Providers that outlive the wiring must not stay reachable from the emitter.
     if (I_TMessageEmitter* bus = I_TMessageEmitter::getInstance()) {

@@ -7,6 +7,8 @@
 
 #include "global/CoreMessageIds.h"
 #include "items/ItemTableFixture.h"
+#include "manager/C_TMain.h"
+#include "manager/C_TSaveManager.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "synch/C_TProperty.h"
@@ -576,6 +578,39 @@ TEST_F(ItemFiles, LoadWithoutARunningPackageWarns)
     LogCapture log;
     EXPECT_TRUE(table->Load(m_folder.Path()));
     EXPECT_TRUE(log.Contains("C_TItemManager::Load() > no running package")) << log.Text().toStdString();
+}
+
+// Both item files enter the folder's digest list, so that opening the save
+// notices a damaged one; reading them back services the contact link before
+// and after.
+TEST_F(ItemFiles, SaveListsBothFilesInTheDigestListAndLoadKeepsTheContactLinkServiced)
+{
+    C_TSaveManager saves;
+    C_TSaveManager* kept = m_core->m_saveManager;
+    m_core->m_saveManager = &saves;
+    I_TItem* item = Board(1);
+    ASSERT_NE(item, nullptr);
+    item->Release();
+    ASSERT_TRUE(m_table->Save(m_folder.Path()));
+    m_core->m_saveManager = kept;
+    const QString list = m_folder.Path() + QStringLiteral("hashfile.lst");
+    const QMap<QString, QString> listed = C_TSaveManager::ReadHashList(list);
+    EXPECT_EQ(listed.keys(), (QStringList{QStringLiteral("item.vorl"), QStringLiteral("property.vorl")}));
+    EXPECT_TRUE(C_TSaveManager::CheckHashList(list));
+    const QByteArray written = ItemFile();
+    ASSERT_TRUE(WriteItemFile(written + "damage"));
+    EXPECT_FALSE(C_TSaveManager::CheckHashList(list)) << "a damaged item file is noticed";
+    ASSERT_TRUE(WriteItemFile(written));
+
+    const C_TItemManager::S_THooks keptHooks = C_TItemManager::GetHooks();
+    QStringList calls;
+    TestItemTable* other = OtherTable();
+    C_TItemManager::SetHooks({[&calls, other, id = item->GetID()] {
+        calls << (other->ItemExists(id) ? QStringLiteral("pump after") : QStringLiteral("pump before"));
+    }});
+    EXPECT_TRUE(other->Load(m_folder.Path()));
+    C_TItemManager::SetHooks(keptHooks);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("pump before"), QStringLiteral("pump after")}));
 }
 
 TEST_F(ItemFiles, MissingFileLeavesTheTableAlone)

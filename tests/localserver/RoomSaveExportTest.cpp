@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -246,7 +247,25 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
             << summary.toStdString();
         const QString folder = QFileInfo(summary).absolutePath() + QLatin1Char('/');
         EXPECT_TRUE(folder.endsWith(QStringLiteral(" Bilan/"))) << folder.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Bilan_informations.txt"))) << folder.toStdString();
+        // The report beside it names the organiser and the others at the
+        // table by their contact names, in the window's language (English
+        // here: "Organisateur : " reads "Organiser: "). Ann sat alone in the
+        // room she owns; Bob sat in a room of Ann's, whom his contacts do
+        // not know.
+        QFile report(folder + QStringLiteral("Bilan_information.txt"));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly))
+            << folder.toStdString() << ": " << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+        const QStringList lines = QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 10) << lines.join('\n').toStdString();
+        if (seat.labelled) {
+            EXPECT_EQ(lines.at(6), QStringLiteral("Organiser: Ann (ann@corvale.local)"))
+                << lines.join('\n').toStdString();
+            EXPECT_EQ(lines.at(8), QStringLiteral("0 participant(s):")) << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(lines.mid(8, 2),
+                      (QStringList{QStringLiteral("1 participant(s):"), QStringLiteral("Bob (bob@corvale.local)")}))
+                << lines.join('\n').toStdString();
+        }
         ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(summary).size() > 0; }, 10000)) << client.Trace();
         const QString info = PopplerOutput(QStringLiteral("pdfinfo"), {summary});
         EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();

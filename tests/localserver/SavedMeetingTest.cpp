@@ -190,7 +190,9 @@ QStringList FilesEndingWith(const QString& folder, const QString& end)
 // with its report; the save and the report are on disk. xdg-open is a stub
 // that records the folder the report opens. Her next start lists it before
 // an older save, which she renames and deletes through the panel; the
-// meeting opens from the list with the token where she left it.
+// meeting opens from the list with the token where she left it. Opened
+// again once she moved the token and left, it meets the room's table in
+// progress, which the board shows, and the window tells her so.
 TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartListsAndReopens)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -245,7 +247,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     C_TLoopbackPeer::WaitUntil(
         [&] {
             descriptors = FilesEndingWith(home, QStringLiteral(".vrso"));
-            reports = FilesEndingWith(home, QStringLiteral("Revue_informations.txt"));
+            // The window speaks English here: the report is "_information.txt".
+            reports = FilesEndingWith(home, QStringLiteral("Revue_information.txt"));
             return !descriptors.isEmpty() && !reports.isEmpty();
         },
         10000);
@@ -343,6 +346,37 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(left)), AroundTheirCentre(TokensIn(reopened)), 4))
         << Describe(TokensIn(left)) << "/ " << Describe(TokensIn(reopened));
     EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
+
+    // She moves the token again, after the save, and leaves: the room keeps
+    // its table. The save opened once more enters a room whose table is in
+    // progress, which takes precedence: the board is the room's, the token
+    // where she left it last, and the window says that the saved board is
+    // not the one shown.
+    const std::vector<S_TTokenSpot> fromTheSave = TokensIn(reopened);
+    const QPoint eastAgain = Extreme(fromTheSave, false, 1, 0);
+    ASSERT_TRUE(ann.Drag(eastAgain, eastAgain + QPoint(0, 50)));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > token east dropped"))) << ann.Trace();
+    const QImage movedAfter = PictureWithTokens(ann, 4);
+    ASSERT_FALSE(SameTokens(fromTheSave, TokensIn(movedAfter), 4)) << Describe(TokensIn(movedAfter));
+    ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Revue")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"), 2, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 0) << ann.Trace();
+    const QString told = QStringLiteral("corvale - Saved board not shown");
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(told) != 0; }, 10000)) << ann.Trace();
+    Keep(ann.Picture(told), QStringLiteral("saved-meeting-live-table-told.png"));
+    ASSERT_TRUE(ann.PressIn(told, QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage live = PictureWithTokens(ann, 4);
+    Keep(live, QStringLiteral("saved-meeting-live-table.png"));
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(movedAfter)), AroundTheirCentre(TokensIn(live)), 4))
+        << Describe(TokensIn(movedAfter)) << "/ " << Describe(TokensIn(live));
     m_clients.clear();
 }
 

@@ -110,4 +110,48 @@ TEST_F(MainSaveTest, AProjectThatFailsToLoadOpensFromItsFirstGoodBackup)
     EXPECT_FALSE(log.Contains("fails"));
 }
 
+// The table's own writer lists the item files: a damaged board is noticed
+// when the project opens and read from the last backup instead; a save
+// written before the item files were listed still opens.
+TEST_F(MainSaveTest, ADamagedItemFileIsNoticedAndTheProjectOpensFromItsBackup)
+{
+    C_TResourceManager resources;
+    C_TItemManager items(&resources, nullptr);
+    m_core->m_resourceManager = &resources;
+    m_core->m_itemManager = &items;
+    ASSERT_TRUE(m_saves.CreateNewProject(0x600e, "Project"));
+    C_TSave* save = m_saves.GetCurrentSave();
+    save->SetPackageID("Sample");
+    const QString folder = save->GetPath();
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
+    ASSERT_TRUE(m_core->SaveTable());
+    const QMap<QString, QString> listed = C_TSaveManager::ReadHashList(folder + "hashfile.lst");
+    EXPECT_TRUE(listed.contains("item.vorl"));
+    EXPECT_TRUE(listed.contains("property.vorl"));
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false)); // a dated slot with good files
+    ASSERT_TRUE(m_core->SaveTable());
+    QFile item(folder + "item.vorl");
+    ASSERT_TRUE(item.open(QIODevice::Append));
+    item.write("damage");
+    item.close();
+    m_saves.ClearCurrent();
+
+    LogCapture log;
+    EXPECT_TRUE(m_core->InternalLoadProject(0x600e));
+    EXPECT_TRUE(log.Contains("Invalid Hash for file " + folder + "item.vorl")) << log.Text().toStdString();
+    C_TSave* current = m_saves.GetCurrentSave();
+    EXPECT_TRUE(current->GetPathForFiles().startsWith(folder + "Backup/Backup-")) << log.Text().toStdString();
+    EXPECT_TRUE(C_TSaveManager::ReadHashList(current->GetHashFile()).contains("item.vorl"));
+    EXPECT_FALSE(log.Contains("fails"));
+
+    // An older list, without the item files: the save opens as it did.
+    ASSERT_TRUE(m_saves.CreateNewSave("Older"));
+    const QString older = m_saves.GetCurrentSave()->GetPath();
+    ASSERT_TRUE(m_saves.ProcessSaveCurrentToFileInfo(false));
+    Write(older + "item.vorl", "5.2\n");
+    const unsigned long long olderId = m_saves.GetCurrentSaveId();
+    EXPECT_FALSE(C_TSaveManager::ReadHashList(older + "hashfile.lst").contains("item.vorl"));
+    EXPECT_TRUE(m_saves.LoadSave(olderId, true));
+}
+
 } // namespace

@@ -1,10 +1,16 @@
 #include "manager/C_TSave.h"
+
+#include "contacts/C_TContactManager.h"
+#include "global/S_TSessionDescription.h"
+#include "manager/C_TRoom.h"
 #include "manager/C_TSaveManager.h"
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -174,7 +180,11 @@ TEST_F(SaveHashListTest, TheReportCountsTheOthersAndShowsTheDayTime)
     const QString path = C_TSave::m_saveFolder + "report.txt";
     QDir().mkpath(C_TSave::m_saveFolder);
     const long long elapsed = (25LL * 60 + 10) * 60 * 1000;
-    ASSERT_TRUE(save.ExportToFile(path, 7, "boss", elapsed));
+    C_TSave::S_TReportPeople people;
+    people.ownerId = 7;
+    people.ownerNick = "boss";
+    people.contactNames = {{7, "boss@x.org"}, {8, "amy@x.org"}};
+    ASSERT_TRUE(save.ExportToFile(path, people, elapsed));
     const QString text = QString::fromLocal8Bit(ReadAll(path));
     EXPECT_FALSE(text.contains('\r'));
     EXPECT_TRUE(text.endsWith('\n'));
@@ -183,9 +193,64 @@ TEST_F(SaveHashListTest, TheReportCountsTheOthersAndShowsTheDayTime)
     EXPECT_EQ(lines[0], "Rapport de session");
     EXPECT_EQ(lines[2], "Nom de la session : Weekly");
     EXPECT_EQ(lines[4], QString::fromUtf8("Durée : 01:10"));
-    EXPECT_EQ(lines[6], "Organisateur : boss ()");
-    EXPECT_EQ(lines.mid(8, 3), (QStringList{"2 participant(s) :", "Amy ()", "Zed ()"}));
-    EXPECT_FALSE(save.ExportToFile(C_TSave::m_saveFolder + "no/such/folder/r.txt", 7, "boss", 0));
+    EXPECT_EQ(lines[6], "Organisateur : boss (boss@x.org)");
+    EXPECT_EQ(lines.mid(8, 3), (QStringList{"2 participant(s) :", "Amy (amy@x.org)", "Zed ()"}))
+        << "an unknown contact leaves its brackets empty";
+    EXPECT_FALSE(save.ExportToFile(C_TSave::m_saveFolder + "no/such/folder/r.txt", people, 0));
+}
+
+// The report asks the contact manager for the owner's and every member's
+// contact name; an owner who never sat at the table is not subtracted from
+// the people listed.
+TEST_F(SaveHashListTest, TheReportNamesTheOwnerAndTheMembersFromTheContacts)
+{
+    C_TContactManager contacts;
+    C_TContactManager* keptContacts = m_core->m_contactManager;
+    m_core->m_contactManager = &contacts;
+    for (const auto& [name, uid, nick] :
+         {std::make_tuple("ann@x.org", 0xa1ULL, "Ann"), std::make_tuple("bob@x.org", 0xb2ULL, "Bob"),
+          std::make_tuple("cid@x.org", 0xc3ULL, "Cid")}) {
+        s_TContactInfo info;
+        info.uid = uid;
+        info.nick = QString::fromLatin1(nick);
+        info.pending = false;
+        contacts.Append(QString::fromLatin1(name), info);
+    }
+    C_TRoom room;
+    S_TSessionDescription description;
+    description.owner_id = 0xa1;
+    room.SessionDescription(&description);
+    C_TRoom* keptRoom = m_core->m_room;
+    m_core->m_room = &room;
+    QDir().mkpath(C_TSave::m_saveFolder);
+    const QString path = C_TSave::m_saveFolder + "report.txt";
+
+    const struct
+    {
+        const char* name;
+        bool ownerSat;
+        QStringList lines;
+    } cases[] = {
+        {"the owner among the members", true, {"1 participant(s) :", "Bob (bob@x.org)"}},
+        {"the owner never sat", false, {"2 participant(s) :", "Bob (bob@x.org)", "Cid (cid@x.org)"}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        C_TSave save;
+        save.SetName("Weekly");
+        if (entry.ownerSat)
+            save.AddMember(0xa1, "Ann", QString());
+        save.AddMember(0xb2, "Bob", QString());
+        if (!entry.ownerSat)
+            save.AddMember(0xc3, "Cid", QString());
+        ASSERT_TRUE(save.ExportToFile(path));
+        const QStringList lines = QString::fromLocal8Bit(ReadAll(path)).split('\n');
+        ASSERT_GE(lines.size(), 8 + entry.lines.size());
+        EXPECT_EQ(lines[6], "Organisateur : Ann (ann@x.org)");
+        EXPECT_EQ(lines.mid(8, entry.lines.size()), entry.lines);
+    }
+    m_core->m_room = keptRoom;
+    m_core->m_contactManager = keptContacts;
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "manager/C_TSaveManager.h"
 
+#include "global/CoreMessageIds.h"
 #include "manager/C_TSave.h"
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
+#include "synch/C_TClientSynchItem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -112,6 +117,53 @@ TEST_F(SaveManagerTest, ADamagedSaveOpensButReportsItsHashes)
     EXPECT_EQ(m_saves.GetCurrentSaveId(), id) << "it stays current";
 }
 
+// A save opened to enter a room whose table is still in progress: the room's
+// live table is what the board shows, and the window says so, once. A table
+// built from the save, or a save that was not just opened, says nothing.
+TEST_F(SaveManagerTest, AnOpenedSaveMetByTheRoomsLiveTableTellsThePerson)
+{
+    const unsigned long long id = WrittenSave("Revue", false);
+    const std::function<void()> received = C_TClientSynchItem::GetHooks().tableStarted;
+    ASSERT_TRUE(received) << "the wiring hears of a table received from the room";
+    RecordingGUI gui;
+    I_TAdminGUI* keptGUI = m_core->m_adminGUI;
+    m_core->m_adminGUI = &gui;
+    const auto boxes = [&gui] {
+        return gui.m_messages.filter(QRegularExpression(QStringLiteral("^%1/").arg(CORE_MSG_INFORMATION_BOX)));
+    };
+    const struct
+    {
+        const char* name;
+        bool opened;
+        bool builtFromTheSave;
+        int boxes;
+    } cases[] = {
+        {"opened, then the room's table arrives", true, false, 1},
+        {"opened, the table built from it, then received again", true, true, 0},
+        {"continued after a save, not opened", false, false, 0},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        gui.m_messages.clear();
+        if (entry.opened)
+            ASSERT_TRUE(m_saves.LoadSave(id, true));
+        else
+            m_saves.ContinueWithANewSave(m_saves.GetCurrentSaveId());
+        ASSERT_TRUE(m_saves.GetCurrentSave()->HasBeenLoad());
+        LogCapture log;
+        if (entry.builtFromTheSave)
+            m_saves.OpenedBoardSettled(true);
+        received();
+        received(); // a rejoin receives the table again
+        ASSERT_EQ(boxes().size(), entry.boxes) << gui.m_messages.join('\n').toStdString();
+        if (entry.boxes > 0) {
+            EXPECT_TRUE(boxes().first().contains(QStringLiteral("\"Revue\""))) << boxes().first().toStdString();
+            EXPECT_TRUE(log.Contains("the room's table is in progress")) << log.Text().toStdString();
+        }
+    }
+    m_core->m_adminGUI = keptGUI;
+}
+
 TEST_F(SaveManagerTest, BackupSlotsRotateByKindOfWrite)
 {
     const unsigned long long id = WrittenSave("Meeting", false);
@@ -189,6 +241,20 @@ TEST_F(SaveManagerTest, RemoveDeletesOnlyWhatTheSaveWrote)
     ASSERT_TRUE(download.SaveToFile());
     download.Remove();
     EXPECT_EQ(Entries(own, QDir::Files | QDir::Dirs), QStringList{"holiday.png"});
+}
+
+// A save written before its list named the item files still takes them along.
+TEST_F(SaveManagerTest, RemoveTakesTheItemFilesOfAnOlderListToo)
+{
+    const unsigned long long id = WrittenSave("Older", false);
+    const QString folder = m_saves.FindSave(id)->GetPath();
+    Write(folder + "item.vorl", "5.2\n");
+    Write(folder + "property.vorl", "12c#Colour\n");
+    ASSERT_FALSE(C_TSaveManager::ReadHashList(folder + "hashfile.lst").contains("item.vorl"));
+    m_saves.DeleteSave(id);
+    EXPECT_FALSE(QFileInfo::exists(folder + "item.vorl"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "property.vorl"));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "emptied folders go";
 }
 
 TEST_F(SaveManagerTest, ExportTakesTheFirstFreeNumberedFolder)

@@ -226,6 +226,42 @@ TEST_F(SaveWorkersTest, SaveAndExportWritesInTheHandOverThenOnTheWorker)
     C_TRendererView2DM::Destroy();
 }
 
+// The table image is named after the save as the export folder is: a name
+// holding a path separator still gives its picture, beside the others.
+TEST_F(SaveWorkersTest, TheTableImageIsWrittenWhateverTheSavesName)
+{
+    C_TRendererView2DM::Destroy();
+    C_TRendererView2DM::Create();
+    C_TImageSoftRenderer::Install(320, 240);
+    C_TRendererView2DM::getInstance()->OpenRenderer();
+    m_core->SetConf(QStringLiteral("ExportSavePath"), m_user.Path() + "Exports/", false);
+    const struct
+    {
+        const char* name;
+        const char* picture;
+    } cases[] = {
+        {"Q1/Q2 plan", "_Q1_Q2 plan.jpg"},
+        {"../up", "_.._up.jpg"},
+    };
+    unsigned long long id = 0x700d;
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_TRUE(m_saves.CreateNewProject(++id, QString::fromUtf8(entry.name)));
+        C_TSaveAndExport worker;
+        worker.Start(false, true);
+        auto* resources = static_cast<I_TResourceManager*>(m_resources.Clone());
+        ASSERT_TRUE(worker.SetDataToSave(new C_TItemManager(resources, nullptr), resources));
+        ASSERT_TRUE(WaitUntil([&] { return !worker.IsBusy(); }, 5000));
+        const QStringList pictures = QDir(worker.GetExportFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        EXPECT_EQ(pictures.size(), 1) << "the picture is in the export folder, not lost";
+        for (const QString& picture : pictures)
+            EXPECT_TRUE(picture.endsWith(QString::fromUtf8(entry.picture))) << picture.toStdString();
+    }
+    C_TRendererView2DM::getInstance()->CloseRenderer();
+    C_TRenderer2DQtSoft::Destroy();
+    C_TRendererView2DM::Destroy();
+}
+
 // The table's script adds its part to an export, once, and hears nothing
 // of a save alone.
 TEST_F(SaveWorkersTest, TheTablesScriptHearsOfEachExportOnly)
