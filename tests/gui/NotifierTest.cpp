@@ -215,7 +215,12 @@ TEST_F(Notifier, AClickOpensTheMatchingChatAndTellsTheScripts)
         C_TChatEntry* entry = c.notifier->Entries().first();
         window.m_shown.clear();
         m_clicks.m_events.clear();
+        // The window comes forward once the button is up: the release is the
+        // pop-up's, never a stray one on whatever the window shows there.
         QTest::mousePress(entry, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        EXPECT_TRUE(window.m_shown.isEmpty()) << c.name << ": handed over with the button still down";
+        QTest::mouseRelease(entry, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.m_shown.isEmpty(); }, 5000)) << c.name;
         EXPECT_EQ(window.m_shown, QStringList{c.shown}) << c.name;
         ASSERT_EQ(m_clicks.m_events.size(), 1) << c.name;
         EXPECT_EQ(m_clicks.m_events.first().m_ID64, kAnn);
