@@ -169,6 +169,9 @@ void C_TNotificatorWidget::SLOT_NewMessage(const QString& text, unsigned long lo
     }
     if (!isVisible())
         show();
+    // Above every window again: the window manager keeps no bypassing window
+    // on top, so a window raised since the pop-up showed covered it.
+    raise();
     entry->show();
     entry->ActivateLayouts();
     m_contentLayout->activate();

@@ -159,7 +159,7 @@ TEST(ChatPopUp, NeverCoversBobsMessageFieldAndAClickOnItLeavesHimTyping)
     // Lower in the pop-up than its title row: the line's entry.
     ASSERT_TRUE(bob->Click(QPoint(place.center().x(), place.bottom() - place.height() / 4))) << bob->Trace();
     ASSERT_TRUE(bob->TypeHere(QStringLiteral("Oui")));
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral(": Oui"), 1, kMeetingWaitMs)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral(": Oui"), 1, kMeetingWaitMs)) << bob->Trace();
 
     EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
