@@ -127,13 +127,14 @@ bool KillInTheMiddleOfASave(qint64 pid, const QString& folder, int timeoutMs)
     return killed;
 }
 
-bool WaitForWindow(SeatedClient& who, const QString& title, int timeoutMs)
+// titleStart: the start of the window's title, which the window makes "corvale - " and the box's own.
+bool WaitForWindow(SeatedClient& who, const QString& titleStart, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (who.Window(title) == 0 && clock.elapsed() < timeoutMs && who.Running())
+    while (who.Window(titleStart) == 0 && clock.elapsed() < timeoutMs && who.Running())
         QThread::msleep(100);
-    return who.Window(title) != 0;
+    return who.Window(titleStart) != 0;
 }
 
 TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
@@ -214,7 +215,7 @@ TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
                                       : QStringLiteral("put in place is finished")),
               1)
         << second.Trace();
-    EXPECT_TRUE(WaitForWindow(second, QStringLiteral("Saved meeting restored"), 20000)) << second.Trace();
+    EXPECT_TRUE(WaitForWindow(second, QStringLiteral("corvale - Saved meeting restored"), 20000)) << second.Trace();
     EXPECT_EQ(second.Count(QStringLiteral("Sample > table from its save")), 1) << second.Trace();
     EXPECT_TRUE(Stages(folder).isEmpty());
     EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
