@@ -113,6 +113,8 @@ std::string DescribeColours(const QImage& picture)
 // The visio frame over the whole window: its slate over much of it and in
 // each corner, its switches and the participant's own tile; neither the
 // side panel nor the board (black where the probe puts no stream) shows.
+// The side panel is looked for above the tile, in its own place: the tile's
+// header wears the panels' colour too.
 bool VisioCovers(const QImage& picture)
 {
     if (picture.width() < 200 || picture.height() < 200)
@@ -123,7 +125,8 @@ bool VisioCovers(const QImage& picture)
     for (const QPoint& corner : {QPoint(4, 4), QPoint(right, 4), QPoint(4, bottom), QPoint(right, bottom)})
         if (Share(picture.copy(QRect(corner, QSize(kCorner, kCorner))), kPageSlate) < 0.9)
             return false;
-    return Share(picture, kPageSlate) >= 0.4 && Share(picture, kPanelSlate) < 0.02 && BlackShare(picture) < 0.02
+    const QImage panelPlace = picture.copy(picture.width() - kSidePanelWidth, 0, kSidePanelWidth, 140);
+    return Share(picture, kPageSlate) >= 0.4 && Share(panelPlace, kPanelSlate) < 0.02 && BlackShare(picture) < 0.02
            && PixelsNear(picture, kSwitchGreen, -1, kThemeDistance) >= 40 && PixelsNear(picture, kAnnColour) >= 2000;
 }
 

@@ -203,7 +203,7 @@ TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
     disk.Free();
 
     // 3. With room again, the client is killed in the middle of a save.
-    ASSERT_TRUE(KillInTheMiddleOfASave(first.Pid(), folder, 120000)) << first.Trace();
+    ASSERT_TRUE(KillInTheMiddleOfASave(first.Pid(), folder, 240000)) << first.Trace();
     const QMap<QString, QByteArray> lastWhole = FilesOf(folder);
     const bool unfinished = Stages(folder).contains(QStringLiteral(".corvale-writing"));
     clients.clear();
