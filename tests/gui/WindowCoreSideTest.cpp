@@ -43,9 +43,10 @@ TEST_F(VorlequinTest, TheCrashTestButtonEndsTheProcessByAFatalSignal)
     Vorlequin& window = MakeWindow();
     QPushButton* crash = window.GetSettingsPanel()->ui.m_crashTest;
     // A sanitizer may catch the signal and end the process with a failure
-    // code of its own: both are a crash.
+    // code of its own, or abort it (abort_on_error): each is a crash.
     const auto crashed = [](int status) {
-        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+        return (WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT))
+               || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
     };
     EXPECT_EXIT(crash->click(), crashed, "");
 }
