@@ -39,8 +39,10 @@ bool OsOpenUrl(const QUrl& url)
 {
     if (url.isEmpty())
         return false;
-    QProcess opener;
-    return RunAndWait(opener, QStringLiteral("xdg-open"), {url.toString()}, QString()) == 0;
+    // Never waited for: xdg-open may take seconds, or, in its generic mode,
+    // last as long as the browser it starts, and the caller is mostly the
+    // GUI thread.
+    return OsLaunchDetach(QStringLiteral("xdg-open"), url.toString());
 }
 
 bool OsLaunchDetach(const QString& program, const QStringList& arguments)

@@ -13,8 +13,9 @@ class QUrl;
 // from fixed texts only. None of these functions logs.
 
 // Opens url in the user's default application (browser, file manager) with
-// "xdg-open", the link's text as its single argument. Blocks until xdg-open
-// ends; true when it ended with status 0. False at once for an empty url.
+// "xdg-open", the link's text as its single argument, as a process that
+// outlives this one: returns at once, true when the opener started (what it
+// then does is the desktop's). False at once for an empty url.
 bool OsOpenUrl(const QUrl& url);
 
 // Starts program as a process that outlives this one; true when it started.

@@ -152,8 +152,10 @@ bool C_ZEKExcelBook::Save(const QString& name)
         return false;
     ForceDirectory(folder);
     const QString target = SaveTarget(folder, name, QDateTime::currentDateTime());
+    // The opener is not waited for: the file is written before the folder shows.
+    const bool saved = m_document->Save(target);
     OsOpenUrl(QUrl::fromLocalFile(folder));
-    return m_document->Save(target);
+    return saved;
 }
 
 bool C_ZEKExcelBook::SaveCurrent()

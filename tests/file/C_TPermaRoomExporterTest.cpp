@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -433,6 +434,9 @@ TEST_F(PermanentRoomTest, TheSavesExportStaysInsideTheChosenFolder)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     EXPECT_TRUE(m_core->ExportTable(folder));
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(QUrl(calls[0].value(0)).toLocalFile(), folder);
     delete m_core->m_saveManager;
     m_core->m_saveManager = nullptr;
     const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

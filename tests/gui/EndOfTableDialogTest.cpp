@@ -238,20 +238,11 @@ TEST_F(EndOfTableDialog, AValidSaveIsOfferedUnlessAnEndOrARestrictionForbidsIt)
 
 // Save names the save after the last component of what was typed and writes
 // it; the report goes into a dated folder of the export path, named after
-// the save. xdg-open is a stub that records the folder it is given.
+// the save, and that folder is shown. xdg-open is a stub that records the
+// folder it is given.
 TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
 {
-    const QString bin = m_user.Path() + "bin/";
-    QDir().mkpath(bin);
-    {
-        QFile stub(bin + "xdg-open");
-        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
-    }
-    QFile::setPermissions(bin + "xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
-
+    StubOpener opener;
     SitAtTable();
     ASSERT_TRUE(m_saves.CreateNewSave(QString()));
     const unsigned long long id = m_saves.GetCurrentSaveId();
@@ -265,7 +256,6 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
     const QDateTime before = QDateTime::currentDateTime();
     form.buttonBox->button(QDialogButtonBox::Save)->click();
     const QDateTime after = QDateTime::currentDateTime();
-    qputenv("PATH", path);
 
     EXPECT_FALSE(m_core->IsInAMeeting());
     C_TSave* save = m_saves.FindSave(id);
@@ -273,12 +263,16 @@ TEST_F(EndOfTableDialog, SaveWritesTheTypedNameAndTheReport)
     EXPECT_EQ(save->GetName(), "Revue");
     EXPECT_TRUE(save->GetPath().startsWith(C_TSave::m_saveFolder)) << save->GetPath().toStdString();
     EXPECT_TRUE(QFileInfo::exists(save->GetDescriptorPath()));
-    bool reported = false;
+    QString reportFolder;
     for (const QDateTime& at : {before, after}) {
         const QString folder = exports + at.toString("yyyy-MM-dd hh'h'mm") + " Revue/";
-        reported = reported || QFileInfo::exists(folder + "Revue_informations.txt");
+        if (QFileInfo::exists(folder + "Revue_informations.txt"))
+            reportFolder = folder;
     }
-    EXPECT_TRUE(reported) << QDir(exports).entryList().join(',').toStdString();
+    EXPECT_FALSE(reportFolder.isEmpty()) << QDir(exports).entryList().join(',').toStdString();
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], QStringList{QUrl::fromLocalFile(reportFolder).toString()});
     EXPECT_EQ(m_core->GetConf("ExportChecked"), "true");
 }
 

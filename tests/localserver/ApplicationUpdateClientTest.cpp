@@ -16,6 +16,7 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "support/UpdateFiles.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -170,9 +171,8 @@ TEST_F(ApplicationUpdate, ABannedClientHandsThePageToTheOpenerAndEnds)
         << client.Output().toStdString();
     EXPECT_TRUE(client.Output().contains(QStringLiteral("UPGRADE_BANNED, exit and open url=") + page))
         << client.Output().toStdString();
-    QFile record(opened);
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << client.Output().toStdString();
-    EXPECT_EQ(QString::fromUtf8(record.readAll()).trimmed(), page);
+    // The opener runs detached: it may write after the client ended.
+    EXPECT_EQ(WaitForLines(opened, 1, kClientWaitMs), QStringList{page}) << client.Output().toStdString();
 }
 
 TEST_F(ApplicationUpdate, TheClientHandsTheCheckedFilesToTheUpdaterWhichStartsTheNewVersionWithItsArguments)

@@ -10,6 +10,7 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -87,14 +88,6 @@ bool DiscShows(const QImage& picture, const QPoint& centre)
     return false;
 }
 
-QStringList Recorded(const QString& file)
-{
-    QFile record(file);
-    if (!record.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAway)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -157,11 +150,9 @@ TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAw
     // Both reached the opener: the address as the script wrote it, and the
     // day's export folder as a file address.
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Recorded(record).size() >= 2; }, 10000))
-        << Recorded(record).join(QLatin1Char('\n')).toStdString() << "\n"
-        << ann.Trace();
-    QStringList opened = Recorded(record);
-    ASSERT_EQ(opened.size(), 2) << opened.join(QLatin1Char('\n')).toStdString();
+    // The opener runs detached from the client: its records are awaited.
+    QStringList opened = WaitForLines(record, 2, 20000);
+    ASSERT_EQ(opened.size(), 2) << opened.join(QLatin1Char('\n')).toStdString() << "\n" << ann.Trace();
     std::sort(opened.begin(), opened.end());
     EXPECT_TRUE(opened.at(0).startsWith(QLatin1String("file:///"))) << opened.at(0).toStdString();
     EXPECT_TRUE(opened.at(0).endsWith(QStringLiteral("/Export/") + day + QLatin1Char('/')))

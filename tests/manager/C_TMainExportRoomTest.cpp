@@ -61,8 +61,9 @@ TEST_F(CoreExportRoomTest, TheEndOfTheTableWritesTheSummaryTheScriptAskedFor)
     const QStringList pdfs = Pdfs(folder);
     ASSERT_EQ(pdfs.size(), 1) << folder.toStdString();
     EXPECT_TRUE(pdfs[0].endsWith(QStringLiteral(" Quarterly review.pdf"))) << pdfs[0].toStdString();
-    ASSERT_EQ(opener.Calls().size(), 1);
-    EXPECT_EQ(QUrl(opener.Calls()[0].value(0)).toLocalFile(), folder);
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(QUrl(calls[0].value(0)).toLocalFile(), folder);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "network/LoginFixture.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
+#include "support/WaitUntil.h"
 #include "utils/C_TLogFile.h"
 #include "utils/MachineInfo.h"
 
@@ -82,15 +83,12 @@ protected:
             qputenv(name, value);
     }
 
-    // What the opener was handed since the last call.
-    QStringList Opened()
+    // What the opener was handed since the last call, once count openings
+    // reached it: the opener runs detached.
+    QStringList Opened(int count)
     {
-        QFile file(m_record);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        file.close();
-        file.remove();
+        const QStringList lines = WaitForLines(m_record, count, 20000);
+        QFile::remove(m_record);
         return lines;
     }
 
@@ -188,7 +186,7 @@ TEST_F(CoreReportsTest, TheUsersReportReachesTheBackendOrStaysForTheUser)
         const QStringList expected = c.archiveKept ? QStringList{uploaded, QStringLiteral("notes.txt")}
                                                    : QStringList{QStringLiteral("notes.txt")};
         EXPECT_EQ(left, expected);
-        EXPECT_EQ(Opened(),
+        EXPECT_EQ(Opened(c.archiveKept ? 1 : 0),
                   c.archiveKept ? QStringList{QUrl::fromLocalFile(SendlogFolder()).toString()} : QStringList());
         m_log->FlushOnce();
         m_log->Log1(QStringLiteral("CoreReportsTest > flushed"), QStringLiteral("t#1"));
@@ -239,7 +237,7 @@ TEST_F(CoreReportsTest, AutomaticReportsAndOfflineReportsStaySilent)
         }
         EXPECT_TRUE(m_gui.WithId(CORE_MSG_ERROR_REPORT).isEmpty());
         EXPECT_TRUE(FilesIn(SendlogFolder()).isEmpty()) << FilesIn(SendlogFolder()).join(',').toStdString();
-        EXPECT_TRUE(Opened().isEmpty());
+        EXPECT_TRUE(Opened(0).isEmpty());
     }
 }
 
@@ -260,7 +258,7 @@ TEST_F(CoreReportsTest, ArchiveNamesAreFileNamesWhateverTheAccountHolds)
         EXPECT_TRUE(left.first().endsWith(QLatin1String(".txt.tla")));
         EXPECT_LE(left.first().toUtf8().size(), 255);
         EXPECT_EQ(LastBody("sendlog/").value(QStringLiteral("filename")), left.first());
-        Opened();
+        EXPECT_EQ(Opened(1).size(), 1) << "the kept archive's folder is shown";
     }
     EXPECT_EQ(C_TMain::SafeFileName(QStringLiteral("v1-a/b?c"), QStringLiteral(".zip")),
               QStringLiteral("v1-a_b_c.zip"));

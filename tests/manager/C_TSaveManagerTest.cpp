@@ -4,6 +4,7 @@
 #include "manager/C_TSave.h"
 #include "manager/CoreFixture.h"
 #include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 #include "synch/C_TClientSynchItem.h"
 
 #include <QDir>
@@ -282,9 +283,7 @@ TEST_F(SaveManagerTest, ExportTakesTheFirstFreeNumberedFolder)
     EXPECT_FALSE(m_saves.ExportCurrent(folder));
     qputenv("PATH", path);
 
-    QFile opened(bin + "opened");
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), "file://" + QFile::encodeName(folder) + "_06/\n");
+    EXPECT_EQ(WaitForLines(bin + "opened", 1, 20000), QStringList{"file://" + folder + "_06/"});
 }
 
 TEST_F(SaveManagerTest, TheRecentListKeepsFiveAndKnownPathsInPlace)

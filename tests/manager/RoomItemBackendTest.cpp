@@ -107,9 +107,9 @@ TEST_F(RoomItemBackend, TheAdministrationPageOpensOnlyWithATemporaryToken)
 
     Script("POST", "gettemptoken", 200, R"({"user":{"temp_auth_token":"tmp/1"}})");
     EXPECT_TRUE(m_entry.OpenAdmin());
-    ASSERT_EQ(opener.Calls().size(), 1);
-    EXPECT_EQ(opener.Calls().first(),
-              QStringList{QStringLiteral("https://web.example.test/authtokeneditroom/tmp%2F1/r1")});
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first(), QStringList{QStringLiteral("https://web.example.test/authtokeneditroom/tmp%2F1/r1")});
     EXPECT_EQ(LastBody("gettemptoken").value(QStringLiteral("auth_token")), QStringLiteral("at-1"));
 }
 

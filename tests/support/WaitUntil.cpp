@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -15,4 +16,19 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+QStringList WaitForLines(const QString& path, int count, int timeoutMs)
+{
+    QStringList lines;
+    const auto read = [&] {
+        QFile file(path);
+        QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        text.truncate(text.lastIndexOf('\n') + 1);
+        lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+        lines.removeLast();
+        return lines.size() >= count;
+    };
+    WaitUntil(read, timeoutMs);
+    return lines;
 }

@@ -86,10 +86,10 @@ TEST(CreateAgendaLink, TimesAreWrittenInUtc)
 TEST(CreateAgenda, OpensTheLinkOnceAndOnlyForKnownServices)
 {
     StubOpener opener;
-    CreateAgenda("Google", "Team; sync 'now'", "Room 1", "Agenda & notes", Start(), Start().addSecs(3600));
     CreateAgenda("unknown", "x", "y", "z", Start(), Start());
+    CreateAgenda("Google", "Team; sync 'now'", "Room 1", "Agenda & notes", Start(), Start().addSecs(3600));
 
-    const QList<QStringList> calls = opener.Calls();
+    const QList<QStringList> calls = opener.WaitForCalls(1);
     ASSERT_EQ(calls.size(), 1);
     ASSERT_EQ(calls[0].size(), 1);
     const QString link =

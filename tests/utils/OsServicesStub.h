@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,22 +9,44 @@
 #include <QStringList>
 
 // A stand-in "xdg-open" put first on PATH while alive: it records the
-// arguments of every call instead of starting a browser, and exits with the
-// status the test chose.
+// arguments of every call instead of starting a browser. The opener runs
+// detached from its caller, so a test waits for the record of a call.
 class StubOpener
 {
 public:
-    explicit StubOpener(int exitStatus = 0)
+    enum E_TKind
+    {
+        Ends,    // records the call and ends
+        Lingers, // records the call, then lasts while the stub lives, as a browser would
+        Missing, // no opener at all on PATH
+    };
+
+    explicit StubOpener(E_TKind kind = Ends)
         : m_oldPath(qgetenv("PATH"))
     {
-        // Each argument ends with a NUL byte, each call with a \001 byte.
-        const QByteArray script = "#!/bin/sh\n"
-                                  "for a in \"$@\"; do printf '%s\\000' \"$a\" >> '"
-                                  + m_folder.File("calls").toUtf8()
-                                  + "'; done\n"
-                                    "printf '\\001' >> '"
-                                  + m_folder.File("calls").toUtf8() + "'\nexit " + QByteArray::number(exitStatus)
-                                  + "\n";
+        if (kind == Missing) {
+            qputenv("PATH", m_folder.Path().toUtf8());
+            return;
+        }
+        // Each argument ends with a NUL byte, each call with a \001 byte. A
+        // call is written whole at once: calls may run side by side.
+        const QByteArray calls = m_folder.File("calls").toUtf8();
+        const QByteArray pending = m_folder.File("call.").toUtf8();
+        QByteArray script = "#!/bin/sh\n"
+                            "pending='"
+                            + pending
+                            + "'$$\n"
+                              ": > \"$pending\"\n"
+                              "for a in \"$@\"; do printf '%s\\000' \"$a\" >> \"$pending\"; done\n"
+                              "printf '\\001' >> \"$pending\"\n"
+                              "cat \"$pending\" >> '"
+                            + calls + "'\nrm -f \"$pending\"\n";
+        if (kind == Lingers) {
+            // Bounded, so that no stub outlives a crashed test for long.
+            m_folder.Write("alive", "");
+            script += "n=0\nwhile [ -e '" + m_folder.File("alive").toUtf8()
+                      + "' ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done\n";
+        }
         m_folder.Write("xdg-open", script);
         QFile::setPermissions(m_folder.File("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", m_folder.Path().toUtf8() + ":" + m_oldPath);
@@ -32,7 +55,7 @@ public:
     StubOpener(const StubOpener&) = delete;
     StubOpener& operator=(const StubOpener&) = delete;
 
-    // The arguments of each call, oldest first.
+    // The arguments of each call recorded so far, in the order they were written.
     QList<QStringList> Calls() const
     {
         QList<QStringList> calls;
@@ -45,6 +68,20 @@ public:
                 arguments << QString::fromUtf8(part);
             calls << arguments;
         }
+        return calls;
+    }
+
+    // The calls once count of them are recorded, or those recorded when the
+    // bound passed.
+    QList<QStringList> WaitForCalls(int count, int timeoutMs = 20000) const
+    {
+        QList<QStringList> calls;
+        WaitUntil(
+            [&] {
+                calls = Calls();
+                return calls.size() >= count;
+            },
+            timeoutMs);
         return calls;
     }
 

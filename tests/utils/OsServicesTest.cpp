@@ -28,11 +28,13 @@ TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
         "https://example.com/$(touch " + marker + ")`touch " + marker + "`",
         "file://" + scratch.Path() + "some folder/x;y'z \"w\"",
     };
+    // One opening at a time, so that the records keep the order of the links.
+    QList<QStringList> calls;
     for (const QString& link : links) {
         const QUrl url(link);
         EXPECT_TRUE(OsOpenUrl(url)) << link.toStdString();
+        calls = opener.WaitForCalls(calls.size() + 1);
     }
-    const QList<QStringList> calls = opener.Calls();
     ASSERT_EQ(calls.size(), links.size());
     for (int i = 0; i < links.size(); ++i) {
         ASSERT_EQ(calls[i].size(), 1) << calls[i].join('|').toStdString();
@@ -41,16 +43,29 @@ TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST(OsOpenUrl, EmptyLinkStartsNothingAndFailingOpenerAnswersFalse)
+TEST(OsOpenUrl, EmptyLinkStartsNothingAndAMissingOpenerAnswersFalse)
 {
     {
         StubOpener opener;
         EXPECT_FALSE(OsOpenUrl(QUrl()));
-        EXPECT_TRUE(opener.Calls().isEmpty());
+        EXPECT_TRUE(OsOpenUrl(QUrl("https://example.com/")));
+        const QList<QStringList> calls = opener.WaitForCalls(1);
+        EXPECT_EQ(calls, QList<QStringList>{QStringList{"https://example.com/"}});
     }
-    StubOpener failing(4);
+    StubOpener missing(StubOpener::Missing);
     EXPECT_FALSE(OsOpenUrl(QUrl("https://example.com/")));
-    EXPECT_EQ(failing.Calls().size(), 1);
+}
+
+// The opener may last as long as the browser it starts: the caller, mostly
+// the GUI thread, does not wait for it.
+TEST(OsOpenUrl, ReturnsAtOnceWhileTheOpenerStillRuns)
+{
+    StubOpener opener(StubOpener::Lingers);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(OsOpenUrl(QUrl("https://example.com/slow")));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(opener.WaitForCalls(1).size(), 1);
 }
 
 TEST(OsExecute, CommandLineAppendsItsOutputToAFileWhoseNameHasSpaces)

@@ -306,8 +306,9 @@ TEST_F(ZEKResources, SharedFileWithoutResource)
                      "tostring(f:PauseDownload()) .. tostring(f:CancelDownload()) .. tostring(f:IsDownloaded()); "
                      "f:Remove(); f:SetOwner('1'); f:OpenDownloadFolder()"),
               "[]0falsefalsefalsefalsefalse");
-    ASSERT_EQ(opener.Calls().size(), 1);
-    EXPECT_EQ(opener.Calls().first(), QStringList{QUrl::fromLocalFile(m_exports.Path()).toString()});
+    const QList<QStringList> calls = opener.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first(), QStringList{QUrl::fromLocalFile(m_exports.Path()).toString()});
 }
 
 TEST_F(ZEKResources, SharedFileOwnerAndTypeAnswers)

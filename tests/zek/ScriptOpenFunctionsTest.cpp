@@ -10,6 +10,7 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
+#include "support/WaitUntil.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
 #include "zek/I_TScriptServices.h"
@@ -118,15 +119,12 @@ protected:
         else
             qputenv(name, value);
     }
-    // What the opener was handed since the last call, one entry per opening.
-    QStringList Opened()
+    // What the opener was handed since the last call, one entry per opening,
+    // once count openings reached it: the opener runs detached.
+    QStringList Opened(int count)
     {
-        QFile file(m_record);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        file.close();
-        file.remove();
+        const QStringList lines = WaitForLines(m_record, count, 20000);
+        QFile::remove(m_record);
         return lines;
     }
     std::string Run(const std::string& code) { return m_lua.Run(code); }
@@ -167,20 +165,21 @@ TEST_F(OpenFunctions, OnlyWebAndMailAddressesReachTheOpener)
     };
     for (const S_TCase& c : cases) {
         ASSERT_EQ(Run(std::string("TOpenUrl('") + c.address + "')"), "") << c.address;
-        EXPECT_EQ(Opened(), c.opened != nullptr ? QStringList{c.opened} : QStringList()) << c.address;
+        EXPECT_EQ(Opened(c.opened != nullptr ? 1 : 0), c.opened != nullptr ? QStringList{c.opened} : QStringList())
+            << c.address;
     }
     ASSERT_EQ(Run("TOpenUrl(42)"), "");
-    EXPECT_EQ(Opened(), QStringList());
+    EXPECT_EQ(Opened(0), QStringList());
 
     // A huge address is handed on whole, without harm.
     ASSERT_EQ(Run("TOpenUrl('https://example.org/' .. string.rep('a', 100000))"), "");
-    const QStringList huge = Opened();
+    const QStringList huge = Opened(1);
     ASSERT_EQ(huge.size(), 1);
     EXPECT_EQ(huge.first().size(), 100000 + 20);
 
     ASSERT_EQ(Run("TOpenUrl('http://a', 'b')"), "");
     EXPECT_EQ(m_log.Count("SYSTEM > TOpenUrl() > bad argument list size"), 1);
-    EXPECT_EQ(Opened(), QStringList());
+    EXPECT_EQ(Opened(0), QStringList());
 }
 
 TEST_F(OpenFunctions, CheckUrl)
@@ -208,7 +207,7 @@ TEST_F(OpenFunctions, WebViewChecksItsArgumentsOnly)
     ASSERT_EQ(Run("TShowWebView()"), "");
     EXPECT_EQ(m_log.Count("SYSTEM > TSetWebViewUrl() > bad argument list size"), 1);
     EXPECT_EQ(m_log.Count("SYSTEM > TShowWebView() > bad argument list size"), 1);
-    EXPECT_EQ(Opened(), QStringList());
+    EXPECT_EQ(Opened(0), QStringList());
 }
 
 TEST_F(OpenFunctions, InstalledPackageFileIsOpenedFromACopy)
@@ -218,17 +217,17 @@ TEST_F(OpenFunctions, InstalledPackageFileIsOpenedFromACopy)
     const QString copy = m_folder.File("cache/OpenedFiles/Sample/board.png");
 
     ASSERT_EQ(Run("TOpenFile('board.png')"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + copy});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + copy});
     QFile original(":/QRCPackage/Sample/board.png");
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(m_folder.Read("cache/OpenedFiles/Sample/board.png"), original.readAll());
 
     // Opened again, the copy is replaced, not refused.
     ASSERT_EQ(Run("TOpenFile('board.png')"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + copy});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + copy});
 
     ASSERT_EQ(Run("TOpenFile('missing.pdf')"), "");
-    EXPECT_EQ(Opened(), QStringList());
+    EXPECT_EQ(Opened(0), QStringList());
     EXPECT_EQ(m_log.Count("TOpenFile no such file in the package : missing.pdf"), 1);
     EXPECT_FALSE(QFile::exists(m_folder.File("cache/OpenedFiles/Sample/missing.pdf")));
     QResource::unregisterResource(kFixtures + "Packages/Sample.dat", "/");
@@ -245,25 +244,25 @@ TEST_F(OpenFunctions, NothingOutsideThePackageIsOpened)
     m_packages->package.name = "Mine";
 
     ASSERT_EQ(Run("TOpenFile('doc.txt')"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + QDir(m_folder.File("dev/Mine")).canonicalPath() + "/doc.txt"});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + QDir(m_folder.File("dev/Mine")).canonicalPath() + "/doc.txt"});
 
     const char* refused[] = {"../secret.txt", "a..b", "sub/../../secret.txt", "..", "doc.txt\\0/../x"};
     for (const char* path : refused) {
         m_log.Clear();
         ASSERT_EQ(Run(std::string("TOpenFile('") + path + "')"), "") << path;
         EXPECT_EQ(m_log.Count("TOpenFile forbiden outside package path :"), 1) << path;
-        EXPECT_EQ(Opened(), QStringList()) << path;
+        EXPECT_EQ(Opened(0), QStringList()) << path;
     }
     // A NUL byte would cut the name the system sees; the log shows it escaped.
     m_log.Clear();
     ASSERT_EQ(Run("TOpenFile('doc.txt\\0.exe')"), "");
     EXPECT_EQ(m_log.Count("TOpenFile forbiden outside package path :doc.txt\\0.exe"), 1);
-    EXPECT_EQ(Opened(), QStringList());
+    EXPECT_EQ(Opened(0), QStringList());
 
     const char* missing[] = {"out.txt", "up/secret.txt", "/etc/passwd", "~/secret.txt", "", "nothing"};
     for (const char* path : missing) {
         ASSERT_EQ(Run(std::string("TOpenFile('") + path + "')"), "") << path;
-        EXPECT_EQ(Opened(), QStringList()) << path;
+        EXPECT_EQ(Opened(0), QStringList()) << path;
     }
     EXPECT_EQ(m_log.Count("TOpenFile no such file in the package : "), 6);
 
@@ -276,7 +275,7 @@ TEST_F(OpenFunctions, ExportAndDemoFolders)
     ASSERT_EQ(Run("TOpenExportFolder(1, 2)"), "");
     const QString day = m_services.ExportDocumentPath();
     EXPECT_TRUE(day.endsWith("/Export/" + QDate::currentDate().toString("yyyy-MM-dd") + "/"));
-    EXPECT_EQ(Opened(), QStringList{"file://" + day});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + day});
 
     // The demonstration spreadsheet comes fresh from the package each time.
     m_host.extractPath = m_folder.File("cache/ELFolder/");
@@ -285,19 +284,19 @@ TEST_F(OpenFunctions, ExportAndDemoFolders)
     const QString demo = m_services.exportRoot + "Demo/";
     ASSERT_TRUE(m_folder.Write("cache/ELFolder/Packages/Sample/Excel_Import.xlsx", "first"));
     ASSERT_EQ(Run("TOpenDemoFolder()"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + demo});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + demo});
     EXPECT_EQ(m_folder.Read("Documents/corvale/Demo/Excel_Import.xlsx"), "first");
 
     ASSERT_TRUE(QFile::remove(source));
     ASSERT_TRUE(m_folder.Write("cache/ELFolder/Packages/Sample/Excel_Import.xlsx", "second"));
     ASSERT_EQ(Run("TOpenDemoFolder()"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + demo});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + demo});
     EXPECT_EQ(m_folder.Read("Documents/corvale/Demo/Excel_Import.xlsx"), "second");
 
     // Without the spreadsheet the folder still opens, without a stale copy.
     ASSERT_TRUE(QFile::remove(source));
     ASSERT_EQ(Run("TOpenDemoFolder()"), "");
-    EXPECT_EQ(Opened(), QStringList{"file://" + demo});
+    EXPECT_EQ(Opened(1), QStringList{"file://" + demo});
     EXPECT_FALSE(QFile::exists(demo + "Excel_Import.xlsx"));
 }
 

@@ -8,6 +8,7 @@
 #include "manager/C_TTableChatManager.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "zek/ScriptChatFunctions.h"
 
 #include <QFile>
@@ -214,14 +215,10 @@ protected:
         else
             qputenv(name, value);
     }
-    QStringList Opened()
+    QStringList Opened(int count)
     {
-        QFile file(m_record);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-        file.close();
-        file.remove();
+        const QStringList lines = WaitForLines(m_record, count, 20000);
+        QFile::remove(m_record);
         return lines;
     }
 
@@ -252,7 +249,7 @@ TEST_F(AgendaFunctions, OneEncodedLinkOpensForTheCalendarNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         EXPECT_EQ(Show(c.call), "0:");
-        const QStringList opened = Opened();
+        const QStringList opened = Opened(c.opened != nullptr ? 1 : 0);
         if (c.opened == nullptr) {
             EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
             continue;
@@ -266,7 +263,7 @@ TEST_F(AgendaFunctions, OneEncodedLinkOpensForTheCalendarNamed)
     }
 
     EXPECT_EQ(Show("TCreateAgenda('outlook', 'a\"b&c#d', 'q\"&#', '\"&# ok', '2020.01.15 14:00', 60)"), "0:");
-    const QStringList opened = Opened();
+    const QStringList opened = Opened(1);
     ASSERT_EQ(opened.size(), 1);
     const QUrlQuery query{QUrl(opened.at(0))};
     EXPECT_EQ(query.queryItems().size(), 7);
