@@ -32,8 +32,8 @@ bool C_TRccManager::Register(const QString& path)
     // never reaches it.
     QString reason;
     if (QFile::exists(path) && !C_TRccCheck::IsSoundFile(path, &reason)) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > damaged package refused: ") + path + QStringLiteral(" (")
-                  + reason + QLatin1Char(')'));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > damaged package refused: ") + path + QStringLiteral(" (") + reason
+                  + QLatin1Char(')'));
         m_isRegister.insert(path, false);
         return false;
     }

@@ -26,22 +26,22 @@ QMutex s_writingLock;
 QSet<QString> s_writing; // guarded by s_writingLock
 
 // Marks the folder as being written for as long as it lives.
-class WritingFolder
+class C_TWritingFolder
 {
 public:
-    explicit WritingFolder(const QString& folder)
+    explicit C_TWritingFolder(const QString& folder)
         : m_folder(folder)
     {
         const QMutexLocker lock(&s_writingLock);
         s_writing.insert(m_folder);
     }
-    ~WritingFolder()
+    ~C_TWritingFolder()
     {
         const QMutexLocker lock(&s_writingLock);
         s_writing.remove(m_folder);
     }
-    WritingFolder(const WritingFolder&) = delete;
-    WritingFolder& operator=(const WritingFolder&) = delete;
+    C_TWritingFolder(const C_TWritingFolder&) = delete;
+    C_TWritingFolder& operator=(const C_TWritingFolder&) = delete;
 
 private:
     QString m_folder;
@@ -112,7 +112,7 @@ bool C_TWholeSave::Write(C_TSave& save, bool autoSave, const QStringList& requir
     const QString folder = save.GetPath();
     LOG1(QStringLiteral("C_TSaveManager::ProcessSaveCurrentToFileInfo() >  ") + (autoSave ? "Autosave " : " ")
          + save.GetRelativeFolder());
-    const WritingFolder writing(folder);
+    const C_TWritingFolder writing(folder);
     if (!ForceDirectory(folder) || Recover(folder) == e_TRecovery::Failed)
         return false;
     const QString staging = folder + kWriting + "/";
