@@ -25,15 +25,44 @@ namespace {
 const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 const QString kFreeMemoryReturned = QStringLiteral("C_TMain::Reset() > free memory returned");
 
-// The resident memory of the process, in kB; -1 once it is gone.
-qint64 ResidentKb(qint64 pid)
+// The resident memory of the process, in kB, apart from its big pooled
+// blocks: anonymous mappings of 64 MB or more, taken whole outside the C
+// library's heaps (by the graphics driver, on Mesa), kept a while once
+// freed and given back on a later round: one or two at a join panel,
+// whatever the number of rounds. -1 once the process is gone.
+struct S_TResident
 {
+    qint64 kb = -1;
+    qint64 pooledKb = 0;
+};
+
+S_TResident Resident(qint64 pid)
+{
+    S_TResident resident;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    QFile maps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!status.open(QIODevice::ReadOnly) || !maps.open(QIODevice::ReadOnly))
+        return resident;
     const QRegularExpressionMatch rss =
         QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return rss.hasMatch() ? rss.captured(1).toLongLong() : -1;
+    if (!rss.hasMatch())
+        return resident;
+    const QRegularExpression mapping(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) \\S+ \\S+ \\S+ \\S+\\s*(\\S*)$"));
+    const QRegularExpression rssLine(QStringLiteral("^Rss:\\s+(\\d+) kB$"));
+    bool pooled = false;
+    for (const QString& line : QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch range = mapping.match(line);
+        if (range.hasMatch()) {
+            const qint64 size = range.captured(2).toLongLong(nullptr, 16) - range.captured(1).toLongLong(nullptr, 16);
+            pooled = range.captured(3).isEmpty() && size >= 64LL * 1024 * 1024;
+            continue;
+        }
+        const QRegularExpressionMatch kb = rssLine.match(line);
+        if (pooled && kb.hasMatch())
+            resident.pooledKb += kb.captured(1).toLongLong();
+    }
+    resident.kb = rss.captured(1).toLongLong() - resident.pooledKb;
+    return resident;
 }
 
 TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
@@ -51,6 +80,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
 
     constexpr int kRounds = 10;
     std::vector<qint64> atJoinPanel;
+    qint64 mostPooledKb = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The window's own road out: closing it at the table leaves the
@@ -63,22 +93,23 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
         ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
         // Once the table's freed memory has gone back to the system.
         ASSERT_TRUE(ann.WaitFor(kFreeMemoryReturned, returned + 1)) << ann.Trace();
-        atJoinPanel.push_back(ResidentKb(ann.Pid()));
-        std::cout << "round " << round << ": " << atJoinPanel.back() << " kB at the join panel" << std::endl;
+        const S_TResident resident = Resident(ann.Pid());
+        atJoinPanel.push_back(resident.kb);
+        mostPooledKb = std::max(mostPooledKb, resident.pooledKb);
+        std::cout << "round " << round << ": " << resident.kb << " kB at the join panel, and " << resident.pooledKb
+                  << " kB in pooled blocks" << std::endl;
 
         // The code field holds the room's code: Return enters it again.
         ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kTableEntered, round + 1, 40000)) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kSessionStarted, round + 1)) << ann.Trace();
     }
-    // Now and then a join panel finds some 65 MB more, still held a second
-    // after leaving and gone by the next one: what a round keeps is what
-    // the lower of two join panels in a row shows.
-    const qint64 third = std::min(atJoinPanel[1], atJoinPanel[2]);
-    const qint64 last = std::min(atJoinPanel[kRounds - 2], atJoinPanel[kRounds - 1]);
+    const qint64 third = atJoinPanel[2];
+    const qint64 last = atJoinPanel.back();
     ASSERT_GT(third, 0);
     EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
                                         << last << " kB after the tenth";
+    EXPECT_LE(mostPooledKb, 2 * 66 * 1024) << "the pooled blocks grow with the rounds";
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
 
