@@ -44,7 +44,7 @@ void PutImageInClipboard(const QPixmap& image);
 // library keeps what a thread freed in that thread's own heap (one heap per
 // thread, up to eight per processor), and a heap whose top holds one live
 // block keeps every free page below it resident: after a room's table is
-// torn down, its scenes, pictures and scripts would stay counted in the
-// process's memory, another heap's worth now and then. Nothing happens on
-// systems whose C library returns freed memory by itself.
+// torn down, some of its scenes, pictures and scripts would stay counted in
+// the process's memory. Nothing happens on systems whose C library returns
+// freed memory by itself.
 void OsReturnFreeMemory();

@@ -1,7 +1,7 @@
 // One client process leaves the sample table by closing its window and
 // enters the same room again from the join panel, ten times: once the first
 // rounds have filled what stays for the whole process, a round keeps
-// nothing, and the resident memory at the join panel stays within a tenth
+// next to nothing, and the resident memory at the join panel stays within a tenth
 // of where the third round left it.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -27,7 +27,7 @@ const QString kFreeMemoryReturned = QStringLiteral("C_TMain::Reset() > free memo
 
 // The resident memory of the process, in kB, apart from its big pooled
 // blocks: anonymous mappings of 64 MB or more, taken whole outside the C
-// library's heaps (by the graphics driver, on Mesa), kept a while once
+// library's heaps (by all signs the graphics driver's, on Mesa), kept a while once
 // freed and given back on a later round: one or two at a join panel,
 // whatever the number of rounds. -1 once the process is gone.
 struct S_TResident
