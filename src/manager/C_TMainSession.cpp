@@ -26,6 +26,7 @@
 #include "synch/C_TClientSynchItem.h"
 #include "synch/C_TProperty.h"
 #include "utils/LogMacros.h"
+#include "utils/OsServices.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TVideoManager.h"
 #include "zek/C_TEventManager.h"
@@ -37,9 +38,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// How long after leaving a room its freed memory goes back to the system.
+constexpr int kReturnFreeMemoryMs = 1000;
 
 const QString kHomePackage = QStringLiteral("Main");
 const QString kRateVersion = QStringLiteral("1.6.8.5680");
@@ -537,6 +542,14 @@ void C_TMain::Reset()
         Logout(m_logoutFlag);
         m_loggedOut = false;
     }
+    // The table's objects are gone, and the interface lets go of its own
+    // as it shows the join panel: a second later their pages return to the
+    // system, so that every room entered again starts from the memory the
+    // first one did.
+    QTimer::singleShot(kReturnFreeMemoryMs, qApp, [] {
+        OsReturnFreeMemory();
+        LOG1(QStringLiteral("C_TMain::Reset() > free memory returned"));
+    });
 }
 
 void C_TMain::ComputeNewMeetingRating()

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 int RunAndWait(QProcess& process, const QString& program, const QStringList& arguments, const QString& outputFile)
@@ -83,4 +87,11 @@ void PutImageInClipboard(const QPixmap& image)
 {
     if (QClipboard* clipboard = Clipboard())
         clipboard->setPixmap(image);
+}
+
+void OsReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

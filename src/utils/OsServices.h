@@ -40,3 +40,12 @@ void OsWriteNewLine(QFile* file);
 // without a GUI application.
 void PutStringInClipboard(const QString& text);
 void PutImageInClipboard(const QPixmap& image);
+
+// Hands the free pages of the process's heaps back to the system. The C
+// library keeps what a thread freed in that thread's own heap (one heap per
+// thread, up to eight per processor), and a heap whose top holds one live
+// block keeps every free page below it resident: after a room's table is
+// torn down, some of its scenes, pictures and scripts would stay counted in
+// the process's memory. Nothing happens on systems whose C library returns
+// freed memory by itself.
+void OsReturnFreeMemory();

@@ -216,3 +216,17 @@ bool BoardOffset(SeatedClient& who, QPoint* offset)
     *offset = Extreme(spots, true, 0, -1) - north;
     return true;
 }
+
+bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at)
+{
+    QPoint offset;
+    if (!BoardOffset(who, &offset))
+        return false;
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
+            .match(who.Output());
+    if (!shown.hasMatch())
+        return false;
+    *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + offset;
+    return true;
+}

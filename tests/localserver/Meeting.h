@@ -66,3 +66,6 @@ bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size = QPage
 // it shows the four tokens, and the place the script logged for the north
 // token, give the offset between the board's pixels and the screen's.
 bool BoardOffset(SeatedClient& who, QPoint* offset);
+// Where the participant's window shows one of the sample's controls
+// ("microphone", "door"), from the place its script logged.
+bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at);

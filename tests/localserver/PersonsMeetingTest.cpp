@@ -49,22 +49,6 @@ int Loudest(const QString& path, qint64 from)
     return loudest;
 }
 
-// Where the participant's window shows the place its script logged
-// ("Sample > control door shown at X, Y").
-bool OnScreen(SeatedClient& who, const QString& control, QPoint* at)
-{
-    QPoint offset;
-    if (!BoardOffset(who, &offset))
-        return false;
-    const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
-            .match(who.Output());
-    if (!shown.hasMatch())
-        return false;
-    *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + offset;
-    return true;
-}
-
 TEST(PersonsMeeting, TheEntryAsksAndNobodyHearsTheMicrophoneBeforeTheAnswer)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -125,7 +109,7 @@ TEST(PersonsMeeting, TheEntryAsksAndNobodyHearsTheMicrophoneBeforeTheAnswer)
     // The switch on the board turns it off again, and says so.
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint microphone;
-    ASSERT_TRUE(OnScreen(ann, QStringLiteral("microphone"), &microphone)) << ann.Trace();
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("microphone"), &microphone)) << ann.Trace();
     ASSERT_TRUE(ann.Click(microphone));
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > microphone off"), 2)) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("Micro OFF"))) << ann.Trace();
@@ -144,7 +128,7 @@ TEST(PersonsMeeting, TheDoorOffersToSaveAnOrdinaryRoomAndTheCodeFieldJoinsItAgai
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;
-    ASSERT_TRUE(OnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
 
     const int joinPanels = ann.Count(kJoinPanel);
     ASSERT_TRUE(ann.Click(door));

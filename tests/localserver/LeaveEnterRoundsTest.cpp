@@ -1,0 +1,116 @@
+// One client process leaves the sample table by closing its window and
+// enters the same room again from the join panel, ten times: once the first
+// rounds have filled what stays for the whole process, a round keeps
+// next to nothing, and the resident memory at the join panel stays within a tenth
+// of where the third round left it.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+#include "WindowClose.h"
+
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kFreeMemoryReturned = QStringLiteral("C_TMain::Reset() > free memory returned");
+
+// The resident memory of the process, in kB, apart from its big pooled
+// blocks: anonymous mappings of 64 MB or more, taken whole outside the C
+// library's heaps (by all signs the graphics driver's, on Mesa), kept a while once
+// freed and given back on a later round: one or two at a join panel,
+// whatever the number of rounds. -1 once the process is gone.
+struct S_TResident
+{
+    qint64 kb = -1;
+    qint64 pooledKb = 0;
+};
+
+S_TResident Resident(qint64 pid)
+{
+    S_TResident resident;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile maps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!status.open(QIODevice::ReadOnly) || !maps.open(QIODevice::ReadOnly))
+        return resident;
+    const QRegularExpressionMatch rss =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    if (!rss.hasMatch())
+        return resident;
+    const QRegularExpression mapping(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) \\S+ \\S+ \\S+ \\S+\\s*(\\S*)$"));
+    const QRegularExpression rssLine(QStringLiteral("^Rss:\\s+(\\d+) kB$"));
+    bool pooled = false;
+    for (const QString& line : QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch range = mapping.match(line);
+        if (range.hasMatch()) {
+            const qint64 size = range.captured(2).toLongLong(nullptr, 16) - range.captured(1).toLongLong(nullptr, 16);
+            pooled = range.captured(3).isEmpty() && size >= 64LL * 1024 * 1024;
+            continue;
+        }
+        const QRegularExpressionMatch kb = rssLine.match(line);
+        if (pooled && kb.hasMatch())
+            resident.pooledKb += kb.captured(1).toLongLong();
+    }
+    resident.kb = rss.captured(1).toLongLong() - resident.pooledKb;
+    return resident;
+}
+
+TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-rounds"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+
+    constexpr int kRounds = 10;
+    std::vector<qint64> atJoinPanel;
+    qint64 mostPooledKb = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The window's own road out: closing it at the table leaves the
+        // room for the join panel.
+        const int joinPanels = ann.Count(kJoinPanel);
+        const int returned = ann.Count(kFreeMemoryReturned);
+        const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
+        ASSERT_NE(table, 0UL) << ann.Trace();
+        ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+        ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+        // Once the table's freed memory has gone back to the system.
+        ASSERT_TRUE(ann.WaitFor(kFreeMemoryReturned, returned + 1)) << ann.Trace();
+        const S_TResident resident = Resident(ann.Pid());
+        atJoinPanel.push_back(resident.kb);
+        mostPooledKb = std::max(mostPooledKb, resident.pooledKb);
+        std::cout << "round " << round << ": " << resident.kb << " kB at the join panel, and " << resident.pooledKb
+                  << " kB in pooled blocks" << std::endl;
+
+        // The code field holds the room's code: Return enters it again.
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kTableEntered, round + 1, 40000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kSessionStarted, round + 1)) << ann.Trace();
+    }
+    const qint64 third = atJoinPanel[2];
+    const qint64 last = atJoinPanel.back();
+    ASSERT_GT(third, 0);
+    EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
+                                        << last << " kB after the tenth";
+    EXPECT_LE(mostPooledKb, 2 * 66 * 1024) << "the pooled blocks grow with the rounds";
+    EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
+}
+
+} // namespace
