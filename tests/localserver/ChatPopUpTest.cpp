@@ -152,10 +152,22 @@ TEST(ChatPopUp, NeverCoversBobsMessageFieldAndAClickOnItLeavesHimTyping)
     // The board takes bob's keyboard, then ann writes again; a click on the
     // pop-up leaves him typing in the chat.
     ASSERT_TRUE(bob->Click(bobAt + QPoint((bobPicture.width() - kSidePanelWidth) / 2, bobPicture.height() / 2)));
+    const QImage beforeLine = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_TRUE(ann->Click(annField)) << ann->Trace();
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Tu es la")));
     ASSERT_TRUE(bob->WaitFor(popUpLine, ++popUps, kMeetingWaitMs)) << bob->Trace();
     ASSERT_TRUE(PopUpPlace(bob->Output(), &place));
+    // The client logs the pop-up's place before a busy display has shown it:
+    // the click waits for it on the screen, its corner changed and settled.
+    QImage shown;
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+            const bool settled = now == shown && now != beforeLine.copy(place);
+            shown = now;
+            return settled;
+        },
+        5000));
     // Lower in the pop-up than its title row: the line's entry.
     ASSERT_TRUE(bob->Click(QPoint(place.center().x(), place.bottom() - place.height() / 4))) << bob->Trace();
     ASSERT_TRUE(bob->TypeHere(QStringLiteral("Oui")));
