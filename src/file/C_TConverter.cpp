@@ -268,7 +268,9 @@ bool C_TConverter::GetFileInfoPDF(const QString& path, int& pages, int& width, i
     // A page without area cannot be sized.
     if (!(w >= 1.0F) || !(h >= 1.0F))
         return false;
-    const double factor = GetCoefResize(static_cast<int>(w), static_cast<int>(h), kPdfMinSide);
+    // Sized on the whole pixels the page reaches: a page of 1.9 points sized
+    // as 1 point came out above the largest side.
+    const double factor = GetCoefResize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)), kPdfMinSide);
     pages = count;
     width = static_cast<int>(w * factor);
     height = static_cast<int>(h * factor);

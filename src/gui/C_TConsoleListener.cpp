@@ -73,8 +73,9 @@ QStringList C_TConsoleListener::TakeLines(QByteArray& pending, bool& dropping, c
             if (pending.size() <= kMaxLineBytes) {
                 if (pending.endsWith('\r'))
                     pending.chop(1);
+                // Every byte of the line: the array's own conversion stops at a NUL.
                 if (!pending.isEmpty())
-                    lines << QString::fromUtf8(pending);
+                    lines << QString::fromUtf8(pending.constData(), pending.size());
             }
         }
         pending.clear();

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     // As the converter sizes a document's pages.
     if (width >= 1.0F && height >= 1.0F) {
-        const double factor = C_TConverter::GetCoefResize(static_cast<int>(width), static_cast<int>(height), 1350);
+        const double factor =
+            C_TConverter::GetCoefResize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)), 1350);
         if (static_cast<int>(width * factor) > 1920 || static_cast<int>(height * factor) > 1920)
             __builtin_trap();
     }
