@@ -2,7 +2,7 @@
 // bytes, gives the workbook, its relations, the shared strings, the styles
 // and one worksheet, packed into an archive the reader opens. Loading never
 // crashes, and no cell it loads lies outside a sheet's bounds.
-#include "fuzz/FuzzZip.h"
+#include "support/StoredZip.h"
 #include "utils/I_TLog.h"
 #include "zek/C_TWorkbook.h"
 

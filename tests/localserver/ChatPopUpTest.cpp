@@ -97,8 +97,8 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
 // Bob's window fills the bottom right of his screen, where his pop-ups stand
 // over its side panel. A line that arrives while he looks elsewhere never
 // hides his message field: his click there and what he types reach the room.
-// A click on the pop-up brings the chat forward with the keyboard in its
-// field, also when the board held it before.
+// The pop-up stands clear of bob's message field, where he answers while it
+// shows.
 TEST(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();

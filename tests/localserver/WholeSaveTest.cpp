@@ -6,6 +6,7 @@
 #include "SeatedClient.h"
 
 #include "manager/C_TSaveManager.h"
+#include "support/FolderFiles.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -70,18 +71,6 @@ private:
     QString m_path;
     bool m_mounted = false;
 };
-
-// The top-level files of a folder and their bytes.
-QMap<QString, QByteArray> FilesOf(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(folder + name);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
-}
 
 QStringList Stages(const QString& folder)
 {

@@ -12,6 +12,7 @@
 #include "renderer/C_TRendererView2DM.h"
 #include "resources/C_TResourceManager.h"
 #include "support/C_TImageSoftRenderer.h"
+#include "support/FolderFiles.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -356,18 +357,6 @@ TEST_F(SaveWorkersTest, AnAutoSaveWritesTheRoomChatEvenWhenTheChatIsGoneMeanwhil
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("\"kept\""));
     worker.Stop();
-}
-
-// The top-level files of a folder and their bytes.
-QMap<QString, QByteArray> FilesOf(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(folder + name);
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
 }
 
 // Hands the worker copies of an empty table and waits for their save.

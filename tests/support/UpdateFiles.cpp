@@ -1,24 +1,12 @@
 #include "support/UpdateFiles.h"
 
+#include "support/StoredZip.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
-#include <zlib.h>
-
 namespace {
-
-void Put16(QByteArray& out, quint32 value)
-{
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void Put32(QByteArray& out, quint32 value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -35,55 +23,10 @@ QByteArray Sha256Hex(const QByteArray& bytes)
 
 QByteArray StoredZip(const QList<S_TUpdateEntry>& entries)
 {
-    QByteArray out;
-    QByteArray directory;
-    for (const S_TUpdateEntry& entry : entries) {
-        const QByteArray name = entry.path.toUtf8();
-        const quint32 crc = static_cast<quint32>(
-            crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.constData()), static_cast<uInt>(entry.bytes.size())));
-        const quint32 size = static_cast<quint32>(entry.bytes.size());
-        const quint32 offset = static_cast<quint32>(out.size());
-        Put32(out, 0x04034b50);
-        Put16(out, 10); // version needed
-        Put16(out, 0);  // flags
-        Put16(out, 0);  // stored
-        Put32(out, 0);  // time and date
-        Put32(out, crc);
-        Put32(out, size);
-        Put32(out, size);
-        Put16(out, static_cast<quint32>(name.size()));
-        Put16(out, 0);
-        out += name + entry.bytes;
-
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        Put16(directory, 10);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0);
-        Put32(directory, crc);
-        Put32(directory, size);
-        Put32(directory, size);
-        Put16(directory, static_cast<quint32>(name.size()));
-        Put16(directory, 0); // extra
-        Put16(directory, 0); // comment
-        Put16(directory, 0); // disk
-        Put16(directory, 0); // internal attributes
-        Put32(directory, 0); // external attributes
-        Put32(directory, offset);
-        directory += name;
-    }
-    const quint32 directoryOffset = static_cast<quint32>(out.size());
-    out += directory;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, static_cast<quint32>(entries.size()));
-    Put16(out, static_cast<quint32>(entries.size()));
-    Put32(out, static_cast<quint32>(directory.size()));
-    Put32(out, directoryOffset);
-    Put16(out, 0);
-    return out;
+    QList<QPair<QByteArray, QByteArray>> named;
+    for (const S_TUpdateEntry& entry : entries)
+        named.append({entry.path.toUtf8(), entry.bytes});
+    return StoredZip(named);
 }
 
 QByteArray UpdateScript(const QByteArray& archive, const QList<S_TUpdateEntry>& entries)
