@@ -91,8 +91,11 @@ bool C_TZipReader::Read(const QString& name, qint64 maxBytes, QByteArray& bytes)
     if (packed.size() != static_cast<int>(entry.compressedSize))
         return false;
     if (entry.method == 0) {
+        // A stored entry is its compressed bytes, whatever its size field says.
+        if (packed.size() > maxBytes)
+            return false;
         bytes = packed;
-        return bytes.size() <= maxBytes;
+        return true;
     }
     if (entry.method != 8)
         return false;
