@@ -9,6 +9,8 @@
 // opens cleo's menu. The rows are found as a person finds
 // them, by clicking down the tab; each click's menu names its participant
 // in the client's log. Pictures of the screens stay with the test's output.
+// Bob's picture, which the deployment serves, stands beside his row in ann's
+// tab and among the resources her developer window lists.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -232,6 +234,102 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     EXPECT_FALSE(cleoAfter.contains(QStringLiteral("b2"))) << cleo->Trace();
     EXPECT_TRUE(ann->Running());
     EXPECT_TRUE(cleo->Running());
+}
+
+// Pixels of `picture` within `area` near `colour`.
+int PixelsNear(const QImage& picture, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                    + qAbs(pixel.blue() - colour.blue())
+                <= 12)
+                ++count;
+        }
+    return count;
+}
+
+TEST(ParticipantsClient, BobsAvatarStandsBesideHisRowAndAmongTheInspectorsResources)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    // The deployment draws each account's avatar in one colour of its id's
+    // hue (bob's id is b2), on a square of 32 pixels.
+    const QColor bobsAvatar = QColor::fromHsv(0xb2 * 47 % 360, 160, 220);
+
+    // Bob sits first: the room's description that ann reads as she enters
+    // lists him with his avatar's digest, and her client fetches the picture.
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    for (SeatedClient* who : {bob.get(), ann.get()}) {
+        ASSERT_TRUE(Enter(*who, server, who->Name() + QStringLiteral("@corvale.local"), QStringLiteral("SALON1")));
+        ASSERT_TRUE(who->WaitFor(kSessionStarted)) << who->Trace();
+        ASSERT_TRUE(who->WaitFor(kSidePanelShown)) << who->Trace();
+    }
+    ASSERT_TRUE(ann->Place(0, 0));
+    const QRect annArea = WindowArea(*ann);
+    ASSERT_FALSE(annArea.isEmpty()) << ann->Trace();
+    ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
+    const QRect sidePanel(annArea.width() - kSidePanelWidth, kTabsBottom, kSidePanelWidth,
+                          annArea.height() - kTabsBottom);
+    // The picture comes from the backend after bob's arrival: the row shows it once it is there.
+    QImage participants;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            participants = ann->Picture(QStringLiteral("corvale"));
+            return PixelsNear(participants, sidePanel, bobsAvatar) >= 100;
+        },
+        kMeetingWaitMs))
+        << "bob's avatar is not beside his row\n"
+        << ann->Trace();
+    Keep(participants, QStringLiteral("participants-bob-avatar.png"));
+
+    // The developer window's inspector, its ALL tab, "Watch All": each
+    // resource's row carries its picture.
+    const QString devTools = QStringLiteral("corvale - developer tools");
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+d"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI C_TDevTools > shown"))) << ann->Trace();
+    DisplayKeyboard tools;
+    ASSERT_TRUE(tools.Focus(ann->Pid(), devTools) && tools.Place(0, 0)) << ann->Trace();
+    const QImage window = ann->Picture(devTools);
+    ASSERT_FALSE(window.isNull()) << ann->Trace();
+    const auto changed = [&](const QImage& before) {
+        QImage now;
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                now = ann->Picture(devTools);
+                return !now.isNull() && now != before;
+            },
+            5000);
+        return now;
+    };
+    ASSERT_TRUE(tools.Click(QPoint(50, window.height() - 12))) << tools.LastError().toStdString();
+    const QImage inspector = changed(window);
+    ASSERT_TRUE(tools.Click(QPoint(281, 64))) << tools.LastError().toStdString();
+    const QImage all = changed(inspector);
+    ASSERT_TRUE(tools.Click(QPoint(window.width() / 2, 94))) << tools.LastError().toStdString();
+    const QImage watched = changed(all);
+    // The list's second root, "Resources", opened by its box.
+    ASSERT_TRUE(tools.Click(QPoint(43, 164))) << tools.LastError().toStdString();
+    QImage listed;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            listed = ann->Picture(devTools);
+            return !listed.isNull() && PixelsNear(listed, listed.rect(), bobsAvatar) >= 20;
+        },
+        5000))
+        << "the inspector lists no resource with bob's avatar";
+    Keep(listed, QStringLiteral("participants-inspector-avatar.png"));
+    EXPECT_EQ(PixelsNear(watched, watched.rect(), bobsAvatar), 0) << "the colour was there before the list opened";
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
 }
 
 } // namespace

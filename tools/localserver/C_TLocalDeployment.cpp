@@ -159,6 +159,7 @@ C_TLocalDeployment::C_TLocalDeployment(const C_TTestCertificates& certificates, 
         for (int account = 0; account < m_accounts.size(); ++account)
             seats << RandomHex(16);
         m_sessionTokens << seats;
+        m_roomAccounts.append(QList<int>());
     }
 }
 
@@ -419,7 +420,22 @@ QJsonObject C_TLocalDeployment::RoomJson(int room, int account) const
 {
     const S_TRoom& record = m_rooms.at(room);
     const QString owner = record.owner == account ? QStringLiteral("1") : QStringLiteral("0");
+    // Who joined the room, each with the digest of the avatar the contacts
+    // serve for an account that has one: a client fetches what it lacks.
+    QJsonArray users;
+    for (const int joined : m_roomAccounts.at(room)) {
+        const S_TAccount& user = m_accounts.at(joined);
+        const QString avatarSha =
+            user.avatar ? QString::fromLatin1(
+                QCryptographicHash::hash(C_TLocalContacts::Avatar(user.user), QCryptographicHash::Sha1).toHex())
+                        : QString();
+        users.append(QJsonObject{{QStringLiteral("user_key"), UserKey(user.user)},
+                                 {QStringLiteral("nickname"), user.nickname},
+                                 {QStringLiteral("avatar_sha"), avatarSha},
+                                 {QStringLiteral("webcam_sha"), QString()}});
+    }
     return QJsonObject{
+        {QStringLiteral("room_user_list"), users},
         {QStringLiteral("id"), record.id},
         {QStringLiteral("name"), record.name},
         {QStringLiteral("kind"), static_cast<int>(record.kind)},
@@ -595,10 +611,13 @@ bool C_TLocalDeployment::Answer(const C_TLoopbackBackend::S_TRequest& request,
                 || (path == "/api/rooms/linkjoin" && body.value(QStringLiteral("link")).toString() == record.code))
                 room = i;
         }
-        if (room < 0)
+        if (room < 0) {
             Refuse(answer, 404, QStringLiteral("No room for this code."));
-        else
+        } else {
+            if (!m_roomAccounts.at(room).contains(account))
+                m_roomAccounts[room].append(account);
             Json(answer, 200, JoinJson(room, account));
+        }
     }
     return true;
 }

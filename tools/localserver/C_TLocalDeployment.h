@@ -222,6 +222,9 @@ private:
     // The meetings created while the server runs; the backend's thread alone
     // reads and writes them.
     mutable QList<S_TMeeting> m_meetings;
+    // By room: the accounts that joined it while the server runs, in the
+    // order they came, for the room's user list (the backend's thread alone).
+    mutable QList<QList<int>> m_roomAccounts;
 
     // --- Updates (the destructor stops the backend's thread first) ---------
     // The main package of a file, its version from the package itself.
