@@ -222,9 +222,12 @@ bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at)
     QPoint offset;
     if (!BoardOffset(who, &offset))
         return false;
-    const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
-            .match(who.Output());
+    // The last place: each entry into a room shows the controls again.
+    QRegularExpressionMatch shown;
+    auto it = QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
+                  .globalMatch(who.Output());
+    while (it.hasNext())
+        shown = it.next();
     if (!shown.hasMatch())
         return false;
     *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + offset;

@@ -67,5 +67,5 @@ bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size = QPage
 // token, give the offset between the board's pixels and the screen's.
 bool BoardOffset(SeatedClient& who, QPoint* offset);
 // Where the participant's window shows one of the sample's controls
-// ("microphone", "door"), from the place its script logged.
+// ("microphone", "door"), from the place its script logged last.
 bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at);
