@@ -1,5 +1,6 @@
 #include "contacts/C_TContactManager.h"
 
+#include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/CoreMessageIds.h"
@@ -260,6 +261,33 @@ void C_TContactManager::Validate(const QString& name)
         Notify(CORE_MSG_CONTACT_STATUS, m_contacts.value(name).status, name);
 }
 
+void C_TContactManager::AskedBy(unsigned long long uid, const QString& name)
+{
+    if (uid == 0 || name.isEmpty() || Exists(name))
+        return;
+    // The chats, the answer and the refusal know the requester by this pair.
+    AddTemporaryInfo(uid, name);
+    C_TChatManager* chats = C_TChatManager::getInstance();
+    if (chats == nullptr)
+        return;
+    C_TChatInstance* chat = chats->FindDuoChat(uid);
+    if (chat == nullptr)
+        chat = chats->CreateNewChat(uid, name, true);
+    if (chat != nullptr)
+        chat->UserAskToAdd(uid, name);
+}
+
+void C_TContactManager::Refuse(const QString& name)
+{
+    if (name.isEmpty() || Exists(name))
+        return;
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->RemoveContact(name);
+    // The requester's id came with the request; without it nobody can be told.
+    if (GetContactID(name) != 0)
+        m_serverRemovals.append(name);
+}
+
 void C_TContactManager::AddInvite(const QString& email, const QString& message)
 {
     if (!m_invites.contains(email)) {
@@ -466,6 +494,10 @@ QString C_TContactManager::GetContactNick(unsigned long long uid, bool skipOverr
     const auto table = m_tableNicks.constFind(uid);
     if (table != m_tableNicks.constEnd())
         return table.value();
+    // Somebody known by name alone, a requester: the name says who it is.
+    for (auto it = m_temporaryInfos.constBegin(); it != m_temporaryInfos.constEnd(); ++it)
+        if (it.value() == uid)
+            return it.key();
     return QCoreApplication::translate("ChatClass", "Inconnu");
 }
 

@@ -60,6 +60,14 @@ public:
     void RemovedBy(const QString& name);
     // The contact server reports that `name` added the user.
     void Validate(const QString& name);
+    // Somebody who is not a contact asks to become one: the request waits,
+    // with its answers, in a private chat with the requester until the user
+    // accepts it (Confirm) or refuses it.
+    void AskedBy(unsigned long long uid, const QString& name);
+    // The user refuses the request of `name`: the backend forgets it, and
+    // the contact server tells the requester, whose table drops the user.
+    // A name already in the table is a contact, deleted rather than refused.
+    void Refuse(const QString& name);
     // One entry of the backend's list; a name already present keeps its entry.
     void Append(const QString& name, const s_TContactInfo& info);
     // The backend's list is complete: the main window hears it once per login.

@@ -230,6 +230,10 @@ void C_TContactServer::ContactAdded(const S_TAddContact& record)
         return;
     if (table->Exists(name))
         table->Validate(name);
+    else if (record.m_flag1 && record.m_sender != 0)
+        // A person's request (pending) waits for the user's answer; the
+        // automatic additions of people met at a table do not ask.
+        table->AskedBy(record.m_sender, name);
     else
         table->AutoAdd(name);
 }

@@ -27,6 +27,8 @@ enum e_TUIAction : unsigned short
     UIACTION_RESEND_CONFIRM = 28,
     UIACTION_ADD_CONTACT = 29,
     UIACTION_CONFIRM_CONTACT = 30,
+    // The requester whose contact request the user refuses.
+    UIACTION_REFUSE_CONTACT = 31,
     // New nickname, contact.
     UIACTION_CONTACT_NICK = 33,
     UIACTION_UPDATE_ACCOUNT = 35,

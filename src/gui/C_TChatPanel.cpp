@@ -34,6 +34,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QColor C_TChatPanel::ThemeColors[COLOR_COUNT] = {
@@ -423,6 +428,9 @@ C_TChatEntry* C_TChatPanel::_CreateMessage_UserAskAdd(const C_TChatLine& line)
         static_cast<C_TChatEntry_Notification*>(_CreateNewNotification(QPixmap(), text, line.m_uid, line.m_time));
     connect(entry->GetUnderlyingContentBrowser(), &QTextBrowser::anchorClicked, this,
             &C_TChatPanel::SLOT_NotificationAskAddClicked);
+    m_requestBrowser = entry->GetUnderlyingContentBrowser();
+    m_requestBrowser->viewport()->installEventFilter(this);
+    m_loggedAnswers.clear();
     int id = 0;
     C_TMessageBox::information(
         m_vorlequin, QCoreApplication::translate("ChatClass", "Nouveau contact"),
@@ -431,6 +439,42 @@ C_TChatEntry* C_TChatPanel::_CreateMessage_UserAskAdd(const C_TChatLine& line)
         id, SLOT(SLOT_ContactAddOK(int, int)), QMessageBox::Ok, QMessageBox::Ok, kContactRequestSeconds, this);
     m_pendingContactRequests.insert(id, line.m_uid);
     return entry;
+}
+
+bool C_TChatPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_requestPending && m_requestBrowser != nullptr
+        && watched == m_requestBrowser->viewport())
+        QTimer::singleShot(0, this, &C_TChatPanel::_LogRequestAnswers);
+    return C_TWidgetLua::eventFilter(watched, event);
+}
+
+void C_TChatPanel::_LogRequestAnswers()
+{
+    QTextBrowser* browser = m_requestBrowser;
+    C_TMain* core = C_TMain::getInstance();
+    if (!m_requestPending || browser == nullptr || !browser->isVisible() || core == nullptr)
+        return;
+    // The middle of each answer's word, inside its link.
+    QStringList places;
+    for (const QString& answer : {QStringLiteral("#YES"), QStringLiteral("#NO")}) {
+        int position = -1;
+        for (QTextBlock block = browser->document()->begin(); block.isValid() && position < 0; block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd() && position < 0; ++it)
+                if (it.fragment().charFormat().anchorHref() == answer)
+                    position = it.fragment().position() + it.fragment().length() / 2;
+        if (position < 0)
+            return;
+        QTextCursor cursor(browser->document());
+        cursor.setPosition(position);
+        const QPoint at = browser->viewport()->mapTo(window(), browser->cursorRect(cursor).center());
+        places << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+    }
+    const QString answers = QStringLiteral("yes at %1, no at %2").arg(places.at(0), places.at(1));
+    if (answers == m_loggedAnswers)
+        return;
+    m_loggedAnswers = answers;
+    core->LogUI(QStringLiteral("Vorlequin > contact request of %1: %2").arg(m_lastRequestText, answers));
 }
 
 void C_TChatPanel::SLOT_NotificationLinkClicked(const QUrl& link)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QMap>
+#include <QPointer>
 #include <QUrl>
 
 class C_TChatEditWidget;
@@ -18,6 +19,7 @@ class C_TSectionLabel;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTextBrowser;
 class QVBoxLayout;
 class Vorlequin;
 
@@ -139,6 +141,9 @@ protected:
     virtual QPixmap _GetUserIcon(unsigned long long user) const;
     // Opens a link the user clicked; tests replace it.
     virtual void _OpenLink(const QUrl& link);
+    // A waiting contact request's entry, painted: the log says where its
+    // answers lie in the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     C_TChatEntry* _CreateNewMessage(const QString& text, unsigned long long user, const QDateTime& time);
     C_TChatEntry* _CreateNewNotification(const QPixmap& icon, const QString& text, unsigned long long user,
@@ -169,10 +174,14 @@ protected:
     QString m_lastRequestText;
     QMap<int, unsigned long long> m_pendingContactRequests;
     bool m_requestPending = false;
+    // The waiting request's text, and where the log last placed its answers.
+    QPointer<QTextBrowser> m_requestBrowser;
+    QString m_loggedAnswers;
 
 private:
     // The question whether to join the room of the invitation just shown.
     void _AskToJoin(const C_TChatLine& line);
     C_TChatEntry* _CreateEventEntry(const C_TChatLine& line);
+    void _LogRequestAnswers();
     C_TChatEntry* _CreateEnteredOrLeft(const C_TChatLine& line, const char* text);
 };

@@ -488,8 +488,11 @@ void C_TContactPanel::addContact()
 void C_TContactPanel::answerAdd(C_TChatPanel* window, bool accept, const QString& name)
 {
     _RemoveChat(window, name);
-    if (!accept)
+    if (!accept) {
+        // The requester hears of it, and stops waiting for an answer.
+        _SendContactAction(UIACTION_REFUSE_CONTACT, name);
         return;
+    }
     AddSortedContact(NewContactWidget(true, STATUS_NOT_ACCEPTED, _GetIconByStatus(STATUS_UNKNOWN), name, name));
     _SendContactAction(UIACTION_CONFIRM_CONTACT, name);
 }

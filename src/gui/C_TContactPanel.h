@@ -98,6 +98,8 @@ public:
     void SortContacts();
     void AlternateColorContacts();
     void ClearContacts();
+    // A contact request answered in its chat: the chat goes either way; an
+    // acceptance adds the requester's row, and either answer reaches the core.
     void answerAdd(C_TChatPanel* window, bool accept, const QString& name);
     // The rows in display order.
     QList<C_TContactWidget*> ContactRows() const;

@@ -87,6 +87,7 @@ public:
         // Contact table.
         std::function<void(const QString&)> contactAdd;
         std::function<void(const QString&)> contactConfirm;
+        std::function<void(const QString&)> contactRefuse;
         std::function<void(const QString&, const QString&)> contactSetNick; // contact, nickname
         std::function<void(const QString&)> contactDelete;
         std::function<void(const QString&, const QString&)> contactInvite; // e-mail, message
@@ -538,6 +539,7 @@ private:
     bool UIActionResendConfirm(C_TUIActionReader& in);
     bool UIActionAddContact(C_TUIActionReader& in);
     bool UIActionConfirmContact(C_TUIActionReader& in);
+    bool UIActionRefuseContact(C_TUIActionReader& in);
     bool UIActionContactNick(C_TUIActionReader& in);
     bool UIActionUpdateAccount(C_TUIActionReader& in);
     bool UIActionDeleteContact(C_TUIActionReader& in);

@@ -363,6 +363,7 @@ bool C_TMain::RunUIAction(unsigned short id, const C_TByteArray& action)
         {UIACTION_RESEND_CONFIRM, &C_TMain::UIActionResendConfirm},
         {UIACTION_ADD_CONTACT, &C_TMain::UIActionAddContact},
         {UIACTION_CONFIRM_CONTACT, &C_TMain::UIActionConfirmContact},
+        {UIACTION_REFUSE_CONTACT, &C_TMain::UIActionRefuseContact},
         {UIACTION_CONTACT_NICK, &C_TMain::UIActionContactNick},
         {UIACTION_UPDATE_ACCOUNT, &C_TMain::UIActionUpdateAccount},
         {UIACTION_DELETE_CONTACT, &C_TMain::UIActionDeleteContact},
@@ -562,6 +563,16 @@ bool C_TMain::UIActionConfirmContact(C_TUIActionReader& in)
         return false;
     if (!text.isEmpty() && m_hooks.contactConfirm)
         m_hooks.contactConfirm(text);
+    return true;
+}
+
+bool C_TMain::UIActionRefuseContact(C_TUIActionReader& in)
+{
+    const QString text = in.ReadString();
+    if (!in.Ok())
+        return false;
+    if (!text.isEmpty() && m_hooks.contactRefuse)
+        m_hooks.contactRefuse(text);
     return true;
 }
 

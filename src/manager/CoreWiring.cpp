@@ -1816,6 +1816,10 @@ void AddContactTableHooks(C_TMain::S_TComponentHooks& hooks)
         if (C_TContactManager* table = ContactTable())
             table->Confirm(name);
     };
+    hooks.contactRefuse = [](const QString& name) {
+        if (C_TContactManager* table = ContactTable())
+            table->Refuse(name);
+    };
     hooks.contactSetNick = [](const QString& name, const QString& nick) {
         if (C_TContactManager* table = ContactTable())
             table->SetContactNick(name, nick);

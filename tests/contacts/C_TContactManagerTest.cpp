@@ -200,13 +200,17 @@ TEST_F(ContactTableTest, TheWindowsContactActionsReachTheTable)
     m_table->Append(QStringLiteral("cid@x.org"), cid);
     m_core->AddUIAction(text(UIACTION_ADD_CONTACT, {QStringLiteral("a@x.org")}));
     m_core->AddUIAction(text(UIACTION_CONFIRM_CONTACT, {QStringLiteral("b@x.org")}));
+    m_core->AddUIAction(text(UIACTION_REFUSE_CONTACT, {QStringLiteral("asker@x.org")}));
+    m_core->AddUIAction(text(UIACTION_REFUSE_CONTACT, {QStringLiteral("cid@x.org")})); // a contact: not refused
     m_core->AddUIAction(text(UIACTION_CONTACT_NICK, {QStringLiteral("Cidou"), QStringLiteral("cid@x.org")}));
     m_core->AddUIAction(text(UIACTION_DELETE_CONTACT, {QStringLiteral("gone@x.org")}));
     m_core->AddUIAction(text(UIACTION_INVITE, {QStringLiteral("new@x.org"), QStringLiteral("join us")}));
     m_core->ManageUIActions();
     EXPECT_EQ(m_table->PendingAdds(), 1);
     EXPECT_EQ(m_table->GetContactNick(QStringLiteral("cid@x.org")), QStringLiteral("Cidou"));
+    EXPECT_EQ(Count("friendships/delete"), 2) << "the refused request, then the deleted contact";
     EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("gone@x.org"));
+    EXPECT_TRUE(m_table->Exists(QStringLiteral("cid@x.org")));
     EXPECT_EQ(m_table->GetInvites(), QStringList{QStringLiteral("new@x.org")});
     EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("message")), QStringLiteral("join us"));
     m_table->Update();

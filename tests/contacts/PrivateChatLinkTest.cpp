@@ -5,6 +5,8 @@
 
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
+#include "global/RecordIds.h"
+#include "global/S_TAddContact.h"
 #include "network/C_TVorlBE.h"
 
 #include <QDateTime>
@@ -128,6 +130,51 @@ TEST_F(PrivateChatLink, ALineTypedInAPrivateChatReachesTheOtherSide)
     EXPECT_EQ(m_bobHeard.at(1).action, C_TChatInstance::kActionEnd);
     EXPECT_EQ(m_bobHeard.at(1).recipients, QList<unsigned long long>{kBob});
     EXPECT_EQ(m_bobHeard.at(1).chatId, chat->GetChatID());
+}
+
+// Bob asks to become Ann's contact: his request waits for her answer in a
+// chat with him instead of making him a contact at once; her refusal leaves
+// her table as it was and reaches him through the contact server.
+TEST_F(PrivateChatLink, AStrangersRequestWaitsInAChatAndARefusalReachesHim)
+{
+    C_TContactServer* ann = JoinAnn();
+    ASSERT_NE(ann, nullptr);
+    ASSERT_TRUE(JoinBob());
+    ASSERT_TRUE(
+        PumpBoth([&] { return ann->GetStatus() == I_TNetwork::eLogged && m_bob->GetStatus() == I_TNetwork::eLogged; }));
+    C_TContactManager& table = *m_core->m_contactManager;
+    const QString bob = QStringLiteral("bob@x.org");
+
+    m_bob->SendAddContact(kAnn, true, false);
+    ASSERT_TRUE(PumpBoth([&] { return m_chats->FindDuoChat(kBob) != nullptr; }));
+    const C_TChatInstance* chat = m_chats->FindDuoChat(kBob);
+    ASSERT_EQ(chat->GetHistory()->Count(), 1);
+    const C_TChatLine request = chat->GetHistory()->CopyRecent(1).at(0);
+    EXPECT_EQ(request.m_type, C_TChatLine::ASK_TO_ADD);
+    EXPECT_EQ(request.m_uid, kBob);
+    EXPECT_EQ(request.m_msg, bob);
+    EXPECT_FALSE(table.Exists(bob));
+    EXPECT_EQ(table.PendingAutoAdds() + table.PendingAdds(), 0) << "nobody is added before the answer";
+    EXPECT_EQ(table.GetContactNick(kBob, false), bob) << "the chat names the requester by his address";
+
+    table.Refuse(bob);
+    table.Update();
+    ASSERT_TRUE(PumpBoth([&] { return m_relay.ReceivedFrom(kAnn, MSG_REMOVE_CONTACT) == 1; }));
+    EXPECT_FALSE(table.Exists(bob));
+
+    // A request from somebody who is already a contact confirms, and asks nothing.
+    s_TContactInfo cid;
+    cid.uid = kCid;
+    table.Append(QStringLiteral("cid@x.org"), cid);
+    auto again = std::make_unique<S_TAddContact>();
+    again->m_sender = kCid;
+    again->m_uid = kAnn;
+    again->m_contactName = QStringLiteral("cid@x.org");
+    again->m_flag1 = true;
+    again->m_flag2 = false;
+    ASSERT_TRUE(m_relay.WriteRaw(kAnn, m_relay.Frame(again.get())));
+    ASSERT_TRUE(Pump([&] { return !table.GetContact(QStringLiteral("cid@x.org")).pending; }));
+    EXPECT_EQ(m_chats->FindDuoChat(kCid), nullptr);
 }
 
 } // namespace

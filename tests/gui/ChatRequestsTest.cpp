@@ -13,11 +13,14 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TNotificatorWidget.h"
 #include "manager/C_TMain.h"
+#include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <tuple>
 
@@ -163,16 +166,45 @@ TEST_F(ChatRequests, OneContactRequestWaitsAtATime)
     EXPECT_EQ(m_panel->GetView()->EntryCount(), 1);
 }
 
-TEST_F(ChatRequests, NoAnswersRefusedAndClosesTheWindow)
+TEST_F(ChatRequests, NoRefusesTheRequestForTheCoreAndClosesTheWindow)
 {
     Arrive(C_TChatLine::MESSAGE, kAnn, QStringLiteral("hello"));
     Arrive(C_TChatLine::ASK_TO_ADD, kAnn, QStringLiteral("ann@corvale.local"));
     ClickLink(LastEntry(), QStringLiteral("#NO"));
     ASSERT_EQ(Window().m_answers.size(), 1);
     EXPECT_EQ(Window().m_answers.first(), qMakePair(false, QStringLiteral("ann@corvale.local")));
-    EXPECT_TRUE(TakeActions().isEmpty()) << "a refusal sends nothing";
+    const QList<C_TByteArray> actions = TakeActions();
+    ASSERT_EQ(actions.size(), 1);
+    ActionFields fields(actions.first());
+    EXPECT_EQ(fields.Id(), UIACTION_REFUSE_CONTACT);
+    EXPECT_EQ(fields.Text(), QStringLiteral("ann@corvale.local"));
+    EXPECT_TRUE(fields.Done());
     EXPECT_EQ(m_panel->GetChatInstance(), nullptr) << "the window let its chat go";
     EXPECT_EQ(m_panel->GetView()->EntryCount(), 0);
+}
+
+// The log places each answer of a shown request where a click opens it.
+TEST_F(ChatRequests, AShownRequestLogsWhereItsAnswersLie)
+{
+    LogCapture log;
+    Arrive(C_TChatLine::ASK_TO_ADD, kAnn, QStringLiteral("ann@corvale.local"));
+    ASSERT_NE(LastEntry(), nullptr);
+    m_panel->resize(360, 480);
+    m_panel->show();
+    const QString logged = QStringLiteral("UI Vorlequin > contact request of ann@corvale.local: yes at");
+    ASSERT_TRUE(WaitUntil([&] { return log.Contains(logged); }, 5000)) << log.Text().toStdString();
+    // The last place logged: the entry may settle after its first paint.
+    QRegularExpressionMatch places;
+    auto it = QRegularExpression(QStringLiteral("yes at (\\d+),(\\d+), no at (\\d+),(\\d+)")).globalMatch(log.Text());
+    while (it.hasNext())
+        places = it.next();
+    ASSERT_TRUE(places.hasMatch()) << log.Text().toStdString();
+    const C_TChatContentBrowser* browser = LastEntry()->GetUnderlyingContentBrowser();
+    for (const auto& answer : {std::make_pair(1, "#YES"), std::make_pair(3, "#NO")}) {
+        const QPoint inWindow(places.captured(answer.first).toInt(), places.captured(answer.first + 1).toInt());
+        EXPECT_EQ(browser->anchorAt(browser->viewport()->mapFrom(m_panel->window(), inWindow)),
+                  QString::fromLatin1(answer.second));
+    }
 }
 
 TEST_F(ChatRequests, TheRequestBoxsAnswerOpensThePrivateChatOnce)

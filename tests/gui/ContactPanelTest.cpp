@@ -251,12 +251,17 @@ TEST_F(ContactPanelTest, AnsweringARequestRemovesItsChatAndAddsTheContactOnlyWhe
     ASSERT_NE(bob, nullptr);
     Panel().answerAdd(bob, false, kBobAddress);
     EXPECT_TRUE(ChatNames().isEmpty());
-    EXPECT_TRUE(TakeActions().isEmpty());
+    QList<C_TByteArray> actions = TakeActions();
+    ASSERT_EQ(actions.size(), 1);
+    ActionFields refusal(actions.first());
+    EXPECT_EQ(refusal.Id(), 31);
+    EXPECT_EQ(refusal.Text(), kBobAddress);
+    EXPECT_TRUE(refusal.Done());
 
     Panel().contactChat(kBobAddress);
     Panel().answerAdd(bob, true, kBobAddress);
     EXPECT_TRUE(ChatNames().isEmpty());
-    const QList<C_TByteArray> actions = TakeActions();
+    actions = TakeActions();
     ASSERT_EQ(actions.size(), 1);
     ActionFields fields(actions.first());
     EXPECT_EQ(fields.Id(), 30);

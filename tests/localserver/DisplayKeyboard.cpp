@@ -148,44 +148,54 @@ bool DisplayKeyboard::Position(QPoint* at)
     return readX && readY;
 }
 
+QStringList DisplayKeyboard::MoveTo(const QPoint& at)
+{
+    // "--shell" prints "X=..." and "Y=..." lines among others.
+    QByteArray found;
+    if (Run({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, 5000, &found)) {
+        QPoint pointer(-1, -1);
+        for (const QByteArray& line : found.split('\n')) {
+            if (line.startsWith("X="))
+                pointer.setX(line.mid(2).trimmed().toInt());
+            else if (line.startsWith("Y="))
+                pointer.setY(line.mid(2).trimmed().toInt());
+        }
+        if (pointer == at)
+            return {};
+    }
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())};
+}
+
 bool DisplayKeyboard::Click(const QPoint& at)
 {
-    return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                QStringLiteral("click"), QStringLiteral("1")},
-               10000);
+    return Run(MoveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}, 10000);
 }
 
 bool DisplayKeyboard::RightClick(const QPoint& at)
 {
-    return Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                QStringLiteral("click"), QStringLiteral("3")},
-               10000);
+    return Run(MoveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("3")}, 10000);
 }
 
 bool DisplayKeyboard::Wheel(const QPoint& at, int notches)
 {
     // X gives the wheel as buttons: 4 turns it away from the person, 5 towards.
     return notches == 0
-           || Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                   QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                   QString::number(std::abs(notches)), QStringLiteral("--delay"), QStringLiteral("80"),
-                   notches > 0 ? QStringLiteral("4") : QStringLiteral("5")},
+           || Run(MoveTo(at)
+                      + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                    QString::number(std::abs(notches)), QStringLiteral("--delay"), QStringLiteral("80"),
+                                    notches > 0 ? QStringLiteral("4") : QStringLiteral("5")},
                   10000);
 }
 
 bool DisplayKeyboard::Drag(const QPoint& from, const QPoint& to)
 {
-    if (!Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
-              QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")},
-             10000))
+    if (!Run(MoveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}, 10000))
         return false;
     // Steps a person's hand makes, each seen by the window as a move.
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
         const QPoint at = from + (to - from) * step / kSteps;
-        if (!Run({QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousemove"),
-                  QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())},
-                 10000))
+        if (!Run(QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")} + MoveTo(at), 10000))
             return false;
     }
     return Run({QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mouseup"), QStringLiteral("1")}, 10000);

@@ -53,6 +53,10 @@ public:
 private:
     bool FocusFound(qint64 pid, const QString& titleStart, int count, bool topmost);
     bool Run(const QStringList& arguments, int timeoutMs, QByteArray* output = nullptr);
+    // The commands that bring the pointer there and wait until it is: none
+    // when it lies there already, for xdotool's "--sync" then waits for a
+    // move that never comes (a second click at the same place).
+    QStringList MoveTo(const QPoint& at);
 
     QString m_window;
     QString m_lastError;

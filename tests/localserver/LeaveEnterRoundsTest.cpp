@@ -1,12 +1,11 @@
-// One client process leaves the sample table by closing its window and
-// enters the same room again from the join panel, ten times: once the first
-// rounds have filled what stays for the whole process, a round keeps
-// next to nothing, and the resident memory at the join panel stays within a tenth
-// of where the third round left it.
+// One client process leaves the sample table by its door and enters the same
+// room again from the join panel, ten times: the door answers each time, and
+// once the first rounds have filled what stays for the whole process, a round
+// keeps next to nothing: the resident memory at the join panel stays within a
+// tenth of where the third round left it.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
-#include "WindowClose.h"
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
@@ -83,13 +82,17 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
     qint64 mostPooledKb = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The window's own road out: closing it at the table leaves the
-        // room for the join panel.
+        // The table's door: the permanent room keeps its table, so the door
+        // only asks whether to leave; Yes, the default, leaves for the join
+        // panel.
         const int joinPanels = ann.Count(kJoinPanel);
         const int returned = ann.Count(kFreeMemoryReturned);
-        const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
-        ASSERT_NE(table, 0UL) << ann.Trace();
-        ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+        ASSERT_TRUE(ann.Place(0, 0));
+        QPoint door;
+        ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+        ASSERT_TRUE(ann.Click(door)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"), round, 10000)) << ann.Trace();
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
         // Once the table's freed memory has gone back to the system.
         ASSERT_TRUE(ann.WaitFor(kFreeMemoryReturned, returned + 1)) << ann.Trace();

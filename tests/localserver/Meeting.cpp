@@ -222,11 +222,51 @@ bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at)
     QPoint offset;
     if (!BoardOffset(who, &offset))
         return false;
-    const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
-            .match(who.Output());
+    // The last place: each entry into a room shows the controls again.
+    QRegularExpressionMatch shown;
+    auto it = QRegularExpression(QStringLiteral("Sample > control %1 shown at (-?\\d+), (-?\\d+)").arg(control))
+                  .globalMatch(who.Output());
+    while (it.hasNext())
+        shown = it.next();
     if (!shown.hasMatch())
         return false;
     *at = QPoint(shown.captured(1).toInt(), shown.captured(2).toInt()) + offset;
     return true;
+}
+
+::testing::AssertionResult AskForContact(SeatedClient& who, const QString& address)
+{
+    if (!who.Place(0, 0))
+        return ::testing::AssertionFailure() << "the window cannot be placed";
+    const QImage panel = SettledPicture(who);
+    bool asked = false;
+    for (int y = panel.height() - 8; y > panel.height() - 90 && !asked; y -= 8) {
+        if (!who.Click(QPoint(panel.width() - kSidePanelWidth / 2, y)))
+            return ::testing::AssertionFailure() << "no click\n" << who.Trace();
+        asked = C_TLoopbackPeer::WaitUntil([&] { return who.Window(QStringLiteral("Add a contact")) != 0; }, 700);
+    }
+    if (!asked)
+        return ::testing::AssertionFailure() << "no \"Add a contact\" dialog\n" << who.Trace();
+    return who.TypeIn(QStringLiteral("Add a contact"), address);
+}
+
+::testing::AssertionResult AnswerRequest(SeatedClient& who, const QString& requester, const QString& answer)
+{
+    const QString box = QStringLiteral("corvale - New contact");
+    if (!C_TLoopbackPeer::WaitUntil([&] { return who.Window(box) != 0; }, kMeetingWaitMs))
+        return ::testing::AssertionFailure() << "no request box\n" << who.Trace();
+    const QString answers = QStringLiteral("contact request of %1: yes at").arg(requester);
+    const int shown = who.Count(answers);
+    if (!who.PressIn(box, QStringLiteral("Return")) || !who.Place(0, 0) || !who.WaitFor(answers, shown + 1, 10000))
+        return ::testing::AssertionFailure() << "no request in a chat\n" << who.Trace();
+    QRegularExpressionMatch last;
+    auto it =
+        QRegularExpression(QRegularExpression::escape(answers) + QStringLiteral(" (\\d+),(\\d+), no at (\\d+),(\\d+)"))
+            .globalMatch(who.Output());
+    while (it.hasNext())
+        last = it.next();
+    const int column = answer == QLatin1String("yes") ? 1 : 3;
+    if (!who.Click(QPoint(last.captured(column).toInt(), last.captured(column + 1).toInt())))
+        return ::testing::AssertionFailure() << "no click\n" << who.Trace();
+    return ::testing::AssertionSuccess();
 }

@@ -66,6 +66,15 @@ bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size = QPage
 // it shows the four tokens, and the place the script logged for the north
 // token, give the offset between the board's pixels and the screen's.
 bool BoardOffset(SeatedClient& who, QPoint* offset);
+// Asks for a contact from the side panel, where "ADD A CONTACT" lies at the
+// bottom of its contacts tab: the dialog's address, then Return.
+::testing::AssertionResult AskForContact(SeatedClient& who, const QString& address);
+// Answers a contact request as its addressee does: the box that tells of it,
+// whose Ok shows the request's chat, then a click on the answer ("yes" or
+// "no") where the client logged it. The window is placed at the screen's
+// corner for that.
+::testing::AssertionResult AnswerRequest(SeatedClient& who, const QString& requester, const QString& answer);
+
 // Where the participant's window shows one of the sample's controls
-// ("microphone", "door"), from the place its script logged.
+// ("microphone", "door"), from the place its script logged last.
 bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at);

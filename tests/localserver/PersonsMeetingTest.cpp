@@ -5,7 +5,8 @@
 // joins it again; a participant who closes the window leaves the others'
 // lists at once, and the deployment stops writing to the closed client; a
 // contact request made while its addressee is away reaches her when she
-// signs in, and both then see each other online; a document pasted over
+// signs in, and she refuses it or accepts it, after which both see each
+// other online; a document pasted over
 // the whole board is zoomed out, moved and removed, and a refused paste
 // says why.
 #include "ClipboardLink.h"
@@ -180,7 +181,10 @@ TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 
-TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoSignsInLater)
+// Ann asks cleo, who is away, to become her contact. Cleo signs in and is
+// asked: she refuses, and neither of them, nor the deployment, keeps the
+// request. Ann asks again; cleo accepts, and both see each other online.
+TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoRefusesItThenAcceptsTheNext)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -188,29 +192,34 @@ TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoSignsInLater)
     LocalServerProcess server;
     if (!server.Start(data.Path(), &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    const QString annAddress = QStringLiteral("ann@corvale.local");
+    const QString cleoAddress = QStringLiteral("cleo@corvale.local");
     SeatedClient ann(QStringLiteral("ann-asks"));
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.SignIn(server, annAddress));
     ASSERT_TRUE(ann.WaitFor(kSidePanelShown)) << ann.Trace();
-    ASSERT_TRUE(ann.Place(0, 0));
-    const QImage annPanel = SettledPicture(ann);
-
-    // "ADD A CONTACT" lies at the bottom of the contacts tab; cleo is away.
-    bool asked = false;
-    for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
-        ASSERT_TRUE(ann.Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann.Trace();
-        asked = C_TLoopbackPeer::WaitUntil([&] { return ann.Window(QStringLiteral("Add a contact")) != 0; }, 700);
-    }
-    ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann.Trace();
-    ASSERT_TRUE(ann.TypeIn(QStringLiteral("Add a contact"), QStringLiteral("cleo@corvale.local")));
+    ASSERT_TRUE(AskForContact(ann, cleoAddress));
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
 
-    // Cleo signs in: the request reaches her, her client takes it up, and
-    // both rows come online.
+    // Cleo signs in: the request reaches her, and she refuses it. Ann's row
+    // of cleo goes, cleo never had one of ann, and the deployment forgets it.
     SeatedClient cleo(QStringLiteral("cleo-answers"));
     ASSERT_TRUE(cleo.Start(server.ClientConfFile())) << cleo.Trace();
-    ASSERT_TRUE(cleo.SignIn(server, QStringLiteral("cleo@corvale.local")));
+    ASSERT_TRUE(cleo.SignIn(server, cleoAddress));
+    ASSERT_TRUE(AnswerRequest(cleo, annAddress, QStringLiteral("no")));
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contact cleo@corvale.local status 5"), 1, 30000))
+        << ann.Trace();
+    ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/delete -> 200"), 1, 30000))
+        << server.Lines().join(QLatin1Char('\n')).toStdString();
+    QFile friendships(data.Path() + QStringLiteral("friendships.json"));
+    ASSERT_TRUE(friendships.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(friendships.readAll().contains(cleoAddress.toUtf8())) << "the deployment keeps the request";
+    EXPECT_EQ(cleo.Count(QStringLiteral("UI Vorlequin > contact ann@corvale.local")), 0) << cleo.Trace();
+
+    // Ann asks again: cleo accepts, and both rows come online.
+    ASSERT_TRUE(AskForContact(ann, cleoAddress));
+    ASSERT_TRUE(AnswerRequest(cleo, annAddress, QStringLiteral("yes")));
     EXPECT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))
         << cleo.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contact cleo@corvale.local status 1"), 1, 30000))

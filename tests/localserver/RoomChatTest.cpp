@@ -230,7 +230,8 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
 
-    // Both rows come online.
+    // Bob is asked, and accepts: both rows come online.
+    ASSERT_TRUE(AnswerRequest(*bob, QStringLiteral("ann@corvale.local"), QStringLiteral("yes")));
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact bob@corvale.local status 1"), 1, 30000))
         << ann->Trace();
     EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > contact ann@corvale.local status 1"), 1, 30000))

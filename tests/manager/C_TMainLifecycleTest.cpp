@@ -262,6 +262,7 @@ TEST_F(LifecycleTest, EveryActionOneByteShortChangesNothing)
         ActionBuilder(UIACTION_RESET_PASSWORD).Text(text),
         ActionBuilder(UIACTION_ADD_CONTACT).Text(text),
         ActionBuilder(UIACTION_CONFIRM_CONTACT).Text(text),
+        ActionBuilder(UIACTION_REFUSE_CONTACT).Text(text),
         ActionBuilder(UIACTION_CONTACT_NICK).Text(text).Text(text),
         ActionBuilder(UIACTION_UPDATE_ACCOUNT).Text(text).Text(text).Text(text).Text(text).Text(text),
         ActionBuilder(UIACTION_DELETE_CONTACT).Text(text),
