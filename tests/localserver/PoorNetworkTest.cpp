@@ -53,6 +53,14 @@ const QColor kBobColour(32, 64, 224);
 // colour (a quarter sampled); a stopped one next to none.
 constexpr int kShown = 1000;
 constexpr int kGone = kShown / 10;
+// The tiles' red notice of a poor network, over each tile while it holds.
+const QColor kNoticeRed(255, 0, 0);
+constexpr int kNoticeShown = 20;
+
+int NoticePixels(const QImage& panel)
+{
+    return PixelsNear(panel, kNoticeRed, -1, 60);
+}
 
 QImage SidePanel(const QImage& window)
 {
@@ -117,8 +125,8 @@ struct S_TSeats
     ::testing::AssertionResult Enter()
     {
         for (SeatedClient* client : {&ann, &bob}) {
-            ::testing::AssertionResult entered = ::Enter(
-                *client, server, client->Name() + QStringLiteral("@corvale.local"), QStringLiteral("TILES1"));
+            ::testing::AssertionResult entered =
+                ::Enter(*client, server, client->Name() + QStringLiteral("@corvale.local"), QStringLiteral("TILES1"));
             if (!entered)
                 return entered;
             if (!client->WaitFor(QStringLiteral("TilesProbe > webcams tab shown")))
@@ -171,6 +179,7 @@ TEST(PoorNetwork, BothWebcamsGoOffOnALongRoundTripAndComeBackWhenItEnds)
         const QImage off = PanelWhen(*who, neither, kMeetingWaitMs);
         Keep(off, QStringLiteral("poor-network-%1-off.png").arg(who->Name()));
         EXPECT_TRUE(neither(off)) << "both webcams off, " << who->Trace();
+        EXPECT_GE(NoticePixels(off), kNoticeShown) << "the tiles say why, " << who->Trace();
         // The servers' exclusion of the streams reaches the table's script.
         EXPECT_TRUE(who->WaitFor(QStringLiteral("TilesProbe > SetUnsufficientBandwidth true 1"))) << who->Trace();
         EXPECT_TRUE(who->WaitFor(QStringLiteral("TilesProbe > SetUnsufficientBandwidth true 10"))) << who->Trace();
@@ -186,10 +195,17 @@ TEST(PoorNetwork, BothWebcamsGoOffOnALongRoundTripAndComeBackWhenItEnds)
             << who->Trace();
     }
 
-    // The round trips come on time again: each tab shows the other's camera.
+    // The round trips come on time again: each tab shows both cameras, the
+    // other's and its own, and the notice goes.
     ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), {}));
-    const QImage annAfter = PanelWhen(ann, sees(kBobColour), kRestartBoundMs);
-    const QImage bobAfter = PanelWhen(bob, sees(kAnnColour), kMeetingWaitMs);
+    const auto healed = [](const QImage& panel) {
+        return PixelsNear(panel, kAnnColour) >= kShown && PixelsNear(panel, kBobColour) >= kShown
+               && NoticePixels(panel) == 0;
+    };
+    const QImage annAfter = PanelWhen(ann, healed, kRestartBoundMs);
+    const QImage bobAfter = PanelWhen(bob, healed, kMeetingWaitMs);
+    EXPECT_TRUE(healed(annAfter)) << ann.Trace();
+    EXPECT_TRUE(healed(bobAfter)) << bob.Trace();
     Keep(annAfter, QStringLiteral("poor-network-ann-after.png"));
     Keep(bobAfter, QStringLiteral("poor-network-bob-after.png"));
     // Loosely the tile it was: most of the camera's colour again.
@@ -235,10 +251,8 @@ TEST(PoorNetwork, ARoomThatDisablesWebcamsKeepsThemOff)
 
     // The contact server, as the deployment announced it, heads each
     // participant's network report.
-    QString contacts;
-    for (const QString& line : seats.server.Lines())
-        if (line.startsWith(QStringLiteral("contact server ")))
-            contacts = line.mid(QStringLiteral("contact server ").size()).trimmed();
+    static const QRegularExpression announced(QStringLiteral("contact server (\\S+)"));
+    const QString contacts = announced.match(seats.server.Lines().join(QLatin1Char('\n'))).captured(1);
     ASSERT_FALSE(contacts.isEmpty());
     const QString host = QStringLiteral("C_TNetworkState > host ");
     for (SeatedClient* who : {&ann, &bob}) {

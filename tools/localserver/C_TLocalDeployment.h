@@ -217,7 +217,7 @@ private:
     // The sender field of a server limit: the medium it means.
     static constexpr unsigned long long kAudioMedium = 1;
     static constexpr unsigned long long kVideoMedium = 10;
-    QList<S_TRoomPorts> m_ports;           // by room
+    QList<S_TRoomPorts> m_ports; // by room
     // Contacts: the contact server and the friendships.
     QString m_friendshipsFile;
     std::unique_ptr<C_TLocalContacts> m_contacts;
