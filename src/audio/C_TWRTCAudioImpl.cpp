@@ -97,7 +97,7 @@ void C_TWRTCAudioImpl::Init()
 
     m_encoder = std::make_unique<C_TOpusEncoder>();
     if (m_targetBitrate.load() > 0)
-        m_encoder->SetBitrate(m_targetBitrate.load());
+        m_opusBitrate = m_encoder->SetBitrate(m_targetBitrate.load());
     LOG2(QStringLiteral("C_TWRTCAudioImpl::Init()  New Opus encoders ok"));
 
     m_device = m_createDevice ? m_createDevice() : nullptr;
@@ -631,7 +631,12 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
     if (m_bitrateChanged.exchange(false) && m_encoder) {
         if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
             m_encoder->SetPacketLoss(static_cast<int>(bandwidth->GetLossUp(C_TBandwitdthManager::Audio)));
-        m_encoder->SetBitrate(m_targetBitrate.load());
+        // The regulation hands its target over every cycle; only a change
+        // is worth a line.
+        const int applied = m_encoder->SetBitrate(m_targetBitrate.load());
+        if (applied != m_opusBitrate)
+            LOG1(QStringLiteral("C_TWRTCAudioImpl > Opus bitrate %1 bit/s, was %2").arg(applied).arg(m_opusBitrate));
+        m_opusBitrate = applied;
     }
 
     const auto* input = static_cast<const int16_t*>(samples);

@@ -192,6 +192,9 @@ private:
     std::atomic<int> m_vadLevel{3};
     std::atomic<int> m_targetBitrate{0};
     std::atomic<bool> m_bitrateChanged{false};
+    // What the encoder was last given (bit/s); set by Init before the
+    // recording starts, then only by the recording callback.
+    int m_opusBitrate = 0;
     std::atomic<int> m_playoutFrameLength{480};
     std::atomic<int> m_audioStarts{0};
     bool m_recordDevicesCompared = false;

@@ -474,6 +474,9 @@ public:
     bool m_externalGuest = false;
     QString m_contactRoom;
     QString m_codeToJoin;
+    // The pending device join: its session's code and the owner's device key.
+    QString m_deviceJoinCode;
+    QString m_deviceJoinOwner;
     int m_lastJoinProgress = 0;
     int m_projectToLoad = 0;
     long long m_lastLinkNoticeMs = 0;
@@ -629,9 +632,14 @@ public:
 
     // --- Join targets (C_TMainJoin.cpp) ----------------------------------------
     // Turns the pending targets into join sequences, in the order package,
-    // room, link, code; each target is forgotten before its join runs.
+    // room, link, code, device join; each target is forgotten before its
+    // join runs.
     void CheckRoomToJoin();
     void SetLinkToJoin(const QString& link, const QString& password);
+    // A session the person opened on another device: joined by its code,
+    // with no password, once the core is outside a meeting; the parameter
+    // replaces the one the table's TInitLocal receives.
+    void SetDeviceJoinSession(const QString& code, const QString& deviceOwner, const QString& parameter);
     void SetRoomToJoin(const S_TRooms& room, const QString& package, const QString& password);
     void SetPrivatePackage(const QString& package);
     // A token from a link: taken only while nobody is signed in.

@@ -57,13 +57,16 @@ void C_TMain::CheckRoomToJoin()
         CreateAMeeting(package);
     }
     // Each join forgets its target first, so a tick inside the join finds nothing to start again.
-    const auto join = [this](C_TRoomConnector* connector) {
-        const QString password = m_joinArgument;
-        m_joinArgument.clear();
+    const auto joinWith = [this](C_TRoomConnector* connector, const QString& password) {
         ShowVorlequinUI();
         delete m_roomConnector;
         m_roomConnector = connector;
         m_roomConnector->JoinTheRoom(password);
+    };
+    const auto join = [this, &joinWith](C_TRoomConnector* connector) {
+        const QString password = m_joinArgument;
+        m_joinArgument.clear();
+        joinWith(connector, password);
     };
     if (!m_roomToJoin.m_id.isEmpty()) {
         const S_TRooms room = m_roomToJoin;
@@ -82,6 +85,12 @@ void C_TMain::CheckRoomToJoin()
         m_codeToJoin.clear();
         join(C_TRoomConnector::ConnectByCode(code));
     }
+    if (!m_deviceJoinCode.isEmpty() && !m_inAMeeting) {
+        const QString code = m_deviceJoinCode;
+        m_deviceJoinCode.clear();
+        // The other device's session asks for no password.
+        joinWith(C_TRoomConnector::ConnectByCode(code), QString());
+    }
 }
 
 void C_TMain::SetLinkToJoin(const QString& link, const QString& password)
@@ -97,6 +106,14 @@ void C_TMain::SetLinkToJoin(const QString& link, const QString& password)
     m_linkToJoin = link;
     m_joinArgument = password;
     m_scriptInitArgument.clear();
+}
+
+void C_TMain::SetDeviceJoinSession(const QString& code, const QString& deviceOwner, const QString& parameter)
+{
+    LOG1(QStringLiteral("C_TMain::SetDeviceJoinSession > ") + code);
+    m_deviceJoinCode = code;
+    m_deviceJoinOwner = deviceOwner;
+    m_scriptInitArgument = parameter;
 }
 
 void C_TMain::SetRoomToJoin(const S_TRooms& room, const QString& package, const QString& password)

@@ -45,6 +45,8 @@ public:
     int GetErrorCode() const { return m_errorCode; }
     QString GetSessionKey() const { return m_sessionKey; }
     QString GetPackageKey() const { return m_packageKey; }
+    // The session code it joins by; empty for a room or a link.
+    QString GetCode() const { return m_code; }
     const C_ZEKRoomItem& GetRoom() const { return m_room; }
     const s_TSessionServers& GetServers() const { return m_servers; }
 

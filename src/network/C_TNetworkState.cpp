@@ -1,6 +1,10 @@
 #include "network/C_TNetworkState.h"
 
+#include "utils/LogMacros.h"
+
 #include <QMutexLocker>
+
+#include <algorithm>
 
 C_TNetworkState::C_TNetworkState() = default;
 
@@ -31,14 +35,21 @@ QString C_TNetworkState::GetProxyUsed() const
 
 void C_TNetworkState::SetHostStatus(const s_THosttatus& status)
 {
-    QMutexLocker lock(&m_mutex);
-    for (s_THosttatus& host : m_hosts) {
-        if (host.text == status.text) {
-            host.connected = status.connected;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto known = std::find_if(m_hosts.begin(), m_hosts.end(),
+                                  [&status](const s_THosttatus& host) { return host.text == status.text; });
+        if (known != m_hosts.end() && known->connected == status.connected)
             return;
-        }
+        if (known != m_hosts.end())
+            known->connected = status.connected;
+        else
+            m_hosts.append(status);
     }
-    m_hosts.append(status);
+    // What the network report will list, once per change: a support request
+    // then tells which hosts a person's machine reached.
+    LOG1(QStringLiteral("C_TNetworkState > host ") + status.text
+         + (status.connected ? QStringLiteral(" OK") : QStringLiteral(" ERROR")));
 }
 
 QList<C_TNetworkState::s_THosttatus> C_TNetworkState::GetHosts() const

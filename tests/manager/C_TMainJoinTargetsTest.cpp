@@ -123,6 +123,32 @@ TEST_F(JoinTargetsTest, LinksDuringAMeetingAreDroppedWithOneNoticePerQuietSecond
     EXPECT_TRUE(m_core->m_scriptInitArgument.isEmpty());
 }
 
+// A session opened on another device waits for the meeting's end, then
+// joins by its code with no password, even with a link's password pending
+// beside it; its parameter is the one the table's TInitLocal receives.
+TEST_F(JoinTargetsTest, ADeviceJoinWaitsForTheMeetingsEndAndJoinsByItsCodeWithItsParameter)
+{
+    m_core->m_scriptInitArgument = QStringLiteral("earlier");
+    m_core->m_inAMeeting = true;
+    m_core->SetDeviceJoinSession(QStringLiteral("DEV42"), QStringLiteral("owner-key"), QStringLiteral("seat=3"));
+    EXPECT_EQ(m_core->GetChosenPackageParameter(), QStringLiteral("seat=3"));
+    m_core->m_joinArgument = QStringLiteral("a link's password");
+    m_core->CheckRoomToJoin();
+    EXPECT_EQ(m_core->m_roomConnector, nullptr) << "nothing joins during a meeting";
+
+    m_core->m_inAMeeting = false;
+    m_core->CheckRoomToJoin();
+    ASSERT_NE(m_core->m_roomConnector, nullptr);
+    EXPECT_EQ(m_core->m_roomConnector->GetCode(), QStringLiteral("DEV42"));
+    EXPECT_TRUE(m_core->m_deviceJoinCode.isEmpty()) << "joined once";
+    EXPECT_EQ(m_core->m_joinArgument, QStringLiteral("a link's password")) << "not the device join's";
+    EXPECT_EQ(m_core->GetChosenPackageParameter(), QStringLiteral("seat=3"));
+
+    // A later link forgets the device join's parameter.
+    m_core->SetLinkToJoin(QStringLiteral("corvale://?code=10"), QString());
+    EXPECT_TRUE(m_core->GetChosenPackageParameter().isEmpty());
+}
+
 TEST_F(JoinTargetsTest, ARoomTargetTakesTheCustomPackageOnlyForAnOrdinaryRoomInDeveloperMode)
 {
     struct S_TCase

@@ -1,5 +1,6 @@
 #include "C_TLocalDeployment.h"
 
+#include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMessage.h"
 #include "global/S_TVideoStream.h"
 #include "support/C_TLoopbackLogicalRelay.h"
@@ -294,11 +295,29 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
 
 void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
 {
+    // A media server that finds a link poor stops relaying its stream and
+    // tells the sender so (record 132 with -1), and admits it again (0) once
+    // the link recovers; the sender field names the medium, 1 for audio.
+    const bool poor = delayMs != 0;
+    const bool changed = poor != (m_mediaRoundTripsMs != 0);
+    m_mediaRoundTripsMs = delayMs;
+    const auto tell = [poor](C_TLoopbackRoomServer& server, unsigned long long medium) {
+        auto limit = std::make_shared<S_TLimitBPEmiter>();
+        limit->m_sender = medium;
+        limit->m_targetBP = poor ? -1.0 : 0.0;
+        server.Deliver(limit);
+    };
     for (S_TRoomServers& servers : m_servers) {
-        for (const auto& server : servers.audio)
+        for (const auto& server : servers.audio) {
             server->SetRoundTripAnswers(delayMs);
-        for (const auto& server : servers.video)
+            if (changed)
+                tell(*server, kAudioMedium);
+        }
+        for (const auto& server : servers.video) {
             server->SetRoundTripAnswers(delayMs);
+            if (changed)
+                tell(*server, kVideoMedium);
+        }
     }
 }
 

@@ -143,7 +143,9 @@ public:
     // --- A poor network on demand, for the regulation's tests ---------------
     // Every room's audio and video servers answer the clients' round-trip
     // pings that many milliseconds late (0: at once), or not at all
-    // (C_TLoopbackRoomServer::kDropRoundTrips). After Start, on its thread.
+    // (C_TLoopbackRoomServer::kDropRoundTrips). While they are late or lost
+    // the servers exclude each client's streams, and admit them again when
+    // the answers come at once. After Start, on its thread.
     void SetMediaRoundTrips(int delayMs);
 
 private:
@@ -211,7 +213,11 @@ private:
     QList<QStringList> m_sessionTokens; // by room, then account
     void LinkMediaServers(S_TRoomServers& servers) const;
     std::vector<S_TRoomServers> m_servers; // by room
-    QList<S_TRoomPorts> m_ports;           // by room
+    int m_mediaRoundTripsMs = 0;
+    // The sender field of a server limit: the medium it means.
+    static constexpr unsigned long long kAudioMedium = 1;
+    static constexpr unsigned long long kVideoMedium = 10;
+    QList<S_TRoomPorts> m_ports; // by room
     // Contacts: the contact server and the friendships.
     QString m_friendshipsFile;
     std::unique_ptr<C_TLocalContacts> m_contacts;

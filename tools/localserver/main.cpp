@@ -288,6 +288,7 @@ int main(int argc, char** argv)
     }
     for (const C_TLocalDeployment::S_TPackage& package : deployment.Packages())
         Print(QStringLiteral("package %1 version %2").arg(package.key, package.version));
+    Print(QStringLiteral("contact server 127.0.0.1:%1").arg(deployment.ContactPort()));
     Print(QStringLiteral("update check answers %1").arg(parser.value(upgradeOption)));
     Print(QStringLiteral("client override %1").arg(clientConf));
     Print(QStringLiteral("ready: backend https://%1").arg(deployment.BackendHost()));

@@ -1,7 +1,7 @@
 -- TilesProbe: a table for the tests of the webcams tab. The room shares each
 -- participant's webcam as it always does; the probe turns the side panel to
 -- its webcams tab, and "s" typed on a participant's board stops that
--- participant's webcam.
+-- participant's webcam. It logs the servers' verdicts on the media it sends.
 
 PROBE_SCENE = 52
 RIGHT_TAB_WEBCAMS = 0
@@ -23,6 +23,10 @@ function Receiver:KeyPress(key, text, repeated)
     TShareWebcam(false, 0, 0, 0)
     TLog("TilesProbe > webcam stopped")
     return true
+end
+
+function Receiver:SetUnsufficientBandwidth(excluded, id, medium, second)
+    TLog(string.format("TilesProbe > SetUnsufficientBandwidth %s %d", tostring(excluded), medium))
 end
 
 function TInitLocal(parameter)

@@ -1,0 +1,271 @@
+// Two participants on a poor network: the deployment answers the media
+// links' round trips late, past the room's webcam limit. Both webcams go
+// off, the servers' exclusion of the streams reaches the table's script,
+// the voice is sent at the lowest bitrate; once the answers come on time
+// again each webcams tab shows the other's camera without anybody touching
+// anything. A room whose backend configuration disables the webcams keeps
+// them off, and each join's network report starts with the contact server.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+#include "Voices.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QString>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The room's backend configuration: a range of voice bitrates (kbit/s) the
+// regulation moves in, and more.
+constexpr int kLowestVoiceKbps = 16;
+QByteArray TilesRooms(const QString& more = QString())
+{
+    return QStringLiteral(R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
+                { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
+  "rooms": [ { "name": "Tiles", "code": "TILES1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "TilesProbe"%1 } ]
+})")
+        .arg(QStringLiteral(", \"conf\": { \"audio_min_bitrate\": %1, \"audio_max_bitrate\": 40%2 }")
+                 .arg(kLowestVoiceKbps)
+                 .arg(more.isEmpty() ? QString() : QStringLiteral(", ") + more))
+        .toUtf8();
+}
+
+// Each participant's synthetic camera paints its own colour: neither near
+// the red of the tiles' poor-network notice nor the theme's greens.
+const QColor kAnnColour(40, 160, 40);
+const QColor kBobColour(32, 64, 224);
+// A tile of some 170 x 128 pixels holds some 5,000 pixels of its camera's
+// colour (a quarter sampled); a stopped one next to none.
+constexpr int kShown = 1000;
+constexpr int kGone = kShown / 10;
+// The tiles' red notice of a poor network, over each tile while it holds.
+const QColor kNoticeRed(255, 0, 0);
+constexpr int kNoticeShown = 20;
+
+int NoticePixels(const QImage& panel)
+{
+    return PixelsNear(panel, kNoticeRed, -1, 60);
+}
+
+QImage SidePanel(const QImage& window)
+{
+    return window.copy(window.width() - kSidePanelWidth, 0, kSidePanelWidth, window.height());
+}
+
+// The side panel once the condition holds on it (bounded); the last one seen.
+QImage PanelWhen(SeatedClient& who, const std::function<bool(const QImage&)>& holds, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage panel;
+    do {
+        panel = SidePanel(who.Picture(QStringLiteral("corvale")));
+        if (holds(panel))
+            break;
+        QThread::msleep(250);
+    } while (timer.elapsed() < timeoutMs);
+    return panel;
+}
+
+// The Opus bitrates a client's audio engine was given, in their order.
+QList<int> OpusBitrates(const QString& output)
+{
+    static const QRegularExpression line(QStringLiteral("Opus bitrate (\\d+) bit/s"));
+    QList<int> bitrates;
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        bitrates.append(it.next().captured(1).toInt());
+    return bitrates;
+}
+
+struct S_TSeats
+{
+    TempFolder sound;
+    TempFolder folder;
+    LocalServerProcess server;
+    SeatedClient ann{QStringLiteral("ann")};
+    SeatedClient bob{QStringLiteral("bob")};
+
+    QString NetworkFile() const { return folder.File(QStringLiteral("network")); }
+
+    // The deployment with the rooms and the network file, and both
+    // participants in the room with their cameras and a silent microphone,
+    // each webcams tab shown; false with the reason when a tool is missing.
+    bool Start(const QByteArray& rooms, QString* reason)
+    {
+        const QString silence = sound.File(QStringLiteral("silence.wav"));
+        if (!MakeSilence(4, silence, reason))
+            return false;
+        if (!folder.Write(QStringLiteral("rooms.json"), rooms) || !folder.Write(QStringLiteral("network"), {})) {
+            *reason = QStringLiteral("cannot write into ") + folder.Path();
+            return false;
+        }
+        return server.Start(folder.File(QStringLiteral("data")), reason,
+                            {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                             QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES),
+                             QStringLiteral("--network"), NetworkFile()})
+               && WriteMediaConf(ann, silence, sound.File(QStringLiteral("ann-played.raw")), kAnnColour)
+               && WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), kBobColour);
+    }
+
+    ::testing::AssertionResult Enter()
+    {
+        for (SeatedClient* client : {&ann, &bob}) {
+            ::testing::AssertionResult entered =
+                ::Enter(*client, server, client->Name() + QStringLiteral("@corvale.local"), QStringLiteral("TILES1"));
+            if (!entered)
+                return entered;
+            if (!client->WaitFor(QStringLiteral("TilesProbe > webcams tab shown")))
+                return ::testing::AssertionFailure() << client->Trace();
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// A round trip of 3 s on the media links: the smoothed video round trip
+// passes the 1.5 s limit within some six answers, and falls below the
+// 0.5 s restart limit some ten answers after the delay ends (one a 2.5 s).
+constexpr char kLateAnswers[] = "3000";
+constexpr int kShutdownBoundMs = 60000;
+constexpr int kRestartBoundMs = 90000;
+
+TEST(PoorNetwork, BothWebcamsGoOffOnALongRoundTripAndComeBackWhenItEnds)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    // The sanitizers slow the video past the limit by themselves: the
+    // webcams would not come back there.
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers slow the video past the webcams' round-trip limit";
+    S_TSeats seats;
+    QString reason;
+    if (!seats.Start(TilesRooms(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    ASSERT_TRUE(seats.Enter());
+    SeatedClient& ann = seats.ann;
+    SeatedClient& bob = seats.bob;
+    const auto sees = [](const QColor& colour) {
+        return [colour](const QImage& panel) { return PixelsNear(panel, colour) >= kShown; };
+    };
+    const QImage annBefore = PanelWhen(ann, sees(kBobColour), kMeetingWaitMs);
+    const QImage bobBefore = PanelWhen(bob, sees(kAnnColour), kMeetingWaitMs);
+    Keep(annBefore, QStringLiteral("poor-network-ann-before.png"));
+    ASSERT_GE(PixelsNear(annBefore, kBobColour), kShown) << ann.Trace();
+    ASSERT_GE(PixelsNear(bobBefore, kAnnColour), kShown) << bob.Trace();
+
+    // The round trips grow long.
+    ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), kLateAnswers));
+    ASSERT_TRUE(seats.server.WaitForLines(QStringLiteral("network: media round trips answered 3000 ms late"), 1));
+    // Each client stops its webcam and tells the backend why.
+    ASSERT_TRUE(seats.server.WaitForLines(QStringLiteral("WEBCAM_SHUTDOWN"), 2, kShutdownBoundMs))
+        << ann.Trace() << bob.Trace();
+    const auto neither = [](const QImage& panel) {
+        return PixelsNear(panel, kAnnColour) < kGone && PixelsNear(panel, kBobColour) < kGone;
+    };
+    for (SeatedClient* who : {&ann, &bob}) {
+        const QImage off = PanelWhen(*who, neither, kMeetingWaitMs);
+        Keep(off, QStringLiteral("poor-network-%1-off.png").arg(who->Name()));
+        EXPECT_TRUE(neither(off)) << "both webcams off, " << who->Trace();
+        EXPECT_GE(NoticePixels(off), kNoticeShown) << "the tiles say why, " << who->Trace();
+        // The servers' exclusion of the streams reaches the table's script.
+        EXPECT_TRUE(who->WaitFor(QStringLiteral("TilesProbe > SetUnsufficientBandwidth true 1"))) << who->Trace();
+        EXPECT_TRUE(who->WaitFor(QStringLiteral("TilesProbe > SetUnsufficientBandwidth true 10"))) << who->Trace();
+        // The voice goes out at the room's lowest bitrate: the encoder is
+        // told so, after the higher one it had.
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+            [&] {
+                const QList<int> bitrates = OpusBitrates(who->Output());
+                return !bitrates.isEmpty() && bitrates.first() > kLowestVoiceKbps * 1000
+                       && bitrates.last() == kLowestVoiceKbps * 1000;
+            },
+            kMeetingWaitMs))
+            << who->Trace();
+    }
+
+    // The round trips come on time again: each tab shows both cameras, the
+    // other's and its own, and the notice goes.
+    ASSERT_TRUE(seats.folder.Write(QStringLiteral("network"), {}));
+    const auto healed = [](const QImage& panel) {
+        return PixelsNear(panel, kAnnColour) >= kShown && PixelsNear(panel, kBobColour) >= kShown
+               && NoticePixels(panel) == 0;
+    };
+    const QImage annAfter = PanelWhen(ann, healed, kRestartBoundMs);
+    const QImage bobAfter = PanelWhen(bob, healed, kMeetingWaitMs);
+    EXPECT_TRUE(healed(annAfter)) << ann.Trace();
+    EXPECT_TRUE(healed(bobAfter)) << bob.Trace();
+    Keep(annAfter, QStringLiteral("poor-network-ann-after.png"));
+    Keep(bobAfter, QStringLiteral("poor-network-bob-after.png"));
+    // Loosely the tile it was: most of the camera's colour again.
+    EXPECT_GE(PixelsNear(annAfter, kBobColour), PixelsNear(annBefore, kBobColour) / 2) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobAfter, kAnnColour), PixelsNear(bobBefore, kAnnColour) / 2) << bob.Trace();
+    for (SeatedClient* who : {&ann, &bob}) {
+        EXPECT_TRUE(who->WaitFor(QStringLiteral("TilesProbe > SetUnsufficientBandwidth false 10"))) << who->Trace();
+        EXPECT_TRUE(who->Running()) << who->Trace();
+    }
+}
+
+// The room's backend configuration asks for no webcams: once the first
+// regulation cycles have run, neither tab shows a camera for good, and the
+// network report each join starts lists the contact server.
+TEST(PoorNetwork, ARoomThatDisablesWebcamsKeepsThemOff)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    S_TSeats seats;
+    QString reason;
+    if (!seats.Start(TilesRooms(QStringLiteral("\"disable_webcams\": 1")), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    ASSERT_TRUE(seats.Enter());
+    SeatedClient& ann = seats.ann;
+    SeatedClient& bob = seats.bob;
+
+    ASSERT_TRUE(seats.server.WaitForLines(QStringLiteral("WEBCAM_SHUTDOWN"), 2, kMeetingWaitMs))
+        << ann.Trace() << bob.Trace();
+    // Some regulation cycles later, still no camera in either tab.
+    constexpr int kWatchMs = 10000;
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < kWatchMs) {
+        for (SeatedClient* who : {&ann, &bob}) {
+            const QImage panel = SidePanel(who->Picture(QStringLiteral("corvale")));
+            const int cameras = PixelsNear(panel, kAnnColour) + PixelsNear(panel, kBobColour);
+            if (cameras >= kGone)
+                Keep(panel, QStringLiteral("disabled-webcams-%1.png").arg(who->Name()));
+            ASSERT_LT(cameras, kGone) << who->Name().toStdString() << " shows a camera";
+        }
+        QThread::msleep(500);
+    }
+    Keep(SidePanel(ann.Picture(QStringLiteral("corvale"))), QStringLiteral("disabled-webcams-ann.png"));
+
+    // The contact server, as the deployment announced it, heads each
+    // participant's network report.
+    static const QRegularExpression announced(QStringLiteral("contact server (\\S+)"));
+    const QString contacts = announced.match(seats.server.Lines().join(QLatin1Char('\n'))).captured(1);
+    ASSERT_FALSE(contacts.isEmpty());
+    const QString host = QStringLiteral("C_TNetworkState > host ");
+    for (SeatedClient* who : {&ann, &bob}) {
+        // The join starts the report anew just after this step's line.
+        const QString output = who->Output();
+        const int join = output.lastIndexOf(QStringLiteral("Step5_SetupBeforeStartSession"));
+        ASSERT_GE(join, 0) << who->Trace();
+        const int first = output.indexOf(host, join);
+        ASSERT_GE(first, 0) << who->Trace();
+        EXPECT_EQ(output.mid(first + host.size()).section(QLatin1Char('\n'), 0, 0).trimmed(),
+                  contacts + QStringLiteral(" OK"))
+            << who->Trace();
+    }
+}
+
+} // namespace
