@@ -3,6 +3,14 @@
 // same transforms directly into the same image; and the OpenGL renderer's
 // frame time, which needs an X display with OpenGL (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb; elsewhere it is skipped).
+//
+// The paint of a board on which one token moves, as a participant watching
+// someone drag sees it: both board widgets shown on the display, the token
+// moved, the view's update, the widget's repaint and its flush to the
+// display. The OpenGL board against the software one, in the CPU time of the
+// whole process (Mesa's software OpenGL draws on threads of its own):
+//     xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
+//         bench_renderer --benchmark_filter=TokenPaint --benchmark_repetitions=5
 #include "manager/C_TMain.h"
 #include "renderer/C_TBoardEvents.h"
 #include "renderer/C_TItemBitmapSprite.h"
@@ -15,10 +23,12 @@
 #include "BenchSoftRenderer.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -212,6 +222,137 @@ void BM_OpenGlFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OpenGlFrame)->Unit(benchmark::kMillisecond);
 
+// The software board widget itself, painting on the display.
+class C_TBenchSoftBoard : public C_TRenderer2DQtSoft
+{
+public:
+    static C_TBenchSoftBoard* Install()
+    {
+        auto* renderer = new C_TBenchSoftBoard();
+        SetInstance(renderer);
+        renderer->Init();
+        renderer->resize(kWidth, kHeight);
+        renderer->show();
+        return renderer;
+    }
+};
+
+// Paints counted by the render pass, so that a paint is waited for (with a
+// bound) rather than slept on.
+class C_TTokenPaints
+{
+public:
+    explicit C_TTokenPaints(std::function<void()> frame)
+    {
+        C_TBoardEvents::S_THooks hooks;
+        hooks.render = [this, frame = std::move(frame)] {
+            frame();
+            ++m_paints;
+        };
+        C_TBoardEvents::SetHooks(hooks);
+    }
+    ~C_TTokenPaints() { C_TBoardEvents::SetHooks({}); }
+
+    // Runs the event loop until a paint more than `after` is done.
+    bool WaitBeyond(int after) const
+    {
+        for (int i = 0; i < 100000 && m_paints <= after; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return m_paints > after;
+    }
+    int Paints() const { return m_paints; }
+
+private:
+    int m_paints = 0;
+};
+
+// One paint of a board where one token moved: what the core's tick and the
+// widget's paint do. false when no paint came.
+template <typename T_Renderer>
+bool PaintOneMove(T_Renderer* renderer, S_TScene& scene, const C_TTokenPaints& paints, int step)
+{
+    C_TItemBitmapSprite& token = *scene.sprites.front();
+    token.setPosAngle(200 + (step % 2) * 12, 300, 0);
+    renderer->ResetItemsClipping();
+    scene.manager.Update();
+    const int before = paints.Paints();
+    renderer->ScheduleFrame(true);
+    return paints.WaitBeyond(before);
+}
+
+// Shown and settled: the first frames draw the whole board.
+template <typename T_Renderer>
+bool Settle(T_Renderer* renderer, S_TScene& scene, const C_TTokenPaints& paints)
+{
+    if (!paints.WaitBeyond(0))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!PaintOneMove(renderer, scene, paints, i))
+            return false;
+    return !renderer->IsFullRedraw();
+}
+
+void BM_SoftTokenPaint(benchmark::State& state)
+{
+    S_TScene& scene = Scene();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs QT_QPA_PLATFORM=xcb under xvfb-run");
+        return;
+    }
+    UseOpenGl(false);
+    C_TBenchSoftBoard* renderer = C_TBenchSoftBoard::Install();
+    C_TTokenPaints paints([&] {
+        renderer->Begin();
+        scene.manager.Render();
+        renderer->End();
+    });
+    if (!Settle(renderer, scene, paints)) {
+        state.SkipWithError("the board did not paint");
+        C_TRenderer2DQtSoft::Destroy();
+        return;
+    }
+    int step = 0;
+    for (auto _ : state)
+        if (!PaintOneMove(renderer, scene, paints, step++))
+            state.SkipWithError("the board did not paint");
+    C_TRenderer2DQtSoft::Destroy();
+}
+BENCHMARK(BM_SoftTokenPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_OpenGlTokenPaint(benchmark::State& state)
+{
+    Scene();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs QT_QPA_PLATFORM=xcb under xvfb-run");
+        return;
+    }
+    UseOpenGl(true);
+    auto scene = std::make_unique<S_TScene>();
+    C_TBenchGlRenderer* renderer = C_TBenchGlRenderer::Install();
+    {
+        C_TTokenPaints paints([&] {
+            renderer->Begin(1.0);
+            scene->manager.Render();
+            renderer->End();
+        });
+        if (!Settle(renderer, *scene, paints)) {
+            state.SkipWithError("the board did not paint");
+        } else {
+            int step = 0;
+            for (auto _ : state)
+                if (!PaintOneMove(renderer, *scene, paints, step++))
+                    state.SkipWithError("the board did not paint");
+        }
+    }
+    renderer->makeCurrent();
+    scene.reset();
+    renderer->doneCurrent();
+    C_TRenderer2DQt::Destroy();
+    UseOpenGl(false);
+}
+BENCHMARK(BM_OpenGlTokenPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 } // namespace
 
-CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_SoftRendererFrame", "BM_QPainterFrame"})
+CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_SoftRendererFrame", "BM_QPainterFrame"},
+                                   {"BM_OpenGlTokenPaint", "BM_SoftTokenPaint"})

@@ -12,6 +12,7 @@
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -110,10 +111,19 @@ void C_TContactManager::Confirm(const QString& name)
 void C_TContactManager::AutoAdd(const QString& name)
 {
     if (!name.isEmpty() && !Exists(name)) {
-        m_autoAddRequests.append(Request(name, false, false));
+        // Every announcement of the same participant (each arrival repeats
+        // the table's) asks once.
+        if (!Queued(m_autoAddRequests, name) && !Queued(m_addRequests, name))
+            m_autoAddRequests.append(Request(name, false, false));
         m_lastAutoAddMs = NowMs();
     }
     RemoveInvite(name);
+}
+
+bool C_TContactManager::Queued(const QList<s_TContactInfo>& requests, const QString& name)
+{
+    return std::any_of(requests.begin(), requests.end(),
+                       [&name](const s_TContactInfo& request) { return request.nick == name; });
 }
 
 void C_TContactManager::Req_AddAContact(const QString& name, bool pending, bool blacklist)
@@ -212,8 +222,13 @@ void C_TContactManager::Update()
             m_addRequests.append(m_retryRequests.takeFirst());
         m_lastRetrySeconds = nowSeconds;
     }
-    while (!m_autoAddRequests.isEmpty() && NowMs() > m_lastAutoAddMs + kAutoAddQuietMs)
-        m_addRequests.append(m_autoAddRequests.takeFirst());
+    // A participant who became a contact while waiting (its own request
+    // reached the backend first) is not asked for again.
+    while (!m_autoAddRequests.isEmpty() && NowMs() > m_lastAutoAddMs + kAutoAddQuietMs) {
+        const s_TContactInfo request = m_autoAddRequests.takeFirst();
+        if (!Exists(request.nick))
+            m_addRequests.append(request);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -173,6 +173,7 @@ void C_TRoom::Reset()
     m_publishedViewFollow = m_publishedMediaFollow = m_publishedMediaGiven = 0;
     m_zoneChangeMs = 0;
     m_firstDescription = true;
+    m_roomInfoAskedMs = 0;
     m_open = true;
     m_passwordLock = false;
     m_confidential = false;
@@ -207,8 +208,10 @@ void C_TRoom::SessionDescription(S_TSessionDescription* record)
     if (m_firstDescription) {
         m_firstDescription = false;
         S_TRooms info;
-        if (_hooks.roomInfo)
+        if (_hooks.roomInfo) {
             _hooks.roomInfo(QString::number(m_roomId), info);
+            m_roomInfoAskedMs = NowMs();
+        }
         m_roomName = info.m_name;
     }
     m_maxClient = std::min({m_maxClient, static_cast<unsigned int>(record->max_user), kMaxClients});
@@ -301,10 +304,15 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
         if (core != nullptr && core->m_saveManager != nullptr)
             if (C_TSave* save = core->m_saveManager->GetCurrentSave())
                 save->AddMember(user.GetUserId(), user.GetName(), user.GetContactRoom());
-        // The answer is not used: the call refreshes the backend's view of the room.
-        if (_hooks.roomInfo) {
+        // The answer is not used: the call refreshes the backend's view of
+        // the room, which an answer of the last minutes still gives.
+        const unsigned long long now = NowMs();
+        const bool stale =
+            m_roomInfoAskedMs == 0 || now < m_roomInfoAskedMs || now >= m_roomInfoAskedMs + kRoomInfoLifetimeMs;
+        if (_hooks.roomInfo && stale) {
             S_TRooms ignored;
             _hooks.roomInfo(QString::number(m_roomId), ignored);
+            m_roomInfoAskedMs = now;
         }
         if (core != nullptr && core->m_resourceManager != nullptr)
             core->m_resourceManager->CreateResourceForUser(&user);

@@ -57,6 +57,11 @@ public:
     static constexpr int kDefaultInactivityMs = 14400000;
     static constexpr int kPermanentInactivityMs = 36000000;
     static constexpr int kDefaultZoneSlotCount = 12;
+    // How long the room's information asked from the backend stands for the
+    // refresh a newcomer asks for: every client would otherwise ask it again
+    // at every arrival (and a newcomer once per occupant), throwing the
+    // answer away.
+    static constexpr unsigned long long kRoomInfoLifetimeMs = 300000;
 
     // The room's calls to the backend, installed at start-up; an empty hook
     // is a missing backend client (the call fails with ERR_INTERNAL_ERROR, logs nothing).
@@ -309,6 +314,8 @@ private:
     bool m_started = false;
     bool m_changedByMaster = false;
     bool m_firstDescription = true;
+    // When the room's information was last asked (0: not in this session).
+    unsigned long long m_roomInfoAskedMs = 0;
     unsigned long long m_viewFollow = 0;
     unsigned long long m_mediaFollow = 0;
     unsigned long long m_mediaFollowGiven = 0;

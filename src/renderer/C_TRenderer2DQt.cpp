@@ -171,6 +171,9 @@ C_TRenderer2DQt::C_TRenderer2DQt(QWidget* parent)
     grabGesture(Qt::PinchGesture);
     grabGesture(Qt::SwipeGesture);
     setFocusPolicy(Qt::StrongFocus);
+    // The framebuffer keeps what the last frames drew: a frame redraws only
+    // what changed.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     m_vbo.setUsagePattern(QOpenGLBuffer::DynamicDraw);
 }
 
@@ -244,10 +247,15 @@ void C_TRenderer2DQt::Begin(double scale)
         return;
     m_nativePainting = false;
     m_scale = scale;
+    // What is reported from here on is the next frame's.
+    m_frameRect = FrameRect();
+    m_unpainted = QRect();
+    m_inFrame = true;
     ClearClipConstraint();
     m_currentGeometry = geometry();
     SwitchToOpenGlRender();
     glGetError();
+    // Within the scissor: the rest of the framebuffer stays as it was.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -257,6 +265,7 @@ void C_TRenderer2DQt::End()
         LeaveNativePainting();
         m_painter->end();
     }
+    m_inFrame = false;
     // A frame ending with no redraw pending leaves the next frames to what
     // the sprites report: an idle board is not painted again.
     m_fullRedraw = m_redrawRequested;
@@ -270,21 +279,27 @@ void C_TRenderer2DQt::ResetItemsClipping()
 
 void C_TRenderer2DQt::AddItemClipping(const QRect& r)
 {
+    m_unpainted |= r & rect();
     if (!r.intersects(m_currentGeometry))
         return;
     m_dirtyRegion += m_currentGeometry & r;
 }
 
-bool C_TRenderer2DQt::WillBeDraw(const QRect& /*r*/) const
+QRect C_TRenderer2DQt::FrameRect() const
 {
-    return true;
+    if (m_inFrame)
+        return m_frameRect;
+    return m_fullRedraw ? rect() : m_unpainted;
+}
+
+bool C_TRenderer2DQt::WillBeDraw(const QRect& r) const
+{
+    return m_fullRedraw || FrameRect().intersects(r);
 }
 
 QRect C_TRenderer2DQt::RepaintBounds() const
 {
-    // Begin clears the whole frame, whatever asked for it: a frame that drew
-    // only the changed sprites would lose every other one.
-    return QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29));
+    return m_fullRedraw ? QRect(QPoint(-(1 << 29), -(1 << 29)), QPoint(1 << 29, 1 << 29)) : FrameRect();
 }
 
 void C_TRenderer2DQt::LeaveNativePainting()
@@ -301,7 +316,7 @@ void C_TRenderer2DQt::SetClipConstraint(const QRect& r)
         return;
     LeaveNativePainting();
     m_painter->resetTransform();
-    m_painter->setClipRect(r, Qt::ReplaceClip);
+    m_painter->setClipRect(r, m_fullRedraw ? Qt::ReplaceClip : Qt::IntersectClip);
 }
 
 void C_TRenderer2DQt::ClearClipConstraint()
@@ -310,7 +325,10 @@ void C_TRenderer2DQt::ClearClipConstraint()
         return;
     LeaveNativePainting();
     m_painter->resetTransform();
-    m_painter->setClipRegion(QRegion(), Qt::NoClip);
+    if (m_fullRedraw)
+        m_painter->setClipRegion(QRegion(), Qt::NoClip);
+    else
+        m_painter->setClipRect(FrameRect(), Qt::ReplaceClip);
 }
 
 void C_TRenderer2DQt::SwitchToQtRender()
@@ -335,6 +353,22 @@ void C_TRenderer2DQt::SwitchToOpenGlRender()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    ScissorToFrame();
+}
+
+void C_TRenderer2DQt::ScissorToFrame()
+{
+    const QRect frame = FrameRect();
+    if (m_fullRedraw || frame.contains(rect())) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Framebuffer pixels, counted from the bottom row.
+    const qreal ratio = devicePixelRatioF();
+    const int bottom = qRound(height() * ratio);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(qRound(frame.x() * ratio), bottom - qRound((frame.y() + frame.height()) * ratio),
+              qRound(frame.width() * ratio), qRound(frame.height() * ratio));
 }
 
 void C_TRenderer2DQt::ComputeCurrentGeometry()
@@ -351,8 +385,8 @@ void C_TRenderer2DQt::ScheduleFrame(bool viewUpdated)
 {
     if (m_fullRedraw || m_redrawRequested)
         update();
-    else if (viewUpdated && !m_dirtyRegion.isEmpty())
-        update(m_dirtyRegion);
+    else if (viewUpdated && !m_unpainted.isEmpty())
+        update(m_unpainted);
 }
 
 const C_TTexture* C_TRenderer2DQt::GetMipmap(const C_TTexture* texture, const QTransform& transform,
@@ -574,8 +608,10 @@ void C_TRenderer2DQt::initializeGL()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
-    // A context made again (the widget moved to another window) starts afresh.
+    // A context made again (the widget moved to another window) starts afresh,
+    // on a framebuffer that holds nothing yet.
     DeleteGlObjects();
+    m_fullRedraw = true;
 
     m_shaderVertex = CompileShader(e_TShader::Vertex, "m_shaderVertex");
     m_shaderFragment = CompileShader(e_TShader::Fragment, "m_shaderFragment");
@@ -625,6 +661,8 @@ void C_TRenderer2DQt::resizeGL(int w, int h)
 {
     m_viewportWidth = w;
     m_viewportHeight = h;
+    // A new size is a new framebuffer: nothing of the last frames is in it.
+    m_fullRedraw = true;
     m_projection.setToIdentity();
     m_projection.ortho(0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f, 100.0f);
 }

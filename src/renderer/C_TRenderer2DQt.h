@@ -25,9 +25,12 @@ class QTransform;
 // painter, switching between them on demand. Sprites keep their own vertex
 // arrays and buffers; the renderer binds them and issues one draw call each.
 //
-// Full redraw: set at construction and by every frame that ends after a
-// redraw request; it stays on, since Begin clears the whole frame. Its tint
-// multiplies when it is white and overlays otherwise. GUI thread only.
+// A frame redraws one rectangle of the framebuffer, which keeps the rest
+// from frame to frame: the box around what the sprites reported since the
+// last frame, scissored for OpenGL and clipped for the painter. A full
+// redraw (at construction, after a redraw request, and whenever the
+// framebuffer is made anew) redraws it whole. Its tint multiplies when it is
+// white and overlays otherwise. GUI thread only.
 class C_TRenderer2DQt : public QOpenGLWidget, public QOpenGLExtraFunctions
 {
     Q_OBJECT
@@ -49,13 +52,15 @@ public:
     virtual void End();
 
     // What changed on the board since the view's last update: a frame is
-    // due only when this is not empty or a whole redraw is pending. Every
-    // frame itself is painted whole, the framebuffer being cleared first.
+    // due only when this is not empty or a whole redraw is pending.
     QRegion GetDrawingRegion() const { return m_dirtyRegion; }
     void ResetItemsClipping();
-    // Adds the part of r inside the widget to what changed.
+    // Adds the part of r inside the widget to what changed, and to what the
+    // next frame redraws (kept until a frame has drawn it, even when several
+    // updates come before that frame).
     virtual void AddItemClipping(const QRect& r);
-    // Always true: a cleared framebuffer needs every sprite.
+    // True on a full redraw, else whether r meets the rectangle the frame
+    // redraws: everything there is cleared, so every sprite touching it is needed.
     virtual bool WillBeDraw(const QRect& r) const;
     // A box around all this frame repaints (empty: nothing, the whole plane
     // on a full redraw): what lies outside is not asked about one by one.
@@ -73,6 +78,9 @@ public:
     // Everything is redrawn from the next frame end on.
     void RequestRedraw();
     bool IsRedrawRequested() const { return m_redrawRequested; }
+    // The rectangle of the widget the current (or, between frames, the next)
+    // frame redraws; the whole widget on a full redraw.
+    QRect FrameRect() const;
     // Asks Qt for a frame when one is due: a whole redraw pending, or, when
     // the view has just updated the board, what the sprites reported. An
     // idle board asks for nothing.
@@ -166,6 +174,9 @@ protected:
 
 private:
     void LeaveNativePainting();
+    // Native drawing stays inside the frame's rectangle (the painter's
+    // native mode turns the scissor off).
+    void ScissorToFrame();
     // Compiles one shader from its source, with the context's header; an
     // Error line with the label and the compiler's log when it fails.
     std::unique_ptr<QOpenGLShader> CompileShader(e_TShader shader, const char* label);
@@ -177,6 +188,11 @@ private:
 
     std::unique_ptr<QPainter> m_painter;
     QRegion m_dirtyRegion;
+    // Box of what was reported since the last frame began, in widget pixels.
+    QRect m_unpainted;
+    // What the frame being drawn redraws, fixed at Begin.
+    QRect m_frameRect;
+    bool m_inFrame = false;
     QRect m_currentGeometry;
     bool m_fullRedraw = true;
     bool m_nativePainting = false;

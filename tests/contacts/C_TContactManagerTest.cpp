@@ -61,6 +61,28 @@ TEST_F(ContactTableTest, AutomaticAdditionsWaitForFiveQuietSeconds)
     EXPECT_EQ(Count("friendships/add"), 0);
 }
 
+// Each arrival announces the table's participants again: a name waiting
+// for its request is queued once, and one that became a contact meanwhile
+// (its own request reached the backend first) is not asked for at all.
+TEST_F(ContactTableTest, RepeatedAnnouncementsAskForEachParticipantOnce)
+{
+    const QStringList names = {QStringLiteral("a@x.org"), QStringLiteral("b@x.org"), QStringLiteral("c@x.org")};
+    for (int arrival = 0; arrival < 4; ++arrival)
+        for (const QString& name : names)
+            m_table->AutoAdd(name);
+    EXPECT_EQ(m_table->PendingAutoAdds(), 3);
+    s_TContactInfo known;
+    known.uid = 0xc3;
+    m_table->Append(QStringLiteral("c@x.org"), known);
+    m_table->AutoAdd(QStringLiteral("c@x.org"));
+    Advance(5001);
+    m_table->Update();
+    EXPECT_EQ(m_table->PendingAdds(), 2);
+    for (int i = 0; i < 4; ++i)
+        m_table->Update();
+    EXPECT_EQ(Count("friendships/add"), 2);
+}
+
 // A person added is added back without asking: the contact server's 11
 // for an unknown name queues an automatic addition.
 TEST_F(ContactTableTest, AContactAlreadyPresentQueuesNothing)

@@ -1,19 +1,23 @@
 // The room's backend calls go through the program's wiring to the real
 // backend client and the loopback backend: the room's information once per
-// session and again for every newcomer, the usage lines of the owner's and
-// masters' commands, and the join link.
+// session and again for a newcomer once the last answer is a few minutes
+// old, the usage lines of the owner's and masters' commands, and the join
+// link.
 
 #include "global/S_TNewUserDescription.h"
 #include "global/S_TSessionDescription.h"
 #include "manager/C_TRoom.h"
 #include "network/I_TServersManager.h"
 #include "network/LoginFixture.h"
+#include "support/TestClock.h"
 #include "zek/C_ZEKUser.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,10 +63,11 @@ protected:
         m_room->NewUserDescription(&user);
     }
 
+    TestClock m_clock;
     std::unique_ptr<C_TRoom> m_room;
 };
 
-TEST_F(RoomBackend, TheRoomIsNamedOncePerSessionAndAskedAgainForEachNewcomer)
+TEST_F(RoomBackend, TheRoomIsNamedOncePerSessionAndAskedAgainWhenItsAnswerIsOld)
 {
     Script("POST", "rooms/get", 200, R"({"id":"77","name":"Salon"})");
     Describe(0xA, {0});
@@ -71,10 +76,19 @@ TEST_F(RoomBackend, TheRoomIsNamedOncePerSessionAndAskedAgainForEachNewcomer)
     ASSERT_EQ(Count("rooms/get"), 1);
     EXPECT_EQ(LastBody("rooms/get").value(QStringLiteral("id")), QStringLiteral("77"));
 
+    // The newcomers of the next minutes: the session's answer stands.
     Seat(0, 0xA, QStringLiteral("Me"));
     Seat(2, 0x22, QStringLiteral("Bob"));
-    Seat(2, 0x22, QStringLiteral("Bob"));
-    EXPECT_EQ(Count("rooms/get"), 3) << "each first description of an occupant, the answer unused";
+    m_clock.Advance(C_TRoom::kRoomInfoLifetimeMs - 1);
+    Seat(3, 0x23, QStringLiteral("Cleo"));
+    EXPECT_EQ(Count("rooms/get"), 1);
+    // Past its lifetime, a newcomer asks again, once; a repeated
+    // description of an occupant asks nothing.
+    m_clock.Advance(1);
+    Seat(4, 0x24, QStringLiteral("Dan"));
+    Seat(4, 0x24, QStringLiteral("Dan"));
+    Seat(5, 0x25, QStringLiteral("Eve"));
+    EXPECT_EQ(Count("rooms/get"), 2);
     EXPECT_EQ(m_room->GetRoomName(), QStringLiteral("Salon"));
 
     // A failed call leaves the next session's room without a name.
@@ -84,24 +98,48 @@ TEST_F(RoomBackend, TheRoomIsNamedOncePerSessionAndAskedAgainForEachNewcomer)
     EXPECT_EQ(m_room->GetRoomName(), QString());
 }
 
-// What the newcomers' unused room information costs the GUI thread on a
-// backend that answers in 50 ms.
-TEST_F(RoomBackend, NewcomersWaitForTheRoomInformationOneAfterTheOther)
+// A room filling up, seen by every participant's room model on the one
+// backend: the newcomer is described the session and every occupant, and
+// each occupant is described the newcomer. The room's information costs
+// each arrival one request, the newcomer's, whatever the room's size, where
+// every client used to ask it again for every occupant it was told of
+// (about 2 × the room's size per arrival).
+TEST_F(RoomBackend, AFillingRoomAsksTheRoomInformationOncePerArrival)
 {
-    constexpr int kNewcomers = 20;
-    C_TLoopbackBackend::S_TAnswer slow = Answer(200, R"({"id":"77","name":"Salon"})");
-    slow.delayMs = 50;
-    Backend().Script("POST", "/api/rooms/get", slow);
-    Describe(0xA, {});
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kNewcomers; ++i)
-        Seat(static_cast<unsigned char>(10 + i), 0x100 + static_cast<unsigned long long>(i),
-             QStringLiteral("N%1").arg(i));
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_EQ(Count("rooms/get"), kNewcomers + 1);
-    EXPECT_GE(elapsed, kNewcomers * 50) << "every newcomer waits for its call";
-    RecordProperty("ms_per_newcomer_on_a_50ms_backend", static_cast<int>(elapsed / kNewcomers));
+    Script("POST", "rooms/get", 200, R"({"id":"77","name":"Salon"})");
+    for (const int size : {5, 20}) {
+        SCOPED_TRACE(size);
+        std::vector<std::unique_ptr<C_TRoom>> clients;
+        const auto seat = [](C_TRoom& room, int slot) {
+            S_TNewUserDescription user;
+            user.slot = static_cast<unsigned char>(slot);
+            user.m_user_ids = 0x100 + static_cast<unsigned long long>(slot);
+            user.name = QStringLiteral("P%1").arg(slot);
+            user.contact = user.name.toLower();
+            room.NewUserDescription(&user);
+        };
+        int most = 0;
+        for (int arrival = 0; arrival < size; ++arrival) {
+            const int before = Count("rooms/get");
+            clients.push_back(std::make_unique<C_TRoom>());
+            C_TRoom& newcomer = *clients.back();
+            S_TSessionDescription session;
+            session.room_id = 77;
+            session.max_user = 120;
+            session.nb_user = static_cast<unsigned short>(arrival + 1);
+            for (int slot = 0; slot <= arrival; ++slot)
+                session.taken_slots.append(static_cast<unsigned char>(slot));
+            newcomer.SessionDescription(&session);
+            for (int slot = 0; slot <= arrival; ++slot)
+                seat(newcomer, slot);
+            for (int present = 0; present < arrival; ++present)
+                seat(*clients[static_cast<size_t>(present)], arrival);
+            m_clock.Advance(5000);
+            most = std::max(most, Count("rooms/get") - before);
+        }
+        EXPECT_EQ(most, 1) << "requests of the arrival that asked most";
+        RecordProperty("room_information_requests_per_arrival_" + std::to_string(size), most);
+    }
 }
 
 TEST_F(RoomBackend, CommandsWriteTheirUsageLinesAndTheLinkNamesTheWebHost)

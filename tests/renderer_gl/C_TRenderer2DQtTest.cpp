@@ -135,10 +135,12 @@ protected:
         C_TMain::openGLOK = m_savedOpenGL;
     }
 
-    // Grabs one frame drawn by the frame function (context current inside).
+    // Grabs one frame drawn by the frame function (context current inside),
+    // the whole widget reported as changed.
     QImage Frame(C_TRenderer2DQt* renderer, std::function<void(C_TRenderer2DQt*)> frame)
     {
         m_frame = std::move(frame);
+        renderer->AddItemClipping(renderer->rect());
         QImage image = renderer->grabFramebuffer();
         m_frame = nullptr;
         return image;
@@ -353,17 +355,14 @@ TEST_F(OpenGlRendererTest, TextOpacityFollowsAlphaBelow250)
     }
 }
 
-// Every OpenGL frame is cleared and painted whole, but a frame is asked for
-// only when something changed: an idle board costs no paint at all, tick
-// after tick, and a moved sprite, a redraw or a resize each bring one back.
+// A frame is asked for only when something changed: an idle board costs no
+// paint at all, tick after tick, and a moved sprite, a redraw or a resize
+// each bring one back.
 TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
 {
     C_TTestRenderer* renderer = C_TTestRenderer::Install();
     int paints = 0;
-    m_frame = [&paints](C_TRenderer2DQt* r) {
-        ++paints;
-        EXPECT_TRUE(r->WillBeDraw(QRect(500, 500, 4, 4)));
-    };
+    m_frame = [&paints](C_TRenderer2DQt*) { ++paints; };
     const auto ticks = [renderer](int count, bool viewUpdated) {
         for (int i = 0; i < count; ++i) {
             renderer->ResetItemsClipping();
@@ -402,25 +401,107 @@ TEST_F(OpenGlRendererTest, IdleBoardAsksForNoFrameUntilSomethingChanges)
     EXPECT_EQ(paints, afterResize);
 }
 
-// Each frame starts from a cleared framebuffer: a frame asked for by one
-// small change still draws every sprite, or the others would vanish.
-TEST_F(OpenGlRendererTest, AFrameForASmallChangeDrawsTheWholeBoard)
+// One whole frame, after which the renderer redraws what changed only.
+void Settle(C_TRenderer2DQt* renderer)
+{
+    renderer->RequestRedraw();
+    renderer->grabFramebuffer();
+    ASSERT_TRUE(renderer->IsFullRedraw());
+    renderer->grabFramebuffer();
+    ASSERT_FALSE(renderer->IsFullRedraw());
+}
+
+// After the first frames, a frame redraws the box around what changed and
+// nothing else: what it draws elsewhere (a quad, the painter's text) does
+// not reach the framebuffer, which keeps the last frames' pictures there,
+// and a sprite that moved is gone from where it was.
+TEST_F(OpenGlRendererTest, AFrameRedrawsWhatChangedAndTheRestStays)
 {
     C_TTestRenderer* renderer = C_TTestRenderer::Install();
-    std::vector<QRect> bounds;
-    m_frame = [&bounds](C_TRenderer2DQt* r) { bounds.push_back(r->RepaintBounds()); };
-    for (int i = 0; i < 5; ++i) {
-        renderer->ResetItemsClipping();
-        renderer->ScheduleFrame(true);
-        QCoreApplication::processEvents();
-    }
-    ASSERT_FALSE(renderer->IsFullRedraw());
-    bounds.clear();
-    renderer->AddItemClipping(QRect(0, 0, 10, 10));
-    renderer->ScheduleFrame(true);
-    ASSERT_TRUE(QTest::qWaitFor([&bounds] { return !bounds.empty(); }, 2000));
-    for (const QRect& drawn : bounds)
-        EXPECT_TRUE(drawn.contains(renderer->rect())) << drawn.width() << "x" << drawn.height();
+    C_TTexture* red = NewTexture(Plain(4, 4, Qt::red));
+    C_TTexture* green = NewTexture(Plain(4, 4, Qt::green));
+    QRectF moving(4, 4, 16, 16);
+    C_TTexture* movingTexture = red;
+    C_TTexture* stillTexture = red;
+    bool text = false;
+    QFont font(QStringLiteral("DejaVu Sans"), 30);
+    const QRect still(40, 40, 16, 16);
+    bool stillDrawable = true;
+    m_frame = [&](C_TRenderer2DQt* r) {
+        S_TGlSprite& a = NewSprite();
+        BuildQuad(a, r, static_cast<float>(moving.x()), static_cast<float>(moving.y()), 16, 16);
+        r->drawPixmap(QTransform(), Qt::white, movingTexture, &a.vao);
+        // Drawn whether or not the frame needs it, as a sprite that did not ask.
+        S_TGlSprite& b = NewSprite();
+        BuildQuad(b, r, static_cast<float>(still.x()), static_cast<float>(still.y()), 16, 16);
+        r->drawPixmap(QTransform(), Qt::white, stillTexture, &b.vao);
+        stillDrawable = r->WillBeDraw(still);
+        if (text) {
+            QRect covered;
+            r->drawText(QTransform(), Qt::white, &font, QRectF(32, 0, 32, 32), QStringLiteral("\u2588"),
+                        Qt::AlignCenter, false, covered);
+        }
+    };
+    Settle(renderer);
+
+    movingTexture = green;
+    stillTexture = green;
+    text = true;
+    moving.moveTo(4, 24);
+    renderer->ResetItemsClipping();
+    renderer->AddItemClipping(QRect(4, 4, 16, 16));
+    renderer->AddItemClipping(QRect(4, 24, 16, 16));
+    EXPECT_TRUE(renderer->WillBeDraw(QRect(0, 20, 8, 8)));
+    EXPECT_FALSE(renderer->WillBeDraw(still));
+    QImage image = renderer->grabFramebuffer();
+    EXPECT_FALSE(stillDrawable);
+    EXPECT_EQ(image.pixelColor(12, 8), QColor(Qt::black)) << "where the moved quad was";
+    EXPECT_EQ(image.pixelColor(12, 36), QColor(Qt::green)) << "where it is now";
+    EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::red)) << "outside the change: the last frame's";
+    EXPECT_EQ(image.pixelColor(48, 16), QColor(Qt::black)) << "no text outside the change";
+
+    // Nothing reported: the frame redraws nothing, the picture stays whole.
+    image = renderer->grabFramebuffer();
+    EXPECT_EQ(image.pixelColor(12, 36), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::red));
+
+    // A redraw request brings the whole picture back at the next frame end.
+    renderer->RequestRedraw();
+    renderer->grabFramebuffer();
+    image = renderer->grabFramebuffer();
+    EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::green));
+    EXPECT_NE(image.pixelColor(48, 16), QColor(Qt::black)) << "the text, now inside";
+}
+
+// Changes reported by two updates before Qt paints reach that one frame, and
+// a framebuffer made anew (a resize) is redrawn whole at once.
+TEST_F(OpenGlRendererTest, ChangesWaitForTheirFrameAndANewFramebufferIsRedrawnWhole)
+{
+    C_TTestRenderer* renderer = C_TTestRenderer::Install();
+    C_TTexture* texture = NewTexture(Plain(4, 4, Qt::red));
+    m_frame = [&](C_TRenderer2DQt* r) {
+        S_TGlSprite& quad = NewSprite();
+        BuildQuad(quad, r, 0, 0, 80, 80);
+        r->drawPixmap(QTransform(), Qt::white, texture, &quad.vao);
+    };
+    Settle(renderer);
+
+    texture = NewTexture(Plain(4, 4, Qt::blue));
+    renderer->ResetItemsClipping();
+    renderer->AddItemClipping(QRect(0, 0, 8, 8));
+    renderer->ResetItemsClipping();
+    renderer->AddItemClipping(QRect(40, 40, 8, 8));
+    QImage image = renderer->grabFramebuffer();
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::blue)) << "reported by the first update";
+    EXPECT_EQ(image.pixelColor(44, 44), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::red)) << "outside both";
+
+    texture = NewTexture(Plain(4, 4, Qt::green));
+    renderer->resize(72, 72);
+    image = renderer->grabFramebuffer();
+    ASSERT_EQ(image.size(), QSize(72, 72));
+    EXPECT_EQ(image.pixelColor(60, 10), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(68, 68), QColor(Qt::green));
 }
 
 TEST_F(OpenGlRendererTest, CloseAsksTheCoreToEndTheTableAndTheWindowStays)

@@ -306,6 +306,54 @@ TEST_F(SpriteScenePixelsTest, OpenGlFrameMatchesItsGoldenAndTheSoftwareFrame)
         golden::KeepFailure(openGl, software, QStringLiteral("sprites-opengl-against-software"));
 }
 
+// A frame after one sprite moves redraws only the box around where it was
+// and where it is; the picture is the one a whole redraw of the moved scene
+// gives, overlapping sprites, text and link line included.
+TEST_F(SpriteScenePixelsTest, OpenGlFrameAfterAMoveMatchesAWholeRedraw)
+{
+    if (!HasOpenGl())
+        GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
+    UseOpenGl(true);
+    auto scene = std::make_unique<S_TSpriteScene>();
+    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TBoardEvents::S_THooks hooks;
+    hooks.render = [&] {
+        renderer->Begin(1.0);
+        scene->manager.Render();
+        renderer->End();
+    };
+    C_TBoardEvents::SetHooks(hooks);
+    const QImage before = renderer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < 4 && renderer->IsFullRedraw(); ++i)
+        renderer->grabFramebuffer();
+    ASSERT_FALSE(renderer->IsFullRedraw());
+
+    // Under the text's corner and over the translucent square's.
+    scene->opaque.setPosition(36, 22);
+    renderer->ResetItemsClipping();
+    scene->manager.Update();
+    const QRect changed = renderer->GetDrawingRegion().boundingRect();
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_FALSE(changed.contains(renderer->rect())) << "a part of the board, not all of it";
+    const QImage partial = renderer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+    renderer->RequestRedraw();
+    renderer->grabFramebuffer();
+    ASSERT_TRUE(renderer->IsFullRedraw());
+    const QImage whole = renderer->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+
+    EXPECT_NE(partial, before) << "the move shows";
+    EXPECT_EQ(partial.pixelColor(30, 16), QColor(Qt::red)) << "the moved sprite's top-left quadrant";
+    EXPECT_EQ(golden::Agreement(partial, whole, 0), 1.0);
+    if (partial != whole)
+        golden::KeepFailure(partial, whole, QStringLiteral("sprites-opengl-partial-against-whole"));
+
+    C_TBoardEvents::SetHooks({});
+    renderer->makeCurrent();
+    S_TSpriteScene::Destroy(std::move(scene));
+    renderer->doneCurrent();
+    C_TRenderer2DQt::Destroy();
+}
+
 // A shared screen that stands still sends one picture, larger than the
 // sprite showing it: the board draws it after at most one more frame, asked
 // for by the sprite itself, and then asks for no frame while nothing changes.
