@@ -5,7 +5,8 @@
 // - a frame packetised and put back together by the assembler against one
 //   memcpy of the frame's bytes; a second reference, two memcpy, is the
 //   least the path can do while the wire holds each packet in one piece:
-//   each byte into its packet and back into the frame.
+//   each byte into its packet and back into the frame; a third, the same
+//   two copies made packet by packet, is that floor at the wire's grain.
 #include "media/C_TSyntheticCaptureModule.h"
 #include "media/C_TVideoFrame.h"
 #include "media/C_TVideoFrameAssembler.h"
@@ -185,6 +186,39 @@ void BM_VideoMemcpyTwice(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// The same two copies at the wire's grain: each packet's slice into its own
+// packet buffer behind a one-byte descriptor, then back into the frame. A
+// packet holds at most GetUDPDataSize() bytes, so no path that keeps the wire
+// can copy a frame in one piece; this is its floor (one memcpy of a whole
+// frame takes the library's large-copy route, which packet-sized copies
+// never reach).
+void BM_VideoMemcpyTwicePerPacket(benchmark::State& state)
+{
+    const std::vector<uint8_t> frame = EncodedFrame(static_cast<size_t>(state.range(0)));
+    std::vector<std::vector<uint8_t>> packets(64, std::vector<uint8_t>(GetUDPDataSize()));
+    std::vector<uint8_t> back(frame.size());
+    const size_t capacity = GetUDPDataSize() - 1;
+    const size_t count = (frame.size() + capacity - 1) / capacity;
+    for (auto _ : state) {
+        size_t offset = 0;
+        for (size_t p = 0; p < count; ++p) {
+            const size_t slice = frame.size() / count + (p < frame.size() % count ? 1 : 0);
+            packets[p][0] = 0x10;
+            std::memcpy(packets[p].data() + 1, frame.data() + offset, slice);
+            offset += slice;
+        }
+        benchmark::ClobberMemory();
+        offset = 0;
+        for (size_t p = 0; p < count; ++p) {
+            const size_t slice = frame.size() / count + (p < frame.size() % count ? 1 : 0);
+            std::memcpy(back.data() + offset, packets[p].data() + 1, slice);
+            offset += slice;
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 } // namespace
 
 // libvpx encodes on worker threads: the CPU column counts the whole process,
@@ -195,7 +229,9 @@ BENCHMARK(BM_VideoLibvpxAlone)->Unit(benchmark::kMicrosecond)->Iterations(300)->
 BENCHMARK(BM_VideoPacketiseAssemble)->Arg(4000)->Arg(12000)->Arg(40000);
 BENCHMARK(BM_VideoMemcpy)->Arg(4000)->Arg(12000)->Arg(40000);
 BENCHMARK(BM_VideoMemcpyTwice)->Arg(4000)->Arg(12000)->Arg(40000);
+BENCHMARK(BM_VideoMemcpyTwicePerPacket)->Arg(4000)->Arg(12000)->Arg(40000);
 
 CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_VideoEncoderPath", "BM_VideoLibvpxAlone"},
                                    {"BM_VideoPacketiseAssemble", "BM_VideoMemcpy"},
-                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwice"})
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwice"},
+                                   {"BM_VideoPacketiseAssemble", "BM_VideoMemcpyTwicePerPacket"})
