@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
@@ -192,6 +193,9 @@ TEST_F(VorlequinTest, OpenDialogsFollowTheLanguageThereAndBack)
          "Configuration de la source vidéo", "Video source settings"},
         {"its no camera", [&] { return none(window.PopupVideoConf()); }, "Aucune", "None"},
         {"screenshot", [&] { return screenShot->windowTitle(); }, "corvale : Capture d'écran", "corvale: Screenshot"},
+        {"screenshot question", [&] { return screenShot->findChild<QLabel*>(QStringLiteral("label_2"))->text(); },
+         "Voulez-vous ajouter cette capture d'écran sur la table ?",
+         "Do you want to add this screenshot to the table?"},
         {"save", [&] { return window.SaveMeetingDialog()->windowTitle(); }, "Quitter la salle", "Leave the room"},
         {"save in a meeting", [&] { return window.SaveInMeetingDialog()->windowTitle(); }, "Sauvegarder et Exporter",
          "Save and Export"},
