@@ -127,6 +127,12 @@ void C_TAudioManager::ChangeConf(const WebRtcConf& conf)
         m_conf = conf;
 }
 
+void C_TAudioManager::WaitForDevices(int timeoutMs)
+{
+    if (m_engine && m_engine->isRunning())
+        m_engine->WaitUntilInitialised(timeoutMs);
+}
+
 QStringList C_TAudioManager::GetRecordDevices()
 {
     return m_engine ? m_engine->GetRecordDevices() : QStringList();

@@ -78,6 +78,9 @@ public:
     const WebRtcConf& Conf() const { return m_conf; }
 
     // The device names in the system's order; empty without an engine.
+    // Waits at most that long for the engine's thread to open its devices,
+    // so that the device lists answer; nothing without an engine.
+    void WaitForDevices(int timeoutMs);
     virtual QStringList GetRecordDevices();
     virtual QStringList GetPlayDevices();
     virtual void StartPauseRecorder(bool run);

@@ -31,6 +31,7 @@
 #include <webrtc/modules/interface/module_common_types.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -80,7 +81,18 @@ C_TWRTCAudioImpl::~C_TWRTCAudioImpl()
 void C_TWRTCAudioImpl::run()
 {
     Init();
+    {
+        const std::lock_guard<std::mutex> lock(m_initialisedMutex);
+        m_initialised = true;
+    }
+    m_initialisedChanged.notify_all();
     exec();
+}
+
+bool C_TWRTCAudioImpl::WaitUntilInitialised(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_initialisedMutex);
+    return m_initialisedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_initialised; });
 }
 
 void C_TWRTCAudioImpl::Init()

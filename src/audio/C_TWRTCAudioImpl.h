@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -107,6 +108,10 @@ public:
                              void* audioSamples, size_t& samplesOut, int64_t* elapsedTimeMs,
                              int64_t* ntpTimeMs) override;
 
+    // Waits at most that long until run has built the chain and opened the
+    // devices; whether it has. Any thread but the engine's.
+    bool WaitUntilInitialised(int timeoutMs);
+
 public slots:
     // Builds the processing chain and opens the devices (run calls it on
     // the engine's thread). Without a device module the rest stays silent.
@@ -159,6 +164,11 @@ private:
     const S_TWebRtcConf m_conf;
     C_TAudioManager* const m_manager;
     const std::function<std::unique_ptr<I_TAudioDevice>()> m_createDevice;
+
+    // Set once run's Init has returned, under its mutex.
+    std::mutex m_initialisedMutex;
+    std::condition_variable m_initialisedChanged;
+    bool m_initialised = false;
 
     std::unique_ptr<I_TAudioDevice> m_device;
     // The device for the callers of other threads.

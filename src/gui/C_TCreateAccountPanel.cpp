@@ -7,6 +7,9 @@
 #include "manager/I_TAdminGUI.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <iterator>
 
@@ -14,6 +17,8 @@ namespace {
 
 constexpr int kNicknameMax = 16;
 constexpr int kLabelsMinHeight = 800;
+// The two pixels a line edit keeps on each side of its text.
+constexpr int kHintSlack = 4;
 
 } // namespace
 
@@ -88,6 +93,17 @@ void C_TCreateAccountPanel::_TranslateUi()
     ui.m_lastname->setPlaceholderText(translate("Nom"));
     ui.m_company->setPlaceholderText(translate("Société"));
     ui.m_phone->setPlaceholderText(translate("Téléphone"));
+    // A hint says what a field wants only when read whole: the fields grow
+    // into the margins beside them to hold theirs, in every language.
+    for (QLineEdit* field : {ui.m_email, ui.m_pseudo, ui.m_mdp, ui.m_confirm}) {
+        field->ensurePolished();
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        const QSize hint(field->fontMetrics().horizontalAdvance(field->placeholderText()) + kHintSlack,
+                         field->fontMetrics().height());
+        field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, hint, field).width());
+    }
     const QString colour = QApplication::palette().color(QPalette::Link).name();
     for (QLabel* link : {ui.labelBackLogin, ui.labelProxy})
         link->setText(link->text().arg(colour));

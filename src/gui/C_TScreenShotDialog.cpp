@@ -1,6 +1,7 @@
 #include "gui/C_TScreenShotDialog.h"
 
 #include "gui/TTranslator.h"
+#include "gui/ThemePicture.h"
 
 #include <QIcon>
 
@@ -10,7 +11,7 @@ C_TScreenShotDialog::C_TScreenShotDialog(QWidget* parent)
     ui.setupUi(this);
     retranslateUi();
     setModal(false);
-    setWindowIcon(QIcon(QStringLiteral("icon.ico")));
+    setWindowIcon(QIcon(ThemeFile(QStringLiteral("icon.ico"))));
     connect(ui.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

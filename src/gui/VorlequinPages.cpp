@@ -208,7 +208,6 @@ void Vorlequin::EnterTheMeeting()
     m_settingsPanel->EnterMeeting();
     m_visioFrame->retranslate();
     RefreshSessionSystray();
-    PollDevicesWhenCountsChanged();
     // Without a home script the join panel stands over the board: the table
     // takes its place.
     if (!HomeScriptRuns())
@@ -218,6 +217,9 @@ void Vorlequin::EnterTheMeeting()
     // stands at the right of the board, on the room's chat.
     if (!HomeScriptRuns())
         ShowSidePanel();
+    // After the side panel, whose contacts page switches the device polls
+    // off as it shows.
+    PollDevicesWhenCountsChanged();
     if (QWidget* board = core != nullptr ? core->GetTableWidget() : nullptr)
         board->setFocus(Qt::OtherFocusReason);
     if (core != nullptr)

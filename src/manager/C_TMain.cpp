@@ -108,6 +108,8 @@ constexpr long long kDelayedDisconnectMs = 2000;
 constexpr int kUpgradeCheckMs = 900000;
 constexpr int kAccountRefreshMs = 100000;
 constexpr int kMaintenanceRenewMs = 900000;
+// How long the start waits for the sound engine to open its devices.
+constexpr int kAudioDevicesWaitMs = 2000;
 constexpr int kEndReasonDisconnect = C_TMain::ENDTABLE_DISCONNECT;
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
@@ -393,6 +395,9 @@ void C_TMain::Init()
     // The engine reads the settings when it is made.
     m_audioManager->Init();
     LOG2(QStringLiteral("C_TMain::Init() > m_audioManager Init OK"));
+    // The engine opens its devices on its own thread, a few milliseconds
+    // later: the lists are read once it has.
+    m_audioManager->WaitForDevices(kAudioDevicesWaitMs);
     for (const QString& device : m_audioManager->GetRecordDevices())
         LOG1(QStringLiteral("Record Device : ") + device);
     for (const QString& device : m_audioManager->GetPlayDevices())

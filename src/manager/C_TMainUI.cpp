@@ -253,6 +253,12 @@ void C_TMain::HideVorlequinUI()
 void C_TMain::HideSplashScreen()
 {
     if (m_splashScreen != nullptr) {
+        // Its size tells whether it showed the theme's picture or an empty frame.
+        if (m_splashScreen->isVisible())
+            LOG1(CORVALE_FUNC
+                 + QStringLiteral(" > splash of %1x%2 hidden")
+                       .arg(m_splashScreen->width())
+                       .arg(m_splashScreen->height()));
         m_splashScreen->setVisible(false);
         m_splashScreen->hide();
     }

@@ -1,5 +1,6 @@
 #include "media/AudioRtpHeader.h"
 #include "media/C_TFakeAudioDevice.h"
+#include "media/C_TMediaLogSink.h"
 #include "media/C_TNtpClock.h"
 #include "media/C_TOpusEncoder.h"
 #include "media/C_TPushResampler.h"
@@ -95,6 +96,24 @@ TEST(AudioRtpHeader, WritesTheSixteenBytesAndRefusesShortBuffers)
     untouched.ssrc = 99;
     EXPECT_FALSE(ReadAudioRTPHeaderBuff(C_TByteArray(buffer.left(15)), untouched));
     EXPECT_EQ(untouched.ssrc, 99u);
+}
+
+// The media code writes its messages without a line end; each still ends
+// its own line of the log, so the next line never runs into it.
+TEST(C_TMediaLogSink, EveryMessageEndsItsLine)
+{
+    LogCapture log;
+    C_TMediaLogSink::Log(QStringLiteral("C_TX::Run > first"));
+    C_TMediaLogSink::Log(QStringLiteral("C_TX::Run > second\n"));
+    C_TMediaLogSink::Log(QStringLiteral("C_TX::Run > third"));
+    QStringList lines;
+    for (const QString& line : log.Lines())
+        if (line.contains(QLatin1String("C_TX::Run > ")))
+            lines << line;
+    ASSERT_EQ(lines.size(), 3) << log.Text().toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String(" <WEBRTC> C_TX::Run > first\r\n"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String(" <WEBRTC> C_TX::Run > second\n"))) << "no second line end";
+    EXPECT_TRUE(lines[2].endsWith(QLatin1String(" <WEBRTC> C_TX::Run > third\r\n"))) << lines[2].toStdString();
 }
 
 TEST(C_TNtpClock, FollowsTheTestClock)

@@ -278,6 +278,32 @@ TEST_F(AudioPageTest, TheSoundTestRunsOnceInEightSecondsWithItsTexts)
     }
 }
 
+// The device counts stored at the last start against the lists: a device
+// that came or went since starts the audio poll at a meeting's entry.
+TEST_F(AudioPageTest, EnteringAMeetingPollsTheDevicesWhenTheStoredCountsDiffer)
+{
+    Vorlequin& window = MakeWindow();
+    // The panel's stack rests on the audio page, where the poll runs.
+    window.GetSettingsPanel()->SetActiveTab(C_TSettingsPanel::TAB_AUDIO);
+    window.InitSoundDevices();
+    ASSERT_EQ(Settings().ListOutputAudio->count(), 1);
+    ASSERT_EQ(Settings().ListInputAudio->count(), 1);
+    const struct
+    {
+        int outputs;
+        int inputs;
+        bool polls;
+    } cases[] = {{1, 1, false}, {2, 1, true}, {1, 0, true}, {0, 3, true}};
+    for (const auto& c : cases) {
+        m_core->SetConf(C_TMain::TCONF_SOUND_DEVICE_COUNT, c.outputs, false);
+        m_core->SetConf(C_TMain::START_TCONF_MICRO_DEVICE_COUNTESSION_MIC, c.inputs, false);
+        window.CloseSettings();
+        window.EnterTheMeeting();
+        EXPECT_EQ(window.AudioPollTimer().isActive(), c.polls) << c.outputs << " outputs, " << c.inputs << " inputs";
+        window.LeaveTheMeeting();
+    }
+}
+
 TEST_F(AudioPageTest, TheAudioPagePollsItsDevicesWhileItShows)
 {
     Vorlequin& window = MakeWindow();

@@ -1,11 +1,10 @@
 #include "gui/C_TSettingsPanel.h"
-#include "file/C_TRccManager.h"
 #include "global/S_TSessionDescription.h"
 #include "global/UIActionIds.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TTimedMessageBox.h"
+#include "gui/ShippedLanguages.h"
 #include "gui/VorlequinFixture.h"
-#include "manager/C_TPathManager.h"
 #include "manager/C_TRoom.h"
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TNetworkState.h"
@@ -14,8 +13,6 @@
 #include "utils/C_TByteArray.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
@@ -590,13 +587,7 @@ TEST_F(SettingsPanelTest, APermanentRoomCountsOneSeatLess)
 
 TEST_F(SettingsPanelTest, ThePanelSpeaksEnglishWithTheShippedTranslations)
 {
-    const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
-    ASSERT_TRUE(C_TRccManager::Register(shipped));
-    const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Languages/");
-    QDir().mkpath(folder);
-    for (const QString& file : {QStringLiteral("full_translation_en.qm"), QStringLiteral("full_translation_fr.qm")})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
-    C_TRccManager::Unregister(shipped);
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
     Vorlequin& window = MakeWindow();
     C_TSettingsPanel& panel = *window.GetSettingsPanel();
     panel.onLogin();

@@ -1,8 +1,10 @@
+#include "audio/C_TAudioManager.h"
 #include "contacts/C_TChatInstance.h"
 #include "contacts/C_TChatManager.h"
 #include "contacts/C_TContactManager.h"
 #include "contacts/C_TContactServer.h"
 #include "global/CoreMessageIds.h"
+#include "global/S_TSessionDescription.h"
 #include "gui/C_TChatEditWidget.h"
 #include "gui/C_TChatPanel_Private.h"
 #include "gui/C_TChatPanel_Room.h"
@@ -637,6 +639,82 @@ TEST_F(ContactPanelTest, MessageSeventyTwoShowsThePrivateOrTheRoomChatOnTheSideP
     Panel().ChatWithContact(kCleoAddress);
     Send(CORE_MSG_OPEN_CHAT, 0, QString());
     EXPECT_EQ(Panel().ui.m_chatTabs->currentWidget(), Panel().GetRoomWindow());
+}
+
+// ------------------------------------------------------------ alerts
+
+// Sounds without an engine: the window's requests are written down.
+class HeardSounds : public C_TAudioManager
+{
+public:
+    int RegisterASound(const QString& /*path*/) override { return ++m_registered; }
+    void PlayASound(int id) override { m_played << id; }
+    int m_registered = 0;
+    QList<int> m_played;
+};
+
+TEST_F(ContactPanelTest, ChatAlertsSoundUnlessTheLineIsOwnOrTheRoomIsCrowded)
+{
+    HeardSounds sounds;
+    C_TAudioManager* saved = m_core->m_audioManager;
+    m_core->m_audioManager = &sounds;
+    Vorlequin& window = *m_window;
+    std::fill(std::begin(window.m_soundEffectEnabled), std::end(window.m_soundEffectEnabled), true);
+    C_TChatPanel_Private* bob = OpenBob();
+    ASSERT_NE(bob, nullptr);
+    S_TSessionDescription description;
+    description.max_user = 12;
+    description.nb_user = 3;
+    m_room.SessionDescription(&description);
+    window.InitSoundEffect();
+    const int message = window.SoundEffectId(Vorlequin::SOUND_MESSAGE);
+    const int enterLeave = window.SoundEffectId(Vorlequin::SOUND_ENTER_LEAVE);
+    ASSERT_NE(message, enterLeave);
+
+    const struct
+    {
+        const char* what;
+        int zoneSlots;
+        std::function<void()> alert;
+        QList<int> heard;
+    } cases[] = {
+        {"a room message",
+         3,
+         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kBob, C_TChatLine::MESSAGE, false); },
+         {message}},
+        {"an arrival",
+         8,
+         [&] { window.RoomChatAlert(nullptr, QString(), kBob, C_TChatLine::USER_ENTERED, false); },
+         {enterLeave}},
+        {"a crowded room",
+         2,
+         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kBob, C_TChatLine::MESSAGE, false); },
+         {}},
+        {"the user's own room line",
+         8,
+         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kMe, C_TChatLine::MESSAGE, false); },
+         {}},
+        {"a private message, crowded room or not",
+         2,
+         [&] { window.PrivateChatAlert(bob, QStringLiteral("psst"), kBob, C_TChatLine::MESSAGE); },
+         {message}},
+        {"the user's own private line",
+         8,
+         [&] { window.PrivateChatAlert(bob, QStringLiteral("psst"), kMe, C_TChatLine::MESSAGE); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        sounds.m_played.clear();
+        m_room.SetZoneSlotCount(c.zoneSlots);
+        c.alert();
+        EXPECT_EQ(sounds.m_played, c.heard) << c.what;
+    }
+
+    window.m_soundEffectEnabled[Vorlequin::SOUND_MESSAGE] = false;
+    sounds.m_played.clear();
+    window.PrivateChatAlert(bob, QStringLiteral("psst"), kBob, C_TChatLine::MESSAGE);
+    EXPECT_TRUE(sounds.m_played.isEmpty()) << "the message sound is switched off";
+    m_core->m_audioManager = saved;
 }
 
 } // namespace

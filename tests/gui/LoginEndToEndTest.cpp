@@ -212,4 +212,26 @@ TEST_F(LoginEndToEnd, ARefusedAccountShowsItsReason)
     EXPECT_TRUE(create.ui.m_accountOK->isEnabled());
 }
 
+// The demo room's entry reaches the backend's log; another room's does not.
+TEST_F(LoginEndToEnd, EnteringTheDemoRoomIsLoggedAtTheBackend)
+{
+    SeamedWindow& window = Window();
+    const auto demoLogs = [this] {
+        int count = 0;
+        for (const auto& request : m_backend->Requests())
+            count += request.path == "/api/logs" && request.body.contains("DEMO_ROOM") && request.body.contains("ENTER")
+                         ? 1
+                         : 0;
+        return count;
+    };
+    for (const char* code : {"salon1", "demo_room"}) {
+        window.m_meetingCode = QLatin1String(code);
+        window.EnterTheMeeting();
+        window.LeaveTheMeeting();
+    }
+    // The other room came first: its entry, had it been logged, would be there too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return demoLogs() > 0; }, 10000)) << "the demo room's entry";
+    EXPECT_EQ(demoLogs(), 1) << "once, for the demo room only";
+}
+
 } // namespace

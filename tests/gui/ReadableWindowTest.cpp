@@ -1,9 +1,11 @@
 // The window as the shipped theme draws it: every surface a person reads
 // has readable text, the panels carry their pictures, and the settings
 // panel closes by its back button and by Escape.
+#include "ShippedLanguages.h"
 #include "VorlequinFixture.h"
 
 #include "file/C_TRccManager.h"
+#include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TDevTools.h"
 #include "gui/C_TLoginPanel.h"
 #include "gui/C_TRightPanel.h"
@@ -20,6 +22,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -118,6 +122,37 @@ TEST_F(ShippedLook, EverySurfaceAPersonReadsHasTextOfAtLeastFourAndAHalfToOne)
     // lies on the theme's dark colours like the rest.
     const QImage tools = PictureOf(devTools);
     EXPECT_LT(qGray(tools.pixel(tools.width() / 2, tools.height() - 5)), 96);
+}
+
+// The account form of an English window hints in English, each hint whole
+// within its field (the French one of the password was cut off).
+TEST_F(ShippedLook, TheAccountFormHintsInEnglishWithinItsFields)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
+    Vorlequin& window = ShownWindow();
+    window.languageChange(Vorlequin::LANGUAGE_EN);
+    C_TCreateAccountPanel* account = window.GetCreateAccountPanel();
+    account->SetVisible(true);
+    QCoreApplication::processEvents();
+    const struct
+    {
+        QLineEdit* field;
+        const char* hint;
+    } fields[] = {
+        {account->ui.m_email, "Email (required)"},
+        {account->ui.m_pseudo, "Nickname (required)"},
+        {account->ui.m_mdp, "Password (required, 6 characters minimum)"},
+        {account->ui.m_confirm, "Confirm password (required)"},
+    };
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.field->placeholderText(), QLatin1String(f.hint));
+        QStyleOptionFrame option;
+        option.initFrom(f.field);
+        option.rect = f.field->rect();
+        option.lineWidth = f.field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, f.field);
+        const QRect text = f.field->style()->subElementRect(QStyle::SE_LineEditContents, &option, f.field);
+        EXPECT_LE(f.field->fontMetrics().horizontalAdvance(f.field->placeholderText()), text.width()) << f.hint;
+    }
 }
 
 TEST_F(ShippedLook, TheSidePanelMarksItsSelectedTab)

@@ -4,9 +4,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -180,6 +183,50 @@ TEST_F(ShippedTheme, HoldsEveryPictureTheWindowAndPanelsName)
     const QImage colours(kTheme + "UI/hand-ressources.png");
     EXPECT_GE(colours.width(), 48 + 3 * 32);
     EXPECT_GE(colours.height(), 3 * 32);
+}
+
+// Every picture the window's code names, and every customised resource the
+// core asks for by name, is a picture of the shipped theme: read from the
+// sources, so that a name added there and not to the theme fails here.
+TEST_F(ShippedTheme, HoldsEveryPictureTheSourcesName)
+{
+    QMap<QString, QString> theme; // file name -> path in the theme
+    for (QDirIterator files(kTheme, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString path = files.next();
+        theme.insert(QFileInfo(path).fileName(), path);
+    }
+    // Names that are not the theme's: a save's own preview, the notice the
+    // update leaves in the user folder, and the capture grips' names of
+    // older themes, asked only when a theme lacks the newer ones.
+    const QStringList others = {"preview.jpg", "whatsnew.png", "move.png", "resize.png"};
+    const QDir sources(QStringLiteral(CORVALE_TRANSLATIONS "/../src"));
+    ASSERT_TRUE(sources.exists(QStringLiteral("gui/Vorlequin.cpp"))) << sources.absolutePath().toStdString();
+    const QRegularExpression windowName(QStringLiteral("\"([A-Za-z0-9_.-]+\\.(?:png|ico|gif|jpg))\""));
+    const QRegularExpression resourceName(
+        QStringLiteral("(?:GetResPath|CustomResourcePath|ResExists)\\(QStringLiteral\\(\"([^\"]+)\"\\)"));
+    QMap<QString, QString> named; // file name -> a source naming it
+    for (QDirIterator files(sources.absolutePath(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        const QString path = files.next();
+        const QString text = QString::fromUtf8(Read(path));
+        const bool window = QFileInfo(path).dir().dirName() == QLatin1String("gui");
+        for (const QRegularExpression* pattern : {&windowName, &resourceName}) {
+            if (pattern == &windowName && !window)
+                continue;
+            for (auto match = pattern->globalMatch(text); match.hasNext();)
+                named.insert(match.next().captured(1), sources.relativeFilePath(path));
+        }
+    }
+    ASSERT_GT(named.size(), 50) << "the sources were read";
+    for (auto it = named.constBegin(); it != named.constEnd(); ++it) {
+        if (others.contains(it.key()))
+            continue;
+        if (!theme.contains(it.key())) {
+            ADD_FAILURE() << it.key().toStdString() << ", named in " << it.value().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(QImage(theme.value(it.key())).isNull()) << it.key().toStdString();
+    }
 }
 
 // The languages of the main package: the window's two translations and the

@@ -1,21 +1,26 @@
 // The main window's style sheet, pictures, languages and stored state.
+#include "ShippedLanguages.h"
 #include "VorlequinFixture.h"
 
-#include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TSaveInMeetingDialog.h"
+#include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
-#include "manager/C_TPathManager.h"
+#include "gui/C_TVideoConfDialog.h"
 #include "manager/JoinSessionFakes.h"
 #include "ui_Vorlequin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include <functional>
@@ -104,13 +109,7 @@ TEST_F(VorlequinTest, MissingPicturesGiveEmptyPictures)
 // follows the language there and back, with the shipped translations.
 TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
 {
-    const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
-    ASSERT_TRUE(C_TRccManager::Register(shipped));
-    const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Languages/");
-    QDir().mkpath(folder);
-    for (const QString& file : {QStringLiteral("full_translation_en.qm"), QStringLiteral("full_translation_fr.qm")})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
-    C_TRccManager::Unregister(shipped);
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
     Vorlequin& window = MakeWindow();
     QLabel* signIn = window.GetLoginPanel()->ui.m_errorLogin;
     QLabel* account = window.GetCreateAccountPanel()->ui.m_errorCreate;
@@ -154,6 +153,58 @@ TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
     for (QLabel* reason : {signIn, account}) {
         EXPECT_TRUE(reason->text().isEmpty());
         EXPECT_TRUE(reason->isHidden());
+    }
+}
+
+// The dialogs a person may have open speak the new language at once, there
+// and back: the camera choice (embedded and on its own), the screenshot
+// question and both save dialogs.
+TEST_F(VorlequinTest, OpenDialogsFollowTheLanguageThereAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
+    Vorlequin& window = MakeWindow();
+    window.languageChange(Vorlequin::LANGUAGE_FR);
+    window.InitVideoDevices();
+    window.popupVideoConf(11);
+    window.ReceiveCoreMessage(53, QPixmap(40, 30));
+    ASSERT_NE(window.VideoConf(), nullptr);
+    ASSERT_NE(window.PopupVideoConf(), nullptr);
+    QDialog* screenShot = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("DropScreenShot"))
+            screenShot = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(screenShot, nullptr);
+    const auto none = [](const C_TVideoConfDialog* dialog) {
+        const auto* cameras = dialog->findChild<QComboBox*>(QStringLiteral("m_sourceCombo"));
+        return cameras->itemText(cameras->count() - 1);
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<QString()> shown;
+        const char* french;
+        const char* english;
+    } texts[] = {
+        {"camera choice", [&] { return window.VideoConf()->windowTitle(); }, "Configuration de la source vidéo",
+         "Video source settings"},
+        {"camera choice's no camera", [&] { return none(window.VideoConf()); }, "Aucune", "None"},
+        {"camera choice on its own", [&] { return window.PopupVideoConf()->windowTitle(); },
+         "Configuration de la source vidéo", "Video source settings"},
+        {"its no camera", [&] { return none(window.PopupVideoConf()); }, "Aucune", "None"},
+        {"screenshot", [&] { return screenShot->windowTitle(); }, "corvale : Capture d'écran", "corvale: Screenshot"},
+        {"screenshot question", [&] { return screenShot->findChild<QLabel*>(QStringLiteral("label_2"))->text(); },
+         "Voulez-vous ajouter cette capture d'écran sur la table ?",
+         "Do you want to add this screenshot to the table?"},
+        {"save", [&] { return window.SaveMeetingDialog()->windowTitle(); }, "Quitter la salle", "Leave the room"},
+        {"save in a meeting", [&] { return window.SaveInMeetingDialog()->windowTitle(); }, "Sauvegarder et Exporter",
+         "Save and Export"},
+    };
+    for (const int language : {Vorlequin::LANGUAGE_EN, Vorlequin::LANGUAGE_FR, Vorlequin::LANGUAGE_EN}) {
+        window.languageChange(language);
+        for (const auto& text : texts)
+            EXPECT_EQ(text.shown(), QString::fromUtf8(language == Vorlequin::LANGUAGE_EN ? text.english : text.french))
+                << text.what;
     }
 }
 

@@ -172,6 +172,12 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
         "UI Vorlequin > sound devices: recording \"Desk mic (2)\", \"Desk mic\", \"<b>Headset</b>\"; playing "
         "\"Speakers\"");
     ASSERT_TRUE(ann.WaitFor(lists)) << ann.Trace();
+    // The start-up log names the devices as the device gives them, recording first.
+    const QString output = ann.Output();
+    const int recording = output.indexOf(QStringLiteral("Record Device : <b>Headset</b>"));
+    EXPECT_EQ(output.count(QStringLiteral("Record Device : Desk mic")), 2) << ann.Trace();
+    EXPECT_GE(recording, 0) << ann.Trace();
+    EXPECT_GT(output.indexOf(QStringLiteral("Play Device : Speakers")), recording) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     DisplayKeyboard window;
     QPoint origin;

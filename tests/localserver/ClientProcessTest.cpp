@@ -113,6 +113,22 @@ TEST(ClientProcess, StartsAgainstTheLocalServerAndShowsItsLoginPanel)
     ASSERT_TRUE(WaitForOutput(client, expected)) << client.Output().toStdString();
     EXPECT_FALSE(client.Output().contains(QLatin1String("local_authority not for")));
 
+    // The start-up log: the shipped packages the checks found, the backend's
+    // hosts, the components ready.
+    const QString output = client.Output();
+    QStringList lines{QStringLiteral("C_TMain::Init() > PKG vrzek.dat "),
+                      QStringLiteral("C_TMain::Init() > PKG Themes/Default_THEME.dat "),
+                      QStringLiteral("C_TMain::Init() > m_dropManager Init OK"),
+                      QStringLiteral("C_TMain::Init() > m_audioManager Init OK"),
+                      QStringLiteral("C_TMain::Init() > C_TKessaCache Init OK")};
+    for (int host = 1; host <= 6; ++host)
+        lines << QStringLiteral("C_TMain::Init() > BACKEND_API_HOST_%1 = ").arg(host);
+    for (const QString& line : lines)
+        EXPECT_TRUE(output.contains(line)) << line.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("BACKEND_API_HOST_")), 6);
+    // The splash showed the theme's picture, not an empty frame.
+    EXPECT_TRUE(output.contains(QStringLiteral("splash of 480x270 hidden"))) << output.toStdString();
+
     // A picture of the window stays with the test's output.
     const QImage screen = GrabPainted();
     if (!screen.isNull()) {

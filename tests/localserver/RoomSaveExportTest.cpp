@@ -272,6 +272,13 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
         const QString words = PopplerOutput(QStringLiteral("pdftotext"), {summary, QStringLiteral("-")});
         EXPECT_TRUE(words.contains(QStringLiteral("Bilan"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QLatin1String(seat.nickname))) << words.toStdString();
+        // The summary reads in the window's language: its contents page and
+        // the headings of its parts, none of the French ones.
+        for (const char* english : {"Contents", "1. Summary", "2. Overview", "3. Working documents", "title:", "Date:"})
+            EXPECT_TRUE(words.contains(QLatin1String(english))) << english << "\n" << words.toStdString();
+        for (const char* french : {"Sommaire", "Résumé", "Vue générale", "Vue Générale", "Documents de travail",
+                                   "Durèe", "titre", "participant(s) :"})
+            EXPECT_FALSE(words.contains(QString::fromUtf8(french))) << french << "\n" << words.toStdString();
 
         // The day's export folder: the document and the drawn whiteboard,
         // each a PDF of its own.

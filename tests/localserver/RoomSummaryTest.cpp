@@ -10,6 +10,8 @@
 #include "utils/OsServicesStub.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -41,6 +43,13 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
+    // A line in the room's chat, typed into the side panel's message field:
+    // the export writes the room's chat beside the summary.
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > room chat shown"))) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage window = SettledPicture(ann);
+    ASSERT_TRUE(ann.Click(QPoint(window.width() - kSidePanelWidth / 2, window.height() - 35))) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("Bonjour la salle")));
 
     server.Kill();
     ASSERT_TRUE(ann.WaitFor(kDisconnectShown, 1, 20000)) << ann.Trace();
@@ -62,6 +71,10 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(words.contains(QStringLiteral("Sample summary"))) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("Written by the sample"))) << words.toStdString();
+    // The room's chat, under the summary's name and the English file name.
+    QFile chat(folder + QStringLiteral("Sample summary_chat.txt"));
+    ASSERT_TRUE(chat.open(QIODevice::ReadOnly)) << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_TRUE(QString::fromUtf8(chat.readAll()).contains(QStringLiteral(" > Bonjour la salle")));
 
     // The opener runs detached from the client: its call is awaited.
     const auto opened = [&] {
