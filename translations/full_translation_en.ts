@@ -1928,13 +1928,13 @@ Delete the meeting &quot;</translation>
         <source>Le micro des participants
 est actif.</source>
         <translation>The participants&apos; microphones
-are on.</translation>
+are on</translation>
     </message>
     <message>
         <source>Le micro des participants
 est inactif.</source>
         <translation>The participants&apos; microphones
-are off.</translation>
+are off</translation>
     </message>
     <message>
         <source>Speak Up</source>

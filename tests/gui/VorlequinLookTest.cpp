@@ -5,6 +5,7 @@
 #include "global/CoreMessageIds.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TRightPanel.h"
 #include "gui/C_TSettingsPanel.h"
 #include "manager/C_TPathManager.h"
 #include "manager/JoinSessionFakes.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <functional>
 
@@ -100,17 +103,47 @@ TEST_F(VorlequinTest, MissingPicturesGiveEmptyPictures)
     EXPECT_TRUE(window.Form()->m_update_icon->isHidden());
 }
 
-// The reason of a refused sign-in or account, set while the window runs,
-// follows the language there and back, with the shipped translations.
-TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
+// The shipped translations where the window looks for them.
+void InstallShippedLanguages()
 {
     const QString shipped = QStringLiteral(CORVALE_SHIPPED "/vrzek.dat");
     ASSERT_TRUE(C_TRccManager::Register(shipped));
     const QString folder = C_TPathManager::getInstance()->GetUserPath() + QStringLiteral("Languages/");
     QDir().mkpath(folder);
     for (const QString& file : {QStringLiteral("full_translation_en.qm"), QStringLiteral("full_translation_fr.qm")})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
+        EXPECT_TRUE(QFile::copy(QStringLiteral(":/lang/") + file, folder + file)) << file.toStdString();
     C_TRccManager::Unregister(shipped);
+}
+
+// A button says what it does: no full stop ends its text, in either
+// language (an ellipsis, which announces a dialog, is no full stop).
+TEST_F(VorlequinTest, NoButtonEndsInAFullStop)
+{
+    InstallShippedLanguages();
+    Vorlequin& window = MakeWindow();
+    for (const int language : {Vorlequin::LANGUAGE_EN, Vorlequin::LANGUAGE_FR}) {
+        SCOPED_TRACE(language);
+        window.languageChange(language);
+        // Both texts of the participants' microphones button.
+        for (int press = 0; press < 2; ++press) {
+            for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (qobject_cast<const QPushButton*>(button) == nullptr
+                    && qobject_cast<const QToolButton*>(button) == nullptr)
+                    continue;
+                const QString text = button->text().trimmed();
+                const bool fullStop = text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..."));
+                EXPECT_FALSE(fullStop) << button->objectName().toStdString() << ": " << text.toStdString();
+            }
+            window.GetRightPanel()->AllRecordPushButtonClicked();
+        }
+    }
+}
+
+// The reason of a refused sign-in or account, set while the window runs,
+// follows the language there and back, with the shipped translations.
+TEST_F(VorlequinTest, RefusalReasonsFollowTheLanguageThereAndBack)
+{
+    InstallShippedLanguages();
     Vorlequin& window = MakeWindow();
     QLabel* signIn = window.GetLoginPanel()->ui.m_errorLogin;
     QLabel* account = window.GetCreateAccountPanel()->ui.m_errorCreate;
