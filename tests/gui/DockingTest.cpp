@@ -163,7 +163,7 @@ TEST_F(Docking, EachPartGoesOutAloneAndComesBackHome)
             const int frame = 2 * Media().ui.windowFrame->frameWidth();
             const QRect screen = QGuiApplication::primaryScreen()->geometry().adjusted(75, 75, -75, -75);
             EXPECT_EQ(Media().width(), part.column + frame);
-            EXPECT_EQ(Media().pos(), screen.topLeft());
+            EXPECT_EQ(Media().geometry().topLeft(), screen.topLeft());
             EXPECT_GE(Media().height(), screen.height());
         }
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(part.reattach));
