@@ -846,6 +846,10 @@ Please try again later.</translation>
         <translation>You are banned from this room.</translation>
     </message>
     <message>
+        <source>Le package de cette salle est introuvable sur cet ordinateur.</source>
+        <translation>This room&apos;s package is missing on this computer.</translation>
+    </message>
+    <message>
         <source>vorlequin est actuellement en mainteannce.
 Veuillez réessayer plus tard.</source>
         <translation>$PRODUCT is under maintenance.
@@ -1928,13 +1932,13 @@ Delete the meeting &quot;</translation>
         <source>Le micro des participants
 est actif.</source>
         <translation>The participants&apos; microphones
-are on.</translation>
+are on</translation>
     </message>
     <message>
         <source>Le micro des participants
 est inactif.</source>
         <translation>The participants&apos; microphones
-are off.</translation>
+are off</translation>
     </message>
     <message>
         <source>Speak Up</source>

@@ -116,6 +116,14 @@
         <translation>Envoyer les rapports d&apos;erreur pour aider à améliorer $PRODUCT</translation>
     </message>
     <message>
+        <source>Réinitialiser la configuration de l&apos;application.</source>
+        <translation>Réinitialiser la configuration de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Réinitialiser les packages.</source>
+        <translation>Réinitialiser les packages</translation>
+    </message>
+    <message>
         <source>CREER</source>
         <translation>CREER</translation>
     </message>
@@ -694,6 +702,14 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
         <source>TTR_Enable_SendCrash</source>
         <translation>Envoyer les rapports d&apos;erreur pour aider à améliorer $PRODUCT</translation>
     </message>
+    <message>
+        <source>Réinitialiser la configuration de l&apos;application.</source>
+        <translation>Réinitialiser la configuration de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Réinitialiser les packages.</source>
+        <translation>Réinitialiser les packages</translation>
+    </message>
 </context>
 <context>
     <name>C_TRightPanel</name>
@@ -723,6 +739,21 @@ Si le problème persiste, contactez le support à $SUPPORT_EMAIL</translation>
     <message>
         <source>TTR_Not_accepted</source>
         <translation>Pas encore accepté</translation>
+    </message>
+</context>
+<context>
+    <name>RightPanel</name>
+    <message>
+        <source>Le micro des participants
+est actif.</source>
+        <translation>Le micro des participants
+est actif</translation>
+    </message>
+    <message>
+        <source>Le micro des participants
+est inactif.</source>
+        <translation>Le micro des participants
+est inactif</translation>
     </message>
 </context>
 </TS>

@@ -67,6 +67,14 @@ void C_TChatInstance::AddMember(unsigned long long uid)
     emit MemberChanged();
 }
 
+void C_TChatInstance::AddPresentMember(unsigned long long uid)
+{
+    if (m_members.contains(uid))
+        return;
+    m_members.append(uid);
+    emit MemberChanged();
+}
+
 void C_TChatInstance::RemoveMember(unsigned long long uid)
 {
     if (!m_members.contains(uid))

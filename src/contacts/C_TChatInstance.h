@@ -79,6 +79,9 @@ public:
 
     // The room calls them as participants come and go.
     virtual void AddMember(unsigned long long uid);
+    // Someone who was in the room before the user: a member without a notice
+    // of arrival, which would tell the user of an entry that was not one.
+    virtual void AddPresentMember(unsigned long long uid);
     virtual void RemoveMember(unsigned long long uid);
     // Newcomers first (in the list's order), then those who went (from the
     // last member); one MemberChanged when anything changed.

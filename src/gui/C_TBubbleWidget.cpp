@@ -91,11 +91,16 @@ void C_TBubbleWidget::SetBubbleColor(const QColor& color)
 
 void C_TBubbleWidget::SetTextColor(const QColor& color)
 {
-    m_browser->setStyleSheet(QStringLiteral("color:") + color.name());
+    // The application's style sheet gives labels the window's text colour,
+    // which a palette does not override: on a light bubble the time would
+    // be written in the bubble's own colour.
+    const QString sheet = QStringLiteral("color:") + color.name();
+    m_browser->setStyleSheet(sheet);
     m_textColor = color;
     QPalette palette = m_dateLabel->palette();
     palette.setBrush(QPalette::All, m_dateLabel->foregroundRole(), QBrush(color, Qt::SolidPattern));
     m_dateLabel->setPalette(palette);
+    m_dateLabel->setStyleSheet(sheet);
 }
 
 void C_TBubbleWidget::SetDate(const QDateTime& date)

@@ -135,8 +135,49 @@ std::optional<QSize> C_TDedockedPanel::SizeFor(int screens, int dedocked, bool w
     }
 }
 
+bool C_TDedockedPanel::HoldsWebcams() const
+{
+    return !ui.webcamWidgetFrame->isHidden();
+}
+
+std::optional<std::pair<int, int>> C_TDedockedPanel::ColumnWidths() const
+{
+    if (HoldsWebcams())
+        return std::nullopt;
+    int least = 0;
+    int most = 0;
+    if (!ui.contactFooterWidget->isHidden()) {
+        least += kContactWidth;
+        most += kContactWidth;
+    }
+    if (!ui.chatFooterWidget->isHidden()) {
+        least += kChatWidth;
+        most += kChatWidth;
+    }
+    if (!ui.participantFooterWidget->isHidden()) {
+        least += kParticipantMinWidth;
+        most += kParticipantMaxWidth;
+    }
+    if (most == 0)
+        return std::nullopt;
+    const int frame = 2 * ui.windowFrame->frameWidth();
+    return std::make_pair(least + frame, most + frame);
+}
+
 void C_TDedockedPanel::resizeWindow()
 {
+    // Without the webcams the window holds columns of fixed width: wider, it
+    // would be a large empty window with a narrow column in it.
+    if (const std::optional<std::pair<int, int>> widths = ColumnWidths()) {
+        ui.splitFrame->setMinimumWidth(0);
+        setMinimumSize(widths->first, kColumnHeight);
+        setMaximumWidth(widths->second);
+        if (!m_stateSaved && windowState() != Qt::WindowMaximized)
+            resize(widths->second, height());
+        return;
+    }
+    ui.splitFrame->setMinimumWidth(kSplitMinWidth);
+    setMaximumWidth(QWIDGETSIZE_MAX);
     const std::optional<QSize> size = SizeFor(ScreenGeometries().size(), m_nbDedocked, m_webcamInside);
     if (!size)
         return;
@@ -235,6 +276,13 @@ void C_TDedockedPanel::ShowDedock(bool fullScreen)
         show();
         return;
     }
+    // Columns alone stand as high as the screen, as wide as they are.
+    if (const std::optional<std::pair<int, int>> widths = ColumnWidths()) {
+        const QRect& area = target < screens.size() ? screens.at(target) : defaultScreen;
+        setGeometry(QRect(point, QSize(widths->second, area.bottom() + 1 - point.y() - kBelowCorner)));
+        showNormal();
+        return;
+    }
     showMaximized();
     showNormal();
     move(point);
@@ -283,6 +331,10 @@ void C_TDedockedPanel::updateRoom()
 
 void C_TDedockedPanel::saveStateDedocked()
 {
+    // Columns alone take their own width wherever they open: their place
+    // would give the webcams, next time, a column's size.
+    if (ColumnWidths())
+        return;
     QSettings settings = Store();
     settings.setValue(QStringLiteral("geometry_dedocked"), saveGeometry());
     settings.setValue(QStringLiteral("savestate_dedocked"), saveState(0));

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <optional>
+#include <utility>
 
 class C_TRightPanel;
 class QFrame;
@@ -50,6 +51,11 @@ public:
     void ShowDedock(bool fullScreen);
     void HideDedock();
 
+    // Whether the webcams are out in the window.
+    bool HoldsWebcams() const;
+    // Without the webcams, the least and the most width of the columns out
+    // (the window's frame included); none with the webcams or no column.
+    std::optional<std::pair<int, int>> ColumnWidths() const;
     // The size the window takes with that many screens and parts out; none
     // when the count changes nothing.
     static std::optional<QSize> SizeFor(int screens, int dedocked, bool webcamInside);

@@ -45,6 +45,7 @@ const char* JoinErrorText(qint64 code)
     case 214: return "La mise à jour de la salle a échouée. Veuillez réesayer plus tard.";
     case 213: return "Vous n'êtes pas authorisé à rentrer dans cette salle.";
     case 216: return "Vous êtes bannis de cette sale.";
+    case 217: return "Le package de cette salle est introuvable sur cet ordinateur.";
     case 503: return "vorlequin est actuellement en mainteannce.\nVeuillez réessayer plus tard.";
     default: return nullptr;
     }

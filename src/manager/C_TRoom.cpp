@@ -299,8 +299,14 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
     if (m_slotStatus[slot] != kSlotPresent) {
         m_slotStatus[slot] = kSlotPresent;
         QueueSlot(slot);
-        if (C_TChatInstance* chat = CurrentRoomChat())
-            chat->AddMember(user.GetUserId());
+        // Until the room starts, the descriptions are of those already there
+        // as the user arrives, the user included: no arrival to announce.
+        if (C_TChatInstance* chat = CurrentRoomChat()) {
+            if (m_started)
+                chat->AddMember(user.GetUserId());
+            else
+                chat->AddPresentMember(user.GetUserId());
+        }
         if (core != nullptr && core->m_saveManager != nullptr)
             if (C_TSave* save = core->m_saveManager->GetCurrentSave())
                 save->AddMember(user.GetUserId(), user.GetName(), user.GetContactRoom());

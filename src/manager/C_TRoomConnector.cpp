@@ -20,6 +20,7 @@
 #include "utils/C_TList.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "zek/I_TPackageManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -350,6 +351,16 @@ bool C_TRoomConnector::Step5_SetupBeforeStartSession()
                             + (backend != nullptr ? backend->m_deviceOwnerKey : QString())
                             + QStringLiteral("&sessionkey=") + m_sessionKey);
 
+    // A package this machine does not hold cannot start: the person is told
+    // it is missing, not that its files are unreadable or its update failed.
+    // (A package already loaded is kept, and no name is no package to look for.)
+    if (I_TPackageManager* packages = I_TPackageManager::getInstance();
+        packages != nullptr && !packages->IsPackageLoaded() && !m_packageKey.isEmpty()
+        && !packages->Holds(m_packageKey)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the room's package is missing: ") + m_packageKey);
+        m_errorCode = kPackageMissing;
+        return false;
+    }
     if (!core->StartScript(m_packageKey)) {
         m_errorCode = 214;
         return false;

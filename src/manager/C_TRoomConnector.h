@@ -17,10 +17,12 @@
 // Failures are integer codes: the backend client's result codes or 1 (no
 // network, servers unreachable or refusing the login), 5 (a password was
 // needed and none given), 214 (the table's package could not be updated or
-// started), 215 (the room's package changed while it was updated).
+// started), 215 (the room's package changed while it was updated), 217 (this
+// machine does not hold the table's package).
 class C_TRoomConnector
 {
 public:
+    static constexpr int kPackageMissing = 217;
     // What the password dialog asks for; tests answer it. An empty answer
     // cancels the join.
     using PasswordPrompt = std::function<QString()>;

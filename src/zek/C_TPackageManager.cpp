@@ -3,6 +3,9 @@
 #include "utils/InstanceCounters.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TPackage.h"
+#include "zek/I_TPackageHost.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -80,6 +83,16 @@ bool C_TPackageManager::Init()
 {
     GetNbPackage();
     return true;
+}
+
+bool C_TPackageManager::Holds(const QString& name)
+{
+    if (!IsSafePackageName(name))
+        return false;
+    I_TPackageHost* host = I_TPackageHost::Get();
+    if (host != nullptr && host->IsInDevModeForPackage(name))
+        return true;
+    return QFileInfo::exists(QStringLiteral(":/QRCPackage/") + name);
 }
 
 bool C_TPackageManager::Load(const QString& name)

@@ -25,6 +25,8 @@ public:
     I_TPackage* GetPackage(const QString& name) override;
     I_TPackage* GetPackageIdx(unsigned int index) override;
     I_TPackage* GetCurrentPackage() override { return m_current; }
+    // Its mounted resource, or its folder while a developer works on it.
+    bool Holds(const QString& name) override;
     bool Load(const QString& name) override;
     bool Unload(const QString& name) override;
     bool Init() override;

@@ -32,6 +32,9 @@ public:
     virtual I_TPackage* GetPackageIdx(unsigned int /*index*/) { return nullptr; }
     // The current package, or null.
     virtual I_TPackage* GetCurrentPackage() { return nullptr; }
+    // Whether this machine holds the package's files, so that Load can find
+    // its script.
+    virtual bool Holds(const QString& /*name*/) { return true; }
     virtual bool Load(const QString& /*name*/) { return false; }
     virtual bool Unload(const QString& /*name*/) { return false; }
     virtual bool Init() { return true; }

@@ -62,6 +62,23 @@ TEST_F(ChatInstance, AddingAKnownMemberChangesNothing)
     EXPECT_EQ(chat.GetHistory()->Count(), 0);
 }
 
+// Someone already in the room joins the members with no line and no new
+// message: nothing tells the user of an arrival. A departure later is told.
+TEST_F(ChatInstance, APresentMemberJoinsWithoutANotice)
+{
+    C_TChatInstance chat(1);
+    QSignalSpy memberChanges(&chat, &C_TChatInstance::MemberChanged);
+    QSignalSpy newMessages(&chat, &C_TChatInstance::NewMessage);
+    chat.AddPresentMember(5);
+    chat.AddPresentMember(5);
+    EXPECT_EQ(chat.GetMembers(), QList<unsigned long long>({1, 5})) << "the owner, then the one present";
+    EXPECT_EQ(memberChanges.count(), 1);
+    EXPECT_EQ(newMessages.count(), 0);
+    EXPECT_EQ(chat.GetHistory()->Count(), 0);
+    chat.RemoveMember(5);
+    EXPECT_EQ(Types(chat), QList<C_TChatLine::e_TChatType>({C_TChatLine::USER_LEFT}));
+}
+
 TEST_F(ChatInstance, AMessageOfAnotherZoneIsStoredSilently)
 {
     const struct

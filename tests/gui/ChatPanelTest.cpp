@@ -388,6 +388,9 @@ TEST_F(ChatWindow, ScrollingUpStopsFollowingAndAHiddenViewNeverMarksRead)
 TEST_F(ChatWindow, ArrivalsShowTheNameTheRoomDescribesTheParticipantBy)
 {
     RoomWindow& window = OpenWindow();
+    // A newcomer to a room that runs: those described before its start were
+    // there already, and arrive silently.
+    m_room._RoomStart();
     S_TNewUserDescription bob;
     bob.m_user_ids = kBob;
     bob.name = QStringLiteral("Bob<i>");

@@ -3,6 +3,9 @@
 #include "gui/C_TChatEditWidget.h"
 #include "gui/C_TClickableLabel.h"
 #include "gui/C_TDateWidget.h"
+#include "support/TextContrast.h"
+
+#include <QApplication>
 
 #include <QImage>
 #include <QKeyEvent>
@@ -233,6 +236,25 @@ TEST(BubbleWidget, TheDateLabelHidesWithoutChangingItsFormat)
     C_TBubbleWidget undated(QStringLiteral("x"));
     EXPECT_FALSE(undated.GetDateLabel()->isHidden()) << "visible but empty";
     EXPECT_EQ(undated.GetDateLabel()->text(), QString());
+}
+
+// The time reads in the bubble's text colour under a style sheet that gives
+// every widget the window's light text, the colour of an incoming bubble.
+TEST(BubbleWidget, TheTimeReadsOnALightBubbleUnderTheWindowsStyle)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { color: #e9eef2; font-size: 14px; }"));
+    const QDateTime date(QDate(2026, 3, 5), QTime(14, 7));
+    C_TBubbleWidget bubble(QStringLiteral("hello"), date, C_TDateWidget::FormatTime);
+    bubble.SetBubbleColor(QColor(QStringLiteral("#e9eef2")));
+    bubble.SetTextColor(QColor(QStringLiteral("#1f2630")));
+    bubble.resize(160, 60);
+    bubble.show();
+    QCoreApplication::processEvents();
+    const QLabel* time = bubble.GetDateLabel();
+    const QImage picture = bubble.grab(time->geometry()).toImage();
+    EXPECT_GE(TextContrast(picture, 6), 4.5);
+    qApp->setStyleSheet(before);
 }
 
 TEST(BubbleWidget, AppendedContentFollowsTheFirst)

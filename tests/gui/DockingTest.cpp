@@ -111,6 +111,8 @@ struct S_TPart
     std::function<QPushButton*(Vorlequin&)> button;
     const char* detach;
     const char* reattach;
+    // The width of the part's column; 0 for the webcams, which take the screen.
+    int column;
 };
 
 const S_TPart kParts[] = {
@@ -118,26 +120,28 @@ const S_TPart kParts[] = {
      [](Vorlequin& w) -> QWidget* { return w.GetContactPanel()->ui.framecontact; },
      [](Vorlequin& w) -> QWidget* { return w.DedockedWindow()->ui.contactWidgetFrame; },
      [](Vorlequin& w) -> QWidget* { return w.GetContactPanel()->ui.tabContact; },
-     [](Vorlequin& w) { return w.ContactButton(); }, "Detacher les contacts", "Rattacher les contacts"},
+     [](Vorlequin& w) { return w.ContactButton(); }, "Detacher les contacts", "Rattacher les contacts", 300},
     {"chat", [](Vorlequin& w) { w.dedockingChat(); },
      [](Vorlequin& w) -> QWidget* { return w.GetContactPanel()->ui.frameChat; },
      [](Vorlequin& w) -> QWidget* { return w.DedockedWindow()->ui.chatWidgetFrame; },
      [](Vorlequin& w) -> QWidget* { return w.GetContactPanel()->ui.tabChat; },
-     [](Vorlequin& w) { return w.ChatButton(); }, "Detacher le chat", "Rattacher le chat"},
+     [](Vorlequin& w) { return w.ChatButton(); }, "Detacher le chat", "Rattacher le chat", 270},
     {"webcams", [](Vorlequin& w) { w.dedockingWebcam(); }, [](Vorlequin& w) -> QWidget* { return w.VisioFrame(); },
      [](Vorlequin& w) -> QWidget* { return w.DedockedWindow()->ui.webcamWidgetFrame; },
      [](Vorlequin& w) -> QWidget* { return w.GetRightPanel()->ui.tabWebcams; },
-     [](Vorlequin& w) { return w.WebcamButton(); }, "Detacher les webcams", "Rattacher les webcams"},
+     [](Vorlequin& w) { return w.WebcamButton(); }, "Detacher les webcams", "Rattacher les webcams", 0},
     {"participants", [](Vorlequin& w) { w.dedockingParticipants(); },
      [](Vorlequin& w) -> QWidget* { return w.GetRightPanel()->GetUsersList()->Form().participantsFrame; },
      [](Vorlequin& w) -> QWidget* { return w.DedockedWindow()->ui.participantWidgetFrame; },
      [](Vorlequin& w) -> QWidget* { return w.GetRightPanel()->GetUsersList(); },
-     [](Vorlequin& w) { return w.ParticipantButton(); }, "Detacher les participants", "Rattacher les participants"},
+     [](Vorlequin& w) { return w.ParticipantButton(); }, "Detacher les participants", "Rattacher les participants",
+     300},
 };
 
-// Each part alone goes out into its column of the media window, which opens
-// over the one screen less 75 pixels a side, and comes back home; the last
-// one back hides the window.
+// Each part alone goes out into its column of the media window and comes
+// back home; the last one back hides the window. The webcams open over the
+// one screen less 75 pixels a side; a column alone opens there as high, but
+// no wider than itself, never a large empty window with a narrow column.
 TEST_F(Docking, EachPartGoesOutAloneAndComesBackHome)
 {
     for (const S_TPart& part : kParts) {
@@ -152,8 +156,16 @@ TEST_F(Docking, EachPartGoesOutAloneAndComesBackHome)
         EXPECT_TRUE(Media().isVisible());
         EXPECT_TRUE(Media().isWindow());
         EXPECT_EQ(Media().m_nbDedocked, 1);
-        EXPECT_EQ(Media().minimumSize(), QSize(650, 500));
-        EXPECT_TRUE(OverTheScreenLessMargins(Media()));
+        if (part.column == 0) {
+            EXPECT_EQ(Media().minimumSize(), QSize(650, 500));
+            EXPECT_TRUE(OverTheScreenLessMargins(Media()));
+        } else {
+            const int frame = 2 * Media().ui.windowFrame->frameWidth();
+            const QRect screen = QGuiApplication::primaryScreen()->geometry().adjusted(75, 75, -75, -75);
+            EXPECT_EQ(Media().width(), part.column + frame);
+            EXPECT_EQ(Media().geometry().topLeft(), screen.topLeft());
+            EXPECT_GE(Media().height(), screen.height());
+        }
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(part.reattach));
 
         part.toggle(Window());
@@ -235,17 +247,21 @@ TEST_F(Docking, ClosingTheWindowSavesItsPlaceAndBringsEverythingBack)
 
 // Once saved, the window keeps the user's size: only its minimum follows the
 // parts; the place saved comes back at the next opening while it lies on a
-// screen, and a corrupt or lost place is ignored.
+// screen, and a corrupt or lost place is ignored. Columns alone, which take
+// their own width, save no place.
 TEST_F(Docking, TheSavedPlaceComesBackWhenItLiesOnAScreen)
 {
     Window().dedockingContact();
+    Window().redockingContact();
+    EXPECT_FALSE(Media().m_stateSaved) << "a column alone";
+    Window().dedockingWebcam();
     EXPECT_TRUE(Media().m_stateSaved == false);
     Media().setGeometry(QRect(120, 90, 700, 520));
-    Window().redockingContact();
+    Window().redockingWebcam();
     EXPECT_TRUE(Media().m_stateSaved);
-    Window().dedockingContact();
+    Window().dedockingWebcam();
     EXPECT_EQ(Media().geometry(), QRect(120, 90, 700, 520));
-    Window().redockingContact();
+    Window().redockingWebcam();
 
     const struct
     {
@@ -262,9 +278,9 @@ TEST_F(Docking, TheSavedPlaceComesBackWhenItLiesOnAScreen)
             item.spoil(settings);
         }
         Media().setGeometry(QRect(10, 10, 400, 300));
-        Window().dedockingChat();
+        Window().dedockingWebcam();
         EXPECT_TRUE(OverTheScreenLessMargins(Media())) << item.name;
-        Window().redockingChat();
+        Window().redockingWebcam();
     }
 }
 
@@ -345,6 +361,30 @@ TEST(DedockedPanel, OnTwoScreensTheCountSetsTheSizeUntilTheUsersIsSaved)
     panel.resizeWindow();
     EXPECT_EQ(panel.minimumSize(), QSize(900, 500));
     EXPECT_EQ(panel.size(), QSize(1000, 700)) << "the user's size stays";
+}
+
+// On two screens too, the chat and the participants alone open as wide as
+// their columns, as high as the other screen below the window's corner; the
+// webcams coming in lift the limit.
+TEST(DedockedPanel, OnTwoScreensColumnsAloneOpenAsWideAsThemselves)
+{
+    TwoScreenPanel panel;
+    panel.ui.splitFrame->show();
+    panel.ui.chatFooterWidget->show();
+    panel.ui.participantFooterWidget->show();
+    panel.m_nbDedocked = 2;
+    panel.resizeWindow();
+    panel.ShowDedock(false);
+    const int frame = 2 * panel.ui.windowFrame->frameWidth();
+    EXPECT_FALSE(panel.isMaximized());
+    EXPECT_EQ(panel.geometry(), QRect(1280, 30, 270 + 300 + frame, 800 - 60));
+    EXPECT_EQ(panel.minimumWidth(), 270 + 240 + frame);
+
+    panel.ui.webcamWidgetFrame->show();
+    panel.resizeWindow();
+    EXPECT_EQ(panel.maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(panel.minimumSize(), QSize(600, 500));
+    panel.hide();
 }
 
 // On two screens the place saved comes back only on the screen without the

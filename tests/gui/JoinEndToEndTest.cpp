@@ -161,17 +161,23 @@ TEST_F(JoinEndToEnd, ARefusedCodeShowsItsBoxAndGivesTheJoinPanelBack)
         const char* name;
         int status;
         const char* refusedPackage;
+        const char* missingPackage;
         const char* text;
     } cases[] = {
-        {"no such code", 404, "", "La salle n'est pas encore ouverte."},
-        {"the room's package cannot start", 200, "pk-s",
+        {"no such code", 404, "", "", "La salle n'est pas encore ouverte."},
+        {"the room's package cannot start", 200, "pk-s", "",
          "La mise à jour de la salle a échouée. Veuillez réesayer plus tard."},
+        // One box that names the fault, before any script is asked to start.
+        {"the room's package is missing", 200, "", "pk-s",
+         "Le package de cette salle est introuvable sur cet ordinateur."},
     };
     SeamedWindow& window = Window();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Script("POST", "rooms/sessioncodejoin", c.status, c.status == 200 ? JoinAnswer() : QByteArray("{}"));
         m_packages->m_refuse = QString::fromLatin1(c.refusedPackage);
+        m_packages->m_missing = QString::fromLatin1(c.missingPackage);
+        m_packages->m_loads.clear();
         window.GetJoinPanel()->CodeEdit()->clear();
         TypeCodeAndJoin(QStringLiteral("C0DE"));
         ASSERT_TRUE(TickUntil([] { return !Boxes().isEmpty(); }));
@@ -182,6 +188,9 @@ TEST_F(JoinEndToEnd, ARefusedCodeShowsItsBoxAndGivesTheJoinPanelBack)
         EXPECT_EQ(ShownPage(), Vorlequin::PAGE_TABLE);
         EXPECT_FALSE(window.GetJoinPanel()->isHidden());
         EXPECT_EQ(m_room.relay->Received(MSG_SERVER_ASK_CONNECT), 0);
+        if (*c.missingPackage != '\0') {
+            EXPECT_FALSE(m_packages->m_loads.contains(QStringLiteral("pk-s")));
+        }
         CloseBoxes();
     }
 }

@@ -11,6 +11,7 @@
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSavePanel.h"
 #include "gui/C_TSettingsPanel.h"
+#include "gui/C_TUsersList.h"
 #include "gui/C_TVideoConfDialog.h"
 #include "gui/C_TWebcamContainer.h"
 #include "manager/C_TPathManager.h"
@@ -94,6 +95,13 @@ TEST_F(ShippedLook, EverySurfaceAPersonReadsHasTextOfAtLeastFourAndAHalfToOne)
     QPlainTextEdit* addresses = window.GetSettingsPanel()->ui.m_filterEdit;
     addresses->setPlainText(QStringLiteral("*@corvale.local\nann@example.org"));
 
+    // The participants taken out into the media window.
+    C_TUsersList* users = window.GetRightPanel()->GetUsersList();
+    QTreeWidget* participants = users->Form().treeWidget;
+    for (const char* name : {"Ann Martin", "Bob Durand"})
+        participants->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(name)}));
+    window.dedockingParticipants();
+
     C_TDevTools devTools;
     devTools.SetMainWindow(&window);
     devTools.TSetDebug(QStringLiteral("room"), QStringLiteral("members"), QStringLiteral("3"));
@@ -110,6 +118,7 @@ TEST_F(ShippedLook, EverySurfaceAPersonReadsHasTextOfAtLeastFourAndAHalfToOne)
              return PictureOf(*webcams).copy(QRect(name->mapTo(webcams, QPoint(0, 0)), name->size()));
          }},
         {"saved meetings", [&] { return PictureOf(*saved); }},
+        {"participants in the media window", [&] { return PictureOf(*participants); }},
         {"room address filter", [&] { return PictureOf(*addresses); }},
         {"developer window", [&] { return PictureOf(devTools); }},
     };
@@ -118,6 +127,7 @@ TEST_F(ShippedLook, EverySurfaceAPersonReadsHasTextOfAtLeastFourAndAHalfToOne)
         ASSERT_FALSE(picture.isNull()) << surface.surface;
         EXPECT_GE(TextContrast(picture), kReadable) << surface.surface;
     }
+    window.redockingParticipants();
     // Not the light grey box of an unstyled window: the developer window
     // lies on the theme's dark colours like the rest.
     const QImage tools = PictureOf(devTools);

@@ -5,6 +5,7 @@
 #include "global/CoreMessageIds.h"
 #include "gui/C_TCreateAccountPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TRightPanel.h"
 #include "gui/C_TSaveInMeetingDialog.h"
 #include "gui/C_TSaveMeetingDialog.h"
 #include "gui/C_TSettingsPanel.h"
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <functional>
 
@@ -103,6 +106,30 @@ TEST_F(VorlequinTest, MissingPicturesGiveEmptyPictures)
     window.RefreshStyle();
     EXPECT_TRUE(window.Form()->m_cordAdmin->isHidden());
     EXPECT_TRUE(window.Form()->m_update_icon->isHidden());
+}
+
+// A button says what it does: no full stop ends its text, in either
+// language (an ellipsis, which announces a dialog, is no full stop).
+TEST_F(VorlequinTest, NoButtonEndsInAFullStop)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallShippedLanguages());
+    Vorlequin& window = MakeWindow();
+    for (const int language : {Vorlequin::LANGUAGE_EN, Vorlequin::LANGUAGE_FR}) {
+        SCOPED_TRACE(language);
+        window.languageChange(language);
+        // Both texts of the participants' microphones button.
+        for (int press = 0; press < 2; ++press) {
+            for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (qobject_cast<const QPushButton*>(button) == nullptr
+                    && qobject_cast<const QToolButton*>(button) == nullptr)
+                    continue;
+                const QString text = button->text().trimmed();
+                const bool fullStop = text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1String("..."));
+                EXPECT_FALSE(fullStop) << button->objectName().toStdString() << ": " << text.toStdString();
+            }
+            window.GetRightPanel()->AllRecordPushButtonClicked();
+        }
+    }
 }
 
 // The reason of a refused sign-in or account, set while the window runs,

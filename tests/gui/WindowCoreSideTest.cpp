@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 
+#include <functional>
+
 #include <sys/wait.h>
 
 namespace {
@@ -25,6 +27,34 @@ TEST_F(VorlequinTest, TheMediaSwitchesFollowTheSettingsTheCoreAnnounces)
         EXPECT_EQ(frame->m_checkBoxRecord->isChecked(), on != 0);
         EXPECT_EQ(frame->m_checkBoxSound->isChecked(), on != 0);
         EXPECT_EQ(frame->m_checkBoxWebcam->isChecked(), on != 0);
+    }
+}
+
+// The tray's entries change the settings through the core, whose message
+// brings the frame's switches along: they never show the state before.
+TEST_F(VorlequinTest, TheMediaSwitchesFollowTheTraysEntries)
+{
+    Vorlequin& window = MakeWindow();
+    m_core->m_adminGUI = &window;
+    C_TVisioFrame* frame = window.VisioFrame();
+    const struct
+    {
+        const char* entry;
+        int setting;
+        std::function<void()> choose;
+        QCheckBox* shown;
+    } entries[] = {
+        {"microphone", C_TMain::MICRO_ENABLE, [&] { window.ToogleMic(); }, frame->m_checkBoxRecord},
+        {"speaker", C_TMain::SOUND_ENABLE, [&] { window.ToogleSpeaker(); }, frame->m_checkBoxSound},
+        {"webcam", C_TMain::WEBCAM_ENABLE, [&] { window.ToogleWebcam(); }, frame->m_checkBoxWebcam},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.entry);
+        for (int round = 0; round < 2; ++round) {
+            entry.choose();
+            const bool on = m_core->GetConf(entry.setting) != 0;
+            EXPECT_EQ(entry.shown->isChecked(), on) << round;
+        }
     }
 }
 

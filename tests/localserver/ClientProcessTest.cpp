@@ -197,8 +197,8 @@ TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
         GTEST_SKIP() << "no X display to type on";
     if (!DisplayKeyboard::Available(&reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
-    // A code no room has; a room whose package no catalogue holds, so the
-    // package cannot be had and the table cannot start (214).
+    // A code no room has; a room whose package no catalogue holds, so this
+    // machine has none and the join ends as the package is missing (217).
     const struct
     {
         const char* code;
@@ -206,7 +206,7 @@ TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
         const char* ended;
     } cases[] = {
         {"NOSUCH1", "POST /api/rooms/sessioncodejoin -> 404", "UI Vorlequin > join ended with code"},
-        {"GRENIER3", "POST /api/packages/getlastversion -> 404", "UI Vorlequin > join ended with code 214"},
+        {"GRENIER3", "POST /api/packages/getlastversion -> 404", "UI Vorlequin > join ended with code 217"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -142,8 +142,10 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
-    // "Bob joined the room", by his nickname and highlighted, in ann's chat.
+    // "Bob joined the room", by his nickname and highlighted, in ann's chat;
+    // bob, who came later, is told of no arrival of ann's.
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Bob"), 1, 5000)) << ann->Trace();
+    EXPECT_EQ(bob->Count(QStringLiteral("room chat arrival of Ann")), 0) << bob->Trace();
     QImage annWithBob;
     EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
     Keep(annWithBob, QStringLiteral("roomchat-ann-bob-joined.png"));

@@ -1,5 +1,6 @@
 // The settings panel of a running client: the settings button above the
-// board opens it over the board and closes it again.
+// board opens it over the board and closes it again; every tab shows its
+// picture and reads, and the back button and Escape close the panel.
 #include "DisplayKeyboard.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -7,6 +8,7 @@
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/TextContrast.h"
 #include "support/WaitUntil.h"
 
 #include <QColor>
@@ -77,6 +79,53 @@ int DarkPixelsIn(const QImage& picture, const QRect& area)
     return count;
 }
 
+int LightPixelsIn(const QImage& picture, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(picture.pixel(x, y)) > 180)
+                ++count;
+    return count;
+}
+
+// The panel over the 1024 x 640 window: its list of eight tabs, one row of
+// 34 pixels each from y = 65, a picture left of each title; its pages on the
+// right; its back button in the top right corner.
+constexpr int kTabs = 8;
+constexpr int kListX = 180;
+constexpr int kIconX = 116;
+constexpr int kFirstRowY = 65;
+constexpr int kRowHeight = 34;
+constexpr int kIconPixels = 20;
+const QRect kList(112, 48, 400, 300);
+const QRect kPage(512, 48, 400, 400);
+const QPoint kBackButton(886, 24);
+constexpr double kReadable = 4.5;
+
+// The panel covers the board's tokens once it is open; the board shows them
+// all again once it is closed.
+bool PanelOpen(SeatedClient& client, QImage* picture)
+{
+    return WaitUntil(
+        [&] {
+            *picture = client.Picture(QStringLiteral("corvale"));
+            return TokensIn(*picture).size() < 4;
+        },
+        kMeetingWaitMs);
+}
+
+bool BoardWhole(SeatedClient& client, QImage* picture)
+{
+    return WaitUntil(
+        [&] {
+            *picture = client.Picture(QStringLiteral("corvale"));
+            return TokensIn(*picture).size() == 4;
+        },
+        kMeetingWaitMs);
+}
+
 TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -105,13 +154,7 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     // Open: the panel covers the board's middle, and its tokens with it.
     ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
     QImage open;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            open = ann.Picture(QStringLiteral("corvale"));
-            return TokensIn(open).size() < 4;
-        },
-        kMeetingWaitMs))
-        << Describe(TokensIn(open));
+    EXPECT_TRUE(PanelOpen(ann, &open)) << Describe(TokensIn(open));
     Keep(open, QStringLiteral("settings-open.png"));
     EXPECT_TRUE(LooksAsBefore(open, QStringLiteral("settings_open")));
 
@@ -134,14 +177,69 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     // already on the spot would not move, and the click would not come.)
     ASSERT_TRUE(ann.Click(origin + gear + QPoint(1, 1))) << ann.Trace();
     QImage again;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            again = ann.Picture(QStringLiteral("corvale"));
-            return TokensIn(again).size() == 4;
-        },
-        kMeetingWaitMs))
-        << Describe(TokensIn(again));
+    EXPECT_TRUE(BoardWhole(ann, &again)) << Describe(TokensIn(again));
     EXPECT_TRUE(LooksAsBefore(again, QStringLiteral("settings_closed")));
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
+// Every tab of the panel, as a person walks them: each row shows its
+// picture, each page reads (text at least 4.5:1 on its page), and the panel
+// closes by its back button and by Escape.
+TEST(SettingsPanelClient, EveryTabShowsItsPictureAndReadsAndThePanelClosesByBackOrEscape)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-settings-tabs"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    const QImage closed = PictureWithTokens(ann, 4);
+    const QPoint gear = WhiteSpotIn(closed, QRect(closed.width() - 80, 0, 80, 50));
+    ASSERT_FALSE(gear.isNull()) << "no settings button to see";
+    DisplayKeyboard window;
+    QPoint origin;
+    ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
+        << window.LastError().toStdString();
+    ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
+    QImage page;
+    ASSERT_TRUE(PanelOpen(ann, &page));
+
+    for (int tab = 0; tab < kTabs; ++tab) {
+        SCOPED_TRACE(tab);
+        const QImage before = page;
+        ASSERT_TRUE(ann.Click(origin + QPoint(kListX, kFirstRowY + tab * kRowHeight))) << ann.Trace();
+        // The first row is the page already open: nothing to wait for.
+        if (tab > 0)
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    page = ann.Picture(QStringLiteral("corvale"));
+                    return page.copy(kPage) != before.copy(kPage);
+                },
+                kMeetingWaitMs))
+                << "the page did not change";
+        else
+            page = ann.Picture(QStringLiteral("corvale"));
+        Keep(page, QStringLiteral("settings-tab-%1.png").arg(tab));
+        const QRect icon(kIconX, kFirstRowY + tab * kRowHeight - kRowHeight / 2, kRowHeight, kRowHeight);
+        EXPECT_GE(LightPixelsIn(page, icon), kIconPixels) << "no picture on the row";
+        EXPECT_GE(TextContrast(page.copy(kPage)), kReadable);
+        EXPECT_GE(TextContrast(page.copy(kList)), kReadable);
+    }
+
+    // The back button in the panel's top right corner closes it.
+    ASSERT_TRUE(ann.Click(origin + kBackButton)) << ann.Trace();
+    QImage whole;
+    EXPECT_TRUE(BoardWhole(ann, &whole)) << "the back button left the panel open";
+
+    // Opened again, Escape closes it.
+    ASSERT_TRUE(ann.Click(origin + gear + QPoint(1, 1))) << ann.Trace();
+    ASSERT_TRUE(PanelOpen(ann, &page));
+    ASSERT_TRUE(ann.Press(QStringLiteral("Escape"))) << ann.Trace();
+    EXPECT_TRUE(BoardWhole(ann, &whole)) << "Escape left the panel open";
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 

@@ -9,6 +9,7 @@
 #include "support/C_TLoopbackPeer.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/TextContrast.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -27,10 +28,18 @@
 
 namespace {
 
+constexpr double kReadable = 4.5;
+
 QImage Screen()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The screen's text in that place reads once painted (at least 4.5:1).
+bool Readable(const QRect& place)
+{
+    return C_TLoopbackPeer::WaitUntil([&] { return TextContrast(Screen().copy(place)) >= kReadable; }, 5000);
 }
 
 // xdotool for what the keyboard helper does not do: the tray's panel, the
@@ -167,6 +176,8 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     const QRect outside = OpenedMenu(ann.Pid(), before);
     KeepScreen(QStringLiteral("tray-menu-outside.png"));
     ASSERT_GT(outside.height(), 40) << "no menu opened on the tray icon\n" << ann.Trace();
+    // Its entries read on it: not an empty grey box.
+    EXPECT_TRUE(Readable(outside)) << TextContrast(Screen().copy(outside));
 
     // The second of the four entries is the error report.
     const QPoint entry(outside.center().x(), outside.top() + outside.height() * 3 / 8);
@@ -201,6 +212,7 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     const QRect inside = OpenedMenu(ann.Pid(), before);
     KeepScreen(QStringLiteral("tray-menu-meeting.png"));
     EXPECT_GT(inside.height(), outside.height() * 3 / 2) << inside.height() << " against " << outside.height();
+    EXPECT_TRUE(Readable(inside)) << TextContrast(Screen().copy(inside));
     ASSERT_TRUE(ann.Press(QStringLiteral("Escape")));
 
     // A window of another program over the client's: a click on the icon

@@ -1,9 +1,9 @@
 // A client on a display of two screens side by side: Ann's client runs on an
 // X server of the test's own with two heads, her main window on the first
 // one; Bob's runs on the tests' display. What goes out of her main window
-// opens on the other screen: her webcams, showing Bob's camera, and her
-// contacts, maximised there; closing that window brings them home and keeps
-// its place. Her screen share's frame takes the screen without her main
+// opens on the other screen: her webcams, showing Bob's camera, whose window
+// keeps its place once closed, and her contacts, as wide as their column and
+// as high as that screen. Her screen share's frame takes the screen without her main
 // window, whichever it is.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -278,7 +278,7 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     EXPECT_TRUE(bob.Running());
 }
 
-TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWithoutHerWindow)
+TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenWithoutHerWindow)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     OwnDisplay annDisplay;
@@ -295,7 +295,8 @@ TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWit
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > session started"))) << ann.Trace();
 
     // The contacts alone, from her window on the first screen: their window
-    // opens maximised on the second.
+    // opens on the second, as wide as their column and as high as the screen
+    // (a maximised window would be a screen with one narrow column).
     const QRect first = OwnDisplay::Heads().at(0);
     const QRect second = OwnDisplay::Heads().at(1);
     ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
@@ -307,14 +308,14 @@ TEST(TwoScreens, AnnsContactsFillHerOtherScreenAndHerShareFrameTakesTheScreenWit
     const QRect contacts = PlaceWithin(annDisplay, kMediaTitle, second);
     Keep(annDisplay.Picture(second), QStringLiteral("two-screens-contacts.png"));
     EXPECT_TRUE(second.contains(contacts)) << Describe(contacts);
-    // Maximised: the whole width, the height less the window manager's title.
-    EXPECT_EQ(contacts.width(), second.width()) << Describe(contacts);
-    EXPECT_GE(contacts.height(), second.height() - 40) << Describe(contacts);
+    EXPECT_LT(contacts.width(), second.width() / 2) << Describe(contacts);
+    EXPECT_GE(contacts.height(), second.height() - 100) << Describe(contacts);
     QString closeReason;
     ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
         << closeReason.toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 1, 10000)) << ann.Trace();
-    EXPECT_TRUE(second.contains(Saved(ann, QStringLiteral("VorlequinGUI"), QStringLiteral("pos_dedocked")).toPoint()));
+    // A column alone keeps no place: the webcams' window would take its size.
+    EXPECT_FALSE(Saved(ann, QStringLiteral("VorlequinGUI"), QStringLiteral("pos_dedocked")).isValid());
 
     // Her window moved to the second screen: the contacts then open on the
     // first, whatever place their window kept on the second.

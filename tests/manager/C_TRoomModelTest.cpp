@@ -80,8 +80,21 @@ TEST_F(RoomModel, ANewcomerEntersOnceAndIsRefreshedAfterwards)
     EXPECT_EQ(user->GetName(), QStringLiteral("Anna"));
     EXPECT_EQ(user->GetSlot(), 5);
     EXPECT_EQ(m_room->GetSlotStatus(5), C_TRoom::kSlotPresent);
-    EXPECT_EQ(m_chats.m_chat.m_calls, QStringList({"member 67"}));
+    EXPECT_EQ(m_chats.m_chat.m_calls, QStringList({"present 67"})) << "described before the room started";
     EXPECT_EQ(m_contacts.m_calls, QStringList({"nick 67 Ann", "nick 67 Anna"}));
+}
+
+// Those the server describes before the room starts were there as the user
+// arrived: the chat counts them without telling of an arrival. Whoever comes
+// once it runs is announced, once.
+TEST_F(RoomModel, TheChatAnnouncesOnlyThoseWhoComeOnceTheRoomRuns)
+{
+    SeatMe(false);
+    Seat(2, 0x22, QStringLiteral("Dan"));
+    m_room->_RoomStart();
+    Seat(3, 0x33, QStringLiteral("Bob"));
+    Seat(3, 0x33, QStringLiteral("Bobby"));
+    EXPECT_EQ(m_chats.m_chat.m_calls, QStringList({"present a", "present 22", "member 33"}));
 }
 
 TEST_F(RoomModel, TheServerDescribingMeInSlotOneRemovesTheProvisionalRecord)

@@ -69,7 +69,8 @@ public:
 };
 
 // The package manager: Load makes a package of that name current (unless
-// m_refuse names it), Shut unloads it; installed as the instance.
+// m_refuse names it), Shut unloads it; it holds every package but the one
+// m_missing names; installed as the instance.
 class RecordingPackages : public I_TPackageManager
 {
 public:
@@ -80,6 +81,7 @@ public:
         return packages;
     }
     I_TPackage* GetCurrentPackage() override { return m_current.get(); }
+    bool Holds(const QString& name) override { return m_missing.isEmpty() || name != m_missing; }
     bool Load(const QString& name) override
     {
         m_loads << name;
@@ -104,6 +106,7 @@ public:
     QStringList m_loads;
     QStringList m_updates;
     QString m_refuse;
+    QString m_missing;
 
 private:
     std::unique_ptr<RecordingPackage> m_current;

@@ -236,6 +236,10 @@ class RecordingChat : public C_TChatInstance
 {
 public:
     void AddMember(unsigned long long userId) override { m_calls << QStringLiteral("member %1").arg(userId, 0, 16); }
+    void AddPresentMember(unsigned long long userId) override
+    {
+        m_calls << QStringLiteral("present %1").arg(userId, 0, 16);
+    }
     void RemoveMember(unsigned long long userId) override { m_calls << QStringLiteral("gone %1").arg(userId, 0, 16); }
     void AddMessage(unsigned long long userId, const QString& text, C_TDatetime& when, unsigned char zone) override
     {
