@@ -128,6 +128,9 @@ end
 function Token:BeginDrag(x, y)
     self.grabX = x
     self.grabY = y
+    -- The drag is one step of the table's history: the release ends it, and
+    -- an undo puts the token back where it was taken.
+    ZEK.History():StartChangeObject(self)
     self:RegisterEvent(EventMouseMove)
     self:RegisterEvent(EventMouseUp)
 end

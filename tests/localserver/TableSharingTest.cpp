@@ -4,7 +4,8 @@
 // writes what it does to each client's log. One participant drags a token
 // and clicks another with the pointer; the other's script hears both, both
 // boards show the same, and a participant who comes later finds the table as
-// it stands. Pictures of the windows stay with the test's output.
+// it stands; an undo of a drag puts the token back on every board. Pictures
+// of the windows stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -155,6 +156,64 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     EXPECT_TRUE(ann->Running());
     EXPECT_TRUE(bob->Running());
     EXPECT_TRUE(cleo->Running());
+}
+
+// A drag is one step of the table's history: Ctrl+Z on Ann's board takes the
+// token back to where she took it, and Bob's board follows.
+TEST(TableSharing, CtrlZAfterADragPutsTheTokenBackOnEveryBoard)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Output().toStdString();
+    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Output().toStdString();
+    ASSERT_TRUE(ann->Place(0, 0));
+    ASSERT_TRUE(bob->Place(0, 0));
+    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_EQ(before.size(), 4u) << Describe(before);
+    const QPoint east = Extreme(before, false, 1, 0);
+    const QPoint west = Extreme(before, false, -1, 0);
+
+    QPoint eastStart;
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    const double scale = (east.x() - west.x()) / 256.0;
+    ASSERT_TRUE(ann->Drag(east, east + QPoint(qRound(64 * scale), qRound(160 * scale))));
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Output().toStdString();
+    QPoint dropped;
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_NE(dropped, eastStart);
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y())))
+        << bob->Output().toStdString();
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
+
+    // Both boards show the four tokens where they stood before the drag.
+    QImage annUndone;
+    QImage bobUndone;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            annUndone = PictureWithTokens(*ann, 4);
+            bobUndone = PictureWithTokens(*bob, 4);
+            return SameTokens(before, TokensIn(annUndone), 4) && SameTokens(before, TokensIn(bobUndone), 4);
+        },
+        kMeetingWaitMs);
+    Keep(annUndone, QStringLiteral("undo-ann.png"));
+    Keep(bobUndone, QStringLiteral("undo-bob.png"));
+    EXPECT_TRUE(SameTokens(before, TokensIn(annUndone), 4))
+        << Describe(before) << "/ " << Describe(TokensIn(annUndone));
+    EXPECT_TRUE(SameTokens(before, TokensIn(bobUndone), 4))
+        << Describe(before) << "/ " << Describe(TokensIn(bobUndone));
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
 }
 
 } // namespace
