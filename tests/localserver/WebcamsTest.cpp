@@ -14,12 +14,14 @@
 
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
+#include "support/TextContrast.h"
 #include "support/UnderSanitizers.h"
 
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -157,6 +159,101 @@ bool Alike(const QImage& a, const QImage& b)
     return AlikeShare(a, b) >= 0.9;
 }
 
+// Text reads at 4.5:1 or better against its background.
+constexpr double kReadable = 4.5;
+
+// The participants' list marks its current row (the room's) in this blue.
+const QColor kSelectionBlue(0x30, 0x8c, 0xc6);
+
+// The smallest rectangle holding every pixel near the colour; empty if none.
+QRect BoxOf(const QImage& picture, const QColor& colour, int distance)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Near(image.pixel(x, y), colour, distance))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The last word of a row of a list or a tile's header, with a small margin:
+// the rightmost group of columns that differ from the strip's most frequent
+// colour, which is the name after its icons (those stand further apart than
+// a name's letters do). Empty if the strip holds no text.
+QRect NameIn(const QImage& picture, const QRect& strip)
+{
+    const QImage image = picture.copy(strip).convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const QColor plain = QColor::fromRgb(background);
+    constexpr int kInk = 12;
+    const auto inked = [&](int x, int y) { return !Near(image.pixel(x, y), plain, kInk); };
+    constexpr int kWordGap = 4;
+    QRect name;
+    int blank = 0;
+    for (int x = image.width() - 1; x >= 0 && blank <= kWordGap; --x) {
+        QRect column;
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(x, y))
+                column |= QRect(x, y, 1, 1);
+        // A column inked from top to bottom is a rule or a frame, not a letter.
+        const bool letter = !column.isNull() && column.height() < image.height();
+        if (letter)
+            name |= column;
+        blank = letter || name.isNull() ? 0 : blank + 1;
+    }
+    if (name.isNull())
+        return name;
+    constexpr int kMargin = 2;
+    return name.translated(strip.topLeft()).adjusted(-kMargin, -kMargin, kMargin, kMargin) & picture.rect();
+}
+
+// The name in ann's webcam tile: the header above her camera's picture (part
+// of which her camera paints light), as wide as the picture and as tall as
+// the panel's slate reaches above it.
+QRect TileName(const QImage& picture)
+{
+    const QRect camera = BoxOf(picture, kAnnColour, 48);
+    if (camera.isEmpty() || camera.top() == 0)
+        return QRect();
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int row = camera.top() + 2;
+    int left = camera.left();
+    const auto slate = [&](int x, int y) {
+        return Near(image.pixel(x, y), kPanelSlate, kThemeDistance)
+               || Near(image.pixel(x, y), kPageSlate, kThemeDistance);
+    };
+    while (left > 0 && !slate(left - 1, row))
+        --left;
+    int top = camera.top();
+    while (top > 0 && Near(image.pixel(left, top - 1), kPanelSlate, kThemeDistance))
+        --top;
+    if (top == camera.top())
+        return QRect();
+    return NameIn(picture, QRect(QPoint(left, top), QPoint(camera.right(), camera.top() - 1)));
+}
+
+// The name of the row below the participants' current one (the room's: its
+// first participant), as tall as a line of text.
+QRect ParticipantName(const QImage& picture)
+{
+    const QRect current = BoxOf(picture, kSelectionBlue, kThemeDistance);
+    if (current.isEmpty())
+        return QRect();
+    constexpr int kLine = 18;
+    return NameIn(picture, QRect(current.left(), current.bottom() + 1, current.width(), kLine) & picture.rect());
+}
+
 TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -249,7 +346,30 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     const QString title = QStringLiteral("corvale  -  Code: DOCK1  -  Room open");
     DisplayKeyboard media;
     ASSERT_TRUE(media.Focus(ann.Pid(), title) && media.Place(0, 0)) << media.LastError().toStdString() << ann.Trace();
-    Keep(ann.Picture(title), QStringLiteral("docking-media.png"));
+    // Its names read, once painted: ann's in the participants' list and on
+    // her webcam's tile.
+    QImage mediaWindow;
+    QRect listed;
+    QRect tiled;
+    QElapsedTimer painting;
+    painting.start();
+    do {
+        mediaWindow = ann.Picture(title);
+        listed = ParticipantName(mediaWindow);
+        tiled = TileName(mediaWindow);
+        if (!listed.isEmpty() && !tiled.isEmpty())
+            break;
+        QThread::msleep(150);
+    } while (painting.elapsed() < kMeetingWaitMs);
+    Keep(mediaWindow, QStringLiteral("docking-media.png"));
+    ASSERT_FALSE(listed.isEmpty()) << "no participant's row to see";
+    ASSERT_FALSE(tiled.isEmpty()) << "no webcam tile's name to see";
+    Keep(mediaWindow.copy(listed), QStringLiteral("docking-media-participant.png"));
+    Keep(mediaWindow.copy(tiled), QStringLiteral("docking-media-tile.png"));
+    // The list's small font smooths most of a short name's pixels: few keep its full colour.
+    constexpr int kFullColourPixels = 5;
+    EXPECT_GE(TextContrast(mediaWindow.copy(listed), kFullColourPixels), kReadable);
+    EXPECT_GE(TextContrast(mediaWindow.copy(tiled)), kReadable);
     ASSERT_TRUE(media.Raise() && media.Click(QPoint(redock.captured(1).toInt(), redock.captured(2).toInt())))
         << media.LastError().toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"))) << ann.Trace();
