@@ -24,6 +24,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,12 @@ QStringList Stages(const QString& folder)
 // kills it there (kill -9); false when no save started within the bound.
 bool KillInTheMiddleOfASave(qint64 pid, const QString& folder, int timeoutMs)
 {
+    // A save on a tmpfs lasts a few milliseconds: on a loaded machine the
+    // client would finish it before this process is scheduled to stop it,
+    // save after save. Every thread of the client yields to this one.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(task.toInt()), 19);
     const int watch = ::inotify_init1(IN_CLOEXEC);
     if (watch < 0)
         return false;
@@ -192,7 +199,10 @@ TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
     disk.Free();
 
     // 3. With room again, the client is killed in the middle of a save.
-    ASSERT_TRUE(KillInTheMiddleOfASave(first.Pid(), folder, 240000)) << first.Trace();
+    const int endsBefore = first.Count(saveEnd);
+    ASSERT_TRUE(KillInTheMiddleOfASave(first.Pid(), folder, 240000))
+        << "saves ended meanwhile, each before it could be stopped: " << first.Count(saveEnd) - endsBefore << "\n"
+        << first.Trace();
     const QMap<QString, QByteArray> lastWhole = FilesOf(folder);
     const bool unfinished = Stages(folder).contains(QStringLiteral(".corvale-writing"));
     clients.clear();
