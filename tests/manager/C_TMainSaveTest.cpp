@@ -66,7 +66,9 @@ TEST_F(MainSaveTest, SaveTableWritesTheTablesAndNamesTheChain)
 TEST_F(MainSaveTest, LoadProjectRefusesWhatIsNoProject)
 {
     ASSERT_TRUE(m_saves.CreateNewSave("Meeting"));
-    const int meeting = static_cast<int>(m_saves.GetCurrentSaveId() & 0x7fffffff);
+    // Scripts and the window name a save by the low 32 bits of its id, as a
+    // signed number: negative half the time, when the clock's bit 31 is set.
+    const int meeting = static_cast<int>(static_cast<quint32>(m_saves.GetCurrentSaveId()));
     m_core->m_projectToLoad = 0;
     LogCapture log;
     EXPECT_FALSE(m_core->LoadProject(meeting, QString(), "Sample"));
