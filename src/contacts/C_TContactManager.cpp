@@ -489,6 +489,11 @@ QString C_TContactManager::GetContactName(unsigned long long uid) const
     for (auto it = m_contacts.constBegin(); it != m_contacts.constEnd(); ++it)
         if (it->uid == uid)
             return it.key();
+    return TemporaryName(uid);
+}
+
+QString C_TContactManager::TemporaryName(unsigned long long uid) const
+{
     for (auto it = m_temporaryInfos.constBegin(); it != m_temporaryInfos.constEnd(); ++it)
         if (it.value() == uid)
             return it.key();
@@ -510,10 +515,8 @@ QString C_TContactManager::GetContactNick(unsigned long long uid, bool skipOverr
     if (table != m_tableNicks.constEnd())
         return table.value();
     // Somebody known by name alone, a requester: the name says who it is.
-    for (auto it = m_temporaryInfos.constBegin(); it != m_temporaryInfos.constEnd(); ++it)
-        if (it.value() == uid)
-            return it.key();
-    return QCoreApplication::translate("ChatClass", "Inconnu");
+    const QString temporary = TemporaryName(uid);
+    return !temporary.isEmpty() ? temporary : QCoreApplication::translate("ChatClass", "Inconnu");
 }
 
 QString C_TContactManager::GetContactNick(const QString& name) const

@@ -120,6 +120,8 @@ private:
     static s_TContactInfo Request(const QString& name, bool pending, bool blacklist);
     // Whether a request for the name waits in the list.
     static bool Queued(const QList<s_TContactInfo>& requests, const QString& name);
+    // The name known for uid alone (a requester, a participant met by name); empty when none.
+    QString TemporaryName(unsigned long long uid) const;
     // Answer of the backend to an add or confirm request.
     void Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
                   const QString& uidText);

@@ -474,9 +474,8 @@ public:
     bool m_externalGuest = false;
     QString m_contactRoom;
     QString m_codeToJoin;
-    // The pending device join: its session's code and the owner's device key.
+    // The pending device join: its session's code.
     QString m_deviceJoinCode;
-    QString m_deviceJoinOwner;
     int m_lastJoinProgress = 0;
     int m_projectToLoad = 0;
     long long m_lastLinkNoticeMs = 0;
@@ -638,7 +637,8 @@ public:
     void SetLinkToJoin(const QString& link, const QString& password);
     // A session the person opened on another device: joined by its code,
     // with no password, once the core is outside a meeting; the parameter
-    // replaces the one the table's TInitLocal receives.
+    // replaces the one the table's TInitLocal receives. The owner's device
+    // key is the link's; the join by code needs none of it.
     void SetDeviceJoinSession(const QString& code, const QString& deviceOwner, const QString& parameter);
     void SetRoomToJoin(const S_TRooms& room, const QString& package, const QString& password);
     void SetPrivatePackage(const QString& package);

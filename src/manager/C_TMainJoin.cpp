@@ -108,11 +108,10 @@ void C_TMain::SetLinkToJoin(const QString& link, const QString& password)
     m_scriptInitArgument.clear();
 }
 
-void C_TMain::SetDeviceJoinSession(const QString& code, const QString& deviceOwner, const QString& parameter)
+void C_TMain::SetDeviceJoinSession(const QString& code, const QString& /*deviceOwner*/, const QString& parameter)
 {
     LOG1(QStringLiteral("C_TMain::SetDeviceJoinSession > ") + code);
     m_deviceJoinCode = code;
-    m_deviceJoinOwner = deviceOwner;
     m_scriptInitArgument = parameter;
 }
 

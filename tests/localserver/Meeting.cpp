@@ -30,6 +30,24 @@
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult SeatAnnAndBob(LocalServerProcess& server, std::unique_ptr<SeatedClient>& ann,
+                                         std::unique_ptr<SeatedClient>& bob)
+{
+    ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
+    bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
+    for (SeatedClient* who : {ann.get(), bob.get()}) {
+        const ::testing::AssertionResult entered =
+            Enter(*who, server, who->Name() + QStringLiteral("@corvale.local"), QStringLiteral("SALON1"));
+        if (!entered)
+            return entered;
+        if (!who->WaitFor(kSessionStarted))
+            return ::testing::AssertionFailure() << who->Output().toStdString();
+    }
+    if (!ann->Place(0, 0) || !bob->Place(0, 0))
+        return ::testing::AssertionFailure() << "the windows could not be placed";
+    return ::testing::AssertionSuccess();
+}
+
 QStringList UnexplainedErrors(const QString& output)
 {
     // The bridge's words for a script function it called and could not run.

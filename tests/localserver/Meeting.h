@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ inline constexpr int kMeetingWaitMs = 30000;
 // the room by its code; succeeds once its window shows the table.
 ::testing::AssertionResult Enter(SeatedClient& who, LocalServerProcess& server, const QString& address,
                                  const QString& code);
+// Ann's client, then bob's, enter SALON1 and wait for their tables to
+// start; both windows are then placed at the screen's corner.
+::testing::AssertionResult SeatAnnAndBob(LocalServerProcess& server, std::unique_ptr<SeatedClient>& ann,
+                                         std::unique_ptr<SeatedClient>& bob);
 
 // The error lines of a client's output that no step explains: every one but
 // the script bridge's reports of a script function it called and could not

@@ -169,14 +169,9 @@ TEST(TableSharing, CtrlZAfterADragPutsTheTokenBackOnEveryBoard)
     if (!server.Start(data.Path(), &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
-    auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
-    ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(ann->WaitFor(kSessionStarted)) << ann->Output().toStdString();
-    auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
-    ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Output().toStdString();
-    ASSERT_TRUE(ann->Place(0, 0));
-    ASSERT_TRUE(bob->Place(0, 0));
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
     const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*ann, 4));
     ASSERT_EQ(before.size(), 4u) << Describe(before);
     const QPoint east = Extreme(before, false, 1, 0);
