@@ -10,6 +10,12 @@ function(corvale_set_options target)
   target_compile_options(${target} PRIVATE
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/src/=../../"
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/tests/=../../tests/")
+  # The libraries are position-independent, as Qt asks of its users: without
+  # this gcc treats each function they define as replaceable when the program
+  # loads, and so inlines none of them, not even a one-line accessor called
+  # from the same file. Nothing here is ever replaced that way. The optimised
+  # build only: a debug build inlines nothing anyway.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-fno-semantic-interposition>)
   if(CORVALE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
