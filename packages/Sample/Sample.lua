@@ -9,7 +9,8 @@
 -- The P key switches a red pen: a press dragged on the board outside the
 -- tokens draws a freehand stroke, which every participant's board shows.
 -- While the pen is on, the pointer is a red dot. Ctrl+Z on the board takes
--- the last change back, a stroke as well as a token's move.
+-- the last change back, a stroke as well as a token's move; Ctrl+Y, or
+-- Ctrl+Shift+Z, makes the last change taken back again.
 -- Each participant looks at the table through a view of their own: the
 -- mouse wheel zooms it around the pointer, and a drag that starts on the
 -- bare board, or beside it, moves it.
@@ -427,6 +428,14 @@ function UndoKey:Callback()
     return true
 end
 
+-- Ctrl+Y, or Ctrl+Shift+Z, while the board has the keyboard focus.
+RedoKey = ZEK.Shortcut.RedoKey
+
+function RedoKey:Callback()
+    TLog("Sample > redo " .. tostring(ZEK.History():Redo()))
+    return true
+end
+
 -- The table's scene and the controls' are shown and take the pointer.
 local function ShowTheTable()
     for _, scene in ipairs({ SAMPLE_SCENE, SAMPLE_CONTROLS_SCENE }) do
@@ -485,6 +494,8 @@ function TInitLocal(parameter)
     SAMPLE_HAND = ZEK.Hand()
     SAMPLE_HAND:SetIconForMode(HAND_PEN, SAMPLE_BITMAPS[1], 32, 32)
     SAMPLE_UNDO = UndoKey("Ctrl+Z")
+    -- A shortcut holds one key sequence: each binding of the redo is one.
+    SAMPLE_REDO = { RedoKey("Ctrl+Y"), RedoKey("Ctrl+Shift+Z") }
     return true
 end
 

@@ -4,8 +4,8 @@
 // writes what it does to each client's log. One participant drags a token
 // and clicks another with the pointer; the other's script hears both, both
 // boards show the same, and a participant who comes later finds the table as
-// it stands; an undo of a drag puts the token back on every board. Pictures
-// of the windows stay with the test's output.
+// it stands; an undo of a drag puts the token back on every board, and a redo
+// moves it again. Pictures of the windows stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -159,8 +159,9 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
 }
 
 // A drag is one step of the table's history: Ctrl+Z on Ann's board takes the
-// token back to where she took it, and Bob's board follows.
-TEST(TableSharing, CtrlZAfterADragPutsTheTokenBackOnEveryBoard)
+// token back to where she took it, Ctrl+Y moves it again to where she dropped
+// it, and Bob's board follows each step. Ctrl+Shift+Z redoes as Ctrl+Y does.
+TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -188,25 +189,53 @@ TEST(TableSharing, CtrlZAfterADragPutsTheTokenBackOnEveryBoard)
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y())))
         << bob->Output().toStdString();
 
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
-
-    // Both boards show the four tokens where they stood before the drag.
-    QImage annUndone;
-    QImage bobUndone;
+    // The board as the drag left it, which the redo brings back.
+    std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            annUndone = PictureWithTokens(*ann, 4);
-            bobUndone = PictureWithTokens(*bob, 4);
-            return SameTokens(before, TokensIn(annUndone), 4) && SameTokens(before, TokensIn(bobUndone), 4);
+            moved = TokensIn(PictureWithTokens(*ann, 4));
+            return moved.size() == 4 && !SameTokens(before, moved, 4);
         },
         kMeetingWaitMs);
-    Keep(annUndone, QStringLiteral("undo-ann.png"));
-    Keep(bobUndone, QStringLiteral("undo-bob.png"));
-    EXPECT_TRUE(SameTokens(before, TokensIn(annUndone), 4))
-        << Describe(before) << "/ " << Describe(TokensIn(annUndone));
-    EXPECT_TRUE(SameTokens(before, TokensIn(bobUndone), 4))
-        << Describe(before) << "/ " << Describe(TokensIn(bobUndone));
+    ASSERT_EQ(moved.size(), 4u) << Describe(moved);
+    ASSERT_FALSE(SameTokens(before, moved, 4)) << Describe(moved);
+
+    // Both boards show the tokens as expected, each window's picture kept.
+    const auto bothBoardsShow = [&](const std::vector<S_TTokenSpot>& expected, const QString& step) {
+        QImage annBoard;
+        QImage bobBoard;
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                annBoard = PictureWithTokens(*ann, 4);
+                bobBoard = PictureWithTokens(*bob, 4);
+                return SameTokens(expected, TokensIn(annBoard), 4) && SameTokens(expected, TokensIn(bobBoard), 4);
+            },
+            kMeetingWaitMs);
+        Keep(annBoard, step + QStringLiteral("-ann.png"));
+        Keep(bobBoard, step + QStringLiteral("-bob.png"));
+        EXPECT_TRUE(SameTokens(expected, TokensIn(annBoard), 4))
+            << step.toStdString() << ": " << Describe(expected) << "/ " << Describe(TokensIn(annBoard));
+        EXPECT_TRUE(SameTokens(expected, TokensIn(bobBoard), 4))
+            << step.toStdString() << ": " << Describe(expected) << "/ " << Describe(TokensIn(bobBoard));
+    };
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"))) << ann->Output().toStdString();
+    bothBoardsShow(before, QStringLiteral("undo"));
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo true"))) << ann->Output().toStdString();
+    bothBoardsShow(moved, QStringLiteral("redo"));
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"), 2)) << ann->Output().toStdString();
+    bothBoardsShow(before, QStringLiteral("undo-again"));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+shift+z"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo true"), 2)) << ann->Output().toStdString();
+    bothBoardsShow(moved, QStringLiteral("redo-again"));
+    // Nothing is left to redo.
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo false"))) << ann->Output().toStdString();
     EXPECT_TRUE(ann->Running());
     EXPECT_TRUE(bob->Running());
 }
