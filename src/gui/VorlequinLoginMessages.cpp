@@ -363,16 +363,35 @@ void Vorlequin::ManageNetworkState()
 
 void Vorlequin::ManageMaintenance(qint64 value)
 {
+    C_TMain* core = C_TMain::getInstance();
+    const bool wasInMaintenance = m_maintenance;
     if (value == 1) {
         m_maintenance = true;
         if (!m_inMeeting)
             SetPageToGo(PAGE_MAINTENANCE);
+        if (!wasInMaintenance && core != nullptr)
+            core->LogUI(QStringLiteral("Vorlequin > maintenance page %1")
+                            .arg(QLatin1String(
+                                ui->stackedWidgetTable->currentIndex() == PAGE_MAINTENANCE ? "shown" : "kept away")));
         return;
     }
+    // Every successful sign-in also reports that the service is up: only the
+    // end of a maintenance period changes what the person sees.
     m_maintenance = false;
     if (!m_inMeeting)
         m_contactPanel->ui.stackedWidget->setCurrentIndex(1);
     SetPageToGo(m_currentPage);
+    if (!wasInMaintenance || m_inMeeting)
+        return;
+    // The maintenance page hid every panel; without a home script to bring
+    // them back the person would be left before an empty page.
+    if (m_loggedIn)
+        OfferJoinWithoutHomeScript();
+    else
+        OfferSignInWithoutHomeScript();
+    if (core != nullptr)
+        core->LogUI(QStringLiteral("Vorlequin > maintenance page left for page %1")
+                        .arg(ui->stackedWidgetTable->currentIndex()));
 }
 
 void Vorlequin::ManageLoggedOut()
@@ -434,7 +453,9 @@ void Vorlequin::OfferSignInWithoutHomeScript()
 
 void Vorlequin::OfferJoinWithoutHomeScript()
 {
-    if (HomeScriptRuns())
+    // In maintenance the page stands alone, whatever ended meanwhile (a join
+    // that met it, say): the end of the maintenance offers the join again.
+    if (HomeScriptRuns() || m_maintenance)
         return;
     m_loginPanel->SetVisible(false);
     // Contacts and chats stay in reach outside a room: the side panel on its

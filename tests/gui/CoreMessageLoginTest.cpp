@@ -249,6 +249,32 @@ TEST_F(CoreMessageLogin, MaintenanceHoldsItsPageUntilItEnds)
     EXPECT_EQ(ShownPage(), Vorlequin::PAGE_CREATE_ROOM) << "during a meeting only the flag is set";
 }
 
+// Without a home script the window itself offers the way into a room: the
+// maintenance page hides the join panel, a join that met the maintenance
+// does not put it back over the page, and the end of the maintenance does.
+TEST_F(CoreMessageLogin, TheEndOfAMaintenanceOffersTheJoinPanelAgain)
+{
+    SeamedWindow& window = Window();
+    const C_TJoinPanel& join = *window.GetJoinPanel();
+    window.m_loggedIn = true;
+    Send(49, 1);
+    EXPECT_TRUE(join.isHidden());
+    Send(13, 503);
+    CloseBoxes();
+    EXPECT_TRUE(join.isHidden()) << "the maintenance page stands alone";
+    EXPECT_EQ(ShownPage(), Vorlequin::PAGE_MAINTENANCE);
+
+    Send(49, 0);
+    EXPECT_FALSE(join.isHidden());
+    EXPECT_NE(ShownPage(), Vorlequin::PAGE_MAINTENANCE);
+
+    // Each sign-in also reports the service up; outside a maintenance that
+    // changes nothing the person sees.
+    window.GetJoinPanel()->SetVisible(false);
+    Send(49, 0);
+    EXPECT_TRUE(join.isHidden());
+}
+
 TEST_F(CoreMessageLogin, SignedInElsewhereAndLoggedOut)
 {
     SeamedWindow& window = Window();
