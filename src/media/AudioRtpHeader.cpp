@@ -1,32 +1,35 @@
 #include "media/AudioRtpHeader.h"
 
 #include "utils/C_TByteArray.h"
+#include "utils/C_TByteArrayCursor.h"
 
-// The byte codec writes little-endian fields, one after the other.
+// Little-endian fields, one after the other; one bounds check per header.
 void CreateAudioRTPHeaderBuff(const S_TRtpHeader& header, C_TByteArray& buffer)
 {
     buffer.resize(kAudioRtpHeaderSize);
-    unsigned int at = buffer.SetData(0u, header.marker);
-    at = buffer.SetData(at, header.payloadType);
-    at = buffer.SetData(at, header.comfortNoise);
-    at = buffer.SetData(at, header.channels);
-    at = buffer.SetData(at, header.frameType);
-    at = buffer.SetData(at, header.sequence);
-    at = buffer.SetData(at, header.ssrc);
-    buffer.SetData(at, header.timestamp);
+    C_TByteArrayCursor cursor(buffer, 0);
+    cursor.Put(header.marker)
+        .Put(header.payloadType)
+        .Put(header.comfortNoise)
+        .Put(header.channels)
+        .Put(header.frameType)
+        .Put(header.sequence)
+        .Put(header.ssrc)
+        .Put(header.timestamp);
 }
 
 bool ReadAudioRTPHeaderBuff(const C_TByteArray& buffer, S_TRtpHeader& header)
 {
-    if (buffer.size() < kAudioRtpHeaderSize)
+    C_TByteArrayCursor cursor(buffer, 0);
+    if (!cursor.Fits(kAudioRtpHeaderSize))
         return false;
-    unsigned int at = buffer.GetData(0u, header.marker);
-    at = buffer.GetData(at, header.payloadType);
-    at = buffer.GetData(at, header.comfortNoise);
-    at = buffer.GetData(at, header.channels);
-    at = buffer.GetData(at, header.frameType);
-    at = buffer.GetData(at, header.sequence);
-    at = buffer.GetData(at, header.ssrc);
-    buffer.GetData(at, header.timestamp);
+    cursor.Get(header.marker)
+        .Get(header.payloadType)
+        .Get(header.comfortNoise)
+        .Get(header.channels)
+        .Get(header.frameType)
+        .Get(header.sequence)
+        .Get(header.ssrc)
+        .Get(header.timestamp);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "media/VideoRtpHeader.h"
 
 #include "utils/C_TByteArray.h"
+#include "utils/C_TByteArrayCursor.h"
 
 namespace {
 
@@ -19,33 +20,35 @@ uint8_t RotationCode(int degrees)
 void CreateVideoRTPHeaderBuff(const S_TRtpHeader& header, C_TByteArray& buffer)
 {
     buffer.resize(kVideoRtpHeaderSize);
-    unsigned int at = buffer.SetData(0u, header.marker);
-    at = buffer.SetData(at, header.payloadType);
-    at = buffer.SetData(at, header.frameType);
-    at = buffer.SetData(at, header.sequence);
-    at = buffer.SetData(at, header.ssrc);
-    at = buffer.SetData(at, header.timestamp);
-    at = buffer.SetData(at, header.video.width);
-    at = buffer.SetData(at, header.video.height);
-    at = buffer.SetData(at, header.video.isFirstPacket);
-    buffer.SetData(at, RotationCode(header.video.rotation));
+    C_TByteArrayCursor cursor(buffer, 0);
+    cursor.Put(header.marker)
+        .Put(header.payloadType)
+        .Put(header.frameType)
+        .Put(header.sequence)
+        .Put(header.ssrc)
+        .Put(header.timestamp)
+        .Put(header.video.width)
+        .Put(header.video.height)
+        .Put(header.video.isFirstPacket)
+        .Put(RotationCode(header.video.rotation));
 }
 
 bool ReadVideoRTPHeaderBuff(const C_TByteArray& buffer, S_TRtpHeader& header)
 {
-    if (buffer.size() < kVideoRtpHeaderSize)
+    C_TByteArrayCursor cursor(buffer, 0);
+    if (!cursor.Fits(kVideoRtpHeaderSize))
         return false;
-    unsigned int at = buffer.GetData(0u, header.marker);
-    at = buffer.GetData(at, header.payloadType);
-    at = buffer.GetData(at, header.frameType);
-    at = buffer.GetData(at, header.sequence);
-    at = buffer.GetData(at, header.ssrc);
-    at = buffer.GetData(at, header.timestamp);
-    at = buffer.GetData(at, header.video.width);
-    at = buffer.GetData(at, header.video.height);
-    at = buffer.GetData(at, header.video.isFirstPacket);
     unsigned char rotation = 0;
-    buffer.GetData(at, rotation);
+    cursor.Get(header.marker)
+        .Get(header.payloadType)
+        .Get(header.frameType)
+        .Get(header.sequence)
+        .Get(header.ssrc)
+        .Get(header.timestamp)
+        .Get(header.video.width)
+        .Get(header.video.height)
+        .Get(header.video.isFirstPacket)
+        .Get(rotation);
     header.video.rotation = rotation >= 1 && rotation <= 3 ? static_cast<int>(90 * rotation) : 0;
     header.ntpTimeMs = header.timestamp;
     const uint8_t type = header.payloadType;

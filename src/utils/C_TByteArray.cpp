@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+char* C_TByteArray::DetachedBytes()
+{
+    return data();
+}
+
 unsigned int C_TByteArray::SetData(unsigned int position, const char* bytes, unsigned int count)
 {
     if (count == 0)
@@ -78,7 +83,7 @@ unsigned int C_TByteArray::ReadPrefixed(unsigned int position, C_TByteArray& byt
         next = ReadFixed<quint32>(position, count);
     } else {
         quint16 shortCount = 0;
-        next = ReadFixed(position, shortCount);
+        next = ReadFixed<quint16>(position, shortCount);
         count = shortCount;
     }
     if (next == position)
@@ -92,7 +97,7 @@ unsigned int C_TByteArray::ReadPrefixed(unsigned int position, C_TByteArray& byt
 unsigned int C_TByteArray::GetData(unsigned int position, QString& text) const
 {
     quint16 count = 0;
-    const unsigned int next = ReadFixed(position, count);
+    const unsigned int next = ReadFixed<quint16>(position, count);
     if (next == position)
         return position;
     if (count == 0 || !Fits(next, count))

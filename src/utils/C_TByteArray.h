@@ -80,32 +80,53 @@ public:
     }
 
 private:
+    char* WritableBytes();
+    char* DetachedBytes();
     template <typename T>
     unsigned int WriteFixed(unsigned int position, T value);
-    template <typename T>
+    template <typename Bits, typename T>
     unsigned int ReadFixed(unsigned int position, T& value) const;
     unsigned int WritePrefixed(unsigned int position, const char* bytes, unsigned int count, bool bigBuff);
     unsigned int ReadPrefixed(unsigned int position, C_TByteArray& bytes, bool bigBuff) const;
 };
 
-template <typename T>
-inline unsigned int C_TByteArray::WriteFixed(unsigned int position, T value)
+// What QByteArray::data() returns, with the copy it may have to make kept out
+// of line: storage owned by this array alone, its bytes right behind its
+// header (not a fromRawData view), needs none. A run of SetData calls then
+// costs a few compares per value instead of the inlined reallocation road.
+inline char* C_TByteArray::WritableBytes()
 {
-    if (!Fits(position, sizeof(T)))
-        return position;
-    const T little = qToLittleEndian(value);
-    std::memcpy(data() + position, &little, sizeof(T)); // data() detaches shared storage
-    return position + static_cast<unsigned int>(sizeof(T));
+    QByteArrayData* const storage = data_ptr();
+    if (Q_LIKELY(isDetached() && storage->offset == sizeof(QByteArrayData)))
+        return reinterpret_cast<char*>(storage) + sizeof(QByteArrayData);
+    return DetachedBytes();
 }
 
 template <typename T>
+inline unsigned int C_TByteArray::WriteFixed(unsigned int position, T value)
+{
+    if (Q_UNLIKELY(!Fits(position, sizeof(T))))
+        return position;
+    const T little = qToLittleEndian(value);
+    std::memcpy(WritableBytes() + position, &little, sizeof(T));
+    return position + static_cast<unsigned int>(sizeof(T));
+}
+
+// The value is assigned through its own type, not copied in as bytes: the
+// compiler then knows that a float or a short cannot have changed the
+// array's header, and need not reload it for the next GetData of a run.
+template <typename Bits, typename T>
 inline unsigned int C_TByteArray::ReadFixed(unsigned int position, T& value) const
 {
-    if (!Fits(position, sizeof(T)))
+    static_assert(sizeof(Bits) == sizeof(T), "a value is read from as many bytes as it has");
+    if (Q_UNLIKELY(!Fits(position, sizeof(T))))
         return position;
-    T little;
-    std::memcpy(&little, constData() + position, sizeof(T));
-    value = qFromLittleEndian(little);
+    Bits little;
+    std::memcpy(&little, constData() + position, sizeof(Bits));
+    const Bits bits = qFromLittleEndian(little);
+    T result;
+    std::memcpy(&result, &bits, sizeof(T));
+    value = result;
     return position + static_cast<unsigned int>(sizeof(T));
 }
 
@@ -146,50 +167,38 @@ inline unsigned int C_TByteArray::SetData(unsigned int position, double value)
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned char& value) const
 {
-    return ReadFixed(position, value);
+    return ReadFixed<quint8>(position, value);
 }
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, bool& value) const
 {
-    unsigned char byte = 0;
-    const unsigned int next = ReadFixed(position, byte);
-    if (next != position)
-        value = byte != 0;
-    return next;
+    if (Q_UNLIKELY(!Fits(position, 1)))
+        return position;
+    value = constData()[position] != 0;
+    return position + 1;
 }
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned short& value) const
 {
-    return ReadFixed(position, value);
+    return ReadFixed<quint16>(position, value);
 }
+
 inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned int& value) const
 {
-    return ReadFixed(position, value);
+    return ReadFixed<quint32>(position, value);
 }
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, unsigned long long& value) const
 {
-    quint64 wide = 0;
-    const unsigned int next = ReadFixed(position, wide);
-    if (next != position)
-        value = wide;
-    return next;
+    return ReadFixed<quint64>(position, value);
 }
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, float& value) const
 {
-    quint32 bits = 0;
-    const unsigned int next = ReadFixed(position, bits);
-    if (next != position)
-        std::memcpy(&value, &bits, sizeof(bits));
-    return next;
+    return ReadFixed<quint32>(position, value);
 }
 
 inline unsigned int C_TByteArray::GetData(unsigned int position, double& value) const
 {
-    quint64 bits = 0;
-    const unsigned int next = ReadFixed(position, bits);
-    if (next != position)
-        std::memcpy(&value, &bits, sizeof(bits));
-    return next;
+    return ReadFixed<quint64>(position, value);
 }

@@ -135,6 +135,37 @@ TEST(C_TByteArray, WriteLeavesCopiesSharingTheStorageAlone)
     EXPECT_EQ(buffer, QByteArray(4, '\xFF'));
 }
 
+// A buffer made on someone else's bytes (fromRawData) copies them before its
+// first write, whatever the value's width: the bytes it was made on stay.
+TEST(C_TByteArray, WriteLeavesBorrowedBytesAlone)
+{
+    const auto expectBorrowedBytesKept = [](const char* what, auto write, const QByteArray& written) {
+        char raw[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        const QByteArray original(raw, sizeof(raw));
+        C_TByteArray buffer(QByteArray::fromRawData(raw, sizeof(raw)));
+        EXPECT_EQ(write(buffer), static_cast<unsigned int>(written.size())) << what;
+        EXPECT_EQ(QByteArray(raw, sizeof(raw)), original) << what;
+        EXPECT_EQ(buffer.left(written.size()), written) << what;
+        EXPECT_EQ(buffer.mid(written.size()), original.mid(written.size())) << what;
+    };
+    expectBorrowedBytesKept(
+        "u8", [](C_TByteArray& b) { return b.SetData(0, static_cast<unsigned char>(0xEE)); }, QByteArray("\xEE"));
+    expectBorrowedBytesKept(
+        "bool", [](C_TByteArray& b) { return b.SetData(0, false); }, QByteArray(1, '\0'));
+    expectBorrowedBytesKept(
+        "u16", [](C_TByteArray& b) { return b.SetData(0, static_cast<unsigned short>(0xEEDD)); },
+        QByteArray("\xDD\xEE"));
+    expectBorrowedBytesKept(
+        "u32", [](C_TByteArray& b) { return b.SetData(0, 0xEEDDCCBBu); }, QByteArray("\xBB\xCC\xDD\xEE"));
+    expectBorrowedBytesKept(
+        "u64", [](C_TByteArray& b) { return b.SetData(0, 0xEEDDCCBBAA998877ULL); },
+        QByteArray("\x77\x88\x99\xAA\xBB\xCC\xDD\xEE"));
+    expectBorrowedBytesKept(
+        "float", [](C_TByteArray& b) { return b.SetData(0, -2.0f); }, QByteArray("\0\0\0\xC0", 4));
+    expectBorrowedBytesKept(
+        "double", [](C_TByteArray& b) { return b.SetData(0, -2.0); }, QByteArray("\0\0\0\0\0\0\0\xC0", 8));
+}
+
 TEST(C_TByteArray, PrefixedWritesCountBytesNotCharacters)
 {
     C_TByteArray buffer(2 + 3 + 2 + 2 + 4 + 2 + 4, '\0');
