@@ -13,26 +13,8 @@ constexpr int kCompleteFramesBehindLost = 2;
 
 } // namespace
 
-int64_t C_TVideoFrameAssembler::Unwrap(uint16_t sequence)
+C_TVideoFrameAssembler::S_TPending* C_TVideoFrameAssembler::FindOther(uint32_t timestamp)
 {
-    if (!m_haveSequence) {
-        m_haveSequence = true;
-        // Far from zero, so that packets just before the first still unwrap above -1.
-        m_lastUnwrapped = (int64_t{1} << 20) + sequence;
-        return m_lastUnwrapped;
-    }
-    const auto delta = static_cast<int16_t>(static_cast<uint16_t>(sequence - static_cast<uint16_t>(m_lastUnwrapped)));
-    const int64_t unwrapped = m_lastUnwrapped + delta;
-    if (unwrapped > m_lastUnwrapped)
-        m_lastUnwrapped = unwrapped;
-    return unwrapped;
-}
-
-C_TVideoFrameAssembler::S_TPending* C_TVideoFrameAssembler::Find(uint32_t timestamp)
-{
-    // A frame's packets come together: the slot of the packet before is the likely one.
-    if (m_lastSlot < m_slots.size() && m_slots[m_lastSlot].used && m_slots[m_lastSlot].timestamp == timestamp)
-        return &m_slots[m_lastSlot];
     for (size_t i = 0; i < m_slots.size(); ++i)
         if (m_slots[i].used && m_slots[i].timestamp == timestamp) {
             m_lastSlot = i;
@@ -58,6 +40,7 @@ C_TVideoFrameAssembler::S_TPending& C_TVideoFrameAssembler::NewSlot(uint32_t tim
     slot->timestamp = timestamp;
     slot->packets.clear();
     slot->arena.clear();
+    slot->inOrder = true;
     ++m_pendingCount;
     return *slot;
 }
@@ -122,21 +105,16 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     packet.keyStart =
         video.isFirstPacket && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
     pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
-    pending.packets.insert(at, packet);
+    if (at == pending.packets.end()) {
+        pending.packets.push_back(packet);
+    } else {
+        pending.inOrder = false;
+        pending.packets.insert(at, packet);
+    }
     // Only a frame completing, or too many pending, changes what can leave.
     if (IsComplete(pending) || m_pendingCount > kMaxPendingFrames)
         Flush();
     return e_Insert::Accepted;
-}
-
-bool C_TVideoFrameAssembler::IsComplete(const S_TPending& pending)
-{
-    if (!pending.used || pending.packets.empty())
-        return false;
-    const S_TPacketRef& first = pending.packets.front();
-    const S_TPacketRef& last = pending.packets.back();
-    return first.first && last.marker
-           && last.sequence - first.sequence + 1 == static_cast<int64_t>(pending.packets.size());
 }
 
 void C_TVideoFrameAssembler::Flush()
@@ -177,15 +155,20 @@ void C_TVideoFrameAssembler::Flush()
             ++m_dropped;
             continue;
         }
-        S_TEncodedFrame frame;
-        // Packets that came in order already lie in the arena as the frame.
-        bool inOrder = true;
-        uint32_t expected = 0;
-        for (const S_TPacketRef& packet : pending.packets) {
-            inOrder = inOrder && packet.offset == expected;
-            expected += packet.size;
+        m_waitKeyFrame = false;
+        if (m_ready.size() >= kMaxReadyFrames) {
+            // Nobody decodes: keep the newest frames, and restart at a key frame.
+            m_ready.clear();
+            ++m_dropped;
+            if (!key) {
+                m_waitKeyFrame = true;
+                Release(pending);
+                continue;
+            }
         }
-        if (inOrder) {
+        S_TEncodedFrame& frame = m_ready.emplace_back();
+        // Packets that came in order already lie in the arena as the frame.
+        if (pending.inOrder) {
             frame.bytes.swap(pending.arena);
         } else {
             frame.bytes.resize(pending.arena.size());
@@ -202,17 +185,6 @@ void C_TVideoFrameAssembler::Flush()
         frame.height = pending.height;
         frame.rotation = pending.rotation;
         Release(pending);
-        m_waitKeyFrame = false;
-        if (m_ready.size() >= kMaxReadyFrames) {
-            // Nobody decodes: keep the newest frames, and restart at a key frame.
-            m_ready.clear();
-            ++m_dropped;
-            if (!key) {
-                m_waitKeyFrame = true;
-                continue;
-            }
-        }
-        m_ready.push_back(std::move(frame));
     }
 }
 
@@ -220,14 +192,16 @@ bool C_TVideoFrameAssembler::PopFrame(S_TEncodedFrame& frame)
 {
     if (m_ready.empty())
         return false;
-    std::swap(frame, m_ready.front());
+    std::vector<uint8_t> previous;
+    previous.swap(frame.bytes);
+    frame = std::move(m_ready.front());
+    m_ready.pop_front();
     // The caller's previous buffer becomes the next arena: its storage, not its
     // old frame, which would sit before the next frame's slices.
-    if (m_ready.front().bytes.capacity() > m_spare.capacity()) {
-        m_spare.swap(m_ready.front().bytes);
+    if (previous.capacity() > m_spare.capacity()) {
+        m_spare.swap(previous);
         m_spare.clear();
     }
-    m_ready.pop_front();
     return true;
 }
 

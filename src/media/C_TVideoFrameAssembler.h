@@ -78,15 +78,50 @@ private:
         std::vector<S_TPacketRef> packets;
         // The slices in arrival order.
         std::vector<uint8_t> arena;
+        // Every packet came after the one before in sequence order: the
+        // arena holds the frame as it leaves.
+        bool inOrder = true;
         uint8_t codec = S_TRtpVideoHeader::kCodecNone;
         uint16_t width = 0;
         uint16_t height = 0;
         int rotation = 0;
     };
 
-    int64_t Unwrap(uint16_t sequence);
-    static bool IsComplete(const S_TPending& pending);
-    S_TPending* Find(uint32_t timestamp);
+    // The per-packet steps are defined here so that they inline: built
+    // position-independent, as Qt asks, a function defined only in the .cpp
+    // may be replaced at load time, so the compiler calls it for every packet.
+    int64_t Unwrap(uint16_t sequence)
+    {
+        if (!m_haveSequence) {
+            m_haveSequence = true;
+            // Far from zero, so that packets just before the first still unwrap above -1.
+            m_lastUnwrapped = (int64_t{1} << 20) + sequence;
+            return m_lastUnwrapped;
+        }
+        const auto delta =
+            static_cast<int16_t>(static_cast<uint16_t>(sequence - static_cast<uint16_t>(m_lastUnwrapped)));
+        const int64_t unwrapped = m_lastUnwrapped + delta;
+        if (unwrapped > m_lastUnwrapped)
+            m_lastUnwrapped = unwrapped;
+        return unwrapped;
+    }
+    static bool IsComplete(const S_TPending& pending)
+    {
+        if (!pending.used || pending.packets.empty())
+            return false;
+        const S_TPacketRef& first = pending.packets.front();
+        const S_TPacketRef& last = pending.packets.back();
+        return first.first && last.marker
+               && last.sequence - first.sequence + 1 == static_cast<int64_t>(pending.packets.size());
+    }
+    S_TPending* Find(uint32_t timestamp)
+    {
+        // A frame's packets come together: the slot of the packet before is the likely one.
+        if (m_lastSlot < m_slots.size() && m_slots[m_lastSlot].used && m_slots[m_lastSlot].timestamp == timestamp)
+            return &m_slots[m_lastSlot];
+        return FindOther(timestamp);
+    }
+    S_TPending* FindOther(uint32_t timestamp);
     S_TPending& NewSlot(uint32_t timestamp);
     void Release(S_TPending& pending);
     // Hands on complete frames in sequence order, giving up frames taken as lost.

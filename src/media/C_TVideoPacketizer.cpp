@@ -10,68 +10,19 @@ bool HasVp8Extension(const S_TVp8Descriptor& d)
            || d.temporalIdx != S_TVp8Descriptor::kNoTemporalIdx || d.keyIdx != S_TVp8Descriptor::kNoKeyIdx;
 }
 
-} // namespace
-
-C_TVideoPacketizer::C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame,
-                                       const uint8_t* frame, size_t size, size_t maxPayload)
-    : m_codec(codec)
-    , m_header(header)
-    , m_keyFrame(keyFrame)
-    , m_frame(frame)
-    , m_size(size)
-{
-    if (codec != S_TRtpVideoHeader::kCodecVp8 && codec != S_TRtpVideoHeader::kCodecVp9)
-        return;
-    const size_t descriptor = DescriptorSize();
-    if (frame == nullptr || size == 0 || maxPayload <= descriptor)
-        return;
-    const size_t capacity = maxPayload - descriptor;
-    m_count = (size + capacity - 1) / capacity;
-    m_base = size / m_count;
-    m_longer = size % m_count;
-    // A descriptor differs between packets only by where the packet sits in
-    // the frame: each of the four forms is written once here, not per packet.
-    for (size_t form = 0; form < 4; ++form)
-        m_descriptorSize = WriteDescriptor(m_descriptors[form], (form & kFirst) != 0, (form & kLast) != 0);
-}
-
-size_t C_TVideoPacketizer::DescriptorSize() const
-{
-    if (m_codec == S_TRtpVideoHeader::kCodecVp9)
-        return 1 + (m_header.vp9.pictureId >= 0 ? 2 : 0);
-    const S_TVp8Descriptor& d = m_header.vp8;
-    if (!HasVp8Extension(d))
-        return 1;
-    size_t size = 2;
-    if (d.pictureId != S_TVp8Descriptor::kNoPictureId)
-        size += d.pictureId > 0x7F ? 2 : 1;
-    if (d.tl0PicIdx != S_TVp8Descriptor::kNoTl0PicIdx)
-        size += 1;
-    if (d.temporalIdx != S_TVp8Descriptor::kNoTemporalIdx || d.keyIdx != S_TVp8Descriptor::kNoKeyIdx)
-        size += 1;
-    return size;
-}
-
-size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, size_t index) const
-{
-    return WriteDescriptor(out, index == 0, index + 1 == m_count);
-}
-
-size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, bool first, bool last) const
+// The descriptor of a packet inside the frame, neither its first nor its
+// last; answers its size.
+size_t WriteBaseDescriptor(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame, uint8_t* out)
 {
     size_t at = 0;
-    if (m_codec == S_TRtpVideoHeader::kCodecVp9) {
-        // I P L F B E V -: picture id, inter-picture predicted, begin and end of frame.
-        const S_TVp9Descriptor& d = m_header.vp9;
+    if (codec == S_TRtpVideoHeader::kCodecVp9) {
+        // I P L F B E V -: picture id, inter-picture predicted; B and E per packet.
+        const S_TVp9Descriptor& d = header.vp9;
         uint8_t bits = 0;
         if (d.pictureId >= 0)
             bits |= 0x80;
-        if (!m_keyFrame)
+        if (!keyFrame)
             bits |= 0x40;
-        if (first)
-            bits |= 0x08;
-        if (last)
-            bits |= 0x04;
         out[at++] = bits;
         if (d.pictureId >= 0) {
             out[at++] = static_cast<uint8_t>(0x80 | ((d.pictureId >> 8) & 0x7F));
@@ -79,16 +30,14 @@ size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, bool first, bool last) 
         }
         return at;
     }
-    const S_TVp8Descriptor& d = m_header.vp8;
+    const S_TVp8Descriptor& d = header.vp8;
     const bool extended = HasVp8Extension(d);
-    // X R N S R PID: the start bit is on the first packet of the partition, which is the frame's.
+    // X R N S R PID: S per packet.
     uint8_t bits = static_cast<uint8_t>(d.partitionId & 0x07);
     if (extended)
         bits |= 0x80;
     if (d.nonReference)
         bits |= 0x20;
-    if (first)
-        bits |= 0x10;
     out[at++] = bits;
     if (!extended)
         return at;
@@ -125,15 +74,46 @@ size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, bool first, bool last) 
     return at;
 }
 
+} // namespace
+
+C_TVideoPacketizer::C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame,
+                                       const uint8_t* frame, size_t size, size_t maxPayload)
+    : m_frame(frame)
+    , m_size(size)
+{
+    if (codec != S_TRtpVideoHeader::kCodecVp8 && codec != S_TRtpVideoHeader::kCodecVp9)
+        return;
+    m_descriptorSize = WriteBaseDescriptor(codec, header, keyFrame, m_descriptor);
+    // VP9 marks the frame's first and last packet (B, E); VP8 its first (S:
+    // the start of the partition, which is the frame's).
+    m_firstBit = codec == S_TRtpVideoHeader::kCodecVp9 ? 0x08 : 0x10;
+    m_lastBit = codec == S_TRtpVideoHeader::kCodecVp9 ? 0x04 : 0x00;
+    if (frame == nullptr || size == 0 || maxPayload <= m_descriptorSize)
+        return;
+    const size_t capacity = maxPayload - m_descriptorSize;
+    m_count = (size + capacity - 1) / capacity;
+    m_base = size / m_count;
+    m_longer = size % m_count;
+}
+
+size_t C_TVideoPacketizer::WriteDescriptor(uint8_t* out, size_t index) const
+{
+    if (m_descriptorSize == 0)
+        return 0;
+    for (size_t i = 0; i < m_descriptorSize; ++i)
+        out[i] = m_descriptor[i];
+    out[0] = FirstByte(index == 0, index + 1 == m_count);
+    return m_descriptorSize;
+}
+
 size_t C_TVideoPacketizer::NextPacket(uint8_t* out, bool& marker)
 {
     if (m_next >= m_count)
         return 0;
     const size_t slice = m_base + (m_next < m_longer ? 1 : 0);
-    const size_t form = (m_next == 0 ? kFirst : 0) | (m_next + 1 == m_count ? kLast : 0);
-    const uint8_t* descriptor = m_descriptors[form];
-    for (size_t i = 0; i < m_descriptorSize; ++i)
-        out[i] = descriptor[i];
+    for (size_t i = 1; i < m_descriptorSize; ++i)
+        out[i] = m_descriptor[i];
+    out[0] = FirstByte(m_next == 0, m_next + 1 == m_count);
     std::memcpy(out + m_descriptorSize, m_frame + m_offset, slice);
     m_offset += slice;
     ++m_next;

@@ -28,24 +28,25 @@ public:
 private:
     // The most a descriptor takes: VP8 with every extension and a 15-bit picture id.
     static constexpr size_t kMaxDescriptorBytes = 6;
-    // Bits of a descriptor form: the frame's first packet, its last.
-    static constexpr size_t kFirst = 1;
-    static constexpr size_t kLast = 2;
 
-    size_t DescriptorSize() const;
-    size_t WriteDescriptor(uint8_t* out, bool first, bool last) const;
+    // The descriptor's first byte for a packet at that place in the frame.
+    uint8_t FirstByte(bool first, bool last) const
+    {
+        return static_cast<uint8_t>(m_descriptor[0] | (first ? m_firstBit : 0) | (last ? m_lastBit : 0));
+    }
 
-    const uint8_t m_codec;
-    const S_TRtpVideoHeader m_header;
-    const bool m_keyFrame;
     const uint8_t* const m_frame;
     const size_t m_size;
     size_t m_count = 0;
     // Every slice has m_base bytes, the first m_longer one more.
     size_t m_base = 0;
     size_t m_longer = 0;
-    uint8_t m_descriptors[4][kMaxDescriptorBytes] = {};
+    // Packets differ in their descriptor only by the bits that mark the
+    // frame's first and last packet: the rest is written once per frame.
+    uint8_t m_descriptor[kMaxDescriptorBytes] = {};
     size_t m_descriptorSize = 0;
+    uint8_t m_firstBit = 0;
+    uint8_t m_lastBit = 0;
     size_t m_next = 0;
     size_t m_offset = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -89,6 +90,24 @@ TEST(VideoRtpHeader, NineteenBytesAreRefusedAndTheHeaderKept)
     EXPECT_EQ(read.sequence, 77);
 }
 
+// The encoder writes each packet's header into one buffer and hands a copy of
+// it to every packet it sends: a header written later leaves the sent ones alone.
+TEST(VideoRtpHeader, WritingTheNextHeaderLeavesSentCopiesAlone)
+{
+    S_TRtpHeader header;
+    header.sequence = 1;
+    C_TByteArray bytes;
+    CreateVideoRTPHeaderBuff(header, bytes);
+    const C_TByteArray sent = bytes;
+    header.sequence = 2;
+    CreateVideoRTPHeaderBuff(header, bytes);
+    S_TRtpHeader read;
+    ASSERT_TRUE(ReadVideoRTPHeaderBuff(sent, read));
+    EXPECT_EQ(read.sequence, 1);
+    ASSERT_TRUE(ReadVideoRTPHeaderBuff(bytes, read));
+    EXPECT_EQ(read.sequence, 2);
+}
+
 // A VP8 key frame's packets: the start bit on the first only, slices that
 // differ by one byte at most, every payload within the limit.
 TEST(VideoPacketizer, SplitsIntoNearEqualPacketsWithTheStandardDescriptor)
@@ -117,6 +136,45 @@ TEST(VideoPacketizer, SplitsIntoNearEqualPacketsWithTheStandardDescriptor)
     EXPECT_EQ(descriptors, (std::vector<uint8_t>{0x10, 0x00, 0x00}));
     EXPECT_EQ(sizes, (std::vector<size_t>{1335, 1334, 1334}));
     EXPECT_EQ(joined, frame);
+}
+
+// A VP9 delta frame with a picture id: B on the first packet only, E on the
+// last only, both on a frame of one packet; the rest of each descriptor alike.
+TEST(VideoPacketizer, Vp9MarksTheFramesFirstAndLastPacket)
+{
+    S_TRtpVideoHeader video;
+    video.codec = S_TRtpVideoHeader::kCodecVp9;
+    video.vp9.pictureId = 0x1234;
+    const struct
+    {
+        size_t frameBytes;
+        std::vector<uint8_t> firstBytes;
+    } cases[] = {{4000, {0xC8, 0xC0, 0xC4}}, {10, {0xCC}}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> frame(c.frameBytes, 0x33);
+        C_TVideoPacketizer packetizer(video.codec, video, false, frame.data(), frame.size(), GetUDPDataSize());
+        std::vector<uint8_t> out(GetUDPDataSize());
+        std::vector<uint8_t> firstBytes;
+        bool marker = false;
+        for (size_t size, index = 0; (size = packetizer.NextPacket(out.data(), marker)) != 0; ++index) {
+            firstBytes.push_back(out[0]);
+            EXPECT_EQ(out[1], 0x92);
+            EXPECT_EQ(out[2], 0x34);
+            uint8_t written[8] = {};
+            ASSERT_EQ(packetizer.WriteDescriptor(written, index), 3u);
+            EXPECT_TRUE(std::equal(written, written + 3, out.begin())) << "packet " << index;
+            S_TRtpVideoHeader parsed;
+            size_t offset = 0;
+            ASSERT_EQ(C_TVideoDepacketizer::Parse(video.codec, out.data(), size, parsed, offset),
+                      C_TVideoDepacketizer::e_Result::Ok);
+            EXPECT_EQ(offset, 3u);
+            EXPECT_EQ(parsed.vp9.beginningOfFrame, index == 0);
+            EXPECT_EQ(parsed.vp9.endOfFrame, marker);
+            EXPECT_TRUE(parsed.vp9.interPicPredicted);
+            EXPECT_EQ(parsed.vp9.pictureId, 0x1234);
+        }
+        EXPECT_EQ(firstBytes, c.firstBytes) << c.frameBytes << " bytes";
+    }
 }
 
 TEST(VideoPacketizer, ExtensionFieldsRoundTripThroughTheDepacketizer)
@@ -202,6 +260,11 @@ struct S_TPacketMaker
     {
         std::vector<uint8_t> frame(size, static_cast<uint8_t>(timestamp));
         frame[0] = key ? 0x00 : 0x01;
+        return Packets(timestamp, key, frame);
+    }
+
+    std::vector<S_TPacket> Packets(uint32_t timestamp, bool key, const std::vector<uint8_t>& frame)
+    {
         S_TRtpVideoHeader video;
         video.codec = S_TRtpVideoHeader::kCodecVp8;
         video.width = 320;
@@ -259,6 +322,28 @@ TEST(VideoFrameAssembler, OrdersAcrossTheSequenceWrapAndDropsDuplicates)
     EXPECT_EQ(Insert(assembler, delta[0]), E::TooOld);
 }
 
+// However its packets arrive, a frame leaves with its bytes in order.
+TEST(VideoFrameAssembler, AReorderedFrameLeavesWithItsBytesInOrder)
+{
+    std::vector<uint8_t> bytes(5000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    bytes[0] = 0x00;
+    const std::vector<size_t> orders[] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {0, 2, 1, 3}, {1, 0, 0, 3, 2}, {0, 1, 3, 2}};
+    for (const auto& order : orders) {
+        S_TPacketMaker maker;
+        C_TVideoFrameAssembler assembler;
+        const auto packets = maker.Packets(1, true, bytes);
+        ASSERT_EQ(packets.size(), 4u);
+        for (size_t index : order)
+            Insert(assembler, packets[index]);
+        S_TEncodedFrame frame;
+        ASSERT_TRUE(assembler.PopFrame(frame)) << ::testing::PrintToString(order);
+        EXPECT_TRUE(frame.bytes == bytes) << ::testing::PrintToString(order);
+        EXPECT_TRUE(frame.keyFrame);
+    }
+}
+
 TEST(VideoFrameAssembler, AfterALostPacketDeltasWaitForTheNextKeyFrame)
 {
     S_TPacketMaker maker;
@@ -278,6 +363,32 @@ TEST(VideoFrameAssembler, AfterALostPacketDeltasWaitForTheNextKeyFrame)
         Insert(assembler, p);
     EXPECT_EQ(Drain(assembler), (std::vector<uint32_t>{6, 7}));
     EXPECT_EQ(assembler.PendingFrames(), 0u);
+}
+
+// Frames nobody takes: past the ready limit the queue starts over at a key
+// frame, never at a delta frame whose reference it dropped.
+TEST(VideoFrameAssembler, ANeglectedQueueRestartsAtAKeyFrame)
+{
+    const size_t limit = C_TVideoFrameAssembler::kMaxReadyFrames;
+    const struct
+    {
+        bool overflowIsKey;
+        std::vector<uint32_t> drained;
+    } cases[] = {{true, {100, 101, 102}}, {false, {102}}};
+    for (const auto& c : cases) {
+        S_TPacketMaker maker;
+        C_TVideoFrameAssembler assembler;
+        for (uint32_t t = 0; t < limit; ++t)
+            for (const auto& p : maker.Frame(t, t == 0, 2000))
+                Insert(assembler, p);
+        for (const auto& p : maker.Frame(100, c.overflowIsKey, 2000))
+            Insert(assembler, p);
+        for (const auto& p : maker.Frame(101, false, 2000))
+            Insert(assembler, p);
+        for (const auto& p : maker.Frame(102, !c.overflowIsKey, 2000))
+            Insert(assembler, p);
+        EXPECT_EQ(Drain(assembler), c.drained) << (c.overflowIsKey ? "key" : "delta") << " frame past the limit";
+    }
 }
 
 TEST(VideoFrameAssembler, ABufferGivenBackDoesNotCarryItsFrameIntoTheNext)
