@@ -517,15 +517,19 @@ void C_TScene::CleanupRemovedObjects()
     // Each object of this scene once, in one sweep of the list that keeps
     // the others' order; then deleted in the order they were removed. An
     // object's destructor may reach back into the scene: it finds lists that
-    // no longer hold it.
-    std::unordered_set<const C_TSceneObject*> doomed;
+    // no longer hold it. Leaving the set marks an object once, on the object
+    // itself: a board of 100k objects left at once builds no second set.
+    std::vector<C_TSceneObject*> doomed;
     doomed.reserve(removed.size());
-    for (const C_TSceneObject* object : removed)
-        if (m_objectSet.erase(object) != 0)
-            doomed.insert(object);
+    for (C_TSceneObject* object : removed) {
+        if (m_objectSet.erase(object) != 0) {
+            object->m_doomed = true;
+            doomed.push_back(object);
+        }
+    }
     if (doomed.empty())
         return;
-    const auto isDoomed = [&doomed](const C_TSceneObject* object) { return doomed.count(object) != 0; };
+    const auto isDoomed = [](const C_TSceneObject* object) { return object->m_doomed; };
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), isDoomed), m_objects.end());
     for (std::vector<C_TSceneObject*>* list : {&m_awake, &m_awakeAhead}) {
         const auto gone = std::remove_if(list->begin(), list->end(), [&isDoomed](C_TSceneObject* object) {
@@ -539,9 +543,8 @@ void C_TScene::CleanupRemovedObjects()
     // Not walking here: the walk list is empty.
     std::make_heap(m_awakeAhead.begin(), m_awakeAhead.end(), LaterInScene);
     m_walkAll = true;
-    for (C_TSceneObject* object : removed)
-        if (doomed.erase(object) != 0)
-            delete object;
+    for (C_TSceneObject* object : doomed)
+        delete object;
 }
 
 void C_TScene::UpdateObjectResizing()

@@ -395,6 +395,8 @@ private:
     bool m_awakeListed = false;
     bool m_dying = false;
     bool m_removed = false;
+    // Left its scene's lists and about to be deleted by it.
+    bool m_doomed = false;
     unsigned int m_pushedStamp = 0;
     // The colour's alpha, so a tick without a fade leaves the colour alone.
     int m_alpha = 255;

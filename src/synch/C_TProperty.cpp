@@ -470,6 +470,18 @@ bool C_TProperty::GetPropertyValue(int index, QString* out) const
     return true;
 }
 
+bool C_TProperty::HoldsString(int index, const QString& value) const
+{
+    if (!CheckTypeAndIndex(TString, index, false))
+        return false;
+    // Shared text cannot change while value holds it: the same characters
+    // at the same length are the same name.
+    const QString& held = m_strings[index];
+    if (held.constData() == value.constData() && held.size() == value.size())
+        return true;
+    return held == value;
+}
+
 bool C_TProperty::ResizeProperty(unsigned int size)
 {
     if (size > kMaxSize) {

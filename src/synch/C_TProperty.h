@@ -61,6 +61,7 @@ public:
     bool GetPropertyValue(int index, bool* out) const override;
     bool GetPropertyValue(int index, float* out) const override;
     bool GetPropertyValue(int index, QString* out) const override;
+    bool HoldsString(int index, const QString& value) const override;
     void Dump(QString& out) const override;
     bool Same(const I_TProperty* other) const override;
     C_TProperty* Clone(I_TItem* item) const override;

@@ -44,6 +44,11 @@ public:
     virtual void Dump(QString& out) const = 0;
     virtual bool Same(const I_TProperty* other) const = 0;
     virtual I_TProperty* Clone(I_TItem* item) const = 0;
+    // Whether the string at index is value (a null element is the empty
+    // text, as a read gives it). Text shared with value answers without
+    // comparing characters or copying: callers that keep what they read
+    // check it again cheaply.
+    virtual bool HoldsString(int index, const QString& value) const = 0;
 };
 
 // Built-in property ids. Dumps and GetPropertyName show the registry's names;

@@ -321,9 +321,18 @@ private:
         const I_TProperty* list = nullptr;
         int size = -1;
         QHash<QString, int> index;
-        // The same names as UTF-8 bytes, for the keys scripts give: looked
-        // up through views of the bytes kept in names, without allocating.
-        std::vector<QByteArray> names;
+        // The names as read, by position, and their UTF-8 bytes. Sharing its
+        // text with the list, a name confirms a hit against the list without
+        // being copied; a QByteArray keeps its bytes where they are when the
+        // vector moves it.
+        struct S_TName
+        {
+            QString text;
+            QByteArray utf8;
+        };
+        std::vector<S_TName> names;
+        // The UTF-8 names, for the keys scripts give: looked up through views
+        // of the bytes kept in names, without allocating.
         std::unordered_map<std::string_view, int> utf8;
         void Add(const QString& name, int at);
     };

@@ -62,9 +62,9 @@ void C_ZEKSynchObject::S_TNameIndex::Add(const QString& name, int at)
     // The first of equal names wins, as a scan from the start finds it.
     if (!index.contains(name))
         index.insert(name, at);
-    // A QByteArray keeps its bytes where they are when the vector moves it.
-    names.push_back(name.toUtf8());
-    utf8.emplace(std::string_view(names.back().constData(), static_cast<std::size_t>(names.back().size())), at);
+    names.push_back({name, name.toUtf8()});
+    const QByteArray& bytes = names.back().utf8;
+    utf8.emplace(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), at);
 }
 
 C_ZEKSynchObject::S_TNameIndex& C_ZEKSynchObject::NameIndex(const I_TProperty* list, int listId) const
@@ -101,27 +101,11 @@ int C_ZEKSynchObject::FindSynchPropertyIdx(const QString& name, int listId) cons
     if (found == cache.index.constEnd())
         return -1;
     // A peer may rewrite names in place: a stale hit is checked and rebuilt.
-    QString element;
-    if (list->GetPropertyValue(found.value(), &element) && element == name)
+    if (list->HoldsString(found.value(), name))
         return found.value();
     cache.list = nullptr;
     return FindSynchPropertyIdx(name, listId);
 }
-
-namespace {
-
-// Whether a listed name is the UTF-8 key: a plain ASCII key is compared as
-// it stands, any other is decoded first.
-bool SameName(const QString& element, const char* name, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(name[i]) >= 0x80)
-            return element == QString::fromUtf8(name, size);
-    }
-    return element == QLatin1String(name, size);
-}
-
-} // namespace
 
 int C_ZEKSynchObject::FindSynchPropertyIdx(const char* name, int listId) const
 {
@@ -131,8 +115,9 @@ int C_ZEKSynchObject::FindSynchPropertyIdx(const char* name, int listId) const
     const int size = static_cast<int>(std::strlen(name));
     const S_TNameIndex& cache = NameIndex(list, listId);
     const auto found = cache.utf8.find(std::string_view(name, static_cast<std::size_t>(size)));
-    QString element;
-    if (found != cache.utf8.end() && list->GetPropertyValue(found->second, &element) && SameName(element, name, size))
+    // The listed text that gave the key, still in the list, is still the key.
+    if (found != cache.utf8.end()
+        && list->HoldsString(found->second, cache.names[static_cast<std::size_t>(found->second)].text))
         return found->second;
     // A miss, or a hit that no longer holds: the decoded name decides.
     return FindSynchPropertyIdx(QString::fromUtf8(name, size), listId);

@@ -268,10 +268,13 @@ FuncCall* Accessor(const Table& table, const char (&prefix)[4], const char* key,
 
 int ClassInfo::__index(lua_State* L)
 {
-    if (lookupEntry(L))
+    // A class with neither entries nor bases (a map: every key is data)
+    // has no name to look up: its hook answers at once.
+    const bool named = !entries().empty() || !m_bases.empty();
+    if (named && lookupEntry(L))
         return 1;
     const int keyType = lua_type(L, 2);
-    if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
+    if (named && (keyType == LUA_TSTRING || keyType == LUA_TNUMBER)) {
         lua_pushvalue(L, 2);
         std::size_t length = 0;
         const char* key = lua_tolstring(L, -1, &length);
@@ -302,7 +305,7 @@ int ClassInfo::__newindex(lua_State* L)
     lua_settop(L, 3);
     const bool onInstance = lua_type(L, 1) == LUA_TUSERDATA;
     const int keyType = lua_type(L, 2);
-    if (onInstance && (keyType == LUA_TSTRING || keyType == LUA_TNUMBER)) {
+    if (onInstance && !entries().empty() && (keyType == LUA_TSTRING || keyType == LUA_TNUMBER)) {
         lua_pushvalue(L, 2);
         std::size_t length = 0;
         const char* key = lua_tolstring(L, -1, &length);

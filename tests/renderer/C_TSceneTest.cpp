@@ -237,17 +237,25 @@ TEST_F(C_TSceneTest, RemovingManyKeepsTheOthersInOrder)
     std::vector<TestObject*> objects;
     for (int i = 0; i < 12; ++i)
         objects.push_back(Make());
+    // Removed from the end, some still awake from their arrival: deleted in
+    // the order removed, and no later tick visits them.
     std::vector<C_TSceneObject*> kept;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (i % 3 == 1)
+    std::vector<TestObject*> removed;
+    for (size_t i = objects.size(); i-- > 0;) {
+        if (i % 3 == 1) {
             m_scene->removeObject(objects[i]);
-        else
-            kept.push_back(objects[i]);
+            removed.push_back(objects[i]);
+        } else {
+            kept.insert(kept.begin(), objects[i]);
+        }
     }
+    objects[0]->setForcePosition(5, 5);
     EXPECT_TRUE(m_scene->isPendingRemoval(objects[1]));
     EXPECT_FALSE(m_scene->isPendingRemoval(objects[0]));
     m_scene->Update(30);
     EXPECT_EQ(m_scene->getObjects(), kept);
+    EXPECT_EQ(m_deleted, removed);
+    m_scene->Update(30);
     EXPECT_EQ(m_deleted.size(), 4u);
     EXPECT_FALSE(m_scene->isPendingRemoval(objects[1]));
     EXPECT_TRUE(m_scene->isObject(objects[0]));

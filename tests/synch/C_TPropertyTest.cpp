@@ -178,6 +178,41 @@ TEST_F(PropertyTest, StringsAreCappedAndCountedAndFitTheirLength)
     EXPECT_EQ(Balance("PropertyValueString"), strings);
 }
 
+TEST_F(PropertyTest, HoldsStringAnswersForTheTextNowInTheSlot)
+{
+    C_TProperty names(302, &item, C_TProperty::TString, 3, false);
+    ASSERT_TRUE(names.SetPropertyValue(0, QStringLiteral("speed"), true));
+    QString read;
+    ASSERT_TRUE(names.GetPropertyValue(0, &read));
+    EXPECT_TRUE(names.HoldsString(0, read));
+    // The same characters built apart, and other characters of the same length.
+    EXPECT_TRUE(names.HoldsString(0, QString::fromUtf8("spe") + QStringLiteral("ed")));
+    EXPECT_FALSE(names.HoldsString(0, QStringLiteral("speek")));
+    EXPECT_FALSE(names.HoldsString(0, QStringLiteral("spee")));
+    // A never-written slot is the empty text, as a read gives it.
+    EXPECT_TRUE(names.HoldsString(1, QString()));
+    EXPECT_TRUE(names.HoldsString(1, QStringLiteral("")));
+    EXPECT_FALSE(names.HoldsString(1, QStringLiteral("x")));
+
+    // Text kept from an earlier read no longer matches once the slot is
+    // rewritten, whether by a write or by a peer's bytes of the same length.
+    ASSERT_TRUE(names.SetPropertyValue(0, QStringLiteral("score"), true));
+    EXPECT_FALSE(names.HoldsString(0, read));
+    QString again;
+    ASSERT_TRUE(names.GetPropertyValue(0, &again));
+    C_TProperty peer(302, nullptr, C_TProperty::TString, 3, false);
+    peer.SetPropertyValue(0, QStringLiteral("scare"), true);
+    ASSERT_TRUE(names.Deserialize(peer.Serialize()));
+    EXPECT_FALSE(names.HoldsString(0, again));
+    EXPECT_TRUE(names.HoldsString(0, QStringLiteral("scare")));
+
+    // Another type or a slot past the end holds no text.
+    EXPECT_FALSE(names.HoldsString(3, QString()));
+    EXPECT_FALSE(names.HoldsString(-1, QString()));
+    C_TProperty counts(5096, &item, C_TProperty::TLong, 1, false);
+    EXPECT_FALSE(counts.HoldsString(0, QString()));
+}
+
 TEST_F(PropertyTest, ByteFormSizes)
 {
     C_TProperty flags(PROPERTY_SCENE_VISIBLE, &item, C_TProperty::TBool, 3, false);

@@ -373,6 +373,34 @@ TEST_F(SynchObjects, ScriptReadsFollowANameListAPeerReplaced)
     EXPECT_TRUE(log.Contains("ZEK >  C_ZEKSynchObject::GetSynchLong() property name c exists but not the value"));
 }
 
+TEST_F(SynchObjects, ReadsFollowANameRewrittenInItsSlot)
+{
+    Eval("o = ZEK.SynchObject(0, false); o.MemberLongs.a = 1; o.MemberLongs.b = 2; o.MemberLongs['\\195\\169'] = 3");
+    EXPECT_EQ(Eval("result = o.MemberLongs.a .. o.MemberLongs.b .. o.MemberLongs['\\195\\169']"), "123");
+    I_TItem* item = Item(IdOf("o"));
+    I_TProperty* names = item->GetIProperty(302);
+    ASSERT_NE(names, nullptr);
+    C_ZEKSynchObject* object = item->GetZEKObject(false);
+    ASSERT_NE(object, nullptr);
+
+    // A peer renames a slot in place, the list keeping its length: the old
+    // name is gone, the new one reads the slot's value.
+    ASSERT_TRUE(names->SetPropertyValue(0, QStringLiteral("c"), true));
+    EXPECT_EQ(Eval("result = o.MemberLongs.a .. ',' .. o.MemberLongs.c .. ',' .. o.MemberLongs.b"), "0,1,2");
+    ASSERT_TRUE(names->SetPropertyValue(0, QStringLiteral("d"), true));
+    EXPECT_EQ(object->GetSynchMemberLong(QStringLiteral("c")), 0);
+    EXPECT_EQ(object->GetSynchMemberLong(QStringLiteral("d")), 1);
+
+    // The same name written again is still that name.
+    ASSERT_TRUE(names->SetPropertyValue(1, QString::fromLatin1("b"), true));
+    EXPECT_EQ(Eval("result = o.MemberLongs.b"), "2");
+    // A name beyond ASCII renamed to another of the same length.
+    ASSERT_TRUE(names->SetPropertyValue(2, QString::fromUtf8("\u00e8"), true));
+    EXPECT_EQ(Eval("result = o.MemberLongs['\\195\\169'] .. ',' .. o.MemberLongs['\\195\\168']"), "0,3");
+    EXPECT_EQ(object->GetMemberLongsName(),
+              (QStringList{QStringLiteral("d"), QStringLiteral("b"), QString::fromUtf8("\u00e8")}));
+}
+
 TEST_F(SynchObjects, AParticipantWhoMayNotChangeTheItemLeavesTheListAsItWas)
 {
     I_TItem* item = Existing(3355600, 3);

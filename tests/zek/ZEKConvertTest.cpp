@@ -127,4 +127,38 @@ TEST_F(ZEKMapConversions, MapValuesAreNoScriptObjects)
     EXPECT_TRUE(m_longs.m_values.isEmpty());
 }
 
+// A map class that gains entries once scripts already use it.
+class CountedMap : public FakeMap<int>
+{
+public:
+    int Count() { return static_cast<int>(m_values.size()); }
+};
+
+TEST(ZEKMapEntries, AMapClassThatGainsEntriesLooksThemUpBeforeItsData)
+{
+    ZEK::Class<CountedMap, ZEK::Instance::NoCopyNoDestroy> binding("TestMapCounted");
+    binding.classInfo()->setObject__index(
+        new ZEK::Private::FC_Method<CountedMap, int, const char*>(&CountedMap::GetObject));
+    binding.classInfo()->setObject__newindex(
+        new ZEK::Private::FC_Method<CountedMap, void, const char*, int>(&CountedMap::SetObject));
+    LuaState L;
+    CountedMap map;
+    ZEK::Private::ClassArg<CountedMap>::push_ref(L, &map);
+    lua_setglobal(L, "counted");
+    // Without entries every key is data, read and written through the hooks.
+    EXPECT_EQ(L.Eval("counted.Count = 4; counted.size = 5; result = counted.Count .. counted.size"), "45");
+    EXPECT_EQ(map.m_values.value("Count"), 4);
+
+    binding.set("Count", &CountedMap::Count).set("GetSize", &CountedMap::Count);
+    EXPECT_EQ(L.Eval("result = type(counted.Count) .. counted:Count() .. counted.size .. counted.other"),
+              "function220");
+    EXPECT_EQ(L.Eval("counted.other = 7; result = counted.other .. counted.size"), "73");
+
+    // Without them again, the names are data once more (the state keeps the
+    // method it already found).
+    binding.classInfo()->erase("Count");
+    binding.classInfo()->erase("GetSize");
+    EXPECT_EQ(L.Eval("result = counted.size .. type(counted.Count)"), "5function");
+}
+
 } // namespace
