@@ -11,9 +11,10 @@
 // with "BM_ReadMemcpy/200" (the same arguments), or with the reference run
 // without arguments when that is the only one. CPU time is compared, except
 // for benchmarks that time themselves (their thread's CPU time, reported as
-// manual time); with --benchmark_repetitions the median, otherwise the mean
-// of the runs; a benchmark that adds a "min" statistic also has the ratio of
-// its fastest repetitions printed. Run pinned to one core:
+// manual time) and those timed in real time (UseRealTime: another process's
+// work is part of theirs); with --benchmark_repetitions the median, otherwise
+// the mean of the runs; a benchmark that adds a "min" statistic also has the
+// ratio of its fastest repetitions printed. Run pinned to one core:
 //     taskset -c 2 <bench> --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -45,8 +46,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const bool manual = run.run_name.time_type == "manual_time";
-            const double time = manual ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            // A benchmark timed in real time (its own timing, or the wait on
+            // another process as part of the work) is compared in real time.
+            const bool real = run.run_name.time_type == "manual_time" || run.run_name.time_type == "real_time";
+            const double time = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
@@ -65,7 +68,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios to the references (CPU time; manual time where a benchmark times itself):\n");
+        std::printf("\nRatios to the references (CPU time; manual or real time where a benchmark is timed so):\n");
         for (const S_TRatioPair& pair : m_pairs) {
             const std::string subject = pair.subject;
             // With --benchmark_report_aggregates_only only the medians arrive.

@@ -1,7 +1,9 @@
 // The screen share's cost on the GUI thread: one pass of its timer that grabs
 // a 1920 x 1080 area under the projector frame and hands the picture to the
 // share's worker, against a bare QScreen::grabWindow of the same area. Both
-// are timed in real time (the X server's work is part of a grab). The
+// are timed in real time (the X server's work is part of a grab), and both
+// count the page faults of the GUI thread per pass ("faults"): a grab whose
+// memory comes fresh from the system pays one for every page it writes. The
 // worker's provider does nothing here: what it would do runs off the GUI
 // thread. Needs a 1920 x 1080 display:
 //     xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/bench_share_screen
@@ -9,6 +11,7 @@
 #include "resources/C_TResourceStreamImageProvider.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/C_TDatetime.h"
+#include "utils/OsServices.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "video/C_TShareScreen.h"
 
@@ -19,6 +22,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <mutex>
@@ -59,6 +64,15 @@ private:
     std::mutex m_lock;
 };
 
+// The calling thread's minor page faults so far: a grab whose memory comes
+// fresh from the kernel pays one for every page it writes.
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 bool ScreenLargeEnough()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -91,11 +105,14 @@ void BM_ShareGrabAndHandOver(benchmark::State& state)
         // once per share; what repeats is the grab and its hand-over.
         now += 1000;
         share.Tick();
+        const long faults = ThreadPageFaults();
         for (auto _ : state) {
             // Each pass lands in a new grab period.
             now += 1000;
             share.Tick();
         }
+        state.counters["faults"] =
+            benchmark::Counter(static_cast<double>(ThreadPageFaults() - faults), benchmark::Counter::kAvgIterations);
         state.counters["grabs"] = share.GrabCount() - 1;
         share.Stop();
     }
@@ -109,9 +126,15 @@ void BM_BareGrabWindow(benchmark::State& state)
         state.SkipWithError("needs a 1920 x 1080 screen");
         return;
     }
+    // The grab in the memory set-up a share gives the process, whichever
+    // benchmark runs first: the difference left is the share's own.
+    OsKeepLargeBlocksInHeap();
     QScreen* screen = QGuiApplication::primaryScreen();
+    const long faults = ThreadPageFaults();
     for (auto _ : state)
         benchmark::DoNotOptimize(screen->grabWindow(0, 0, 0, kWidth, kHeight));
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(ThreadPageFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

@@ -95,3 +95,16 @@ void OsReturnFreeMemory()
     malloc_trim(0);
 #endif
 }
+
+void OsKeepLargeBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    // The largest threshold the C library takes on 64-bit systems; setting
+    // it also ends the library's own adjustment of both thresholds, so the
+    // trim threshold is set with it.
+    constexpr int kMapThreshold = 32 * 1024 * 1024;
+    constexpr int kTrimThreshold = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}

@@ -49,3 +49,12 @@ void PutImageInClipboard(const QPixmap& image);
 // the process's memory. Nothing happens on systems whose C library returns
 // freed memory by itself.
 void OsReturnFreeMemory();
+// Keeps blocks of up to 32 MB (a full HD picture is 8 MB) in the heap when
+// they are freed, with up to 64 MB free at the heap's top, instead of handing
+// each back to the system on its free. A picture made again and again at
+// the same size (a screen grab every period) then reuses the same pages: taken
+// fresh from the system, every page of it costs a fault on first write, and
+// the faults were most of a grab's time. The setting is the process's and
+// stays; OsReturnFreeMemory still returns what is free. Nothing happens on
+// other C libraries.
+void OsKeepLargeBlocksInHeap();

@@ -14,6 +14,7 @@
 #include "utils/GuiScale.h"
 #include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
+#include "utils/OsServices.h"
 #include "video/C_TBitmapStreamManager.h"
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
@@ -131,6 +132,9 @@ void C_TShareScreen::Start(unsigned int resId)
     m_rememberedScreen = -1;
     m_lastGrab = 0;
     if (resId != 0) {
+        // Each grab is a full-size picture (and the X reply it is made from):
+        // kept in the heap, the next grab writes pages already there.
+        OsKeepLargeBlocksInHeap();
         if (!m_worker.joinable())
             m_worker = std::thread(&C_TShareScreen::RunWorker, this);
         m_timer.start();

@@ -1,6 +1,7 @@
 #include "utils/OsServices.h"
 
 #include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
 #include "utils/OsServicesStub.h"
 
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 TEST(OsOpenUrl, HandsTheLinkOverAsOneUninterpretedArgument)
 {
@@ -147,4 +150,47 @@ TEST(Clipboard, TextAndImageRoundTrip)
     ASSERT_EQ(back.size(), image.size());
     EXPECT_EQ(back.pixelColor(0, 0), QColor(200, 10, 30));
     EXPECT_EQ(back.pixelColor(4, 2), QColor(0, 0, 255));
+}
+
+namespace {
+
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+} // namespace
+
+// A screen share's pattern: each period a full HD reply and the picture made
+// from it, the reply dropped at once and the picture kept until the next
+// one. Once the first rounds have taken their pages, later rounds write
+// pages the heap already holds instead of faulting in some 2,000 fresh ones.
+TEST(OsKeepLargeBlocksInHeap, RepeatedFullHdPicturesReuseTheirPages)
+{
+    // The sanitizer's allocator replaces the C library's: it ignores the
+    // library's thresholds and holds freed blocks back on purpose.
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the C library's allocator is not the one in use";
+    OsKeepLargeBlocksInHeap();
+    constexpr int kBytes = 1920 * 1080 * 4;
+    constexpr int kRounds = 6;
+    QByteArray kept;
+    char sum = 0;
+    const auto round = [&](int i) {
+        QByteArray reply(kBytes, 'r');
+        QByteArray picture(kBytes, static_cast<char>('a' + i));
+        sum = static_cast<char>(sum + reply.at(i) + picture.at(kBytes - 1 - i));
+        kept = picture;
+    };
+    round(0);
+    round(1);
+    const long before = ThreadPageFaults();
+    for (int i = 0; i < kRounds; ++i)
+        round(i);
+    const long faults = ThreadPageFaults() - before;
+    EXPECT_LT(faults, kRounds * 16) << "pages faulted in over " << kRounds << " rounds";
+    EXPECT_EQ(kept.at(0), static_cast<char>('a' + kRounds - 1));
+    EXPECT_NE(sum, 1); // keeps the writes
 }
