@@ -29,7 +29,9 @@ std::atomic<unsigned long long> g_allocations{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+// The counting operators stay out of line: gcc inlining one of a pair but
+// not the other takes the malloc and the free for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size != 0 ? size : 1))
@@ -37,12 +39,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept
+[[gnu::noinline]] void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
-void operator delete(void* memory, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
