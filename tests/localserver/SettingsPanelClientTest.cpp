@@ -161,12 +161,14 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     // The network page, from its row of the list (the seventh, each row as
     // tall as its icon): the report of the links.
     ASSERT_TRUE(ann.Click(origin + QPoint(180, 269))) << ann.Trace();
-    // The report is written 2500 ms after sign-in, then kept up to date.
+    // The report is written 2500 ms after sign-in, then kept up to date. Its
+    // text is looked for inside its white box: the dark page around the box
+    // would answer at once, before any report.
     QImage network;
     EXPECT_TRUE(WaitUntil(
         [&] {
             network = ann.Picture(QStringLiteral("corvale"));
-            return DarkPixelsIn(network, QRect(530, 216, 340, 200)) > 50;
+            return DarkPixelsIn(network, QRect(532, 242, 340, 186)) > 50;
         },
         kMeetingWaitMs))
         << "no report";
