@@ -58,6 +58,9 @@ public:
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
     bool Restart(const QString& clientConf);
+    // Another client program than the build's (an installation, another
+    // build tree's). Before Start.
+    void UseProgram(const QString& program) { m_process.SetProgram(program); }
     // The person keeps the settings' own choice of the microphone at a
     // room's entry (the table asks). Otherwise Start stores the choice "on
     // at entry", unless the user folder already holds one: the tests of a

@@ -1,0 +1,295 @@
+// What a room costs per participant as it fills: corvale-localserver and N
+// real client processes (N = 2, 5, 10, 20, 40) on one X display, all seated
+// at one table of the MoveProbe package, whose first participant moves a
+// token one step every frame, as a steady drag does.
+//
+// Over a fixed window of that drag it reads, from /proc/<pid>/stat:
+// - client_cpu: each client's CPU seconds per second, the mean over the N;
+//   mover_cpu and receiver_cpu split it between the dragging client and the
+//   others (the mean of the N - 1);
+// - relay_cpu: the local server's process (the room's relay, with the
+//   backend and the media servers, which sit idle here);
+// and, from the clients' log lines (one clock: one machine), the delay from
+// a step on the mover's board ("token moved at X, Y") to the same place on
+// each other board ("token seen at X, Y"): delay_median_ms, delay_p95_ms.
+// steps_per_s is the drag's pace (one step a frame of the mover), and
+// client_cpu_ms_per_step the client CPU per step: a loaded machine slows the
+// frames, and with them the CPU a second.
+// Each figure is also given as a ratio against the room of 2 (..._x2),
+// which runs first; relay_per_client_x2 compares the relay's CPU divided by
+// N. The goal: client_cpu_x2 within 1.5 at 40.
+//
+// Needs an X display and xdotool, as the real-process tests do. Run with the
+// build's launcher, pinned like the tests:
+//   taskset -c 0-5 build/debug/xvfb-launcher.sh build/debug/bench/bench_room_scale
+// CORVALE_BENCH_CLIENT names another client program to measure (a release
+// build's "build/release/src/corvale"); the default is this build's.
+#include <benchmark/benchmark.h>
+
+#include "localserver/LocalServerProcess.h"
+#include "localserver/Meeting.h"
+#include "localserver/SeatedClient.h"
+#include "support/TempFolder.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kRoomCode = QStringLiteral("SCALE1");
+const QString kProbeStarted = QStringLiteral("MoveProbe > session started");
+const QString kMoving = QStringLiteral("MoveProbe > moving");
+// The drag runs this long before the window opens, so that every board has
+// drawn the token and the relay's queues have settled.
+constexpr int kSettleMs = 3000;
+constexpr int kWindowMs = 20000;
+
+QString Address(int participant)
+{
+    return QStringLiteral("p%1@corvale.local").arg(participant);
+}
+
+// The accounts p1 .. pN and their room, whose table is the probe.
+bool WriteRooms(const TempFolder& folder, int participants)
+{
+    QJsonArray accounts;
+    for (int participant = 1; participant <= participants; ++participant)
+        accounts.append(QJsonObject{{QStringLiteral("email"), Address(participant)},
+                                    {QStringLiteral("password"), QStringLiteral("corvale")},
+                                    {QStringLiteral("nickname"), QStringLiteral("P%1").arg(participant)},
+                                    {QStringLiteral("id"), QString::number(0x100 + participant, 16)}});
+    const QJsonObject room{{QStringLiteral("name"), QStringLiteral("Scale")},
+                           {QStringLiteral("code"), kRoomCode},
+                           {QStringLiteral("kind"), QStringLiteral("permanent")},
+                           {QStringLiteral("owner"), Address(1)},
+                           {QStringLiteral("package"), QStringLiteral("MoveProbe")}};
+    QFile file(folder.File(QStringLiteral("rooms.json")));
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{QStringLiteral("accounts"), accounts}, {QStringLiteral("rooms"), QJsonArray{room}}})
+            .toJson();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// User and system CPU seconds the process has used; negative when its stat
+// cannot be read.
+double CpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1.0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: state is the
+    // third of the line, utime and stime the 14th and 15th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1.0;
+    static const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// The probe's lines of a client's output within the window: the place each
+// names and when it was logged.
+struct S_TPlaceLine
+{
+    QString place;
+    qint64 atMs = 0;
+};
+
+std::vector<S_TPlaceLine> PlaceLines(const QString& output, const QString& what, qint64 fromMs, qint64 toMs)
+{
+    // "corvale.log: 2026.12.16 13:09:53.495 <SCRIPT> MoveProbe > token moved at 12, -100"
+    const QRegularExpression pattern(QStringLiteral(R"((\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3}) <SCRIPT> )"
+                                                    R"(MoveProbe > token %1 at (-?\d+, -?\d+))")
+                                         .arg(what));
+    std::vector<S_TPlaceLine> lines;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(output);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QDateTime at = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz"));
+        const qint64 ms = at.toMSecsSinceEpoch();
+        if (at.isValid() && ms >= fromMs && ms <= toMs)
+            lines.push_back({match.captured(2), ms});
+    }
+    return lines;
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    return values[at];
+}
+
+// The figures of the room of 2, which the larger rooms are compared with.
+std::map<std::string, double>& PairFigures()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+// The room and its participants for one run; the clients end before the
+// server when it goes.
+struct S_TRoomRun
+{
+    TempFolder folder;
+    LocalServerProcess server;
+    std::vector<std::unique_ptr<SeatedClient>> clients;
+};
+
+bool Seat(S_TRoomRun& run, int participants, std::string* failure)
+{
+    QString reason;
+    if (!WriteRooms(run.folder, participants) || !StartWithProbes(run.server, run.folder, &reason)) {
+        *failure = "the local server did not start: " + reason.toStdString();
+        return false;
+    }
+    const QString program = qEnvironmentVariable("CORVALE_BENCH_CLIENT");
+    for (int participant = 1; participant <= participants; ++participant) {
+        auto who = std::make_unique<SeatedClient>(QStringLiteral("scale-p%1").arg(participant));
+        if (!program.isEmpty())
+            who->UseProgram(program);
+        // The probe asks nothing; no microphone is opened at entry.
+        who->KeepMicrophoneQuestion();
+        const ::testing::AssertionResult entered = Enter(*who, run.server, Address(participant), kRoomCode);
+        if (!entered || !who->WaitFor(kProbeStarted)) {
+            *failure = "participant " + std::to_string(participant) + " was not seated: " + entered.message();
+            return false;
+        }
+        run.clients.push_back(std::move(who));
+    }
+    SeatedClient& mover = *run.clients.front();
+    if (!mover.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+j")) || !mover.WaitFor(kMoving)) {
+        *failure = "the drag did not start:\n" + mover.Trace();
+        return false;
+    }
+    return true;
+}
+
+// Runs the event loop for that long: the clients' output keeps being read,
+// so that none of them blocks on a full pipe.
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void SetWithRatio(benchmark::State& state, const std::string& name, double value, int participants)
+{
+    state.counters[name] = value;
+    std::map<std::string, double>& pair = PairFigures();
+    if (participants == 2)
+        pair[name] = value;
+    else if (pair.count(name) != 0 && pair[name] > 0.0)
+        state.counters[name + "_x2"] = value / pair[name];
+}
+
+void BM_RoomScale(benchmark::State& state)
+{
+    const int participants = static_cast<int>(state.range(0));
+    if (!HasXDisplay()) {
+        state.SkipWithError("no X display to show the clients on");
+        return;
+    }
+    for (auto _ : state) {
+        S_TRoomRun run;
+        std::string failure;
+        if (!Seat(run, participants, &failure)) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        RunFor(kSettleMs);
+
+        std::vector<double> before;
+        for (const auto& who : run.clients)
+            before.push_back(CpuSeconds(who->Pid()));
+        const double relayBefore = CpuSeconds(run.server.Pid());
+        const qint64 fromMs = QDateTime::currentMSecsSinceEpoch();
+        RunFor(kWindowMs);
+        const qint64 toMs = QDateTime::currentMSecsSinceEpoch();
+        const double seconds = static_cast<double>(toMs - fromMs) / 1000.0;
+        std::vector<double> used;
+        for (size_t at = 0; at < run.clients.size(); ++at)
+            used.push_back((CpuSeconds(run.clients[at]->Pid()) - before[at]) / seconds);
+        const double relay = (CpuSeconds(run.server.Pid()) - relayBefore) / seconds;
+        state.SetIterationTime(seconds);
+
+        // Each place the mover reached, then every receiver's sight of it.
+        QHash<QString, qint64> moved;
+        const std::vector<S_TPlaceLine> steps =
+            PlaceLines(run.clients.front()->Output(), QStringLiteral("moved"), fromMs - kSettleMs, toMs);
+        for (const S_TPlaceLine& step : steps)
+            moved.insert(step.place, step.atMs);
+        std::vector<double> delays;
+        for (size_t at = 1; at < run.clients.size(); ++at)
+            for (const S_TPlaceLine& seen :
+                 PlaceLines(run.clients[at]->Output(), QStringLiteral("seen"), fromMs, toMs)) {
+                const auto step = moved.constFind(seen.place);
+                if (step != moved.constEnd() && step.value() <= seen.atMs)
+                    delays.push_back(static_cast<double>(seen.atMs - step.value()));
+            }
+
+        double clients = 0.0;
+        for (double cpu : used)
+            clients += cpu;
+        const double receivers = clients - used.front();
+        SetWithRatio(state, "client_cpu", clients / participants, participants);
+        SetWithRatio(state, "mover_cpu", used.front(), participants);
+        SetWithRatio(state, "receiver_cpu", receivers / (participants - 1), participants);
+        SetWithRatio(state, "relay_cpu", relay, participants);
+        SetWithRatio(state, "relay_per_client", relay / participants, participants);
+        SetWithRatio(state, "delay_median_ms", Percentile(delays, 0.5), participants);
+        SetWithRatio(state, "delay_p95_ms", Percentile(delays, 0.95), participants);
+        // A loaded machine slows the drag itself (the mover's frames): the
+        // CPU per step the mover made tells what each step costs a client.
+        const double stepsPerSecond =
+            static_cast<double>(std::count_if(steps.begin(), steps.end(),
+                                              [&](const S_TPlaceLine& step) { return step.atMs >= fromMs; }))
+            / seconds;
+        state.counters["steps_per_s"] = stepsPerSecond;
+        if (stepsPerSecond > 0.0)
+            SetWithRatio(state, "client_cpu_ms_per_step", 1000.0 * clients / participants / stepsPerSecond,
+                         participants);
+        state.counters["sights"] = static_cast<double>(delays.size());
+    }
+}
+BENCHMARK(BM_RoomScale)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The clients are driven and their windows read on the X display.
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
