@@ -559,6 +559,18 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
 void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
 {
     const unsigned int id = message->m_resID;
+    // Packets overtake their item as its announcement can; whose they are
+    // is not known yet, so they are only noted and asked again later.
+    if (m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
+        const auto early = m_early.find(id);
+        if (early != m_early.end()) {
+            if (!early->second.missedData)
+                LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() file ") + Id(id)
+                     + QStringLiteral(" sent before its item: asked again once it comes"));
+            early->second.missedData = true;
+            return;
+        }
+    }
     // A stranger's packet would spoil the digest of the whole content.
     if (!FromOwnerOrServer(message, id, "Ret_ResourceData"))
         return;

@@ -42,7 +42,8 @@ class S_TTextureBuffer;
 // resource's owner or the server (sender 0), a repeat request (164) from the
 // server only; an announcement never replaces content this participant owns.
 // Anything else is dropped with a warning. A file announced before its item
-// arrives waits for the item (addToHistoryFile), which names its owner.
+// arrives waits for the item (addToHistoryFile), which names its owner; its
+// packets that came before the item are asked again then.
 //
 // Threads: the GUI thread, within the core tick. m_textureMutex guards
 // m_texturePackets, m_fileMutex guards m_filePackets; when both are needed
@@ -231,11 +232,14 @@ private:
     std::map<unsigned int, int> m_digestRetries;
     // Shared files announced (160) before their item arrived on the other
     // link: the sender cannot be checked yet. One per id, a few at most.
+    // Packets that overtook the item too are not kept, only noted: the
+    // content is asked again whole once the item names who may send it.
     struct S_TEarlyAnnouncement
     {
         unsigned long long sender = 0;
         unsigned int size = 0;
         C_TByteArray md5;
+        bool missedData = false;
     };
     std::map<unsigned int, S_TEarlyAnnouncement> m_early;
     std::unique_ptr<C_TPermanentRoomCache> m_cache;

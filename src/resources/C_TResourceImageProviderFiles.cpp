@@ -356,8 +356,22 @@ void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
     announcement.m_dataSize = early->second.size;
     announcement.m_md5 = early->second.md5;
     announcement.m_sender = early->second.sender;
+    const bool missedData = early->second.missedData;
     m_early.erase(early);
     Ret_NewResourceData(&announcement);
+    if (!missedData)
+        return;
+    {
+        QMutexLocker lock(&m_fileMutex);
+        const auto it = m_filePackets.find(id);
+        if (it == m_filePackets.end() || it->second->GetKind() == I_TPacketizer::kSenderKind)
+            return;
+    }
+    LOG1(QStringLiteral("C_TResourceImageProvider::addToHistoryFile(") + Id(id)
+         + QStringLiteral(") packets came before the item: content asked again"));
+    S_TAskResourceData ask;
+    ask.m_resID = id;
+    Send(&ask);
 }
 
 void C_TResourceImageProvider::SendDelete(unsigned int id, unsigned char cause)

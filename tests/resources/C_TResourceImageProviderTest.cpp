@@ -765,4 +765,31 @@ TEST_F(SharedFileTest, AnAnnouncementBeforeItsItemWaitsForTheOwnerToBeKnown)
     }
 }
 
+// The packets may overtake the item too: they are not kept, since whose they
+// are is not known yet, and the content is asked again once the item comes.
+TEST_F(SharedFileTest, PacketsBeforeTheItemAreAskedAgainOnceItComes)
+{
+    Provider(false);
+    LogCapture log;
+    S_TNewResourceData announce;
+    Announce(announce, kFile, m_content, RT_File, kOwner);
+    Receive(announce);
+    AskOwner();
+    OwnerTicks(8);
+    ASSERT_GT(Relay(*m_owner, *m_provider, kOwner, MSG_RESOURCE_DATA), 1);
+    m_owner->sent.clear();
+    EXPECT_TRUE(m_provider->sent.empty());
+    EXPECT_EQ(log.Count("sent before its item: asked again once it comes"), 1);
+    EXPECT_FALSE(log.Contains("Unknown res"));
+
+    File(kFile, kOwner, QStringLiteral("Report.PDF"));
+    m_provider->addToHistoryFile(kFile);
+    EXPECT_EQ(m_provider->Ids(), QList<unsigned short>{MSG_ASK_RESOURCE_DATA});
+    AskOwner();
+    OwnerTicks(8);
+    Deliver();
+    EXPECT_TRUE(m_provider->HaveFile(kFile));
+    EXPECT_EQ(m_folder.Read("export/Report.pdf"), m_content);
+}
+
 } // namespace
