@@ -367,8 +367,8 @@ void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
         if (it == m_filePackets.end() || it->second->GetKind() == I_TPacketizer::kSenderKind)
             return;
     }
-    LOG1(QStringLiteral("C_TResourceImageProvider::addToHistoryFile(") + Id(id)
-         + QStringLiteral(") packets came before the item: content asked again"));
+    LOG1(CORVALE_FUNC + QStringLiteral(" res ") + Id(id)
+         + QStringLiteral(" packets came before the item: content asked again"));
     S_TAskResourceData ask;
     ask.m_resID = id;
     Send(&ask);
