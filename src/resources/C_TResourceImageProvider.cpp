@@ -561,7 +561,7 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
     const unsigned int id = message->m_resID;
     // Packets overtake their item as its announcement can; whose they are
     // is not known yet, so they are only noted and asked again later.
-    if (m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
+    if (!m_early.empty() && m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
         const auto early = m_early.find(id);
         if (early != m_early.end()) {
             if (!early->second.missedData)
