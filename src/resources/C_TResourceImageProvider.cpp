@@ -500,17 +500,16 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
     const unsigned int id = message->m_resID;
     if (message->m_type != RT_Image && message->m_type != RT_File)
         return;
-    // A file's item and its announcement travel on different links: an
+    // An item and its announcement travel on different links: an
     // announcement first waits for the item, which names who may send it.
     constexpr size_t kMaxEarly = 64;
-    if (message->m_type == RT_File && message->m_sender != 0 && m_resources != nullptr
-        && m_resources->GetResource(id) == nullptr) {
+    if (message->m_sender != 0 && m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
         if (m_early.size() < kMaxEarly || m_early.count(id) != 0) {
-            m_early[id] = S_TEarlyAnnouncement{message->m_sender, message->m_dataSize, message->m_md5};
-            LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+            m_early[id] = S_TEarlyAnnouncement{message->m_type, message->m_sender, message->m_dataSize, message->m_md5};
+            LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
                  + QStringLiteral(" announced before its item: kept until it comes"));
         } else {
-            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() file ") + Id(id)
+            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
                         + QStringLiteral(" announced before its item: too many waiting, dropped"));
         }
         return;
@@ -565,7 +564,7 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
         const auto early = m_early.find(id);
         if (early != m_early.end()) {
             if (!early->second.missedData)
-                LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() file ") + Id(id)
+                LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
                      + QStringLiteral(" sent before its item: asked again once it comes"));
             early->second.missedData = true;
             return;

@@ -41,9 +41,9 @@ class S_TTextureBuffer;
 // Who may say what: an announcement (160) or a removal (162) comes from the
 // resource's owner or the server (sender 0), a repeat request (164) from the
 // server only; an announcement never replaces content this participant owns.
-// Anything else is dropped with a warning. A file announced before its item
-// arrives waits for the item (addToHistoryFile), which names its owner; its
-// packets that came before the item are asked again then.
+// Anything else is dropped with a warning. An image or a file announced
+// before its item arrives waits for the item (TakeEarlyAnnouncement), which
+// names its owner; its packets that came before the item are asked again then.
 //
 // Threads: the GUI thread, within the core tick. m_textureMutex guards
 // m_texturePackets, m_fileMutex guards m_filePackets; when both are needed
@@ -146,6 +146,10 @@ public:
     // Records the path and owner of a shared file, and takes the file's
     // announcement that came before its item.
     virtual void addToHistoryFile(unsigned int id);
+    // The item of an image or a file has arrived: an announcement that came
+    // before it on the other link is taken now, checked against the owner
+    // the item names, and content sent before it is asked again.
+    void TakeEarlyAnnouncement(unsigned int id);
 
     // ---- pacing and memory ----
     void UpdateUpload();
@@ -230,12 +234,13 @@ private:
     std::map<unsigned int, S_THistoryEntry> m_history;
     // New requests made per id after a failed digest.
     std::map<unsigned int, int> m_digestRetries;
-    // Shared files announced (160) before their item arrived on the other
-    // link: the sender cannot be checked yet. One per id, a few at most.
-    // Packets that overtook the item too are not kept, only noted: the
+    // Images and files announced (160) before their item arrived on the
+    // other link: the sender cannot be checked yet. One per id, a few at
+    // most. Packets that overtook the item too are not kept, only noted: the
     // content is asked again whole once the item names who may send it.
     struct S_TEarlyAnnouncement
     {
+        unsigned char type = RT_File;
         unsigned long long sender = 0;
         unsigned int size = 0;
         C_TByteArray md5;

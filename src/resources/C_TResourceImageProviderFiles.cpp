@@ -1,4 +1,5 @@
 #include "global/S_TAskResourceData.h"
+#include "global/S_TAskTexture.h"
 #include "global/S_TAskUploadResourceData.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TNewResourceData.h"
@@ -347,30 +348,45 @@ void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
     S_THistoryEntry& entry = m_history[id];
     entry.path = file->GetRelativePath();
     entry.owner = file->GetOwner();
+    TakeEarlyAnnouncement(id);
+}
+
+void C_TResourceImageProvider::TakeEarlyAnnouncement(unsigned int id)
+{
     const auto early = m_early.find(id);
     if (early == m_early.end())
         return;
+    const S_TEarlyAnnouncement kept = early->second;
+    m_early.erase(early);
     S_TNewResourceData announcement;
     announcement.m_resID = id;
-    announcement.m_type = RT_File;
-    announcement.m_dataSize = early->second.size;
-    announcement.m_md5 = early->second.md5;
-    announcement.m_sender = early->second.sender;
-    const bool missedData = early->second.missedData;
-    m_early.erase(early);
+    announcement.m_type = kept.type;
+    announcement.m_dataSize = kept.size;
+    announcement.m_md5 = kept.md5;
+    announcement.m_sender = kept.sender;
     Ret_NewResourceData(&announcement);
-    if (!missedData)
+    if (!kept.missedData)
         return;
+    const bool file = kept.type == RT_File;
     {
-        QMutexLocker lock(&m_fileMutex);
-        const auto it = m_filePackets.find(id);
-        if (it == m_filePackets.end() || it->second->GetKind() == I_TPacketizer::kSenderKind)
+        QMutexLocker textures(&m_textureMutex);
+        QMutexLocker files(&m_fileMutex);
+        const Holders& holders = file ? m_filePackets : m_texturePackets;
+        const auto it = holders.find(id);
+        if (it == holders.end() || it->second->GetKind() == I_TPacketizer::kSenderKind)
             return;
     }
     LOG1(CORVALE_FUNC + QStringLiteral(" res ") + Id(id)
          + QStringLiteral(" packets came before the item: content asked again"));
-    S_TAskResourceData ask;
+    if (file) {
+        S_TAskResourceData ask;
+        ask.m_resID = id;
+        Send(&ask);
+        return;
+    }
+    S_TAskTexture ask;
     ask.m_resID = id;
+    ask.m_fullRes = true;
     Send(&ask);
 }
 

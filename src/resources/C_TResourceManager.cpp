@@ -411,6 +411,8 @@ bool C_TResourceManager::OnNewItem(I_TSynchItem* item)
     }
     if (!Insert(resource))
         return false;
+    if (m_imageProvider && IsALocalImage(resource))
+        m_imageProvider->TakeEarlyAnnouncement(id);
     if (!userGlobal)
         return true;
 

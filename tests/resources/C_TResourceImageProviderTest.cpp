@@ -335,6 +335,66 @@ TEST_F(ImageProviderTest, CompletedImageIsStoredOnceAndLoaded)
     EXPECT_EQ(log.Count("download complete."), 1);
 }
 
+// An image's announcement may come over the file link before its item over
+// the logical one, and its packets too: the announcement waits for the item,
+// whose owner decides; packets that came first are asked again.
+TEST_F(ImageProviderTest, AnImageAnnouncedBeforeItsItemArrivesWhole)
+{
+    WiredProvider& provider = Provider();
+    const QByteArray content = Png(Picture(100, 60));
+    struct S_TCase
+    {
+        unsigned int id;
+        unsigned long long sender;
+        bool packetsFirst;
+        bool received;
+    };
+    for (const S_TCase& c :
+         {S_TCase{55, kOwner, false, true}, S_TCase{56, kOwner, true, true}, S_TCase{57, kOwner + 5, false, false}}) {
+        LogCapture log;
+        provider.sent.clear();
+        C_TResourcePacketizer packetizer(c.id, RT_Image, content);
+        s_TResPacket packet;
+        std::vector<s_TResPacket> packets;
+        while (packetizer.takeLastPacket(packet))
+            packets.push_back(packet);
+        const auto deliver = [&] {
+            for (const s_TResPacket& p : packets) {
+                S_TResourceData data;
+                data.m_resID = c.id;
+                data.m_packetIndex = p.m_index;
+                data.m_buff = p.m_buff;
+                data.m_sender = c.sender;
+                Receive(data);
+            }
+        };
+        S_TNewResourceData announce;
+        Announce(announce, c.id, content, RT_Image, c.sender);
+        Receive(announce);
+        if (c.packetsFirst)
+            deliver();
+        EXPECT_EQ(provider.TextureHolder(c.id), nullptr) << c.id;
+        EXPECT_FALSE(log.Contains("Unknown res")) << c.id;
+
+        C_TResourceImage* image = Image(c.id, kOwner);
+        provider.TakeEarlyAnnouncement(c.id);
+        EXPECT_EQ(provider.TextureHolder(c.id) != nullptr, c.received) << c.id;
+        if (c.packetsFirst) {
+            ASSERT_EQ(provider.Ids(), QList<unsigned short>{MSG_ASK_TEXTURE}) << c.id;
+            EXPECT_EQ(provider.sent[0].value, 1) << c.id;
+        } else {
+            EXPECT_TRUE(provider.sent.empty()) << c.id;
+        }
+        deliver();
+        EXPECT_EQ(image->GetImage() != nullptr && image->GetImage()->IsFullResolution(), c.received) << c.id;
+        EXPECT_EQ(log.Contains("who is not its owner: dropped"), !c.received) << c.id;
+        // Taken once: the item seen again changes nothing.
+        provider.sent.clear();
+        provider.TakeEarlyAnnouncement(c.id);
+        EXPECT_TRUE(provider.sent.empty()) << c.id;
+    }
+}
+
 // ---- pacing and memory ----
 
 TEST_F(ImageProviderTest, UploadsArePacedByTheFileBitrate)
