@@ -503,7 +503,7 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
     // An item and its announcement travel on different links: an
     // announcement first waits for the item, which names who may send it.
     constexpr size_t kMaxEarly = 64;
-    if (message->m_sender != 0 && m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
+    if (message->m_sender != 0 && m_resources != nullptr && OwnerOf(id) == 0) {
         if (m_early.size() < kMaxEarly || m_early.count(id) != 0) {
             m_early[id] = S_TEarlyAnnouncement{message->m_type, message->m_sender, message->m_dataSize, message->m_md5};
             LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
@@ -516,6 +516,7 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
     }
     if (!FromOwnerOrServer(message, id, "Ret_NewResourceData"))
         return;
+    m_early.erase(id);
     if (OwnerOf(id) != 0 && OwnerOf(id) == C_TResourceManager::OwnUserId()) {
         LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
                     + QStringLiteral(" is this participant's own: dropped"));
@@ -560,14 +561,20 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
     const unsigned int id = message->m_resID;
     // Packets overtake their item as its announcement can; whose they are
     // is not known yet, so they are only noted and asked again later.
-    if (!m_early.empty() && m_resources != nullptr && m_resources->GetResource(id) == nullptr) {
+    // An item may also name its owner a frame after it arrives: the first
+    // packet after that takes the announcement that waited.
+    if (!m_early.empty()) {
         const auto early = m_early.find(id);
         if (early != m_early.end()) {
-            if (!early->second.missedData)
-                LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
-                     + QStringLiteral(" sent before its item: asked again once it comes"));
-            early->second.missedData = true;
-            return;
+            if (OwnerOf(id) != 0) {
+                TakeEarlyAnnouncement(id);
+            } else {
+                if (!early->second.missedData)
+                    LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                         + QStringLiteral(" sent before its item: asked again once it comes"));
+                early->second.missedData = true;
+                return;
+            }
         }
     }
     // A stranger's packet would spoil the digest of the whole content.

@@ -42,8 +42,9 @@ class S_TTextureBuffer;
 // resource's owner or the server (sender 0), a repeat request (164) from the
 // server only; an announcement never replaces content this participant owns.
 // Anything else is dropped with a warning. An image or a file announced
-// before its item arrives waits for the item (TakeEarlyAnnouncement), which
-// names its owner; its packets that came before the item are asked again then.
+// before its item, or before the item names its owner (which may come a frame
+// later), waits for the owner (TakeEarlyAnnouncement, or the first packet
+// after it); its packets that came before are asked again then.
 //
 // Threads: the GUI thread, within the core tick. m_textureMutex guards
 // m_texturePackets, m_fileMutex guards m_filePackets; when both are needed

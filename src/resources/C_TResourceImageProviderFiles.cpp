@@ -354,7 +354,8 @@ void C_TResourceImageProvider::addToHistoryFile(unsigned int id)
 void C_TResourceImageProvider::TakeEarlyAnnouncement(unsigned int id)
 {
     const auto early = m_early.find(id);
-    if (early == m_early.end())
+    // Until the item names its owner the announcement goes on waiting.
+    if (early == m_early.end() || OwnerOf(id) == 0)
         return;
     const S_TEarlyAnnouncement kept = early->second;
     m_early.erase(early);

@@ -337,7 +337,9 @@ TEST_F(ImageProviderTest, CompletedImageIsStoredOnceAndLoaded)
 
 // An image's announcement may come over the file link before its item over
 // the logical one, and its packets too: the announcement waits for the item,
-// whose owner decides; packets that came first are asked again.
+// whose owner decides; packets that came first are asked again. An item may
+// name its owner a frame after it arrives: the packets that follow take the
+// announcement then.
 TEST_F(ImageProviderTest, AnImageAnnouncedBeforeItsItemArrivesWhole)
 {
     WiredProvider& provider = Provider();
@@ -348,9 +350,10 @@ TEST_F(ImageProviderTest, AnImageAnnouncedBeforeItsItemArrivesWhole)
         unsigned long long sender;
         bool packetsFirst;
         bool received;
+        bool ownerLate;
     };
-    for (const S_TCase& c :
-         {S_TCase{55, kOwner, false, true}, S_TCase{56, kOwner, true, true}, S_TCase{57, kOwner + 5, false, false}}) {
+    for (const S_TCase& c : {S_TCase{55, kOwner, false, true, false}, S_TCase{56, kOwner, true, true, false},
+                             S_TCase{57, kOwner + 5, false, false, false}, S_TCase{58, kOwner, false, true, true}}) {
         LogCapture log;
         provider.sent.clear();
         C_TResourcePacketizer packetizer(c.id, RT_Image, content);
@@ -376,9 +379,14 @@ TEST_F(ImageProviderTest, AnImageAnnouncedBeforeItsItemArrivesWhole)
         EXPECT_EQ(provider.TextureHolder(c.id), nullptr) << c.id;
         EXPECT_FALSE(log.Contains("Unknown res")) << c.id;
 
-        C_TResourceImage* image = Image(c.id, kOwner);
+        C_TResourceImage* image = Image(c.id, c.ownerLate ? 0 : kOwner);
         provider.TakeEarlyAnnouncement(c.id);
-        EXPECT_EQ(provider.TextureHolder(c.id) != nullptr, c.received) << c.id;
+        if (c.ownerLate) {
+            EXPECT_EQ(provider.TextureHolder(c.id), nullptr) << c.id;
+            image->SetOwner(kOwner);
+        } else {
+            EXPECT_EQ(provider.TextureHolder(c.id) != nullptr, c.received) << c.id;
+        }
         if (c.packetsFirst) {
             ASSERT_EQ(provider.Ids(), QList<unsigned short>{MSG_ASK_TEXTURE}) << c.id;
             EXPECT_EQ(provider.sent[0].value, 1) << c.id;
