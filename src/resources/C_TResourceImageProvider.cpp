@@ -648,6 +648,11 @@ void C_TResourceImageProvider::AskAgainAfterBadDigest(unsigned int id, C_TResour
     LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
                 + QStringLiteral(" corrupted: asked again (%1 of %2)").arg(retries).arg(kMaxDigestRetries));
     receiver->Reset();
+    AskWholeContent(id, file);
+}
+
+void C_TResourceImageProvider::AskWholeContent(unsigned int id, bool file)
+{
     if (file) {
         S_TAskResourceData ask;
         ask.m_resID = id;

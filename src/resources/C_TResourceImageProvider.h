@@ -215,6 +215,8 @@ private:
     void StoreDownload(unsigned int id, I_TPacketizer* holder);
     // All packets arrived but the digest failed: the content again, bounded.
     void AskAgainAfterBadDigest(unsigned int id, C_TResourceUnPacketizer* receiver, bool file);
+    // Asks the owner for the whole content of a file, or of an image at full resolution.
+    void AskWholeContent(unsigned int id, bool file);
     // A received image stored in the cache and loaded.
     void StoreImage(unsigned int id, I_TPacketizer* holder);
     // A pass over the upload queue; answers the bytes counted.

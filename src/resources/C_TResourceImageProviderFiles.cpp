@@ -1,5 +1,4 @@
 #include "global/S_TAskResourceData.h"
-#include "global/S_TAskTexture.h"
 #include "global/S_TAskUploadResourceData.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TNewResourceData.h"
@@ -379,16 +378,7 @@ void C_TResourceImageProvider::TakeEarlyAnnouncement(unsigned int id)
     }
     LOG1(CORVALE_FUNC + QStringLiteral(" res ") + Id(id)
          + QStringLiteral(" packets came before the item: content asked again"));
-    if (file) {
-        S_TAskResourceData ask;
-        ask.m_resID = id;
-        Send(&ask);
-        return;
-    }
-    S_TAskTexture ask;
-    ask.m_resID = id;
-    ask.m_fullRes = true;
-    Send(&ask);
+    AskWholeContent(id, file);
 }
 
 void C_TResourceImageProvider::SendDelete(unsigned int id, unsigned char cause)
