@@ -148,8 +148,8 @@ public:
     // announcement that came before its item.
     virtual void addToHistoryFile(unsigned int id);
     // The item of an image or a file has arrived: an announcement that came
-    // before it on the other link is taken now, checked against the owner
-    // the item names, and content sent before it is asked again.
+    // before it on the other link is taken once the item names its owner,
+    // checked against that owner, and content sent before it is asked again.
     void TakeEarlyAnnouncement(unsigned int id);
 
     // ---- pacing and memory ----
@@ -237,9 +237,9 @@ private:
     std::map<unsigned int, S_THistoryEntry> m_history;
     // New requests made per id after a failed digest.
     std::map<unsigned int, int> m_digestRetries;
-    // Images and files announced (160) before their item arrived on the
-    // other link: the sender cannot be checked yet. One per id, a few at
-    // most. Packets that overtook the item too are not kept, only noted: the
+    // Images and files announced (160) before their item, or its owner,
+    // arrived on the other link: the sender cannot be checked yet. One per
+    // id, a few at most. Packets that overtook the item too are not kept, only noted: the
     // content is asked again whole once the item names who may send it.
     struct S_TEarlyAnnouncement
     {
