@@ -141,6 +141,12 @@ bool SeatedClient::WaitFor(const QString& text, int count, int timeoutMs)
     return Count(text) >= count && m_process.Running();
 }
 
+bool SeatedClient::WaitAfter(const QString& text, const std::function<bool()>& action, int timeoutMs)
+{
+    const int before = Count(text);
+    return action() && WaitFor(text, before + 1, timeoutMs);
+}
+
 bool HasXDisplay()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") && QGuiApplication::primaryScreen() != nullptr;

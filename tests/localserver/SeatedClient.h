@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-class LocalServerProcess;
+#include <functional>
 
 class LocalServerProcess;
 
@@ -21,6 +21,10 @@ class LocalServerProcess;
 // sample package's script logs once the table's session runs.
 inline const QString kTableEntered = QStringLiteral("UI Vorlequin > table entered");
 inline const QString kSessionStarted = QStringLiteral("Sample > session started");
+// The least time given to the window's reaction to an input (a click, a key,
+// a window closed): a machine of two cores busy with a parallel build takes
+// seconds where an idle one takes a fraction of one.
+inline constexpr int kWindowReactionMs = 20000;
 // Once signed in the window shows the side panel, docked at its right, in
 // a room as outside one.
 inline const QString kSidePanelShown = QStringLiteral("UI Vorlequin > side panel shown");
@@ -106,8 +110,15 @@ public:
     bool Wheel(const QPoint& at, int notches) { return m_input.Raise() && m_input.Wheel(at, notches); }
 
     // Waits until the output holds the text that many times; false when it
-    // does not within the bound or the process ended.
+    // does not within the bound or the process ended. A count is the number
+    // seen before the action plus one: the process may have written the
+    // line already (at its start, on an earlier round), which would then
+    // end the wait before the action's line comes (see WaitAfter).
     bool WaitFor(const QString& text, int count = 1, int timeoutMs = 30000);
+    // Counts the text's lines, runs the action, then waits for one more than
+    // were written before it; false when the action fails, or no new line
+    // comes within the bound or the process ended.
+    bool WaitAfter(const QString& text, const std::function<bool()>& action, int timeoutMs = 30000);
     int Count(const QString& text) { return m_process.Output().count(text); }
     // Types into the process's standard input.
     bool WriteInput(const QByteArray& bytes) { return m_process.Write(bytes); }
