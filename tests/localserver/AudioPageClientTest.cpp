@@ -184,38 +184,43 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
     ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
         << window.LastError().toStdString();
     // A busy machine may show the window before its page has painted.
+    QImage start;
     QPoint gear;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            const QImage start = ann.Picture(QStringLiteral("corvale"));
+            start = ann.Picture(QStringLiteral("corvale"));
             gear = start.isNull() ? QPoint() : WhiteSpotIn(start, QRect(start.width() - 80, 0, 80, 50));
             return !gear.isNull();
         },
-        10000);
+        kWindowReactionMs);
     ASSERT_FALSE(gear.isNull()) << "no settings button to see";
+    // The sign-in panel's own button is a teal bar too: the audio page is the
+    // picture whose bar stands elsewhere, once the panel has filled its lists.
+    const QPoint signIn = TealBar(start);
 
     // The settings button opens the panel on its audio page, which fills
-    // its lists again.
-    ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(lists, 2)) << ann.Trace();
+    // its lists again (the start-up wrote that line already).
+    ASSERT_TRUE(ann.WaitAfter(lists, [&] { return ann.Click(origin + gear); }, kWindowReactionMs)) << ann.Trace();
     QImage page;
     QPoint test;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             page = ann.Picture(QStringLiteral("corvale"));
             test = TealBar(page);
-            return !test.isNull();
+            return !test.isNull() && (signIn.isNull() || (test - signIn).manhattanLength() > 20);
         },
-        10000);
+        kWindowReactionMs);
     Keep(page, QStringLiteral("audio-page.png"));
     ASSERT_FALSE(test.isNull()) << "no test button to see";
+    ASSERT_TRUE(signIn.isNull() || (test - signIn).manhattanLength() > 20)
+        << "the picture still shows the sign-in panel's button at " << signIn.x() << ", " << signIn.y();
 
     // The test: a beep, three seconds recorded, a beep, the recording played.
     const qint64 before = QFileInfo(playout).size();
     const QString beep = QStringLiteral("UI Vorlequin > sound effect 1");
     const int beepsBefore = ann.Count(beep);
     ASSERT_TRUE(ann.Click(origin + test)) << ann.Trace();
-    EXPECT_TRUE(ann.WaitFor(beep, beepsBefore + 2, 15000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(beep, beepsBefore + 2, kWindowReactionMs)) << ann.Trace();
     const auto playedLines = [&] {
         QFile file(played);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
