@@ -2,7 +2,9 @@
 // room again from the join panel, ten times: the door answers each time, and
 // once the first rounds have filled what stays for the whole process, a round
 // keeps next to nothing: the resident memory at the join panel stays within a
-// tenth of where the third round left it.
+// tenth of where the third round left it, and so does the process's private
+// dirty memory, what it holds that no other process shares or could read
+// back from a file.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -24,15 +26,19 @@ namespace {
 const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 const QString kFreeMemoryReturned = QStringLiteral("C_TMain::Reset() > free memory returned");
 
-// The resident memory of the process, in kB, apart from its big pooled
-// blocks: anonymous mappings of 64 MB or more, taken whole outside the C
-// library's heaps (by all signs the graphics driver's, on Mesa), kept a while once
-// freed and given back on a later round: one or two at a join panel,
-// whatever the number of rounds. -1 once the process is gone.
+// The memory of the process, in kB: its resident memory apart from its big
+// pooled blocks (anonymous mappings of 64 MB or more taken whole outside the
+// C library's main heap: the allocator's arenas, one more for each thread
+// that allocates while the others hold theirs, and by all signs the graphics
+// driver's pools on Mesa; how many there are follows the machine's cores and
+// load, and freed pages of them come back on a later round), and the
+// private dirty memory of the whole process, those blocks included: what it
+// costs the machine. -1 once the process is gone.
 struct S_TResident
 {
     qint64 kb = -1;
     qint64 pooledKb = 0;
+    qint64 privateDirtyKb = -1;
 };
 
 S_TResident Resident(qint64 pid)
@@ -48,7 +54,9 @@ S_TResident Resident(qint64 pid)
         return resident;
     const QRegularExpression mapping(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) \\S+ \\S+ \\S+ \\S+\\s*(\\S*)$"));
     const QRegularExpression rssLine(QStringLiteral("^Rss:\\s+(\\d+) kB$"));
+    const QRegularExpression dirtyLine(QStringLiteral("^Private_Dirty:\\s+(\\d+) kB$"));
     bool pooled = false;
+    qint64 privateDirtyKb = 0;
     for (const QString& line : QString::fromLatin1(maps.readAll()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch range = mapping.match(line);
         if (range.hasMatch()) {
@@ -59,8 +67,12 @@ S_TResident Resident(qint64 pid)
         const QRegularExpressionMatch kb = rssLine.match(line);
         if (pooled && kb.hasMatch())
             resident.pooledKb += kb.captured(1).toLongLong();
+        const QRegularExpressionMatch dirty = dirtyLine.match(line);
+        if (dirty.hasMatch())
+            privateDirtyKb += dirty.captured(1).toLongLong();
     }
     resident.kb = rss.captured(1).toLongLong() - resident.pooledKb;
+    resident.privateDirtyKb = privateDirtyKb;
     return resident;
 }
 
@@ -79,7 +91,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
 
     constexpr int kRounds = 10;
     std::vector<qint64> atJoinPanel;
-    qint64 mostPooledKb = 0;
+    std::vector<qint64> privateDirty;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The table's door: the permanent room keeps its table, so the door
@@ -90,29 +102,39 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
         ASSERT_TRUE(ann.Place(0, 0));
         QPoint door;
         ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
-        ASSERT_TRUE(ann.Click(door)) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"), round, 10000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitAfter(QStringLiteral("Sample > leaving asked"), [&] { return ann.Click(door); },
+                                  kWindowReactionMs))
+            << ann.Trace();
         ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
         // Once the table's freed memory has gone back to the system.
         ASSERT_TRUE(ann.WaitFor(kFreeMemoryReturned, returned + 1)) << ann.Trace();
         const S_TResident resident = Resident(ann.Pid());
         atJoinPanel.push_back(resident.kb);
-        mostPooledKb = std::max(mostPooledKb, resident.pooledKb);
-        std::cout << "round " << round << ": " << resident.kb << " kB at the join panel, and " << resident.pooledKb
-                  << " kB in pooled blocks" << std::endl;
+        privateDirty.push_back(resident.privateDirtyKb);
+        std::cout << "round " << round << ": " << resident.kb << " kB at the join panel, " << resident.pooledKb
+                  << " kB in pooled blocks, " << resident.privateDirtyKb << " kB private dirty" << std::endl;
 
         // The code field holds the room's code: Return enters it again.
+        const int entered = ann.Count(kTableEntered);
+        const int started = ann.Count(kSessionStarted);
         ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(kTableEntered, round + 1, 40000)) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(kSessionStarted, round + 1)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kTableEntered, entered + 1, 40000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kSessionStarted, started + 1)) << ann.Trace();
     }
     const qint64 third = atJoinPanel[2];
     const qint64 last = atJoinPanel.back();
     ASSERT_GT(third, 0);
     EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
                                         << last << " kB after the tenth";
-    EXPECT_LE(mostPooledKb, 2 * 66 * 1024) << "the pooled blocks grow with the rounds";
+    // A pooled block's freed pages come back on a later round: of the last
+    // three rounds, the least.
+    const qint64 dirtyThird = privateDirty[2];
+    const qint64 dirtyLast = *std::min_element(privateDirty.end() - 3, privateDirty.end());
+    ASSERT_GT(dirtyThird, 0);
+    EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
+        << "private dirty memory went from " << dirtyThird << " kB after the third round to " << dirtyLast
+        << " kB at the least of the last three";
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
 
