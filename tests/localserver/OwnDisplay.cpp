@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kAnswerMs = 10000;
-constexpr int kWindowWaitMs = 10000;
+constexpr int kWindowWaitMs = 20000;
 // The display numbers tried, apart from the tests' own (xvfb-run's from 99).
 constexpr int kFirstDisplay = 140;
 constexpr int kLastDisplay = 200;

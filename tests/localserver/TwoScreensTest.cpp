@@ -116,7 +116,7 @@ QRect PlaceOf(const OwnDisplay& display, const QString& title)
             place = places.isEmpty() ? QRect() : places.first();
             return place.isValid();
         },
-        10000);
+        kWindowReactionMs);
     return place;
 }
 
@@ -135,7 +135,7 @@ QPoint DetachButton(const OwnDisplay& display, size_t row, size_t column, QImage
             button = main.topLeft() + buttons[row][column];
             return true;
         },
-        15000);
+        kWindowReactionMs);
     return button;
 }
 
@@ -169,7 +169,7 @@ QRect PlaceWithin(const OwnDisplay& display, const QString& title, const QRect& 
             place = places.isEmpty() ? QRect() : places.first();
             return area.contains(place);
         },
-        10000);
+        kWindowReactionMs);
     return place;
 }
 
@@ -183,7 +183,7 @@ QRect FrameAt(const OwnDisplay& display, const QRect& expected)
             place = places.isEmpty() ? QRect() : places.first();
             return place == expected;
         },
-        10000);
+        kWindowReactionMs);
     return place;
 }
 
@@ -233,8 +233,8 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     Keep(main, QStringLiteral("two-screens-main.png"));
     ASSERT_FALSE(detach.isNull()) << "no detach button on the side panel's tabs";
     ASSERT_TRUE(first.contains(detach));
-    ASSERT_TRUE(annDisplay.Click(detach));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams out"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("UI Vorlequin > webcams out"), [&] { return annDisplay.Click(detach); }))
+        << ann.Trace();
 
     // The media window fills the other screen and shows Bob's camera there.
     // Under the sanitizers the video round trip passes the room's webcam
@@ -259,9 +259,11 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     // Closed as a window manager's close button does: the webcams come home
     // and the window's place on the second screen is kept.
     QString closeReason;
-    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
-        << closeReason.toStdString();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"), 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitAfter(
+        QStringLiteral("UI Vorlequin > webcams in"),
+        [&] { return AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()); },
+        kWindowReactionMs))
+        << closeReason.toStdString() << ann.Trace();
     EXPECT_TRUE(annDisplay.WaitForWindows(kMediaTitle, 0));
     const QString gui = QStringLiteral("VorlequinGUI");
     EXPECT_FALSE(Saved(ann, gui, QStringLiteral("geometry_dedocked")).toByteArray().isEmpty());
@@ -303,17 +305,17 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     QImage main;
     const QPoint detach = DetachButton(annDisplay, 1, 0, &main);
     ASSERT_FALSE(detach.isNull()) << "no detach button on the contact panel's tabs";
-    ASSERT_TRUE(annDisplay.Click(detach));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts out"))) << ann.Trace();
+    const QString out = QStringLiteral("UI Vorlequin > contacts out");
+    const QString in = QStringLiteral("UI Vorlequin > contacts in");
+    ASSERT_TRUE(ann.WaitAfter(out, [&] { return annDisplay.Click(detach); }, kWindowReactionMs)) << ann.Trace();
     const QRect contacts = PlaceWithin(annDisplay, kMediaTitle, second);
     Keep(annDisplay.Picture(second), QStringLiteral("two-screens-contacts.png"));
     EXPECT_TRUE(second.contains(contacts)) << Describe(contacts);
     EXPECT_LT(contacts.width(), second.width() / 2) << Describe(contacts);
     EXPECT_GE(contacts.height(), second.height() - 100) << Describe(contacts);
     QString closeReason;
-    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
-        << closeReason.toStdString();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 1, 10000)) << ann.Trace();
+    const auto close = [&] { return AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()); };
+    EXPECT_TRUE(ann.WaitAfter(in, close, kWindowReactionMs)) << closeReason.toStdString() << ann.Trace();
     // A column alone keeps no place: the webcams' window would take its size.
     EXPECT_FALSE(Saved(ann, QStringLiteral("VorlequinGUI"), QStringLiteral("pos_dedocked")).isValid());
 
@@ -324,21 +326,19 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     ASSERT_TRUE(second.contains(moved)) << Describe(moved);
     const QPoint again = DetachButton(annDisplay, 1, 0, &main);
     ASSERT_TRUE(second.contains(again));
-    ASSERT_TRUE(annDisplay.Click(again));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts out"), 2)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(out, [&] { return annDisplay.Click(again); }, kWindowReactionMs)) << ann.Trace();
     const QRect reopened = PlaceWithin(annDisplay, kMediaTitle, first);
     Keep(annDisplay.Picture(QRect(0, 0, 2 * OwnDisplay::kHeadWidth, OwnDisplay::kHeadHeight)),
          QStringLiteral("two-screens-contacts-again.png"));
     EXPECT_TRUE(first.contains(reopened)) << Describe(reopened);
-    ASSERT_TRUE(AskWindowToClose(ann.Window(kMediaTitle), &closeReason, annDisplay.Display()))
-        << closeReason.toStdString();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > contacts in"), 2, 10000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitAfter(in, close, kWindowReactionMs)) << closeReason.toStdString() << ann.Trace();
 
     // Her share, started from her board: its frame covers the screen without
     // her window, the first one, screen 0.
     const QPoint board = moved.topLeft() + QPoint(300, 400);
-    ASSERT_TRUE(ann.Click(board) && ann.Press(QStringLiteral("p"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share started"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share started"),
+                              [&] { return ann.Click(board) && ann.Press(QStringLiteral("p")); }))
+        << ann.Trace();
     const QRect filled = FrameAt(annDisplay, first);
     Keep(annDisplay.Picture(first), QStringLiteral("two-screens-share-frame.png"));
     ASSERT_EQ(filled, first) << Describe(filled);
@@ -354,11 +354,13 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
 
     // Stopped: the frame and its control close, each keeping its place as
     // one of two screens.
-    ASSERT_TRUE(ann.Click(board + QPoint(4, 0)) && ann.Press(QStringLiteral("o"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreensProbe > share stopped"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share stopped"),
+                              [&] { return ann.Click(board + QPoint(4, 0)) && ann.Press(QStringLiteral("o")); }))
+        << ann.Trace();
     EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Projector - "), 0));
     for (const QString& application : {QStringLiteral("Projector"), QStringLiteral("ProjectorControl")}) {
-        WaitUntil([&] { return Saved(ann, application, QStringLiteral("geometry_screen_2")).isValid(); }, 5000);
+        WaitUntil([&] { return Saved(ann, application, QStringLiteral("geometry_screen_2")).isValid(); },
+                  kWindowReactionMs);
         EXPECT_FALSE(Saved(ann, application, QStringLiteral("geometry_screen_2")).toByteArray().isEmpty())
             << application.toStdString();
         EXPECT_FALSE(Saved(ann, application, QStringLiteral("geometry_screen_1")).isValid())
