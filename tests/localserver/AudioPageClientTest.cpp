@@ -200,7 +200,9 @@ TEST(AudioPageClient, TheAudioPageListsTheDevicesAndItsTestBeepsRecordsAndReplay
 
     // The settings button opens the panel on its audio page, which fills
     // its lists again (the start-up wrote that line already).
-    ASSERT_TRUE(ann.WaitAfter(lists, [&] { return ann.Click(origin + gear); }, kWindowReactionMs)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        lists, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
+        << ann.Trace();
     QImage page;
     QPoint test;
     C_TLoopbackPeer::WaitUntil(

@@ -103,7 +103,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
             tiles = TilesIn(home);
             return tiles.size() >= 3;
         },
-        10000);
+        kWindowReactionMs);
     Keep(home, QStringLiteral("home-rooms.png"));
     ASSERT_GE(tiles.size(), 3u) << ann.Trace();
 
@@ -116,12 +116,13 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     // Leaving brings the rooms back; a typed code enters the table again.
     const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << ann.Trace();
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
-    ASSERT_TRUE(ann.WaitFor(kHomeShown, 2, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] { return AskWindowToClose(table, &reason); }))
+        << reason.toStdString() << ann.Trace();
     // The field keeps the last meeting's code: the new one replaces it.
     ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
-    ASSERT_TRUE(ann.WaitFor(kTableEntered, 2, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        kTableEntered, [&] { return ann.TypeCode(QStringLiteral("SALON1")); }, 40000))
+        << ann.Trace();
 
     // The script leads: no sign-in page of the window's own, no script call
     // that fails.

@@ -102,8 +102,8 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
         ASSERT_TRUE(ann.Place(0, 0));
         QPoint door;
         ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
-        ASSERT_TRUE(ann.WaitAfter(QStringLiteral("Sample > leaving asked"), [&] { return ann.Click(door); },
-                                  kWindowReactionMs))
+        ASSERT_TRUE(ann.WaitAfter(
+            QStringLiteral("Sample > leaving asked"), [&] { return ann.Click(door); }, kWindowReactionMs))
             << ann.Trace();
         ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();

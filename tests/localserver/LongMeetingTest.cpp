@@ -130,16 +130,16 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     const QImage signIn = cleo.Picture(QStringLiteral("corvale"));
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("cleo@corvale.local")));
     ASSERT_TRUE(cleo.WaitFor(QStringLiteral("/api/users/exists > http result"))) << cleo.Trace();
-    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("not-the-password")));
+    ASSERT_TRUE(cleo.WaitAfter(kLoginPanel, [&] { return cleo.TypeCode(QStringLiteral("not-the-password")); }))
+        << cleo.Trace();
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
-    ASSERT_TRUE(cleo.WaitFor(kLoginPanel, 2)) << cleo.Trace();
     QImage refused;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             refused = cleo.Picture(QStringLiteral("corvale"));
             return ErrorTextPixels(refused) > ErrorTextPixels(signIn) + 20;
         },
-        10000);
+        kWindowReactionMs);
     Keep(refused, QStringLiteral("meeting-07-wrong-password.png"));
     EXPECT_GT(ErrorTextPixels(refused), ErrorTextPixels(signIn) + 20) << "the refusal's reason shows";
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
@@ -147,9 +147,8 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     ASSERT_TRUE(cleo.WaitFor(kJoinPanel)) << cleo.Trace();
     EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login -> 401")), 1)
         << "a refused password is sent once";
-    ASSERT_TRUE(cleo.TypeCode(QStringLiteral("NOSUCH9")));
+    ASSERT_TRUE(cleo.WaitAfter(kJoinPanel, [&] { return cleo.TypeCode(QStringLiteral("NOSUCH9")); })) << cleo.Trace();
     ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join ended with code"))) << cleo.Trace();
-    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, 2)) << cleo.Trace();
     KeepScreen(QStringLiteral("meeting-08-wrong-code.png"));
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("Escape")));
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("SALON1")));
@@ -166,8 +165,8 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
     ASSERT_TRUE(ann->WaitFor(kJoinPanel, joinPanels + 1)) << ann->Trace();
     Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-10-ann-left.png"));
-    ASSERT_TRUE(ann->TypeCode(QStringLiteral("SALON1")));
-    ASSERT_TRUE(ann->WaitFor(kSessionStarted, 2)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitAfter(kSessionStarted, [&] { return ann->TypeCode(QStringLiteral("SALON1")); }))
+        << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
     const QImage annBack = PictureWithTokens(*ann, 4);
     Keep(annBack, QStringLiteral("meeting-11-ann-back.png"));

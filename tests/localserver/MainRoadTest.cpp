@@ -42,9 +42,10 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
 
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000));
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("not-the-password")));
+    ASSERT_TRUE(ann.WaitAfter(
+        kLoginPanel, [&] { return ann.TypeCode(QStringLiteral("not-the-password")); }, 20000))
+        << ann.Trace();
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
-    ASSERT_TRUE(ann.WaitFor(kLoginPanel, 2, 20000)) << ann.Trace();
     EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login")), 1) << "a refused password is sent once";
 
     const QImage refused = SettledPicture(ann);

@@ -140,8 +140,9 @@ TEST(PersonsMeeting, TheDoorOffersToSaveAnOrdinaryRoomAndTheCodeFieldJoinsItAgai
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("Sample > leaving the room"))) << ann.Trace();
 
     // The code field holds the room's code, selected: Return joins it again.
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kTableEntered, 2, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        kTableEntered, [&] { return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("Return")); }, 40000))
+        << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
 
@@ -167,9 +168,10 @@ TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
     // panel it came back to: her client ends.
     const unsigned long table = cleo.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << cleo.Trace();
+    const int joinPanels = cleo.Count(kJoinPanel);
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
     EXPECT_TRUE(ann.WaitFor(left, 1, 5000)) << ann.Trace();
-    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, 2, 20000)) << cleo.Trace();
+    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << cleo.Trace();
     ASSERT_TRUE(AskWindowToClose(cleo.Window(QStringLiteral("corvale")), &reason)) << reason.toStdString();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&cleo] { return !cleo.Running(); }, 15000)) << cleo.Trace();
 

@@ -36,12 +36,15 @@ TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
 
     for (int join = 2; join <= 3; ++join) {
         SCOPED_TRACE("join " + std::to_string(join));
+        const int disconnects = ann.Count(kDisconnectShown);
         server.Kill();
-        ASSERT_TRUE(ann.WaitFor(kDisconnectShown, join - 1, 20000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kDisconnectShown, disconnects + 1, 20000)) << ann.Trace();
         ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
+        const int entered = ann.Count(kTableEntered);
+        const int started = ann.Count(kSessionStarted);
         ASSERT_TRUE(ann.PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(kTableEntered, join, 40000)) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(kSessionStarted, join)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kTableEntered, entered + 1, 40000)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kSessionStarted, started + 1)) << ann.Trace();
         const QImage again = PictureWithTokens(ann, 4);
         Keep(again, QStringLiteral("rejoin-%1.png").arg(join));
         EXPECT_TRUE(SameTokens(tokens, TokensIn(again), 4)) << Describe(tokens) << "/ " << Describe(TokensIn(again));

@@ -124,7 +124,7 @@ QImage SeatedClient::Picture(const QString& titleStart)
             picture = screen->grabWindow(static_cast<WId>(window.Window())).toImage();
             return Colours(picture) > 2;
         },
-        5000);
+        kWindowReactionMs);
     return picture;
 }
 
@@ -197,7 +197,7 @@ QImage SettledPicture(SeatedClient& who)
             picture = who.Picture(QStringLiteral("corvale"));
             return !picture.isNull() && BlackShare(picture) < 0.25;
         },
-        10000);
+        kWindowReactionMs);
     return picture;
 }
 

@@ -51,9 +51,11 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
     // sign-in stay good; the dialog's answer joins the room again.
     ASSERT_TRUE(server.Start(data.Path(), &reason, {QStringLiteral("--port"), port})) << reason.toStdString();
     for (auto& client : clients) {
+        const int entered = client->Count(kTableEntered);
+        const int started = client->Count(kSessionStarted);
         ASSERT_TRUE(client->PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << client->Trace();
-        EXPECT_TRUE(client->WaitFor(kTableEntered, 2, 40000)) << client->Trace();
-        EXPECT_TRUE(client->WaitFor(kSessionStarted, 2)) << client->Trace();
+        EXPECT_TRUE(client->WaitFor(kTableEntered, entered + 1, 40000)) << client->Trace();
+        EXPECT_TRUE(client->WaitFor(kSessionStarted, started + 1)) << client->Trace();
     }
     EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
     KeepScreen(QStringLiteral("table-end-rejoined.png"));

@@ -307,7 +307,9 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     ASSERT_FALSE(detach.isNull()) << "no detach button on the contact panel's tabs";
     const QString out = QStringLiteral("UI Vorlequin > contacts out");
     const QString in = QStringLiteral("UI Vorlequin > contacts in");
-    ASSERT_TRUE(ann.WaitAfter(out, [&] { return annDisplay.Click(detach); }, kWindowReactionMs)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        out, [&] { return annDisplay.Click(detach); }, kWindowReactionMs))
+        << ann.Trace();
     const QRect contacts = PlaceWithin(annDisplay, kMediaTitle, second);
     Keep(annDisplay.Picture(second), QStringLiteral("two-screens-contacts.png"));
     EXPECT_TRUE(second.contains(contacts)) << Describe(contacts);
@@ -326,7 +328,9 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     ASSERT_TRUE(second.contains(moved)) << Describe(moved);
     const QPoint again = DetachButton(annDisplay, 1, 0, &main);
     ASSERT_TRUE(second.contains(again));
-    ASSERT_TRUE(ann.WaitAfter(out, [&] { return annDisplay.Click(again); }, kWindowReactionMs)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        out, [&] { return annDisplay.Click(again); }, kWindowReactionMs))
+        << ann.Trace();
     const QRect reopened = PlaceWithin(annDisplay, kMediaTitle, first);
     Keep(annDisplay.Picture(QRect(0, 0, 2 * OwnDisplay::kHeadWidth, OwnDisplay::kHeadHeight)),
          QStringLiteral("two-screens-contacts-again.png"));
@@ -336,9 +340,9 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     // Her share, started from her board: its frame covers the screen without
     // her window, the first one, screen 0.
     const QPoint board = moved.topLeft() + QPoint(300, 400);
-    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share started"),
-                              [&] { return ann.Click(board) && ann.Press(QStringLiteral("p")); }))
-        << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share started"), [&] {
+        return ann.Click(board) && ann.Press(QStringLiteral("p"));
+    })) << ann.Trace();
     const QRect filled = FrameAt(annDisplay, first);
     Keep(annDisplay.Picture(first), QStringLiteral("two-screens-share-frame.png"));
     ASSERT_EQ(filled, first) << Describe(filled);
@@ -354,9 +358,9 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
 
     // Stopped: the frame and its control close, each keeping its place as
     // one of two screens.
-    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share stopped"),
-                              [&] { return ann.Click(board + QPoint(4, 0)) && ann.Press(QStringLiteral("o")); }))
-        << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("ScreensProbe > share stopped"), [&] {
+        return ann.Click(board + QPoint(4, 0)) && ann.Press(QStringLiteral("o"));
+    })) << ann.Trace();
     EXPECT_TRUE(annDisplay.WaitForWindows(QStringLiteral("Projector - "), 0));
     for (const QString& application : {QStringLiteral("Projector"), QStringLiteral("ProjectorControl")}) {
         WaitUntil([&] { return Saved(ann, application, QStringLiteral("geometry_screen_2")).isValid(); },
