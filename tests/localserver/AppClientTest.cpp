@@ -36,7 +36,7 @@ TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
     // Each table takes the room through the application object; bob comes
     // second and counts one participant more than ann did.
     const auto roomCount = [](SeatedClient& who) {
-        if (!who.WaitFor(QStringLiteral("Sample > room Salon code SALON1 with "), 1, 5000))
+        if (!who.WaitFor(QStringLiteral("Sample > room Salon code SALON1 with "), 1, kWindowReactionMs))
             return -1;
         const QRegularExpressionMatch logged =
             QRegularExpression(QStringLiteral("Sample > room Salon code SALON1 with (\\d+) participants"))
@@ -51,14 +51,15 @@ TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
     // (a copy, set back with SetInfo), reads both back, and finds ann's own
     // ordinary room in the directory: the Cabinet, not the Salon she owns too.
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 1 named Coin lecture, room Salon option marked"), 1, 10000))
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 1 named Coin lecture, room Salon option marked"), 1,
+                             kWindowReactionMs))
         << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > own room Cabinet id 5"), 1, 10000)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > own room Cabinet id 5"), 1, kWindowReactionMs)) << ann->Trace();
     EXPECT_EQ(bob->Count(QStringLiteral("Sample > own room")), 0);
 
     // "D" on ann's board opens the box; Return answers its default, Ok.
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("d"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > dialog box "), 1, 10000)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > dialog box "), 1, kWindowReactionMs)) << ann->Trace();
     const QRegularExpressionMatch shown =
         QRegularExpression(QStringLiteral("Sample > dialog box (\\d+) shown")).match(ann->Output());
     ASSERT_TRUE(shown.hasMatch()) << ann->Trace();

@@ -128,7 +128,7 @@ TEST_F(ApplicationUpdate, AnOutdatedClientWithTheMarkerAsksForTheNewVersionAndEn
     ASSERT_TRUE(client.Start(home.Path(), server.ClientConfFile()));
     EXPECT_TRUE(WaitForText(client, QStringLiteral("a new version is to be installed from ") + page))
         << client.Output().toStdString();
-    EXPECT_TRUE(server.WaitForLines(kUpdateCheck, 1, 10000));
+    EXPECT_TRUE(server.WaitForLines(kUpdateCheck, 1, kWindowReactionMs));
     // The box over the window, under the same title, waits for its OK; the
     // client asks for no account meanwhile.
     DisplayKeyboard keyboard;
@@ -196,7 +196,7 @@ TEST_F(ApplicationUpdate, TheClientHandsTheCheckedFilesToTheUpdaterWhichStartsTh
     EXPECT_TRUE(output.contains(QStringLiteral(" --script file_list.xml --auto-close")));
     for (const char* file :
          {"GET /downloads/updater -> 200", "GET /downloads/file_list.xml -> 200", "GET /downloads/app.zip -> 200"})
-        EXPECT_TRUE(m_server.WaitForLines(QLatin1String(file), 1, 10000)) << file;
+        EXPECT_TRUE(m_server.WaitForLines(QLatin1String(file), 1, kWindowReactionMs)) << file;
 
     // The updater replaced the installation and started the new client with
     // the arguments of the one that ended.

@@ -53,7 +53,7 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
-    if (!bob->WaitFor(kRoomChatShown, 1, 5000))
+    if (!bob->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
     ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
@@ -86,7 +86,7 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
             corner = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
             return corner != screenBefore.copy(place);
         },
-        5000));
+        kWindowReactionMs));
     KeepScreen(QStringLiteral("chatpopup-screen.png"));
     Keep(corner, QStringLiteral("chatpopup-corner.png"));
 
@@ -111,7 +111,7 @@ TEST(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSessionStarted)) << bob->Trace();
-    if (!bob->WaitFor(kRoomChatShown, 1, 5000))
+    if (!bob->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     auto ann = std::make_unique<SeatedClient>(QStringLiteral("ann"));
     ASSERT_TRUE(Enter(*ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));

@@ -172,7 +172,8 @@ TEST(ClientProcess, SignsInThroughItsPanelsAndStartsAJoinByCode)
         }
         return conf;
     };
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return settings().Exists(QStringLiteral("Login")); }, 5000));
+    EXPECT_TRUE(
+        C_TLoopbackPeer::WaitUntil([&] { return settings().Exists(QStringLiteral("Login")); }, kWindowReactionMs));
     C_TConfFile stored = settings();
 
     EXPECT_EQ(stored[QStringLiteral("Login")], QStringLiteral("ann@corvale.local"));
@@ -233,7 +234,7 @@ TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
             return client.Output().count(QLatin1String("UI Vorlequin > join panel shown"));
         };
         EXPECT_TRUE(WaitForOutput(client, {QLatin1String(c.ended)}, 20000)) << client.Output().toStdString();
-        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, 10000))
+        EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return joinPanels() >= 2; }, kWindowReactionMs))
             << client.Output().toStdString();
         Keep(GrabPainted(), QStringLiteral("client-join-refused-%1.png").arg(QLatin1String(c.code)));
         EXPECT_TRUE(client.Running()) << client.Output().toStdString();

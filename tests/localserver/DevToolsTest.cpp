@@ -49,7 +49,7 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
                 now = ann.Picture(kDevTools);
                 return !now.isNull() && now.copy(part) != before.copy(part);
             },
-            5000);
+            kWindowReactionMs);
         return now;
     };
 
@@ -81,12 +81,12 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     ASSERT_TRUE(tools.Click(QPoint(window.width() / 2, 48))) << tools.LastError().toStdString();
     // The first report may come before a picture is taken: the lists are
     // compared with the tab before the press.
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling true"), 1, 10000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling true"), 1, kWindowReactionMs)) << ann.Trace();
     const QImage reported = changed(profiler, trees);
     Keep(reported, QStringLiteral("devtools-profiler.png"));
     EXPECT_NE(reported.copy(trees), profiler.copy(trees)) << "the reports fill the lists";
     ASSERT_TRUE(tools.Click(QPoint(window.width() / 2 + 6, 48))) << tools.LastError().toStdString();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling false"), 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > profiling false"), 1, kWindowReactionMs)) << ann.Trace();
 
     // WATCHER (third tab): "Script Debug", its first section, opened by its
     // arrow, then the package's group under it: the sample's token count.
@@ -113,8 +113,9 @@ TEST(DevTools, CtrlDShowsTheDeveloperWindowAtTheTableAndHidesIt)
     const QByteArray before = stored();
     const QPoint moved(37, 23);
     ASSERT_TRUE(tools.Place(moved.x(), moved.y())) << tools.LastError().toStdString();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return stored() != before; }, 5000)) << "the move was not kept\n"
-                                                                                      << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return stored() != before; }, kWindowReactionMs))
+        << "the move was not kept\n"
+        << ann.Trace();
 
     ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();

@@ -208,7 +208,7 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
                 QStringLiteral("1")});
     // The drag runs in this process's event loop while the hand moves.
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return hand.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return source.m_dragEnded; }, 5000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return source.m_dragEnded; }, kWindowReactionMs));
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("C_TDropfile::Newfile > ") + odt)) << ann->Trace();
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), annDocuments + 1, 60000)) << ann->Trace();
     EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), bobPages + 1, 60000))

@@ -41,9 +41,11 @@ TEST(HostileJoin, ASecondClientOfASeatedAccountIsRefusedAndTheFirstKeepsItsTable
     SeatedClient second(QStringLiteral("ann again"));
     ASSERT_TRUE(second.Start(server.ClientConfFile())) << second.Trace();
     ASSERT_TRUE(second.SignIn(server, QStringLiteral("ann@corvale.local")));
+    const QString joinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+    const int joinPanels = second.Count(joinPanel);
     ASSERT_TRUE(second.TypeCode(QStringLiteral("SALON1")));
     EXPECT_TRUE(second.WaitFor(QStringLiteral("UI Vorlequin > join ended with code 1"), 1, 30000)) << second.Trace();
-    EXPECT_TRUE(second.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), 2, 10000)) << second.Trace();
+    EXPECT_TRUE(second.WaitFor(joinPanel, joinPanels + 1, kWindowReactionMs)) << second.Trace();
     KeepScreen(QStringLiteral("hostile-same-account.png"));
     EXPECT_EQ(second.Count(kTableEntered), 0) << second.Trace();
     EXPECT_TRUE(second.Running());

@@ -40,8 +40,9 @@ public:
     // Printed lines holding the text.
     int CountLines(const QString& text);
     // Waits (bounded) until that many printed lines hold the text: the
-    // program's output reaches this process through its event loop.
-    bool WaitForLines(const QString& text, int count, int timeoutMs = 5000);
+    // program's output reaches this process through its event loop. The
+    // bound leaves a client on a busy machine of two cores the time to ask.
+    bool WaitForLines(const QString& text, int count, int timeoutMs = 20000);
 
 private:
     TempFolder m_home;

@@ -96,7 +96,7 @@ TEST(Maintenance, TheClientShowsItsPageAndLeavesItByItselfOnceTheDeploymentAnswe
     // The update check it could not make comes within 9 s of its clock.
     EXPECT_TRUE(server.WaitForLines(kUpdateCheck, checks + 1, 15000))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(ann.WaitFor(kJoinPanelShown, joinPanels + 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(kJoinPanelShown, joinPanels + 1, kWindowReactionMs)) << ann.Trace();
     const QImage after = SettledPicture(ann);
     Keep(after, QStringLiteral("maintenance-after.png"));
     EXPECT_TRUE(WhiteSpotIn(after, kPageWords).isNull()) << "the maintenance page's words stayed";

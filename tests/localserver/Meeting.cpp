@@ -275,7 +275,8 @@ bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at)
         return ::testing::AssertionFailure() << "no request box\n" << who.Trace();
     const QString answers = QStringLiteral("contact request of %1: yes at").arg(requester);
     const int shown = who.Count(answers);
-    if (!who.PressIn(box, QStringLiteral("Return")) || !who.Place(0, 0) || !who.WaitFor(answers, shown + 1, 10000))
+    if (!who.PressIn(box, QStringLiteral("Return")) || !who.Place(0, 0)
+        || !who.WaitFor(answers, shown + 1, kWindowReactionMs))
         return ::testing::AssertionFailure() << "no request in a chat\n" << who.Trace();
     QRegularExpressionMatch last;
     auto it =

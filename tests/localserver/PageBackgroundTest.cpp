@@ -127,7 +127,7 @@ QImage PlainPage(SeatedClient& who, bool rows, int covered = 0)
             picture = SettledPicture(who);
             return !picture.isNull() && PlainEdgesFault(picture, rows, covered).empty();
         },
-        5000);
+        kWindowReactionMs);
     return picture;
 }
 
@@ -173,7 +173,8 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
             const int unknown = server.CountLines(QStringLiteral("POST /api/users/exists -> 404"));
             ASSERT_TRUE(dora.TypeCode(QStringLiteral("dora@corvale.local")));
             ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 404"), unknown + 1, 20000));
-            C_TLoopbackPeer::WaitUntil([&] { return dora.Count(QStringLiteral("> http result")) > 0; }, 5000);
+            C_TLoopbackPeer::WaitUntil([&] { return dora.Count(QStringLiteral("> http result")) > 0; },
+                                       kWindowReactionMs);
             const QImage account = PlainPage(dora, false);
             Keep(account, QStringLiteral("page-%1-account.png").arg(tag));
             EXPECT_EQ(PlainEdgesFault(account, false), "") << "account creation page";
@@ -246,7 +247,7 @@ TEST(PageBackground, TheLoadingPagePictureReachesTheBordersAndTheTableCoversIt)
                 table = ann.Picture(QStringLiteral("corvale - "));
                 return !table.isNull() && !IsLoadingPage(table);
             },
-            5000);
+            kWindowReactionMs);
         Keep(table, QStringLiteral("page-%1-table.png").arg(tag));
         ASSERT_FALSE(table.isNull());
         EXPECT_FALSE(IsLoadingPage(table)) << "the loading page shows around the board";

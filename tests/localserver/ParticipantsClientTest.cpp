@@ -178,7 +178,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
         << ann->Trace();
     const int menusBefore = ann->Count(kUserMenu);
     ASSERT_TRUE(ann->Click(annArea.topLeft() + bubble.center())) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("c3"), 1, 5000)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("c3"), 1, kWindowReactionMs)) << ann->Trace();
     EXPECT_EQ(ann->Count(kUserMenu), menusBefore + 1) << ann->Trace();
     KeepScreen(QStringLiteral("participants-ann-bubble-menu.png"));
     ASSERT_TRUE(ann->Press(QStringLiteral("Escape")));
@@ -213,8 +213,10 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
         EXPECT_TRUE(entry == QStringLiteral("See") || entry == QStringLiteral("Chat")) << entry.toStdString();
 
     // Ann excludes bob: the menu's last entry, then Yes to the question.
-    ASSERT_TRUE(ann->Click(annMenus.value(QStringLiteral("b2")).second)) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("b2"), 2, 5000)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitAfter(
+        kUserMenu + QStringLiteral("b2"), [&] { return ann->Click(annMenus.value(QStringLiteral("b2")).second); },
+        kWindowReactionMs))
+        << ann->Trace();
     DisplayKeyboard keys;
     ASSERT_TRUE(keys.Press(QStringLiteral("Up")) && keys.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > exclusion asked for b2"))) << ann->Trace();
@@ -307,7 +309,7 @@ TEST(ParticipantsClient, BobsAvatarStandsBesideHisRowAndAmongTheInspectorsResour
                 now = ann->Picture(devTools);
                 return !now.isNull() && now != before;
             },
-            5000);
+            kWindowReactionMs);
         return now;
     };
     ASSERT_TRUE(tools.Click(QPoint(50, window.height() - 12))) << tools.LastError().toStdString();
@@ -324,7 +326,7 @@ TEST(ParticipantsClient, BobsAvatarStandsBesideHisRowAndAmongTheInspectorsResour
             listed = ann->Picture(devTools);
             return !listed.isNull() && PixelsNear(listed, listed.rect(), bobsAvatar) >= 20;
         },
-        5000))
+        kWindowReactionMs))
         << "the inspector lists no resource with bob's avatar";
     Keep(listed, QStringLiteral("participants-inspector-avatar.png"));
     EXPECT_EQ(PixelsNear(watched, watched.rect(), bobsAvatar), 0) << "the colour was there before the list opened";

@@ -111,8 +111,8 @@ TEST(PersonsMeeting, TheEntryAsksAndNobodyHearsTheMicrophoneBeforeTheAnswer)
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint microphone;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("microphone"), &microphone)) << ann.Trace();
-    ASSERT_TRUE(ann.Click(microphone));
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > microphone off"), 2)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitAfter(QStringLiteral("Sample > microphone off"), [&] { return ann.Click(microphone); }))
+        << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("Micro OFF"))) << ann.Trace();
 }
 
@@ -306,17 +306,22 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     const QPoint page =
         WhiteSpotIn(zoomedOut, QRect(0, 0, zoomedOut.width() - kSidePanelWidth - 8, zoomedOut.height()));
     ASSERT_FALSE(page.isNull()) << "ann's view shows no page";
+    const int bobRemoved = bob.Count(QStringLiteral("removed"));
     ASSERT_TRUE(ann.RightClick(page)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("removed with 2 pages"))) << ann.Trace();
-    EXPECT_TRUE(bob.WaitFor(QStringLiteral("removed"), 2)) << bob.Trace();
+    EXPECT_TRUE(bob.WaitFor(QStringLiteral("removed"), bobRemoved + 1)) << bob.Trace();
     const std::vector<S_TTokenSpot> bobAgain = AroundTheirCentre(TokensIn(PictureWithTokens(bob, 4)));
     EXPECT_TRUE(SameTokens(bobAgain, bobTokens, 6)) << Describe(bobAgain) << " against " << Describe(bobTokens);
 
     // Anybody takes a document away: ann pastes it again, and bob's right
     // click on one of its pages, which ann holds, takes it off both tables.
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 2 pages"), 2, 60000)) << ann.Trace();
-    ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 2, 60000)) << bob.Trace();
+    const QString bobPageTwo = QStringLiteral("Sample > viewer page 2 of document");
+    const int bobPagesTwo = bob.Count(bobPageTwo);
+    ASSERT_TRUE(ann.WaitAfter(
+        QStringLiteral("complete with 2 pages"),
+        [&] { return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v")); }, 60000))
+        << ann.Trace();
+    ASSERT_TRUE(bob.WaitFor(bobPageTwo, bobPagesTwo + 1, 60000)) << bob.Trace();
     ASSERT_TRUE(bob.Place(0, 0));
     QImage bobPages;
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
@@ -345,7 +350,7 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
         ann.WaitFor(QStringLiteral("Sample > refusal told: Nothing can be put on the table outside a work zone")))
         << ann.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
-        [&] { return ann.Window(QStringLiteral("corvale - Not put on the table")) != 0; }, 10000))
+        [&] { return ann.Window(QStringLiteral("corvale - Not put on the table")) != 0; }, kWindowReactionMs))
         << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(bob.Output()).join(QLatin1Char('\n')).toStdString(), "") << bob.Trace();

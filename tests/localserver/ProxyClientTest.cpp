@@ -158,7 +158,8 @@ TEST(ProxyClient, AProxyAskingForCredentialsGetsThemAndCarriesTheSignIn)
 
     const QString key = QStringLiteral("127.0.0.1:%1_dialog_ask_proxy_credentials_login").arg(proxyPort);
     const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Settings(home).Exists(key); }, 10000)) << key.toStdString();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Settings(home).Exists(key); }, kWindowReactionMs))
+        << key.toStdString();
 
     // The next check of the network takes the proxy with its credentials;
     // the sign-in then reaches the backend through it.

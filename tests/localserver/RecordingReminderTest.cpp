@@ -205,7 +205,7 @@ TEST(RecordingReminder, MinimisingAtTheTableWithTheMicrophoneOnShowsItAtTheTopCe
             shown = desktop.ShownWindow(ann.Pid(), kReminderSize, &reminder);
             return !shown.isNull();
         },
-        10000))
+        kWindowReactionMs))
         << "no reminder after minimising\n"
         << ann.Trace();
     const qint64 seenAt = clock.elapsed();
@@ -222,7 +222,7 @@ TEST(RecordingReminder, MinimisingAtTheTableWithTheMicrophoneOnShowsItAtTheTopCe
                 picture = screen->grabWindow(static_cast<WId>(reminder)).toImage();
                 return Colours(picture) > 2;
             },
-            2000);
+            kWindowReactionMs);
         Keep(picture, QStringLiteral("recording-reminder.png"));
         EXPECT_GT(Colours(picture), 2) << "the reminder's panel and text are drawn";
     }

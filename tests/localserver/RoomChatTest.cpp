@@ -131,7 +131,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(ann->WaitFor(kSidePanelShown)) << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
     Keep(SettledPicture(*ann), QStringLiteral("roomchat-ann-side-panel.png"));
-    if (!ann->WaitFor(kRoomChatShown, 1, 5000))
+    if (!ann->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     const QImage annAlone = SettledPicture(*ann);
     Keep(annAlone, QStringLiteral("roomchat-ann-alone.png"));
@@ -144,7 +144,8 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
 
     // "Bob joined the room", by his nickname and highlighted, in ann's chat;
     // bob, who came later, is told of no arrival of ann's.
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Bob"), 1, 5000)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > room chat arrival of Bob"), 1, kWindowReactionMs))
+        << ann->Trace();
     EXPECT_EQ(bob->Count(QStringLiteral("room chat arrival of Ann")), 0) << bob->Trace();
     QImage annWithBob;
     EXPECT_TRUE(ShowsMore(*ann, annAlone, kHighlighted, &annWithBob, 15));
@@ -246,11 +247,13 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     QRect row;
     ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row)) << ann->Trace();
     ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, 5000))
+    ASSERT_TRUE(
+        ann->WaitFor(QStringLiteral("UI C_TContactWidget > click on contact bob@corvale.local"), 1, kWindowReactionMs))
         << ann->Trace();
     ASSERT_TRUE(ann->Press(QStringLiteral("Down")));
     ASSERT_TRUE(ann->Press(QStringLiteral("Return")));
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, 5000)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > contact chat bob@corvale.local"), 1, kWindowReactionMs))
+        << ann->Trace();
 
     // Her line, typed in the private chat's input at the bottom of the side
     // panel while her window is the active one, reaches Bob's pop-up at the
@@ -259,7 +262,7 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Salut")));
     EXPECT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > unread chat ann@corvale.local (1)"), 1, 30000))
         << bob->Trace();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, 10000)) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private pop-up at"), 1, kWindowReactionMs)) << bob->Trace();
     QRect popUp;
     ASSERT_TRUE(LastPlace(bob->Output(), QStringLiteral("private pop-up at"), &popUp));
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -273,7 +276,7 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
             corner = screen->grabWindow(0).toImage().copy(popUp);
             return Colours(corner) > 2;
         },
-        5000));
+        kWindowReactionMs));
     // The pop-up lies on the panels' colour, where its white line reads.
     int onPanel = 0;
     for (int y = 0; y < corner.height(); ++y)
@@ -287,7 +290,8 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     DisplayKeyboard pointer;
     ASSERT_TRUE(pointer.Click(QPoint(popUp.left() + popUp.width() / 3, popUp.bottom() - 12)))
         << pointer.LastError().toStdString();
-    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > private chat shown ann@corvale.local"), 1, 10000))
+    ASSERT_TRUE(
+        bob->WaitFor(QStringLiteral("UI Vorlequin > private chat shown ann@corvale.local"), 1, kWindowReactionMs))
         << bob->Trace();
     Keep(SettledPicture(*bob), QStringLiteral("contacts-bob-private-chat.png"));
 
@@ -303,11 +307,12 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     // The contacts tab stands below the side panel's tabs, both as tall as
     // their detach buttons.
     ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth + 70, 124))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, 5000)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("contact bob@corvale.local row at"), rowPlaces + 1, kWindowReactionMs))
+        << ann->Trace();
     ASSERT_TRUE(LastPlace(ann->Output(), QStringLiteral("contact bob@corvale.local row at"), &row));
     const int rowClicks = ann->Count(QStringLiteral("click on contact bob@corvale.local"));
     ASSERT_TRUE(ann->Click(row.topLeft())) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("click on contact bob@corvale.local"), rowClicks + 1, 5000))
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("click on contact bob@corvale.local"), rowClicks + 1, kWindowReactionMs))
         << ann->Trace();
     for (const char* key : {"Down", "Down"})
         ASSERT_TRUE(ann->Press(QString::fromLatin1(key)));

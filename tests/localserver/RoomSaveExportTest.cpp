@@ -164,8 +164,9 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
 
         // Escape: nothing is saved, and the script hears so. The pointer
         // moves for the second click (xdotool waits for a move).
-        ASSERT_TRUE(ann.Click(disc + QPoint(6, 6))) << ann.Trace();
-        ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > save asked"), 2)) << ann.Trace();
+        ASSERT_TRUE(ann.WaitAfter(QStringLiteral("SaveProbe > save asked"), [&] {
+            return ann.Click(disc + QPoint(6, 6));
+        })) << ann.Trace();
         ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Escape"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > FinishSaveMeeting false"))) << ann.Trace();
         EXPECT_EQ(ann.Count(QStringLiteral("SaveProbe > FinishSaveMeeting true")), 1) << ann.Trace();
@@ -266,7 +267,8 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
                       (QStringList{QStringLiteral("1 participant(s):"), QStringLiteral("Bob (bob@corvale.local)")}))
                 << lines.join('\n').toStdString();
         }
-        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(summary).size() > 0; }, 10000)) << client.Trace();
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(summary).size() > 0; }, kWindowReactionMs))
+            << client.Trace();
         const QString info = PopplerOutput(QStringLiteral("pdfinfo"), {summary});
         EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
         const QString words = PopplerOutput(QStringLiteral("pdftotext"), {summary, QStringLiteral("-")});

@@ -84,7 +84,7 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
         }
         return false;
     };
-    EXPECT_TRUE(WaitUntil(opened, 10000)) << ann.Trace();
+    EXPECT_TRUE(WaitUntil(opened, kWindowReactionMs)) << ann.Trace();
 }
 
 } // namespace

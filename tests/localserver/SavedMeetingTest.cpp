@@ -35,7 +35,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (!QFileInfo::exists(path) && clock.elapsed() < 10000)
+        while (!QFileInfo::exists(path) && clock.elapsed() < kWindowReactionMs)
             QThread::msleep(50);
         return QFileInfo::exists(path);
     }
@@ -161,7 +161,7 @@ bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
 ::testing::AssertionResult ClickPanel(SeatedClient& who, const QString& what, int logged = 1)
 {
     const QString line = QStringLiteral("Vorlequin > saved meeting %1 at ").arg(what);
-    if (!who.WaitFor(line, logged, 10000))
+    if (!who.WaitFor(line, logged, kWindowReactionMs))
         return ::testing::AssertionFailure() << "no place for " << what.toStdString() << "\n" << who.Trace();
     DisplayKeyboard window;
     QPoint origin;
@@ -239,7 +239,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
         ASSERT_TRUE(dialog.Press(QLatin1String(key)));
     ASSERT_TRUE(dialog.Type(QStringLiteral("Revue")));
     ASSERT_TRUE(dialog.Press(QStringLiteral("Return")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("end of table 4 answered 2048"), 1, 10000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("end of table 4 answered 2048"), 1, kWindowReactionMs)) << ann.Trace();
 
     const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
     QStringList descriptors;
@@ -251,7 +251,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
             reports = FilesEndingWith(home, QStringLiteral("Revue_information.txt"));
             return !descriptors.isEmpty() && !reports.isEmpty();
         },
-        10000);
+        kWindowReactionMs);
     ASSERT_FALSE(descriptors.isEmpty()) << ann.Trace();
     C_TSave saved;
     saved.LoadFromPath(descriptors.first().left(descriptors.first().lastIndexOf('/') + 1), false);
@@ -259,7 +259,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_EQ(reports.size(), 1) << ann.Trace();
     EXPECT_TRUE(reports.first().contains(QRegularExpression(" [0-9]{2}h[0-9]{2} Revue/")))
         << reports.first().toStdString();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return QFileInfo::exists(data.File("bin/opened")); }, 5000))
+    EXPECT_TRUE(
+        C_TLoopbackPeer::WaitUntil([&] { return QFileInfo::exists(data.File("bin/opened")); }, kWindowReactionMs))
         << "the report's folder is shown";
 
     // An older meeting kept beside hers: dated saves sit in
@@ -290,7 +291,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_TRUE(ann.Place(0, 0));
     // The newest save is the first row, shown at once; the older one below.
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > saved meeting row Ancienne at"), 1, 10000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Vorlequin > saved meeting row Ancienne at"), 1, kWindowReactionMs))
+        << ann.Trace();
     QPoint newerRow;
     QPoint olderRow;
     ASSERT_TRUE(LoggedPlace(ann.Output(), QStringLiteral("row Revue"), &newerRow)) << ann.Trace();
@@ -300,7 +302,8 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     // A click on the older row shows it; its rename button opens the name
     // field, whose new name the descriptor keeps.
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Ancienne")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Ancienne"), 1, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Ancienne"), 1, kWindowReactionMs))
+        << ann.Trace();
     KeepScreen(QStringLiteral("saved-meetings-older.png"));
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("rename")));
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("name field")));
@@ -313,32 +316,34 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
             renamed.LoadFromPath(older, false);
             return renamed.GetName() == QStringLiteral("Vieille revue");
         },
-        5000))
+        kWindowReactionMs))
         << renamed.GetName().toStdString() << "\n"
         << ann.Trace();
 
     // The list shows the new name; the row, chosen again, is deleted once
     // the question is answered Yes, and the first row is shown again.
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Vieille revue")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Vieille revue"), 1, 5000))
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Vieille revue"), 1, kWindowReactionMs))
         << ann.Trace();
     const QString newerShown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
     const int shown = ann.Count(newerShown);
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("delete")));
     ASSERT_TRUE(ann.PressIn(QStringLiteral("Delete"), QStringLiteral("y"))) << ann.Trace();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, 5000)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(newerShown, shown + 1, 5000)) << ann.Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, kWindowReactionMs))
+        << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(newerShown, shown + 1, kWindowReactionMs)) << ann.Trace();
 
     // A click on her meeting, then Return, opens it in her room, the token
     // where she left it.
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Revue")));
-    ASSERT_TRUE(ann.WaitFor(newerShown, shown + 2, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
+        << ann.Trace();
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 1) << ann.Trace();
     // The backend learns which saved meeting the table continues.
-    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/logs -> 200 LOAD_TABLE"), 1, 10000))
+    EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/logs -> 200 LOAD_TABLE"), 1, kWindowReactionMs))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage reopened = PictureWithTokens(ann, 4);
@@ -362,14 +367,15 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > join panel shown"))) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
-    ASSERT_TRUE(ClickPanel(ann, QStringLiteral("row Revue")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > saved meeting shown: Revue"), 2, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
+        << ann.Trace();
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 0) << ann.Trace();
     const QString told = QStringLiteral("corvale - Saved board not shown");
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(told) != 0; }, 10000)) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(told) != 0; }, kWindowReactionMs)) << ann.Trace();
     Keep(ann.Picture(told), QStringLiteral("saved-meeting-live-table-told.png"));
     ASSERT_TRUE(ann.PressIn(told, QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));

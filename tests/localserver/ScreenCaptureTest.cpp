@@ -84,20 +84,21 @@ TEST(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
     clock.start();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, 10000)) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, kWindowReactionMs)) << ann.Trace();
     EXPECT_GE(clock.elapsed(), 500);
 
     // No: the dialog goes, nothing reaches the table.
     ASSERT_TRUE(ClickFromCorner(ann, kDialog, kNoButton)) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !Shows(ann, kDialog); }, 5000)) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !Shows(ann, kDialog); }, kWindowReactionMs)) << ann.Trace();
 
     // Again (the board takes the keyboard back once clicked), and Yes: one
     // document of one page, the size of the screen.
     ASSERT_TRUE(ann.Place(0, 0));
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"), 2)) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, 10000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(QStringLiteral("Sample > screen capture asked"), [&] {
+        return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"));
+    })) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, kWindowReactionMs)) << ann.Trace();
     ASSERT_TRUE(ClickFromCorner(ann, kDialog, kYesButton)) << ann.Trace();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     ASSERT_TRUE(

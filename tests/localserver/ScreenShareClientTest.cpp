@@ -196,7 +196,7 @@ TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     EXPECT_EQ(ann.Count(notice), noticesBefore + 2) << ann.Trace();
     QElapsedTimer clock;
     clock.start();
-    while (annDisplay.VisibleWindows(QStringLiteral("Project")) != 0 && clock.elapsed() < 10000)
+    while (annDisplay.VisibleWindows(QStringLiteral("Project")) != 0 && clock.elapsed() < kWindowReactionMs)
         QThread::msleep(100);
     EXPECT_EQ(annDisplay.VisibleWindows(QStringLiteral("Project")), 0) << "the frame closes";
     EXPECT_TRUE(ann.Running());

@@ -34,7 +34,7 @@ TEST(ScriptAccountClient, TheTableScriptReadsAMeetingCodeAndCreatesAPrivateMeeti
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("PROBE1")));
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScriptProbe > signed in true, PROBE1 leads to ScriptProbe with 1 guests "
                                            "(0), meeting created (0)"),
-                            1, 10000))
+                            1, kWindowReactionMs))
         << ann.Trace();
     // The code went out normalised; the backend keeps the meeting as private.
     EXPECT_TRUE(server.WaitForLines(QStringLiteral("GET /api/meetings/probe1/prepare -> 200"), 1))

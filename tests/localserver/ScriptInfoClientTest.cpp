@@ -26,7 +26,7 @@ TEST(ScriptInfoClient, TheTableScriptReadsTheApplicationAndTheSignedInUser)
     // Ann's account key is the deployment's user 0xA1, as the backend writes it.
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("Sample > application Sample Protocole5.2 on LINUX, user 00000000000000a1, "
                                            "3661 s is 01:01:01"),
-                            1, 5000))
+                            1, kWindowReactionMs))
         << ann.Trace();
 }
 

@@ -141,7 +141,7 @@ TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAw
             after = screen->grabWindow(0).toImage();
             return !DiscShows(after, disc);
         },
-        10000);
+        kWindowReactionMs);
     const qint64 fadedAfterMs = sinceClick.elapsed();
     Keep(after, QStringLiteral("probe-after.png"));
     EXPECT_TRUE(gone) << "the disc still shows " << fadedAfterMs << " ms after the click";

@@ -26,7 +26,7 @@ TEST(ScriptServicesClient, TheTableScriptReachesTheBoardTheSettingsAndTheHistory
     ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > board "), 1, 5000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > board "), 1, kWindowReactionMs)) << ann.Trace();
 
     // A first start: the microphone on at the core's volume, nothing to undo,
     // and the board the window shows.

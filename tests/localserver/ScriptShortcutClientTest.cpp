@@ -56,8 +56,9 @@ TEST(ScriptShortcutClient, CtrlKOnTheBoardCallsTheFirstCallbackTheScriptDefined)
     ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+k"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+k"))) << ann.Trace();
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScriptProbe > shortcut typed"), 2)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitAfter(QStringLiteral("ScriptProbe > shortcut typed"), [&] {
+        return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+k"));
+    })) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > shortcut typed")), 2) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > shortcut redefined")), 0) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("ScriptProbe > disc clicked")), 0) << ann.Trace();

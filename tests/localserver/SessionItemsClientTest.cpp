@@ -83,9 +83,9 @@ TEST(SessionItemsClient, TheTableReadsTheSessionAndBothTablesEndWhenItsTimeRunsO
 
     for (SeatedClient* who : {&ann, &bob}) {
         SCOPED_TRACE(who->Trace());
-        EXPECT_TRUE(who->WaitFor(QStringLiteral("RoomProbe > guest "), 1, 10000));
-        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Bob"), 1, 10000));
-        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Ann"), 1, 10000));
+        EXPECT_TRUE(who->WaitFor(QStringLiteral("RoomProbe > guest "), 1, kWindowReactionMs));
+        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Bob"), 1, kWindowReactionMs));
+        EXPECT_TRUE(who->WaitFor(QStringLiteral(" is Ann"), 1, kWindowReactionMs));
         // Two reads with both seated, some seconds apart.
         const auto seatedReads = [who] {
             int count = 0;
@@ -108,7 +108,7 @@ TEST(SessionItemsClient, TheTableReadsTheSessionAndBothTablesEndWhenItsTimeRunsO
         EXPECT_TRUE(who->Output().contains(QStringLiteral("UI Vorlequin > seats: ")));
     }
     // The window hears of Bob's seat when he arrives.
-    EXPECT_TRUE(ann.WaitFor(QStringLiteral("|Bob"), 1, 10000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("|Bob"), 1, kWindowReactionMs)) << ann.Trace();
 
     // The time runs out for both, and each is shown why.
     const QString timeOver = QStringLiteral("UI Vorlequin > end of table 6 shown: ");

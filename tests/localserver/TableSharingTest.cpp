@@ -227,11 +227,13 @@ TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo true"))) << ann->Output().toStdString();
     bothBoardsShow(moved, QStringLiteral("redo"));
 
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > undo true"), 2)) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->WaitAfter(QStringLiteral("Sample > undo true"), [&] {
+        return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+z"));
+    })) << ann->Trace();
     bothBoardsShow(before, QStringLiteral("undo-again"));
-    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+shift+z"))) << ann->Trace();
-    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > redo true"), 2)) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->WaitAfter(QStringLiteral("Sample > redo true"), [&] {
+        return ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+shift+z"));
+    })) << ann->Trace();
     bothBoardsShow(moved, QStringLiteral("redo-again"));
     // Nothing is left to redo.
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+y"))) << ann->Trace();

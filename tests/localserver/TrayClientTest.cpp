@@ -39,7 +39,8 @@ QImage Screen()
 // The screen's text in that place reads once painted (at least 4.5:1).
 bool Readable(const QRect& place)
 {
-    return C_TLoopbackPeer::WaitUntil([&] { return TextContrast(Screen().copy(place)) >= kReadable; }, 5000);
+    return C_TLoopbackPeer::WaitUntil([&] { return TextContrast(Screen().copy(place)) >= kReadable; },
+                                      kWindowReactionMs);
 }
 
 // xdotool for what the keyboard helper does not do: the tray's panel, the
@@ -119,7 +120,7 @@ QPoint OkButtonIn(const QImage& dialog)
 bool ClickIcon(int button)
 {
     QPoint icon;
-    if (!C_TLoopbackPeer::WaitUntil([&] { return !(icon = TrayIcon()).isNull(); }, 10000))
+    if (!C_TLoopbackPeer::WaitUntil([&] { return !(icon = TrayIcon()).isNull(); }, kWindowReactionMs))
         return false;
     // Without "--sync": the pointer may rest on the icon since the last
     // click, and a synchronous move would wait for a motion that never comes.
@@ -142,7 +143,7 @@ QRect OpenedMenu(qint64 pid, const QStringList& before)
                 }
             return menu.height() > 40;
         },
-        10000);
+        kWindowReactionMs);
     return menu;
 }
 
@@ -163,7 +164,7 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     if (!trayer.waitForStarted(5000))
         SKIP_OR_FAIL_WITHOUT_TOOL("trayer is not installed");
     // The client looks for a tray once, when it starts.
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kWindowReactionMs));
 
     SeatedClient ann(QStringLiteral("ann-tray"));
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
@@ -228,9 +229,9 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     cover.show();
     const QPoint spot = cover.geometry().center();
     const auto covered = [&] { return Screen().pixel(spot) == qRgb(255, 0, 255); };
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(covered, 5000));
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(covered, kWindowReactionMs));
     ASSERT_TRUE(ClickIcon(1));
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !covered(); }, 5000)) << "the window stayed below";
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !covered(); }, kWindowReactionMs)) << "the window stayed below";
     KeepScreen(QStringLiteral("tray-window-raised.png"));
 }
 
