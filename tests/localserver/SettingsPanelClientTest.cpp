@@ -104,6 +104,9 @@ const QRect kPage(512, 48, 400, 400);
 const QPoint kBackButton(886, 24);
 constexpr double kReadable = 4.5;
 
+// What the settings panel logs once its audio page shows.
+const QString kSoundDevices = QStringLiteral("UI Vorlequin > sound devices: ");
+
 // The panel covers the board's tokens once it is open; the board shows them
 // all again once it is closed.
 bool PanelOpen(SeatedClient& client, QImage* picture)
@@ -151,8 +154,11 @@ TEST(SettingsPanelClient, TheSettingsButtonOpensThePanelOverTheBoard)
     ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
         << window.LastError().toStdString();
 
-    // Open: the panel covers the board's middle, and its tokens with it.
-    ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
+    // Open: the panel covers the board's middle, and its tokens with it. It
+    // opens on its audio page, which lists the sound devices once shown.
+    ASSERT_TRUE(ann.WaitAfter(
+        kSoundDevices, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
+        << ann.Trace();
     QImage open;
     EXPECT_TRUE(PanelOpen(ann, &open)) << Describe(TokensIn(open));
     Keep(open, QStringLiteral("settings-open.png"));
@@ -206,7 +212,9 @@ TEST(SettingsPanelClient, EveryTabShowsItsPictureAndReadsAndThePanelClosesByBack
     QPoint origin;
     ASSERT_TRUE(window.Focus(ann.Pid(), QStringLiteral("corvale")) && window.Position(&origin))
         << window.LastError().toStdString();
-    ASSERT_TRUE(ann.Click(origin + gear)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(
+        kSoundDevices, [&] { return ann.Click(origin + gear); }, kWindowReactionMs))
+        << ann.Trace();
     QImage page;
     ASSERT_TRUE(PanelOpen(ann, &page));
 
