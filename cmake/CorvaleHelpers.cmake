@@ -193,10 +193,17 @@ function(corvale_register_tests target discovery_timeout environment)
   if(labels)
     list(APPEND valued LABELS "${labels}")
   endif()
+  # A real-process test's steps wait on its clients, which a loaded machine
+  # of two cores slows several times over: ten rounds of leaving and entering
+  # a room there pass two minutes. The bound only ends a test that hangs.
+  set(timeout 120)
+  if("processes" IN_LIST labels)
+    set(timeout 360)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT ${discovery_timeout}
     TEST_FILTER "${discovered}"
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 RUN_SERIAL ${serial} ${valued})
+    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} RUN_SERIAL ${serial} ${valued})
 endfunction()
 
 # corvale_add_bench(<name> <sources...> LIBS <libs...>)
