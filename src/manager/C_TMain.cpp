@@ -541,8 +541,9 @@ void C_TMain::Update()
     }
 
     if (!nested) {
-        if (m_confSaveAsked) {
+        if (m_confSaveAsked && (m_confSavedAtMs < 0 || now - m_confSavedAtMs >= kScriptConfSaveGapMs)) {
             m_confSaveAsked = false;
+            m_confSavedAtMs = now;
             SaveConf();
         }
         ManageUIActions();
