@@ -458,6 +458,9 @@ public:
     // links, the server manager, the connectivity checker and the audio playout.
     std::atomic<bool> m_tableStarted{false};
     std::atomic<bool> m_endTableInProgress{false};
+    // A disconnected table waits for the person's answer: its script hears
+    // the end, then runs nothing more, neither frames nor events (GUI thread).
+    bool m_scriptHeldByEnd = false;
     std::atomic<bool> m_inAMeeting{false};
     std::atomic<bool> m_boUnplugged{false};
     std::atomic<bool> m_stopAsked{false};
