@@ -102,6 +102,11 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadWrite))
             return;
+        // A damaged month (a changed byte, another program's file) is found
+        // once, when it is opened: appending to it would hide it further.
+        const qint64 held = file->size();
+        if (held > 0 && held <= kMaxFileBytes && !IsWhole(*file) && !Repair(*file))
+            return;
         m_file = std::move(file);
         m_year = today.year();
         m_month = today.month();
@@ -109,7 +114,7 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
     qint64 size = m_file->size();
     if (size > 0 && size <= kMaxFileBytes && !EndsWhole(*m_file)) {
         // A torn append (a killed process, a full disk) left no closing "]":
-        // the file is rewritten with the lines before the tear first.
+        // the file is mended with its readable lines first.
         if (!Repair(*m_file)) {
             CloseSave();
             return;
@@ -149,38 +154,68 @@ bool C_TChatHistory::EndsWhole(QFile& file)
     return file.seek(file.size() - 1) && file.read(&last, 1) == 1 && last == ']';
 }
 
-QByteArray C_TChatHistory::WholePrefix(const QByteArray& bytes)
+bool C_TChatHistory::IsWhole(QFile& file)
 {
-    // Each object is printed with its closing brace at the start of a line
-    // (a line feed inside a text is escaped): the tear lies after the last
-    // of them that closes a readable array.
-    constexpr int kTries = 8;
-    int end = bytes.size();
-    for (int tries = 0; tries < kTries; ++tries) {
-        end = bytes.lastIndexOf("\n}", end - 1);
-        if (end < 0)
-            break;
-        const QByteArray candidate = bytes.left(end + 2) + "\n]";
-        const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(
-            cJSON_ParseWithLength(candidate.constData(), static_cast<size_t>(candidate.size())), &cJSON_Delete);
-        if (root && cJSON_IsArray(root.get()))
-            return candidate;
+    if (!file.seek(0))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(
+        cJSON_ParseWithLength(bytes.constData(), static_cast<size_t>(bytes.size())), &cJSON_Delete);
+    return root && cJSON_IsArray(root.get());
+}
+
+QByteArray C_TChatHistory::ReadableLines(const QByteArray& bytes)
+{
+    // Each object is printed from its "{" to a closing brace at the start of
+    // a line (a line feed inside a text is escaped): every stretch up to
+    // such a brace is tried on its own, so damage stays in its stretch.
+    QByteArray kept;
+    int start = 0;
+    for (int end = bytes.indexOf("\n}", start); end >= 0; end = bytes.indexOf("\n}", start)) {
+        const int open = bytes.indexOf('{', start);
+        if (open >= 0 && open < end) {
+            const int length = end + 2 - open;
+            const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> object(
+                cJSON_ParseWithLength(bytes.constData() + open, static_cast<size_t>(length)), &cJSON_Delete);
+            if (object && cJSON_IsObject(object.get())) {
+                kept += kept.isEmpty() ? "[\n" : "\n,\n";
+                kept += bytes.mid(open, length);
+            }
+        }
+        start = end + 2;
     }
-    return QByteArray();
+    return kept.isEmpty() ? kept : kept + "\n]";
+}
+
+QString C_TChatHistory::AsidePath(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".damaged-") + QString::number(C_TDatetime::currentTimestamp());
+    QString aside = stem;
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    return aside;
 }
 
 bool C_TChatHistory::Repair(QFile& file)
 {
     if (!file.seek(0))
         return false;
-    const QByteArray whole = WholePrefix(file.readAll());
-    LOG_WARNING(
-        CORVALE_FUNC + QStringLiteral(" > ") + file.fileName() + QStringLiteral(" was cut short: ")
-        + (whole.isEmpty() ? QStringLiteral("no line could be kept") : QStringLiteral("its whole lines are kept")));
-    // Rewritten whole beside the old file; the open file is then reopened.
+    const QByteArray kept = ReadableLines(file.readAll());
     const QString path = file.fileName();
     file.close();
-    return WriteWholeFile(path, whole) && file.open(QIODevice::ReadWrite);
+    // The month as it was stays on disk under another name before anything
+    // is written: what cannot be read now may still be by hand.
+    const QString aside = AsidePath(path);
+    if (!QFile::rename(path, aside)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
+                  + QStringLiteral(" is damaged and cannot be kept aside: nothing is written to it"));
+        return false;
+    }
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + path + QStringLiteral(" was cut short or damaged: kept as ")
+                + aside
+                + (kept.isEmpty() ? QStringLiteral(", no line could be read")
+                                  : QStringLiteral(", its readable lines are kept")));
+    return WriteWholeFile(path, kept) && file.open(QIODevice::ReadWrite);
 }
 
 bool C_TChatHistory::Load(int year, int month, unsigned long long id)
@@ -210,12 +245,12 @@ bool C_TChatHistory::LoadFile(QFile& file, C_TSynchChat* synch)
         cJSON_ParseWithLength(bytes.constData(), static_cast<size_t>(bytes.size())), &cJSON_Delete);
     if (!root) {
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + file.fileName() + QStringLiteral(" invalid JSON"));
-        // One torn append costs its own line, not the ones before it.
-        bytes = WholePrefix(bytes);
+        // A torn append or a damaged byte costs the lines it touches only.
+        bytes = ReadableLines(bytes);
         if (bytes.isEmpty())
             return false;
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + file.fileName()
-                    + QStringLiteral(" was cut short: its whole lines are read"));
+                    + QStringLiteral(" was cut short or damaged: its readable lines are read"));
         root.reset(cJSON_ParseWithLength(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
     if (!cJSON_IsArray(root.get())) {
@@ -275,12 +310,19 @@ void C_TChatHistory::DeleteSavedFiles(unsigned long long id) const
     for (const QString& yearName : SubFolders(root)) {
         const QString yearPath = root + yearName + QLatin1Char('/');
         for (const QString& monthName : SubFolders(yearPath)) {
-            const QString path = yearPath + monthName + QLatin1Char('/') + name;
-            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-                continue;
-            // A link is removed itself, never what it points to.
-            const bool removed = QFile::remove(path);
-            LOG1(QStringLiteral("Clear chat ") + path + (removed ? QStringLiteral(" true") : QStringLiteral(" false")));
+            const QString monthPath = yearPath + monthName + QLatin1Char('/');
+            QStringList names = QDir(monthPath).entryList({name + QStringLiteral(".damaged-*")},
+                                                          QDir::Files | QDir::System | QDir::Hidden);
+            names.prepend(name);
+            for (const QString& fileName : names) {
+                const QString path = monthPath + fileName;
+                if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+                    continue;
+                // A link is removed itself, never what it points to.
+                const bool removed = QFile::remove(path);
+                LOG1(QStringLiteral("Clear chat ") + path
+                     + (removed ? QStringLiteral(" true") : QStringLiteral(" false")));
+            }
         }
     }
 }

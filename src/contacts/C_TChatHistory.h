@@ -53,19 +53,21 @@ public:
     // Appends the object (released here) to the month file of the history id;
     // nothing before the history was loaded. A file that cannot be opened
     // loses the line from disk, silently; a file cut short by a torn append
-    // is first rewritten with its whole lines; a failed append is cut off
-    // again, so the file stays a whole array.
+    // or damaged is first kept aside, then rewritten with its readable
+    // lines; a failed append is cut off again, so the file stays a whole
+    // array.
     void Save(struct cJSON* line, unsigned long long id);
     // Marks the history loaded and reads that month's file when there is one.
     bool Load(int year, int month, unsigned long long id);
     // Reads a history file (or a room's "chat.txt") in front of the lines and,
     // when given, into the synchronised chat; false when unreadable, too
-    // large, not JSON or not an array. A file cut short after some whole
-    // lines (a torn append) gives those lines.
+    // large, not JSON or not an array. A file cut short or damaged gives
+    // the lines that still read.
     bool LoadFile(QFile& file, C_TSynchChat* synch);
     // Whether a month file of this id exists before that month.
     bool HasMore(int year, int month, unsigned long long id) const;
-    // Removes every month file of this id; links are not followed.
+    // Removes every month file of this id and the damaged ones kept aside;
+    // links are not followed.
     void DeleteSavedFiles(unsigned long long id) const;
     // All lines for zone 0, otherwise the lines of that zone.
     void Clear(unsigned char zone);
@@ -81,15 +83,23 @@ public:
     // "<save root><year>/<MM>/chat_<id>.txt".
     static QString MonthFilePath(const QString& saveRoot, int year, int month, unsigned long long id);
     static QString FileName(unsigned long long id);
-    // The array of the whole objects before a tear ("[" ... "\n]"), empty when
-    // none is left: a torn append costs its own line only.
-    static QByteArray WholePrefix(const QByteArray& bytes);
+    // The array of every object of a damaged file that still reads ("["
+    // ... "\n]"), empty when none does: a torn append or a damaged byte
+    // costs the lines it touches only.
+    static QByteArray ReadableLines(const QByteArray& bytes);
+    // Where a damaged month file is kept aside: beside it, under its name
+    // followed by ".damaged-" and a number no other file there has.
+    static QString AsidePath(const QString& path);
 
 private:
     static QString SaveRoot();
-    // Whether the file ends with the closing "]".
+    // Whether the file ends with the closing "]"; with whole, whether all
+    // of it reads as an array.
     static bool EndsWhole(QFile& file);
-    // Rewrites the open file with its whole lines and reopens it.
+    static bool IsWhole(QFile& file);
+    // Keeps the damaged open file aside, writes its readable lines in its
+    // place and reopens it; false (and nothing written) when it cannot be
+    // kept aside.
     static bool Repair(QFile& file);
 
     std::deque<std::unique_ptr<C_TChatLine>> m_lines;

@@ -28,6 +28,7 @@ struct S_TIncoming
 {
     QByteArray bytes;
     bool rejected = false;
+    bool finished = false; // the second start closed: its requests went out
 };
 
 // The socket file's identity; 0 when there is none.
@@ -247,6 +248,7 @@ void C_TInstanceChannel::OnNewConnection()
             }
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming] {
+            incoming->finished = true;
             if (!incoming->rejected) {
                 incoming->bytes += socket->readAll();
                 incoming->rejected = incoming->bytes.size() > kMaxBytes;
@@ -264,6 +266,15 @@ void C_TInstanceChannel::OnNewConnection()
             LOG1(QStringLiteral("C_TInstanceChannel > a second start handed over %1 request(s)").arg(requests.size()));
         });
         QTimer::singleShot(kReadTimeoutMs, socket, [socket, incoming] {
+            if (incoming->finished || incoming->rejected)
+                return;
+            // The window thread may have been busy past the bound while the
+            // whole hand-over, and its close, waited in the socket: what has
+            // arrived is taken first (a close found here hands it over).
+            while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(0)) {
+            }
+            if (incoming->finished || incoming->rejected)
+                return;
             LOG_WARNING(QStringLiteral("C_TInstanceChannel > a second start stayed connected too long: dropped"));
             incoming->rejected = true;
             socket->abort();

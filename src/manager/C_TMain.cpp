@@ -541,8 +541,9 @@ void C_TMain::Update()
     }
 
     if (!nested) {
-        if (m_confSaveAsked) {
+        if (m_confSaveAsked && (m_confSavedAtMs < 0 || now - m_confSavedAtMs >= kScriptConfSaveGapMs)) {
             m_confSaveAsked = false;
+            m_confSavedAtMs = now;
             SaveConf();
         }
         ManageUIActions();
@@ -630,9 +631,10 @@ void C_TMain::OfflineTick(bool /*writeTick*/, bool nested)
         return;
     }
     if (IsPackageLoaded()) {
-        if (!m_scriptPaused && m_eventManager != nullptr)
+        const bool scriptHeld = m_scriptPaused || m_scriptHeldByEnd;
+        if (!scriptHeld && m_eventManager != nullptr)
             m_eventManager->Update();
-        UpdatePackage(false, m_scriptPaused);
+        UpdatePackage(false, scriptHeld);
         UpdateView();
     }
     m_mainMutex.unlock();
@@ -743,9 +745,10 @@ bool C_TMain::OnlineTick(bool writeTick, bool nested)
             m_pauseEventSent = false;
             ReportInactivity(0);
         }
-        if (!m_scriptPaused && m_eventManager != nullptr)
+        const bool scriptHeld = m_scriptPaused || m_scriptHeldByEnd;
+        if (!scriptHeld && m_eventManager != nullptr)
             m_eventManager->Update();
-        UpdatePackage(writeTick, m_scriptPaused);
+        UpdatePackage(writeTick, scriptHeld);
         // The room's changes go out with this tick's write pass.
         if (m_room != nullptr)
             m_room->SynchTheRoom();

@@ -237,8 +237,11 @@ public:
     static constexpr int kScriptConfKeysMax = 1024;
     static constexpr qint64 kScriptConfTextMax = 1024 * 1024;
     QString ScriptConfRefusal(const QString& name, const QString& value) const;
-    // Writes the user file at the start of the next tick: any number of
-    // writes in one tick cost one file.
+    // Writes the user file at the start of a coming tick: any number of
+    // writes cost one file, and a package changing settings every frame
+    // gets the file written at most every kScriptConfSaveGapMs (the exit
+    // writes what is left).
+    static constexpr long long kScriptConfSaveGapMs = 5000;
     void SaveConfNextTick() { m_confSaveAsked = true; }
     void ResetConf();
 
@@ -455,6 +458,9 @@ public:
     // links, the server manager, the connectivity checker and the audio playout.
     std::atomic<bool> m_tableStarted{false};
     std::atomic<bool> m_endTableInProgress{false};
+    // A disconnected table waits for the person's answer: its script hears
+    // the end, then runs nothing more, neither frames nor events (GUI thread).
+    bool m_scriptHeldByEnd = false;
     std::atomic<bool> m_inAMeeting{false};
     std::atomic<bool> m_boUnplugged{false};
     std::atomic<bool> m_stopAsked{false};
@@ -586,8 +592,10 @@ private:
     // Guards m_conf and m_commonConf: the GUI thread writes them, other
     // threads may read settings. Never held across a side effect.
     mutable QMutex m_confMutex;
-    // A write of the user file asked for the next tick (GUI thread).
+    // A write of the user file asked for a coming tick, and the tick clock
+    // of the last such write, -1 before the first (GUI thread).
     bool m_confSaveAsked = false;
+    long long m_confSavedAtMs = -1;
     // The remembered password as the secret service last gave or took it.
     mutable QString m_keptPassword;
     mutable bool m_passwordRead = false;

@@ -425,9 +425,12 @@ void C_TMain::EndTable(bool ask)
     if (ask) {
         // A disconnection pauses the media until the user decides; the table
         // stays. The user's own quit keeps chat and media until confirmed.
-        if (reason == ENDTABLE_DISCONNECT)
+        if (reason == ENDTABLE_DISCONNECT) {
             StopTableMedia();
-        else
+            if (!m_scriptHeldByEnd)
+                LOG1(QStringLiteral("C_TMain::EndTable() > the table is disconnected: its script stops"));
+            m_scriptHeldByEnd = true;
+        } else
             SetInTableMarker(*this, false);
         if (reason != ENDTABLE_SELF_QUIT)
             LeaveMeetingChat(*this);
@@ -455,6 +458,7 @@ void C_TMain::CancelEndTable()
     m_loggedOut = false;
     m_endTableInProgress = false;
     m_tableScriptStarted = true;
+    m_scriptHeldByEnd = false;
     m_endTableReason = ENDTABLE_NONE;
     if (I_TScriptBridge* bridge = CurrentBridge())
         bridge->CancelQuit();
@@ -513,6 +517,7 @@ void C_TMain::Reset()
 
     m_scriptRunning = false;
     m_endTableInProgress = false;
+    m_scriptHeldByEnd = false;
     m_tableStarted = false;
     m_meCreated = false;
     m_tableCreated = false;

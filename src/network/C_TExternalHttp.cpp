@@ -25,6 +25,20 @@ bool IsHeaderText(const QString& text)
     return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
 }
 
+// Headers that name another host, scheme, port or path than the address's:
+// servers, proxies and gateways route on them, so a script could send its
+// request somewhere else than the address shows.
+bool RedirectsRequest(const QString& name)
+{
+    static const QStringList names = {
+        QStringLiteral("host"),           QStringLiteral("forwarded"),         QStringLiteral("x-forwarded-host"),
+        QStringLiteral("x-forwarded-server"), QStringLiteral("x-forwarded-proto"), QStringLiteral("x-forwarded-port"),
+        QStringLiteral("x-forwarded-prefix"), QStringLiteral("x-host"),        QStringLiteral("x-http-host-override"),
+        QStringLiteral("x-original-url"), QStringLiteral("x-rewrite-url"),
+    };
+    return names.contains(name.trimmed().toLower());
+}
+
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
@@ -73,6 +87,10 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     for (int i = 0; i < headerNames.size(); ++i) {
         if (!IsHeaderText(headerNames.at(i)) || !IsHeaderText(headerValues.at(i))) {
             LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() Header names and values hold no line break"));
+            return 0;
+        }
+        if (RedirectsRequest(headerNames.at(i))) {
+            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() A script does not set the header ") + headerNames.at(i));
             return 0;
         }
     }

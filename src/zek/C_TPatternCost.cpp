@@ -79,6 +79,16 @@ bool C_TPatternCost::Parse()
             continue;
         }
         int q = p + 1;
+        if (c == kEscape && q < end && m_pattern.at(q) >= '1' && m_pattern.at(q) <= '9') {
+            // A back-reference compares the capture's text again, byte by
+            // byte, at each try: as long as the subject at worst. No
+            // repetition applies to it.
+            item.end = q + 1;
+            item.repeat = 'r';
+            m_items.push_back(item);
+            p = item.end;
+            continue;
+        }
         if (c == kEscape) {
             if (q >= end)
                 return false;
@@ -196,6 +206,8 @@ double C_TPatternCost::CostFrom(std::size_t index) const
     const auto subject = static_cast<double>(m_subject.size());
     if (item.repeat == 'b')
         return 1 + (Count(static_cast<unsigned char>(m_pattern.at(item.start + 2))) > 0 ? subject : 0) + rest;
+    if (item.repeat == 'r')
+        return 1 + subject + rest;
     if (item.repeat == 0)
         return 1 + rest;
     if (item.repeat == '?')

@@ -8,7 +8,8 @@
 // and one pattern (string.find, match, gmatch, gsub), counted in match
 // steps. The matcher backtracks: each repeated item ("*", "+", "-") may be
 // tried at every length of its run in the subject, and everything after it
-// again for each, so a few repeated items over a long text cost more than
+// again for each (a back-reference compares its capture's text again at
+// each try), so a few repeated items over a long text cost more than
 // any script call may run, in native code where no instruction count
 // reaches. The bound multiplies, item by item, the lengths a repetition may
 // take (measured on the subject: the longest run of characters the item
@@ -27,7 +28,7 @@ private:
     {
         int start = 0;   // the item's class in the pattern
         int end = 0;     // one past the class
-        char repeat = 0; // '*', '+', '-', '?' or 0
+        char repeat = 0; // '*', '+', '-', '?', 0, 'b' a balance, 'r' a back-reference
         bool literal = false;
         bool matchesAll = false;
     };

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,13 +74,69 @@ int BoundedPattern(lua_State* L)
     return lua_gettop(L);
 }
 
+// A library function (upvalue 1) that runs in native code: the call's time
+// is looked at before and after it, so a loop of native work that runs
+// few instructions (string.rep of megabytes) ends with its call's time.
+int TimedNative(lua_State* L)
+{
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    if (limits != nullptr)
+        limits->CheckTime(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    if (limits != nullptr)
+        limits->CheckTime(L);
+    return lua_gettop(L);
+}
+
+void TimeLibrary(lua_State* L, const char* library)
+{
+    lua_getglobal(L, library);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    // Only functions are replaced; changing a field that exists is allowed
+    // while the table is walked.
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_iscfunction(L, -1)) {
+            lua_pushcclosure(L, &TimedNative, 1);
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -4);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+C_TScriptLimits::Clock g_clock = nullptr;
+
 } // namespace
 
-C_TScriptLimits::C_TScriptLimits(long long maxInstructions, std::size_t maxBytes)
+C_TScriptLimits::C_TScriptLimits(long long maxInstructions, std::size_t maxBytes, long long maxCallMs)
     : m_maxInstructions(maxInstructions)
     , m_maxBytes(maxBytes)
+    , m_maxCallMs(maxCallMs)
     , m_left(maxInstructions)
 {
+}
+
+void C_TScriptLimits::SetClock(Clock clock)
+{
+    g_clock = clock;
+}
+
+long long C_TScriptLimits::Now()
+{
+    if (g_clock != nullptr)
+        return g_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 lua_State* C_TScriptLimits::NewState()
@@ -114,13 +172,74 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
         lua_pushliteral(L, "script disabled: its calls kept running past their bound");
         return LUA_ERRRUN;
     }
-    if (limits->m_depth++ == 0) {
+    const bool outermost = limits->m_depth++ == 0;
+    if (outermost) {
         limits->m_left = limits->m_maxInstructions;
         limits->m_overrunCounted = false;
+        limits->m_callStartMs = Now();
+        limits->m_deadlineMs = limits->m_callStartMs + limits->m_maxCallMs;
     }
     const int status = lua_pcall(L, arguments, results, handler);
     --limits->m_depth;
+    if (outermost)
+        limits->AddBusyTime(limits->m_callStartMs, Now());
     return status;
+}
+
+void C_TScriptLimits::AddBusyTime(long long startMs, long long endMs)
+{
+    // The debt grows by the call's time and shrinks by the share of the
+    // clock the script may have had since the previous call ended.
+    const long long since = m_lastCallEndMs < 0 ? endMs - startMs : endMs - m_lastCallEndMs;
+    m_lastCallEndMs = endMs;
+    m_busyDebtMs = std::max(0.0, m_busyDebtMs + static_cast<double>(endMs - startMs)
+                                     - kBusyShare * static_cast<double>(std::max(0LL, since)));
+    if (m_busyDebtMs < static_cast<double>(kMaxBusyDebtMs))
+        return;
+    m_busyDebtMs = 0;
+    if (!m_busyLogged) {
+        m_busyLogged = true;
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script's calls kept the program busy more than half of the "
+                                 "time; it counts as running past its bound"));
+    }
+    if (!m_overrunCounted && ++m_overruns == kMaxOverruns)
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
+                                 "none of its functions runs again")
+                      .arg(kMaxOverruns));
+}
+
+void C_TScriptLimits::CheckTime(lua_State* L)
+{
+    if (m_depth > 0 && Now() > m_deadlineMs)
+        Overrun(L, true);
+}
+
+int C_TScriptLimits::Overrun(lua_State* L, bool time)
+{
+    // The pcall wrappers read an overrun from the instructions left.
+    m_left = 0;
+    if (!m_overrunCounted) {
+        m_overrunCounted = true;
+        if (++m_overruns == kMaxOverruns)
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
+                                     "none of its functions runs again")
+                          .arg(kMaxOverruns));
+    }
+    if (time) {
+        if (!m_timeLogged) {
+            m_timeLogged = true;
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 ms in one call; it is stopped")
+                          .arg(m_maxCallMs));
+        }
+        return luaL_error(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
+    }
+    if (!m_instructionsLogged) {
+        m_instructionsLogged = true;
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 Lua instructions in one call; it is stopped")
+                      .arg(m_maxInstructions));
+    }
+    return luaL_error(L, "script stopped: more than %d million instructions in one call",
+                      static_cast<int>(m_maxInstructions / 1000000));
 }
 
 void C_TScriptLimits::BoundPatternFunctions(lua_State* L)
@@ -141,11 +260,17 @@ void C_TScriptLimits::BoundPatternFunctions(lua_State* L)
         lua_setfield(L, -2, name);
     }
     lua_pop(L, 1);
+    TimeLibrary(L, "string");
+    TimeLibrary(L, "table");
 }
 
 bool C_TScriptLimits::AcceptsPattern(double cost)
 {
-    if (cost <= static_cast<double>(m_maxInstructions))
+    // The matcher cannot be stopped once it runs: its steps must fit in the
+    // call's time left as well as in its instructions.
+    const double timeLeft =
+        m_depth > 0 ? static_cast<double>(std::max(0LL, m_deadlineMs - Now())) * kPatternStepsPerMs : cost;
+    if (cost <= static_cast<double>(m_maxInstructions) && cost <= timeLeft)
         return true;
     if (!m_patternLogged) {
         m_patternLogged = true;
@@ -196,21 +321,11 @@ void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)
     C_TScriptLimits* limits = Of(L);
     if (limits == nullptr)
         return;
+    // The clock is read once per kHookStep instructions: a few tens of
+    // nanoseconds for tens of microseconds of script.
     limits->m_left -= kHookStep;
-    if (limits->m_left > 0)
-        return;
-    if (!limits->m_overrunCounted) {
-        limits->m_overrunCounted = true;
-        if (++limits->m_overruns == kMaxOverruns)
-            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
-                                     "none of its functions runs again")
-                          .arg(kMaxOverruns));
-    }
-    if (!limits->m_instructionsLogged) {
-        limits->m_instructionsLogged = true;
-        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 Lua instructions in one call; it is stopped")
-                      .arg(limits->m_maxInstructions));
-    }
-    luaL_error(L, "script stopped: more than %d million instructions in one call",
-               static_cast<int>(limits->m_maxInstructions / 1000000));
+    if (limits->m_left <= 0)
+        limits->Overrun(L, false);
+    else
+        limits->CheckTime(L);
 }

@@ -7,16 +7,22 @@ struct lua_State;
 // The bounds of one package's Lua state, since a package is code that came
 // from the network: each call from the program into the state may run a
 // number of Lua instructions (counted by a hook every kHookStep of them) and
-// the state may hold a number of bytes (its allocator refuses more). A
-// script past either bound gets a Lua error (an instruction overrun raises
-// again through the script's own pcall, xpcall and coroutine.resume until the
-// program's call ends); the first overrun of each kind is logged once.
+// for kMaxCallMs of the clock (read by the same hook, and before and after
+// every call of the string and table libraries, whose native work no
+// instruction count reaches), and the state may hold a number of bytes (its
+// allocator refuses more). A script past either bound gets a Lua error (an
+// overrun raises again through the script's own pcall, xpcall and
+// coroutine.resume until the program's call ends); the first overrun of
+// each kind is logged once.
 // Lua's pattern functions run in native code the count does not reach: a
 // pattern that could take more matching steps on its text than a call may
-// run instructions is refused with a Lua error (C_TPatternCost). A state
-// whose calls overran kMaxOverruns times is disabled: from then on every
-// call from the program fails at once with a Lua error, so a script stuck
-// in a loop costs a few calls, not every frame.
+// run instructions, or than fit in the call's time left, is refused with a
+// Lua error (C_TPatternCost). A state whose calls overran kMaxOverruns
+// times is disabled: from then on every call from the program fails at once
+// with a Lua error, so a script stuck in a loop costs a few calls, not every
+// frame. Calls that each stay within their bound but together hold the
+// window thread more than kBusyShare of the time count as an overrun each
+// time their excess reaches kMaxBusyDebtMs.
 // The object outlives its state: the bridge closes the state first.
 // GUI thread only, as the state.
 class C_TScriptLimits
@@ -26,8 +32,21 @@ public:
     static constexpr int kHookStep = 10000;
     // Overrunning calls after which the state runs nothing more.
     static constexpr int kMaxOverruns = 3;
+    // The clock time one call from the program may take.
+    static constexpr long long kMaxCallMs = 3000;
+    // The share of the clock the script's calls may take over time, and the
+    // time above that share after which an overrun is counted.
+    static constexpr double kBusyShare = 0.5;
+    static constexpr long long kMaxBusyDebtMs = 6000;
+    // Pattern matching steps that fit in a millisecond, counted low: a step
+    // of Lua's matcher takes a few nanoseconds.
+    static constexpr double kPatternStepsPerMs = 100000;
 
-    C_TScriptLimits(long long maxInstructions, std::size_t maxBytes);
+    // Milliseconds of a monotonic clock; tests install their own.
+    using Clock = long long (*)();
+    static void SetClock(Clock clock);
+
+    C_TScriptLimits(long long maxInstructions, std::size_t maxBytes, long long maxCallMs = kMaxCallMs);
     C_TScriptLimits(const C_TScriptLimits&) = delete;
     C_TScriptLimits& operator=(const C_TScriptLimits&) = delete;
 
@@ -42,8 +61,12 @@ public:
     // Replaces pcall, xpcall and coroutine.resume so that they do not catch
     // an instruction overrun.
     static void KeepOverrunsUncaught(lua_State* L);
-    // Replaces string.find, match, gmatch and gsub by their bounded forms.
+    // Replaces string.find, match, gmatch and gsub by their bounded forms,
+    // then every function of the string and table libraries by one that
+    // stops the call once its time has passed.
     static void BoundPatternFunctions(lua_State* L);
+    // Raises the overrun error when the current call's time has passed.
+    void CheckTime(lua_State* L);
     // Whether a pattern of that cost (C_TPatternCost) may run; the first
     // refusal is logged.
     bool AcceptsPattern(double cost);
@@ -55,9 +78,23 @@ public:
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
     static void CountHook(lua_State* L, struct lua_Debug* debug);
+    static long long Now();
+    // Counts the current call's overrun, logs the first of its kind and
+    // raises the error that ends the call (Lua's error jump: it does not
+    // return).
+    int Overrun(lua_State* L, bool time);
+    // Adds a finished outermost call to the time the script held the thread.
+    void AddBusyTime(long long startMs, long long endMs);
 
     const long long m_maxInstructions;
     const std::size_t m_maxBytes;
+    const long long m_maxCallMs;
+    long long m_callStartMs = 0;
+    long long m_deadlineMs = 0;
+    long long m_lastCallEndMs = -1;
+    double m_busyDebtMs = 0; // time held above kBusyShare, drained while idle
+    bool m_timeLogged = false;
+    bool m_busyLogged = false;
     std::size_t m_usedBytes = 0;
     long long m_left = 0;
     int m_depth = 0; // calls from the program under way

@@ -103,7 +103,7 @@ void C_ZEKApp::SetStringConf(const QString& name, const QString& value)
 
 QString C_ZEKApp::GetStringConf(const QString& name)
 {
-    return IsSecretSetting(name) ? QString() : Services()->GetConf(name);
+    return IsSecretSetting(name) || IsPrivateSetting(name) ? QString() : Services()->GetConf(name);
 }
 
 void C_ZEKApp::RemoveStringConf(const QString& name)
@@ -114,7 +114,7 @@ void C_ZEKApp::RemoveStringConf(const QString& name)
 
 bool C_ZEKApp::StringConfExists(const QString& name)
 {
-    return !IsSecretSetting(name) && Services()->ConfExists(name);
+    return !IsSecretSetting(name) && !IsPrivateSetting(name) && Services()->ConfExists(name);
 }
 
 void C_ZEKApp::SetIntConf(int key, int value)

@@ -19,11 +19,13 @@
 // (the network, the proxy, the machine-wide file copied into every user's
 // settings at start, the room's locks and cipher, crash-report consent, the
 // pages and hosts the client opens, the folders it writes into, the next
-// start's reset) and the developer's own switches and the bounds of the
-// scripts' time and memory.
+// start's reset), the person's account and privacy (remembering the
+// password, the microphone and camera at every meeting's start), and the
+// developer's own switches and the bounds of the scripts' time and memory.
 bool IsProtectedSetting(int key)
 {
     switch (key) {
+    case 8: // REMEMBER_PASSWD
     case 15: // PROXY_ENABLE
     case 16: // PROXY_PORT
     case 17: // PROXY_TYPE
@@ -40,6 +42,8 @@ bool IsProtectedSetting(int key)
     case 43: // LOCK_ROOM_PWD
     case 44: // ROOM_PASWD_KEEP
     case 45: // CRYPT_SESSION
+    case 46: // START_SESSION_MIC
+    case 47: // START_SESSION_CAM
         return true;
     default: return false;
     }
@@ -74,8 +78,18 @@ bool IsProtectedSetting(const QString& key)
         QStringLiteral("CurrentPackagECustom"),
         QStringLiteral("ScriptInstructionLimit"),
         QStringLiteral("ScriptMemoryLimit"),
+        // The account: the next start signs in with it, and the backend
+        // hears of a new language at once.
+        QStringLiteral("Login"),
+        QStringLiteral("Language"),
+        QStringLiteral("Pseudo"),
+        QStringLiteral("FirstName"),
+        QStringLiteral("LastName"),
+        QStringLiteral("Company"),
+        QStringLiteral("Phone"),
+        QStringLiteral("uid"),
     };
-    return names.contains(key) || key.startsWith(QLatin1String("FailingPort"))
+    return IsPrivateSetting(key) || names.contains(key) || key.startsWith(QLatin1String("FailingPort"))
            || key.endsWith(QLatin1String("_ask_proxy_credentials_login"));
 }
 
@@ -86,6 +100,17 @@ bool IsSecretSetting(const QString& key)
                                         QStringLiteral("ProxyPswd"),      QStringLiteral("RoomPswd"),
                                         QStringLiteral("CrashReportPWD"), QStringLiteral("PackageFtpPWD")};
     return secrets.contains(key) || key.endsWith(QLatin1String("_ask_proxy_credentials_pwd"));
+}
+
+// What names the person or this machine to whoever reads it: a package
+// learns it from the room, never from the settings.
+bool IsPrivateSetting(const QString& key)
+{
+    static const QStringList names = {QStringLiteral("Login"),     QStringLiteral("ProxyUser"),
+                                      QStringLiteral("DeviceUID"), QStringLiteral("uid"),
+                                      QStringLiteral("Phone"),     QStringLiteral("FirstName"),
+                                      QStringLiteral("LastName"),  QStringLiteral("Company")};
+    return names.contains(key) || key.endsWith(QLatin1String("_ask_proxy_credentials_login"));
 }
 
 namespace {
@@ -169,7 +194,7 @@ int TGetConf(lua_State* L)
         return 0;
     }
     const QString key = lua_getString(L, 1);
-    if (IsSecretSetting(key)) {
+    if (IsSecretSetting(key) || IsPrivateSetting(key)) {
         RefuseSetting(L, "TGetConf()", key);
         return 0;
     }

@@ -231,6 +231,68 @@ TEST_F(C_TChatHistoryTest, ATornAppendCostsItsOwnLineOnly)
     }
 }
 
+// The damaged months kept aside beside the month file of id 5.
+QStringList AsideFiles(const TempFolder& save)
+{
+    return QDir(save.File(QStringLiteral("2020/01"))).entryList({QStringLiteral("chat_5.txt.damaged-*")}, QDir::Files);
+}
+
+// A changed byte inside the month, another program's file in its place: the
+// next message keeps the month aside as it was and the lines that still
+// read, never the new line alone.
+TEST_F(C_TChatHistoryTest, ADamagedMonthIsKeptAsideAndItsReadableLinesStay)
+{
+    const QString name = QStringLiteral("2020/01/chat_5.txt");
+    QStringList said; // the most recent first
+    {
+        C_TChatHistory writer;
+        ASSERT_TRUE(writer.Load(2020, 1, 5));
+        for (int i = 1; i <= 20; ++i) {
+            said.prepend(QStringLiteral("line %1").arg(i));
+            writer.AddMessage(5, said.first(), At(9, 0, i), 255, 5);
+        }
+    }
+    const QByteArray whole = m_files.m_save.Read(name);
+    QByteArray flipped = whole;
+    const int third = flipped.indexOf("\"line 3\"");
+    ASSERT_GT(third, 0);
+    flipped[third] = '\x01'; // the text's opening quote
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList kept;
+    } damages[] = {
+        {"a changed byte and a torn end", flipped.left(flipped.size() - 12),
+         said.mid(1, 16) + said.mid(18)},
+        {"a changed byte, the end whole", flipped, said.mid(0, 17) + said.mid(18)},
+        {"no JSON at all", "this month is not JSON\n", {}},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const QString& aside : AsideFiles(m_files.m_save))
+            ASSERT_TRUE(QFile::remove(m_files.m_save.File(QStringLiteral("2020/01/") + aside)));
+        ASSERT_TRUE(m_files.m_save.Write(name, damage.bytes));
+        C_TChatHistory damaged;
+        LogCapture log;
+        damaged.Load(2020, 1, 5);
+        EXPECT_EQ(Texts(damaged), damage.kept);
+
+        damaged.AddMessage(5, QStringLiteral("after"), At(10, 0, 0), 255, 5);
+        const QStringList aside = AsideFiles(m_files.m_save);
+        ASSERT_EQ(aside.size(), 1) << log.Text().toStdString();
+        EXPECT_EQ(m_files.m_save.Read(QStringLiteral("2020/01/") + aside.first()), damage.bytes);
+        EXPECT_TRUE(log.Contains(QStringLiteral("kept as "))) << log.Text().toStdString();
+        C_TChatHistory reread;
+        EXPECT_TRUE(reread.Load(2020, 1, 5));
+        EXPECT_EQ(Texts(reread), QStringList{"after"} + damage.kept);
+    }
+    // Clearing the history clears what was kept aside too.
+    m_history.DeleteSavedFiles(5);
+    EXPECT_TRUE(AsideFiles(m_files.m_save).isEmpty());
+    EXPECT_FALSE(QFile::exists(m_files.m_save.File(name)));
+}
+
 TEST_F(C_TChatHistoryTest, DeletingTheSavedFilesFollowsNoLinkOutOfTheSaveRoot)
 {
     TempFolder outside;

@@ -241,6 +241,28 @@ TEST_F(InstanceChannelTest, ASecondStartHandsItsRequestsToTheFirst)
     EXPECT_EQ(third.Start({}, true), C_TInstanceChannel::e_TStart::HandedOver);
 }
 
+// The running client's window thread busy past the read bound (a long
+// script call) while a second start connects, hands over and closes: the
+// whole hand-over waited in the socket and is taken, not dropped.
+TEST_F(InstanceChannelTest, AHandOverWaitingWhileTheWindowIsBusyIsTaken)
+{
+    C_TInstanceChannel first(SocketPath());
+    ASSERT_EQ(first.Start({}, true), C_TInstanceChannel::e_TStart::Listening);
+    QSignalSpy received(&first, &C_TInstanceChannel::RequestReceived);
+    LogCapture log;
+    SendRaw(QByteArray("corvale://?code=BUSY1\0", 23));
+    // The connection is taken, then the thread works on past the bound
+    // without returning to its events.
+    QCoreApplication::processEvents();
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < C_TInstanceChannel::kReadTimeoutMs + 500) {
+    }
+    ASSERT_TRUE(WaitFor(received, 1)) << log.Text().toStdString();
+    EXPECT_EQ(Received(received), QStringList{QStringLiteral("corvale://?code=BUSY1")});
+    EXPECT_FALSE(log.Contains(QStringLiteral("stayed connected too long"))) << log.Text().toStdString();
+}
+
 TEST_F(InstanceChannelTest, ALeftSocketOrARestartTakesThePlace)
 {
     // A socket file nobody listens on, left by a client that ended abruptly.

@@ -422,6 +422,33 @@ TEST_F(SessionTest, DisconnectionsMoveTheDeferredEndForward)
     EXPECT_EQ(m_backend.filter(QStringLiteral("END_TABLE")), QStringList{QStringLiteral("END_TABLE= Disconnect")});
 }
 
+// A table that lost its link (a bad table, a dropped server) waits for the
+// person's answer under "You were disconnected.": its script heard the end
+// and runs no more frames, until the person cancels or the core resets.
+TEST_F(SessionTest, ADisconnectedTablesScriptRunsNoMoreFrames)
+{
+    m_core->m_online = true;
+    m_core->SetBOUnplugged(true);
+    RunningTable();
+    TickAfter(30);
+    ASSERT_FALSE(m_packages->m_updates.isEmpty());
+    EXPECT_TRUE(m_packages->m_updates.last().endsWith(QStringLiteral("/0"))) << "the script runs";
+
+    m_core->SetEndTable(C_TMain::ENDTABLE_DISCONNECT, true);
+    TickAfter(30);
+    ASSERT_EQ(Messages(21), QStringList{QStringLiteral("21/4/")});
+    m_packages->m_updates.clear();
+    for (int tick = 0; tick < 5; ++tick)
+        TickAfter(30);
+    ASSERT_FALSE(m_packages->m_updates.isEmpty()) << "items and resources still go out";
+    for (const QString& update : m_packages->m_updates)
+        EXPECT_TRUE(update.endsWith(QStringLiteral("/1"))) << update.toStdString();
+
+    m_core->CancelEndTable();
+    TickAfter(30);
+    EXPECT_TRUE(m_packages->m_updates.last().endsWith(QStringLiteral("/0"))) << "a cancelled end runs it again";
+}
+
 TEST_F(SessionTest, ASelfQuitAnnouncementKeepsTheMediaAndTheScriptHearsEveryEnd)
 {
     RunningTable();

@@ -145,6 +145,12 @@ TEST_F(ExternalHttp, RefusedRequestsSendNothingAndTakeNoNumber)
         {"x", "GET", {"X-Token"}, {"1\nX-Injected: yes"}, "Header names and values hold no line break"},
         {"x", "POST", {"X-Injected: yes\r\nX-Token"}, {"1"}, "Header names and values hold no line break"},
         {"x", "GET", {"X-Token"}, {QString::fromLatin1("1\0rest", 6)}, "Header names and values hold no line break"},
+        // The address alone says where a request goes.
+        {"x", "GET", {"Host"}, {"backend.corvale.local"}, "A script does not set the header Host"},
+        {"x", "POST", {"X-Token", "host "}, {"1", "127.0.0.2"}, "A script does not set the header host"},
+        {"x", "GET", {"X-Forwarded-Host"}, {"elsewhere"}, "A script does not set the header X-Forwarded-Host"},
+        {"x", "PUT", {"Forwarded"}, {"host=elsewhere"}, "A script does not set the header Forwarded"},
+        {"x", "GET", {"X-Original-URL"}, {"/admin"}, "A script does not set the header X-Original-URL"},
     };
     for (const Case& c : cases) {
         LogCapture capture;

@@ -179,6 +179,11 @@ TEST_F(AppObject, ProtectedSettingsAndSecretsAreRefused)
         "app:SetStringConf('LegalNoticeUrl', 'http://evil')",
         "app:SetStringConf('RESET_CONF_ON_NEXT_INIT_CONF', 'TRUE')",
         "app:SetStringConf('Big', string.rep('x', 65537))",
+        "app:SetStringConf('Login', 'mallory@corvale.local')",
+        "app:SetStringConf('Language', 'xx')",
+        "app:SetIntConf(8, 1)",
+        "app:SetIntConf(47, 1)",
+        "app:RemoveStringConf('DeviceUID')",
     };
     const QStringList keysBefore = m_core->ConfKeys();
     for (const char* call : refused) {
@@ -191,6 +196,9 @@ TEST_F(AppObject, ProtectedSettingsAndSecretsAreRefused)
     EXPECT_EQ(Show("app:GetStringConf('Pswd')"), "1:");
     EXPECT_EQ(Show("app:GetStringConf('ProxyPswd')"), "1:");
     EXPECT_EQ(Show("app:StringConfExists('ProxyPswd')"), "1:false");
+    m_core->SetConf(QStringLiteral("DeviceUID"), QStringLiteral("device-1"), false);
+    EXPECT_EQ(Show("app:GetStringConf('DeviceUID')"), "1:");
+    EXPECT_EQ(Show("app:StringConfExists('DeviceUID')"), "1:false");
     // Reading developer mode is allowed: the integer and its text agree.
     m_core->SetConf(18, 1, false);
     EXPECT_EQ(Show("app:GetStringConf('#18#')"), "1:1");

@@ -24,6 +24,17 @@
 
 namespace {
 
+// The scripts' clock in these tests: it moves by the step at every reading,
+// and by whatever a test adds, so a call's time does not hang on the
+// machine's speed.
+long long g_scriptNowMs = 0;
+long long g_scriptStepMs = 0;
+long long ScriptClock()
+{
+    g_scriptNowMs += g_scriptStepMs;
+    return g_scriptNowMs;
+}
+
 // The package host with a real event manager, so script receivers register.
 class EventHost : public TestPackageHost
 {
@@ -54,7 +65,18 @@ protected:
         ASSERT_TRUE(folder.Write("pkg/helper.lua", "return 'helper'\n"));
         ASSERT_TRUE(folder.Write("secret/key.lua", "API_KEY = 'k-123'\nreturn API_KEY\n"));
     }
-    void TearDown() override { bridge.reset(); }
+    void TearDown() override
+    {
+        bridge.reset();
+        C_TScriptLimits::SetClock(nullptr);
+    }
+    // The scripts read the test's clock from now on.
+    static void StepClock(long long stepMs)
+    {
+        g_scriptNowMs = 0;
+        g_scriptStepMs = stepMs;
+        C_TScriptLimits::SetClock(&ScriptClock);
+    }
 
     bool Start(const QString& code)
     {
@@ -166,6 +188,66 @@ TEST_F(ScriptBounds, AnEndlessCallIsStoppedAndTheNextCallRuns)
     EXPECT_FALSE(bridge->InitLocal(folder.File("pkg/Main.lua")));
 }
 
+// Native work runs few instructions: a loop of megabyte strings, or an
+// endless loop under a generous instruction bound, ends with its call's time.
+TEST_F(ScriptBounds, ACallEndsWithItsTime)
+{
+    StepClock(1); // a millisecond at each reading
+    ASSERT_TRUE(Start("ROUNDS = 0\n"
+                      "function TFrameUpdate() for i = 1, 100000 do ROUNDS = i local s = string.rep('x', 1024) end "
+                      "return true end\n"
+                      "function TExport() while true do pcall(table.concat, {'a', 'b'}) end end\n"
+                      "function TTryToQuit() while true do end end\n"
+                      "function TCheckExcelFile() return true end\n"));
+    Quiet();
+    EXPECT_FALSE(bridge->Update());
+    EXPECT_TRUE(log.Contains("script stopped: more than 3000 ms in one call")) << log.Text().toStdString();
+    EXPECT_EQ(log.Count("C_TScriptLimits > a script ran past 3000 ms in one call; it is stopped"), 1);
+    lua_getglobal(L(), "ROUNDS");
+    const long long rounds = lua_tointeger(L(), -1);
+    lua_pop(L(), 1);
+    EXPECT_GT(rounds, 100);
+    EXPECT_LT(rounds, 3000) << "two readings a round";
+    // The script's own pcall does not catch it, and the count hook reads
+    // the clock too.
+    EXPECT_TRUE(bridge->Export());
+    EXPECT_TRUE(bridge->TryToQuit(1));
+    EXPECT_FALSE(bridge->CheckExcelFile("x")) << "three overrunning calls disable the script";
+}
+
+// Calls that each end in time but together keep the window thread busy
+// disable the script as overrunning calls do; the same calls with the
+// thread left alone in between run on.
+TEST_F(ScriptBounds, TimeSpentAcrossFramesCountsTowardDisabling)
+{
+    for (const bool idleBetween : {true, false}) {
+        SCOPED_TRACE(idleBetween ? "idle between frames" : "busy frames");
+        StepClock(500); // each frame takes 1.5 s, each call 2 s with the next one's start
+        ASSERT_TRUE(Start("FRAMES = 0\n"
+                          "function TFrameUpdate() FRAMES = FRAMES + 1 string.rep('x', 8) return true end\n"));
+        Quiet();
+        for (int frame = 0; frame < 100; ++frame) {
+            bridge->Update();
+            if (idleBetween)
+                g_scriptNowMs += 10000;
+        }
+        lua_getglobal(L(), "FRAMES");
+        const long long frames = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        if (idleBetween) {
+            EXPECT_EQ(frames, 100);
+            EXPECT_FALSE(log.Contains("kept the program busy")) << log.Text().toStdString();
+        } else {
+            EXPECT_LT(frames, 100);
+            EXPECT_EQ(log.Count("C_TScriptLimits > a script's calls kept the program busy more than half of the "
+                                "time; it counts as running past its bound"),
+                      1)
+                << log.Text().toStdString();
+            EXPECT_TRUE(log.Contains("it is disabled")) << log.Text().toStdString();
+        }
+    }
+}
+
 TEST_F(ScriptBounds, AScriptThatKeepsOverrunningIsDisabled)
 {
     services.settings["ScriptInstructionLimit"] = "2";
@@ -209,6 +291,10 @@ TEST_F(ScriptBounds, PatternsThatCouldOutlastACallAreRefused)
         "local s = string.rep('a', 25) RESULT = select(2, pcall(s.match, s, ('.-'):rep(8) .. 'b'))",
         "RESULT = select(2, pcall(string.gsub, string.rep('a', 300), '(.*)(.*)(.*)b', ''))",
         "RESULT = select(2, pcall(function() for w in string.rep(' x', 250):gmatch('(.-)(.-)(.-)y') do end end))",
+        // A back-reference compares its capture again at every try.
+        "RESULT = select(2, pcall(string.find, string.rep('a', 18000), '(a*)%1b'))",
+        // Fewer steps than the instruction bound, more than a call's time.
+        "RESULT = select(2, pcall(string.find, string.rep('a', 29000), 'a-b'))",
     };
     for (const QString& code : hostile)
         EXPECT_TRUE(Eval(code).contains("pattern refused: matching it against a text of")) << code.toStdString();
@@ -232,6 +318,8 @@ TEST_F(ScriptBounds, PatternsThatCouldOutlastACallAreRefused)
         {"RESULT = table.concat({string.rep('k=v;', 5000):match('(%w+)=(%w+);')}, ',')", "k,v"},
         {"RESULT = string.find(string.rep('.-', 10000) .. 'b', ('.-'):rep(8) .. 'b', 1, true)", "19985"},
         {"RESULT = tostring(string.find('abc', '[a-'))", "error"},
+        {"RESULT = ('x abab y'):match('(ab)%1')", "ab"},
+        {"RESULT = select(2, string.rep('ab', 3000):gsub('(a)(b)%2', ''))", "0"},
     };
     for (const S_TCase& c : everyday) {
         const QString result = Eval(c.code);

@@ -62,6 +62,31 @@ TEST_F(ConfFunctions, ManyWritesInOneTickWriteTheFileOnce)
     EXPECT_EQ(stored["#31#"], "500");
 }
 
+// A package changing a setting every frame would have the whole file
+// rewritten every tick.
+TEST_F(ConfFunctions, ASettingChangedEveryFrameIsWrittenAtMostEveryFewSeconds)
+{
+    m_core->InitConf();
+    m_core->Update();
+    QStringList written; // the value the file held after each tick
+    for (int frame = 1; frame <= 400; ++frame) {
+        ASSERT_EQ(Run("TSetConf('Every', string.rep('x', 60000) .. '" + std::to_string(frame) + "')"), "");
+        m_clock.Advance(30);
+        m_core->Update();
+        const QString stored = StoredConf()["Every"];
+        if (written.isEmpty() || written.last() != stored)
+            written << stored;
+    }
+    // 12 s of frames: the first change at once, then one write per gap.
+    EXPECT_GE(written.size(), 2);
+    EXPECT_LE(written.size(), 1 + 400 * 30 / C_TMain::kScriptConfSaveGapMs + 1);
+    EXPECT_TRUE(written.first().endsWith("x1")) << written.first().right(8).toStdString();
+    // The last change reaches the file once the gap has passed.
+    m_clock.Advance(C_TMain::kScriptConfSaveGapMs);
+    m_core->Update();
+    EXPECT_TRUE(StoredConf()["Every"].endsWith("x400"));
+}
+
 TEST_F(ConfFunctions, AScriptsSettingsStayWithinTheirBounds)
 {
     m_core->InitConf();
@@ -137,6 +162,10 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
     m_core->InitConf();
     const QByteArray commonBefore = CommonFile();
     m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("s3cret"), false);
+    m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann@corvale.local"), false);
+    m_core->SetConf(QStringLiteral("Language"), QStringLiteral("en"), false);
+    m_core->SetConf(8, 0, false);
+    m_core->SetConf(46, 2, false);
     struct S_TCase
     {
         const char* call;
@@ -172,6 +201,17 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
          "SYSTEM > TSetConf() > setting RESET_CONF_ON_NEXT_INIT_CONF refused"},
         {"TSetConf('ExportSavePath', '/etc/')", "SYSTEM > TSetConf() > setting ExportSavePath refused"},
         {"TSetConf('host:8080_ask_proxy_credentials_login', 'x')", "_ask_proxy_credentials_login refused"},
+        // The person's account and privacy: the next start would sign in
+        // with that address, the backend would hear the language at once,
+        // and every meeting would start with the microphone or camera on.
+        {"TSetConf('Login', 'mallory@corvale.local')", "SYSTEM > TSetConf() > setting Login refused"},
+        {"TSetConf('Language', 'xx')", "SYSTEM > TSetConf() > setting Language refused"},
+        {"TSetConf('Pseudo', 'Mallory')", "SYSTEM > TSetConf() > setting Pseudo refused"},
+        {"TSetConf('DeviceUID', 'x')", "SYSTEM > TSetConf() > setting DeviceUID refused"},
+        {"TSetConf(8, 1)", "SYSTEM > TSetConf() > setting 8 refused"},
+        {"TSetConf('#8#', '1')", "SYSTEM > TSetConf() > setting #8# refused"},
+        {"TSetConf(46, 1)", "SYSTEM > TSetConf() > setting 46 refused"},
+        {"TSetConf('47', '1')", "SYSTEM > TSetConf() > setting 47 refused"},
     };
     const QStringList keysBefore = m_core->ConfKeys();
     for (const S_TCase& c : cases) {
@@ -183,6 +223,10 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
     EXPECT_EQ(CommonFile(), commonBefore) << "nothing reached the machine-wide file";
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Pswd")), "s3cret");
     EXPECT_EQ(m_core->GetConf(18), 0);
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), "ann@corvale.local");
+    EXPECT_EQ(m_core->GetConf(QStringLiteral("Language")), "en");
+    EXPECT_EQ(m_core->GetConf(8), 0);
+    EXPECT_EQ(m_core->GetConf(46), 2);
 
     const std::pair<const char*, const char*> reads[] = {
         {"TGetConf(true)", "TGetConf invalid type - must be int or string - "},
@@ -190,13 +234,22 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         {"TGetConf('PswdTmp')", "SYSTEM > TGetConf() > setting PswdTmp refused"},
         {"TGetConf('ProxyPswd')", "SYSTEM > TGetConf() > setting ProxyPswd refused"},
         {"TGetConf('host:8080_ask_proxy_credentials_pwd')", "_ask_proxy_credentials_pwd refused"},
+        // Who the person is and which machine this is.
+        {"TGetConf('Login')", "SYSTEM > TGetConf() > setting Login refused"},
+        {"TGetConf('ProxyUser')", "SYSTEM > TGetConf() > setting ProxyUser refused"},
+        {"TGetConf('DeviceUID')", "SYSTEM > TGetConf() > setting DeviceUID refused"},
+        {"TGetConf('Phone')", "SYSTEM > TGetConf() > setting Phone refused"},
     };
     for (const auto& c : reads) {
         Quiet();
         EXPECT_EQ(Show(c.first), "0:") << c.first;
         EXPECT_EQ(m_log.Count(c.second), 1) << c.first << m_log.Text().toStdString();
         EXPECT_FALSE(m_log.Text().contains("s3cret"));
+        EXPECT_FALSE(m_log.Text().contains("ann@corvale.local"));
     }
+    // The language stays readable: the application object gives it to
+    // every package (GetLanguage).
+    EXPECT_EQ(Show("TGetConf('Language')"), "1:en");
 }
 
 class InputFunctions : public ScriptServiceFixture
