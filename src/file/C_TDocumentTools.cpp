@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -21,12 +25,58 @@ namespace {
 
 // A program started as the leader of a session of its own: what it starts
 // (soffice's wrapper starts soffice.bin) stays in its process group, so a
-// run killed at its time limit takes all of them down together.
+// run killed at its time limit takes all of them down together. A watchdog
+// in the group, forked before the program runs, waits on a pipe whose only
+// writer is this process: when this process ends, however it ends, the pipe
+// closes and the watchdog kills the group.
 class C_TGroupProcess : public QProcess
 {
+public:
+    C_TGroupProcess()
+    {
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0)
+            m_pipe[0] = m_pipe[1] = -1;
+    }
+    ~C_TGroupProcess() override
+    {
+        for (const int fd : m_pipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    C_TGroupProcess(const C_TGroupProcess&) = delete;
+    C_TGroupProcess& operator=(const C_TGroupProcess&) = delete;
+
+    bool HasWatchdog() const { return m_pipe[0] >= 0; }
+
 protected:
-    void setupChildProcess() override { ::setsid(); }
+    // Between fork and exec: async-signal-safe calls only.
+    void setupChildProcess() override
+    {
+        ::setsid();
+        if (m_pipe[0] < 0)
+            return;
+        ::close(m_pipe[1]);
+        const pid_t group = ::getpid();
+        if (::fork() != 0)
+            return; // the program, whatever the fork gave
+        // The watchdog holds nothing of the client's but the pipe.
+        ::dup2(m_pipe[0], 0);
+        ::syscall(SYS_close_range, 1U, ~0U, 0U);
+        char byte = 0;
+        for (;;) {
+            const ssize_t got = ::read(0, &byte, 1);
+            if (got == 0 || (got < 0 && errno != EINTR))
+                break;
+        }
+        ::kill(-group, SIGKILL);
+        ::_exit(0);
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
 };
+
+const char kWorkPrefix[] = "corvale-convert-";
 
 // A fresh profile's settings: no macro runs, external links of a
 // spreadsheet are never refreshed, so a converted document reaches nothing
@@ -75,15 +125,20 @@ C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QSt
         LOG_ERROR(QStringLiteral("C_TDocumentTools > cannot start ") + program);
         return e_TRun::Failed;
     }
+    const pid_t group = static_cast<pid_t>(process.processId());
     if (!process.waitForFinished(timeoutMs)) {
         // The leader is not reaped yet, so its group id still names only
         // this run's processes.
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        ::kill(-group, SIGKILL);
         process.kill();
         process.waitForFinished(-1);
         LOG_ERROR(QStringLiteral("C_TDocumentTools > %1 killed after %2 ms").arg(program).arg(timeoutMs));
         return e_TRun::TimedOut;
     }
+    // The watchdog, and whatever the program left running, end with the run;
+    // while the watchdog lives, the group id names this run alone.
+    if (process.HasWatchdog())
+        ::kill(-group, SIGKILL);
     if (output != nullptr)
         *output = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -127,7 +182,8 @@ C_TDocumentTools::e_TRun C_TDocumentTools::OfficeToPdf(const QString& document, 
         return e_TRun::Missing;
     }
     const QMutexLocker lock(&OfficeMutex());
-    QTemporaryDir work;
+    // The process id in the name tells a later start whose folder it is.
+    QTemporaryDir work(QDir::tempPath() + "/" + kWorkPrefix + QString::number(::getpid()) + "-XXXXXX");
     if (!work.isValid())
         return e_TRun::Failed;
     const QString suffix = QFileInfo(document).suffix().toLower();
@@ -163,4 +219,28 @@ C_TDocumentTools::e_TRun C_TDocumentTools::OfficeToPdf(const QString& document, 
     if (!QFile::rename(made, pdf) && !QFile::copy(made, pdf))
         return e_TRun::Failed;
     return e_TRun::Ok;
+}
+
+int C_TDocumentTools::RemoveLeftWorkFolders()
+{
+    int removed = 0;
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList folders =
+        temp.entryInfoList({QString::fromLatin1(kWorkPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink() || folder.ownerId() != ::getuid())
+            continue;
+        bool numbered = false;
+        const QString name = folder.fileName();
+        const pid_t owner = static_cast<pid_t>(
+            name.mid(static_cast<int>(sizeof(kWorkPrefix)) - 1).section(QLatin1Char('-'), 0, 0).toInt(&numbered));
+        // A folder of a client still running stays.
+        if (!numbered || owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        if (QDir(folder.absoluteFilePath()).removeRecursively()) {
+            ++removed;
+            LOG1(QStringLiteral("C_TDocumentTools > removed the work folder an earlier run left: ") + name);
+        }
+    }
+    return removed;
 }

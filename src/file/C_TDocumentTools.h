@@ -9,7 +9,9 @@
 // PDF), found on the search path. Every run takes an argument list, never a
 // shell, so no file name changes what runs; every run has a time limit and a
 // run killed at it counts as failed; the kill ends every process the run
-// started (each run leads a process group of its own). Office conversions run one at a time,
+// started (each run leads a process group of its own), and so does the end
+// of this process, even by kill -9 (a watchdog in the group waits for it).
+// Office conversions run one at a time,
 // each in a fresh profile of its own (macros off, links never updated), and
 // write into a folder of their own. Callable from any thread.
 class C_TDocumentTools
@@ -45,4 +47,9 @@ public:
     // Converts an office document to the PDF pdf through "soffice"; the
     // document is read from a private copy, so its name reaches no program.
     static e_TRun OfficeToPdf(const QString& document, const QString& pdf, int timeoutMs = kOfficeTimeoutMs);
+
+    // Removes the conversions' work folders that ended clients of this user
+    // left in the temporary folder (a client killed mid-conversion); the
+    // number removed. Run at start.
+    static int RemoveLeftWorkFolders();
 };

@@ -1,6 +1,7 @@
 #include "manager/C_TAutoSave.h"
 
 #include "contacts/C_TChatHistory.h"
+#include "global/CoreMessageIds.h"
 #include "contacts/C_TRoomChat.h"
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
@@ -9,6 +10,18 @@
 #include "resources/I_TResourceManager.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+
+// Less room than this on the save's disk: the failure is the full disk's.
+constexpr qint64 kFullDiskBytes = 4 * 1024 * 1024;
+
+} // namespace
 
 C_TAutoSave::C_TAutoSave(int periodSeconds)
     : m_periodSeconds(periodSeconds)
@@ -151,9 +164,43 @@ void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C
                     core->m_saveManager->FinishWrite(save);
             },
             Qt::QueuedConnection);
+        m_failing = false;
     } else {
         LOG_ERROR(QStringLiteral(" C_TAutoSave::DoSave() Error while saving file info"));
+        if (!m_failing)
+            TellFailure(save);
+        m_failing = true;
     }
     m_lastSaveMs = C_TDatetime::currentTimestamp();
     m_saving = false;
+}
+
+void C_TAutoSave::TellFailure(C_TSave& save)
+{
+    const QString folder = save.GetPath();
+    // The nearest folder that exists says which disk the save is on.
+    QString existing = folder;
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir())
+        existing = QFileInfo(QDir::cleanPath(existing)).path() + "/";
+    const QStorageInfo disk(existing);
+    QString why;
+    if (disk.isValid() && disk.bytesAvailable() < kFullDiskBytes)
+        why = QCoreApplication::translate("VorlCore", "the disk holding it is full");
+    else if (!QFileInfo(existing).isWritable())
+        why = QCoreApplication::translate("VorlCore", "its folder cannot be written to");
+    else
+        why = QCoreApplication::translate("VorlCore", "its files could not be written");
+    const QString title = QCoreApplication::translate("VorlCore", "Meeting not saved");
+    const QString text = QCoreApplication::translate("VorlCore",
+                                                     "The meeting could not be saved in \"%1\": %2. Its last save is "
+                                                     "kept, and saving will be tried again.")
+                             .arg(QDir::toNativeSeparators(folder), why);
+    LOG_WARNING(QStringLiteral("C_TAutoSave::DoSave() the person is told: ") + why);
+    QMetaObject::invokeMethod(
+        this,
+        [title, text] {
+            if (C_TMain* core = C_TMain::getInstance())
+                core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
+        },
+        Qt::QueuedConnection);
 }

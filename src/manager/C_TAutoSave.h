@@ -24,7 +24,9 @@ class I_TResourceManager;
 // deletes; the worker thread runs run/CheckForSave/DoSave. m_mutex guards the
 // hand-over (the copies and m_dataToSave); the live tables are never read
 // here. The catalogue learns of a write through a call queued to the GUI
-// thread.
+// thread. The first failure after a save that got through is told to the
+// person (an information box saying why, queued to the GUI thread); the
+// failures after it, only in the log.
 class C_TAutoSave : public QThread
 {
 public:
@@ -55,6 +57,8 @@ protected:
 private:
     void CheckForSave();
     void DoSave(I_TItemManager* items, I_TResourceManager* resources, C_TSave& save, const C_TChatHistory* chat);
+    // The window's box for a save that did not get through.
+    void TellFailure(C_TSave& save);
 
     I_TItemManager* m_itemManager = nullptr;
     I_TResourceManager* m_resourceManager = nullptr;
@@ -67,4 +71,6 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<unsigned long long> m_lastSaveMs;
     std::atomic<bool> m_saving{false};
+    // The last save failed: the person has been told. Worker thread only.
+    bool m_failing = false;
 };

@@ -6,6 +6,7 @@
 #include "contacts/C_TContactServer.h"
 #include "core_specific/C_TAppInterface.h"
 #include "core_specific/C_TModuleLoader.h"
+#include "file/C_TDocumentTools.h"
 #include "file/C_TDropfile.h"
 #include "global/CoreMessageIds.h"
 #include "global/I_TMessageEmitter.h"
@@ -283,6 +284,7 @@ void C_TMain::Init()
 
     C_TPathManager* paths = C_TPathManager::getInstance();
     LOG1(QStringLiteral("C_TMain::Init() > Init"));
+    C_TDocumentTools::RemoveLeftWorkFolders();
     LOG1(QStringLiteral("C_TMain::Init() > application dir = ") + paths->GetApplicationPath());
     LOG1(QStringLiteral("C_TMain::Init() > App version = 1.6.8.5680 protocol = 5.2"));
     LOG1(QStringLiteral("C_TMain::Init() > OS = ") + GetDeviceOSVersionString());

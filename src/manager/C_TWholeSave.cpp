@@ -51,7 +51,9 @@ private:
 
 const char C_TWholeSave::kWriting[] = ".corvale-writing";
 const char C_TWholeSave::kWrittenPrefix[] = ".corvale-written-";
+const char C_TWholeSave::kWholePrefix[] = ".corvale-whole-";
 const char C_TWholeSave::kMoving[] = ".corvale-moving";
+const char C_TWholeSave::kBackingUpPrefix[] = ".corvale-backup-";
 
 QString C_TWholeSave::SlotName(bool weekday, bool autoSave)
 {
@@ -81,17 +83,29 @@ bool C_TWholeSave::MoveFiles(const QString& from, const QString& to, bool overwr
     return moved;
 }
 
-bool C_TWholeSave::SwapIn(const QString& folder, const QString& written, const QString& slotName)
+bool C_TWholeSave::SwapIn(const QString& folder, const QString& written, const QString& slotName, bool gathered)
 {
     const QString slot = folder + "Backup/" + slotName + "/";
+    // The previous files gather beside the slot, which keeps the save before
+    // them until they are all there; a write killed meanwhile goes on here.
+    // A write left by an earlier version moved them straight into the slot.
+    const QString backingUp = gathered ? folder + kBackingUpPrefix + slotName + "/" : slot;
     // A save's first write has nothing to keep.
     if (!QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty()) {
-        if (!ForceDirectory(slot) || !MoveFiles(folder, slot, true)) {
+        if (!ForceDirectory(backingUp) || !MoveFiles(folder, backingUp, true)) {
             LOG_ERROR("C_TSaveManager::BackupSave() " + slot + " failed.");
             return false;
         }
-        QFile::remove(slot + "code_rdv.lock");
-        QFile::remove(slot + ".DS_Store");
+        QFile::remove(backingUp + "code_rdv.lock");
+        QFile::remove(backingUp + ".DS_Store");
+        if (!gathered)
+            LOG1("C_TSaveManager::BackupSave() " + slot + " backup done.");
+    }
+    if (gathered && QFileInfo(backingUp).isDir()) {
+        if (!ForceDirectory(folder + "Backup/") || !DelDirectory(slot, false) || !QDir().rename(backingUp, slot)) {
+            LOG_ERROR("C_TSaveManager::BackupSave() " + slot + " failed.");
+            return false;
+        }
         LOG1("C_TSaveManager::BackupSave() " + slot + " backup done.");
     }
     const QString moving = folder + kMoving + "/";
@@ -148,16 +162,16 @@ bool C_TWholeSave::Write(C_TSave& save, bool autoSave, const QStringList& requir
     const QString slotName = SlotName(!save.IsProject(), autoSave);
     const QString slot = folder + "Backup/" + slotName + "/";
     LOG1("C_TSaveManager::BackupSave() backuping to " + slot);
-    // The slot's previous content goes first: until the rename below marks the
-    // new files whole, the save folder still holds the last whole save.
-    DelDirectory(slot, false);
-    const QString written = folder + kWrittenPrefix + slotName + "/";
+    // The slot keeps its content until the previous files are all beside it:
+    // whenever the write is killed, the last whole save and the one before it
+    // are both on the disk.
+    const QString written = folder + kWholePrefix + slotName + "/";
     if (!QDir().rename(staging, written)) {
         LOG_ERROR(CORVALE_FUNC + " > cannot mark " + staging + " whole");
         DelDirectory(staging, false);
         return false;
     }
-    const bool swapped = SwapIn(folder, written, slotName);
+    const bool swapped = SwapIn(folder, written, slotName, true);
     LOG1(QStringLiteral("C_TSaveManager::ProcessSaveCurrentToFileInfo() >  END"));
     return swapped;
 }
@@ -187,12 +201,14 @@ C_TWholeSave::e_TRecovery C_TWholeSave::Recover(const QString& folder)
         return e_TRecovery::Finished;
     }
     for (const QString& stage : stages) {
-        if (!stage.startsWith(QLatin1String(kWrittenPrefix)))
+        const bool gathered = stage.startsWith(QLatin1String(kWholePrefix));
+        if (!gathered && !stage.startsWith(QLatin1String(kWrittenPrefix)))
             continue;
-        const QString slotName = stage.mid(static_cast<int>(std::strlen(kWrittenPrefix)));
+        const QString slotName =
+            stage.mid(static_cast<int>(std::strlen(gathered ? kWholePrefix : kWrittenPrefix)));
         if (!C_TSaveManager::IsBackupSlotName(slotName))
             continue;
-        if (!SwapIn(folder, folder + stage + "/", slotName)) {
+        if (!SwapIn(folder, folder + stage + "/", slotName, gathered)) {
             LOG_ERROR(CORVALE_FUNC + " > " + folder + " : an interrupted save cannot be finished");
             return e_TRecovery::Failed;
         }

@@ -15,7 +15,11 @@ class C_TSave;
 // finished or dropped when the save is next read:
 //   ".corvale-writing/"        being written: dropped (the save folder still
 //                              holds the previous whole save);
-//   ".corvale-written-<slot>/" whole; the previous files are moving to <slot>;
+//   ".corvale-whole-<slot>/"   whole; the previous files are gathering in
+//                              ".corvale-backup-<slot>/", which then replaces
+//                              the slot whole;
+//   ".corvale-written-<slot>/" whole, left by an earlier version: the previous
+//                              files are moving into <slot> itself;
 //   ".corvale-moving/"         the previous files are in their slot; the new
 //                              ones are moving into the save folder.
 // One writer per save folder at a time (the save workers take turns); the
@@ -51,7 +55,9 @@ public:
 
     static const char kWriting[];
     static const char kWrittenPrefix[];
+    static const char kWholePrefix[];
     static const char kMoving[];
+    static const char kBackingUpPrefix[];
 
 private:
     static e_TRecovery Recover(const QString& folder);
@@ -59,5 +65,6 @@ private:
     // replaces files of the same name there.
     static bool MoveFiles(const QString& from, const QString& to, bool overwrite);
     // The swap from the written stage on.
-    static bool SwapIn(const QString& folder, const QString& written, const QString& slotName);
+    // gathered: the previous files gather beside the slot before replacing it.
+    static bool SwapIn(const QString& folder, const QString& written, const QString& slotName, bool gathered);
 };

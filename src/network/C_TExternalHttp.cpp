@@ -6,7 +6,10 @@
 #include <QMutexLocker>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,13 @@ bool RedirectsRequest(const QString& name)
     return names.contains(name.trimmed().toLower());
 }
 
+// A failure of the connection itself (refused, closed, cut mid-answer, TLS):
+// whatever status line came first, there is no whole answer.
+bool TransportFailed(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
+}
+
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme();
@@ -54,7 +64,8 @@ void C_TExternalHttp::SetResultHook(ResultHook hook)
     g_resultHook = std::move(hook);
 }
 
-C_TExternalHttp::C_TExternalHttp()
+C_TExternalHttp::C_TExternalHttp(int timeLimitMs)
+    : m_timeLimitMs(timeLimitMs)
 {
     connect(this, &QNetworkAccessManager::finished, this, &C_TExternalHttp::OnEndRequest);
     connect(this, &QNetworkAccessManager::sslErrors, this, &C_TExternalHttp::OnSslErrors);
@@ -67,6 +78,7 @@ C_TExternalHttp::~C_TExternalHttp()
     QMutexLocker lock(&m_requestsMutex);
     m_pendingRequests.clear();
     m_answers.clear();
+    m_pendingBytes = 0;
 }
 
 unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, const QStringList& headerNames,
@@ -107,7 +119,17 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
         return id;
     }
 
+    {
+        QMutexLocker lock(&m_requestsMutex);
+        if (m_pendingRequests.size() >= kMaxPendingRequests) {
+            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() %1 requests are under way: refused")
+                          .arg(kMaxPendingRequests));
+            return 0;
+        }
+    }
+
     QNetworkRequest request(address);
+    request.setTransferTimeout(kStallMs);
     request.setRawHeader("User-Agent", UserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
@@ -125,7 +147,12 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     else
         reply = deleteResource(request);
 
+    // What the reply holds waits in the socket, not in memory, while the
+    // window thread is busy.
+    reply->setReadBufferSize(kReadBufferBytes);
+    m_answers.emplace(reply, S_TAnswer());
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { ReadAnswer(reply); });
+    QTimer::singleShot(m_timeLimitMs, reply, [this, reply] { Cut(reply, e_TCut::TimedOut); });
     QMutexLocker lock(&m_requestsMutex);
     const unsigned int id = NextRequestIdLocked();
     m_pendingRequests[reply] = id;
@@ -148,17 +175,30 @@ unsigned int C_TExternalHttp::NextRequestIdLocked()
 
 void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
 {
-    S_TAnswer& answer = m_answers[reply];
-    if (answer.tooLarge)
+    const auto it = m_answers.find(reply);
+    if (it == m_answers.end() || it->second.cut != e_TCut::None)
         return;
-    const qint64 room = kMaxAnswerBytes - answer.body.size();
-    answer.body += reply->read(room + 1);
-    if (answer.body.size() > kMaxAnswerBytes) {
-        answer.tooLarge = true;
-        answer.body.clear();
-        answer.body.squeeze();
-        reply->abort();
-    }
+    S_TAnswer& answer = it->second;
+    const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
+    const QByteArray bytes = reply->read(room + 1);
+    answer.body += bytes;
+    m_pendingBytes += bytes.size();
+    if (answer.body.size() > kMaxAnswerBytes)
+        Cut(reply, e_TCut::TooLarge);
+    else if (m_pendingBytes > kMaxPendingBytes)
+        Cut(reply, e_TCut::TooMuchAtOnce);
+}
+
+void C_TExternalHttp::Cut(QNetworkReply* reply, e_TCut why)
+{
+    const auto it = m_answers.find(reply);
+    if (it == m_answers.end() || it->second.cut != e_TCut::None)
+        return;
+    it->second.cut = why;
+    m_pendingBytes -= it->second.body.size();
+    it->second.body = QByteArray();
+    // Ends the reply at once: OnEndRequest runs before this returns.
+    reply->abort();
 }
 
 unsigned int C_TExternalHttp::TakeRequest(QNetworkReply* reply)
@@ -175,17 +215,40 @@ unsigned int C_TExternalHttp::TakeRequest(QNetworkReply* reply)
 void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
 {
     const unsigned int id = TakeRequest(reply);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     ReadAnswer(reply);
+    S_TAnswer read;
     const auto answer = m_answers.find(reply);
-    const S_TAnswer read = std::move(answer->second);
-    m_answers.erase(answer);
-    if (read.tooLarge)
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + reply->url().toString()
+    if (answer != m_answers.end()) {
+        read = std::move(answer->second);
+        m_answers.erase(answer);
+        m_pendingBytes -= read.body.size();
+    }
+    const QString url = reply->url().toString();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (read.cut == e_TCut::TooLarge) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
-    else if (reply->error() != QNetworkReply::NoError)
-        LOG1(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + reply->url().toString() + QStringLiteral(" Error ")
-             + C_TRestResult::NetworkCodeToString(static_cast<int>(reply->error())));
+    } else if (read.cut == e_TCut::TooMuchAtOnce) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+                  + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes")
+                        .arg(kMaxPendingBytes));
+    } else if (read.cut == e_TCut::TimedOut) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+                  + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
+        status = 0;
+    } else if (TransportFailed(error)
+               || (error == QNetworkReply::NoError && announced.isValid() && !reply->hasRawHeader("Content-Encoding")
+                   && read.body.size() < announced.toLongLong())) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" answer cut short (")
+                  + C_TRestResult::NetworkCodeToString(static_cast<int>(error)) + QLatin1Char(')'));
+        status = 0;
+        read.body = QByteArray();
+    } else if (error != QNetworkReply::NoError) {
+        LOG1(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" Error ")
+             + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
+    }
     QByteArray bytes = read.body;
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <cstddef>
 #include <map>
 
 class QNetworkReply;
@@ -18,9 +19,14 @@ class QNetworkReply;
 // headers over three defaults (user agent, JSON accept and content types):
 // never the backend's account or any other credential. TLS verification
 // stays on: a bad certificate reports (number, 0, "") and then, when the
-// refused reply ends, (0, 0, ""). Answers are read as they arrive: one
-// larger than kMaxAnswerBytes is cut off there and reports its number and
-// status with no body. Header names and values holding a line break are
+// refused reply ends, (0, 0, ""). Answers are read as they arrive, through a
+// read buffer of kReadBufferBytes: one larger than kMaxAnswerBytes, or one
+// that would take the answers under way past kMaxPendingBytes, is cut off
+// there and reports its number and status with no body. At most
+// kMaxPendingRequests are under way; a request that has not ended within its
+// time limit (or stays silent for kStallMs) is aborted and reports its number
+// with status 0, as does an answer cut short (fewer bytes than announced, a
+// connection closed early). Header names and values holding a line break are
 // refused.
 //
 // Threads: made, used and answered on the GUI thread; the pending map is
@@ -31,12 +37,18 @@ class C_TExternalHttp : public QNetworkAccessManager
 
 public:
     static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxPendingBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+    static constexpr std::size_t kMaxPendingRequests = 64;
+    static constexpr int kTimeLimitMs = 60000;
+    static constexpr int kStallMs = 30000;
 
     // Where the answers go: request number, HTTP status (0: none), body.
     using ResultHook = std::function<void(unsigned int, int, const QString&)>;
     static void SetResultHook(ResultHook hook);
 
-    C_TExternalHttp();
+    // timeLimitMs: how long a request may take from its start to its end.
+    explicit C_TExternalHttp(int timeLimitMs = kTimeLimitMs);
     ~C_TExternalHttp() override;
     C_TExternalHttp(const C_TExternalHttp&) = delete;
     C_TExternalHttp& operator=(const C_TExternalHttp&) = delete;
@@ -45,7 +57,7 @@ public:
     // the headers name i = value i; body goes with POST and PUT as Latin-1.
     // The request's number (1 and up), or 0 when refused: an empty url or
     // verb, lists of unequal length, another verb, a header name or value
-    // holding CR, LF or NUL. An address that is not
+    // holding CR, LF or NUL, kMaxPendingRequests under way. An address that is not
     // http or https to a host (the manager would read and write local files)
     // is never sent: its number answers later with status 0 and no body.
     unsigned int Request(const QString& url, const QString& verb, const QStringList& headerNames,
@@ -68,13 +80,25 @@ private:
     // past it, the reply is aborted.
     void ReadAnswer(QNetworkReply* reply);
 
+    enum class e_TCut
+    {
+        None,
+        TooLarge,     // past kMaxAnswerBytes
+        TooMuchAtOnce, // past kMaxPendingBytes with the other answers
+        TimedOut
+    };
     struct S_TAnswer
     {
         QByteArray body;
-        bool tooLarge = false;
+        e_TCut cut = e_TCut::None;
     };
+    // Forgets the bytes the answer holds and aborts its reply.
+    void Cut(QNetworkReply* reply, e_TCut why);
 
+    const int m_timeLimitMs;
     unsigned int m_lastRequestId = 0;
+    // The bytes every answer under way holds; GUI thread only.
+    qint64 m_pendingBytes = 0;
     QMutex m_requestsMutex; // guards m_pendingRequests
     std::map<QNetworkReply*, unsigned int> m_pendingRequests;
     // What arrived of each answer; GUI thread only.

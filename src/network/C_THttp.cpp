@@ -36,6 +36,9 @@ constexpr int PassMs = 25;
 // connection is not to the request's peer, ends the search there).
 constexpr int NoDelayPassMs = 2;
 constexpr unsigned long long NoDelayWindowMs = 100;
+// What a reply holds before the rest waits in the socket: a busy thread never
+// has a whole large answer in memory.
+constexpr qint64 ReadBufferBytes = 256 * 1024;
 
 QMutex g_accountMutex;
 QString g_basicAccount = QString::fromLatin1(C_TConstants::kBackendBasicAccount);
@@ -79,6 +82,13 @@ bool Unplugged()
 bool TransportFailed(QNetworkReply::NetworkError error)
 {
     return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
+}
+
+// Fewer bytes than the answer announced (a body the peer did not compress).
+bool CutShort(const QNetworkReply* reply, qint64 received)
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && !reply->hasRawHeader("Content-Encoding") && received < announced.toLongLong();
 }
 
 unsigned int Size(qint64 bytes)
@@ -171,6 +181,8 @@ void C_THttp::CheckFirstRequestForUnplugged()
 void C_THttp::ApplyTls(QNetworkRequest& request)
 {
     request.setSslConfiguration(C_TNetworkManager::GetSslConfiguration(request.url()));
+    // Whatever the call's own budget, a transfer that stays silent this long ends.
+    request.setTransferTimeout(HTTP_DEFAULT_TIMEOUT);
 }
 
 void C_THttp::Release(QNetworkReply* reply)
@@ -289,8 +301,12 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     }
     Sent(GetRequestSize(request), Since(t0));
 
+    reply->setReadBufferSize(ReadBufferBytes);
     if (asynchronous) {
         connect(reply, &QNetworkReply::finished, this, &C_THttp::deleteReply);
+        // Nobody reads the answer: it is drained, and the reply ends within the time-out.
+        connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
+        QTimer::singleShot(timeoutMs > 0 ? timeoutMs : HTTP_DEFAULT_TIMEOUT, reply, [reply] { Release(reply); });
         return new C_TRestResult(200, nullptr);
     }
 
@@ -341,6 +357,9 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
              + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
         if (TransportFailed(error))
             status = 0;
+    } else if (CutShort(reply, answer->body.size())) {
+        LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer cut short"));
+        status = 0;
     }
     if (status == 0) {
         Release(reply);
@@ -435,6 +454,7 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
                   + QStringLiteral(" Critical Error : QNetworkReply content is NULL"));
         return ERR_INTERNAL_ERROR;
     }
+    reply->setReadBufferSize(ReadBufferBytes);
     // Streamed to the file as it arrives: memory stays flat whatever the size.
     bool writeFailed = false;
     const auto drain = [&file, &writeFailed, reply] {
@@ -477,6 +497,9 @@ int C_THttp::DownloadFile(const QString& url, const QString& filePath, bool prog
         // An HTTP status is reported as an error too; it keeps its value (404).
         if (status == 0 || TransportFailed(reply->error()))
             status = 1;
+    } else if (CutShort(reply, file.size())) {
+        LOG1(QStringLiteral("C_THttp::DownloadFile() ") + shown + QStringLiteral(" > answer cut short"));
+        status = 1;
     }
     if (!progress)
         Received(Size(file.size()), Since(lastTime));

@@ -27,8 +27,12 @@ class QNetworkReply;
 // therefore run inside a call. Every outcome is a result code, never an
 // exception. TLS verification is on, with the configuration shared with the
 // connectivity checker (C_TNetworkManager::GetSslConfiguration). A REST
-// answer is read while it arrives and refused (a Warning, the status with no
-// body) once it passes C_TRestResult::kMaxJsonBytes.
+// answer is read while it arrives, through a bounded read buffer, and refused
+// (a Warning, the status with no body) once it passes
+// C_TRestResult::kMaxJsonBytes; an answer cut short (fewer bytes than
+// announced, a connection closed early) is no answer. Every transfer silent
+// for HTTP_DEFAULT_TIMEOUT ends; an asynchronous call ends within its
+// time-out (HTTP_DEFAULT_TIMEOUT when none).
 //
 // Threads: one instance serves the thread that created it. Abort() (the stop
 // flag) may be set from any thread: once set, nothing new is sent and every
@@ -56,7 +60,7 @@ public:
 
     // Sends the request; never null, the caller deletes the result. An
     // asynchronous call answers 0 at once and drops the answer; timeoutMs
-    // applies to synchronous calls.
+    // bounds both kinds of call.
     C_TRestResult* ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult = false,
                                bool uploadProgress = false, bool downloadProgress = false);
     static unsigned int GetRequestSize(const C_TRestRequest& request);

@@ -9,6 +9,11 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +77,65 @@ TEST_F(DocumentToolsTest, TimeLimitEndsEverythingTheRunStarted)
     while (Running(worker) && clock.elapsed() < 10000)
         QThread::msleep(20);
     EXPECT_FALSE(Running(worker)) << "the worker outlived the killed run";
+}
+
+qint64 ReadPid(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// The client killed with -9 in the middle of a run: nothing it started runs on.
+TEST_F(DocumentToolsTest, AKilledClientTakesItsRunDownWithIt)
+{
+    const QString pidFile = m_folder.File(QStringLiteral("worker.pid"));
+    const QString script = QStringLiteral("sleep 60 & echo $! > '%1.part'; mv '%1.part' '%1'; wait").arg(pidFile);
+    const pid_t client = ::fork();
+    if (client == 0) {
+        C_TDocumentTools::Run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, 60000);
+        ::_exit(0);
+    }
+    ASSERT_GT(client, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (ReadPid(pidFile) == 0 && clock.elapsed() < 15000)
+        QThread::msleep(20);
+    const qint64 worker = ReadPid(pidFile);
+    ::kill(client, SIGKILL);
+    int status = 0;
+    ::waitpid(client, &status, 0);
+    ASSERT_GT(worker, 0) << "the run started its worker";
+    clock.restart();
+    while (Running(worker) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_FALSE(Running(worker)) << "the worker outlived its client";
+}
+
+// A start removes what killed clients of this user left, never the folder of
+// a client that still runs.
+TEST_F(DocumentToolsTest, AStartRemovesTheWorkFoldersOfEndedClients)
+{
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_folder.Path()));
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const QString left = QStringLiteral("corvale-convert-%1-aB3dE9/").arg(ended);
+    const QString running = QStringLiteral("corvale-convert-%1-xY7zW2/").arg(::getppid());
+    const QString other = QStringLiteral("soffice-%1-aB3dE9/").arg(ended);
+    for (const QString& folder : {left, running, other})
+        ASSERT_TRUE(m_folder.Write(folder + "profile/user/document.csv", "a,b\n"));
+
+    EXPECT_EQ(C_TDocumentTools::RemoveLeftWorkFolders(), 1);
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temp);
+    EXPECT_FALSE(QFileInfo::exists(m_folder.File(left)));
+    EXPECT_TRUE(QFileInfo::exists(m_folder.File(running + "profile/user/document.csv")));
+    EXPECT_TRUE(QFileInfo::exists(m_folder.File(other + "profile/user/document.csv")));
 }
 
 TEST_F(DocumentToolsTest, HostileNameIsProbedAndRenderedWithoutAShell)

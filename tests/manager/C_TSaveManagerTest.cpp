@@ -298,6 +298,18 @@ TEST_F(SaveManagerTest, TheRecentListKeepsFiveAndKnownPathsInPlace)
     EXPECT_EQ(file.readAll(), "/d/2.vrso\n/d/3.vrso\n/d/4.vrso\n/d/5.vrso\n/d/6.vrso\n");
 }
 
+// On a fresh profile nothing else has made the save folder yet.
+TEST_F(SaveManagerTest, TheRecentListIsKeptOnAFreshProfile)
+{
+    ASSERT_TRUE(QDir(C_TSave::m_saveFolder).removeRecursively());
+    LogCapture log;
+    m_saves.AddToCustomLRUSave("/projects/Projet/Projet.vrso");
+    QFile file(C_TSave::m_saveFolder + "Custlru.lst");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.Text().toStdString();
+    EXPECT_EQ(file.readAll(), "/projects/Projet/Projet.vrso\n");
+    EXPECT_FALSE(log.Contains("cannot open for writing")) << log.Text().toStdString();
+}
+
 TEST_F(SaveManagerTest, ACustomSaveIsAddedFromItsDescriptorPath)
 {
     const QString folder = C_TSave::m_saveFolder + "Picked/Projet/";

@@ -408,6 +408,44 @@ TEST_F(SaveWorkersTest, AnAutoSaveOnAFullDiskKeepsTheLastSaveAndItsBackup)
     worker.Stop();
 }
 
+// The person learns that the meeting is not saved any more, and why, at the
+// first failure of each streak: not at every later failure, again once a save
+// got through in between.
+TEST_F(SaveWorkersTest, AFailingAutoSaveIsToldToThePersonOncePerFailureStreak)
+{
+    const QString folder = Project();
+    RecordingGUI gui;
+    m_core->m_adminGUI = &gui;
+    const QString box = QStringLiteral("%1/0/Meeting not saved#|:|~").arg(CORE_MSG_INFORMATION_BOX);
+    const auto told = [&] {
+        QStringList boxes;
+        for (const QString& message : qAsConst(gui.m_messages))
+            if (message.startsWith(box))
+                boxes << message.mid(box.size());
+        return boxes;
+    };
+    C_TAutoSave worker(180);
+    worker.Start();
+    for (int streak = 1; streak <= 2; ++streak) {
+        SCOPED_TRACE(streak);
+        {
+            FullDisk full(0);
+            ASSERT_TRUE(full.IsValid());
+            for (int failure = 0; failure < 3; ++failure)
+                ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return told().size() >= streak; }, 5000));
+        ASSERT_TRUE(AutoSaveOnce(worker, m_resources, m_saves.CopyCurrentSave()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told().size(), streak);
+    }
+    worker.Stop();
+    m_core->m_adminGUI = nullptr;
+    const QString text = told().value(0);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    EXPECT_TRUE(text.contains("its files could not be written")) << text.toStdString();
+}
+
 // A client killed in the middle of an auto-save leaves a save folder that is
 // read as one whole save: the previous one when the new one was not complete,
 // the new one when it was and only its swap was cut short. The next start

@@ -11,12 +11,25 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QThread>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
 #include <memory>
 #include <tuple>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVALE_ASAN 1
+#endif
+#endif
+#ifndef CORVALE_ASAN
+#define CORVALE_ASAN 0
+#endif
 
 namespace {
 
@@ -184,6 +197,100 @@ TEST_F(ExternalHttp, AnAnswerPastTheBoundIsCutOffWhileItArrives)
     ASSERT_TRUE(WaitResults(2));
     EXPECT_EQ(m_results.at(1), Result(2u, 200, "fits"));
     EXPECT_EQ(m_results.size(), 2u);
+}
+
+long long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The window thread busy while a huge answer comes: the rest of it waits in
+// the socket, not in memory; answers under way together stay within their
+// total, the ones past it refused while the others arrive whole.
+TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
+{
+    C_TLoopbackBackend::S_TAnswer huge;
+    huge.generatedSize = 1024LL * 1024 * 1024;
+    m_service->Script("GET", "/huge", huge);
+    C_TLoopbackBackend::S_TAnswer large;
+    large.generatedSize = C_TExternalHttp::kMaxAnswerBytes;
+    m_service->Script("GET", "/large", large);
+
+    const long long before = ResidentKiB();
+    LogCapture capture;
+    EXPECT_EQ(m_client->Request(Url("/huge"), "GET", {}, {}, ""), 1u);
+    // The request goes out, then the window thread is busy for a while.
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_service->RequestCount() == 1; }, 5000));
+    QThread::msleep(1500);
+    const long long busy = ResidentKiB();
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(m_results.at(0), Result(1u, 200, ""));
+#if !CORVALE_ASAN
+    if (before > 0) {
+        EXPECT_LT(busy - before, 48 * 1024) << "resident memory grew by " << (busy - before) << " KiB";
+    }
+#endif
+
+    const int together = 6;
+    for (int i = 0; i < together; ++i)
+        EXPECT_NE(m_client->Request(Url("/large"), "GET", {}, {}, ""), 0u);
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 1u + together; }, 30000));
+    long long delivered = 0;
+    int whole = 0;
+    for (std::size_t i = 1; i < m_results.size(); ++i) {
+        EXPECT_EQ(std::get<1>(m_results.at(i)), 200);
+        const QString& body = std::get<2>(m_results.at(i));
+        delivered += body.size();
+        if (body.size() == large.generatedSize)
+            ++whole;
+    }
+    EXPECT_GE(whole, 1);
+    EXPECT_LT(whole, together);
+    EXPECT_LE(delivered, C_TExternalHttp::kMaxPendingBytes);
+    EXPECT_TRUE(capture.Contains("answer refused: the answers under way hold more than 33554432 bytes"))
+        << capture.Text().toStdString();
+}
+
+// A short body, a silent server and too many requests under way end as
+// failures the script can tell from an answer.
+TEST_F(ExternalHttp, CutSilentAndCountlessRequestsEndWithoutAnAnswer)
+{
+    C_TLoopbackBackend::S_TAnswer cut;
+    cut.body = QByteArray(4000, 'x');
+    cut.mode = C_TLoopbackBackend::eMode::CloseMidAnswer;
+    m_service->Script("GET", "/cut", cut);
+    C_TLoopbackBackend::S_TAnswer silent;
+    silent.mode = C_TLoopbackBackend::eMode::Silent;
+    m_service->Script("GET", "/silent", silent);
+
+    LogCapture capture;
+    EXPECT_EQ(m_client->Request(Url("/cut"), "GET", {}, {}, ""), 1u);
+    ASSERT_TRUE(WaitResults(1));
+    EXPECT_EQ(m_results.at(0), Result(1u, 0, ""));
+    EXPECT_TRUE(capture.Contains("answer cut short")) << capture.Text().toStdString();
+
+    m_client = std::make_unique<C_TExternalHttp>(400);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<unsigned int> sent;
+    for (std::size_t i = 0; i < C_TExternalHttp::kMaxPendingRequests; ++i)
+        sent.push_back(m_client->Request(Url("/silent"), "GET", {}, {}, ""));
+    EXPECT_TRUE(std::find(sent.cbegin(), sent.cend(), 0u) == sent.cend());
+    EXPECT_EQ(m_client->Request(Url("/silent"), "GET", {}, {}, ""), 0u);
+    EXPECT_TRUE(capture.Contains("requests are under way: refused")) << capture.Text().toStdString();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 1 + sent.size(); }, 15000));
+    EXPECT_GE(clock.elapsed(), 400);
+    for (std::size_t i = 1; i < m_results.size(); ++i)
+        EXPECT_EQ(m_results.at(i), Result(sent.at(i - 1), 0, ""));
+    EXPECT_TRUE(capture.Contains("no answer within 400 ms")) << capture.Text().toStdString();
+    // Their places are free again.
+    EXPECT_NE(m_client->Request(Url("/silent"), "GET", {}, {}, ""), 0u);
 }
 
 TEST_F(ExternalHttp, OnlyWebAddressesOfAHostAreSent)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <QTimer>
 
 #include <cjson/cJSON.h>
@@ -154,6 +155,18 @@ TEST_F(HttpTest, AnAsynchronousCallSucceedsAtOnceWhateverTheServerSays)
     EXPECT_EQ(result->GetResultCode(), 0);
     EXPECT_EQ(result->GetJSONResult(), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return m_first->RequestCount() == 1; }));
+}
+
+// Nobody waits for an asynchronous call's answer: a silent server does not
+// keep its reply for ever.
+TEST_F(HttpTest, AnAsynchronousCallToASilentServerEndsWithinItsTimeOut)
+{
+    m_first->Script("POST", "/api/logs", Answer(200, "{}", Mode::Silent));
+    auto request = Post(QStringLiteral("logs"));
+    Exec(*request, true, 300);
+    EXPECT_TRUE(WaitUntil([&] { return m_first->RequestCount() == 1; }));
+    EXPECT_FALSE(m_http->findChildren<QNetworkReply*>().isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return m_http->findChildren<QNetworkReply*>().isEmpty(); }, 5000));
 }
 
 // The time-out is read on the process clock: the call is still waiting at

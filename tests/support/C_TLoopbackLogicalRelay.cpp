@@ -192,7 +192,19 @@ void C_TLoopbackLogicalRelay::OnNewConnection(QTcpServer* server, bool file)
         m_peers.push_back(std::move(peer));
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, raw] { OnData(raw); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this, raw] { Drop(raw); });
+        QTimer::singleShot(kSilentMs, socket, [this, raw] { CloseIfSilent(raw); });
     }
+}
+
+void C_TLoopbackLogicalRelay::CloseIfSilent(S_TPeer* peer)
+{
+    const bool present = std::any_of(m_peers.cbegin(), m_peers.cend(),
+                                     [peer](const std::unique_ptr<S_TPeer>& entry) { return entry.get() == peer; });
+    if (!present || peer->spoke)
+        return;
+    QTcpSocket* socket = peer->socket;
+    Drop(peer);
+    socket->abort();
 }
 
 void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
@@ -224,6 +236,7 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
 
 void C_TLoopbackLogicalRelay::OnData(S_TPeer* peer)
 {
+    peer->spoke = true;
     peer->buffer.append(peer->socket->readAll());
     for (;;) {
         S_TMessage* raw = nullptr;

@@ -44,6 +44,7 @@ class S_TUserInformations;
 // (dispatch kind 1) with its sender, time and zone, a clear (kind 4) empties
 // its zone (zone 0: all of it); a newcomer receives it (121) right after its
 // table snapshot.
+// A connection that sends nothing within kSilentMs is closed.
 // Refused requests get no relay and are counted. A participant whose socket
 // closes leaves the session: it receives nothing more, no longer counts as
 // connected and may log in again.
@@ -212,6 +213,8 @@ private:
         unsigned long long user = 0; // 0 until logged in
         bool file = false;           // a file-server link
         bool describeAfterTable = false;
+        // It sent something: a connection that stays silent is closed.
+        bool spoke = false;
         // Excluded by a master: its session has ended, and the others no longer count it.
         bool excluded = false;
         // The session's seconds left when it logged in.
@@ -219,7 +222,11 @@ private:
         C_TLoopbackProbes probes;
     };
 
+    // How long a new connection may stay silent before it is closed.
+    static constexpr int kSilentMs = 8000;
     void OnNewConnection(QTcpServer* server, bool file);
+    // Closes the peer's connection when it has sent nothing yet.
+    void CloseIfSilent(S_TPeer* peer);
     // The peer's socket closed: it leaves the session.
     void Drop(S_TPeer* peer);
     void OnData(S_TPeer* peer);
