@@ -722,8 +722,14 @@ local function MakeViewer(name, pages, width, height, x, y)
     widget:SetClass("ViewerWidget")
     widget.MemberStrings.name = name
     SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, x = x, y = y }
-    TLog(string.format("Sample > document %d created '%s' with %d pages of %dx%d", widget:GetID(), name, pages,
-        width, height))
+    -- A file still on its way has neither name nor pages: its place is kept
+    -- until the document made of it takes over.
+    if pages == 0 and name == "" then
+        TLog(string.format("Sample > document %d placed, its file on its way", widget:GetID()))
+    else
+        TLog(string.format("Sample > document %d created '%s' with %d pages of %dx%d", widget:GetID(), name, pages,
+            width, height))
+    end
     return widget:GetID()
 end
 
