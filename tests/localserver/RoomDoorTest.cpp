@@ -48,7 +48,7 @@ TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
     ASSERT_TRUE(ann.Click(door));
     ASSERT_TRUE(ann.WaitFor(kDoorAsked)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Return"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Escape"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Escape"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered false"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kStaying)) << ann.Trace();
 
