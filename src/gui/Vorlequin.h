@@ -20,7 +20,6 @@
 #include <optional>
 
 class C_TByteArray;
-class C_TTimedMessageBox;
 class C_TButtonHoverWatcherDedock;
 class C_TButtonHoverWatcherRedock;
 class C_TCaptureControl;
@@ -446,9 +445,6 @@ public:
     unsigned long long m_uploadLastUpdate = 0;
 
     int m_lastMessageId = -1;
-    // The core's information box while it is open (message 59): a table
-    // script's question waits until it is answered rather than covering it.
-    QPointer<C_TTimedMessageBox> m_coreInformationBox;
 
 signals:
     void MessageFromCoreSignal(int id, qint64 value);

@@ -25,10 +25,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iterator>
 
 namespace {
+
+// The core's information box while it is open (message 59): a table
+// script's question waits until it is answered rather than covering it.
+// The one window's, on the GUI thread.
+QPointer<C_TTimedMessageBox> g_coreInformationBox;
 
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
@@ -223,7 +229,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
     case CORE_MSG_INFORMATION_BOX: {
         const QStringList box = fields();
         if (box.size() >= 2)
-            m_coreInformationBox = C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr,
+            g_coreInformationBox = C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr,
                                                               QMessageBox::Ok, QMessageBox::Ok);
         break;
     }
@@ -464,11 +470,11 @@ int Vorlequin::ShowScriptDialogBox(QWidget* parent, const QString& title, const 
     // Both boxes sit in the middle of the screen: the question would hide
     // what the core just told. It shows once that box is answered, and its
     // time-out counts from then.
-    if (m_coreInformationBox != nullptr && m_coreInformationBox->isVisible()) {
+    if (g_coreInformationBox != nullptr && g_coreInformationBox->isVisible()) {
         box->hide();
         LOG1(QStringLiteral("UI Vorlequin > question \"") + title + QStringLiteral("\" waits for the box \"")
-             + m_coreInformationBox->windowTitle() + '"');
-        connect(m_coreInformationBox.data(), &QDialog::finished, box, [box, title] {
+             + g_coreInformationBox->windowTitle() + '"');
+        connect(g_coreInformationBox.data(), &QDialog::finished, box, [box, title] {
             box->show();
             box->raise();
             LOG1(QStringLiteral("UI Vorlequin > question \"") + title + QStringLiteral("\" shown"));
