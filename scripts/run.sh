@@ -155,14 +155,15 @@ run_clients() {
   local pid
   for pid in /proc/[0-9]*; do
     pid="${pid#/proc/}"
-    [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$client_exe" ] || continue
+    # A test of the file itself: no process started per process listed.
+    [ "/proc/$pid/exe" -ef "$client_exe" ] || continue
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "CORVALE_RUN_MARK=$mark" && echo "$pid"
   done
   return 0
 }
 # Whether that process is still the run's client and not a zombie.
 client_runs() {
-  [ -n "$1" ] && [ "$(readlink -f "/proc/$1/exe" 2>/dev/null)" = "$client_exe" ]
+  [ -n "$1" ] && [ "/proc/$1/exe" -ef "$client_exe" ]
 }
 stop_clients() {
   local pid
