@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client, its table packages and the
 # local deployment, starts corvale-localserver in the background and the
-# client pointed at it, and stops the server when the client ends.
+# client pointed at it, and stops the server when the client ends. A client
+# that restarts itself (its Sign out starts "corvale /restart" and ends) has
+# not ended: the script follows the instance that took its place.
 #
 # The client keeps its files for these runs in build/run/ (not in your own
 # user folder), so its override file points there and nowhere else; each
@@ -130,6 +132,15 @@ mkdir -p "$custom" "$CORVALE_MACHINE_DIR"
 
 server_pid=""
 client_pid=""
+# Every client of this run carries the run's mark in its environment, and so
+# does the instance a client starts in its own place on Sign out: that is how
+# the script knows the run's client from any other corvale on the machine.
+mark="$$-$(date +%s%N)"
+export CORVALE_RUN_MARK="$mark"
+client_exe="$(readlink -f "$client")"
+# Why the local deployment ended, for the participants seated beside it.
+ended_file="$run/localserver.ended"
+ending="its run.sh ended"
 # Ends a process of this run: SIGTERM, then SIGKILL past five seconds.
 stop() {
   local pid="$1"
@@ -138,10 +149,55 @@ stop() {
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   kill -KILL "$pid" 2>/dev/null || true
 }
-# The client first, so it never outlives the server it was pointed at.
-trap 'stop "$client_pid"; stop "$server_pid"; [ -z "$server_pid" ] || rm -f "$server_pid_file"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# The processes of the run's client that still run (no zombie): the one the
+# script started, or the instance that took its place.
+run_clients() {
+  local pid
+  for pid in /proc/[0-9]*; do
+    pid="${pid#/proc/}"
+    # A test of the file itself: no process started per process listed.
+    [ "/proc/$pid/exe" -ef "$client_exe" ] || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "CORVALE_RUN_MARK=$mark" && echo "$pid"
+  done
+  return 0
+}
+# Whether that process is still the run's client and not a zombie.
+client_runs() {
+  [ -n "$1" ] && [ "/proc/$1/exe" -ef "$client_exe" ]
+}
+stop_clients() {
+  local pid
+  stop "$client_pid"
+  for pid in $(run_clients); do stop "$pid"; done
+}
+finish() {
+  # The clients first, so none outlives the server it was pointed at.
+  stop_clients
+  if [ -n "$server_pid" ]; then
+    echo "$ending" >"$ended_file"
+    stop "$server_pid"
+    rm -f "$server_pid_file"
+  fi
+}
+trap finish EXIT
+trap 'ending="its run.sh was interrupted"; exit 130' INT
+trap 'ending="its run.sh was stopped"; exit 143' TERM
+
+# Whether the deployment offers its home package, for the participants seated
+# beside it.
+home_offered_file="$run/localserver.home-package"
+# A client folder keeps the home package it fetched once as its main
+# package, and would show it again against a deployment that offers none:
+# such a run starts the client on the main package the build ships, which
+# the client copies back in place of the one removed.
+keep_shipped_main_package() {
+  local fetched="$XDG_DATA_HOME/corvale/vrzek.dat"
+  local shipped="$build/src/vrzek.dat"
+  if [ -f "$fetched" ] && [ -f "$shipped" ] && ! cmp -s "$fetched" "$shipped"; then
+    rm -f "$fetched"
+    echo "run.sh: no home package: this client's folder goes back to the main package the build ships."
+  fi
+}
 
 # Whether the local deployment a first run.sh started still runs.
 deployment_runs() {
@@ -166,12 +222,13 @@ if [ -n "$backend" ]; then
 elif [ -n "$client_name" ]; then
   deployment_runs || fail "no local deployment runs: start 'bash scripts/run.sh' in another terminal first"
   cp "$server_data/network.conf" "$custom/network.conf"
+  [ "$(cat "$home_offered_file" 2>/dev/null || echo 1)" = 1 ] || keep_shipped_main_package
   echo "A client for $client_name beside the local deployment (files in $home)."
 else
   deployment_runs && fail "a local deployment already runs: seat another participant with --client NAME"
   [ -x "$server" ] || fail "no corvale-localserver at $server"
   log="$run/localserver.log"
-  rm -f "$server_data/network.conf"
+  rm -f "$server_data/network.conf" "$ended_file"
   server_args=(--data "$server_data")
   [ -z "$rooms" ] || server_args+=(--rooms "$rooms")
   [ -z "$network" ] || server_args+=(--network "$network")
@@ -188,6 +245,8 @@ else
   done
   [ -f "$server_data/network.conf" ] || { cat "$log"; echo "corvale-localserver did not start" >&2; exit 1; }
   cp "$server_data/network.conf" "$custom/network.conf"
+  echo "$home_package" >"$home_offered_file"
+  [ "$home_package" = 1 ] || keep_shipped_main_package
   echo "corvale-localserver runs (log: $log). Sign in as ann@corvale.local, password corvale."
   echo "Rooms and join codes:"
   sed -n 's/^[0-9:.]* room \([^ ]*\) join code \([^ ]*\) .*/  \2  (\1)/p' "$log"
@@ -197,18 +256,38 @@ fi
 # In the background, so a signal to this script reaches the trap at once.
 "$client" "${client_args[@]}" &
 client_pid=$!
-# A participant seated beside the deployment learns when it ends (its first
-# client closed): a window left at a deployment that is gone would only fail.
+# A participant seated beside the deployment learns when it ends: a window
+# left at a deployment that is gone would only fail.
 if [ -n "$client_name" ]; then
   (
-    while deployment_runs && kill -0 "$client_pid" 2>/dev/null; do sleep 1; done
-    if kill -0 "$client_pid" 2>/dev/null; then
-      echo "run.sh: the local deployment ended (its first client was closed); this client stops too." >&2
-      kill -TERM "$client_pid" 2>/dev/null || true
+    # The client started is followed until its program runs, then any
+    # client of the run.
+    while deployment_runs && { kill -0 "$client_pid" 2>/dev/null || [ -n "$(run_clients)" ]; }; do sleep 1; done
+    clients="$(run_clients)"
+    if [ -n "$clients" ]; then
+      why="$(cat "$ended_file" 2>/dev/null || true)"
+      [ -n "$why" ] || why="corvale-localserver stopped"
+      echo "run.sh: the local deployment ended ($why); this client stops too." >&2
+      for pid in $clients; do kill -TERM "$pid" 2>/dev/null || true; done
     fi
   ) &
 fi
 status=0
 wait "$client_pid" || status=$?
+# A client that restarted itself started its successor before it ended: the
+# run goes on with that one, which is not this script's child (its status
+# is not known).
+while :; do
+  next="$(run_clients | head -n 1)"
+  [ -n "$next" ] || break
+  echo "run.sh: the client restarted itself (process $next); the run goes on with it."
+  client_pid="$next"
+  status=0
+  while client_runs "$client_pid"; do sleep 0.5; done
+done
 client_pid=""
+if [ -z "$client_name$backend" ]; then
+  ending="its first client was closed"
+  echo "run.sh: the client ended; the local deployment stops."
+fi
 exit "$status"

@@ -362,9 +362,11 @@ function ShowMicrophone()
     TLog("Sample > microphone " .. (on and "on" or "off"))
 end
 
--- The door: in a room that keeps saves the window first offers to save the
--- table, and the participant leaves once that is answered; a permanent room
--- keeps its table by itself, so the door only asks whether to leave.
+-- The door: in a room that keeps saves it asks whether to save the meeting
+-- before leaving. Yes offers the save ("Save and Export"), and the
+-- participant leaves once it is saved; No leaves without saving; Cancel, there
+-- or in the save's dialog, stays in the room. A permanent room keeps its
+-- table by itself, so the door only asks whether to leave.
 LeaveDoor = ZEK.Sprite.LeaveDoor
 
 function LeaveDoor:OnClick(button, x, y)
@@ -373,14 +375,16 @@ function LeaveDoor:OnClick(button, x, y)
 end
 
 function AskToLeave()
-    if SAMPLE_LEAVING then
+    if SAMPLE_LEAVING or SAMPLE_SAVE_QUESTION ~= nil then
         return
     end
     local room = ZEK.App():GetRoom()
     if room ~= nil and not room:IsPermanent() then
-        SAMPLE_LEAVING = true
-        TLog("Sample > leaving, save offered")
-        room:AskToSave()
+        SAMPLE_SAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room",
+            "Do you want to save the meeting before leaving the room?",
+            DIALOGBOX_BUTTON_YES + DIALOGBOX_BUTTON_NO + DIALOGBOX_BUTTON_CANCEL, DIALOGBOX_BUTTON_YES,
+            DIALOGBOX_BUTTON_QUESTION_ICON, SAMPLE_QUESTION_SECONDS)
+        TLog("Sample > leaving asked, save offered")
         return
     end
     SAMPLE_LEAVE_QUESTION = ZEK.App():ShowDialogBox("Leave the room", "Do you want to leave the room?",
@@ -718,8 +722,14 @@ local function MakeViewer(name, pages, width, height, x, y)
     widget:SetClass("ViewerWidget")
     widget.MemberStrings.name = name
     SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, x = x, y = y }
-    TLog(string.format("Sample > document %d created '%s' with %d pages of %dx%d", widget:GetID(), name, pages,
-        width, height))
+    -- A file still on its way has neither name nor pages: its place is kept
+    -- until the document made of it takes over.
+    if pages == 0 and name == "" then
+        TLog(string.format("Sample > document %d placed, its file on its way", widget:GetID()))
+    else
+        TLog(string.format("Sample > document %d created '%s' with %d pages of %dx%d", widget:GetID(), name, pages,
+            width, height))
+    end
     return widget:GetID()
 end
 
@@ -931,17 +941,35 @@ function SampleEvents:DialogBoxEvent(id, button)
         if button == DIALOGBOX_BUTTON_YES then
             Leave()
         end
+    elseif id == SAMPLE_SAVE_QUESTION then
+        SAMPLE_SAVE_QUESTION = nil
+        if button == DIALOGBOX_BUTTON_YES then
+            local room = ZEK.App():GetRoom()
+            if room ~= nil then
+                SAMPLE_LEAVING = true
+                room:AskToSave()
+            end
+        elseif button == DIALOGBOX_BUTTON_NO then
+            TLog("Sample > leaving without saving")
+            Leave()
+        else
+            TLog("Sample > staying in the room")
+        end
     end
     return true
 end
 
--- The save offered on the way out is answered, saved or not: the
--- participant leaves.
+-- The save offered on the way out is answered: once saved the participant
+-- leaves; a cancelled save keeps the participant in the room.
 function SampleEvents:FinishSaveMeeting(saved)
     TLog("Sample > save answered " .. tostring(saved))
     if SAMPLE_LEAVING then
         SAMPLE_LEAVING = false
-        Leave()
+        if saved then
+            Leave()
+        else
+            TLog("Sample > staying in the room")
+        end
     end
     return true
 end

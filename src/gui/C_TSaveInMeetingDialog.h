@@ -15,8 +15,9 @@ class C_TSaveInMeetingDialog : public QDialog
 
 public:
     explicit C_TSaveInMeetingDialog(QWidget* parent);
-    // The form's texts in the language installed now.
-    void retranslateUi() { ui.retranslateUi(this); }
+    // The form's texts in the language installed now; the title says
+    // "corvale - " first, as every box of the window does.
+    void retranslateUi();
 
     Ui::DialogSaveMeetingInMeeting ui;
 };

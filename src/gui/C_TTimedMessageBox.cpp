@@ -22,6 +22,12 @@ void C_TTimedMessageBox::showEvent(QShowEvent* event)
     m_timer.start(1000, Qt::CoarseTimer, this);
 }
 
+void C_TTimedMessageBox::hideEvent(QHideEvent* event)
+{
+    QMessageBox::hideEvent(event);
+    m_timer.stop();
+}
+
 void C_TTimedMessageBox::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timer.timerId()) {

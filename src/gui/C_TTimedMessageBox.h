@@ -4,8 +4,9 @@
 #include <QMessageBox>
 
 // A message box that answers by itself: after `timeout` seconds on show it
-// finishes with Cancel, whether or not Cancel is one of its buttons. Every
-// answer, the user's or the time-out's, is reported with the box's id.
+// finishes with Cancel, whether or not Cancel is one of its buttons; a box
+// kept hidden does not count. Every answer, the user's or the time-out's, is
+// reported with the box's id.
 class C_TTimedMessageBox : public QMessageBox
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:

@@ -95,10 +95,13 @@ void Vorlequin::forgotPassword()
 
 void Vorlequin::PasswordResetAnswered(int result)
 {
-    const QString text = result == 0 ? Translated("Un email vous a été envoyé avec les instructions à suivre.")
-                                     : Translated("L'email n'a pas pu être envoyé. Veuillez réessayer plus tard.");
-    C_TMessageBox::information(this, Translated("Mot de passe oublié"), text, m_lastMessageId, nullptr, QMessageBox::Ok,
-                               QMessageBox::Ok);
+    const QString title = Translated("Mot de passe oublié");
+    if (result == 0)
+        C_TMessageBox::information(this, title, Translated("Un email vous a été envoyé avec les instructions à suivre."),
+                                   m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok);
+    else
+        C_TMessageBox::warning(this, title, Translated("L'email n'a pas pu être envoyé. Veuillez réessayer plus tard."),
+                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok);
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > password reset %1").arg(result == 0 ? "sent" : "failed"));
 }

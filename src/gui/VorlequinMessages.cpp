@@ -25,10 +25,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iterator>
 
 namespace {
+
+// The core's information box while it is open (message 59): a table
+// script's question waits until it is answered rather than covering it.
+// The one window's, on the GUI thread.
+QPointer<C_TTimedMessageBox> g_coreInformationBox;
 
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
@@ -223,8 +229,8 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
     case CORE_MSG_INFORMATION_BOX: {
         const QStringList box = fields();
         if (box.size() >= 2)
-            C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr, QMessageBox::Ok,
-                                       QMessageBox::Ok);
+            g_coreInformationBox = C_TMessageBox::information(this, box.at(0), box.at(1), m_lastMessageId, nullptr,
+                                                              QMessageBox::Ok, QMessageBox::Ok);
         break;
     }
     case CORE_MSG_SAVE_NOT_SYNCHRONIZED:
@@ -457,10 +463,23 @@ int Vorlequin::ShowScriptDialogBox(QWidget* parent, const QString& title, const 
                                    int defaultButton, int icon, int timeout, QObject* receiver, const char* member)
 {
     int id = -1;
-    C_TMessageBox::message(parent != nullptr ? parent : this, title, text, id,
-                           static_cast<QMessageBox::StandardButtons>(buttons),
-                           static_cast<QMessageBox::StandardButton>(defaultButton),
-                           static_cast<QMessageBox::Icon>(icon), member, timeout, receiver);
+    C_TTimedMessageBox* box = C_TMessageBox::message(parent != nullptr ? parent : this, title, text, id,
+                                                     static_cast<QMessageBox::StandardButtons>(buttons),
+                                                     static_cast<QMessageBox::StandardButton>(defaultButton),
+                                                     static_cast<QMessageBox::Icon>(icon), member, timeout, receiver);
+    // Both boxes sit in the middle of the screen: the question would hide
+    // what the core just told. It shows once that box is answered, and its
+    // time-out counts from then.
+    if (g_coreInformationBox != nullptr && g_coreInformationBox->isVisible()) {
+        box->hide();
+        LOG1(QStringLiteral("UI Vorlequin > question \"") + title + QStringLiteral("\" waits for the box \"")
+             + g_coreInformationBox->windowTitle() + '"');
+        connect(g_coreInformationBox.data(), &QDialog::finished, box, [box, title] {
+            box->show();
+            box->raise();
+            LOG1(QStringLiteral("UI Vorlequin > question \"") + title + QStringLiteral("\" shown"));
+        });
+    }
     return id;
 }
 void Vorlequin::InitVideoDevices()

@@ -163,6 +163,8 @@ void Vorlequin::ManageAskToSave()
     // The enabled states follow the shown boxes even when setting them
     // changed nothing.
     exportMWMCheckedChanged(form.m_exportCheckBox->checkState());
+    // As tall as what it shows: no empty band where the warning is hidden.
+    dialog->adjustSize();
 }
 
 void Vorlequin::saveMWMCheckedChanged(int state)

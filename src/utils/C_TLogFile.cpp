@@ -497,6 +497,10 @@ void C_TLogFile::FlushOnce()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_flush)
         return;
+    // The lines written since the last flush reach the file now: one who
+    // follows the file sees them within a tick, even when no line follows.
+    if (m_file.isOpen() && m_file.bytesToWrite() > 0)
+        m_file.flush();
     m_flush = true;
     m_flushOnce = true;
 }

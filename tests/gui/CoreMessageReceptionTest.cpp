@@ -167,6 +167,30 @@ TEST_F(CoreMessageReception, FieldTextsAreParsedWithTheirRowsRules)
     EXPECT_EQ(window.m_daysToValidate, 4);
 }
 
+// Both boxes sit in the middle of the screen: a table's question asked
+// while the core's information box is open shows once that box is answered.
+TEST_F(CoreMessageReception, AScriptQuestionWaitsForTheCoresInformationBox)
+{
+    SeamedWindow& window = Window();
+    const auto ask = [&window] {
+        window.ShowScriptDialogBox(nullptr, QStringLiteral("Microphone"), QStringLiteral("Switch your microphone on?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Question, 60,
+                                   nullptr, nullptr);
+    };
+    window._ReceiveCoreMessage(CORE_MSG_INFORMATION_BOX, 0, Fields({"Saved board not shown", "Texte"}));
+    ASSERT_EQ(Boxes().size(), 1);
+    C_TTimedMessageBox* notice = Boxes().first();
+    ask();
+    EXPECT_EQ(BoxTexts(), QStringList({"Texte"}));
+    notice->done(QMessageBox::Ok);
+    EXPECT_EQ(BoxTexts(), QStringList({"Switch your microphone on?"}));
+    CloseBoxes();
+
+    // Without that box the question shows at once.
+    ask();
+    EXPECT_EQ(BoxTexts(), QStringList({"Switch your microphone on?"}));
+}
+
 TEST_F(CoreMessageReception, BoxesOfTheFirstHalfShowOutsideTextAsPlainText)
 {
     SeamedWindow& window = Window();

@@ -110,14 +110,17 @@ TEST_F(LoginAccountActions, TheResetsBoxSaysWhatTheBackendAnswered)
     {
         int result;
         const char* text;
+        QMessageBox::Icon icon; // a failure is no piece of information
     } cases[] = {
-        {0, "Un email vous a été envoyé avec les instructions à suivre."},
-        {ERR_INTERNAL_ERROR, "L'email n'a pas pu être envoyé. Veuillez réessayer plus tard."},
+        {0, "Un email vous a été envoyé avec les instructions à suivre.", QMessageBox::Information},
+        {ERR_INTERNAL_ERROR, "L'email n'a pas pu être envoyé. Veuillez réessayer plus tard.", QMessageBox::Warning},
     };
     for (const auto& answer : cases) {
         SCOPED_TRACE(answer.result);
         window.ManageCoreActions(CORE_MSG_PASSWORD_RESET, answer.result);
         EXPECT_EQ(BoxTexts(), QStringList({QString::fromUtf8(answer.text)}));
+        ASSERT_EQ(Boxes().size(), 1);
+        EXPECT_EQ(Boxes().first()->icon(), answer.icon);
         CloseBoxes();
     }
 }

@@ -124,6 +124,27 @@ TEST_F(SaveDialogs, TheInMeetingDialogIsFilledFromTheLastChoices)
     EXPECT_TRUE(m_events.finished.isEmpty());
 }
 
+// The dialog is titled as the window's other boxes are, and is as tall as
+// what it shows: the folder's field follows its label, the buttons follow
+// the field when the warning is hidden.
+TEST_F(SaveDialogs, TheInMeetingDialogIsTitledAndSizedLikeTheOtherBoxes)
+{
+    ASSERT_TRUE(m_saves.CreateNewSave("Revue"));
+    Send(79);
+    C_TSaveInMeetingDialog* dialog = Window().SaveInMeetingDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("corvale - "))) << dialog->windowTitle().toStdString();
+    dialog->retranslateUi();
+    EXPECT_EQ(dialog->windowTitle().count(QStringLiteral("corvale - ")), 1);
+    InMeeting().m_warning_full_res->hide();
+    dialog->adjustSize();
+    const int gapUnderLabel = InMeeting().framePath->geometry().top() - InMeeting().label->geometry().bottom();
+    const int gapOverButtons = InMeeting().buttonBox->geometry().top() - InMeeting().framePath->geometry().bottom();
+    EXPECT_LT(gapUnderLabel, 20);
+    EXPECT_LT(gapOverButtons, 30);
+    dialog->hide();
+}
+
 TEST_F(SaveDialogs, SaveSendsItsChoicesAndEscapeTellsTheScriptNothingIsSaved)
 {
     ASSERT_TRUE(m_saves.CreateNewSave("Revue"));

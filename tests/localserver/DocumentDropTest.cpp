@@ -120,6 +120,7 @@ TEST(DocumentDrop, APastedPdfReachesTheOtherTablePageByPage)
 
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("with 3 pages of 1350x1747"), 1, 60000)) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 3 pages"), 1, 60000)) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("created '' with 0 pages")), 0) << "a file on its way is no document";
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page %1 of document").arg(page), 1, 60000))
             << bob->Trace();

@@ -133,8 +133,9 @@ TEST(PersonsMeeting, TheDoorOffersToSaveAnOrdinaryRoomAndTheCodeFieldJoinsItAgai
 
     const int joinPanels = ann.Count(kJoinPanel);
     ASSERT_TRUE(ann.Click(door));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving, save offered"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked, save offered"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("Sample > leaving the room"))) << ann.Trace();

@@ -156,7 +156,7 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
         // save worker, and the script hears that the save was written.
         ASSERT_TRUE(ann.Click(disc));
         ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > save asked"))) << ann.Trace();
-        ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > FinishSaveMeeting true"), 1, 30000)) << ann.Trace();
         EXPECT_EQ(ann.Count(QStringLiteral("SaveProbe > FinishSaveMeeting false")), 0) << ann.Trace();
         EXPECT_FALSE(FilesEndingWith(home, QStringLiteral(".vrso")).isEmpty()) << ann.Trace();
@@ -167,7 +167,7 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
         ASSERT_TRUE(ann.WaitAfter(QStringLiteral("SaveProbe > save asked"), [&] {
             return ann.Click(disc + QPoint(6, 6));
         })) << ann.Trace();
-        ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Escape"))) << ann.Trace();
+        ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Escape"))) << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > FinishSaveMeeting false"))) << ann.Trace();
         EXPECT_EQ(ann.Count(QStringLiteral("SaveProbe > FinishSaveMeeting true")), 1) << ann.Trace();
     }
@@ -178,7 +178,7 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
     ASSERT_TRUE(Seat(ann, QStringLiteral("COFFRE5"), &disc));
     ASSERT_TRUE(ann.Click(disc));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > FinishSaveMeeting false"))) << ann.Trace();
-    EXPECT_EQ(ann.Window(QStringLiteral("Save and Export")), 0UL) << ann.Trace();
+    EXPECT_EQ(ann.Window(QStringLiteral("corvale - Save and Export")), 0UL) << ann.Trace();
     const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
     EXPECT_TRUE(FilesEndingWith(home, QStringLiteral("item.vorl")).isEmpty()) << "nothing of the room is kept";
 }

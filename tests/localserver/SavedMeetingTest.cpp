@@ -191,8 +191,8 @@ QStringList FilesEndingWith(const QString& folder, const QString& end)
 // that records the folder the report opens. Her next start lists it before
 // an older save, which she renames and deletes through the panel; the
 // meeting opens from the list with the token where she left it. Opened
-// again once she moved the token and left, it meets the room's table in
-// progress, which the board shows, and the window tells her so.
+// again once she moved the token and left, it shows its own board again:
+// nobody was left in her room to keep its table.
 TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartListsAndReopens)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -352,11 +352,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
         << Describe(TokensIn(left)) << "/ " << Describe(TokensIn(reopened));
     EXPECT_EQ(server.CountLines(QStringLiteral("-> 401")), 0) << server.Lines().join(QLatin1Char('\n')).toStdString();
 
-    // She moves the token again, after the save, and leaves: the room keeps
-    // its table. The save opened once more enters a room whose table is in
-    // progress, which takes precedence: the board is the room's, the token
-    // where she left it last, and the window says that the saved board is
-    // not the one shown.
+    // She moves the token again, after the save, and leaves: nobody is left
+    // in her ordinary room, so its table ends with her. The save opened once
+    // more gives the board again, the token where the save has it.
     const std::vector<S_TTokenSpot> fromTheSave = TokensIn(reopened);
     const QPoint eastAgain = Extreme(fromTheSave, false, 1, 0);
     ASSERT_TRUE(ann.Drag(eastAgain, eastAgain + QPoint(0, 50)));
@@ -373,16 +371,14 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
-    EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 0) << ann.Trace();
-    const QString told = QStringLiteral("corvale - Saved board not shown");
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(told) != 0; }, kWindowReactionMs)) << ann.Trace();
-    Keep(ann.Picture(told), QStringLiteral("saved-meeting-live-table-told.png"));
-    ASSERT_TRUE(ann.PressIn(told, QStringLiteral("Return"))) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > table from its save")), 1) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("the room's table is in progress")), 0) << ann.Trace();
+    EXPECT_EQ(ann.Window(QStringLiteral("corvale - Saved board not shown")), 0UL) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
-    const QImage live = PictureWithTokens(ann, 4);
-    Keep(live, QStringLiteral("saved-meeting-live-table.png"));
-    EXPECT_TRUE(SameTokens(AroundTheirCentre(TokensIn(movedAfter)), AroundTheirCentre(TokensIn(live)), 4))
-        << Describe(TokensIn(movedAfter)) << "/ " << Describe(TokensIn(live));
+    const QImage again = PictureWithTokens(ann, 4);
+    Keep(again, QStringLiteral("saved-meeting-opened-again.png"));
+    EXPECT_TRUE(SameTokens(AroundTheirCentre(fromTheSave), AroundTheirCentre(TokensIn(again)), 4))
+        << Describe(fromTheSave) << "/ " << Describe(TokensIn(again));
     m_clients.clear();
 }
 

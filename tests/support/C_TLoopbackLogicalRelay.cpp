@@ -228,10 +228,17 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
     // The socket is inside its own signal: it goes once that returns.
     socket->deleteLater();
     m_peers.erase(found);
-    if (seated)
-        for (const auto& other : m_peers)
-            if (other->user != 0 && !other->file && !other->excluded)
-                DescribeSession(other.get());
+    if (!seated)
+        return;
+    bool anybodyLeft = false;
+    for (const auto& other : m_peers)
+        if (other->user != 0 && !other->file && !other->excluded) {
+            anybodyLeft = true;
+            DescribeSession(other.get());
+        }
+    // The last one out of an ordinary room ends its table.
+    if (!anybodyLeft && m_firstInCreates && !m_permanent)
+        ForgetTable();
 }
 
 void C_TLoopbackLogicalRelay::OnData(S_TPeer* peer)
@@ -795,12 +802,19 @@ void C_TLoopbackLogicalRelay::SessionTimeOver()
     for (const auto& peer : m_peers)
         if (peer->user != 0 && !peer->file && !peer->excluded)
             EndSession(peer->user, kTimeOver);
-    // What was built in the ended session is gone with it.
+    ForgetTable();
+}
+
+void C_TLoopbackLogicalRelay::ForgetTable()
+{
     m_items.clear();
     m_resources.clear();
+    m_held.clear();
     m_chat.Clear();
     m_creator = 0;
     m_sessionClock.invalidate();
+    if (m_timeOver != nullptr)
+        m_timeOver->stop();
 }
 
 bool C_TLoopbackLogicalRelay::CloseLink(unsigned long long user)

@@ -92,9 +92,10 @@ class S_TUserInformations;
 // answered with 62 whenever it logs in. With SetFirstInCreates the session
 // is the room's, as on the room servers: the first participant to log in,
 // whoever it is, creates it in slot 0, and everybody after, the room's owner
-// too, connects to it (44) in their own slot and asks for its table, which
-// outlives them all; a session nobody built a table in is new again once
-// everybody left.
+// too, connects to it (44) in their own slot and asks for its table. A
+// permanent room's table outlives them all; an ordinary room's ends when its
+// last participant leaves, so the next one in creates it afresh (from a save,
+// say); a session nobody built a table in is new again once everybody left.
 // Lives on the thread that
 // creates it: its sockets are served while that thread processes events (the
 // tests' bounded waits do), so it needs no lock.
@@ -244,6 +245,8 @@ private:
     void DescribeSession(S_TPeer* peer);
     // The session's time has passed: everybody's session ends.
     void SessionTimeOver();
+    // What was built in the session is gone with it: the next log-in creates it.
+    void ForgetTable();
     void DescribeUsers(S_TPeer* peer);
     const S_TParticipant* ParticipantOf(unsigned long long user) const;
     void WriteUser(S_TPeer* to, const S_TParticipant& user);

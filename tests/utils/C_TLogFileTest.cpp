@@ -481,6 +481,23 @@ TEST_F(LogFileTest, FlushOnceFlushesTheNextLineOnly)
     EXPECT_EQ(onDisk(), 49);
 }
 
+TEST_F(LogFileTest, FlushOnceWritesTheLinesWaitingSinceTheLastFlushWithoutALaterLine)
+{
+    C_TLogFile log;
+    log.SetPath(LogFolder());
+    log.SetFlush(false);
+    log.Log(QStringLiteral("first\r\n"));
+    log.Log(QStringLiteral("second\r\n"));
+    EXPECT_EQ(FileBytes().size(), 0);
+    // The core's tick asks for a flush; nothing else is logged after it.
+    log.FlushOnce();
+    EXPECT_EQ(FileBytes(), QByteArray("[0] first\r\n[0] second\r\n"));
+    // The next line is flushed as before, the one after it waits again.
+    log.Log(QStringLiteral("third\r\n"));
+    log.Log(QStringLiteral("fourth\r\n"));
+    EXPECT_TRUE(FileBytes().endsWith("[0] third\r\n"));
+}
+
 TEST_F(LogFileTest, ConcurrentWritersLeaveWholeLines)
 {
     C_TLogFile log;
