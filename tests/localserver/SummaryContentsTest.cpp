@@ -49,7 +49,7 @@ private:
     TempFolder m_folder;
 };
 
-QString Run(const QString& program, const QStringList& arguments)
+QString RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -100,13 +100,13 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWe
     const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
 
     // Both participants by name, and the pasted page as a working document.
-    const QString summary = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+    const QString summary = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
                                                               QStringLiteral("3"), QStringLiteral("-l"),
                                                               QStringLiteral("3"), file, QStringLiteral("-")});
     EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
-    const QString words = Run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    const QString words = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     EXPECT_TRUE(words.contains(QStringLiteral("Document 001"))) << words.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
@@ -114,7 +114,7 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWe
     // than a row of them lies below the band's nominal 40 pixels only when
     // a glyph reaches down there).
     const QString prefix = documents.File(QStringLiteral("cover"));
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                      QStringLiteral("1"), QStringLiteral("-singlefile"), file, prefix});
     const QImage cover(prefix + QStringLiteral(".png"));
