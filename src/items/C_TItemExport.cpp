@@ -111,7 +111,7 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int s
         QStringLiteral("ViewerWidget"), QStringLiteral("VideoSnapshot"), QStringLiteral("WhiteBoard"),
         QStringLiteral("NoteBook"),     QStringLiteral("NoteBook2"),     QStringLiteral("Postit"),
         QStringLiteral("MultipleEdit"), QStringLiteral("Shape"),         QStringLiteral("Diagram"),
-        QStringLiteral("PDiagram"), QStringLiteral("ViewerPage"),
+        QStringLiteral("PDiagram"),     QStringLiteral("ViewerPage"),
     };
     for (const auto& entry : m_items) {
         auto* item = dynamic_cast<I_TItem*>(entry.second.get());

@@ -100,9 +100,9 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWe
     const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
 
     // Both participants by name, and the pasted page as a working document.
-    const QString summary = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
-                                                              QStringLiteral("3"), QStringLiteral("-l"),
-                                                              QStringLiteral("3"), file, QStringLiteral("-")});
+    const QString summary =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("3"),
+                                              QStringLiteral("-l"), QStringLiteral("3"), file, QStringLiteral("-")});
     EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
@@ -115,8 +115,8 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWe
     // a glyph reaches down there).
     const QString prefix = documents.File(QStringLiteral("cover"));
     RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                     QStringLiteral("1"), QStringLiteral("-singlefile"), file, prefix});
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), file, prefix});
     const QImage cover(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(cover.isNull());
     int first = -1;

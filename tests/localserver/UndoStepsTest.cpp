@@ -94,7 +94,8 @@ TEST(UndoSteps, EveryStepIsUndoneAndRedoneInOrderOnBothBoards)
     QPoint dropped;
     ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
     ASSERT_NE(dropped, eastStart);
-    const QString bobSeesMoved = QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y());
+    const QString bobSeesMoved =
+        QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y());
     const QString bobSeesBack =
         QStringLiteral("Sample > token east updated at %1, %2").arg(eastStart.x()).arg(eastStart.y());
     ASSERT_TRUE(bob->WaitFor(bobSeesMoved)) << bob->Output().toStdString();
