@@ -672,9 +672,6 @@ public:
     // At the end of a table: the summary the script asked for, in the dated
     // export folder, which is then opened.
     void ExportRoomAtEnd();
-    // Hands the folder to the desktop's opener; where that fails, the
-    // window tells the folder in a box.
-    static void ShowExportFolder(const QString& folder);
     // Marks a project for the next tick, or creates it with creationName.
     bool LoadProject(int id, const QString& creationName, QString packageId);
     // Opens the project now, falling back on its backups in turn.

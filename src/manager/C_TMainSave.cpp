@@ -21,6 +21,29 @@
 #include <QDir>
 #include <QUrl>
 
+namespace {
+
+// Hands the folder to the desktop's opener; where that fails, the window
+// tells the folder in a box.
+void ShowExportFolder(const QString& folder)
+{
+    OsOpenUrl(QUrl::fromLocalFile(folder), [folder](bool shown) {
+        if (shown)
+            return;
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the export folder could not be shown: ") + folder);
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr)
+            return;
+        const QString title = QCoreApplication::translate("VorlCore", "Export written");
+        const QString text =
+            QCoreApplication::translate("VorlCore", "The exported files were written to this folder:\n%1")
+                .arg(QDir::toNativeSeparators(folder));
+        core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
+    });
+}
+
+} // namespace
+
 bool C_TMain::SaveTable()
 {
     if (m_saveManager == nullptr)
@@ -79,25 +102,6 @@ void C_TMain::ExportRoomAtEnd()
     C_TPermaRoomExporter exporter(m_exportPath, m_exportRoomFolder, m_exportRoomName);
     exporter.Export();
     ShowExportFolder(m_exportPath);
-}
-
-void C_TMain::ShowExportFolder(const QString& folder)
-{
-    // Where the desktop cannot show the folder, the window says where the
-    // files went.
-    OsOpenUrl(QUrl::fromLocalFile(folder), [folder](bool shown) {
-        if (shown)
-            return;
-        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the export folder could not be shown: ") + folder);
-        C_TMain* core = C_TMain::getInstance();
-        if (core == nullptr)
-            return;
-        const QString title = QCoreApplication::translate("VorlCore", "Export written");
-        const QString text =
-            QCoreApplication::translate("VorlCore", "The exported files were written to this folder:\n%1")
-                .arg(QDir::toNativeSeparators(folder));
-        core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
-    });
 }
 
 bool C_TMain::LoadProject(int id, const QString& creationName, QString packageId)
