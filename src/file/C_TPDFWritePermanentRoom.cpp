@@ -157,12 +157,18 @@ void C_TPDFWritePermanentRoom::FirstPage()
     if (!image.isNull())
         m_painter->drawImage((m_pageWidth - image.width()) / 2, (m_pageHeight - image.height()) / 2, image);
     m_font.setFamily(QStringLiteral("Helvetica"));
+    // A line as tall as the font draws it on this page: a box of the
+    // nominal height clips the glyphs of a 14-point line at 200 dpi.
+    const auto line = [this](int top, int height, const QString& text) {
+        const int tall = std::max(height, m_painter->fontMetrics().height());
+        m_painter->drawText(QRect(200, top, m_pageWidth - 400, tall), Qt::AlignLeft | Qt::TextDontClip, text);
+    };
     SetBold(false);
     SetPointSize(14);
-    m_painter->drawText(QRect(200, 200, m_pageWidth - 400, 40), Qt::AlignLeft, Now());
+    line(200, 40, Now());
     SetBold(true);
     SetPointSize(18);
-    m_painter->drawText(QRect(200, 280, m_pageWidth - 400, 80), Qt::AlignLeft, m_name);
+    line(280, 80, m_name);
     Footer();
     Menu();
 }

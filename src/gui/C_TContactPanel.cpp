@@ -176,6 +176,10 @@ void C_TContactPanel::_EnableMediaPolling(bool enabled)
 
 void C_TContactPanel::SetVisible(bool visible)
 {
+    // Shown, the panel has its contacts tab wherever it stands, at the home
+    // as in a room: without it the panel was an empty frame.
+    if (visible)
+        ShowContactsTab();
     C_TShieldedPanel::SetVisible(visible);
     _EnableMediaPolling(visible && SettingsVisible());
 }

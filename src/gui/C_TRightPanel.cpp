@@ -307,6 +307,9 @@ void C_TRightPanel::onFlash()
 
 void C_TRightPanel::SetVisible(bool visible)
 {
+    // Whoever shows the panel, its tabs show with it.
+    if (visible)
+        ui.tabWidget->tabBar()->show();
     C_TShieldedPanel::SetVisible(visible);
     _UpdateVideoReception();
     _RefreshCams();

@@ -111,13 +111,16 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int s
         QStringLiteral("ViewerWidget"), QStringLiteral("VideoSnapshot"), QStringLiteral("WhiteBoard"),
         QStringLiteral("NoteBook"),     QStringLiteral("NoteBook2"),     QStringLiteral("Postit"),
         QStringLiteral("MultipleEdit"), QStringLiteral("Shape"),         QStringLiteral("Diagram"),
-        QStringLiteral("PDiagram"),
+        QStringLiteral("PDiagram"),     QStringLiteral("ViewerPage"),
     };
     for (const auto& entry : m_items) {
         auto* item = dynamic_cast<I_TItem*>(entry.second.get());
         if (item == nullptr || !item->MustBeSaved() || m_removal.contains(entry.first)
             || item->GetSceneObject() == nullptr || item->GetZone() != m_exportTable
             || !exported.contains(item->GetClass()) || m_exportList.contains(item))
+            continue;
+        // A page its document holds goes with the document.
+        if (item->GetClass() == QLatin1String("ViewerPage") && item->GetMemberOf() != nullptr)
             continue;
         m_exportList.append(item);
     }
@@ -177,6 +180,8 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, I_TIt
     if (itemClass == QLatin1String("ViewerWidget") || itemClass == QLatin1String("VideoSnapshot")
         || itemClass == QLatin1String("WhiteBoard"))
         return ExportViewerAndWB(path, exporter, item);
+    if (itemClass == QLatin1String("ViewerPage"))
+        return ExportLoosePage(path, exporter, item);
     if (itemClass == QLatin1String("NoteBook"))
         return ExportNotebook(path, exporter, item);
     if (itemClass == QLatin1String("NoteBook2"))
@@ -192,6 +197,12 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, I_TIt
     return true;
 }
 
+bool C_TItemManager::ExportLoosePage(const QString& path, I_TPDFExporter* exporter, I_TItem* page)
+{
+    const QString title = Word("Document") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.documents);
+    return ExportPages(path, exporter, QStringLiteral("ViewerWidget"), title, QList<I_TSynchItem*>{page});
+}
+
 bool C_TItemManager::ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item)
 {
     const QString itemClass = item->GetClass();
@@ -202,8 +213,12 @@ bool C_TItemManager::ExportViewerAndWB(const QString& path, I_TPDFExporter* expo
         title = Word("Document") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.documents);
     else
         title = Word("WhiteBoard") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.whiteboards);
+    return ExportPages(path, exporter, itemClass, title, item->GetMembers());
+}
 
-    const QList<I_TSynchItem*> pages = item->GetMembers();
+bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, const QString& itemClass,
+                                 const QString& title, const QList<I_TSynchItem*>& pages)
+{
     const int pageCount = static_cast<int>(pages.size());
     // A page shows a bitmap of its own (not the blank whiteboard page).
     const auto showsBitmap = [this](I_TItem* page) {

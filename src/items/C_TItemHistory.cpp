@@ -11,6 +11,8 @@
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned int kTrash = 99;
@@ -60,7 +62,20 @@ int C_TItemHistory::IncIndex() const
 
 void C_TItemHistory::StartChangeItem(I_TSynchItem* item)
 {
+    // A change still open is a step of its own: a drag the script never
+    // closed is kept before the one that starts now.
+    ClosePendingChange();
     m_pending.reset(item ? item->Clone() : nullptr);
+}
+
+void C_TItemHistory::ClosePendingChange()
+{
+    if (!m_pending)
+        return;
+    C_TItemManager* table = CoreTable();
+    const unsigned int id = m_pending->GetID();
+    I_TSynchItem* item = table && table->ItemExists(id) ? table->GetItem(id) : nullptr;
+    EndChangeItem(item);
 }
 
 void C_TItemHistory::EndChangeItem(I_TSynchItem* item)
@@ -75,6 +90,7 @@ void C_TItemHistory::NewItem(I_TSynchItem* item)
 {
     if (!item)
         return;
+    ClosePendingChange();
     // The item as it would lie in the trash.
     I_TSynchItem* before = item->Clone();
     before->Acquire(LocalUser());
@@ -87,10 +103,11 @@ void C_TItemHistory::DeleteItem(I_TSynchItem* item)
 {
     if (!item)
         return;
+    ClosePendingChange();
     I_TSynchItem* before = item->Clone();
     const int next = IncIndex();
     if (SlotUsed(next))
-        DeleteActionNoCheck(next, true);
+        DropSlot(next, true);
     if (!item->CanChangeItem())
         item->AcquireNoCallBack(LocalUser());
     item->SetParentID(kTrash);
@@ -106,7 +123,7 @@ void C_TItemHistory::DropFuture()
         // i runs over 1..size, so the walk meets end within size steps.
         int i = m_current + 1;
         for (int steps = 0; i != m_end && steps < m_size; ++steps) {
-            DeleteActionNoCheck(i % m_size, true);
+            DropSlot(i % m_size, true);
             i = (i % m_size) + 1;
         }
     }
@@ -123,7 +140,7 @@ void C_TItemHistory::AddAction(I_TSynchItem* before, I_TSynchItem* after)
     DropFuture();
     m_current = IncIndex();
     if (SlotUsed(m_current))
-        DeleteActionNoCheck(m_current, true);
+        DropSlot(m_current, true);
     S_TSlot& slot = m_slots[static_cast<size_t>(m_current)];
     slot.used = true;
     slot.before = std::move(ownedBefore);
@@ -132,11 +149,13 @@ void C_TItemHistory::AddAction(I_TSynchItem* before, I_TSynchItem* after)
          + " parent after " + QString::number(slot.after->GetParentID()));
     m_end = m_current + 1;
     NotifyChange();
+    DeleteTrashed();
 }
 
 void C_TItemHistory::NoFuture()
 {
     DropFuture();
+    DeleteTrashed();
 }
 
 bool C_TItemHistory::CanUndo() const
@@ -157,10 +176,7 @@ bool C_TItemHistory::CanRedo() const
 bool C_TItemHistory::Undo()
 {
     if (m_pending) {
-        C_TItemManager* table = CoreTable();
-        const unsigned int id = m_pending->GetID();
-        I_TSynchItem* item = table && table->ItemExists(id) ? table->GetItem(id) : nullptr;
-        EndChangeItem(item);
+        ClosePendingChange();
     } else {
         if (m_current < 0)
             return false;
@@ -205,43 +221,71 @@ unsigned int C_TItemHistory::RestoreItem(bool undo)
 void C_TItemHistory::CleanHistory()
 {
     for (int slot = 0; slot < m_size; ++slot)
-        DeleteActionNoCheck(slot, true);
+        DropSlot(slot, true);
     m_current = -1;
     m_end = -1;
     NotifyChange();
+    DeleteTrashed();
 }
 
 void C_TItemHistory::CleanItemFormHistory(unsigned int id)
 {
     if (m_end == -1)
         return;
-    const int previous = m_current;
-    int newestDropped = -1;
-    bool found = false;
-    bool currentDropped = false;
-    // From the newest slot towards the oldest, each slot once.
-    int i = m_end < 1 ? m_size : m_end;
-    for (int steps = 0; steps < m_size; ++steps) {
-        const int slotIndex = i - 1;
-        S_TSlot& slot = m_slots[static_cast<size_t>(slotIndex)];
-        if (!found && slot.used
-            && ((slot.before && slot.before->GetID() == id) || (slot.after && slot.after->GetID() == id)))
-            found = true;
-        if (found && slot.used) {
-            if (newestDropped < 0)
-                newestDropped = slotIndex;
-            if (slotIndex == m_current)
-                currentDropped = true;
-            DeleteActionNoCheck(slotIndex, false);
-        }
-        i = i <= 1 ? m_size : i - 1;
-        if (i == m_end)
+    const auto mentions = [id](const S_TSlot& slot) {
+        return (slot.before && slot.before->GetID() == id) || (slot.after && slot.after->GetID() == id);
+    };
+    // The steps undo and redo reach, newest first, each slot once; the slot
+    // the next step overwrites may hold one older step, out of reach.
+    std::vector<S_TSlot> steps;
+    int currentAt = -1;
+    std::vector<bool> visited(static_cast<size_t>(m_size), false);
+    for (int k = 0; k < m_size - 1; ++k) {
+        const int index = ((m_end - 1 - k) % m_size + m_size) % m_size;
+        S_TSlot& slot = m_slots[static_cast<size_t>(index)];
+        if (!slot.used)
             break;
+        visited[static_cast<size_t>(index)] = true;
+        if (index == m_current)
+            currentAt = k;
+        steps.push_back(std::move(slot));
     }
-    if (currentDropped)
-        m_current = (newestDropped + 1) % m_size;
-    if (m_current != previous)
-        m_end = m_current + 1;
+    // Oldest first; the done steps run up to the current one.
+    const int done = currentAt >= 0 ? static_cast<int>(steps.size()) - currentAt : 0;
+    std::reverse(steps.begin(), steps.end());
+    S_TSlot spare;
+    const int spareIndex = m_end % m_size;
+    if (!visited[static_cast<size_t>(spareIndex)] && m_slots[static_cast<size_t>(spareIndex)].used)
+        spare = std::move(m_slots[static_cast<size_t>(spareIndex)]);
+
+    // Only the item's own steps go; the others keep their order and the
+    // place between what is done and what can be redone.
+    std::vector<S_TSlot> kept;
+    int keptDone = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (mentions(steps[i]))
+            continue;
+        if (static_cast<int>(i) < done)
+            ++keptDone;
+        kept.push_back(std::move(steps[i]));
+    }
+    if (spare.used && mentions(spare))
+        spare = S_TSlot();
+
+    for (S_TSlot& slot : m_slots)
+        slot = S_TSlot();
+    const int count = static_cast<int>(kept.size());
+    for (int i = 0; i < count; ++i)
+        m_slots[static_cast<size_t>(i)] = std::move(kept[static_cast<size_t>(i)]);
+    if (spare.used && count < m_size)
+        m_slots[static_cast<size_t>(count)] = std::move(spare);
+    if (count == 0) {
+        m_current = -1;
+        m_end = -1;
+    } else {
+        m_current = keptDone > 0 ? keptDone - 1 : m_size - 1;
+        m_end = count;
+    }
     NotifyChange();
 }
 
@@ -253,6 +297,12 @@ void C_TItemHistory::DeleteAction(int slot)
 
 void C_TItemHistory::DeleteActionNoCheck(int slot, bool cleanTrash)
 {
+    DropSlot(slot, cleanTrash);
+    DeleteTrashed();
+}
+
+void C_TItemHistory::DropSlot(int slot, bool cleanTrash)
+{
     if (!SlotUsed(slot))
         return;
     S_TSlot& entry = m_slots[static_cast<size_t>(slot)];
@@ -260,14 +310,26 @@ void C_TItemHistory::DeleteActionNoCheck(int slot, bool cleanTrash)
     entry.before.reset();
     entry.after.reset();
     entry.used = false;
-    if (!cleanTrash)
-        return;
+    if (cleanTrash && id != 0)
+        m_trashed.push_back(id);
+}
+
+void C_TItemHistory::DeleteTrashed()
+{
+    // Deleting an item makes the table forget its steps here: that waits
+    // until the ring is whole again.
+    std::vector<unsigned int> ids;
+    ids.swap(m_trashed);
     C_TItemManager* table = CoreTable();
-    if (!table || !table->ItemExists(id))
+    if (!table)
         return;
-    I_TItem* item = table->GetClientItem(id);
-    if (item && item->IsTrashed())
-        table->DeleteItem(id);
+    for (const unsigned int id : ids) {
+        if (!table->ItemExists(id))
+            continue;
+        I_TItem* item = table->GetClientItem(id);
+        if (item && item->IsTrashed())
+            table->DeleteItem(id);
+    }
 }
 
 void C_TItemHistory::NotifyChange()

@@ -23,7 +23,9 @@ public:
     C_TItemHistory(const C_TItemHistory&) = delete;
     C_TItemHistory& operator=(const C_TItemHistory&) = delete;
 
-    // Opens a change of the item (its current state is the "before").
+    // Opens a change of the item (its current state is the "before"). A
+    // change still open becomes a step first, as it does before any other
+    // step is recorded: steps enter in the order they were made.
     void StartChangeItem(I_TSynchItem* item);
     // Closes the open change with the item's current state as the "after".
     void EndChangeItem(I_TSynchItem* item);
@@ -67,6 +69,13 @@ private:
         std::unique_ptr<I_TSynchItem> after;
     };
 
+    // Records the open change with its item's state now; a change whose
+    // item left the table records nothing.
+    void ClosePendingChange();
+    // Frees the slot; with trash cleaning its item is noted for deletion,
+    // which DeleteTrashed does once the ring is consistent again.
+    void DropSlot(int slot, bool cleanTrash);
+    void DeleteTrashed();
     int DecIndex() const;
     int IncIndex() const;
     bool SlotUsed(int slot) const;
@@ -78,4 +87,6 @@ private:
     int m_current = -1;
     int m_end = -1;
     std::unique_ptr<I_TSynchItem> m_pending;
+    // Trashed items whose last step left the ring, to delete for good.
+    std::vector<unsigned int> m_trashed;
 };

@@ -577,7 +577,7 @@ bool C_TItemManager::PackageStarted() const
 
 bool C_TItemManager::Init()
 {
-    m_history = std::make_unique<C_TItemHistory>(1);
+    m_history = std::make_unique<C_TItemHistory>(kHistoryDepth);
     InitSystemItems();
     return true;
 }

@@ -43,6 +43,9 @@ public:
     static constexpr unsigned int kLastScene = 65;
     static constexpr unsigned int kTrash = 99;
     static constexpr unsigned int kReferencer = 1024;
+    // How many changes of the board can be undone in a row: a meeting's
+    // worth of drags and strokes, each step two snapshots of one item.
+    static constexpr int kHistoryDepth = 100;
     static constexpr unsigned short FLAG_PRIVATE_ZONE = ::FLAG_PRIVATE_ZONE;
     static constexpr unsigned short FLAG_KEEP_OWNERSHIP = ::FLAG_KEEP_OWNERSHIP;
 
@@ -161,6 +164,13 @@ public:
     // One item by its class; other classes export nothing.
     virtual bool Export(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
+    // A document page that no document holds (a table that lays its pages
+    // out by itself): a working document of one page.
+    bool ExportLoosePage(const QString& path, I_TPDFExporter* exporter, I_TItem* page);
+    // The pages of a document, a whiteboard or a snapshot of that class,
+    // under that title: images to the exporter, files in the folder.
+    bool ExportPages(const QString& path, I_TPDFExporter* exporter, const QString& itemClass, const QString& title,
+                     const QList<I_TSynchItem*>& pages);
     virtual bool ExportNotebook(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportNoteBook2(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportStickyNote(const QString& path, I_TPDFExporter* exporter, I_TItem* item);

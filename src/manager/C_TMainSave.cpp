@@ -2,6 +2,7 @@
 #include "contacts/C_TChatManager.h"
 #include "file/C_TPermaRoomExporter.h"
 #include "file/C_TTableExporter.h"
+#include "global/CoreMessageIds.h"
 #include "items/C_TItemManager.h"
 #include "manager/C_TAutoSave.h"
 #include "manager/C_TMain.h"
@@ -17,7 +18,31 @@
 #include "utils/OsServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QUrl>
+
+namespace {
+
+// Hands the folder to the desktop's opener; where that fails, the window
+// tells the folder in a box.
+void ShowExportFolder(const QString& folder)
+{
+    OsOpenUrl(QUrl::fromLocalFile(folder), [folder](bool shown) {
+        if (shown)
+            return;
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the export folder could not be shown: ") + folder);
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr)
+            return;
+        const QString title = QCoreApplication::translate("VorlCore", "Export written");
+        const QString text =
+            QCoreApplication::translate("VorlCore", "The exported files were written to this folder:\n%1")
+                .arg(QDir::toNativeSeparators(folder));
+        core->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
+    });
+}
+
+} // namespace
 
 bool C_TMain::SaveTable()
 {
@@ -57,7 +82,7 @@ bool C_TMain::ExportTable(const QString& folder)
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the table's script declined the export"));
     C_TPermaRoomExporter exporter(folder, save->GetName(), QString());
     const bool exported = exporter.Export();
-    OsOpenUrl(QUrl::fromLocalFile(folder));
+    ShowExportFolder(folder);
     return exported;
 }
 
@@ -76,7 +101,7 @@ void C_TMain::ExportRoomAtEnd()
     // The script gave the summary's name and its note.
     C_TPermaRoomExporter exporter(m_exportPath, m_exportRoomFolder, m_exportRoomName);
     exporter.Export();
-    OsOpenUrl(QUrl::fromLocalFile(m_exportPath));
+    ShowExportFolder(m_exportPath);
 }
 
 bool C_TMain::LoadProject(int id, const QString& creationName, QString packageId)

@@ -190,6 +190,7 @@ void C_TRoom::Reset()
     m_viewFollowOnMe = false;
     m_zoneNames.clear();
     m_metPerZone.clear();
+    m_metInRoom.clear();
     m_pendingSlots.clear();
     C_TMain* core = Core();
     if (core != nullptr && core->m_eventManager != nullptr)
@@ -299,6 +300,8 @@ void C_TRoom::NewUserDescription(S_TNewUserDescription* record)
     if (m_slotStatus[slot] != kSlotPresent) {
         m_slotStatus[slot] = kSlotPresent;
         QueueSlot(slot);
+        if (!user.IsBot() && !user.IsDevice() && !m_metInRoom.contains(MetName(user)))
+            m_metInRoom.append(MetName(user));
         // Until the room starts, the descriptions are of those already there
         // as the user arrives, the user included: no arrival to announce.
         if (C_TChatInstance* chat = CurrentRoomChat()) {

@@ -209,6 +209,9 @@ public:
     void SetZoneOpenStatus(unsigned char zone, bool open);
     void emitZoneOpenStatus(unsigned char zone, bool open) { emit ZoneStatusChange(zone, open); }
     QStringList GetAllUsersFromZone(unsigned char zone) const { return m_metPerZone.value(zone); }
+    // Everyone the room seated since it began, in their order of arrival,
+    // named as the zones' lists name them; bots and devices are no one.
+    QStringList GetAllUsersMet() const { return m_metInRoom; }
     // Asks the current package's script; true without package or script bridge.
     bool IsZoneOpened(unsigned char zone);
     // False before the start, outside a work zone of a zoned table, and
@@ -329,6 +332,7 @@ private:
     int m_zoneSlotCount = kDefaultZoneSlotCount;
     QMap<unsigned char, QString> m_zoneNames;
     QMap<unsigned char, QStringList> m_metPerZone;
+    QStringList m_metInRoom;
     QList<unsigned int> m_documents;
     C_ZEKRoomItem m_roomInfo;
 };

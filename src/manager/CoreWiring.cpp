@@ -1569,12 +1569,14 @@ C_TPDFWritePermanentRoom::S_THooks PermanentRoomWriterHooks()
     };
     hooks.participants = [](unsigned char zone) {
         const C_TMain* core = C_TMain::getInstance();
-        QStringList names =
-            core != nullptr && core->m_room != nullptr ? core->m_room->GetAllUsersFromZone(zone) : QStringList();
-        // The room keeps lists for its named zones only: the whole room's
-        // report names everyone the meeting's save counted in.
+        // The whole room's report names everyone the room seated; a zone's,
+        // those met in the zone.
         constexpr unsigned char kWholeRoom = 255;
-        if (names.isEmpty() && zone == kWholeRoom && core != nullptr && core->m_saveManager != nullptr)
+        QStringList names;
+        if (core != nullptr && core->m_room != nullptr)
+            names = zone == kWholeRoom ? core->m_room->GetAllUsersMet() : core->m_room->GetAllUsersFromZone(zone);
+        if (names.isEmpty() && zone == kWholeRoom && core != nullptr && core->m_saveManager != nullptr
+            && core->m_saveManager->GetCurrentSave() != nullptr)
             names = core->m_saveManager->GetCurrentSave()->GetMembersNames();
         return names;
     };

@@ -49,6 +49,32 @@ bool OsOpenUrl(const QUrl& url)
     return OsLaunchDetach(QStringLiteral("xdg-open"), url.toString());
 }
 
+void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
+{
+    if (url.isEmpty()) {
+        if (answer)
+            answer(false);
+        return;
+    }
+    // A child of no object: it lives until the opener ends, then goes.
+    auto* opener = new QProcess();
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        if (answer)
+            answer(false);
+        opener->deleteLater();
+    });
+    QObject::connect(opener, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), opener,
+                     [opener, answer](int code, QProcess::ExitStatus status) {
+                         if (answer)
+                             answer(status == QProcess::NormalExit && code == 0);
+                         opener->deleteLater();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {url.toString()});
+}
+
 bool OsLaunchDetach(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFile;
 class QPixmap;
 class QUrl;
@@ -17,6 +19,11 @@ class QUrl;
 // outlives this one: returns at once, true when the opener started (what it
 // then does is the desktop's). False at once for an empty url.
 bool OsOpenUrl(const QUrl& url);
+// The same, and answered on the calling thread's event loop once the opener
+// ends: shown is false when it did not start or ended with a failure (a
+// desktop without a file manager, say). An opener that lasts (a browser it
+// runs in the foreground) answers when it ends; the caller is never held.
+void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer);
 
 // Starts program as a process that outlives this one; true when it started.
 bool OsLaunchDetach(const QString& program, const QStringList& arguments);

@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "synch/C_TSynchItem.h"
 
+#include <iterator>
+
 using namespace itemtable;
 
 namespace {
@@ -19,8 +21,8 @@ int Value(I_TItem* item)
 
 } // namespace
 
-// The core's table with its history of depth 1, and board items whose value
-// property is changed through recorded steps.
+// The core's table with its history, and board items whose value property
+// is changed through recorded steps.
 class ItemHistory : public ItemTableFixture
 {
 protected:
@@ -52,7 +54,7 @@ protected:
     C_TItemHistory* m_history = nullptr;
 };
 
-TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
+TEST_F(ItemHistory, UndoAndRedoOfOneStep)
 {
     I_TItem* item = NewItem(1);
     m_events.queued.clear();
@@ -110,18 +112,95 @@ TEST_F(ItemHistory, UndoAndRedoAtDepthOne)
     }
 }
 
-TEST_F(ItemHistory, ThirdStepOverwritesTheOldest)
+TEST_F(ItemHistory, AFullRingOverwritesTheOldestStep)
 {
+    // Depth 2: two steps can be undone in a row, the third oldest is gone.
+    C_TItemHistory ring(2);
     I_TItem* item = NewItem(1);
-    Change(item, 2);
-    Change(item, 3);
-    Change(item, 4);
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_EQ(Value(item), 3);
-    EXPECT_FALSE(m_history->Undo());
-    EXPECT_EQ(Value(item), 3);
-    EXPECT_TRUE(m_history->Redo());
+    for (int to = 2; to <= 5; ++to) {
+        ring.StartChangeItem(item);
+        item->SetPropertyValue(kValue, 0, to, true);
+        ring.EndChangeItem(item);
+    }
+    EXPECT_TRUE(ring.Undo());
     EXPECT_EQ(Value(item), 4);
+    EXPECT_TRUE(ring.Undo());
+    EXPECT_EQ(Value(item), 3);
+    EXPECT_FALSE(ring.Undo());
+    EXPECT_EQ(Value(item), 3);
+    EXPECT_TRUE(ring.Redo());
+    EXPECT_TRUE(ring.Redo());
+    EXPECT_EQ(Value(item), 5);
+    EXPECT_FALSE(ring.Redo());
+}
+
+// The board's steps, whatever made them, are walked back and forth in the
+// order they were made, as often as the person likes: a drag the script
+// left open, a stroke, a removal, then undo to the start and redo to the
+// end, twice.
+TEST_F(ItemHistory, EveryStepIsWalkedBothWaysInOrder)
+{
+    I_TItem* token = NewItem(1);
+    I_TItem* other = NewItem(10);
+    I_TItem* page = NewItem(0);
+    I_TItem* stroke = Settled(C_TItemManager::FLAG_KEEP_OWNERSHIP);
+
+    // A drag whose release closes nothing: the next step closes it first.
+    m_history->StartChangeItem(token);
+    token->SetPropertyValue(kValue, 0, 2, true);
+    m_history->NewItem(stroke);
+    // A second drag left open, then a third one started on another item.
+    m_history->StartChangeItem(token);
+    token->SetPropertyValue(kValue, 0, 3, true);
+    m_history->StartChangeItem(other);
+    other->SetPropertyValue(kValue, 0, 11, true);
+    m_history->EndChangeItem(other);
+    m_history->DeleteItem(page);
+
+    // Each state of the board, oldest first.
+    struct State
+    {
+        int token;
+        int other;
+        bool strokeShown;
+        bool pageShown;
+    };
+    const State states[] = {
+        {1, 10, false, true}, {2, 10, false, true}, {2, 10, true, true},
+        {3, 10, true, true},  {3, 11, true, true},  {3, 11, true, false},
+    };
+    const int last = static_cast<int>(std::size(states)) - 1;
+    const auto expect = [&](int index, const char* step) {
+        const State& state = states[index];
+        EXPECT_EQ(Value(token), state.token) << step << " " << index;
+        EXPECT_EQ(Value(other), state.other) << step << " " << index;
+        EXPECT_EQ(!stroke->IsTrashed(), state.strokeShown) << step << " " << index;
+        EXPECT_EQ(!page->IsTrashed(), state.pageShown) << step << " " << index;
+    };
+    expect(last, "recorded");
+    for (int round = 0; round < 2; ++round) {
+        for (int index = last - 1; index >= 0; --index) {
+            EXPECT_TRUE(m_history->Undo()) << index;
+            expect(index, "undo");
+        }
+        EXPECT_FALSE(m_history->Undo());
+        EXPECT_FALSE(m_history->CanUndo());
+        for (int index = 1; index <= last; ++index) {
+            EXPECT_TRUE(m_history->Redo()) << index;
+            expect(index, "redo");
+        }
+        EXPECT_FALSE(m_history->Redo());
+        EXPECT_FALSE(m_history->CanRedo());
+    }
+    // A redo keeps the steps before it: back and forth in the middle.
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_TRUE(m_history->Redo());
+    expect(last - 1, "redo in the middle");
+    for (int index = last - 2; index >= 0; --index) {
+        EXPECT_TRUE(m_history->Undo()) << index;
+        expect(index, "undo after a redo");
+    }
 }
 
 TEST_F(ItemHistory, UndoDuringAnOpenChangeRestoresTheStart)
@@ -169,7 +248,7 @@ TEST_F(ItemHistory, DeleteItemMovesToTheTrashAndUndoBringsItBack)
     EXPECT_FALSE(item->IsTrashed());
 }
 
-TEST_F(ItemHistory, CleanItemFormHistory)
+TEST_F(ItemHistory, AnItemLeavingTheTableTakesOnlyItsOwnSteps)
 {
     I_TItem* first = NewItem(1);
     I_TItem* second = NewItem(1);
@@ -181,9 +260,29 @@ TEST_F(ItemHistory, CleanItemFormHistory)
     EXPECT_TRUE(m_history->Undo());
     EXPECT_EQ(Value(second), 1);
     EXPECT_EQ(Value(first), 2);
+    EXPECT_FALSE(m_history->Undo());
 
-    // The newest step mentions the item: the history is emptied.
+    // The newest step mentions the item: the older steps of the others stay,
+    // and what was done or undone stays so.
     EXPECT_TRUE(m_history->Redo());
+    Change(first, 3);
+    Change(second, 3);
+    Change(first, 4);
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_EQ(Value(first), 3);
+    m_history->CleanItemFormHistory(first->GetID());
+    EXPECT_FALSE(m_history->CanRedo());
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_EQ(Value(second), 2);
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_EQ(Value(second), 1);
+    EXPECT_FALSE(m_history->Undo());
+    EXPECT_TRUE(m_history->Redo());
+    EXPECT_TRUE(m_history->Redo());
+    EXPECT_EQ(Value(second), 3);
+    EXPECT_FALSE(m_history->Redo());
+
+    // The last item's steps gone, the history is empty.
     m_gui.messages.clear();
     m_history->CleanItemFormHistory(second->GetID());
     EXPECT_FALSE(m_history->CanUndo());
@@ -191,7 +290,7 @@ TEST_F(ItemHistory, CleanItemFormHistory)
     EXPECT_EQ(m_gui.messages, QStringList{QStringLiteral("81/0")});
 
     // An item leaving the table forgets its steps through the table's hook.
-    Change(first, 3);
+    Change(first, 5);
     m_table->DeleteItem(first->GetID());
     EXPECT_FALSE(m_history->CanUndo());
 }

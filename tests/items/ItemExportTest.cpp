@@ -293,6 +293,37 @@ TEST_F(ItemExportTest, DocumentPagesGoToTheExporterAndToFilesOrTheirOwnPdf)
               "Document 001 page 01.jpg, Document 002.pdf, Snapshot .pdf, WhiteBoard 001.pdf");
 }
 
+// A table that lays its pages out by itself, without a document holding
+// them: each such page is a working document of its own, and a page its
+// document holds is not exported twice.
+TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
+{
+    const unsigned int picture = Picture(64, 48);
+    Page(Board(QStringLiteral("ViewerWidget")), QStringLiteral("ViewerPage"), picture);
+    I_TItem* loose = m_table->CreateItem(1, false, 0);
+    loose->SetType(ITEM_TYPE_SPRITE);
+    loose->SetClass(QStringLiteral("ViewerPage"));
+    loose->SetZone(kZone);
+    loose->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+    loose->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, static_cast<int>(picture), true);
+    loose->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+    loose->SetParentID(52);
+    ASSERT_TRUE(loose->CreateSceneObject(false, false));
+    if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
+        scene->Update(30);
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
+    const QStringList expected = {
+        QStringLiteral("GetTable"),
+        QStringLiteral("Addimage|Document 001|1|ViewerPage"),
+        QStringLiteral("Addimage|Document 002|1|ViewerPage"),
+    };
+    EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
+    const QStringList written = QDir(m_user.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(), "Document 001 page 01.jpg, Document 002 page 01.jpg");
+}
+
 TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)
 {
     Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("elsewhere"));

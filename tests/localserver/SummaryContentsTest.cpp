@@ -1,0 +1,146 @@
+// Ann and Bob at the sample table of corvale-localserver: Ann pastes a
+// one-page PDF, which lies on the board as a picture, and asks for the
+// room's summary; the server goes away and she leaves. The summary names
+// both participants and the pasted document, its cover shows the date whole,
+// and as the desktop's opener cannot show the export folder (it fails as
+// xdg-open does without a file manager), the window says where the files
+// went.
+#include "ClipboardLink.h"
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// An "xdg-open" first on PATH while alive that fails as the real one does
+// on a desktop without a file manager (exit code 3).
+class FailingOpener
+{
+public:
+    FailingOpener()
+        : m_oldPath(qgetenv("PATH"))
+    {
+        m_folder.Write("xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        QFile::setPermissions(m_folder.File("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_folder.Path().toUtf8() + ":" + m_oldPath);
+    }
+    ~FailingOpener() { qputenv("PATH", m_oldPath); }
+    FailingOpener(const FailingOpener&) = delete;
+    FailingOpener& operator=(const FailingOpener&) = delete;
+
+private:
+    QByteArray m_oldPath;
+    TempFolder m_folder;
+};
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWent)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    for (const char* tool : {"pdftotext", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext, pdftoppm) is not installed");
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    // The clients inherit the failing opener on their PATH.
+    FailingOpener opener;
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 1));
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary asked"))) << ann->Trace();
+    server.Kill();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann->Trace();
+
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*Sample summary\\.pdf)"))
+            .match(ann->Output());
+    ASSERT_TRUE(start.hasMatch()) << ann->Trace();
+    const QString file = start.captured(1);
+    const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
+
+    // Both participants by name, and the pasted page as a working document.
+    const QString summary =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("3"),
+                                              QStringLiteral("-l"), QStringLiteral("3"), file, QStringLiteral("-")});
+    EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
+    const QString words = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(words.contains(QStringLiteral("Document 001"))) << words.toStdString();
+
+    // The cover's date: dark rows in its band, none of them where the band's
+    // edge would cut the glyphs (they end above the name's band, and more
+    // than a row of them lies below the band's nominal 40 pixels only when
+    // a glyph reaches down there).
+    const QString prefix = documents.File(QStringLiteral("cover"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), file, prefix});
+    const QImage cover(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(cover.isNull());
+    int first = -1;
+    int last = -1;
+    for (int y = 150; y < 275; ++y) {
+        for (int x = 200; x < 700; ++x) {
+            if (qGray(cover.pixel(x, y)) < 100) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 195) << "no date on the cover";
+    // A 14-point line at 200 dpi is some 30 rows of ink from the top of its
+    // digits to the bottom of its commas and slashes.
+    EXPECT_GE(last - first, 28) << first << ".." << last;
+
+    // The opener failed: the window tells the folder.
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("the export folder could not be shown: ") + folder, 1, 20000))
+        << ann->Trace();
+    EXPECT_NE(ann->Window(QStringLiteral("corvale - Export written")), 0UL) << ann->Trace();
+    EXPECT_TRUE(ann->Running());
+}
+
+} // namespace

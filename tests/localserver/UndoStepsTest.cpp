@@ -1,0 +1,192 @@
+// Two client processes at the sample table through corvale-localserver: Ann
+// drags a token, switches the pen on, draws a stroke and switches it off.
+// Ctrl+Z takes the stroke back, then the drag, and a third has nothing left;
+// Ctrl+Y makes the drag, then the stroke, again; after that redo the earlier
+// steps are taken back once more. Bob's board shows every step as Ann's
+// does. Pictures of the windows stay with the test's output.
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
+#include "support/TempFolder.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A board point of the sample's table where a window shows it, from the two
+// blue tokens' places on the board and in the picture.
+class C_TBoardOnScreen
+{
+public:
+    C_TBoardOnScreen(const QPoint& east, const QPoint& west)
+        : m_scale((east.x() - west.x()) / (kEast.x() - kWest.x()))
+        , m_origin(QPointF(west) - kWest * m_scale)
+    {
+    }
+    QPoint At(const QPointF& board) const { return (m_origin + board * m_scale).toPoint(); }
+    double Scale() const { return m_scale; }
+
+private:
+    static constexpr QPointF kEast{96, -32};
+    static constexpr QPointF kWest{-160, 32};
+
+    double m_scale;
+    QPointF m_origin;
+};
+
+// How many of the places sampled along the segment, each with the pixels
+// around it, show the pen's red.
+int RedAlong(const QImage& picture, const QPoint& from, const QPoint& to, int samples)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int i = 0; i <= samples; ++i) {
+        const QPoint at = from + (to - from) * i / samples;
+        bool found = false;
+        for (int dy = -3; dy <= 3 && !found; ++dy) {
+            for (int dx = -3; dx <= 3 && !found; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                const QRgb pixel = image.rect().contains(p) ? image.pixel(p) : 0;
+                found = image.rect().contains(p) && qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+            }
+        }
+        red += found ? 1 : 0;
+    }
+    return red;
+}
+
+TEST(UndoSteps, EveryStepIsUndoneAndRedoneInOrderOnBothBoards)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+    const std::vector<S_TTokenSpot> before = TokensIn(PictureWithTokens(*ann, 4));
+    const std::vector<S_TTokenSpot> bobBefore = TokensIn(PictureWithTokens(*bob, 4));
+    ASSERT_EQ(before.size(), 4u) << Describe(before);
+    ASSERT_EQ(bobBefore.size(), 4u) << Describe(bobBefore);
+    const C_TBoardOnScreen annBoard(Extreme(before, false, 1, 0), Extreme(before, false, -1, 0));
+    const C_TBoardOnScreen bobBoard(Extreme(bobBefore, false, 1, 0), Extreme(bobBefore, false, -1, 0));
+
+    // The drag: "east" up and to the right, clear of the stroke's path.
+    QPoint eastStart;
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("placed"), &eastStart, nullptr));
+    const QPoint east = Extreme(before, false, 1, 0);
+    ASSERT_TRUE(ann->Drag(east, east + QPoint(qRound(64 * annBoard.Scale()), qRound(-96 * annBoard.Scale()))))
+        << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > token east dropped"))) << ann->Output().toStdString();
+    QPoint dropped;
+    ASSERT_TRUE(LoggedPlace(ann->Output(), QStringLiteral("east"), QStringLiteral("dropped"), &dropped, nullptr));
+    ASSERT_NE(dropped, eastStart);
+    const QString bobSeesMoved =
+        QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y());
+    const QString bobSeesBack =
+        QStringLiteral("Sample > token east updated at %1, %2").arg(eastStart.x()).arg(eastStart.y());
+    ASSERT_TRUE(bob->WaitFor(bobSeesMoved)) << bob->Output().toStdString();
+    std::vector<S_TTokenSpot> moved;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            moved = TokensIn(PictureWithTokens(*ann, 4));
+            return moved.size() == 4 && !SameTokens(before, moved, 4);
+        },
+        kMeetingWaitMs);
+    ASSERT_FALSE(SameTokens(before, moved, 4)) << Describe(moved);
+
+    // The stroke: the pen on, a path between the tokens, the pen off.
+    const QPointF start(-200, 90);
+    const QPointF end(160, 100);
+    constexpr int kSamples = 40;
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->Drag(annBoard.At(start), annBoard.At(end))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral(" drawn"))) << ann->Output().toStdString();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen off"))) << ann->Output().toStdString();
+
+    // Both boards show the tokens as expected and the stroke or no red on
+    // its path; each window's picture is kept.
+    const auto bothBoardsShow = [&](const std::vector<S_TTokenSpot>& tokens, bool stroke, const QString& step) {
+        QImage annPicture;
+        QImage bobPicture;
+        int annRed = -1;
+        int bobRed = -1;
+        const auto shows = [&](int red) { return stroke ? red >= kSamples * 2 / 3 : red == 0; };
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                annPicture = PictureWithTokens(*ann, 4);
+                bobPicture = PictureWithTokens(*bob, 4);
+                annRed = RedAlong(annPicture, annBoard.At(start), annBoard.At(end), kSamples);
+                bobRed = RedAlong(bobPicture, bobBoard.At(start), bobBoard.At(end), kSamples);
+                return SameTokens(tokens, TokensIn(annPicture), 4) && SameTokens(tokens, TokensIn(bobPicture), 4)
+                       && shows(annRed) && shows(bobRed);
+            },
+            kMeetingWaitMs);
+        Keep(annPicture, QStringLiteral("undo-steps-") + step + QStringLiteral("-ann.png"));
+        Keep(bobPicture, QStringLiteral("undo-steps-") + step + QStringLiteral("-bob.png"));
+        EXPECT_TRUE(SameTokens(tokens, TokensIn(annPicture), 4))
+            << step.toStdString() << ": " << Describe(tokens) << "/ " << Describe(TokensIn(annPicture));
+        EXPECT_TRUE(SameTokens(tokens, TokensIn(bobPicture), 4))
+            << step.toStdString() << ": " << Describe(tokens) << "/ " << Describe(TokensIn(bobPicture));
+        EXPECT_TRUE(shows(annRed)) << step.toStdString() << ": ann's red " << annRed;
+        EXPECT_TRUE(shows(bobRed)) << step.toStdString() << ": bob's red " << bobRed;
+    };
+    bothBoardsShow(moved, true, QStringLiteral("drawn"));
+
+    const auto press = [&](const char* key, const char* line, int count) {
+        const QString text = QString::fromLatin1(line);
+        const int seen = ann->Count(text);
+        EXPECT_EQ(seen, count - 1) << line;
+        if (!ann->PressIn(QStringLiteral("corvale"), QString::fromLatin1(key)))
+            return ::testing::AssertionFailure() << ann->Trace();
+        if (!ann->WaitFor(text, seen + 1))
+            return ::testing::AssertionFailure() << key << " gave no " << line << "\n" << ann->Output().toStdString();
+        return ::testing::AssertionSuccess();
+    };
+
+    // The newest step first: the stroke, then the drag; nothing is older.
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 1));
+    bothBoardsShow(moved, false, QStringLiteral("stroke-undone"));
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 2));
+    EXPECT_TRUE(bob->WaitFor(bobSeesBack)) << bob->Output().toStdString();
+    bothBoardsShow(before, false, QStringLiteral("drag-undone"));
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo false", 1));
+
+    // Forward again in the same order.
+    ASSERT_TRUE(press("ctrl+y", "Sample > redo true", 1));
+    EXPECT_TRUE(bob->WaitFor(bobSeesMoved, 2)) << bob->Output().toStdString();
+    bothBoardsShow(moved, false, QStringLiteral("drag-redone"));
+    ASSERT_TRUE(press("ctrl+shift+z", "Sample > redo true", 2));
+    bothBoardsShow(moved, true, QStringLiteral("stroke-redone"));
+    ASSERT_TRUE(press("ctrl+y", "Sample > redo false", 1));
+
+    // After the redo, both steps are taken back once more.
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 3));
+    bothBoardsShow(moved, false, QStringLiteral("stroke-undone-again"));
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 4));
+    bothBoardsShow(before, false, QStringLiteral("drag-undone-again"));
+
+    EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
+        << UnexplainedErrors(ann->Output()).join('\n').toStdString();
+    EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
+        << UnexplainedErrors(bob->Output()).join('\n').toStdString();
+    EXPECT_TRUE(ann->Running());
+    EXPECT_TRUE(bob->Running());
+}
+
+} // namespace
