@@ -57,24 +57,26 @@ TEST_P(QuietStart, StartHomeJoinMeetingAndLeaveLogNoScriptError)
     if (!server.Start(data.Path(), &reason, arguments))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
+    // A fresh client of a deployment with a home package fetches it, and its
+    // home script leads from the sign-in to the join.
+    const auto enter = [&](SeatedClient& who, const QString& address) -> ::testing::AssertionResult {
+        if (!road.homePackage)
+            return Enter(who, server, address, QStringLiteral("SALON1"));
+        who.SetSignInShownLine(QStringLiteral("Main > sign-in panel shown"));
+        if (!who.Start(server.ClientConfFile()) || !who.TypeCode(address)
+            || !who.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)
+            || !who.TypeCode(QStringLiteral("corvale")) || !who.WaitFor(QStringLiteral("Main > home shown"))
+            || !who.TypeCode(QStringLiteral("SALON1")) || !who.WaitFor(kTableEntered, 1, 40000))
+            return ::testing::AssertionFailure() << who.Trace();
+        return ::testing::AssertionSuccess();
+    };
     SeatedClient ann(QStringLiteral("ann-quiet-") + QLatin1String(road.name));
-    if (road.homePackage) {
-        ann.SetSignInShownLine(QStringLiteral("Main > sign-in panel shown"));
-        ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-        ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
-        ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
-        ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-        ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > home shown"))) << ann.Trace();
-        ASSERT_TRUE(ann.TypeCode(QStringLiteral("SALON1")));
-        ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
-    } else {
-        ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    }
+    ASSERT_TRUE(enter(ann, QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
 
     // Bob joins: a meeting of two.
     SeatedClient bob(QStringLiteral("bob-quiet-") + QLatin1String(road.name));
-    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(enter(bob, QStringLiteral("bob@corvale.local")));
     ASSERT_TRUE(bob.WaitFor(kSessionStarted)) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > participant"))) << ann.Trace();
 
