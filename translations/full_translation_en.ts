@@ -577,6 +577,14 @@ You can leave them a personal message:</translation>
         <source>L&apos;application doit être redémarée après une mise à jour.</source>
         <translation>The application must be restarted after an update.</translation>
     </message>
+    <message>
+        <source>Saved board not shown</source>
+        <translation>Saved board not shown</translation>
+    </message>
+    <message>
+        <source>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</source>
+        <translation>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>Vorlequin</name>

@@ -236,6 +236,14 @@
         <source>Mettre à jour le server avec votre version locale de %1 ?</source>
         <translation>Mettre à jour le server avec votre version locale de %1 ?</translation>
     </message>
+    <message>
+        <source>Saved board not shown</source>
+        <translation>Plateau sauvegardé non affiché</translation>
+    </message>
+    <message>
+        <source>This room&apos;s table was still in progress: a room&apos;s table takes precedence over a saved meeting. The board shown is the room&apos;s, not the one saved in &quot;%1&quot;.</source>
+        <translation>La table de cette salle était encore en cours : la table d&apos;une salle passe avant une réunion sauvegardée. Le plateau affiché est celui de la salle, pas celui sauvegardé dans « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>Vorlequin</name>

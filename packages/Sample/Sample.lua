@@ -23,8 +23,8 @@
 -- A package is a folder of Lua files and resources, made into a resource
 -- file with Qt's resource compiler under "/QRCPackage/<name>/"; "version.info"
 -- holds its version. The table calls the global functions TInitLocal,
--- TInitGlobal, TStartSession, TFrameUpdate, TTryToQuit, TShut and
--- TPlateformCallBack.
+-- TInitGlobalRes, TInitGlobal, TStartSession, TFrameUpdate, TExport,
+-- TTryToQuit, TCancelQuit, TShut and TPlateformCallBack.
 
 SAMPLE_IMAGES = { "token-red.png", "token-blue.png" }
 SAMPLE_BOARD = "board.png"
@@ -503,6 +503,12 @@ function TInitLocal(parameter)
     return true
 end
 
+-- The pictures are made by every participant in TInitLocal: the table has
+-- no shared resource of its own to make.
+function TInitGlobalRes(fromSave)
+    return true
+end
+
 -- The room's creator builds the table once; the others receive it. A table
 -- opened from a save already holds its board and tokens where they were left.
 function TInitGlobal(fromSave)
@@ -747,6 +753,26 @@ function TDeployADocument(name, x, y, w, h, pages, width, height, kind, alpha)
     return MakeViewer(name, pages, width, height, x, y)
 end
 
+-- A page, a pasted picture or a screen capture lands at most half the view
+-- wide and half of it high, its proportions kept: the board stays in sight
+-- around it, and the wheel zooms in on it. The size is the item's, so every
+-- participant's table shows it alike.
+local function LandingSize(bitmap)
+    local width = bitmap:GetWidth()
+    local height = bitmap:GetHeight()
+    if width <= 0 or height <= 0 then
+        return nil
+    end
+    local camera = TableCamera()
+    local scale = camera ~= nil and camera:GetScale() or 1
+    if scale <= 0 then
+        scale = 1
+    end
+    local renderer = ZEK.Renderer()
+    local factor = math.min(1, renderer:GetWidth() / 2 / scale / width, renderer:GetHeight() / 2 / scale / height)
+    return math.floor(width * factor + 0.5), math.floor(height * factor + 0.5)
+end
+
 function TAddPageToDocument(document, resource)
     local entry = SAMPLE_DOCUMENTS[document]
     if entry == nil then
@@ -756,14 +782,20 @@ function TAddPageToDocument(document, resource)
     page:SetClass("ViewerPage")
     page.MemberStrings.document = tostring(document)
     page.MemberStrings.page = tostring(entry.pages + 1)
-    page:AddBitmap(ZEK.Bitmap(resource))
+    local bitmap = ZEK.Bitmap(resource)
+    page:AddBitmap(bitmap)
+    local width, height = LandingSize(bitmap)
+    if width ~= nil then
+        page:SetSize(width, height)
+    end
     page:SetPos(entry.x + PAGE_SPACING * entry.pages, entry.y + PAGE_SPACING * entry.pages, 3)
     -- A page takes the pointer: it is dragged, and removed with its document.
     page:SetFocus(true)
     page:SetMove(true)
     TSetParent(page:GetID(), SAMPLE_SCENE)
     entry.pages = entry.pages + 1
-    TLog(string.format("Sample > document %d page %d resource %d", document, entry.pages, resource))
+    TLog(string.format("Sample > document %d page %d resource %d shown %dx%d", document, entry.pages, resource,
+        math.floor(page:GetWidth() + 0.5), math.floor(page:GetHeight() + 0.5)))
     return true
 end
 
@@ -852,11 +884,32 @@ local KEY_DELETE = 16777223
 -- Qt's modifier flags of Ctrl, Alt and Meta are the three bits from 2^26 up.
 local CTRL_FLAG = 0x04000000
 
+-- Qt's codes of Ctrl, Alt, Meta and AltGr themselves. The modifier flags
+-- are those of the latest key event, which by the time a key's press reaches
+-- the script may be the release of the Alt held with it: the script keeps
+-- which of these keys are down from their own presses and releases, which
+-- reach it in order with the others.
+local MODIFIER_KEYS = { [0x01000021] = true, [0x01000022] = true, [0x01000023] = true, [0x01001103] = true }
+SAMPLE_MODIFIERS_DOWN = {}
+
+-- Follows the modifier keys; true for a press or release of one of them.
+function FollowModifier(key, down)
+    if not MODIFIER_KEYS[key] then
+        return false
+    end
+    SAMPLE_MODIFIERS_DOWN[key] = down or nil
+    return true
+end
+
+local function ModifierDown()
+    return next(SAMPLE_MODIFIERS_DOWN) ~= nil
+end
+
 -- A press of the key, typed as itself: not held down, no Ctrl, Alt or Meta
 -- with it, and no text being typed on the board.
 function PlainKey(key, text, autoRepeat)
     local modifiers = ZEK.Input():GetKeyModifier()
-    if autoRepeat or TIsKeyboardVisible() or math.floor(modifiers / CTRL_FLAG) % 8 ~= 0 then
+    if autoRepeat or TIsKeyboardVisible() or ModifierDown() or math.floor(modifiers / CTRL_FLAG) % 8 ~= 0 then
         return false
     end
     if key == KEY_DELETE then
@@ -887,7 +940,7 @@ end
 SampleEvents = ZEK.EventReceiver.SampleEvents
 
 function SampleEvents:KeyPress(key, text, autoRepeat)
-    if not PlainKey(key, text, autoRepeat) then
+    if FollowModifier(key, true) or not PlainKey(key, text, autoRepeat) then
         return false
     end
     if key == KEY_P then
@@ -923,6 +976,18 @@ function SampleEvents:KeyPress(key, text, autoRepeat)
         DIALOGBOX_BUTTON_OK + DIALOGBOX_BUTTON_CANCEL, DIALOGBOX_BUTTON_OK, DIALOGBOX_BUTTON_QUESTION_ICON, 120)
     TLog(string.format("Sample > dialog box %d shown", id))
     return true
+end
+
+function SampleEvents:KeyUp(key, text, autoRepeat)
+    FollowModifier(key, false)
+    return false
+end
+
+-- A modifier released while another window had the keyboard never comes
+-- back as a release.
+function SampleEvents:AppActivated()
+    SAMPLE_MODIFIERS_DOWN = {}
+    return false
 end
 
 -- The mouse wheel over the board zooms the view.
@@ -1007,6 +1072,18 @@ end
 -- window asks how to leave the meeting.
 function TTryToQuit(reason)
     TExit()
+    return true
+end
+
+-- The window asked to leave, then stayed: nothing of the table changed.
+function TCancelQuit()
+    return true
+end
+
+-- "Photograph the room." in Save and Export: the window writes the board's
+-- picture and the room's report; the table adds nothing of its own.
+function TExport()
+    TLog("Sample > export with " .. TokenCount() .. " tokens")
     return true
 end
 

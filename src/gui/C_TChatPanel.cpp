@@ -334,6 +334,10 @@ void C_TChatPanel::SLOT_NewMessage()
     if (entry != nullptr && line.m_type == C_TChatLine::USER_ENTERED)
         C_TMain::getInstance()->LogUI(QStringLiteral("Vorlequin > room chat arrival of ")
                                       + core->m_contactManager->GetContactNick(line.m_uid, false));
+    // A line of the room's chat shown, by its sender's name (not its text).
+    if ((entry != nullptr || merged) && line.m_type == C_TChatLine::MESSAGE && GetChatType() == CHAT_ROOM)
+        C_TMain::getInstance()->LogUI(QStringLiteral("Vorlequin > room chat line of ")
+                                      + core->m_contactManager->GetContactNick(line.m_uid, false));
     if ((entry != nullptr || merged) && line.m_uid == core->m_contactManager->GetMyUID())
         m_view->ScrollToBottom();
 

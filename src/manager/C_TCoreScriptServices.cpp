@@ -1,6 +1,7 @@
 #include "manager/C_TCoreScriptServices.h"
 
 #include "audio/C_TAudioManager.h"
+#include "contacts/C_TChatLine.h"
 #include "contacts/C_TChatManager.h"
 #include "core_specific/C_TAppInterface.h"
 #include "file/C_TDropfile.h"
@@ -846,8 +847,13 @@ void C_TCoreScriptServices::JoinRoom(const S_TRooms& room, const QString& packag
 void C_TCoreScriptServices::SendRoomChatText(const QString& text)
 {
     const C_TMain* core = Core();
-    if (core != nullptr && core->m_tableChatManager != nullptr)
-        core->m_tableChatManager->TSendMessage(static_cast<signed char>(C_TRoom::MyActionZone), text);
+    if (core == nullptr || core->m_tableChatManager == nullptr)
+        return;
+    // Zones 0 and 1 are the room itself: a participant seated at no table
+    // speaks to the room's chat, which every participant's panel shows;
+    // seated at a table, to that table's.
+    const unsigned char zone = C_TRoom::MyActionZone >= 2 ? C_TRoom::MyActionZone : C_TChatLine::kNoZone;
+    core->m_tableChatManager->TSendMessage(static_cast<signed char>(zone), text);
 }
 
 QList<QPair<unsigned long long, QString>> C_TCoreScriptServices::TakeLastChatMessages()

@@ -351,9 +351,15 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
         return false;
     }
 
+    if (IsHomeWithoutScript(m_package, mainScriptPath)) {
+        // The window's own pages serve the home: no call-out has a script
+        // to reach, so none is tried and none reports a missing function.
+        m_missing = ~0u;
+        LOG1(QStringLiteral("C_TLUABridge::Init() no home script: the window's own pages lead"));
+        return false;
+    }
     if (!PushGlobal("TInitLocal", true)) {
-        if (!IsHomeWithoutScript(m_package, mainScriptPath))
-            host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
+        host->CoreCallToGUI(CORE_MSG_FILES_UNREADABLE, 0, QString());
         LOG_ERROR(QStringLiteral("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"));
         return false;
     }

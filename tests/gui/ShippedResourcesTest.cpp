@@ -252,6 +252,7 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
          "WELCOME TO CORVALE VIDEO MODE"},
         {"full_translation_fr.qm", "JoinPanel", "Enter the invitation code", "Entrez le code d'invitation"},
         {"full_translation_fr.qm", "VorlequinClass", "TTR_ERROR_SYNCHRONIZE_SAVE_TTILE", "Sauvegarde non synchronisée"},
+        {"full_translation_fr.qm", "VorlCore", "Saved board not shown", "Plateau sauvegardé non affiché"},
         {"qt_fr.qm", "QPlatformTheme", "Cancel", "Annuler"},
     };
     for (const auto& c : cases) {

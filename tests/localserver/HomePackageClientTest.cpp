@@ -77,7 +77,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
     // The shipped main package is 1.0.0: the first start installs the
     // served one before its home script runs, which shows the window.
-    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.0"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.1"))) << ann.Trace();
     EXPECT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
 
     // An address without account leads to the account panel.

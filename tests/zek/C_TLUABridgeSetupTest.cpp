@@ -297,8 +297,9 @@ TEST_F(SetupFixture, MainScriptFailuresReportOnceAndAnswerFalse)
 
 // Message 95 means the application's files cannot be read. A home package
 // shipped without any script leaves the home to the window and reports
-// nothing; a table package without its script, or a home script present but
-// without TInitLocal, still reports.
+// nothing, neither then nor at the call-outs of every tick and of its end; a
+// table package without its script, or a home script present but without
+// TInitLocal, still reports.
 TEST_F(SetupFixture, OnlyAHomePackageShippedWithoutScriptStartsQuietly)
 {
     class NamedPackage : public I_TPackage
@@ -318,7 +319,7 @@ TEST_F(SetupFixture, OnlyAHomePackageShippedWithoutScriptStartsQuietly)
     {
         const char* package;
         const char* script; // null: no main script in the folder
-        int reports;
+        int reports; // of message 95, and of the missing TInitLocal
     };
     const S_TCase cases[] = {
         {"Main", nullptr, 0},
@@ -338,7 +339,15 @@ TEST_F(SetupFixture, OnlyAHomePackageShippedWithoutScriptStartsQuietly)
         bridge = std::make_unique<C_TLUABridge>(&package);
         EXPECT_FALSE(bridge->InitLocal(path)) << c.package;
         EXPECT_EQ(Count95(), c.reports) << c.package << (c.script != nullptr);
-        EXPECT_EQ(log.Count("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"), 1);
+        EXPECT_EQ(log.Count("C_TLUABridge::Init() the TInitLocal() LUA function doesn't exists"), c.reports);
+        if (c.reports == 0) {
+            EXPECT_FALSE(bridge->Update());
+            EXPECT_FALSE(bridge->PlateformCallBack("SetProfiling", {true}));
+            EXPECT_TRUE(bridge->Export());
+            EXPECT_FALSE(bridge->Shut());
+            EXPECT_EQ(log.Count("LUA error"), 0) << log.Text().toStdString();
+            EXPECT_EQ(log.Count("<ERROR>"), 0) << log.Text().toStdString();
+        }
         bridge.reset();
     }
 }

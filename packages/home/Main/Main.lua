@@ -272,7 +272,21 @@ function TInitLocal(parameter)
     return true
 end
 
+-- The home is no room's table: it has no shared resources or items, and
+-- nothing of its own to export.
+function TInitGlobalRes(fromSave)
+    return true
+end
+
 function TInitGlobal(fromSave)
+    return true
+end
+
+function TExport()
+    return true
+end
+
+function TCancelQuit()
     return true
 end
 

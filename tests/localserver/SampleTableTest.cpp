@@ -1,0 +1,218 @@
+// The sample table as its keys and its documents reach a person: a key
+// pressed with Alt or Ctrl does nothing on the board, H's hello shows in the
+// room's chat of everyone present, a pasted page or a screen capture lands
+// at most half the view wide and high so the board stays in sight, and the
+// photograph of the room asked at the door is written without a script
+// error.
+#include "ClipboardLink.h"
+#include "LocalServerProcess.h"
+#include "Meeting.h"
+#include "SeatedClient.h"
+
+#include "support/C_TLoopbackPeer.h"
+#include "support/TempFolder.h"
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSize>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
+const QString kRoomChatLine = QStringLiteral("UI Vorlequin > room chat line of ");
+
+// The board's size the sample logs at its session's start.
+QSize BoardSize(SeatedClient& who)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Sample > board (\\d+)x(\\d+),")).match(who.Output());
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
+
+// The sizes the sample gave its pages, in the order it made them.
+std::vector<QSize> PageSizes(SeatedClient& who)
+{
+    std::vector<QSize> sizes;
+    QRegularExpressionMatchIterator pages =
+        QRegularExpression(QStringLiteral("Sample > document \\d+ page \\d+ resource \\d+ shown (\\d+)x(\\d+)"))
+            .globalMatch(who.Output());
+    while (pages.hasNext()) {
+        const QRegularExpressionMatch page = pages.next();
+        sizes.emplace_back(page.captured(1).toInt(), page.captured(2).toInt());
+    }
+    return sizes;
+}
+
+// A page shown at most half the board both ways, its proportions those of
+// its picture (within a pixel's rounding).
+::testing::AssertionResult LeavesTheBoardInSight(const QSize& page, const QSize& picture, const QSize& board)
+{
+    if (page.isEmpty() || 2 * page.width() > board.width() + 1 || 2 * page.height() > board.height() + 1)
+        return ::testing::AssertionFailure() << "page " << page.width() << "x" << page.height() << " on a board of "
+                                             << board.width() << "x" << board.height();
+    const double shown = static_cast<double>(page.width()) / page.height();
+    const double drawn = static_cast<double>(picture.width()) / picture.height();
+    if (std::abs(shown - drawn) > 0.02 * drawn)
+        return ::testing::AssertionFailure() << "page " << page.width() << "x" << page.height() << " of a picture "
+                                             << picture.width() << "x" << picture.height();
+    return ::testing::AssertionSuccess();
+}
+
+// The screenshot dialog's title and its Yes button, from its bottom-right
+// corner, in the English window the tests run.
+const QString kScreenshotDialog = QStringLiteral("corvale: Screenshot");
+const QPoint kYesButton(131, 28);
+
+bool ClickFromCorner(SeatedClient& client, const QString& titleStart, const QPoint& fromCorner)
+{
+    const unsigned long window = client.Window(titleStart);
+    if (window == 0)
+        return false;
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
+    if (!geometry.waitForFinished(5000))
+        return false;
+    QHash<QString, int> values;
+    for (const QByteArray& line : geometry.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
+    }
+    const QPoint at(values.value(QStringLiteral("X")) + values.value(QStringLiteral("WIDTH")) - fromCorner.x(),
+                    values.value(QStringLiteral("Y")) + values.value(QStringLiteral("HEIGHT")) - fromCorner.y());
+    QProcess click;
+    click.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowraise"), QString::number(window), QStringLiteral("mousemove"),
+                 QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return click.waitForFinished(5000) && click.exitCode() == 0;
+}
+
+TEST(SampleTable, KeysWithAltOrCtrlDoNothingAndHelloShowsInEveryonesRoomChat)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+    ASSERT_TRUE(ann->WaitFor(kRoomChatShown)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
+
+    // The board takes the keyboard once clicked between the tokens.
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_EQ(spots.size(), 4u) << Describe(spots);
+    QPoint middle;
+    for (const S_TTokenSpot& spot : spots)
+        middle += spot.centre;
+    ASSERT_TRUE(ann->Click(middle / 4)) << ann->Trace();
+    const int chatLinesAnn = ann->Count(kRoomChatLine);
+    const int chatLinesBob = bob->Count(kRoomChatLine);
+
+    // The keys with Alt or Ctrl, then P alone: the script reads keys in
+    // order, so the pen's switch tells that every key before it was read.
+    for (const char* key : {"alt+p", "alt+d", "alt+h", "alt+e", "ctrl+p", "ctrl+e", "ctrl+h"})
+        ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QLatin1String(key))) << key << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("Sample > pen ")), 1) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("Sample > dialog box")), 0) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("Sample > summary asked")), 0) << ann->Trace();
+
+    // H alone: the hello shows in both room chats, and is the only line
+    // there (the room's server keeps the order of what Ann sent).
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("h"))) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(kRoomChatLine, chatLinesBob + 1, kMeetingWaitMs)) << bob->Trace();
+    ASSERT_TRUE(ann->WaitFor(kRoomChatLine, chatLinesAnn + 1, kMeetingWaitMs)) << ann->Trace();
+    EXPECT_TRUE(bob->Output().contains(kRoomChatLine + QStringLiteral("Ann"))) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > chat from"))) << bob->Trace();
+    EXPECT_EQ(bob->Count(QStringLiteral("Sample > chat from")), 1) << bob->Trace();
+    EXPECT_EQ(bob->Count(kRoomChatLine), chatLinesBob + 1) << bob->Trace();
+}
+
+TEST(SampleTable, APastedPageAndAScreenCaptureLeaveTheBoardInSight)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 1));
+
+    SeatedClient ann(QStringLiteral("ann-pages"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    const QSize board = BoardSize(ann);
+    ASSERT_FALSE(board.isEmpty()) << ann.Trace();
+
+    // A page of a pasted PDF, converted 1350 pixels wide.
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann.Place(0, 0));
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
+    std::vector<QSize> pages = PageSizes(ann);
+    ASSERT_EQ(pages.size(), 1u) << ann.Trace();
+    EXPECT_TRUE(LeavesTheBoardInSight(pages[0], QSize(1350, 1747), board));
+
+    // A screen capture, the size of the screen, put on the table.
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000))
+        << ann.Trace();
+    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
+    pages = PageSizes(ann);
+    ASSERT_EQ(pages.size(), 2u) << ann.Trace();
+    EXPECT_TRUE(LeavesTheBoardInSight(pages[1], QGuiApplication::primaryScreen()->size(), board));
+}
+
+TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann-photograph"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CABINET5")));
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+
+    // The door offers Save and Export, "Photograph the room." ticked as a
+    // first run has it; Return saves and photographs.
+    ASSERT_TRUE(ann.Click(door));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving, save offered"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > export with 4 tokens")), 1) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("TExport")), 0) << ann.Trace();
+
+    const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
+    QStringList photographs;
+    QDirIterator found(home, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        photographs << found.next();
+    EXPECT_EQ(photographs.size(), 1) << photographs.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
