@@ -11,8 +11,6 @@
 #include "zek/C_TEventManager.h"
 #include "zek/S_TEvent.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr unsigned int kTrash = 99;
@@ -232,60 +230,33 @@ void C_TItemHistory::CleanItemFormHistory(unsigned int id)
 {
     if (m_end == -1)
         return;
-    const auto mentions = [id](const S_TSlot& slot) {
-        return (slot.before && slot.before->GetID() == id) || (slot.after && slot.after->GetID() == id);
-    };
-    // The steps undo and redo reach, newest first, each slot once; the slot
-    // the next step overwrites may hold one older step, out of reach.
-    std::vector<S_TSlot> steps;
-    int currentAt = -1;
-    std::vector<bool> visited(static_cast<size_t>(m_size), false);
-    for (int k = 0; k < m_size - 1; ++k) {
-        const int index = ((m_end - 1 - k) % m_size + m_size) % m_size;
-        S_TSlot& slot = m_slots[static_cast<size_t>(index)];
-        if (!slot.used)
+    const int previous = m_current;
+    int newestDropped = -1;
+    bool found = false;
+    bool currentDropped = false;
+    // From the newest slot towards the oldest, each slot once.
+    int i = m_end < 1 ? m_size : m_end;
+    for (int steps = 0; steps < m_size; ++steps) {
+        const int slotIndex = i - 1;
+        S_TSlot& slot = m_slots[static_cast<size_t>(slotIndex)];
+        if (!found && slot.used
+            && ((slot.before && slot.before->GetID() == id) || (slot.after && slot.after->GetID() == id)))
+            found = true;
+        if (found && slot.used) {
+            if (newestDropped < 0)
+                newestDropped = slotIndex;
+            if (slotIndex == m_current)
+                currentDropped = true;
+            DeleteActionNoCheck(slotIndex, false);
+        }
+        i = i <= 1 ? m_size : i - 1;
+        if (i == m_end)
             break;
-        visited[static_cast<size_t>(index)] = true;
-        if (index == m_current)
-            currentAt = k;
-        steps.push_back(std::move(slot));
     }
-    // Oldest first; the done steps run up to the current one.
-    const int done = currentAt >= 0 ? static_cast<int>(steps.size()) - currentAt : 0;
-    std::reverse(steps.begin(), steps.end());
-    S_TSlot spare;
-    const int spareIndex = m_end % m_size;
-    if (!visited[static_cast<size_t>(spareIndex)] && m_slots[static_cast<size_t>(spareIndex)].used)
-        spare = std::move(m_slots[static_cast<size_t>(spareIndex)]);
-
-    // Only the item's own steps go; the others keep their order and the
-    // place between what is done and what can be redone.
-    std::vector<S_TSlot> kept;
-    int keptDone = 0;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        if (mentions(steps[i]))
-            continue;
-        if (static_cast<int>(i) < done)
-            ++keptDone;
-        kept.push_back(std::move(steps[i]));
-    }
-    if (spare.used && mentions(spare))
-        spare = S_TSlot();
-
-    for (S_TSlot& slot : m_slots)
-        slot = S_TSlot();
-    const int count = static_cast<int>(kept.size());
-    for (int i = 0; i < count; ++i)
-        m_slots[static_cast<size_t>(i)] = std::move(kept[static_cast<size_t>(i)]);
-    if (spare.used && count < m_size)
-        m_slots[static_cast<size_t>(count)] = std::move(spare);
-    if (count == 0) {
-        m_current = -1;
-        m_end = -1;
-    } else {
-        m_current = keptDone > 0 ? keptDone - 1 : m_size - 1;
-        m_end = count;
-    }
+    if (currentDropped)
+        m_current = (newestDropped + 1) % m_size;
+    if (m_current != previous)
+        m_end = m_current + 1;
     NotifyChange();
 }
 

@@ -43,9 +43,9 @@ public:
     static constexpr unsigned int kLastScene = 65;
     static constexpr unsigned int kTrash = 99;
     static constexpr unsigned int kReferencer = 1024;
-    // How many changes of the board can be undone in a row: a meeting's
-    // worth of drags and strokes, each step two snapshots of one item.
-    static constexpr int kHistoryDepth = 100;
+    // The board's undo reaches back one step: the last change, whatever
+    // made it, which redo makes again.
+    static constexpr int kHistoryDepth = 1;
     static constexpr unsigned short FLAG_PRIVATE_ZONE = ::FLAG_PRIVATE_ZONE;
     static constexpr unsigned short FLAG_KEEP_OWNERSHIP = ::FLAG_KEEP_OWNERSHIP;
 

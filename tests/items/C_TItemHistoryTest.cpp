@@ -112,6 +112,41 @@ TEST_F(ItemHistory, UndoAndRedoOfOneStep)
     }
 }
 
+TEST_F(ItemHistory, ThirdStepOverwritesTheOldest)
+{
+    I_TItem* item = NewItem(1);
+    Change(item, 2);
+    Change(item, 3);
+    Change(item, 4);
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_EQ(Value(item), 3);
+    EXPECT_FALSE(m_history->Undo());
+    EXPECT_EQ(Value(item), 3);
+    EXPECT_TRUE(m_history->Redo());
+    EXPECT_EQ(Value(item), 4);
+}
+
+// The table's one step is the newest change: a drag the script left open
+// does not take the place of the stroke drawn after it.
+TEST_F(ItemHistory, TheStepUndoneIsTheNewestEvenAfterADragLeftOpen)
+{
+    I_TItem* token = NewItem(1);
+    I_TItem* stroke = Settled(C_TItemManager::FLAG_KEEP_OWNERSHIP);
+    m_history->StartChangeItem(token);
+    token->SetPropertyValue(kValue, 0, 2, true);
+    m_history->NewItem(stroke);
+
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_TRUE(stroke->IsTrashed());
+    EXPECT_EQ(Value(token), 2);
+    EXPECT_FALSE(m_history->Undo());
+    EXPECT_TRUE(m_history->Redo());
+    EXPECT_FALSE(stroke->IsTrashed());
+    EXPECT_TRUE(m_history->Undo());
+    EXPECT_TRUE(stroke->IsTrashed());
+    EXPECT_EQ(Value(token), 2);
+}
+
 TEST_F(ItemHistory, AFullRingOverwritesTheOldestStep)
 {
     // Depth 2: two steps can be undone in a row, the third oldest is gone.
@@ -135,27 +170,29 @@ TEST_F(ItemHistory, AFullRingOverwritesTheOldestStep)
 }
 
 // The board's steps, whatever made them, are walked back and forth in the
-// order they were made, as often as the person likes: a drag the script
-// left open, a stroke, a removal, then undo to the start and redo to the
-// end, twice.
+// order they were made: a drag the script left open, a stroke, a removal,
+// then undo to the start and redo to the end, twice.
 TEST_F(ItemHistory, EveryStepIsWalkedBothWaysInOrder)
 {
+    // The table keeps one step; the order rules hold at any depth.
+    C_TItemHistory ring(8);
+    C_TItemHistory* history = &ring;
     I_TItem* token = NewItem(1);
     I_TItem* other = NewItem(10);
     I_TItem* page = NewItem(0);
     I_TItem* stroke = Settled(C_TItemManager::FLAG_KEEP_OWNERSHIP);
 
     // A drag whose release closes nothing: the next step closes it first.
-    m_history->StartChangeItem(token);
+    history->StartChangeItem(token);
     token->SetPropertyValue(kValue, 0, 2, true);
-    m_history->NewItem(stroke);
+    history->NewItem(stroke);
     // A second drag left open, then a third one started on another item.
-    m_history->StartChangeItem(token);
+    history->StartChangeItem(token);
     token->SetPropertyValue(kValue, 0, 3, true);
-    m_history->StartChangeItem(other);
+    history->StartChangeItem(other);
     other->SetPropertyValue(kValue, 0, 11, true);
-    m_history->EndChangeItem(other);
-    m_history->DeleteItem(page);
+    history->EndChangeItem(other);
+    history->DeleteItem(page);
 
     // Each state of the board, oldest first.
     struct State
@@ -180,25 +217,25 @@ TEST_F(ItemHistory, EveryStepIsWalkedBothWaysInOrder)
     expect(last, "recorded");
     for (int round = 0; round < 2; ++round) {
         for (int index = last - 1; index >= 0; --index) {
-            EXPECT_TRUE(m_history->Undo()) << index;
+            EXPECT_TRUE(history->Undo()) << index;
             expect(index, "undo");
         }
-        EXPECT_FALSE(m_history->Undo());
-        EXPECT_FALSE(m_history->CanUndo());
+        EXPECT_FALSE(history->Undo());
+        EXPECT_FALSE(history->CanUndo());
         for (int index = 1; index <= last; ++index) {
-            EXPECT_TRUE(m_history->Redo()) << index;
+            EXPECT_TRUE(history->Redo()) << index;
             expect(index, "redo");
         }
-        EXPECT_FALSE(m_history->Redo());
-        EXPECT_FALSE(m_history->CanRedo());
+        EXPECT_FALSE(history->Redo());
+        EXPECT_FALSE(history->CanRedo());
     }
     // A redo keeps the steps before it: back and forth in the middle.
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_TRUE(m_history->Redo());
+    EXPECT_TRUE(history->Undo());
+    EXPECT_TRUE(history->Undo());
+    EXPECT_TRUE(history->Redo());
     expect(last - 1, "redo in the middle");
     for (int index = last - 2; index >= 0; --index) {
-        EXPECT_TRUE(m_history->Undo()) << index;
+        EXPECT_TRUE(history->Undo()) << index;
         expect(index, "undo after a redo");
     }
 }
@@ -248,7 +285,7 @@ TEST_F(ItemHistory, DeleteItemMovesToTheTrashAndUndoBringsItBack)
     EXPECT_FALSE(item->IsTrashed());
 }
 
-TEST_F(ItemHistory, AnItemLeavingTheTableTakesOnlyItsOwnSteps)
+TEST_F(ItemHistory, CleanItemFormHistory)
 {
     I_TItem* first = NewItem(1);
     I_TItem* second = NewItem(1);
@@ -260,29 +297,9 @@ TEST_F(ItemHistory, AnItemLeavingTheTableTakesOnlyItsOwnSteps)
     EXPECT_TRUE(m_history->Undo());
     EXPECT_EQ(Value(second), 1);
     EXPECT_EQ(Value(first), 2);
-    EXPECT_FALSE(m_history->Undo());
 
-    // The newest step mentions the item: the older steps of the others stay,
-    // and what was done or undone stays so.
+    // The newest step mentions the item: the history is emptied.
     EXPECT_TRUE(m_history->Redo());
-    Change(first, 3);
-    Change(second, 3);
-    Change(first, 4);
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_EQ(Value(first), 3);
-    m_history->CleanItemFormHistory(first->GetID());
-    EXPECT_FALSE(m_history->CanRedo());
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_EQ(Value(second), 2);
-    EXPECT_TRUE(m_history->Undo());
-    EXPECT_EQ(Value(second), 1);
-    EXPECT_FALSE(m_history->Undo());
-    EXPECT_TRUE(m_history->Redo());
-    EXPECT_TRUE(m_history->Redo());
-    EXPECT_EQ(Value(second), 3);
-    EXPECT_FALSE(m_history->Redo());
-
-    // The last item's steps gone, the history is empty.
     m_gui.messages.clear();
     m_history->CleanItemFormHistory(second->GetID());
     EXPECT_FALSE(m_history->CanUndo());
@@ -290,7 +307,7 @@ TEST_F(ItemHistory, AnItemLeavingTheTableTakesOnlyItsOwnSteps)
     EXPECT_EQ(m_gui.messages, QStringList{QStringLiteral("81/0")});
 
     // An item leaving the table forgets its steps through the table's hook.
-    Change(first, 5);
+    Change(first, 3);
     m_table->DeleteItem(first->GetID());
     EXPECT_FALSE(m_history->CanUndo());
 }

@@ -1,9 +1,10 @@
 // Two client processes at the sample table through corvale-localserver: Ann
-// drags a token, switches the pen on, draws a stroke and switches it off.
-// Ctrl+Z takes the stroke back, then the drag, and a third has nothing left;
-// Ctrl+Y makes the drag, then the stroke, again; after that redo the earlier
-// steps are taken back once more. Bob's board shows every step as Ann's
-// does. Pictures of the windows stay with the test's output.
+// drags a token, switches the pen on, draws the session's first stroke and
+// switches it off. Ctrl+Z takes the newest change back, the stroke, and
+// leaves the dragged token where it lies; the board keeps one step, so a
+// second Ctrl+Z has nothing left. Ctrl+Y makes the stroke again, and after
+// that redo Ctrl+Z takes it back once more. Bob's board shows every step as
+// Ann's does. Pictures of the windows stay with the test's output.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -65,7 +66,7 @@ int RedAlong(const QImage& picture, const QPoint& from, const QPoint& to, int sa
     return red;
 }
 
-TEST(UndoSteps, EveryStepIsUndoneAndRedoneInOrderOnBothBoards)
+TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     QString reason;
@@ -96,8 +97,6 @@ TEST(UndoSteps, EveryStepIsUndoneAndRedoneInOrderOnBothBoards)
     ASSERT_NE(dropped, eastStart);
     const QString bobSeesMoved =
         QStringLiteral("Sample > token east updated at %1, %2").arg(dropped.x()).arg(dropped.y());
-    const QString bobSeesBack =
-        QStringLiteral("Sample > token east updated at %1, %2").arg(eastStart.x()).arg(eastStart.y());
     ASSERT_TRUE(bob->WaitFor(bobSeesMoved)) << bob->Output().toStdString();
     std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
@@ -159,27 +158,18 @@ TEST(UndoSteps, EveryStepIsUndoneAndRedoneInOrderOnBothBoards)
         return ::testing::AssertionSuccess();
     };
 
-    // The newest step first: the stroke, then the drag; nothing is older.
+    // The newest step is the stroke; the drag before it stays done.
     ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 1));
     bothBoardsShow(moved, false, QStringLiteral("stroke-undone"));
-    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 2));
-    EXPECT_TRUE(bob->WaitFor(bobSeesBack)) << bob->Output().toStdString();
-    bothBoardsShow(before, false, QStringLiteral("drag-undone"));
     ASSERT_TRUE(press("ctrl+z", "Sample > undo false", 1));
+    bothBoardsShow(moved, false, QStringLiteral("nothing-older"));
 
-    // Forward again in the same order.
+    // Forward again, then back once more after the redo.
     ASSERT_TRUE(press("ctrl+y", "Sample > redo true", 1));
-    EXPECT_TRUE(bob->WaitFor(bobSeesMoved, 2)) << bob->Output().toStdString();
-    bothBoardsShow(moved, false, QStringLiteral("drag-redone"));
-    ASSERT_TRUE(press("ctrl+shift+z", "Sample > redo true", 2));
     bothBoardsShow(moved, true, QStringLiteral("stroke-redone"));
-    ASSERT_TRUE(press("ctrl+y", "Sample > redo false", 1));
-
-    // After the redo, both steps are taken back once more.
-    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 3));
+    ASSERT_TRUE(press("ctrl+shift+z", "Sample > redo false", 1));
+    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 2));
     bothBoardsShow(moved, false, QStringLiteral("stroke-undone-again"));
-    ASSERT_TRUE(press("ctrl+z", "Sample > undo true", 4));
-    bothBoardsShow(before, false, QStringLiteral("drag-undone-again"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())
         << UnexplainedErrors(ann->Output()).join('\n').toStdString();
