@@ -113,6 +113,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
     EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
                                         << last << " kB after the tenth";
     EXPECT_LE(mostPooledKb, 2 * 66 * 1024) << "the pooled blocks grow with the rounds";
+    EXPECT_EQ(ann.Count(QStringLiteral("Texture has not been destroyed")), 0) << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
 
