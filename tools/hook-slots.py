@@ -9,6 +9,15 @@ UnregisteredHookSets() (hook sets the scan found and the list lacks, and list
 entries that no longer exist), declared in tests/manager/HookSlots.h.
 
 Usage: hook-slots.py <src folder> <hook set list> <output .cpp>
+
+A hook may also be installed through a setter of its own, a function named
+Set...Hooks declared in a header of src/ (a class's, a namespace's or a free
+one), whose slots no getter shows. With --setters the script checks that each
+such setter is called somewhere in src/: by its owner's name (Owner::Set...),
+or on an object or unqualified in a file that includes its header. It prints
+one line per setter nothing calls and exits 1 when there is one.
+
+Usage: hook-slots.py --setters <src folder>
 """
 import os
 import re
@@ -66,7 +75,80 @@ def read_list(path):
     return entries
 
 
+SETTER = re.compile(r"^[ \t]*(static[ \t]+)?(?:[\w:<>]+[ \t]+)+(Set\w*Hooks)[ \t]*\(", re.M)
+DEFINITION = re.compile(r"\bvoid\s+(?:\w+::)*$")
+
+
+def enclosing(text, offset):
+    """The class still open at offset, else the last namespace opened before it; empty at file scope."""
+    owner = ""
+    for match in OWNER.finditer(text, 0, offset):
+        if match.group(2):
+            owner = match.group(2)
+        elif text.find("\n};", match.end(), offset) < 0:
+            return match.group(1)
+    return owner
+
+
+def read_sources(src):
+    """Every header and source of src/, by its path from src/."""
+    texts = {}
+    for folder, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8") as handle:
+                    texts[os.path.relpath(path, src)] = handle.read()
+    return texts
+
+
+def scan_setters(texts):
+    """(owner, name, header) of every Set...Hooks declared in a header."""
+    setters = []
+    for header, text in texts.items():
+        if not header.endswith(".h"):
+            continue
+        for match in SETTER.finditer(text):
+            setters.append((enclosing(text, match.start()), match.group(2), header))
+    return sorted(set(setters))
+
+
+def is_called(owner, name, header, texts):
+    """Whether a file of src/ calls the setter, beside its declaration and definitions."""
+    own_source = header[:-2] + ".cpp"
+    call = re.compile(r"(?<![\w])" + re.escape(name) + r"\s*\(")
+    for path, text in texts.items():
+        includes = path in (header, own_source) or f'#include "{header}"' in text
+        for match in call.finditer(text):
+            line_start = text.rfind("\n", 0, match.start()) + 1
+            before = text[line_start:match.start()]
+            if before.lstrip().startswith("//"):
+                continue
+            if DEFINITION.search(before):
+                continue
+            if owner and before.endswith(owner + "::"):
+                return True
+            if includes and not before.endswith("::"):
+                return True
+    return False
+
+
+def check_setters(src):
+    texts = read_sources(src)
+    uncalled = [
+        f"{owner + '::' if owner else ''}{name} ({header}) is called by nothing in src/: "
+        "install it in src/manager/CoreWiring.cpp"
+        for owner, name, header in scan_setters(texts)
+        if not is_called(owner, name, header, texts)
+    ]
+    for line in uncalled:
+        print(line)
+    return 1 if uncalled else 0
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--setters":
+        sys.exit(check_setters(sys.argv[2]))
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     src, list_path, output = sys.argv[1:]

@@ -16,6 +16,7 @@
 #include "network/C_TBandwitdthManager.h"
 #include "network/C_TVorlBE.h"
 #include "network/I_TServersManager.h"
+#include "synch/I_TSequencerClient.h"
 #include "utils/C_TDatetime.h"
 #include "utils/LogMacros.h"
 
@@ -719,7 +720,12 @@ bool C_TWRTCAudioImpl::CanSend() const
     if (m_microMuted.load() || !m_microAllowed.load())
         return false;
     I_TServersManager* servers = I_TServersManager::getInstance();
-    return servers != nullptr && servers->GetSequencerClient(SERVER_AUDIO) != nullptr
+    I_TSequencerClient* audio = servers != nullptr ? servers->GetSequencerClient(SERVER_AUDIO) : nullptr;
+    if (audio == nullptr)
+        return false;
+    // A cut or reconnecting link would only lose the packets.
+    const I_TNetwork::eStatus status = audio->GetLinkStatus();
+    return status != I_TNetwork::eDisconnected && status != I_TNetwork::eReconnecting
            && servers->GetConnectedUsers() > 1;
 }
 

@@ -107,6 +107,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMimeData>
+#include <QOpenGLContext>
 #include <QPointF>
 #include <QWidget>
 
@@ -586,6 +587,26 @@ C_TResourceManager::S_THooks ResourceTableHooks()
         return true;
     };
     return hooks;
+}
+
+// The OpenGL board's context, made current around the deletion of textures
+// that carry OpenGL objects: deleted without it, their GPU memory stays.
+// True only when this call made it current (a context already current, as
+// inside a frame, is left as it is); false without an OpenGL board.
+bool MakeBoardContextCurrent()
+{
+    C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance();
+    QOpenGLContext* context = board != nullptr ? board->context() : nullptr;
+    if (context == nullptr || QOpenGLContext::currentContext() == context)
+        return false;
+    board->makeCurrent();
+    return QOpenGLContext::currentContext() == context;
+}
+
+void DoneBoardContext()
+{
+    if (C_TRenderer2DQt* board = C_TRenderer2DQt::getInstance())
+        board->doneCurrent();
 }
 
 // Hands a content provider the room messages of the ids it listens to; the
@@ -1932,6 +1953,8 @@ void InstallCoreWiring()
         C_TClientSynchItem* synch = C_TClientSynchItem::getInstance();
         if (synch != nullptr && core->m_resourceManager != nullptr)
             synch->SetResourceTable(core->m_resourceManager);
+        if (core->m_resourceManager != nullptr)
+            core->m_resourceManager->SetRenderContextHooks(MakeBoardContextCurrent, DoneBoardContext);
     }
     if (C_TBandwitdthManager* bandwidth = C_TBandwitdthManager::getInstance())
         bandwidth->SetRegulationHooks(RegulationHooks());
@@ -1959,6 +1982,8 @@ void RemoveCoreWiring()
         C_TClientSynchItem* synch = C_TClientSynchItem::getInstance();
         if (synch != nullptr && core->m_resourceManager != nullptr)
             synch->SetResourceTable(nullptr);
+        if (core->m_resourceManager != nullptr)
+            core->m_resourceManager->SetRenderContextHooks({}, {});
     }
 
     ZEKScenes::SetHooks({});

@@ -164,7 +164,8 @@ public:
     // ---- deferred deletion ----
     void TextureToDelete(C_TTexture* texture, C_TBitMask* mask) override;
     // The renderer's context: made current around the deletion of textures
-    // that carry OpenGL objects. Installed by the OpenGL renderer.
+    // that carry OpenGL objects (makeCurrent true: done is called after).
+    // Installed by the start-up unit with the OpenGL board's context.
     void SetRenderContextHooks(std::function<bool()> makeCurrent, std::function<void()> doneCurrent);
     const std::vector<C_TTexture*>& TexturesToDelete() const { return m_texturesToDelete; }
     const std::vector<C_TBitMask*>& MasksToDelete() const { return m_masksToDelete; }

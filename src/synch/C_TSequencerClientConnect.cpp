@@ -108,6 +108,12 @@ I_TNetworkMessaging* C_TSequencerClientConnect::GetLink() const
     return m_link;
 }
 
+I_TNetwork::eStatus C_TSequencerClientConnect::GetLinkStatus()
+{
+    I_TNetworkMessaging* link = GetLink();
+    return link != nullptr ? link->GetStatus() : I_TNetwork::eDisconnected;
+}
+
 void C_TSequencerClientConnect::DetachLink()
 {
     I_TNetworkMessaging* link = nullptr;

@@ -81,6 +81,7 @@ public:
     bool MustCreateTable() const { return m_createTable; }
     // The link, or null once detached.
     I_TNetworkMessaging* GetLink() const;
+    I_TNetwork::eStatus GetLinkStatus() override;
 
     // Runs work on the GUI thread: at once when called there (or without an
     // application), else queued to it.

@@ -7,12 +7,21 @@
 #include "synch/C_TSynchItemStore.h"
 #include "synch/I_TSynchItemManager.h"
 
-// The light table of plain items that the whole-table record carries. It
-// writes the items of one zone (255: all) so that every item comes after the
-// items it hangs under (parents, and the outermost container of a parent that
-// is a member); link lines (type 13) come last. Each item is written once.
-// Members are owned by their containers: the table only refers to them.
-// A parent chain longer than kMaxAncestors (a cycle) is logged and cut.
+// A light table of plain items that writes the items of one zone (255: all)
+// so that every item comes after the items it hangs under (parents, and the
+// outermost container of a parent that is a member); link lines (type 13)
+// come last. Each item is written once. Members are owned by their
+// containers: the table only refers to them. A parent chain longer than
+// kMaxAncestors (a cycle) is logged and cut.
+//
+// Nothing in the client creates one. The whole-table record (id 117,
+// S_TAllTable) carries the item table and the resource table as two plain
+// byte arrays, which the item-protocol client reads straight into the live
+// tables (C_TClientSynchItem::AllTable); the zone record (120) does the same
+// with one array. No record holds its payload in this table, so the peers'
+// bytes stay the arrays they are. The table is kept with its unit tests
+// (tests/synch) and its fuzz target (fuzz_synch), which hold its writing
+// order and its reading of malformed bytes.
 class C_TSynchItemManager : public I_TSynchItemManager, private C_TSynchItemStore
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "global/I_TMessageReceiver.h"
 #include "network/I_TMessageSender.h"
+#include "network/I_TNetwork.h"
 
 #include <QString>
 
@@ -37,4 +38,7 @@ public:
     virtual void SessionDisconnect(S_TSessionDisconnect* message) = 0;
     virtual void SessionDescription(S_TSessionDescription* message) = 0;
     virtual QString GetStringID() = 0;
+    // The status of the link this client reads (eDisconnected once detached);
+    // any thread: the audio capture reads it before each send.
+    virtual I_TNetwork::eStatus GetLinkStatus() = 0;
 };

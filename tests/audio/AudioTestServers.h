@@ -7,11 +7,14 @@
 
 #include <QMap>
 
+#include <atomic>
+
 #include <mutex>
 #include <vector>
 
 // An audio client without link: the servers' stand-in below needs one to
-// exist, and sends through itself.
+// exist, and sends through itself. Its link's status is the one a test
+// gives it (joined to the table unless told otherwise).
 class IdleAudioClient : public QuietSequencerClient
 {
 public:
@@ -19,6 +22,9 @@ public:
         : QuietSequencerClient(QStringLiteral("IdleAudioClient"), false, true)
     {
     }
+    I_TNetwork::eStatus GetLinkStatus() override { return linkStatus.load(); }
+
+    std::atomic<I_TNetwork::eStatus> linkStatus{I_TNetwork::eTabbled};
 };
 
 // The session as the audio roads see it: the user count, the local slot,
@@ -70,6 +76,8 @@ public:
         m_sent.push_back(std::move(sent));
         return true;
     }
+    // The status the audio client reports for its link.
+    void SetAudioLinkStatus(I_TNetwork::eStatus status) { m_client.linkStatus = status; }
     std::vector<S_TSent> Take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

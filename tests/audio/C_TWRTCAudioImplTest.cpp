@@ -244,6 +244,14 @@ TEST_F(AudioEngineTest, AShutSendingStageSendsNothingAndKeepsTheRingButStillRepo
         {"no audio client", [](C_TWRTCAudioImpl&, AudioTestServers& s, bool on) { s.hasAudioClient = !on; }},
         {"muted", [](C_TWRTCAudioImpl& e, AudioTestServers&, bool on) { e.MuteMicro(on); }},
         {"not allowed", [](C_TWRTCAudioImpl& e, AudioTestServers&, bool on) { e.SetAllowMic(!on); }},
+        {"audio link disconnected",
+         [](C_TWRTCAudioImpl&, AudioTestServers& s, bool on) {
+             s.SetAudioLinkStatus(on ? I_TNetwork::eDisconnected : I_TNetwork::eTabbled);
+         }},
+        {"audio link reconnecting",
+         [](C_TWRTCAudioImpl&, AudioTestServers& s, bool on) {
+             s.SetAudioLinkStatus(on ? I_TNetwork::eReconnecting : I_TNetwork::eTabbled);
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -135,6 +135,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
     EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
         << "private dirty memory went from " << dirtyThird << " kB after the third round to " << dirtyLast
         << " kB at the least of the last three";
+    EXPECT_EQ(ann.Count(QStringLiteral("Texture has not been destroyed")), 0) << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }
 

@@ -49,8 +49,9 @@ TEST(Rejoin, TheSecondAndThirdJoinOfOneProcessShowTheSameBoard)
         Keep(again, QStringLiteral("rejoin-%1.png").arg(join));
         EXPECT_TRUE(SameTokens(tokens, TokensIn(again), 4)) << Describe(tokens) << "/ " << Describe(TokensIn(again));
     }
-    for (const QString& error : {QStringLiteral("Create ressource fail"),
-                                 QStringLiteral("Removing invalid global item"), QStringLiteral("bad table")})
+    for (const QString& error :
+         {QStringLiteral("Create ressource fail"), QStringLiteral("Removing invalid global item"),
+          QStringLiteral("bad table"), QStringLiteral("Texture has not been destroyed")})
         EXPECT_EQ(ann.Count(error), 0) << error.toStdString() << "\n" << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
     EXPECT_TRUE(ann.Running());

@@ -73,6 +73,22 @@ TEST(InterfaceDefaultsTest, NoAnswerOfACoreInterfaceComesFromTestsOnly)
                                   << output.toStdString();
 }
 
+// A hook installed through a setter of its own (a Set...Hooks of src/) has
+// no getter the slots' check could read: nothing in src/ calling it leaves
+// its hooks empty in the running program, whatever the tests install.
+TEST(HookSetsTest, EveryHookSetterIsCalledFromTheSources)
+{
+    QProcess scan;
+    scan.setProcessChannelMode(QProcess::MergedChannels);
+    scan.start(QStringLiteral(CORVALE_PYTHON),
+               {QStringLiteral(CORVALE_SOURCE_DIR "/tools/hook-slots.py"), QStringLiteral("--setters"),
+                QStringLiteral(CORVALE_SOURCE_DIR "/src")});
+    ASSERT_TRUE(scan.waitForFinished(120000)) << "the scan did not end";
+    const QString output = QString::fromUtf8(scan.readAll());
+    EXPECT_EQ(scan.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(scan.exitCode(), 0) << output.toStdString();
+}
+
 TEST(HookSetsTest, EveryHookSetOfTheSourcesIsRegisteredWithTheCheck)
 {
     for (const std::string& problem : UnregisteredHookSets())

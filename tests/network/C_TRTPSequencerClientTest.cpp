@@ -696,6 +696,23 @@ TEST_F(MediaClientTest, SessionEndsWhileMediaThreadsSendAt50Hz)
     m_session = SessionStandIn::Install();
 }
 
+// The audio capture asks the media client whether its link can carry a
+// packet: the client answers with its link's status as it is now, and with
+// "disconnected" once it has left the link.
+TEST_F(MediaClientTest, TheClientReportsItsLinksStatusUntilItLeavesIt)
+{
+    FakeLink link;
+    Client client(&link, C_TBandwitdthManager::Audio, MSG_SOUND_BUFFER);
+    for (const I_TNetwork::eStatus status :
+         {I_TNetwork::eTabbled, I_TNetwork::eReconnecting, I_TNetwork::eDisconnected, I_TNetwork::eLogged}) {
+        link.status = status;
+        EXPECT_EQ(client.GetLinkStatus(), status);
+    }
+    link.status = I_TNetwork::eTabbled;
+    client.Stop();
+    EXPECT_EQ(client.GetLinkStatus(), I_TNetwork::eDisconnected);
+}
+
 // Media over TCP piles up while a tick is late: taking N records off the
 // buffer costs the bytes once, not once per record. Four times the records
 // cost about four times the time (cutting each record off the front of the
