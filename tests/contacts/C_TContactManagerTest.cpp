@@ -39,7 +39,7 @@ protected:
     // One tick of the table, and the answer to what it asked the backend.
     void Tick()
     {
-        Tick();
+        m_table->Update();
         EXPECT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 10000)) << "no answer from the backend";
     }
     QString Conf(const QString& key) const { return m_core->GetConf(key); }
