@@ -35,7 +35,8 @@ struct cJSON;
 //
 // Threads: the client and its transport live on the GUI thread, where every
 // endpoint call runs (a synchronous call keeps that thread's events flowing,
-// so other calls may start inside it). RenewHttp may come from the
+// so other calls may start inside it; the contact table's calls do not wait,
+// their answers come back on that thread). RenewHttp may come from the
 // connectivity checker's thread: m_httpMutex guards only the choice of the
 // transport; a retired transport is stopped through its flag and deleted only
 // once no call runs in it. LogInfo from another thread is queued to the
