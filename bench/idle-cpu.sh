@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# CPU an idle client spends, beside corvale-localserver, on the sign-in panel
-# and at the sample table, with the OpenGL board and with the software one
-# (Mesa refusing the OpenGL version the client asks for). Run on an X
-# display with xdotool, for example:
+# CPU an idle client spends, beside corvale-localserver, on the sign-in panel,
+# on the home board with the directory's tiles and at the sample table, with
+# the OpenGL board (asked for with CORVALE_OPENGL=1, which a software
+# rasterizer needs) and with the software one (Mesa refusing the OpenGL
+# version the client asks for). A private PulseAudio daemon runs beside it,
+# as on a desktop, its default source and sink null sinks: the sound path is
+# measured at rest, not missing. Run on an X display with xdotool and
+# pulseaudio, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/idle-cpu.sh [build dir] [seconds]
 # Prints one line per case: the share of one core used over the window, and
 # over its seconds in which the machine was not stalled.
@@ -16,12 +20,15 @@ server="$build/tools/localserver/corvale-localserver"
 for tool in "$client" "$server"; do
   [ -x "$tool" ] || { echo "missing $tool: build the corvale and corvale-localserver targets" >&2; exit 1; }
 done
-command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 1; }
+for tool in xdotool pulseaudio pactl; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under xvfb-run" >&2; exit 1; }
 
 work="$(mktemp -d)"
 server_pid=""
 client_pid=""
+pulse_pid=""
 stop() {
   local pid="$1"
   [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
@@ -29,7 +36,22 @@ stop() {
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   kill -KILL "$pid" 2>/dev/null || true
 }
-trap 'stop "$client_pid"; stop "$server_pid"; rm -rf "$work"' EXIT
+trap 'stop "$client_pid"; stop "$server_pid"; stop "$pulse_pid"; rm -rf "$work"' EXIT
+
+# The private sound server: its socket, state and runtime folders in the
+# work folder, nothing from the user's own daemon.
+mkdir -p "$work/pulse/run" "$work/pulse/state"
+export PULSE_RUNTIME_PATH="$work/pulse/run" PULSE_STATE_PATH="$work/pulse/state"
+export PULSE_SERVER="unix:$work/pulse/native"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+  --load="module-null-sink sink_name=speaker" --load="module-null-sink sink_name=mouth" \
+  >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { cat "$work/pulse.log" >&2; exit 1; }
+pactl set-default-sink speaker
+pactl set-default-source mouth.monitor
 
 "$server" --data "$work/server" >"$work/server.log" 2>&1 &
 server_pid=$!
@@ -91,6 +113,7 @@ for board in opengl software; do
   mkdir -p "$home/data/corvale/CustomConf" "$home/machine"
   cp "$work/server/network.conf" "$home/data/corvale/CustomConf/network.conf"
   extra=()
+  [ "$board" = opengl ] && extra=(CORVALE_OPENGL=1)
   [ "$board" = software ] && extra=(MESA_GL_VERSION_OVERRIDE=2.1)
   env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     CORVALE_MACHINE_DIR="$home/machine/" QT_LOGGING_RULES="corvale.log.debug=true" \
@@ -102,6 +125,7 @@ for board in opengl software; do
   sleep 1
   type_in "corvale"
   wait_for "UI Vorlequin > join panel shown"
+  measure "$board, home board"
   type_in "SALON1"
   wait_for "Sample > session started"
   measure "$board, sample table"

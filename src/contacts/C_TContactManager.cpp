@@ -61,6 +61,7 @@ C_TContactManager::C_TContactManager()
 
 C_TContactManager::~C_TContactManager()
 {
+    ++*m_generation;
     if (_instance == this)
         _instance = nullptr;
 }
@@ -126,22 +127,37 @@ bool C_TContactManager::Queued(const QList<s_TContactInfo>& requests, const QStr
                        [&name](const s_TContactInfo& request) { return request.nick == name; });
 }
 
+std::function<void(int, const QString&, const QString&)> C_TContactManager::AnswerFor(const QString& name,
+                                                                                     bool pending, bool blacklist)
+{
+    m_asking = true;
+    std::weak_ptr<int> generation = m_generation;
+    return [this, generation, sent = *m_generation, name, pending, blacklist](int result, const QString& nick,
+                                                                               const QString& uidText) {
+        const std::shared_ptr<int> current = generation.lock();
+        if (current == nullptr || *current != sent)
+            return;
+        m_asking = false;
+        Answered(result, name, pending, blacklist, nick, uidText);
+    };
+}
+
 void C_TContactManager::Req_AddAContact(const QString& name, bool pending, bool blacklist)
 {
-    QString nick;
-    QString uidText;
-    C_TVorlBE* backend = C_TVorlBE::getInstance();
-    const int result = backend != nullptr ? backend->AddContact(name, nick, uidText, !pending) : ERR_INTERNAL_ERROR;
-    Answered(result, name, pending, blacklist, nick, uidText);
+    auto answered = AnswerFor(name, pending, blacklist);
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->AddContactThen(name, !pending, std::move(answered));
+    else
+        answered(ERR_INTERNAL_ERROR, QString(), QString());
 }
 
 void C_TContactManager::Req_ConfirmContact(const QString& name, bool pending, bool blacklist)
 {
-    QString nick;
-    QString uidText;
-    C_TVorlBE* backend = C_TVorlBE::getInstance();
-    const int result = backend != nullptr ? backend->ConfirmContact(name, nick, uidText) : ERR_INTERNAL_ERROR;
-    Answered(result, name, pending, blacklist, nick, uidText);
+    auto answered = AnswerFor(name, pending, blacklist);
+    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
+        backend->ConfirmContactThen(name, std::move(answered));
+    else
+        answered(ERR_INTERNAL_ERROR, QString(), QString());
 }
 
 void C_TContactManager::Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
@@ -207,15 +223,16 @@ void C_TContactManager::Update()
         ServerRT_AddAContact(m_serverAnnouncements.takeFirst());
     if (!m_serverRemovals.isEmpty())
         ServerRT_RemoveAContact(m_serverRemovals.takeFirst());
-    if (!m_addRequests.isEmpty()) {
+    // One backend request at a time: the next waits for the answer.
+    if (!m_asking && !m_addRequests.isEmpty()) {
         const s_TContactInfo request = m_addRequests.takeFirst();
         Req_AddAContact(request.nick, request.pending, request.blacklist);
     }
-    if (!m_confirmRequests.isEmpty()) {
+    if (!m_asking && !m_confirmRequests.isEmpty()) {
         const s_TContactInfo request = m_confirmRequests.takeFirst();
         Req_ConfirmContact(request.nick, request.pending, request.blacklist);
     }
-    if (!m_deletions.isEmpty())
+    if (!m_asking && !m_deletions.isEmpty())
         Req_RemoveAContact(m_deletions.takeFirst());
     if (nowSeconds > m_lastRetrySeconds + kRetrySeconds) {
         if (!m_retryRequests.isEmpty())
@@ -461,6 +478,8 @@ void C_TContactManager::AddTemporaryInfo(unsigned long long uid, const QString& 
 
 void C_TContactManager::Reset()
 {
+    ++*m_generation;
+    m_asking = false;
     m_contacts.clear();
     m_invites.clear();
     m_addRequests.clear();

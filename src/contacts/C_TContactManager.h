@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 // Presence of a person as the contact table reports it; the contact server
 // sends the same numbers, and values beyond 5 travel unchanged.
 enum e_TContactStatus : int
@@ -88,9 +91,14 @@ public:
     // has logged in.
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
-    // Backend and contact-server steps.
+    // Backend and contact-server steps. An addition or a confirmation is
+    // sent without waiting (the window thread runs Update); its answer comes
+    // back on this thread, and no other is sent before it came, so answers
+    // keep the order of the requests.
     void Req_AddAContact(const QString& name, bool pending, bool blacklist);
     void Req_ConfirmContact(const QString& name, bool pending, bool blacklist);
+    // An addition or a confirmation waits for the backend's answer.
+    bool Asking() const { return m_asking; }
     void Req_RemoveAContact(const QString& name);
     void ServerRT_AddAContact(const QString& name);
     void ServerRT_RemoveAContact(const QString& name);
@@ -122,6 +130,10 @@ private:
     static bool Queued(const QList<s_TContactInfo>& requests, const QString& name);
     // The name known for uid alone (a requester, a participant met by name); empty when none.
     QString TemporaryName(unsigned long long uid) const;
+    // The answer's handler for the request sent now: dropped when the table
+    // is gone or was reset (a logout) meanwhile.
+    std::function<void(int, const QString&, const QString&)> AnswerFor(const QString& name, bool pending,
+                                                                     bool blacklist);
     // Answer of the backend to an add or confirm request.
     void Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
                   const QString& uidText);
@@ -148,5 +160,8 @@ private:
     unsigned int m_lastRetrySeconds = 0;
     bool m_enabled = true;
     bool m_loaded = false;
+    bool m_asking = false;
+    // Bumped by Reset and the destructor: an answer to an older request is dropped.
+    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
     long long m_lastAutoAddMs = 0;
 };

@@ -8,7 +8,9 @@
 #include "utils/FileUtils.h"
 
 #include <QFileOpenEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QUrl>
 
@@ -117,6 +119,20 @@ bool MacVorlApplication::OpenGLUsable(int major, int minor)
     return major > 3 || (major == 3 && minor >= 3);
 }
 
+bool MacVorlApplication::SoftwareRasterizer(const QString& renderer)
+{
+    static const char* const kNames[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    for (const char* name : kNames)
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool MacVorlApplication::BoardOnOpenGL(int major, int minor, const QString& renderer, bool asked)
+{
+    return OpenGLUsable(major, minor) && (asked || !SoftwareRasterizer(renderer));
+}
+
 bool MacVorlApplication::ProbeOpenGL(QString& message)
 {
     QSurfaceFormat format;
@@ -132,7 +148,23 @@ bool MacVorlApplication::ProbeOpenGL(QString& message)
         message = QStringLiteral("OpenGL context created on format %1.%2")
                       .arg(actual.majorVersion())
                       .arg(actual.minorVersion());
-        usable = OpenGLUsable(actual.majorVersion(), actual.minorVersion());
+        // The driver names itself only with the context current.
+        QString renderer;
+        QOffscreenSurface surface;
+        surface.setFormat(actual);
+        surface.create();
+        if (surface.isValid() && context.makeCurrent(&surface)) {
+            const auto* name = context.functions()->glGetString(GL_RENDERER);
+            if (name != nullptr)
+                renderer = QString::fromLatin1(reinterpret_cast<const char*>(name));
+            context.doneCurrent();
+        }
+        const bool asked = qEnvironmentVariable("CORVALE_OPENGL") == QLatin1String("1");
+        usable = BoardOnOpenGL(actual.majorVersion(), actual.minorVersion(), renderer, asked);
+        if (!renderer.isEmpty())
+            message += QStringLiteral(" by ") + renderer;
+        if (OpenGLUsable(actual.majorVersion(), actual.minorVersion()) && !usable)
+            message += QStringLiteral(", a software rasterizer: the board draws without OpenGL");
     } else {
         message = QStringLiteral("Fail to create OpenGL context.");
     }

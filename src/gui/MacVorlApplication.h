@@ -53,9 +53,19 @@ public:
 
     // OpenGL 3.3 or later, the least the board renderer needs.
     static bool OpenGLUsable(int major, int minor);
+    // Mesa's rasterizers that draw on the processor (llvmpipe, softpipe,
+    // swrast), told by the driver's renderer string: there Qt composes the
+    // OpenGL board into its window at every paint, which costs many times
+    // what the software board costs for the same update.
+    static bool SoftwareRasterizer(const QString& renderer);
+    // Whether the board draws with OpenGL: a usable version on a driver of
+    // its own, or on a software rasterizer when the person asked for it
+    // (the environment variable CORVALE_OPENGL set to 1).
+    static bool BoardOnOpenGL(int major, int minor, const QString& renderer, bool asked);
     // Makes a 4.1 core-profile format the default and tries a context of it;
-    // message tells the outcome for the log. Without a usable context the
-    // default format goes back to the plain one (the software renderer).
+    // message tells the outcome for the log. Without a context for the board
+    // (BoardOnOpenGL) the default format goes back to the plain one (the
+    // software renderer).
     static bool ProbeOpenGL(QString& message);
     // The machine-wide configuration folder when its "vorl.common.conf" asks
     // for it (setting 42 stored as "1"), else empty.

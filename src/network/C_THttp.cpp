@@ -330,6 +330,12 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
 
     const unsigned long long t1 = Now();
     const eWait waited = Wait(reply, t1 + static_cast<unsigned long long>(std::max(timeoutMs, 0)), false, &noDelay);
+    return Conclude(reply, *answer, waited, uri, timeoutMs, body.size(), t1, binaryResult);
+}
+
+C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait waited, const QString& uri,
+                                 int timeoutMs, qint64 bodySize, unsigned long long t1, bool binaryResult)
+{
     if (waited == eWait::TimedOut) {
         Release(reply);
         LOG1(QStringLiteral("<ERROR> C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http timeout(")
@@ -343,8 +349,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     }
 
     int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    TakeAnswer(reply, *answer);
-    if (answer->tooLarge) {
+    TakeAnswer(reply, answer);
+    if (answer.tooLarge) {
         Release(reply);
         LOG_WARNING(QStringLiteral("C_THttp::ExecRequest() ") + uri
                     + QStringLiteral(" > answer refused: larger than %1 bytes").arg(C_TRestResult::kMaxJsonBytes));
@@ -367,8 +373,8 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
         return new C_TRestResult(1, nullptr);
     }
 
-    const QByteArray bytes = std::move(answer->body);
-    Sent(Size(body.size()), Since(t1));
+    const QByteArray bytes = std::move(answer.body);
+    Sent(Size(bodySize), Since(t1));
     Received(GetReplyHeaderSize(reply) + Size(bytes.size()), Since(t1));
     LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ")
          + C_TRestResult::HttpResCodetoString(status));
@@ -376,6 +382,72 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     m_firstRequest = false;
     // The text ends at its first NUL byte.
     return binaryResult ? new C_TRestResult(status, bytes) : new C_TRestResult(status, bytes.constData());
+}
+
+void C_THttp::ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::function<void(C_TRestResult*)> answered)
+{
+    const auto answerLater = [this, &answered](C_TRestResult* result) {
+        QMetaObject::invokeMethod(
+            this, [answered = std::move(answered), result] { answered(result); }, Qt::QueuedConnection);
+    };
+    I_TCore* core = I_TCore::getInstance();
+    const C_TNetworkManager* checker = core != nullptr ? core->NetworkManager() : nullptr;
+    if (checker != nullptr && !checker->IsNetworkUp())
+        return answerLater(new C_TRestResult(2, nullptr));
+    if (m_abort)
+        return answerLater(new C_TRestResult(ERR_INTERNAL_ERROR, nullptr));
+    if (Unplugged())
+        return answerLater(new C_TRestResult(200, nullptr));
+
+    // The transport stays until the answer is handed over.
+    auto busy = std::make_shared<C_TBusy>(this);
+    const QString uri = C_TRestRequest::MaskTokens(request.GetURI());
+    LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" start asynchronous"));
+    SetGenericRequestHeader(request);
+    ApplyTls(request);
+    const unsigned long long t0 = Now();
+    const QByteArray body = request.GetBody();
+    QNetworkReply* reply = nullptr;
+    switch (request.GetMethod()) {
+    case C_TRestRequest::Post: reply = post(request, body); break;
+    case C_TRestRequest::Get: reply = get(request); break;
+    case C_TRestRequest::Put: reply = put(request, body); break;
+    case C_TRestRequest::Delete: reply = deleteResource(request); break;
+    }
+    if (reply == nullptr) {
+        LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
+        return answerLater(new C_TRestResult(ERR_INTERNAL_ERROR, nullptr));
+    }
+    Sent(GetRequestSize(request), Since(t0));
+
+    auto answer = std::make_shared<S_TAnswer>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, answer] { TakeAnswer(reply, *answer); });
+    // The body must not wait behind the headers (see C_TTcpNoDelay): a
+    // kept-alive connection is found now, a new one once it is secured.
+    if (!body.isEmpty()) {
+        const QUrl url = request.url();
+        const QHostAddress address(url.host());
+        const auto port = static_cast<quint16>(url.port(url.scheme() == QLatin1String("http") ? 80 : 443));
+        if (C_TTcpNoDelay::ApplyToPeer(address, port) == 0)
+            connect(reply, &QNetworkReply::encrypted, reply,
+                    [address, port] { C_TTcpNoDelay::ApplyToPeer(address, port); });
+    }
+    // The time-out ends the reply; the stop flag is seen when it ends.
+    auto timedOut = std::make_shared<bool>(false);
+    auto* bound = new QTimer(reply);
+    bound->setSingleShot(true);
+    connect(bound, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    bound->start(std::max(timeoutMs, 0));
+    const unsigned long long t1 = Now();
+    const qint64 bodySize = body.size();
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, answer, timedOut, busy, uri, timeoutMs, bodySize, t1, answered = std::move(answered)] {
+                const eWait waited = *timedOut ? eWait::TimedOut : m_abort ? eWait::Aborted : eWait::Finished;
+                answered(Conclude(reply, *answer, waited, uri, timeoutMs, bodySize, t1, false));
+            });
 }
 
 void C_THttp::TakeAnswer(QNetworkReply* reply, S_TAnswer& answer)

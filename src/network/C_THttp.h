@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 
 class C_TRestRequest;
 class C_TRestResult;
@@ -63,6 +64,11 @@ public:
     // bounds both kinds of call.
     C_TRestResult* ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult = false,
                                bool uploadProgress = false, bool downloadProgress = false);
+    // Sends the request without waiting: answered gets the result (never
+    // null, answered deletes it) that ExecRequest would answer, on this
+    // object's thread, once the reply ended, timeoutMs passed or the stop
+    // flag was found at its end; never inside this call.
+    void ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::function<void(C_TRestResult*)> answered);
     static unsigned int GetRequestSize(const C_TRestRequest& request);
     static unsigned int GetReplyHeaderSize(const QNetworkReply* reply);
     // The first request of the process has not ended yet: it ends now and the
@@ -122,6 +128,9 @@ private:
     static void TakeAnswer(QNetworkReply* reply, S_TAnswer& answer);
 
     eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, S_TNoDelay* noDelay = nullptr);
+    // The result of a reply that ended as waited says; releases the reply.
+    C_TRestResult* Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait waited, const QString& uri, int timeoutMs,
+                            qint64 bodySize, unsigned long long t1, bool binaryResult);
     static void Release(QNetworkReply* reply);
     static void ApplyTls(QNetworkRequest& request);
 

@@ -35,7 +35,8 @@ struct cJSON;
 //
 // Threads: the client and its transport live on the GUI thread, where every
 // endpoint call runs (a synchronous call keeps that thread's events flowing,
-// so other calls may start inside it). RenewHttp may come from the
+// so other calls may start inside it; the contact table's calls do not wait,
+// their answers come back on that thread). RenewHttp may come from the
 // connectivity checker's thread: m_httpMutex guards only the choice of the
 // transport; a retired transport is stopped through its flag and deleted only
 // once no call runs in it. LogInfo from another thread is queued to the
@@ -184,10 +185,14 @@ public:
     static void GetContactsList(const cJSON* answer);
     // The owner of a meeting; both outputs unchanged on failure.
     int GetContactInfo(const QString& meetingId, QString& ownerNickname, QString& ownerId);
-    // Fill the nickname and hexadecimal user id of the account owning the
-    // e-mail; a failed account check answers its untranslated code.
-    int AddContact(const QString& email, QString& nickname, QString& userId, bool autoconfirm);
-    int ConfirmContact(const QString& email, QString& nickname, QString& userId);
+    // A friendship request (confirming or not) or a confirmation, without
+    // waiting: the account check, then the request once the check answered.
+    // answered gets the result and the nickname and hexadecimal user id of
+    // the account owning the e-mail (a failed check: its untranslated code),
+    // on this client's thread and never inside the call.
+    using ContactAnswer = std::function<void(int result, const QString& nickname, const QString& userId)>;
+    void AddContactThen(const QString& email, bool autoconfirm, ContactAnswer answered);
+    void ConfirmContactThen(const QString& email, ContactAnswer answered);
     int InviteContact(const QString& email, const QString& message);
     int RemoveContact(const QString& email);
 
@@ -380,6 +385,10 @@ private:
 
     // One synchronous request through the transport; never null.
     static std::unique_ptr<C_TRestResult> Send(C_THttp& http, C_TRestRequest& request, bool binaryResult = false);
+    // The account check and then the friendship request at path (with the
+    // autoconfirm field when given) without waiting, as AddContactThen.
+    void FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm,
+                        ContactAnswer answered);
     // The account members every account answer carries.
     void ReadAccountFields(const C_TStringHash<QString>& answer);
     // The profile and rights that the sign-in and account answers carry.

@@ -91,35 +91,62 @@ int C_TVorlBE::GetContactInfo(const QString& meetingId, QString& ownerNickname, 
     return TranslateErrorCode(code, ReqJoin);
 }
 
-int C_TVorlBE::AddContact(const QString& email, QString& nickname, QString& userId, bool autoconfirm)
+void C_TVorlBE::AddContactThen(const QString& email, bool autoconfirm, ContactAnswer answered)
 {
-    C_THttp* http = GetHttp();
-    if (http == nullptr)
-        return ERR_INTERNAL_ERROR;
-    const int exists = UserExists(email, nickname, userId);
-    if (exists != 0)
-        return exists;
-    C_TStringHash<QString> body;
-    body.insert(QStringLiteral("auth_token"), m_authToken);
-    body.insert(QStringLiteral("email"), email);
-    body.insert(QStringLiteral("autoconfirm"), autoconfirm ? QStringLiteral("true") : QStringLiteral("false"));
-    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("friendships/add"), MapToJson(body), true);
-    return TranslateErrorCode(Send(*http, request)->GetResultCode(), ReqContact);
+    FriendshipThen(email, QStringLiteral("friendships/add"),
+                   autoconfirm ? QStringLiteral("true") : QStringLiteral("false"), std::move(answered));
 }
 
-int C_TVorlBE::ConfirmContact(const QString& email, QString& nickname, QString& userId)
+void C_TVorlBE::ConfirmContactThen(const QString& email, ContactAnswer answered)
+{
+    FriendshipThen(email, QStringLiteral("friendships/confirm"), QString(), std::move(answered));
+}
+
+void C_TVorlBE::FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm,
+                               ContactAnswer answered)
 {
     C_THttp* http = GetHttp();
-    if (http == nullptr)
-        return ERR_INTERNAL_ERROR;
-    const int exists = UserExists(email, nickname, userId);
-    if (exists != 0)
-        return exists;
+    if (http == nullptr) {
+        QMetaObject::invokeMethod(
+            m_context.get(), [answered = std::move(answered)] { answered(ERR_INTERNAL_ERROR, QString(), QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
     C_TStringHash<QString> body;
-    body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("email"), email);
-    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("friendships/confirm"), MapToJson(body), true);
-    return TranslateErrorCode(Send(*http, request)->GetResultCode(), ReqContact);
+    if (!m_authToken.isEmpty())
+        body.insert(QStringLiteral("auth_token"), m_authToken);
+    C_TRestRequest exists(C_TRestRequest::Post, QStringLiteral("users/exists"), MapToJson(body), true);
+    http->ExecRequestThen(
+        exists, C_THttp::HTTP_DEFAULT_TIMEOUT,
+        [this, email, path, autoconfirm, answered = std::move(answered)](C_TRestResult* done) {
+            const std::unique_ptr<C_TRestResult> result(done);
+            const int code = result->GetResultCode();
+            if (code != 0) {
+                answered(code, QString(), QString());
+                return;
+            }
+            const C_TStringHash<QString> answer = Flatten(*result);
+            const QString nickname = answer.value(QStringLiteral("_meeting_owner_nickname"));
+            const QString userId = answer.value(QStringLiteral("_meeting_owner_id"));
+            C_THttp* next = GetHttp();
+            if (next == nullptr) {
+                answered(ERR_INTERNAL_ERROR, nickname, userId);
+                return;
+            }
+            C_TStringHash<QString> fields;
+            fields.insert(QStringLiteral("auth_token"), m_authToken);
+            fields.insert(QStringLiteral("email"), email);
+            if (!autoconfirm.isEmpty())
+                fields.insert(QStringLiteral("autoconfirm"), autoconfirm);
+            C_TRestRequest request(C_TRestRequest::Post, path, MapToJson(fields), true);
+            next->ExecRequestThen(request, C_THttp::HTTP_DEFAULT_TIMEOUT,
+                                  [this, nickname, userId, answered](C_TRestResult* added) {
+                                      const std::unique_ptr<C_TRestResult> outcome(added);
+                                      answered(TranslateErrorCode(outcome->GetResultCode(), ReqContact), nickname,
+                                               userId);
+                                  });
+        });
 }
 
 int C_TVorlBE::InviteContact(const QString& email, const QString& message)

@@ -3,6 +3,8 @@
 #include "contacts/C_TContactManager.h"
 #include "global/UIActionIds.h"
 #include "manager/C_TMain.h"
+#include "network/C_THttp.h"
+#include "network/C_TVorlBE.h"
 #include "support/TestClock.h"
 
 namespace {
@@ -34,6 +36,12 @@ protected:
     }
 
     void Advance(unsigned long long ms) { m_clock.Advance(ms); }
+    // One tick of the table, and the answer to what it asked the backend.
+    void Tick()
+    {
+        m_table->Update();
+        EXPECT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 10000)) << "no answer from the backend";
+    }
     QString Conf(const QString& key) const { return m_core->GetConf(key); }
 
     TestClock m_clock;
@@ -44,18 +52,18 @@ protected:
 // 5 s pass without another.
 TEST_F(ContactTableTest, AutomaticAdditionsWaitForFiveQuietSeconds)
 {
-    m_table->Update();
+    Tick();
     for (const char* name : {"a@x.org", "b@x.org", "c@x.org"}) {
         m_table->AutoAdd(QString::fromLatin1(name));
         Advance(1000);
     }
     m_table->AutoAdd(QString()); // an empty name asks nothing and keeps the quiet
     Advance(4000);               // 5000 ms after the third
-    m_table->Update();
+    Tick();
     EXPECT_EQ(m_table->PendingAutoAdds(), 3);
     EXPECT_EQ(m_table->PendingAdds(), 0);
     Advance(1);
-    m_table->Update();
+    Tick();
     EXPECT_EQ(m_table->PendingAutoAdds(), 0);
     EXPECT_EQ(m_table->PendingAdds(), 3) << "all three move in the same tick";
     EXPECT_EQ(Count("friendships/add"), 0);
@@ -76,10 +84,10 @@ TEST_F(ContactTableTest, RepeatedAnnouncementsAskForEachParticipantOnce)
     m_table->Append(QStringLiteral("c@x.org"), known);
     m_table->AutoAdd(QStringLiteral("c@x.org"));
     Advance(5001);
-    m_table->Update();
+    Tick();
     EXPECT_EQ(m_table->PendingAdds(), 2);
     for (int i = 0; i < 4; ++i)
-        m_table->Update();
+        Tick();
     EXPECT_EQ(Count("friendships/add"), 2);
 }
 
@@ -107,7 +115,7 @@ TEST_F(ContactTableTest, AnAdditionOfANameWithoutAccountIsDroppedForGood)
     m_core->SetConf(QStringLiteral("CONTACT_PSEUDO_") + name, QStringLiteral("Nobody"), false);
     ASSERT_EQ(m_table->GetInvites(), QStringList{name});
     m_gui.Clear();
-    m_table->Update();
+    Tick();
     EXPECT_EQ(m_gui.WithId(CORE_MSG_OFFER_INVITATION), QStringList{QStringLiteral("39/0/") + name});
     EXPECT_TRUE(m_table->GetInvites().isEmpty());
     EXPECT_EQ(Conf(QStringLiteral("NB_INVITE")), QStringLiteral("0"));
@@ -116,8 +124,8 @@ TEST_F(ContactTableTest, AnAdditionOfANameWithoutAccountIsDroppedForGood)
     const int asked = Count("users/exists");
     for (int i = 0; i < 3; ++i) {
         Advance(1000 * 1000);
-        m_table->Update();
-        m_table->Update();
+        Tick();
+        Tick();
     }
     EXPECT_EQ(Count("users/exists"), asked);
     EXPECT_FALSE(m_table->Exists(name));
@@ -128,17 +136,17 @@ TEST_F(ContactTableTest, ARefusedAdditionReturnsAfterFifteenMinutes)
 {
     Script("POST", "friendships/add", 500);
     m_table->Add(QStringLiteral("bob@x.org"));
-    m_table->Update();
+    Tick();
     ASSERT_EQ(Count("friendships/add"), 1);
     EXPECT_EQ(m_table->PendingRetries(), 1);
     Advance(899 * 1000);
-    m_table->Update();
-    m_table->Update();
+    Tick();
+    Tick();
     EXPECT_EQ(Count("friendships/add"), 1);
     Script("POST", "friendships/add", 200);
     Advance(2000);
-    m_table->Update(); // moves it back
-    m_table->Update(); // asks it
+    Tick(); // moves it back
+    Tick(); // asks it
     EXPECT_EQ(Count("friendships/add"), 2);
     EXPECT_TRUE(m_table->Exists(QStringLiteral("bob@x.org")));
     EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("autoconfirm")), QStringLiteral("false"));
@@ -156,10 +164,10 @@ TEST_F(ContactTableTest, ADeletionTakesTwoTicks)
     EXPECT_EQ(Count("friendships/delete"), 0);
     m_table->Delete(QStringLiteral("bob@x.org"));
     EXPECT_EQ(Count("friendships/delete"), 1) << "the second deletion goes at once";
-    m_table->Update();
+    Tick();
     EXPECT_EQ(Count("friendships/delete"), 2);
     EXPECT_TRUE(m_table->Exists(QStringLiteral("bob@x.org")));
-    m_table->Update();
+    Tick();
     EXPECT_FALSE(m_table->Exists(QStringLiteral("bob@x.org")));
     EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("bob@x.org"));
 }
@@ -183,7 +191,7 @@ TEST_F(ContactTableTest, TheLoadedListCountsBlacklistedEntriesAndKeepsItsFields)
     m_table->ContactsLoaded();
     EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACTS_LOADED), QStringList{QStringLiteral("8/0/2#|:|~bob@x.org#|:|~B ob#|:|~")});
     EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_STATUS), QStringList{QStringLiteral("40/3/bob@x.org")});
-    m_table->Update();
+    Tick();
     EXPECT_EQ(LastBody("friendships/delete").value(QStringLiteral("email")), QStringLiteral("banned@x.org"));
 
     m_gui.Clear();
@@ -197,7 +205,7 @@ TEST_F(ContactTableTest, AnAcceptedAdditionShowsTheContactInOnePair)
 {
     Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"B#|:|~x","owner_id":"1f"}})");
     m_table->Add(QStringLiteral("bob@x.org"));
-    m_table->Update();
+    Tick();
     EXPECT_EQ(m_gui.WithId(CORE_MSG_CONTACT_CHANGED), QStringList{QStringLiteral("41/0/bob@x.org#|:|~B x")});
     // A name new to the table gets its row before its details.
     EXPECT_EQ(m_gui.WithId(CORE_MSG_AUTO_CONTACT_ADD), QStringList{QStringLiteral("32/0/bob@x.org")});
@@ -235,8 +243,52 @@ TEST_F(ContactTableTest, TheWindowsContactActionsReachTheTable)
     EXPECT_TRUE(m_table->Exists(QStringLiteral("cid@x.org")));
     EXPECT_EQ(m_table->GetInvites(), QStringList{QStringLiteral("new@x.org")});
     EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("message")), QStringLiteral("join us"));
-    m_table->Update();
+    Tick(); // the addition
+    EXPECT_EQ(Count("friendships/confirm"), 0) << "the confirmation waits for the addition's answer";
+    Tick();
     EXPECT_EQ(Count("friendships/confirm"), 1);
+}
+
+// The window thread never waits on the backend: a tick sends one request
+// and returns; the next requests wait for its answer, so the answers come
+// in the order of the requests.
+TEST_F(ContactTableTest, RequestsLeaveWithoutWaitingAndAnswerInOrder)
+{
+    const QStringList names = {QStringLiteral("a@x.org"), QStringLiteral("b@x.org"), QStringLiteral("c@x.org")};
+    for (const QString& name : names)
+        m_table->Add(name);
+    m_table->Confirm(QStringLiteral("d@x.org"));
+    m_gui.Clear();
+    m_table->Update();
+    EXPECT_TRUE(m_table->Asking());
+    EXPECT_EQ(m_table->PendingAdds(), 2);
+    m_table->Update();
+    EXPECT_EQ(m_table->PendingAdds(), 2) << "nothing more is sent before the answer";
+    ASSERT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 10000));
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(Count("friendships/add"), 3);
+    EXPECT_EQ(Count("friendships/confirm"), 1);
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_AUTO_CONTACT_ADD),
+              (QStringList{QStringLiteral("32/0/a@x.org"), QStringLiteral("32/0/b@x.org"),
+                           QStringLiteral("32/0/c@x.org"), QStringLiteral("32/0/d@x.org")}));
+    for (const QString& name : names + QStringList{QStringLiteral("d@x.org")})
+        EXPECT_EQ(m_table->GetContactID(name), 0xb2ULL) << name.toStdString();
+}
+
+// An answer that comes after a logout belongs to the account that left.
+TEST_F(ContactTableTest, AnAnswerAfterTheResetIsDropped)
+{
+    m_table->Add(QStringLiteral("bob@x.org"));
+    m_table->Update();
+    ASSERT_TRUE(m_table->Asking());
+    m_table->Reset();
+    EXPECT_FALSE(m_table->Asking());
+    // The transport is idle once the last answer was handed over.
+    C_THttp* http = C_TVorlBE::getInstance()->GetHttp();
+    ASSERT_TRUE(WaitUntil([this, http] { return Count("friendships/add") == 1 && !http->IsBusy(); }, 10000));
+    EXPECT_FALSE(m_table->Exists(QStringLiteral("bob@x.org")));
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_AUTO_CONTACT_ADD).isEmpty());
 }
 
 } // namespace

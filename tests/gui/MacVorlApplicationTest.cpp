@@ -92,4 +92,33 @@ TEST(OpenGLProbe, NeedsVersion33)
     EXPECT_FALSE(MacVorlApplication::OpenGLUsable(2, 9));
 }
 
+TEST(OpenGLProbe, SoftwareRasterizerDrawsWithoutOpenGLUnlessAsked)
+{
+    const struct
+    {
+        const char* renderer;
+        int major, minor;
+        bool asked, board;
+    } rows[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 5, false, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 5, true, true},
+        {"softpipe", 3, 3, false, false},
+        {"Software Rasterizer", 4, 1, false, false},
+        {"Mesa DRI swrast", 4, 1, false, false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 4, 6, false, true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 4, 6, false, true},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 4, 6, false, true},
+        // A driver that did not name itself keeps the OpenGL board.
+        {"", 4, 1, false, true},
+        // Asking never makes an old version usable.
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 3, 2, true, false},
+        {"Mesa Intel(R) HD Graphics", 3, 1, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.renderer);
+        const QString renderer = QString::fromLatin1(row.renderer);
+        EXPECT_EQ(MacVorlApplication::BoardOnOpenGL(row.major, row.minor, renderer, row.asked), row.board);
+    }
+}
+
 } // namespace

@@ -213,6 +213,46 @@ TEST_F(HttpTest, ErrorStatusesKeepTheirBodies)
     EXPECT_TRUE(log.Contains(QStringLiteral(" > http result : HTTP_NOT_FOUND code(404)")));
 }
 
+// A request sent without waiting hands over what the waiting call answers,
+// after the call returned: an answer with its body, an error status, a
+// silent server's time-out.
+TEST_F(HttpTest, ARequestWithoutWaitingAnswersAsTheWaitingOne)
+{
+    m_first->Script("POST", "/api/ok", Answer(200, "{\"room\":\"r1\"}"));
+    m_first->Script("POST", "/api/gone", Answer(404, "{\"error\":\"room\"}"));
+    m_first->Script("POST", "/api/slow", Answer(200, "{}", Mode::Silent));
+    const struct
+    {
+        const char* api;
+        int code;
+        const char* field;
+        const char* value;
+    } rows[] = {{"ok", 0, "room", "r1"}, {"gone", 404, "error", "room"}, {"slow", 2, nullptr, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.api);
+        LogCapture log;
+        std::unique_ptr<C_TRestResult> result;
+        bool answered = false;
+        auto request = Post(QString::fromLatin1(row.api));
+        m_http->ExecRequestThen(*request, 400, [&](C_TRestResult* done) {
+            result.reset(done);
+            answered = true;
+        });
+        EXPECT_FALSE(answered) << "never inside the call";
+        EXPECT_TRUE(m_http->IsBusy());
+        ASSERT_TRUE(WaitUntil([&answered] { return answered; }, 10000));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->GetResultCode(), row.code);
+        if (row.field != nullptr) {
+            ASSERT_NE(result->GetJSONResult(), nullptr);
+            EXPECT_STREQ(cJSON_GetObjectItem(result->GetJSONResult(), row.field)->valuestring, row.value);
+        }
+        EXPECT_TRUE(log.Contains(QStringLiteral(" start asynchronous")));
+        EXPECT_FALSE(log.Contains(QStringLiteral(" start synchronous")));
+        EXPECT_TRUE(WaitUntil([this] { return !m_http->IsBusy(); }, 10000));
+    }
+}
+
 // Hostile answers end as a code and a log line: no answer at all is 1 (also
 // for an answer cut mid-body, whose status line came first); a body holding
 // a NUL byte is read up to it; a body that is no JSON gives no tree.

@@ -61,26 +61,48 @@ TEST_F(ContactCallsTest, AListThatIsNoArrayLoadsNothing)
     EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONTACTS_LOADED).isEmpty());
 }
 
-// A friendship request first checks the account; the confirmation flag
-// travels as the words.
+// A friendship request first checks the account, then asks, without
+// waiting; the confirmation flag travels as the words.
 TEST_F(ContactCallsTest, AnAdditionChecksTheAccountFirst)
 {
+    struct S_TAnswer
+    {
+        bool came = false;
+        int result = -1;
+        QString nick, id;
+    };
+    const auto answer = [](S_TAnswer& into) {
+        return [&into](int result, const QString& nick, const QString& id) {
+            into = {true, result, nick, id};
+        };
+    };
     Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bob","owner_id":"1f"}})");
     Script("POST", "friendships/add", 200);
     for (const bool autoconfirm : {false, true}) {
-        QString nick;
-        QString id;
-        EXPECT_EQ(m_client->AddContact(QStringLiteral("bob@x.org"), nick, id, autoconfirm), 0);
-        EXPECT_EQ(nick, QStringLiteral("Bob"));
-        EXPECT_EQ(id, QStringLiteral("1f"));
+        S_TAnswer added;
+        m_client->AddContactThen(QStringLiteral("bob@x.org"), autoconfirm, answer(added));
+        EXPECT_FALSE(added.came) << "never inside the call";
+        ASSERT_TRUE(WaitUntil([&added] { return added.came; }, 10000));
+        EXPECT_EQ(added.result, 0);
+        EXPECT_EQ(added.nick, QStringLiteral("Bob"));
+        EXPECT_EQ(added.id, QStringLiteral("1f"));
         EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("autoconfirm")),
                   autoconfirm ? QStringLiteral("true") : QStringLiteral("false"));
+        EXPECT_EQ(LastBody("friendships/add").value(QStringLiteral("email")), QStringLiteral("bob@x.org"));
     }
     Script("POST", "users/exists", 404);
-    QString nick;
-    QString id;
-    EXPECT_EQ(m_client->ConfirmContact(QStringLiteral("nobody@x.org"), nick, id), 404) << "untranslated";
+    S_TAnswer confirmed;
+    m_client->ConfirmContactThen(QStringLiteral("nobody@x.org"), answer(confirmed));
+    ASSERT_TRUE(WaitUntil([&confirmed] { return confirmed.came; }, 10000));
+    EXPECT_EQ(confirmed.result, 404) << "untranslated";
     EXPECT_EQ(Count("friendships/confirm"), 0);
+    Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bob","owner_id":"1f"}})");
+    Script("POST", "friendships/confirm", 500);
+    confirmed = S_TAnswer();
+    m_client->ConfirmContactThen(QStringLiteral("bob@x.org"), answer(confirmed));
+    ASSERT_TRUE(WaitUntil([&confirmed] { return confirmed.came; }, 10000));
+    EXPECT_EQ(confirmed.result, m_client->TranslateErrorCode(500, C_TVorlBE::ReqContact));
+    EXPECT_FALSE(LastBody("friendships/confirm").contains(QStringLiteral("autoconfirm")));
 }
 
 // The pictures of a user come as raw bytes; an empty picture is none.
