@@ -37,6 +37,11 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
     environment.insert(QStringLiteral("CORVALE_MACHINE_DIR"), home + QStringLiteral("machine/"));
     // The log's echo on standard error is what the tests read.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.log.debug=true"));
+    // The test display is drawn by Mesa's software rasterizer, where a
+    // client draws its board without OpenGL unless asked: the tests ask, so
+    // that the OpenGL board is what they prove; a test of the person's
+    // default passes CORVALE_OPENGL=0.
+    environment.insert(QStringLiteral("CORVALE_OPENGL"), QStringLiteral("1"));
     for (const QString& variable : variables)
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     m_process.setProcessEnvironment(environment);
