@@ -363,7 +363,7 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
              + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
         if (TransportFailed(error))
             status = 0;
-    } else if (CutShort(reply, answer->body.size())) {
+    } else if (CutShort(reply, answer.body.size())) {
         LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer cut short"));
         status = 0;
     }
@@ -420,6 +420,7 @@ void C_THttp::ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::funct
     }
     Sent(GetRequestSize(request), Since(t0));
 
+    reply->setReadBufferSize(ReadBufferBytes);
     auto answer = std::make_shared<S_TAnswer>();
     connect(reply, &QNetworkReply::readyRead, reply, [reply, answer] { TakeAnswer(reply, *answer); });
     // The body must not wait behind the headers (see C_TTcpNoDelay): a
