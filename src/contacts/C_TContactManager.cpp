@@ -127,13 +127,13 @@ bool C_TContactManager::Queued(const QList<s_TContactInfo>& requests, const QStr
                        [&name](const s_TContactInfo& request) { return request.nick == name; });
 }
 
-std::function<void(int, const QString&, const QString&)> C_TContactManager::AnswerFor(const QString& name,
-                                                                                     bool pending, bool blacklist)
+std::function<void(int, const QString&, const QString&)> C_TContactManager::AnswerFor(const QString& name, bool pending,
+                                                                                      bool blacklist)
 {
     m_asking = true;
     std::weak_ptr<int> generation = m_generation;
     return [this, generation, sent = *m_generation, name, pending, blacklist](int result, const QString& nick,
-                                                                               const QString& uidText) {
+                                                                              const QString& uidText) {
         const std::shared_ptr<int> current = generation.lock();
         if (current == nullptr || *current != sent)
             return;

@@ -133,7 +133,7 @@ private:
     // The answer's handler for the request sent now: dropped when the table
     // is gone or was reset (a logout) meanwhile.
     std::function<void(int, const QString&, const QString&)> AnswerFor(const QString& name, bool pending,
-                                                                     bool blacklist);
+                                                                       bool blacklist);
     // Answer of the backend to an add or confirm request.
     void Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
                   const QString& uidText);

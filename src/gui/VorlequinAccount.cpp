@@ -97,7 +97,8 @@ void Vorlequin::PasswordResetAnswered(int result)
 {
     const QString title = Translated("Mot de passe oublié");
     if (result == 0)
-        C_TMessageBox::information(this, title, Translated("Un email vous a été envoyé avec les instructions à suivre."),
+        C_TMessageBox::information(this, title,
+                                   Translated("Un email vous a été envoyé avec les instructions à suivre."),
                                    m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok);
     else
         C_TMessageBox::warning(this, title, Translated("L'email n'a pas pu être envoyé. Veuillez réessayer plus tard."),

@@ -1,8 +1,8 @@
 #include "manager/C_TAutoSave.h"
 
 #include "contacts/C_TChatHistory.h"
-#include "global/CoreMessageIds.h"
 #include "contacts/C_TRoomChat.h"
+#include "global/CoreMessageIds.h"
 #include "items/I_TItemManager.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TSaveManager.h"
@@ -191,10 +191,10 @@ void C_TAutoSave::TellFailure(C_TSave& save)
     else
         why = QCoreApplication::translate("VorlCore", "its files could not be written");
     const QString title = QCoreApplication::translate("VorlCore", "Meeting not saved");
-    const QString text = QCoreApplication::translate("VorlCore",
-                                                     "The meeting could not be saved in \"%1\": %2. Its last save is "
-                                                     "kept, and saving will be tried again.")
-                             .arg(QDir::toNativeSeparators(folder), why);
+    const QString text =
+        QCoreApplication::translate("VorlCore", "The meeting could not be saved in \"%1\": %2. Its last save is "
+                                                "kept, and saving will be tried again.")
+            .arg(QDir::toNativeSeparators(folder), why);
     LOG_WARNING(QStringLiteral("C_TAutoSave::DoSave() the person is told: ") + why);
     QMetaObject::invokeMethod(
         this,

@@ -204,8 +204,7 @@ C_TWholeSave::e_TRecovery C_TWholeSave::Recover(const QString& folder)
         const bool gathered = stage.startsWith(QLatin1String(kWholePrefix));
         if (!gathered && !stage.startsWith(QLatin1String(kWrittenPrefix)))
             continue;
-        const QString slotName =
-            stage.mid(static_cast<int>(std::strlen(gathered ? kWholePrefix : kWrittenPrefix)));
+        const QString slotName = stage.mid(static_cast<int>(std::strlen(gathered ? kWholePrefix : kWrittenPrefix)));
         if (!C_TSaveManager::IsBackupSlotName(slotName))
             continue;
         if (!SwapIn(folder, folder + stage + "/", slotName, gathered)) {

@@ -34,10 +34,17 @@ bool IsHeaderText(const QString& text)
 bool RedirectsRequest(const QString& name)
 {
     static const QStringList names = {
-        QStringLiteral("host"),           QStringLiteral("forwarded"),         QStringLiteral("x-forwarded-host"),
-        QStringLiteral("x-forwarded-server"), QStringLiteral("x-forwarded-proto"), QStringLiteral("x-forwarded-port"),
-        QStringLiteral("x-forwarded-prefix"), QStringLiteral("x-host"),        QStringLiteral("x-http-host-override"),
-        QStringLiteral("x-original-url"), QStringLiteral("x-rewrite-url"),
+        QStringLiteral("host"),
+        QStringLiteral("forwarded"),
+        QStringLiteral("x-forwarded-host"),
+        QStringLiteral("x-forwarded-server"),
+        QStringLiteral("x-forwarded-proto"),
+        QStringLiteral("x-forwarded-port"),
+        QStringLiteral("x-forwarded-prefix"),
+        QStringLiteral("x-host"),
+        QStringLiteral("x-http-host-override"),
+        QStringLiteral("x-original-url"),
+        QStringLiteral("x-rewrite-url"),
     };
     return names.contains(name.trimmed().toLower());
 }
@@ -102,7 +109,8 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
             return 0;
         }
         if (RedirectsRequest(headerNames.at(i))) {
-            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() A script does not set the header ") + headerNames.at(i));
+            LOG_ERROR(QStringLiteral("C_TExternalHttp::Request() A script does not set the header ")
+                      + headerNames.at(i));
             return 0;
         }
     }
@@ -231,9 +239,9 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
     } else if (read.cut == e_TCut::TooMuchAtOnce) {
-        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
-                  + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes")
-                        .arg(kMaxPendingBytes));
+        LOG_ERROR(
+            QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+            + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
     } else if (read.cut == e_TCut::TimedOut) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));

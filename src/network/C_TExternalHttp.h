@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <map>
 
 class QNetworkReply;
@@ -83,7 +83,7 @@ private:
     enum class e_TCut
     {
         None,
-        TooLarge,     // past kMaxAnswerBytes
+        TooLarge,      // past kMaxAnswerBytes
         TooMuchAtOnce, // past kMaxPendingBytes with the other answers
         TimedOut
     };

@@ -387,8 +387,7 @@ private:
     static std::unique_ptr<C_TRestResult> Send(C_THttp& http, C_TRestRequest& request, bool binaryResult = false);
     // The account check and then the friendship request at path (with the
     // autoconfirm field when given) without waiting, as AddContactThen.
-    void FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm,
-                        ContactAnswer answered);
+    void FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm, ContactAnswer answered);
     // The account members every account answer carries.
     void ReadAccountFields(const C_TStringHash<QString>& answer);
     // The profile and rights that the sign-in and account answers carry.

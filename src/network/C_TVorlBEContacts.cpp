@@ -140,12 +140,11 @@ void C_TVorlBE::FriendshipThen(const QString& email, const QString& path, const 
             if (!autoconfirm.isEmpty())
                 fields.insert(QStringLiteral("autoconfirm"), autoconfirm);
             C_TRestRequest request(C_TRestRequest::Post, path, MapToJson(fields), true);
-            next->ExecRequestThen(request, C_THttp::HTTP_DEFAULT_TIMEOUT,
-                                  [this, nickname, userId, answered](C_TRestResult* added) {
-                                      const std::unique_ptr<C_TRestResult> outcome(added);
-                                      answered(TranslateErrorCode(outcome->GetResultCode(), ReqContact), nickname,
-                                               userId);
-                                  });
+            next->ExecRequestThen(
+                request, C_THttp::HTTP_DEFAULT_TIMEOUT, [this, nickname, userId, answered](C_TRestResult* added) {
+                    const std::unique_ptr<C_TRestResult> outcome(added);
+                    answered(TranslateErrorCode(outcome->GetResultCode(), ReqContact), nickname, userId);
+                });
         });
 }
 

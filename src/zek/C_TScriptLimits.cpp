@@ -134,8 +134,7 @@ long long C_TScriptLimits::Now()
 {
     if (g_clock != nullptr)
         return g_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

@@ -25,7 +25,7 @@
 bool IsProtectedSetting(int key)
 {
     switch (key) {
-    case 8: // REMEMBER_PASSWD
+    case 8:  // REMEMBER_PASSWD
     case 15: // PROXY_ENABLE
     case 16: // PROXY_PORT
     case 17: // PROXY_TYPE
@@ -106,10 +106,9 @@ bool IsSecretSetting(const QString& key)
 // learns it from the room, never from the settings.
 bool IsPrivateSetting(const QString& key)
 {
-    static const QStringList names = {QStringLiteral("Login"),     QStringLiteral("ProxyUser"),
-                                      QStringLiteral("DeviceUID"), QStringLiteral("uid"),
-                                      QStringLiteral("Phone"),     QStringLiteral("FirstName"),
-                                      QStringLiteral("LastName"),  QStringLiteral("Company")};
+    static const QStringList names = {
+        QStringLiteral("Login"), QStringLiteral("ProxyUser"), QStringLiteral("DeviceUID"), QStringLiteral("uid"),
+        QStringLiteral("Phone"), QStringLiteral("FirstName"), QStringLiteral("LastName"),  QStringLiteral("Company")};
     return names.contains(key) || key.endsWith(QLatin1String("_ask_proxy_credentials_login"));
 }
 

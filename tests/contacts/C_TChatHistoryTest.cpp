@@ -263,8 +263,7 @@ TEST_F(C_TChatHistoryTest, ADamagedMonthIsKeptAsideAndItsReadableLinesStay)
         QByteArray bytes;
         QStringList kept;
     } damages[] = {
-        {"a changed byte and a torn end", flipped.left(flipped.size() - 12),
-         said.mid(1, 16) + said.mid(18)},
+        {"a changed byte and a torn end", flipped.left(flipped.size() - 12), said.mid(1, 16) + said.mid(18)},
         {"a changed byte, the end whole", flipped, said.mid(0, 17) + said.mid(18)},
         {"no JSON at all", "this month is not JSON\n", {}},
     };

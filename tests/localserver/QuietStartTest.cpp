@@ -42,8 +42,7 @@ struct S_TRoad
 };
 
 class QuietStart : public ::testing::TestWithParam<S_TRoad>
-{
-};
+{};
 
 TEST_P(QuietStart, StartHomeJoinMeetingAndLeaveLogNoScriptError)
 {
@@ -52,8 +51,7 @@ TEST_P(QuietStart, StartHomeJoinMeetingAndLeaveLogNoScriptError)
     TempFolder data;
     LocalServerProcess server;
     QString reason;
-    const QStringList arguments =
-        road.homePackage ? QStringList{QStringLiteral("--home-package")} : QStringList{};
+    const QStringList arguments = road.homePackage ? QStringList{QStringLiteral("--home-package")} : QStringList{};
     if (!server.Start(data.Path(), &reason, arguments))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
@@ -94,8 +92,7 @@ TEST_P(QuietStart, StartHomeJoinMeetingAndLeaveLogNoScriptError)
     EXPECT_EQ(ScriptErrors(bob.Output()).join(QLatin1Char('\n')).toStdString(), "") << bob.Trace();
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, QuietStart,
-                         ::testing::Values(S_TRoad{"home", true}, S_TRoad{"window", false}),
+INSTANTIATE_TEST_SUITE_P(Roads, QuietStart, ::testing::Values(S_TRoad{"home", true}, S_TRoad{"window", false}),
                          [](const ::testing::TestParamInfo<S_TRoad>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -70,8 +70,8 @@ public:
     {
         m_script.setProcessEnvironment(RunEnvironment(folder));
         m_script.setProcessChannelMode(QProcess::MergedChannels);
-        m_script.start(QStringLiteral("bash"), QStringList{QStringLiteral(CORVALE_SOURCE_DIR "/scripts/run.sh")}
-                                                   + arguments);
+        m_script.start(QStringLiteral("bash"),
+                       QStringList{QStringLiteral(CORVALE_SOURCE_DIR "/scripts/run.sh")} + arguments);
     }
     ~RunScript()
     {
@@ -119,7 +119,8 @@ qint64 RestartAsTheClientDoes(qint64 client)
     for (const QByteArray& entry : environ.readAll().split('\0')) {
         const int equals = entry.indexOf('=');
         if (equals > 0)
-            environment.insert(QString::fromLocal8Bit(entry.left(equals)), QString::fromLocal8Bit(entry.mid(equals + 1)));
+            environment.insert(QString::fromLocal8Bit(entry.left(equals)),
+                               QString::fromLocal8Bit(entry.mid(equals + 1)));
     }
     QProcess successor;
     successor.setProgram(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(client)));
@@ -188,8 +189,8 @@ TEST(RunScriptFollow, AClientsRestartKeepsTheDeploymentAndTheParticipantsBesideI
     EXPECT_TRUE(ann.Output().contains("run.sh: the client ended; the local deployment stops.")) << ann.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(server); }, 10000));
     ASSERT_TRUE(bob.WaitForEnd()) << bob.Trace();
-    EXPECT_TRUE(
-        bob.Output().contains("run.sh: the local deployment ended (its first client was closed); this client stops too."))
+    EXPECT_TRUE(bob.Output().contains(
+        "run.sh: the local deployment ended (its first client was closed); this client stops too."))
         << bob.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobAgain) && Ended(annAgain); }, 10000));
 }

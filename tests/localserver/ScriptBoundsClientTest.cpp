@@ -31,7 +31,8 @@ constexpr char kProbeRooms[] = R"({
 // The settings file's identity: a new write gives a new inode or time.
 QString Identity(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(path.toLocal8Bit().constData(), &info) != 0)
         return QString();
     return QStringLiteral("%1/%2.%3/%4")
@@ -58,8 +59,7 @@ TEST(ScriptBoundsClient, AHostilePackageKeepsOutOfTheAccountAndWithinItsTime)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("BoundsProbe > session started"), 1, 30000)) << ann.Trace();
     // Nothing of the person's reaches the package, and its request with a
     // Host header of its own is refused before it goes out.
-    EXPECT_EQ(ann.Count(QStringLiteral("BoundsProbe > read login nil, device nil, proxy user nil")), 1)
-        << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("BoundsProbe > read login nil, device nil, proxy user nil")), 1) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("BoundsProbe > request with a Host header: 0")), 1) << ann.Trace();
 
     // A large setting rewritten every frame: the file is written every few

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QThread>
-#include <QElapsedTimer>
 
 #include <algorithm>
 

@@ -72,9 +72,7 @@ TEST_F(ContactCallsTest, AnAdditionChecksTheAccountFirst)
         QString nick, id;
     };
     const auto answer = [](S_TAnswer& into) {
-        return [&into](int result, const QString& nick, const QString& id) {
-            into = {true, result, nick, id};
-        };
+        return [&into](int result, const QString& nick, const QString& id) { into = {true, result, nick, id}; };
     };
     Script("POST", "users/exists", 200, R"({"meeting":{"owner_nickname":"Bob","owner_id":"1f"}})");
     Script("POST", "friendships/add", 200);

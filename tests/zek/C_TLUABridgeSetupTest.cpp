@@ -319,7 +319,7 @@ TEST_F(SetupFixture, OnlyAHomePackageShippedWithoutScriptStartsQuietly)
     {
         const char* package;
         const char* script; // null: no main script in the folder
-        int reports; // of message 95, and of the missing TInitLocal
+        int reports;        // of message 95, and of the missing TInitLocal
     };
     const S_TCase cases[] = {
         {"Main", nullptr, 0},
