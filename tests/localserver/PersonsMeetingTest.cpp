@@ -230,8 +230,8 @@ TEST(PersonsMeeting, AContactRequestReachesItsAddresseeWhoRefusesItThenAcceptsTh
     Keep(SettledPicture(cleo), QStringLiteral("contacts-cleo-with-ann.png"));
 }
 
-// Two pages of 1350 x 1910 that ann pastes lie over the whole board, for
-// bob too. Ann zooms her view out with the wheel and moves it by a drag
+// Two pages of 1350 x 1910 that ann pastes lie on the board, for bob too,
+// small enough to leave the board in sight. Ann zooms her view out with the wheel and moves it by a drag
 // beside the board, then takes the document away by a right click on one
 // of its pages: it leaves bob's table, and bob sees the four tokens again.
 // Bob takes away the next one ann pastes, which she holds, the same way.
@@ -278,14 +278,20 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("with 2 pages of 1350x19"), 1, 60000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 2 pages"), 1, 60000)) << ann.Trace();
     ASSERT_TRUE(bob.WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 1, 60000)) << bob.Trace();
+    // A page lies on bob's board, and the board stays in sight around it.
     QImage bobCovered;
+    const auto pageAndBoard = [](const QImage& picture) {
+        return !picture.isNull()
+               && !WhiteSpotIn(picture, QRect(0, 0, picture.width() - kSidePanelWidth - 8, picture.height())).isNull()
+               && !TokensIn(picture).empty();
+    };
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobCovered = bob.Picture(QStringLiteral("corvale"));
-            return !bobCovered.isNull() && TokensIn(bobCovered).empty();
+            return pageAndBoard(bobCovered);
         },
-        20000))
-        << "the pages do not cover bob's tokens: " << Describe(TokensIn(bobCovered));
+        kWindowReactionMs))
+        << "bob's board shows no page beside its tokens: " << Describe(TokensIn(bobCovered));
 
     // Five notches towards her zoom out around the pointer, to a third.
     ASSERT_TRUE(ann.Wheel(middle, -5)) << ann.Trace();
@@ -328,10 +334,10 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobPages = bob.Picture(QStringLiteral("corvale"));
-            return !bobPages.isNull() && TokensIn(bobPages).empty();
+            return pageAndBoard(bobPages);
         },
-        20000))
-        << "the pages do not cover bob's tokens again";
+        kWindowReactionMs))
+        << "bob's board shows no page again";
     const QPoint bobPage =
         WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()));
     ASSERT_FALSE(bobPage.isNull()) << "bob's view shows no page";
