@@ -197,11 +197,13 @@ TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
     QPoint door;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
 
-    // The door offers Save and Export, "Photograph the room." ticked as a
-    // first run has it; Return saves and photographs.
+    // The door asks whether to save; Yes offers Save and Export,
+    // "Photograph the room." ticked as a first run has it; Return saves and
+    // photographs.
     ASSERT_TRUE(ann.Click(door));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving, save offered"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("Save and Export"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked, save offered"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > export with 4 tokens")), 1) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("TExport")), 0) << ann.Trace();

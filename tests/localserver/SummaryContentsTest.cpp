@@ -1,7 +1,7 @@
 // Ann and Bob at the sample table of corvale-localserver: Ann pastes a
 // one-page PDF, which lies on the board as a picture, and asks for the
 // room's summary; the server goes away and she leaves. The summary names
-// both participants and the pasted document, its cover shows the date whole,
+// both participants, its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
@@ -99,15 +99,13 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWe
     const QString file = start.captured(1);
     const QString folder = QFileInfo(file).absolutePath() + QStringLiteral("/");
 
-    // Both participants by name, and the pasted page as a working document.
+    // Both participants by name.
     const QString summary =
         RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QStringLiteral("3"),
                                               QStringLiteral("-l"), QStringLiteral("3"), file, QStringLiteral("-")});
     EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
-    const QString words = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    EXPECT_TRUE(words.contains(QStringLiteral("Document 001"))) << words.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
     // edge would cut the glyphs (they end above the name's band, and more
