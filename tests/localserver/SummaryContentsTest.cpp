@@ -58,7 +58,7 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(SummaryContents, TheSummaryNamesTheParticipantsAndDocumentsAndSaysWhereItWent)
+TEST(SummaryContents, TheSummaryNamesTheParticipantsKeepsItsCoverWholeAndSaysWhereItWent)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     for (const char* tool : {"pdftotext", "pdftoppm"})
