@@ -1116,10 +1116,14 @@ void AddSessionLinkHooks(C_TThreadedNetworkClientTCP::S_TCoreHooks& hooks)
             core->SetEndTable(static_cast<C_TMain::e_TEndTableReason>(reason), false);
     };
     // Without a backend nobody else builds the table: it is built here as
-    // a session's creator builds it, then started.
+    // a session's creator builds it, its package takes its items as a
+    // table created by the room server does, then the table starts.
     hooks.startTableLocally = [] {
         if (C_TMain* core = C_TMain::getInstance()) {
             core->CreateTableAsCreator();
+            if (I_TPackageManager* packages = I_TPackageManager::getInstance())
+                if (I_TPackage* package = packages->GetCurrentPackage())
+                    package->Start();
             core->TableStarted();
         }
     };
