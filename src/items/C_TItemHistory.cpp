@@ -61,8 +61,10 @@ int C_TItemHistory::IncIndex() const
 void C_TItemHistory::StartChangeItem(I_TSynchItem* item)
 {
     // A change still open is a step of its own: a drag the script never
-    // closed is kept before the one that starts now.
-    ClosePendingChange();
+    // closed is kept before the one that starts now. A start without an
+    // item only drops the open change.
+    if (item)
+        ClosePendingChange();
     m_pending.reset(item ? item->Clone() : nullptr);
 }
 

@@ -481,7 +481,7 @@ void C_TSaveManager::AddToCustomLRUSave(const QString& descriptorPath)
     lines << descriptorPath;
     // A fresh profile has no save folder yet: the list is its first file.
     if (!ForceDirectory(C_TSave::m_saveFolder)) {
-        LOG_ERROR("C_TSaveManager::AddToCustomLRUSave() cannot create " + C_TSave::m_saveFolder);
+        LOG_ERROR(CORVALE_FUNC + " cannot create " + C_TSave::m_saveFolder);
         return;
     }
     WriteWholeFile(listPath, Lines(lines));

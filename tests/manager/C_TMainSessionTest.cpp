@@ -430,6 +430,7 @@ TEST_F(SessionTest, ADisconnectedTablesScriptRunsNoMoreFrames)
     m_core->m_online = true;
     m_core->SetBOUnplugged(true);
     RunningTable();
+    m_core->PauseScript(false); // the session started: its script runs
     TickAfter(30);
     ASSERT_FALSE(m_packages->m_updates.isEmpty());
     EXPECT_TRUE(m_packages->m_updates.last().endsWith(QStringLiteral("/0"))) << "the script runs";

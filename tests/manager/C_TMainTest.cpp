@@ -9,6 +9,7 @@
 #include "manager/CoreFixture.h"
 #include "network/C_TBandwitdthManager.h"
 #include "support/LogCapture.h"
+#include "support/TestClock.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_TLogFile.h"
 #include "video/C_TVideoManager.h"
@@ -436,9 +437,12 @@ TEST_F(CoreObjectTest, AScriptsValueNeverBecomesASetting)
     m_core->DefaultConf();
     I_TScriptServices* services = I_TScriptServices::Get();
     const QString values[] = {"x\n#18#:=1", "x\r\n#18#:=1", "x\r#18#:=1", QString("x") + QChar(0) + "\n#18#:=1"};
+    TestClock clock;
     for (const QString& value : values) {
         services->SetConf(QStringLiteral("Note"), value);
-        m_core->Update(); // a script's settings reach the file at the next tick
+        // A script's settings reach the file at a tick, spaced by the gap.
+        clock.Advance(C_TMain::kScriptConfSaveGapMs);
+        m_core->Update();
         C_TConfFile stored = ReadConf(UserConfPath());
         EXPECT_EQ(stored[QStringLiteral("Note")], value);
         EXPECT_NE(stored[QStringLiteral("#18#")], QStringLiteral("1"));

@@ -149,6 +149,7 @@ TEST_F(AppObject, SettingsShareTheCoresStoreAndReachTheFileOnlyWhenSaved)
     EXPECT_FALSE(m_core->ConfExists(31));
     // A value with the store's separators comes back whole after a save.
     ASSERT_EQ(Run("app:SetStringConf('Note', 'a=b\\nc')\napp:ConfSave()"), "");
+    m_clock.Advance(C_TMain::kScriptConfSaveGapMs); // scripts' writes are spaced
     m_core->Update();
     EXPECT_EQ(StoredConf()["Note"], "a=b\nc");
 }

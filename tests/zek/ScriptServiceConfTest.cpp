@@ -161,10 +161,11 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
 {
     m_core->InitConf();
     const QByteArray commonBefore = CommonFile();
-    m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("s3cret"), false);
+    // The person remembers the password: turning that off would forget it.
     m_core->SetConf(QStringLiteral("Login"), QStringLiteral("ann@corvale.local"), false);
+    m_core->SetConf(8, 1, false);
+    m_core->SetConf(QStringLiteral("Pswd"), QStringLiteral("s3cret"), false);
     m_core->SetConf(QStringLiteral("Language"), QStringLiteral("en"), false);
-    m_core->SetConf(8, 0, false);
     m_core->SetConf(46, 2, false);
     struct S_TCase
     {
@@ -208,8 +209,8 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
         {"TSetConf('Language', 'xx')", "SYSTEM > TSetConf() > setting Language refused"},
         {"TSetConf('Pseudo', 'Mallory')", "SYSTEM > TSetConf() > setting Pseudo refused"},
         {"TSetConf('DeviceUID', 'x')", "SYSTEM > TSetConf() > setting DeviceUID refused"},
-        {"TSetConf(8, 1)", "SYSTEM > TSetConf() > setting 8 refused"},
-        {"TSetConf('#8#', '1')", "SYSTEM > TSetConf() > setting #8# refused"},
+        {"TSetConf(8, 0)", "SYSTEM > TSetConf() > setting 8 refused"},
+        {"TSetConf('#8#', '0')", "SYSTEM > TSetConf() > setting #8# refused"},
         {"TSetConf(46, 1)", "SYSTEM > TSetConf() > setting 46 refused"},
         {"TSetConf('47', '1')", "SYSTEM > TSetConf() > setting 47 refused"},
     };
@@ -225,7 +226,7 @@ TEST_F(ConfFunctions, RefusedSettingsChangeNothing)
     EXPECT_EQ(m_core->GetConf(18), 0);
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Login")), "ann@corvale.local");
     EXPECT_EQ(m_core->GetConf(QStringLiteral("Language")), "en");
-    EXPECT_EQ(m_core->GetConf(8), 0);
+    EXPECT_EQ(m_core->GetConf(8), 1);
     EXPECT_EQ(m_core->GetConf(46), 2);
 
     const std::pair<const char*, const char*> reads[] = {
