@@ -71,6 +71,8 @@ bool C_TKessaCache::Add(const QString& key, const QByteArray& bytes, const QStri
         return false;
     }
     const QString base = BaseName(key);
+    // The folder may have gone while the client runs (a cleared cache).
+    QDir().mkpath(m_folder);
     // The hash goes last: a picture without its hash is fetched again.
     QFile::remove(base + kHashSuffix);
     if (!WriteWholeFile(base + kImageSuffix, bytes) || !WriteWholeFile(base + kHashSuffix, hash.toUtf8())) {
