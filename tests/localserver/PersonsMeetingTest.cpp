@@ -334,10 +334,13 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
             bobPages = bob.Picture(QStringLiteral("corvale"));
-            return pageAndBoard(bobPages);
+            return !bobPages.isNull()
+                   && !WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()))
+                           .isNull();
         },
         kWindowReactionMs))
         << "bob's board shows no page again";
+    Keep(bobPages, QStringLiteral("document-pasted-again-bob.png"));
     const QPoint bobPage =
         WhiteSpotIn(bobPages, QRect(0, 0, bobPages.width() - kSidePanelWidth - 8, bobPages.height()));
     ASSERT_FALSE(bobPage.isNull()) << "bob's view shows no page";

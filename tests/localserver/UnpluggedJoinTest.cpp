@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ protected:
         EXPECT_LT(output.indexOf(kLocalStart), output.indexOf(resources)) << who.Trace();
         EXPECT_LT(output.indexOf(resources), output.indexOf(built)) << who.Trace();
         EXPECT_LT(output.indexOf(built), output.indexOf(kProbeSession)) << who.Trace();
-        EXPECT_EQ(output.count(QStringLiteral("Loging to ")), 0) << "no room server is logged in to\n" << who.Trace();
+        // The contact server is the account's, not the room's.
+        EXPECT_EQ(output.count(QRegularExpression(QStringLiteral("Loging to server(?!Contact)"))), 0)
+            << "no room server is logged in to\n"
+            << who.Trace();
         EXPECT_TRUE(who.Running()) << who.Trace();
     }
 
