@@ -224,8 +224,8 @@ TEST_F(VorlequinTest, OpenDialogsFollowTheLanguageThereAndBack)
          "Voulez-vous ajouter cette capture d'écran sur la table ?",
          "Do you want to add this screenshot to the table?"},
         {"save", [&] { return window.SaveMeetingDialog()->windowTitle(); }, "Quitter la salle", "Leave the room"},
-        {"save in a meeting", [&] { return window.SaveInMeetingDialog()->windowTitle(); }, "corvale - Sauvegarder et Exporter",
-         "corvale - Save and Export"},
+        {"save in a meeting", [&] { return window.SaveInMeetingDialog()->windowTitle(); },
+         "corvale - Sauvegarder et Exporter", "corvale - Save and Export"},
     };
     for (const int language : {Vorlequin::LANGUAGE_EN, Vorlequin::LANGUAGE_FR, Vorlequin::LANGUAGE_EN}) {
         window.languageChange(language);
