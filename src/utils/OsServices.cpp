@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QUrl>
 
@@ -56,8 +57,9 @@ void OsOpenUrl(const QUrl& url, const std::function<void(bool shown)>& answer)
             answer(false);
         return;
     }
-    // A child of no object: it lives until the opener ends, then goes.
-    auto* opener = new QProcess();
+    // It lives until the opener ends, then goes; the application takes
+    // what is left at its end.
+    auto* opener = new QProcess(QCoreApplication::instance());
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, answer](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
