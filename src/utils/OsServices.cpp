@@ -1,10 +1,10 @@
 #include "utils/OsServices.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QCoreApplication>
 #include <QProcess>
 #include <QUrl>
 
