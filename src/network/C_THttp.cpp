@@ -30,6 +30,18 @@ std::atomic<bool> C_THttp::m_firstRequest{true};
 
 namespace {
 
+// Hands the request to the access manager by its method.
+QNetworkReply* Send(QNetworkAccessManager& manager, C_TRestRequest& request, const QByteArray& body)
+{
+    switch (request.GetMethod()) {
+    case C_TRestRequest::Post: return manager.post(request, body);
+    case C_TRestRequest::Get: return manager.get(request);
+    case C_TRestRequest::Put: return manager.put(request, body);
+    case C_TRestRequest::Delete: return manager.deleteResource(request);
+    }
+    return nullptr;
+}
+
 constexpr int PassMs = 25;
 // While a request's connection is looked for: passes short against the 40 ms
 // a held-back body would wait, for at most the window (a proxy, whose
@@ -266,13 +278,7 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
     const unsigned long long t0 = Now();
     const QByteArray body = request.GetBody();
 
-    QNetworkReply* reply = nullptr;
-    switch (request.GetMethod()) {
-    case C_TRestRequest::Post: reply = post(request, body); break;
-    case C_TRestRequest::Get: reply = get(request); break;
-    case C_TRestRequest::Put: reply = put(request, body); break;
-    case C_TRestRequest::Delete: reply = deleteResource(request); break;
-    }
+    QNetworkReply* reply = Send(*this, request, body);
     if (reply == nullptr) {
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
         return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
@@ -407,13 +413,7 @@ void C_THttp::ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::funct
     ApplyTls(request);
     const unsigned long long t0 = Now();
     const QByteArray body = request.GetBody();
-    QNetworkReply* reply = nullptr;
-    switch (request.GetMethod()) {
-    case C_TRestRequest::Post: reply = post(request, body); break;
-    case C_TRestRequest::Get: reply = get(request); break;
-    case C_TRestRequest::Put: reply = put(request, body); break;
-    case C_TRestRequest::Delete: reply = deleteResource(request); break;
-    }
+    QNetworkReply* reply = Send(*this, request, body);
     if (reply == nullptr) {
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() Critical Error : QNetworkReply is NULL"));
         return answerLater(new C_TRestResult(ERR_INTERNAL_ERROR, nullptr));
