@@ -4,6 +4,7 @@
 // beside it with a user folder of its own, and when the first client ends
 // the script stops the server and ends, and the participant seated beside
 // it is told and ends too. Its arguments are checked before anything starts.
+#include "RunScriptProcesses.h"
 #include "SeatedClient.h"
 
 #include "support/C_TLoopbackPeer.h"
@@ -22,44 +23,6 @@
 #include <csignal>
 
 namespace {
-
-// The processes the script started, by the name of their program.
-QHash<QString, qint64> ChildrenOf(qint64 pid)
-{
-    QHash<QString, qint64> children;
-    QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (!list.open(QIODevice::ReadOnly))
-        return children;
-    for (const QByteArray& child : list.readAll().split(' ')) {
-        const qint64 id = child.trimmed().toLongLong();
-        if (id > 0)
-            children.insert(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(id))).fileName(), id);
-    }
-    return children;
-}
-
-// Gone, or a zombie nobody waits for.
-bool Ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
-}
-
-// The environment of a run on this build's programs, its files in the folder.
-QProcessEnvironment RunEnvironment(const QString& folder)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder);
-    environment.insert(QStringLiteral("CORVALE_RUN_HOME"), folder + QStringLiteral("run"));
-    environment.insert(QStringLiteral("CORVALE_RUN_BUILD_DIR"),
-                       QFileInfo(QStringLiteral(CORVALE_CLIENT)).dir().absoluteFilePath(QStringLiteral("..")));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.log.debug=true"));
-    return environment;
-}
 
 // Ends a script still running when the test ends; its own trap stops what
 // it started.
