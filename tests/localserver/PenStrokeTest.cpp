@@ -3,6 +3,7 @@
 // no token lies; her script draws a red freehand stroke, and Bob's board
 // shows it along her path. Ctrl+Z on her board takes it back on both.
 // Pictures of the windows stay with the test's output.
+#include "C_TBoardOnScreen.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -21,53 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A board point of the sample's table where a window shows it, from the two
-// blue tokens' places on the board and in the picture.
-class C_TBoardOnScreen
-{
-public:
-    // east and west: the centres of the two blue tokens in the picture.
-    C_TBoardOnScreen(const QPoint& east, const QPoint& west)
-        : m_scale((east.x() - west.x()) / (kEast.x() - kWest.x()))
-        , m_origin(QPointF(west) - kWest * m_scale)
-    {
-    }
-    QPoint At(const QPointF& board) const { return (m_origin + board * m_scale).toPoint(); }
-
-private:
-    // Where the sample's script places them.
-    static constexpr QPointF kEast{96, -32};
-    static constexpr QPointF kWest{-160, 32};
-
-    double m_scale;
-    QPointF m_origin;
-};
-
-bool Red(QRgb pixel)
-{
-    return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
-}
-
-// How many of the places sampled along the segment, each with the pixels
-// around it, show red.
-int RedAlong(const QImage& picture, const QPoint& from, const QPoint& to, int samples)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int red = 0;
-    for (int i = 0; i <= samples; ++i) {
-        const QPoint at = from + (to - from) * i / samples;
-        bool found = false;
-        for (int dy = -3; dy <= 3 && !found; ++dy) {
-            for (int dx = -3; dx <= 3 && !found; ++dx) {
-                const QPoint p = at + QPoint(dx, dy);
-                found = image.rect().contains(p) && Red(image.pixel(p));
-            }
-        }
-        red += found ? 1 : 0;
-    }
-    return red;
-}
 
 TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
 {
@@ -96,7 +50,7 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     const QPointF start(-200, 90);
     const QPointF end(160, 100);
     constexpr int kSamples = 40;
-    ASSERT_EQ(RedAlong(bobTable, bobBoard.At(start), bobBoard.At(end), kSamples), 0);
+    ASSERT_EQ(C_TBoardOnScreen::RedAlong(bobTable, bobBoard.At(start), bobBoard.At(end), kSamples), 0);
 
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("p"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > pen on"))) << ann->Output().toStdString();
@@ -111,7 +65,7 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
     C_TLoopbackPeer::WaitUntil(
         [&] {
             bobAfter = bob->Picture(QStringLiteral("corvale"));
-            red = RedAlong(bobAfter, bobBoard.At(start), bobBoard.At(end), kSamples);
+            red = C_TBoardOnScreen::RedAlong(bobAfter, bobBoard.At(start), bobBoard.At(end), kSamples);
             return red >= kSamples * 2 / 3;
         },
         kMeetingWaitMs);
@@ -132,8 +86,8 @@ TEST(PenStroke, AStrokeDrawnOnOneBoardShowsOnTheOther)
         [&] {
             annUndone = ann->Picture(QStringLiteral("corvale"));
             bobUndone = bob->Picture(QStringLiteral("corvale"));
-            annRed = RedAlong(annUndone, annBoard.At(start), annBoard.At(end), kSamples);
-            bobRed = RedAlong(bobUndone, bobBoard.At(start), bobBoard.At(end), kSamples);
+            annRed = C_TBoardOnScreen::RedAlong(annUndone, annBoard.At(start), annBoard.At(end), kSamples);
+            bobRed = C_TBoardOnScreen::RedAlong(bobUndone, bobBoard.At(start), bobBoard.At(end), kSamples);
             return annRed == 0 && bobRed == 0;
         },
         kMeetingWaitMs);

@@ -5,6 +5,7 @@
 // second Ctrl+Z has nothing left. Ctrl+Y makes the stroke again, and after
 // that redo Ctrl+Z takes it back once more. Bob's board shows every step as
 // Ann's does. Pictures of the windows stay with the test's output.
+#include "C_TBoardOnScreen.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -23,48 +24,6 @@
 #include <vector>
 
 namespace {
-
-// A board point of the sample's table where a window shows it, from the two
-// blue tokens' places on the board and in the picture.
-class C_TBoardOnScreen
-{
-public:
-    C_TBoardOnScreen(const QPoint& east, const QPoint& west)
-        : m_scale((east.x() - west.x()) / (kEast.x() - kWest.x()))
-        , m_origin(QPointF(west) - kWest * m_scale)
-    {
-    }
-    QPoint At(const QPointF& board) const { return (m_origin + board * m_scale).toPoint(); }
-    double Scale() const { return m_scale; }
-
-private:
-    static constexpr QPointF kEast{96, -32};
-    static constexpr QPointF kWest{-160, 32};
-
-    double m_scale;
-    QPointF m_origin;
-};
-
-// How many of the places sampled along the segment, each with the pixels
-// around it, show the pen's red.
-int RedAlong(const QImage& picture, const QPoint& from, const QPoint& to, int samples)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    int red = 0;
-    for (int i = 0; i <= samples; ++i) {
-        const QPoint at = from + (to - from) * i / samples;
-        bool found = false;
-        for (int dy = -3; dy <= 3 && !found; ++dy) {
-            for (int dx = -3; dx <= 3 && !found; ++dx) {
-                const QPoint p = at + QPoint(dx, dy);
-                const QRgb pixel = image.rect().contains(p) ? image.pixel(p) : 0;
-                found = image.rect().contains(p) && qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
-            }
-        }
-        red += found ? 1 : 0;
-    }
-    return red;
-}
 
 TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
 {
@@ -135,8 +94,8 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
             [&] {
                 annPicture = PictureWithTokens(*ann, 4);
                 bobPicture = PictureWithTokens(*bob, 4);
-                annRed = RedAlong(annPicture, annBoard.At(start), annBoard.At(end), kSamples);
-                bobRed = RedAlong(bobPicture, bobBoard.At(start), bobBoard.At(end), kSamples);
+                annRed = C_TBoardOnScreen::RedAlong(annPicture, annBoard.At(start), annBoard.At(end), kSamples);
+                bobRed = C_TBoardOnScreen::RedAlong(bobPicture, bobBoard.At(start), bobBoard.At(end), kSamples);
                 return sameTokens(annPicture) && sameTokens(bobPicture) && shows(annRed) && shows(bobRed);
             },
             kMeetingWaitMs);
