@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -140,6 +141,8 @@ C_TResourceManager::~C_TResourceManager()
         DrainGiveBacks();
     DeleteUnused(false);
     m_atlas.reset();
+    for (const int font : std::as_const(m_applicationFonts))
+        QFontDatabase::removeApplicationFont(font);
 }
 
 std::unique_ptr<C_TResourceImageProvider> C_TResourceManager::NewImageProvider()
@@ -168,8 +171,13 @@ bool C_TResourceManager::Init()
     if (Hooks().customResourcePath) {
         for (const char* file : kApplicationFonts) {
             const QString path = Hooks().customResourcePath(QString::fromLatin1(file));
-            if (!path.isEmpty() && QFile::exists(path))
-                QFontDatabase::addApplicationFont(path);
+            if (path.isEmpty() || m_applicationFonts.contains(path) || !QFile::exists(path))
+                continue;
+            const int font = QFontDatabase::addApplicationFont(path);
+            if (font >= 0)
+                m_applicationFonts.insert(path, font);
+            else
+                LOG_ERROR(QStringLiteral("C_TResourceManager::Init() > font not added ") + path);
         }
     }
     // The home package and then each table's package start on the same live

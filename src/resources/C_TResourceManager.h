@@ -242,6 +242,10 @@ private:
     // path recorded then: the only ids whose room items may name a local file.
     std::map<unsigned int, QString> m_ownShared;
     std::unique_ptr<C_TResourceAtlasManager> m_atlas;
+    // Path -> id of the application fonts this manager added: each start of
+    // a table finds them there instead of adding the file again, which the
+    // font database would keep once more.
+    QHash<QString, int> m_applicationFonts;
     bool m_clone = false;
     // The thread the table belongs to (the GUI thread; a save thread for a
     // clone once handed over).

@@ -4,7 +4,9 @@
 // keeps next to nothing: the resident memory at the join panel stays within a
 // tenth of where the third round left it, and so does the process's private
 // dirty memory, what it holds that no other process shares or could read
-// back from a file.
+// back from a file. Big pooled blocks are counted apart: whether one more of
+// them is alive at the join panel follows what was drawn last, not the
+// number of rounds.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -31,9 +33,9 @@ const QString kFreeMemoryReturned = QStringLiteral("C_TMain::Reset() > free memo
 // C library's main heap: the allocator's arenas, one more for each thread
 // that allocates while the others hold theirs, and by all signs the graphics
 // driver's pools on Mesa; how many there are follows the machine's cores and
-// load, and freed pages of them come back on a later round), and the
-// private dirty memory of the whole process, those blocks included: what it
-// costs the machine. -1 once the process is gone.
+// load, and freed pages of them come back on a later round), the same for
+// its private dirty memory, and those blocks apart. -1 once the process is
+// gone.
 struct S_TResident
 {
     qint64 kb = -1;
@@ -68,7 +70,7 @@ S_TResident Resident(qint64 pid)
         if (pooled && kb.hasMatch())
             resident.pooledKb += kb.captured(1).toLongLong();
         const QRegularExpressionMatch dirty = dirtyLine.match(line);
-        if (dirty.hasMatch())
+        if (!pooled && dirty.hasMatch())
             privateDirtyKb += dirty.captured(1).toLongLong();
     }
     resident.kb = rss.captured(1).toLongLong() - resident.pooledKb;
@@ -92,6 +94,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
     constexpr int kRounds = 10;
     std::vector<qint64> atJoinPanel;
     std::vector<qint64> privateDirty;
+    std::vector<qint64> pooled;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The table's door: the permanent room keeps its table, so the door
@@ -112,6 +115,7 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
         const S_TResident resident = Resident(ann.Pid());
         atJoinPanel.push_back(resident.kb);
         privateDirty.push_back(resident.privateDirtyKb);
+        pooled.push_back(resident.pooledKb);
         std::cout << "round " << round << ": " << resident.kb << " kB at the join panel, " << resident.pooledKb
                   << " kB in pooled blocks, " << resident.privateDirtyKb << " kB private dirty" << std::endl;
 
@@ -127,13 +131,20 @@ TEST(LeaveEnterRounds, TenRoundsAtThePermanentRoomKeepMemoryWhereTheThirdLeftIt)
     ASSERT_GT(third, 0);
     EXPECT_LT(last, third + third / 10) << "resident memory went from " << third << " kB after the third round to "
                                         << last << " kB after the tenth";
-    // A pooled block's freed pages come back on a later round: of the last
-    // three rounds, the least.
     const qint64 dirtyThird = privateDirty[2];
-    const qint64 dirtyLast = *std::min_element(privateDirty.end() - 3, privateDirty.end());
+    const qint64 dirtyLast = privateDirty.back();
     ASSERT_GT(dirtyThird, 0);
     EXPECT_LT(dirtyLast, dirtyThird + dirtyThird / 10)
         << "private dirty memory went from " << dirtyThird << " kB after the third round to " << dirtyLast
+        << " kB after the tenth";
+    // A table's atlas page and, on Mesa, its texture's storage are such
+    // blocks (64 MB each): at most one more of them than the first rounds
+    // held, at the least of the last three, where a page kept by each round
+    // would add seven.
+    const qint64 pooledFirst = *std::max_element(pooled.begin(), pooled.begin() + 3);
+    const qint64 pooledLast = *std::min_element(pooled.end() - 3, pooled.end());
+    EXPECT_LE(pooledLast, pooledFirst + 65540)
+        << "pooled blocks went from " << pooledFirst << " kB at the most of the first three rounds to " << pooledLast
         << " kB at the least of the last three";
     EXPECT_EQ(ann.Count(QStringLiteral("Texture has not been destroyed")), 0) << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
