@@ -23,7 +23,7 @@
     const ::testing::AssertionResult typed = who.TypeCode(code);
     if (!typed)
         return typed;
-    if (!who.WaitFor(kTableEntered))
+    if (!who.WaitFor(kTableEntered, 1, kMeetingWaitMs))
         return ::testing::AssertionFailure() << "no table\n"
                                              << server.Lines().join('\n').toStdString() << "\n"
                                              << who.Trace();

@@ -19,7 +19,9 @@ class LocalServerProcess;
 // What the meeting tests do and read at a table of the sample package:
 // entering a room as a person does, and the tokens a board picture shows.
 
-inline constexpr int kMeetingWaitMs = 30000;
+// A table's entry or a meeting's step: the sanitized build on a loaded
+// two-core machine takes most of a minute for some.
+inline constexpr int kMeetingWaitMs = 60000;
 
 // Starts the participant's client, signs it in through its panels and joins
 // the room by its code; succeeds once its window shows the table.

@@ -67,6 +67,10 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     const QString answered = QStringLiteral("/api/users/exists > http result");
     const int received = Count(answered);
     const int joinPanels = Count(QStringLiteral("UI Vorlequin > join panel shown"));
+    // The signed-in start of the client: on a slow machine the join panel
+    // can show while it still runs, and a code typed then is lost.
+    const QString started = QStringLiteral("C_TMain::Start() End");
+    const int starts = Count(started);
     if (!m_input.Raise() || !m_input.Type(address) || !m_input.Press(QStringLiteral("Return")))
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     // The address step leads to the password field of the same panel.
@@ -78,6 +82,8 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     if (!WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), joinPanels + 1, 30000))
         return ::testing::AssertionFailure() << "no join panel\n" << Trace();
+    if (!WaitFor(started, starts + 1, 30000))
+        return ::testing::AssertionFailure() << "the signed-in start did not end\n" << Trace();
     return ::testing::AssertionSuccess();
 }
 

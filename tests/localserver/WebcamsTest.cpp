@@ -309,7 +309,7 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 // into a window of their own, titled with the room's code and state; a click
 // on its webcams button brings the webcams back into the side panel, closing
 // the window brings the rest home and keeps its place, and the probe's
-// visio mode then covers the main window. Leaving the meeting ends the visio
+// visio mode (V typed on the board) then covers the main window. Leaving the meeting ends the visio
 // mode: the side panel and the join page show as before the meeting.
 TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
 {
@@ -387,12 +387,12 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     for (const char* key : {"geometry_dedocked", "pos_dedocked", "size_dedocked"})
         EXPECT_TRUE(kept.contains(key)) << key;
 
-    // The probe's visio mode comes after all this, and covers the window.
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > visio mode"))) << ann.Trace();
-    const QString output = ann.Output();
-    EXPECT_LT(output.indexOf(QStringLiteral("UI Vorlequin > participants in")),
-              output.indexOf(QStringLiteral("WebcamProbe > visio mode")))
-        << "the window was closed by hand";
+    // The probe's visio mode covers the window.
+    const int visioModes = ann.Count(QStringLiteral("UI Vorlequin > visio mode"));
+    ASSERT_TRUE(ann.Place(0, 0) && ann.Click(QPoint(500, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > visio mode"), visioModes + 1, kWindowReactionMs))
+        << ann.Trace();
     const unsigned long window = ann.Window(QStringLiteral("corvale - "));
     ASSERT_NE(window, 0UL) << ann.Trace();
     const QImage visio = PictureWhen(ann, [](const QImage& picture) { return VisioCovers(picture); });

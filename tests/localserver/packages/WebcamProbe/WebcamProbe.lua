@@ -44,21 +44,27 @@ end
 PROBE_FRAMES_BEFORE_SHARE = 10
 
 -- In the room "DOCK1" the probe takes the media out of the window once its
--- stream is shared, and turns the visio mode on a few seconds later, once a
--- person had the time to bring the webcams back by their button.
+-- stream is shared, and turns the visio mode on when V is typed on the
+-- board: after the person brought the media back, however long that took.
 PROBE_DOCK_CODE = "dock1"
 PROBE_FRAMES_BEFORE_DEDOCK = 30
-PROBE_FRAMES_BEFORE_VISIO = 150
+PROBE_VISIO_KEY = "v"
 
 local function DockSteps()
     local frames = PROBE_FRAMES - PROBE_FRAMES_BEFORE_SHARE
     if frames == PROBE_FRAMES_BEFORE_DEDOCK then
         TLog("WebcamProbe > media out")
         ZEK.GUI():GetWebcamsPanel():Dedock()
-    elseif frames == PROBE_FRAMES_BEFORE_DEDOCK + PROBE_FRAMES_BEFORE_VISIO then
-        TLog("WebcamProbe > visio mode")
-        ZEK.App():SetVisioMode()
     end
+end
+
+function Receiver:KeyPress(key, text, repeated)
+    if not PROBE_DOCK_ROOM or repeated or text == nil or string.lower(text) ~= PROBE_VISIO_KEY then
+        return false
+    end
+    TLog("WebcamProbe > visio mode")
+    ZEK.App():SetVisioMode()
+    return true
 end
 
 function TStartSession()
