@@ -343,6 +343,11 @@ void Vorlequin::ManageCoreActions(int id, qint64 value)
         if (value == 0)
             PlaySoundEffect(SOUND_LAUNCH);
         ShowWithoutHomeScript();
+        // A join panel offered while the start still ran keeps the keyboard:
+        // the page switch and the window's first show above give it to the
+        // board, and a code typed into the panel would be lost.
+        if (!HomeScriptRuns() && !m_joinPanel->isHidden())
+            m_joinPanel->GiveFocus();
         break;
     case CORE_MSG_CONNECT_SOMEWHERE_ELSE: ManageSignedInElsewhere(); break;
     case CORE_MSG_LOGIN_STARTED:
