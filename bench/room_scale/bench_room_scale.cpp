@@ -17,13 +17,18 @@
 // frames, and with them the CPU a second.
 // Each figure is also given as a ratio against the room of 2 (..._x2),
 // which runs first; relay_per_client_x2 compares the relay's CPU divided by
-// N. The goal: client_cpu_x2 within 1.5 at 40.
+// N. The goal: client_cpu_x2 within 1.5 at 40. sync_requests counts the
+// backend requests that a client's window thread waited for ("start
+// synchronous") while seated, over the settling time and the window: the
+// automatic contact exchange of a filling room must make none.
 //
 // Needs an X display and xdotool, as the real-process tests do. Run with the
 // build's launcher, pinned like the tests:
 //   taskset -c 0-5 build/debug/xvfb-launcher.sh build/debug/bench/bench_room_scale
 // CORVALE_BENCH_CLIENT names another client program to measure (a release
-// build's "build/release/src/corvale"); the default is this build's.
+// build's "build/release/src/corvale"); the default is this build's. The
+// clients draw the OpenGL board; a program that runs the client with
+// CORVALE_OPENGL=0 measures the software one.
 #include <benchmark/benchmark.h>
 
 #include "localserver/LocalServerProcess.h"
@@ -126,6 +131,22 @@ std::vector<S_TPlaceLine> PlaceLines(const QString& output, const QString& what,
             lines.push_back({match.captured(2), ms});
     }
     return lines;
+}
+
+// The backend requests a client's output shows it waited for within the span.
+int SynchronousRequests(const QString& output, qint64 fromMs, qint64 toMs)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"((\d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3}) <LOG1> C_THttp::ExecRequest\(\) \S+ start synchronous)"));
+    int count = 0;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(output);
+    while (matches.hasNext()) {
+        const QDateTime at =
+            QDateTime::fromString(matches.next().captured(1), QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz"));
+        if (at.isValid() && at.toMSecsSinceEpoch() >= fromMs && at.toMSecsSinceEpoch() <= toMs)
+            ++count;
+    }
+    return count;
 }
 
 double Percentile(std::vector<double> values, double share)
@@ -268,6 +289,10 @@ void BM_RoomScale(benchmark::State& state)
             SetWithRatio(state, "client_cpu_ms_per_step", 1000.0 * clients / participants / stepsPerSecond,
                          participants);
         state.counters["sights"] = static_cast<double>(delays.size());
+        int synchronous = 0;
+        for (const auto& who : run.clients)
+            synchronous += SynchronousRequests(who->Output(), fromMs - kSettleMs, toMs);
+        state.counters["sync_requests"] = synchronous;
     }
 }
 BENCHMARK(BM_RoomScale)

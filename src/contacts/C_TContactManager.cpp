@@ -127,37 +127,73 @@ bool C_TContactManager::Queued(const QList<s_TContactInfo>& requests, const QStr
                        [&name](const s_TContactInfo& request) { return request.nick == name; });
 }
 
+void C_TContactManager::Ask(BackendCall call)
+{
+    m_calls.append(std::move(call));
+    if (!m_calling)
+        AskNext();
+}
+
+void C_TContactManager::AskNext()
+{
+    C_TVorlBE* backend = C_TVorlBE::getInstance();
+    if (m_calls.isEmpty() || backend == nullptr) {
+        m_calls.clear();
+        m_calling = false;
+        return;
+    }
+    m_calling = true;
+    const BackendCall call = m_calls.takeFirst();
+    // A reset (a logout) drops what waits; the answer of what is out then
+    // starts nothing more.
+    std::weak_ptr<int> generation = m_generation;
+    call(*backend, [this, generation, sent = *m_generation] {
+        const std::shared_ptr<int> current = generation.lock();
+        if (current != nullptr && *current == sent)
+            AskNext();
+    });
+}
+
+void C_TContactManager::AskRemoval(const QString& name)
+{
+    Ask([name](C_TVorlBE& backend, std::function<void()> finished) {
+        backend.RemoveContactThen(name, [finished](int) { finished(); });
+    });
+}
+
 std::function<void(int, const QString&, const QString&)> C_TContactManager::AnswerFor(const QString& name, bool pending,
                                                                                       bool blacklist)
 {
-    m_asking = true;
     std::weak_ptr<int> generation = m_generation;
     return [this, generation, sent = *m_generation, name, pending, blacklist](int result, const QString& nick,
                                                                               const QString& uidText) {
         const std::shared_ptr<int> current = generation.lock();
         if (current == nullptr || *current != sent)
             return;
-        m_asking = false;
         Answered(result, name, pending, blacklist, nick, uidText);
     };
 }
 
 void C_TContactManager::Req_AddAContact(const QString& name, bool pending, bool blacklist)
 {
-    auto answered = AnswerFor(name, pending, blacklist);
-    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-        backend->AddContactThen(name, !pending, std::move(answered));
-    else
-        answered(ERR_INTERNAL_ERROR, QString(), QString());
+    Ask([name, pending, answered = AnswerFor(name, pending, blacklist)](C_TVorlBE& backend,
+                                                                        std::function<void()> finished) {
+        backend.AddContactThen(name, !pending,
+                               [answered, finished](int result, const QString& nick, const QString& uidText) {
+                                   answered(result, nick, uidText);
+                                   finished();
+                               });
+    });
 }
 
 void C_TContactManager::Req_ConfirmContact(const QString& name, bool pending, bool blacklist)
 {
-    auto answered = AnswerFor(name, pending, blacklist);
-    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-        backend->ConfirmContactThen(name, std::move(answered));
-    else
-        answered(ERR_INTERNAL_ERROR, QString(), QString());
+    Ask([name, answered = AnswerFor(name, pending, blacklist)](C_TVorlBE& backend, std::function<void()> finished) {
+        backend.ConfirmContactThen(name, [answered, finished](int result, const QString& nick, const QString& uidText) {
+            answered(result, nick, uidText);
+            finished();
+        });
+    });
 }
 
 void C_TContactManager::Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
@@ -191,8 +227,7 @@ void C_TContactManager::Answered(int result, const QString& name, bool pending, 
 
 void C_TContactManager::Req_RemoveAContact(const QString& name)
 {
-    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-        backend->RemoveContact(name);
+    AskRemoval(name);
     m_serverRemovals.append(name);
 }
 
@@ -224,15 +259,15 @@ void C_TContactManager::Update()
     if (!m_serverRemovals.isEmpty())
         ServerRT_RemoveAContact(m_serverRemovals.takeFirst());
     // One backend request at a time: the next waits for the answer.
-    if (!m_asking && !m_addRequests.isEmpty()) {
+    if (!Asking() && !m_addRequests.isEmpty()) {
         const s_TContactInfo request = m_addRequests.takeFirst();
         Req_AddAContact(request.nick, request.pending, request.blacklist);
     }
-    if (!m_asking && !m_confirmRequests.isEmpty()) {
+    if (!Asking() && !m_confirmRequests.isEmpty()) {
         const s_TContactInfo request = m_confirmRequests.takeFirst();
         Req_ConfirmContact(request.nick, request.pending, request.blacklist);
     }
-    if (!m_asking && !m_deletions.isEmpty())
+    if (!Asking() && !m_deletions.isEmpty())
         Req_RemoveAContact(m_deletions.takeFirst());
     if (nowSeconds > m_lastRetrySeconds + kRetrySeconds) {
         if (!m_retryRequests.isEmpty())
@@ -257,8 +292,7 @@ void C_TContactManager::Delete(const QString& name)
         m_deletions.append(name);
     } else {
         RemoveInvite(name);
-        if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-            backend->RemoveContact(name);
+        AskRemoval(name);
     }
     RemoveConf(kPseudoKey + name);
 }
@@ -268,8 +302,7 @@ void C_TContactManager::RemovedBy(const QString& name)
     if (name.isEmpty() || !Exists(name))
         return;
     m_contacts.remove(name);
-    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-        backend->RemoveContact(name);
+    AskRemoval(name);
     Notify(CORE_MSG_CONTACT_STATUS, CONTACT_REMOVED_ME, name);
 }
 
@@ -313,8 +346,7 @@ void C_TContactManager::Refuse(const QString& name)
 {
     if (name.isEmpty() || Exists(name))
         return;
-    if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-        backend->RemoveContact(name);
+    AskRemoval(name);
     // The requester's id came with the request; without it nobody can be told.
     if (GetContactID(name) != 0)
         m_serverRemovals.append(name);
@@ -324,8 +356,9 @@ void C_TContactManager::AddInvite(const QString& email, const QString& message)
 {
     if (!m_invites.contains(email)) {
         m_invites.append(email);
-        if (C_TVorlBE* backend = C_TVorlBE::getInstance())
-            backend->InviteContact(email, message);
+        Ask([email, message](C_TVorlBE& backend, std::function<void()> finished) {
+            backend.InviteContactThen(email, message, [finished](int) { finished(); });
+        });
         SetConf(kInviteKey + QString::number(m_invites.size()), email, false);
     }
     SetConf(kInviteCount, QString::number(m_invites.size()), true);
@@ -417,23 +450,30 @@ void C_TContactManager::SetContactStatus(unsigned long long uid, int status)
     if (matched)
         return;
     // Someone invited by e-mail who has since opened an account.
-    C_TVorlBE* backend = C_TVorlBE::getInstance();
-    if (backend == nullptr)
-        return;
     const QStringList invitations = m_invites;
     for (const QString& email : invitations) {
-        QString nick;
-        QString idText;
-        if (backend->UserExists(email, nick, idText) != 0 || idText.toULongLong(nullptr, 16) != uid)
-            continue;
-        s_TContactInfo info;
-        info.uid = uid;
-        info.nick = nick;
-        info.status = status;
-        info.pending = false;
-        Append(email, info);
-        ServerRT_AddAContact(email);
-        Notify(CORE_MSG_CONTACT_CHANGED, 0, Field(email) + kSeparator + Field(nick));
+        std::weak_ptr<int> generation = m_generation;
+        Ask([this, generation, sent = *m_generation, email, uid, status](C_TVorlBE& backend,
+                                                                         std::function<void()> finished) {
+            backend.UserExistsThen(email, [this, generation, sent, email, uid, status,
+                                           finished](int result, const QString& nick, const QString& idText) {
+                const std::shared_ptr<int> current = generation.lock();
+                if (current == nullptr || *current != sent)
+                    return;
+                // A second presence of the same person asked again before this answer.
+                if (result == 0 && idText.toULongLong(nullptr, 16) == uid && !Exists(email)) {
+                    s_TContactInfo info;
+                    info.uid = uid;
+                    info.nick = nick;
+                    info.status = status;
+                    info.pending = false;
+                    Append(email, info);
+                    ServerRT_AddAContact(email);
+                    Notify(CORE_MSG_CONTACT_CHANGED, 0, Field(email) + kSeparator + Field(nick));
+                }
+                finished();
+            });
+        });
     }
 }
 
@@ -479,7 +519,8 @@ void C_TContactManager::AddTemporaryInfo(unsigned long long uid, const QString& 
 void C_TContactManager::Reset()
 {
     ++*m_generation;
-    m_asking = false;
+    m_calls.clear();
+    m_calling = false;
     m_contacts.clear();
     m_invites.clear();
     m_addRequests.clear();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class C_TVorlBE;
+
 // Presence of a person as the contact table reports it; the contact server
 // sends the same numbers, and values beyond 5 travel unchanged.
 enum e_TContactStatus : int
@@ -91,14 +93,15 @@ public:
     // has logged in.
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
-    // Backend and contact-server steps. An addition or a confirmation is
-    // sent without waiting (the window thread runs Update); its answer comes
-    // back on this thread, and no other is sent before it came, so answers
-    // keep the order of the requests.
+    // Backend and contact-server steps. Every backend request of the table
+    // (addition, confirmation, account check, invitation, deletion) is sent
+    // without waiting (the window thread runs Update); its answer comes back
+    // on this thread, and the next request leaves only once it came, so the
+    // backend sees them, and the table their answers, in the order asked.
     void Req_AddAContact(const QString& name, bool pending, bool blacklist);
     void Req_ConfirmContact(const QString& name, bool pending, bool blacklist);
-    // An addition or a confirmation waits for the backend's answer.
-    bool Asking() const { return m_asking; }
+    // A backend request is out or waits for its turn.
+    bool Asking() const { return m_calling || !m_calls.isEmpty(); }
     void Req_RemoveAContact(const QString& name);
     void ServerRT_AddAContact(const QString& name);
     void ServerRT_RemoveAContact(const QString& name);
@@ -134,6 +137,14 @@ private:
     // is gone or was reset (a logout) meanwhile.
     std::function<void(int, const QString&, const QString&)> AnswerFor(const QString& name, bool pending,
                                                                        bool blacklist);
+    // One backend request: it starts the call and runs finished once the
+    // answer was handled.
+    using BackendCall = std::function<void(C_TVorlBE& backend, std::function<void()> finished)>;
+    // Queues the request behind those already asked; without a backend it is dropped.
+    void Ask(BackendCall call);
+    void AskNext();
+    // The friendship's end at the backend; its answer is not used.
+    void AskRemoval(const QString& name);
     // Answer of the backend to an add or confirm request.
     void Answered(int result, const QString& name, bool pending, bool blacklist, const QString& nick,
                   const QString& uidText);
@@ -160,7 +171,8 @@ private:
     unsigned int m_lastRetrySeconds = 0;
     bool m_enabled = true;
     bool m_loaded = false;
-    bool m_asking = false;
+    QList<BackendCall> m_calls;
+    bool m_calling = false;
     // Bumped by Reset and the destructor: an answer to an older request is dropped.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
     long long m_lastAutoAddMs = 0;

@@ -193,8 +193,14 @@ public:
     using ContactAnswer = std::function<void(int result, const QString& nickname, const QString& userId)>;
     void AddContactThen(const QString& email, bool autoconfirm, ContactAnswer answered);
     void ConfirmContactThen(const QString& email, ContactAnswer answered);
-    int InviteContact(const QString& email, const QString& message);
-    int RemoveContact(const QString& email);
+    // The account check alone, without waiting: answered gets its untranslated
+    // code and, on success, the nickname and hexadecimal user id.
+    void UserExistsThen(const QString& email, ContactAnswer answered);
+    // An invitation by e-mail and a friendship's end, without waiting:
+    // answered gets the translated result on this client's thread, never
+    // inside the call.
+    void InviteContactThen(const QString& email, const QString& message, std::function<void(int)> answered);
+    void RemoveContactThen(const QString& email, std::function<void(int)> answered);
 
     // --- Joins ---------------------------------------------------------------
     int RoomJoin(const QString& roomId, const QString& password, QString& packageKey, QString& roomName, int& kind,
@@ -388,6 +394,10 @@ private:
     // The account check and then the friendship request at path (with the
     // autoconfirm field when given) without waiting, as AddContactThen.
     void FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm, ContactAnswer answered);
+    // One POST without waiting; the answer (never null) comes on this
+    // client's thread, never inside the call.
+    void PostThen(const QString& path, const C_TStringHash<QString>& body,
+                  std::function<void(std::unique_ptr<C_TRestResult>)> answered);
     // The account members every account answer carries.
     void ReadAccountFields(const C_TStringHash<QString>& answer);
     // The profile and rights that the sign-in and account answers carry.

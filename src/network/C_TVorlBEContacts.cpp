@@ -102,76 +102,86 @@ void C_TVorlBE::ConfirmContactThen(const QString& email, ContactAnswer answered)
     FriendshipThen(email, QStringLiteral("friendships/confirm"), QString(), std::move(answered));
 }
 
-void C_TVorlBE::FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm,
-                               ContactAnswer answered)
+void C_TVorlBE::PostThen(const QString& path, const C_TStringHash<QString>& body,
+                         std::function<void(std::unique_ptr<C_TRestResult>)> answered)
 {
     C_THttp* http = GetHttp();
     if (http == nullptr) {
         QMetaObject::invokeMethod(
-            m_context.get(), [answered = std::move(answered)] { answered(ERR_INTERNAL_ERROR, QString(), QString()); },
+            m_context.get(),
+            [answered = std::move(answered)] {
+                answered(std::make_unique<C_TRestResult>(ERR_INTERNAL_ERROR, nullptr));
+            },
             Qt::QueuedConnection);
         return;
     }
+    C_TRestRequest request(C_TRestRequest::Post, path, MapToJson(body), true);
+    http->ExecRequestThen(
+        request, C_THttp::HTTP_DEFAULT_TIMEOUT,
+        [answered = std::move(answered)](C_TRestResult* done) { answered(std::unique_ptr<C_TRestResult>(done)); });
+}
+
+void C_TVorlBE::UserExistsThen(const QString& email, ContactAnswer answered)
+{
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("email"), email);
     if (!m_authToken.isEmpty())
         body.insert(QStringLiteral("auth_token"), m_authToken);
-    C_TRestRequest exists(C_TRestRequest::Post, QStringLiteral("users/exists"), MapToJson(body), true);
-    http->ExecRequestThen(
-        exists, C_THttp::HTTP_DEFAULT_TIMEOUT,
-        [this, email, path, autoconfirm, answered = std::move(answered)](C_TRestResult* done) {
-            const std::unique_ptr<C_TRestResult> result(done);
-            const int code = result->GetResultCode();
-            if (code != 0) {
-                answered(code, QString(), QString());
-                return;
-            }
-            const C_TStringHash<QString> answer = Flatten(*result);
-            const QString nickname = answer.value(QStringLiteral("_meeting_owner_nickname"));
-            const QString userId = answer.value(QStringLiteral("_meeting_owner_id"));
-            C_THttp* next = GetHttp();
-            if (next == nullptr) {
-                answered(ERR_INTERNAL_ERROR, nickname, userId);
-                return;
-            }
-            C_TStringHash<QString> fields;
-            fields.insert(QStringLiteral("auth_token"), m_authToken);
-            fields.insert(QStringLiteral("email"), email);
-            if (!autoconfirm.isEmpty())
-                fields.insert(QStringLiteral("autoconfirm"), autoconfirm);
-            C_TRestRequest request(C_TRestRequest::Post, path, MapToJson(fields), true);
-            next->ExecRequestThen(
-                request, C_THttp::HTTP_DEFAULT_TIMEOUT, [this, nickname, userId, answered](C_TRestResult* added) {
-                    const std::unique_ptr<C_TRestResult> outcome(added);
-                    answered(TranslateErrorCode(outcome->GetResultCode(), ReqContact), nickname, userId);
-                });
-        });
+    PostThen(QStringLiteral("users/exists"), body,
+             [answered = std::move(answered)](std::unique_ptr<C_TRestResult> result) {
+                 const int code = result->GetResultCode();
+                 if (code != 0) {
+                     answered(code, QString(), QString());
+                     return;
+                 }
+                 const C_TStringHash<QString> answer = Flatten(*result);
+                 answered(0, answer.value(QStringLiteral("_meeting_owner_nickname")),
+                          answer.value(QStringLiteral("_meeting_owner_id")));
+             });
 }
 
-int C_TVorlBE::InviteContact(const QString& email, const QString& message)
+void C_TVorlBE::FriendshipThen(const QString& email, const QString& path, const QString& autoconfirm,
+                               ContactAnswer answered)
 {
-    C_THttp* http = GetHttp();
-    if (http == nullptr)
-        return ERR_INTERNAL_ERROR;
+    UserExistsThen(email, [this, email, path, autoconfirm,
+                           answered = std::move(answered)](int code, const QString& nickname, const QString& userId) {
+        if (code != 0) {
+            answered(code, QString(), QString());
+            return;
+        }
+        C_TStringHash<QString> fields;
+        fields.insert(QStringLiteral("auth_token"), m_authToken);
+        fields.insert(QStringLiteral("email"), email);
+        if (!autoconfirm.isEmpty())
+            fields.insert(QStringLiteral("autoconfirm"), autoconfirm);
+        PostThen(path, fields, [this, nickname, userId, answered](std::unique_ptr<C_TRestResult> outcome) {
+            answered(TranslateErrorCode(outcome->GetResultCode(), ReqContact), nickname, userId);
+        });
+    });
+}
+
+void C_TVorlBE::InviteContactThen(const QString& email, const QString& message, std::function<void(int)> answered)
+{
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("message"), message);
     body.insert(QStringLiteral("autoconfirm"), QStringLiteral("false"));
-    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("friendships/add"), MapToJson(body), true);
-    return TranslateErrorCode(Send(*http, request)->GetResultCode(), ReqContact);
+    PostThen(QStringLiteral("friendships/add"), body,
+             [this, answered = std::move(answered)](std::unique_ptr<C_TRestResult> result) {
+                 answered(TranslateErrorCode(result->GetResultCode(), ReqContact));
+             });
 }
 
-int C_TVorlBE::RemoveContact(const QString& email)
+void C_TVorlBE::RemoveContactThen(const QString& email, std::function<void(int)> answered)
 {
-    C_THttp* http = GetHttp();
-    if (http == nullptr)
-        return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("email"), email);
-    C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("friendships/delete"), MapToJson(body), true);
-    return TranslateErrorCode(Send(*http, request)->GetResultCode(), ReqRemoveContact);
+    PostThen(QStringLiteral("friendships/delete"), body,
+             [this, answered = std::move(answered)](std::unique_ptr<C_TRestResult> result) {
+                 answered(TranslateErrorCode(result->GetResultCode(), ReqRemoveContact));
+             });
 }
 
 int C_TVorlBE::GetUserWebcam(unsigned long long userId, QByteArray& image)

@@ -7,6 +7,8 @@
 #include "network/C_TVorlBE.h"
 #include "support/TestClock.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // The contact table of a core with the program's wiring, its backend the
@@ -36,13 +38,26 @@ protected:
     }
 
     void Advance(unsigned long long ms) { m_clock.Advance(ms); }
+    // The answers to everything the table asked the backend.
+    void Settle()
+    {
+        EXPECT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 10000)) << "no answer from the backend";
+    }
     // One tick of the table, and the answer to what it asked the backend.
     void Tick()
     {
+        Settle();
         m_table->Update();
-        EXPECT_TRUE(WaitUntil([this] { return !m_table->Asking(); }, 10000)) << "no answer from the backend";
+        Settle();
     }
     QString Conf(const QString& key) const { return m_core->GetConf(key); }
+    static C_TStringHash<QString> BodyOf(const C_TLoopbackBackend::S_TRequest& request)
+    {
+        cJSON* tree = cJSON_Parse(request.body.constData());
+        C_TStringHash<QString> map = JsonToMap(tree);
+        cJSON_Delete(tree);
+        return map;
+    }
 
     TestClock m_clock;
     C_TContactManager* m_table = nullptr;
@@ -163,7 +178,9 @@ TEST_F(ContactTableTest, ADeletionTakesTwoTicks)
     m_table->Delete(QStringLiteral("bob@x.org"));
     EXPECT_EQ(Count("friendships/delete"), 0);
     m_table->Delete(QStringLiteral("bob@x.org"));
-    EXPECT_EQ(Count("friendships/delete"), 1) << "the second deletion goes at once";
+    EXPECT_TRUE(m_table->Asking()) << "the second deletion goes at once";
+    Settle();
+    EXPECT_EQ(Count("friendships/delete"), 1);
     Tick();
     EXPECT_EQ(Count("friendships/delete"), 2);
     EXPECT_TRUE(m_table->Exists(QStringLiteral("bob@x.org")));
@@ -236,6 +253,7 @@ TEST_F(ContactTableTest, TheWindowsContactActionsReachTheTable)
     m_core->AddUIAction(text(UIACTION_DELETE_CONTACT, {QStringLiteral("gone@x.org")}));
     m_core->AddUIAction(text(UIACTION_INVITE, {QStringLiteral("new@x.org"), QStringLiteral("join us")}));
     m_core->ManageUIActions();
+    Settle();
     EXPECT_EQ(m_table->PendingAdds(), 1);
     EXPECT_EQ(m_table->GetContactNick(QStringLiteral("cid@x.org")), QStringLiteral("Cidou"));
     EXPECT_EQ(Count("friendships/delete"), 2) << "the refused request, then the deleted contact";
@@ -274,6 +292,36 @@ TEST_F(ContactTableTest, RequestsLeaveWithoutWaitingAndAnswerInOrder)
                            QStringLiteral("32/0/c@x.org"), QStringLiteral("32/0/d@x.org")}));
     for (const QString& name : names + QStringList{QStringLiteral("d@x.org")})
         EXPECT_EQ(m_table->GetContactID(name), 0xb2ULL) << name.toStdString();
+}
+
+// Behind an addition whose answer is slow, a refusal, an invitation and the
+// presence of an invited person who has since opened an account neither
+// block the window thread nor overtake it: they leave in the order asked,
+// one after the other's answer, and their answers reach the table.
+TEST_F(ContactTableTest, EveryBackendRequestWaitsItsTurnWithoutBlocking)
+{
+    Backend().Script("POST", "/api/friendships/add", Answer(200, "{}", C_TLoopbackBackend::eMode::Answer, 1500));
+    m_table->Add(QStringLiteral("a@x.org"));
+    QElapsedTimer took;
+    took.start();
+    m_table->Update();
+    m_table->Refuse(QStringLiteral("asker@x.org"));
+    m_table->AddInvite(QStringLiteral("new@x.org"), QStringLiteral("come"));
+    m_table->SetContactStatus(0xb2, CONTACT_ONLINE);
+    EXPECT_LT(took.elapsed(), 1000) << "a call waited for the slow answer";
+    EXPECT_TRUE(m_table->Asking());
+    Settle();
+
+    QList<QByteArray> asked;
+    for (const auto& request : m_first->Requests())
+        if (request.path.startsWith("/api/users/") || request.path.startsWith("/api/friendships/"))
+            asked << request.path + ' ' + BodyOf(request).value(QStringLiteral("email")).toUtf8();
+    EXPECT_EQ(asked, (QList<QByteArray>{"/api/users/exists a@x.org", "/api/friendships/add a@x.org",
+                                        "/api/friendships/delete asker@x.org", "/api/friendships/add new@x.org",
+                                        "/api/users/exists new@x.org"}));
+    EXPECT_TRUE(m_table->Exists(QStringLiteral("a@x.org")));
+    EXPECT_TRUE(m_table->Exists(QStringLiteral("new@x.org"))) << "the invited person became a contact";
+    EXPECT_TRUE(m_gui.WithId(CORE_MSG_CONTACT_CHANGED).contains(QStringLiteral("41/0/new@x.org#|:|~Bob")));
 }
 
 // An answer that comes after a logout belongs to the account that left.
