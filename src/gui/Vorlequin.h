@@ -342,6 +342,8 @@ public:
     bool m_loggedIn = false;
     bool m_quitting = false;
     bool m_inMeeting = false;
+    // Whether the tray's webcam switch was last refreshed with a camera present.
+    bool m_trayHasCamera = false;
     bool m_projecting = false;
     bool m_maintenance = false;
     bool m_reconnecting = false;
