@@ -279,13 +279,15 @@ TEST_F(NoticeMessagesTest, TheTrayMenuFollowsTheMeetingAndTheMediaSettings)
     m_core->SetConf(C_TMain::SOUND_ENABLE, 1, false);
     m_core->SetConf(C_TMain::MICRO_ENABLE, 1, false);
     // Without a camera there is no webcam to turn off.
+    auto cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{});
     Window().RefreshSessionSystray();
     EXPECT_EQ(Texts(VisibleEntries(menu).mid(0, 3)),
               (QStringList{QStringLiteral("Quitter la session"), QStringLiteral("Désactiver le haut parleur"),
                            QStringLiteral("Désactiver le micro")}));
     EXPECT_EQ(VisibleEntries(menu).size(), 7);
 
-    auto cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{"cam0"});
+    cameras.reset();
+    cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{"cam0"});
     m_core->SetConf(C_TMain::WEBCAM_ENABLE, 0, false);
     Window().RefreshSessionSystray();
     const QList<QAction*> entries = VisibleEntries(menu);
