@@ -134,8 +134,16 @@ void C_TContactWidget::setStatus(int status)
     setProperty("status", property);
     style()->unpolish(this);
     style()->polish(this);
-    if (writeToolTip)
-        setToolTip(m_nick + QStringLiteral(" (") + _ShownName() + QStringLiteral(")\n") + statusLine);
+    if (writeToolTip) {
+        const QString tip = m_nick + QStringLiteral(" (") + _ShownName() + QStringLiteral(")\n") + statusLine;
+        // A pending request and an offline contact wear the same hollow
+        // circle: the tooltip's line is what tells them apart.
+        if (m_isContact && tip != toolTip())
+            if (C_TMain* core = C_TMain::getInstance())
+                core->LogUI(QStringLiteral("Vorlequin > contact ") + _ShownName() + QStringLiteral(" shown as ")
+                            + property + QStringLiteral(": ") + statusLine);
+        setToolTip(tip);
+    }
     update();
 }
 

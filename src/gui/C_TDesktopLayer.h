@@ -37,9 +37,9 @@ public:
     void SetAdaptiveRect(const QRect& rect, bool update);
     const QRect& GetAdaptiveRect() const { return m_adaptiveRect; }
     // The place on the screen the window never covers, asked at each
-    // placement (a null rectangle when there is none): the field a person
-    // types in. The window then stands above it, or beside it when the room
-    // above is too small.
+    // placement (a null rectangle when there is none): the chat a person
+    // reads and types in. The window then stands above it, or beside it when
+    // the room above is too small.
     void SetKeptClear(std::function<QRect()> place) { m_keptClear = std::move(place); }
 
     // Places the window in the available area of the main window's screen,

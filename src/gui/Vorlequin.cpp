@@ -220,7 +220,7 @@ void Vorlequin::BuildPanels()
     m_privateNotificator = std::make_unique<C_TNotificatorWidget>(this, C_TChatPanel::CHAT_PRIVATE,
                                                                   C_TDesktopLayer::DOCK_BOTTOM_LEFT, notifierRect);
     for (C_TNotificatorWidget* popUp : {m_roomNotificator.get(), m_privateNotificator.get()})
-        popUp->SetKeptClear([this] { return TypingFieldOnScreen(); });
+        popUp->SetKeptClear([this] { return ChatOnScreen(); });
 
     for (QWidget* panel : std::initializer_list<QWidget*>{m_loginPanel, m_createAccountPanel, m_joinPanel, m_editPanel,
                                                           m_savePanel, m_rightPanel, m_ratingPanel})

@@ -246,9 +246,9 @@ public:
     // A new line of a private chat shown in the contact panel: the private
     // pop-up shows it unless it is the user's own or the user is looking at it.
     void PrivateChatAlert(C_TChatPanel* panel, const QString& text, unsigned long long userId, int type);
-    // Where on the screen the chat's message field stands while it shows (a
-    // null rectangle otherwise): the pop-ups never cover it.
-    QRect TypingFieldOnScreen() const;
+    // Where on the screen the chat shows, its last lines and its message
+    // field (a null rectangle otherwise): the pop-ups never cover it.
+    QRect ChatOnScreen() const;
     // The keyboard to the message field of the chat on screen, after a click
     // on a pop-up brought it forward.
     void GiveKeyboardToChat();
@@ -342,6 +342,8 @@ public:
     bool m_loggedIn = false;
     bool m_quitting = false;
     bool m_inMeeting = false;
+    // Whether the tray's webcam switch was last refreshed with a camera present.
+    bool m_trayHasCamera = false;
     bool m_projecting = false;
     bool m_maintenance = false;
     bool m_reconnecting = false;

@@ -502,6 +502,12 @@ void Vorlequin::VideoDevicePoll()
 {
     if (m_videoConfDialog != nullptr && m_videoConfDialog->NeedInitVideoDevices())
         m_videoConfDialog->InitVideoDevices();
+    // A camera plugged in or out during a meeting shows or hides the tray's
+    // webcam switch.
+    const C_TMain* core = C_TMain::getInstance();
+    if (core != nullptr && core->IsInAMeeting() && core->m_videoManager != nullptr
+        && core->m_videoManager->HasVideoDevice() != m_trayHasCamera)
+        RefreshSessionSystray();
 }
 
 namespace {

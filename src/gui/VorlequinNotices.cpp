@@ -14,6 +14,7 @@
 #include "manager/C_TPathManager.h"
 #include "ui_Vorlequin.h"
 #include "utils/C_TDatetime.h"
+#include "video/C_TVideoManager.h"
 
 #include <QAction>
 #include <QDialog>
@@ -224,15 +225,26 @@ void Vorlequin::ManageFilesUnreadable()
 
 void Vorlequin::RefreshSessionSystray()
 {
-    const C_TMain* core = C_TMain::getInstance();
+    C_TMain* core = C_TMain::getInstance();
     const auto on = [core](int key) { return core != nullptr && core->GetConf(key) != 0; };
     m_trayQuitSession->setText(tr("Quitter la session"));
     m_trayWebcam->setText(on(C_TMain::WEBCAM_ENABLE) ? tr("Désactiver la webcam") : tr("Activer la webcam"));
     m_traySpeaker->setText(on(C_TMain::SOUND_ENABLE) ? tr("Désactiver le haut parleur")
                                                      : tr("Activer le haut parleur"));
     m_trayMic->setText(on(C_TMain::MICRO_ENABLE) ? tr("Désactiver le micro") : tr("Activer le micro"));
-    for (QAction* entry : {m_trayQuitSession, m_trayWebcam, m_traySpeaker, m_trayMic})
-        entry->setVisible(core != nullptr && core->IsInAMeeting());
+    const bool inMeeting = core != nullptr && core->IsInAMeeting();
+    for (QAction* entry : {m_trayQuitSession, m_traySpeaker, m_trayMic})
+        entry->setVisible(inMeeting);
+    // Without a camera there is no webcam to turn on or off.
+    m_trayHasCamera = core != nullptr && core->m_videoManager != nullptr && core->m_videoManager->HasVideoDevice();
+    m_trayWebcam->setVisible(inMeeting && m_trayHasCamera);
+    if (core == nullptr || !inMeeting)
+        return;
+    QStringList shown;
+    for (const QAction* entry : {m_trayQuitSession, m_trayWebcam, m_traySpeaker, m_trayMic})
+        if (entry->isVisible())
+            shown << entry->text();
+    core->LogUI(QStringLiteral("Vorlequin > tray meeting entries: ") + shown.join(QStringLiteral(", ")));
 }
 
 void Vorlequin::systrayActivated(QSystemTrayIcon::ActivationReason reason)

@@ -330,16 +330,25 @@ void Vorlequin::RoomChatAlert(C_TChatPanel* panel, const QString& text, unsigned
     UpdateAppIcon();
 }
 
-QRect Vorlequin::TypingFieldOnScreen() const
+QRect Vorlequin::ChatOnScreen() const
 {
-    QRect field;
+    QRect chat;
     if (isMinimized())
-        return field;
+        return chat;
     for (const C_TChatEditWidget* input : m_contactPanel->findChildren<C_TChatEditWidget*>()) {
-        if (input->isVisible())
-            field |= QRect(input->mapToGlobal(QPoint(0, 0)), input->size());
+        if (!input->isVisible())
+            continue;
+        // The whole chat the field answers in: its last lines stand just
+        // above the field.
+        const QWidget* shown = input;
+        for (const QWidget* above = input->parentWidget(); above != nullptr; above = above->parentWidget())
+            if (qobject_cast<const C_TChatPanel*>(above) != nullptr) {
+                shown = above;
+                break;
+            }
+        chat |= QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
     }
-    return field;
+    return chat;
 }
 
 void Vorlequin::GiveKeyboardToChat()

@@ -170,6 +170,11 @@ QHash<QString, QString> C_TVideoManager::GetVideoDevices() const
     return devices;
 }
 
+bool C_TVideoManager::HasVideoDevice() const
+{
+    return !ListDeviceIds().isEmpty();
+}
+
 void C_TVideoManager::SetAllowCam(bool allow)
 {
     m_camAllowed = allow;

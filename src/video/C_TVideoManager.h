@@ -70,6 +70,9 @@ public:
     // A new list of the cameras present, unique id -> name, from the capture
     // backend the start-up unit installed; empty (and logged) without one.
     QHash<QString, QString> GetVideoDevices() const;
+    // Whether a camera is present, asked without a log line: the window asks
+    // it on every refresh of its webcam switches.
+    bool HasVideoDevice() const;
 
     // The settings of source n: its type (5 when never configured) and camera.
     int GetVideoSourceType(unsigned int n) const;

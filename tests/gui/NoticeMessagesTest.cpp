@@ -7,6 +7,8 @@
 #include "gui/CoreMessageFixture.h"
 #include "manager/C_TPathManager.h"
 #include "support/TestClock.h"
+#include "video/C_TVideoManager.h"
+#include "video/FakeCameras.h"
 
 #include <QAction>
 #include <QDialog>
@@ -20,6 +22,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -267,10 +271,24 @@ TEST_F(NoticeMessagesTest, TheTrayMenuFollowsTheMeetingAndTheMediaSettings)
               (QStringList{QStringLiteral("Afficher l'application"), QStringLiteral("Créer un rapport d'erreur"),
                            QStringLiteral("A propos"), QStringLiteral("Quitter")}));
 
+    const bool ownManager = m_core->m_videoManager == nullptr;
+    if (ownManager)
+        m_core->m_videoManager = new C_TVideoManager;
     m_core->m_inAMeeting = true;
-    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 0, false);
+    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 1, false);
     m_core->SetConf(C_TMain::SOUND_ENABLE, 1, false);
     m_core->SetConf(C_TMain::MICRO_ENABLE, 1, false);
+    // Without a camera there is no webcam to turn off.
+    auto cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{});
+    Window().RefreshSessionSystray();
+    EXPECT_EQ(Texts(VisibleEntries(menu).mid(0, 3)),
+              (QStringList{QStringLiteral("Quitter la session"), QStringLiteral("Désactiver le haut parleur"),
+                           QStringLiteral("Désactiver le micro")}));
+    EXPECT_EQ(VisibleEntries(menu).size(), 7);
+
+    cameras.reset();
+    cameras = std::make_unique<FakeCameras>(std::vector<QByteArray>{"cam0"});
+    m_core->SetConf(C_TMain::WEBCAM_ENABLE, 0, false);
     Window().RefreshSessionSystray();
     const QList<QAction*> entries = VisibleEntries(menu);
     ASSERT_EQ(entries.size(), 8);
@@ -285,7 +303,17 @@ TEST_F(NoticeMessagesTest, TheTrayMenuFollowsTheMeetingAndTheMediaSettings)
     entries.at(3)->trigger();
     EXPECT_EQ(m_core->GetConf(C_TMain::MICRO_ENABLE), 0);
     EXPECT_EQ(entries.at(3)->text(), QStringLiteral("Activer le micro"));
+
+    // The camera unplugged during the meeting: the next poll of the
+    // devices takes the entry away.
+    cameras.reset();
+    QMetaObject::invokeMethod(&const_cast<QTimer&>(Window().VideoPollTimer()), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(VisibleEntries(menu).size(), 7);
     m_core->m_inAMeeting = false;
+    if (ownManager) {
+        delete m_core->m_videoManager;
+        m_core->m_videoManager = nullptr;
+    }
 
     // A click on the icon brings the hidden window back; a double click
     // leaves it as it is.

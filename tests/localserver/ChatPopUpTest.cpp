@@ -98,7 +98,7 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
 // over its side panel. A line that arrives while he looks elsewhere never
 // hides his message field: his click there and what he types reach the room.
 // The pop-up stands clear of bob's message field, where he answers while it
-// shows.
+// shows, and of the chat's last lines above it.
 TEST(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -142,6 +142,14 @@ TEST(ChatPopUp, NeverCoversBobsMessageFieldWhileHeAnswersInIt)
     EXPECT_FALSE(place.contains(bobField))
         << "the pop-up at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
         << " covers the field at " << bobField.x() << "," << bobField.y();
+    // Nor the chat's last lines, just above the field, where ann's line
+    // shows in his window too.
+    for (const int up : {45, 90, 135}) {
+        const QPoint line = bobField - QPoint(0, up);
+        EXPECT_FALSE(place.contains(line))
+            << "the pop-up at " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+            << " covers the chat's lines at " << line.x() << "," << line.y();
+    }
     KeepScreen(QStringLiteral("chatpopup-beside-field.png"));
 
     // Bob answers in his field while the pop-up shows.

@@ -5,9 +5,13 @@
 #include "LocalServerProcess.h"
 #include "SeatedClient.h"
 
+#include "support/C_TLoopbackPeer.h"
+#include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -53,6 +57,49 @@ TEST(ContactPresence, TwoClientsAtOneTableBecomeContactsAndSeeEachOthersPresence
     bob.reset();
     EXPECT_TRUE(ann->WaitFor(kStatusOf.arg(QStringLiteral("bob")).arg(2), 1, 20000)) << ann->Trace();
     EXPECT_TRUE(ann->Running()) << ann->Trace();
+}
+
+// What the client logged last about the contact's row: the presence it
+// shows and the status line of its tooltip.
+QString RowOf(SeatedClient& who, const QString& address)
+{
+    QString last;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("UI Vorlequin > contact ") + QRegularExpression::escape(address)
+                           + QStringLiteral(" shown as ([^\\n]*)"))
+            .globalMatch(who.Output());
+    while (it.hasNext())
+        last = it.next().captured(1).trimmed();
+    return last;
+}
+
+TEST(ContactPresence, APendingRequestAndAnOfflineContactSayWhichTheyAre)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    // Ann and bob are contacts from an earlier meeting; ann asked cleo, who
+    // has not answered. Neither bob nor cleo is signed in.
+    TempFolder data;
+    ASSERT_TRUE(data.Write(QStringLiteral("friendships.json"), R"([
+        {"a": "ann@corvale.local", "b": "bob@corvale.local", "pending": false},
+        {"a": "ann@corvale.local", "b": "cleo@corvale.local", "pending": true, "asker": "ann@corvale.local"}
+    ])"));
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-rows"));
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.SignIn(server, QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(kLinkLogged.arg(QStringLiteral("Ann")))) << ann.Trace();
+
+    const QString bob = QStringLiteral("bob@corvale.local");
+    const QString cleo = QStringLiteral("cleo@corvale.local");
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !RowOf(ann, bob).isEmpty() && !RowOf(ann, cleo).isEmpty(); },
+                                           kWindowReactionMs))
+        << ann.Trace();
+    EXPECT_EQ(RowOf(ann, bob).toStdString(), "offline: Offline") << ann.Trace();
+    EXPECT_EQ(RowOf(ann, cleo).toStdString(), "unknown: Not accepted yet") << ann.Trace();
 }
 
 } // namespace

@@ -117,6 +117,26 @@ std::string PlainEdgesFault(const QImage& image, bool rows, int covered = 0)
 }
 
 // The page's picture once its edges have settled (bounded): a board taking
+// The longest run of light pixels down one column of the picture, and that
+// column: a frame's edge drawn around a panel is such a line, from the
+// panel's top to its bottom; the light texts and fields of the dark panels
+// are a few rows high.
+int LongestLightColumn(const QImage& image, int* column)
+{
+    int longest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = qGray(image.pixel(x, y)) > 170 ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                *column = x;
+            }
+        }
+    }
+    return longest;
+}
+
 // its place for a frame or two while the page comes up is not a band; a
 // band stays.
 QImage PlainPage(SeatedClient& who, bool rows, int covered = 0)
@@ -150,7 +170,8 @@ const std::vector<S_TBoard>& Boards()
 
 // The sign-in page, the account creation that an unknown address leads to,
 // and the join page: the page's colour up to the borders (the join page's
-// up to the side panel beside it).
+// up to the side panel beside it), and neither of the first two panels
+// framed by a light line.
 TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -169,6 +190,8 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
             Keep(signIn, QStringLiteral("page-%1-sign-in.png").arg(tag));
             ASSERT_FALSE(signIn.isNull());
             EXPECT_EQ(PlainEdgesFault(signIn, true), "") << "sign-in page";
+            int column = -1;
+            EXPECT_LT(LongestLightColumn(signIn, &column), 100) << "a light line down the sign-in page at " << column;
 
             const int unknown = server.CountLines(QStringLiteral("POST /api/users/exists -> 404"));
             ASSERT_TRUE(dora.TypeCode(QStringLiteral("dora@corvale.local")));
@@ -178,6 +201,10 @@ TEST(PageBackground, SignInAccountAndJoinPagesReachTheWindowsBorders)
             const QImage account = PlainPage(dora, false);
             Keep(account, QStringLiteral("page-%1-account.png").arg(tag));
             EXPECT_EQ(PlainEdgesFault(account, false), "") << "account creation page";
+            // Its panel is dressed as the sign-in panel: no light frame
+            // around it.
+            EXPECT_LT(LongestLightColumn(account, &column), 100)
+                << "a light line down the account creation page at " << column;
         }
         SeatedClient ann(QStringLiteral("ann-") + tag);
         ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, board.environment)) << ann.Trace();

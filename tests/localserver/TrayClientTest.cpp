@@ -1,7 +1,7 @@
 // The tray icon of a running client, hosted by trayer on the test's display:
 // its menu grows by the meeting's entries in a room, its error report reaches
 // the local server, and a click on the icon brings the window back above
-// what covers it.
+// what covers it. Its webcam switch is offered only where a camera is.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -233,6 +234,44 @@ TEST(TrayClient, TheMenuFollowsTheMeetingSendsAReportAndAClickRaisesTheWindow)
     ASSERT_TRUE(ClickIcon(1));
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !covered(); }, kWindowReactionMs)) << "the window stayed below";
     KeepScreen(QStringLiteral("tray-window-raised.png"));
+}
+
+// The meeting entries of the tray's menu the client logged last.
+QString TrayEntries(SeatedClient& who)
+{
+    QString last;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("UI Vorlequin > tray meeting entries: ([^\\n]*)")).globalMatch(who.Output());
+    while (it.hasNext())
+        last = it.next().captured(1).trimmed();
+    return last;
+}
+
+TEST(TrayClient, TheWebcamSwitchIsOfferedOnlyWhereACameraIs)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    // Ann's machine has no camera, bob's has one.
+    SeatedClient ann(QStringLiteral("ann-no-camera"));
+    SeatedClient bob(QStringLiteral("bob-camera"));
+    ASSERT_TRUE(WriteCamera(bob, QColor(40, 160, 220)));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
+    ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
+    for (SeatedClient* who : {&ann, &bob})
+        ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !TrayEntries(*who).isEmpty(); }, kWindowReactionMs))
+            << who->Trace();
+
+    const QString without = TrayEntries(ann);
+    EXPECT_FALSE(without.contains(QStringLiteral("webcam"))) << without.toStdString();
+    EXPECT_TRUE(without.contains(QStringLiteral("Leave"))) << without.toStdString();
+    EXPECT_TRUE(without.contains(QStringLiteral("micro"))) << without.toStdString();
+    const QString with = TrayEntries(bob);
+    EXPECT_TRUE(with.contains(QStringLiteral("webcam"))) << with.toStdString();
 }
 
 } // namespace
