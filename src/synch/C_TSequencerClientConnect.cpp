@@ -188,8 +188,21 @@ void C_TSequencerClientConnect::AskTable()
 
 bool C_TSequencerClientConnect::AskTableAgain()
 {
-    if (!m_logical || m_sessionCreator || GetLink() == nullptr || m_tableAsksAgain >= kTableAsksAgain)
+    I_TNetworkMessaging* link = GetLink();
+    if (!m_logical || m_sessionCreator || link == nullptr)
         return false;
+    if (m_tableAsksAgain >= kTableAsksAgain) {
+        // The table never came whole: the participant leaves the session, so
+        // that the others no longer count it among them.
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the table never came whole: leaving the session"));
+        m_tableAskDueMs = 0;
+        link->Disconnect();
+        PostToCore([] {
+            if (I_TServersManager* manager = I_TServersManager::getInstance())
+                manager->SetSessionEnded();
+        });
+        return false;
+    }
     ++m_tableAsksAgain;
     m_tableAskDueMs = C_TDatetime::currentTimestamp() + kTableAskPauseMs;
     LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the table came incomplete: asking again in ")

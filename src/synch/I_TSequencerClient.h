@@ -32,8 +32,8 @@ public:
     virtual void Stop() = 0;
     virtual void AskTable() = 0;
     // The table that came is not whole (no referencer): asks for it again
-    // after a pause; false once the session's asks are spent, when the
-    // caller ends the table.
+    // after a pause; false once the session's asks are spent (the
+    // participant then leaves the session), when the caller ends the table.
     virtual bool AskTableAgain() = 0;
     virtual void SetOffline() = 0;
     virtual void ServerConnect(S_TServerConnect* message) = 0;

@@ -433,8 +433,11 @@ TEST_F(ClientSynchItem, AnIncompleteTableIsAskedForAgainUntilTheAsksAreSpent)
     }
     EXPECT_EQ(asks(), C_TSequencerClientConnect::kTableAsksAgain);
     EXPECT_TRUE(ended.isEmpty());
+    EXPECT_EQ(m_link.disconnects, 0);
     EXPECT_FALSE(m_client->AllTable(&part));
     EXPECT_EQ(ended, QList<int>{4});
+    // Nor does it stay seated in the others' room.
+    EXPECT_EQ(m_link.disconnects, 1);
     clock.Advance(C_TSequencerClientConnect::kTableAskPauseMs);
     m_logical->UpdateFrame(false);
     EXPECT_EQ(asks(), C_TSequencerClientConnect::kTableAsksAgain);
