@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kRounds = 3;
 const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+// The end of leaving a table: until then the window is busy, and a link
+// opened meanwhile would reach it late.
+const QString kLeft = QStringLiteral("C_TMain::Reset() > free memory returned");
 const QString kStarted = QStringLiteral("RoomProbe > session started");
 const QString kBadTable = QStringLiteral("No Item Referencer, bad table");
 const QString kDisconnected = QStringLiteral("You were disconnected.");
@@ -106,17 +109,21 @@ TEST(TwoArrivals, TwoPeopleOpeningAnEmptyRoomsLinkTogetherBothEnterAndSeeEachOth
         const unsigned long annTable = ann.Window(QStringLiteral("corvale - ") + RoomName(round));
         ASSERT_NE(annTable, 0UL) << ann.Trace();
         const int bobOne = bob.Count(kOneUser);
+        const int annLeft = ann.Count(kLeft);
         ASSERT_TRUE(ann.WaitAfter(
             kJoinPanel, [&] { return AskWindowToClose(annTable, &reason); }, kEnterMs))
             << reason.toStdString() << ann.Trace();
+        ASSERT_TRUE(ann.WaitFor(kLeft, annLeft + 1, kWindowReactionMs)) << ann.Trace();
         EXPECT_TRUE(bob.WaitFor(kOneUser, bobOne + 1, kWindowReactionMs)) << bob.Trace();
 
         // Bob leaves too; the next round's room is another one.
         const unsigned long bobTable = bob.Window(QStringLiteral("corvale - ") + RoomName(round));
         ASSERT_NE(bobTable, 0UL) << bob.Trace();
+        const int bobLeft = bob.Count(kLeft);
         ASSERT_TRUE(bob.WaitAfter(
             kJoinPanel, [&] { return AskWindowToClose(bobTable, &reason); }, kEnterMs))
             << reason.toStdString() << bob.Trace();
+        ASSERT_TRUE(bob.WaitFor(kLeft, bobLeft + 1, kWindowReactionMs)) << bob.Trace();
         if (HasFailure())
             break;
     }
