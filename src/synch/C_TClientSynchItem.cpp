@@ -657,7 +657,12 @@ bool C_TClientSynchItem::AllTable(S_TAllTable* snapshot)
         return true;
     }
     LOG_ERROR(CORVALE_FUNC + QStringLiteral(" No Item Referencer, bad table"));
-    C_TSequencerClientConnect::EndTable(C_TSequencerClientConnect::DISCONNECT);
+    // A server may answer while the session's creator still builds the
+    // table: the next answer holds it whole. Only when the asks are spent
+    // does the table end.
+    I_TSequencerClient* logical = LogicalClient();
+    if (logical == nullptr || !logical->AskTableAgain())
+        C_TSequencerClientConnect::EndTable(C_TSequencerClientConnect::DISCONNECT);
     return false;
 }
 

@@ -44,6 +44,7 @@ bool C_TLogicalSequencerClient::UpdateFrame(bool /*byLink*/)
     link->ReadMessageTCP(m_buffer);
     bool newFrame = false;
     const bool result = ProcessMessageList(m_buffer, newFrame);
+    AskTableWhenDue();
     Ping();
     return result;
 }

@@ -18,6 +18,7 @@
 #include "network/I_TServersManager.h"
 #include "network/NetworkMessageLog.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -180,8 +181,40 @@ void C_TSequencerClientConnect::AskTable()
 {
     if (!m_logical || m_sessionCreator)
         return;
+    m_tableAskDueMs = 0;
     S_TAskInitTable ask;
     SendOnLink(&ask);
+}
+
+bool C_TSequencerClientConnect::AskTableAgain()
+{
+    I_TNetworkMessaging* link = GetLink();
+    if (!m_logical || m_sessionCreator || link == nullptr)
+        return false;
+    if (m_tableAsksAgain >= kTableAsksAgain) {
+        // The table never came whole: the participant leaves the session, so
+        // that the others no longer count it among them.
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > the table never came whole: leaving the session"));
+        m_tableAskDueMs = 0;
+        link->Disconnect();
+        PostToCore([] {
+            if (I_TServersManager* manager = I_TServersManager::getInstance())
+                manager->SetSessionEnded();
+        });
+        return false;
+    }
+    ++m_tableAsksAgain;
+    m_tableAskDueMs = C_TDatetime::currentTimestamp() + kTableAskPauseMs;
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the table came incomplete: asking again in ")
+                + QString::number(kTableAskPauseMs) + QStringLiteral(" ms (") + QString::number(m_tableAsksAgain)
+                + QStringLiteral("/") + QString::number(kTableAsksAgain) + QStringLiteral(")"));
+    return true;
+}
+
+void C_TSequencerClientConnect::AskTableWhenDue()
+{
+    if (m_tableAskDueMs != 0 && C_TDatetime::currentTimestamp() >= m_tableAskDueMs)
+        AskTable();
 }
 
 bool C_TSequencerClientConnect::DispatchSessionRecord(S_TMessage* message)
@@ -337,6 +370,9 @@ void C_TSequencerClientConnect::SessionConnect(S_TSessionConnect* message)
     link->SetSessionID(message->session_id);
     link->SetSlotID(static_cast<signed char>(message->slot_id));
     link->SetStatus(I_TNetwork::eTabbled);
+    // A new session has its own asks for its table.
+    m_tableAsksAgain = 0;
+    m_tableAskDueMs = 0;
     LOG1(id + QStringLiteral("::SessionConnect() > user slot ") + QString::number(message->slot_id)
          + QStringLiteral(" start session"));
     if (m_logical) {
@@ -363,6 +399,7 @@ void C_TSequencerClientConnect::SessionDisconnect(S_TSessionDisconnect* message)
     if (m_logical)
         LOG_MAJOR(QStringLiteral("Session logical disconnect"));
     m_sessionCreator = false;
+    m_tableAskDueMs = 0;
     I_TNetworkMessaging* link = GetLink();
     if (link == nullptr)
         return;

@@ -70,6 +70,12 @@ public:
     ~C_TSequencerClientConnect() override;
 
     void AskTable() override;
+    bool AskTableAgain() override;
+    // How many times a session asks again for a table that came incomplete,
+    // and the pause before each: a room's server may answer while the
+    // session's creator still builds it.
+    static constexpr int kTableAsksAgain = 10;
+    static constexpr unsigned long long kTableAskPauseMs = 1000;
     void ServerConnect(S_TServerConnect* message) override;
     void SessionCreate(S_TSessionCreate* message) override;
     void SessionConnect(S_TSessionConnect* message) override;
@@ -115,6 +121,9 @@ protected:
     // link is gone or after a bad record (whose bytes the reader dropped);
     // false only for the bad record.
     bool ReadRecords(C_TByteArray& buffer, const std::function<void(S_TMessage*)>& dispatch);
+    // Sends the table request again once its pause has passed (the GUI
+    // thread's tick).
+    void AskTableWhenDue();
     // Sends a round-trip probe (when the meter's interval has passed) while
     // the table is started and the link has a meter.
     void SendRttProbe();
@@ -128,4 +137,8 @@ protected:
     bool m_logical = false;
     bool m_sessionCreator = false;
     bool m_createTable = false;
+    // The session's asks for a table that came incomplete, and when the
+    // next one is due (0: none waits).
+    int m_tableAsksAgain = 0;
+    unsigned long long m_tableAskDueMs = 0;
 };

@@ -31,6 +31,10 @@ public:
     // Detaches from the link.
     virtual void Stop() = 0;
     virtual void AskTable() = 0;
+    // The table that came is not whole (no referencer): asks for it again
+    // after a pause; false once the session's asks are spent (the
+    // participant then leaves the session), when the caller ends the table.
+    virtual bool AskTableAgain() = 0;
     virtual void SetOffline() = 0;
     virtual void ServerConnect(S_TServerConnect* message) = 0;
     virtual void SessionCreate(S_TSessionCreate* message) = 0;

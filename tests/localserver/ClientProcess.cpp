@@ -50,6 +50,11 @@ bool ClientProcess::Start(const QString& home, const QString& clientConf, const 
     return m_process.waitForStarted(10000);
 }
 
+bool ClientProcess::WaitEnded(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+}
+
 QString ClientProcess::Ended() const
 {
     if (m_process.state() != QProcess::NotRunning)

@@ -28,6 +28,8 @@ public:
     // SIGTERM, then a kill past the bound; false when it would not end.
     bool Stop();
     bool Running() const { return m_process.state() == QProcess::Running; }
+    // Waits (bounded) for the process to end by itself; true once it has.
+    bool WaitEnded(int timeoutMs);
     qint64 Pid() const { return m_process.processId(); }
     // Everything it printed so far.
     QString Output();

@@ -54,8 +54,24 @@ bool SeatedClient::Start(const QString& clientConf, const QStringList& arguments
     QStringList variables = environment;
     if (!m_display.isEmpty())
         variables << QStringLiteral("DISPLAY=") + m_display;
+    m_clientConf = clientConf;
+    m_variables = variables;
     return m_process.Start(m_home.Path(), clientConf, arguments, variables) && WaitFor(m_signInShown, 1, 60000)
            && m_input.Focus(m_process.Pid(), QStringLiteral("corvale"));
+}
+
+bool SeatedClient::StartSecond(const QStringList& arguments)
+{
+    if (!m_process.Running())
+        return false;
+    m_second = std::make_unique<ClientProcess>();
+    return m_second->Start(m_home.Path(), m_clientConf, arguments, m_variables);
+}
+
+bool SeatedClient::SecondStartEnded(int timeoutMs)
+{
+    return m_second != nullptr && m_second->WaitEnded(timeoutMs)
+           && m_second->Ended() == QStringLiteral("ended with code 0");
 }
 
 ::testing::AssertionResult SeatedClient::SignIn(LocalServerProcess& server, const QString& address)

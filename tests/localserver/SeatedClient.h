@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 class LocalServerProcess;
 
@@ -58,6 +59,13 @@ public:
     // The environment's variables ("NAME=value") go to the process, such as
     // the board it draws with.
     bool Start(const QString& clientConf, const QStringList& arguments = {}, const QStringList& environment = {});
+    // A second start of the program in the user folder of the running
+    // client, with the arguments (a link): as when a person opens a link, it
+    // hands them to the running client and ends. Waits only for its start;
+    // SecondStartEnded waits for its end.
+    bool StartSecond(const QStringList& arguments);
+    // True once the second start ended by itself with status 0 (bounded).
+    bool SecondStartEnded(int timeoutMs = 30000);
     // Ends the process, then starts it again in the same user folder, with
     // the settings the first one wrote; waits and counts then read the new
     // process's output.
@@ -141,6 +149,10 @@ private:
     QString m_signInShown = QStringLiteral("UI Vorlequin > login panel shown");
     TempFolder m_home;
     ClientProcess m_process;
+    // The last second start, and what the first was given for it to share.
+    std::unique_ptr<ClientProcess> m_second;
+    QString m_clientConf;
+    QStringList m_variables;
     // What the processes before a restart printed, for the log file.
     QString m_earlierOutput;
     QString m_display;

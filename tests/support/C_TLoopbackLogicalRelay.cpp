@@ -219,6 +219,7 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
             paused = paused->first.first == peer->user ? m_paused.erase(paused) : std::next(paused);
     }
     m_waiting.erase(peer);
+    m_tableAskers.erase(std::remove(m_tableAskers.begin(), m_tableAskers.end(), peer), m_tableAskers.end());
     if (!peer->file)
         m_informations.erase(peer->user);
     // A participant whose client closed leaves the others' lists at once.
@@ -230,6 +231,10 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
     m_peers.erase(found);
     if (!seated)
         return;
+    // A creator gone before its table was whole will not finish it: those
+    // who asked receive what it built, which their client judges.
+    if (m_building && peer->user == m_creator)
+        TableBuilt();
     bool anybodyLeft = false;
     for (const auto& other : m_peers)
         if (other->user != 0 && !other->file && !other->excluded) {
@@ -292,7 +297,11 @@ void C_TLoopbackLogicalRelay::Handle(S_TPeer* peer, S_TMessage* record)
     case MSG_ASK_RELEASE: Release(peer, record); break;
     case MSG_ASK_UPDATE_ITEM: Update(peer, record); break;
     case MSG_ASK_TRY_CHANGE_ITEM: TryChange(peer, record); break;
-    case MSG_ASK_INIT_TABLE: Snapshot(peer); break;
+    case MSG_ASK_INIT_TABLE: AskTable(peer); break;
+    case MSG_END_INIT_TABLE:
+        if (peer->user == m_creator)
+            TableBuilt();
+        break;
     case MSG_ASK_ADD_RES: AddResource(record); break;
     case MSG_ASK_REMOVE_ITEM: RemoveItem(record); break;
     case MSG_ASK_REMOVE_RES: RemoveResource(record); break;
@@ -362,6 +371,7 @@ void C_TLoopbackLogicalRelay::Login(S_TPeer* peer, S_TMessage* record)
         return;
     }
     if (creates) {
+        m_building = true;
         S_TSessionCreate create;
         create.session_id = m_sessionId;
         Write(peer, &create);
@@ -610,6 +620,25 @@ void C_TLoopbackLogicalRelay::TryChange(S_TPeer* /*peer*/, S_TMessage* record)
     Relay(&answer);
 }
 
+void C_TLoopbackLogicalRelay::AskTable(S_TPeer* peer)
+{
+    if (!m_building) {
+        Snapshot(peer);
+        return;
+    }
+    if (std::find(m_tableAskers.begin(), m_tableAskers.end(), peer) == m_tableAskers.end())
+        m_tableAskers.push_back(peer);
+}
+
+void C_TLoopbackLogicalRelay::TableBuilt()
+{
+    m_building = false;
+    std::vector<S_TPeer*> askers;
+    askers.swap(m_tableAskers);
+    for (S_TPeer* asker : askers)
+        Snapshot(asker);
+}
+
 void C_TLoopbackLogicalRelay::Snapshot(S_TPeer* peer)
 {
     S_TAllTable snapshot;
@@ -812,6 +841,8 @@ void C_TLoopbackLogicalRelay::ForgetTable()
     m_held.clear();
     m_chat.Clear();
     m_creator = 0;
+    m_building = false;
+    m_tableAskers.clear();
     m_sessionClock.invalidate();
     if (m_timeOver != nullptr)
         m_timeOver->stop();

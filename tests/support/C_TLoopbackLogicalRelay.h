@@ -37,7 +37,10 @@ class S_TUserInformations;
 //                         a refusal goes to the asker only
 //   105 release        -> 106 (owner only)
 //   112 update         -> 113 (owner only)
-//   116 ask table      -> 117 snapshot of the copies, to the asker only
+//   116 ask table      -> 117 snapshot of the copies, to the asker only; while
+//                         the session's creator builds its table (from its
+//                         62 to its 119) the request waits for the 119, so
+//                         nobody receives part of a table
 //   100 dispatch       -> 100 from the sender to everybody; a system
 //                         message (kind 2) to its addressee alone
 // The room's chat is kept as the room's server keeps it: every chat text
@@ -240,6 +243,10 @@ private:
     void Update(S_TPeer* peer, S_TMessage* record);
     // Acquire, change and release in one: an undo or redo of the board's history.
     void TryChange(S_TPeer* peer, S_TMessage* record);
+    // A 116: answered at once, or once the creator's table is whole.
+    void AskTable(S_TPeer* peer);
+    // The creator's 119: its table is whole, and those who asked receive it.
+    void TableBuilt();
     void Snapshot(S_TPeer* peer);
     // The session description and the 67 records of everybody present, to the peer.
     void DescribeSession(S_TPeer* peer);
@@ -290,6 +297,10 @@ private:
     unsigned int m_frame = 0;
     QHash<QString, S_TParticipant> m_participants;
     unsigned long long m_creator = 0;
+    // The creator has been told to build the table (62) and has not said
+    // it is done (119): table requests wait in m_tableAskers meanwhile.
+    bool m_building = false;
+    std::vector<S_TPeer*> m_tableAskers;
     unsigned long long m_roomId = 0;
     bool m_firstInCreates = false;
     bool m_permanent = false;

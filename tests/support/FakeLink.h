@@ -37,7 +37,11 @@ public:
 
     // I_TNetwork
     bool Connect(bool) override { return true; }
-    bool Disconnect() override { return true; }
+    bool Disconnect() override
+    {
+        ++disconnects;
+        return true;
+    }
     eStatus GetStatus() override { return static_cast<eStatus>(status); }
     void SetStatus(eStatus value) override { status = value; }
     void Flush() override {}
@@ -84,6 +88,8 @@ public:
     C_TByteArray incoming;
     bool busy = false;
     int status = eConnected;
+    // Disconnect calls.
+    int disconnects = 0;
     unsigned long long userId = 0;
     unsigned long long sessionId = 0;
     signed char slot = -1;

@@ -150,10 +150,12 @@ protected:
         C_TClientSynchItem::Create();
 
         // The creator builds the table when the session description arrives:
-        // here just the referencer, which every snapshot must hold.
+        // here just the referencer, which every snapshot must hold. As a
+        // client's core does, it announces its items and then says the
+        // table is built, which the others' table requests wait for.
         C_TSequencerClientConnect::S_TSessionHooks hooks;
         hooks.createTable = [this]() -> S_TMessage* {
-            m_servers->current->table->CreateItem(C_TItemManager::kRoot, false, C_TItemManager::kReferencer);
+            BuildTable(*m_servers->current);
             return nullptr;
         };
         C_TSequencerClientConnect::SetSessionHooks(hooks);
@@ -216,6 +218,15 @@ protected:
     virtual void Ticked(Participant& /*p*/) {}
     // The resource table the participant's item table is made with.
     virtual I_TResourceManager* TableResources(Participant& /*p*/) { return &m_resources; }
+
+    // The creator's table: the referencer, announced, then the end of its
+    // creation (119).
+    static void BuildTable(Participant& p)
+    {
+        p.table->CreateItem(C_TItemManager::kRoot, false, C_TItemManager::kReferencer);
+        p.table->Update(true);
+        C_TClientSynchItem::getInstance()->EndCreateTable(SERVER_LOGICAL);
+    }
 
     // Makes the participant the one the process-wide objects serve.
     void Enter(Participant& p)

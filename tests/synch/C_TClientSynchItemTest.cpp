@@ -12,11 +12,13 @@
 #include "global/S_TRetLock.h"
 #include "global/S_TRetRemoveItem.h"
 #include "global/S_TRetUpdateItem.h"
+#include "global/S_TSessionCreate.h"
 #include "items/ItemTableFixture.h"
 #include "manager/CoreWiring.h"
 #include "support/C_TFakeLogicalServer.h"
 #include "support/FakeLink.h"
 #include "support/LogCapture.h"
+#include "support/TestClock.h"
 #include "synch/C_TFrame.h"
 #include "synch/C_TLogicalSequencerClient.h"
 #include "synch/C_TSequencerClientConnect.h"
@@ -367,14 +369,14 @@ TEST_F(ClientSynchItem, TableSnapshotNeedsTheReferencer)
     LogCapture log;
     EXPECT_FALSE(m_client->AllTable(&snapshot));
     EXPECT_TRUE(log.Contains("C_TClientSynchItem::AllTable() No Item Referencer, bad table"));
-    EXPECT_EQ(ended, QList<int>{4});
+    EXPECT_EQ(ended, QList<int>{});
     EXPECT_EQ(started, 0);
 
     creator.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&creator, C_TItemManager::kReferencer)));
     snapshot.m_buff = BigBlocks({creator.Serialize(), C_TByteArray()});
     EXPECT_TRUE(m_client->AllTable(&snapshot));
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(ended, QList<int>{4});
+    EXPECT_EQ(ended, QList<int>{});
     EXPECT_TRUE(m_table->ItemExists(item->GetID()));
 
     // The zone snapshot: one block of table bytes.
@@ -387,6 +389,65 @@ TEST_F(ClientSynchItem, TableSnapshotNeedsTheReferencer)
     EXPECT_EQ(m_events.Queued(S_TEvent::AckZoneChanged), 1);
     zone.m_buff = zone.m_buff.left(zone.m_buff.size() - 1);
     EXPECT_FALSE(m_client->AllZone(&zone));
+    creator.Shut();
+}
+
+// The table a participant receives while the session's creator still builds
+// it lacks the referencer: the participant asks again after a pause, a
+// bounded number of times, and only then ends the table.
+TEST_F(ClientSynchItem, AnIncompleteTableIsAskedForAgainUntilTheAsksAreSpent)
+{
+    TestClock clock;
+    int started = 0;
+    QList<int> ended;
+    C_TClientSynchItem::SetHooks({[&] { ++started; }, {}});
+    C_TSequencerClientConnect::S_TSessionHooks session;
+    session.setEndTable = [&](int reason) { ended << reason; };
+    C_TSequencerClientConnect::SetSessionHooks(session);
+    TestItemTable creator(&m_resources);
+    creator.AddItem(static_cast<I_TSynchItem*>(new C_TItem(&creator, 0x333333U * 4 + 9)));
+    S_TAllTable part;
+    part.m_buff = BigBlocks({creator.Serialize(), C_TByteArray()});
+    const auto asks = [&] { return static_cast<int>(m_link.SentIds().count(MSG_ASK_INIT_TABLE)); };
+
+    // The request goes out once the pause has passed, with the logical
+    // client's tick, and not before.
+    EXPECT_FALSE(m_client->AllTable(&part));
+    m_logical->UpdateFrame(false);
+    clock.Advance(C_TSequencerClientConnect::kTableAskPauseMs - 1);
+    m_logical->UpdateFrame(false);
+    EXPECT_EQ(asks(), 0);
+    clock.Advance(1);
+    m_logical->UpdateFrame(false);
+    EXPECT_EQ(asks(), 1);
+    m_logical->UpdateFrame(false);
+    EXPECT_EQ(asks(), 1) << "one pause, one request";
+    EXPECT_TRUE(ended.isEmpty());
+
+    // Every answer without the referencer spends one ask; the last ends the
+    // table as a disconnection.
+    for (int answer = 2; answer <= C_TSequencerClientConnect::kTableAsksAgain; ++answer) {
+        EXPECT_FALSE(m_client->AllTable(&part));
+        clock.Advance(C_TSequencerClientConnect::kTableAskPauseMs);
+        m_logical->UpdateFrame(false);
+    }
+    EXPECT_EQ(asks(), C_TSequencerClientConnect::kTableAsksAgain);
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_EQ(m_link.disconnects, 0);
+    EXPECT_FALSE(m_client->AllTable(&part));
+    EXPECT_EQ(ended, QList<int>{4});
+    // Nor does it stay seated in the others' room.
+    EXPECT_EQ(m_link.disconnects, 1);
+    clock.Advance(C_TSequencerClientConnect::kTableAskPauseMs);
+    m_logical->UpdateFrame(false);
+    EXPECT_EQ(asks(), C_TSequencerClientConnect::kTableAsksAgain);
+    EXPECT_EQ(started, 0);
+
+    // A session's creator builds the table itself and never asks for it.
+    S_TSessionCreate create;
+    create.session_id = 0x5E55;
+    m_logical->SessionCreate(&create);
+    EXPECT_FALSE(m_logical->AskTableAgain());
     creator.Shut();
 }
 

@@ -8,6 +8,7 @@
 #include "global/S_TMessage.h"
 #include "items/C_TItemManager.h"
 #include "items/I_TItem.h"
+#include "synch/C_TClientSynchItem.h"
 #include "synch/C_TSequencerClientConnect.h"
 #include "synch/I_TProperty.h"
 
@@ -71,6 +72,9 @@ TEST_F(ScriptOwnershipRelay, EverySlotsCopyIsAnnouncedAndTheOtherParticipantTake
         referencer->CreateProperty(PROPERTY_REFERENCES_FOR_ALL, I_TProperty::TLong, 0, false);
         original = table->CreateItem(C_TItemManager::kRoot, false, 0)->GetID();
         made = Eval(m_a, Ids("result = TCreateForAll(3000, $a)", {original}));
+        // Announced, then built: Bob's table request waits for that.
+        table->Update(true);
+        C_TClientSynchItem::getInstance()->EndCreateTable(SERVER_LOGICAL);
         return nullptr;
     };
     C_TSequencerClientConnect::SetSessionHooks(hooks);
