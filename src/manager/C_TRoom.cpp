@@ -73,11 +73,14 @@ I_TItem* BoardItem(unsigned int id)
 // Whether a tick has anything to send or signal: my own information, the
 // rights a master sends, or somebody's speaking. The common quiet tick reads
 // one mark per occupied slot (two for a master) without branching on each.
+// The walks are unrolled: a slot costs a few instructions, and the loop's own
+// count, compare and jump per slot made the quiet tick half again as long.
 bool AnyMarked(const std::array<std::unique_ptr<C_ZEKUser>, C_TRoom::kSlotCount>& seats, const C_ZEKUser* me,
                bool master)
 {
     bool marked = me != nullptr && me->IsInfoChanged();
     if (master) {
+#pragma GCC unroll 8
         for (const auto& slot : seats) {
             if (const C_ZEKUser* user = slot.get()) {
                 marked |= user->IsSpeakingChanged();
@@ -86,6 +89,7 @@ bool AnyMarked(const std::array<std::unique_ptr<C_ZEKUser>, C_TRoom::kSlotCount>
         }
         return marked;
     }
+#pragma GCC unroll 8
     for (const auto& slot : seats) {
         if (const C_ZEKUser* user = slot.get())
             marked |= user->IsSpeakingChanged();

@@ -60,12 +60,23 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     if ((video.codec != S_TRtpVideoHeader::kCodecVp8 && video.codec != S_TRtpVideoHeader::kCodecVp9) || video.width == 0
         || video.height == 0 || video.width > kMaxWidth || video.height > kMaxHeight)
         return e_Insert::BadHeader;
-    // Only the descriptor is read into it: the rest of the sender's header is
-    // not copied per packet.
-    S_TRtpVideoHeader parsed;
     size_t offset = 0;
-    if (C_TVideoDepacketizer::Parse(video.codec, payload, length, parsed, offset) != C_TVideoDepacketizer::e_Result::Ok)
-        return e_Insert::BadPayload;
+    bool keyStart = false;
+    if (!video.isFirstPacket && video.codec == S_TRtpVideoHeader::kCodecVp8 && payload != nullptr && length > 1
+        && (payload[0] & 0x80) == 0) {
+        // Past a frame's first packet only the descriptor's size counts, and
+        // a VP8 descriptor without its extension bit is that one byte.
+        offset = 1;
+    } else {
+        // Only the descriptor is read into it: the rest of the sender's
+        // header is not copied per packet.
+        S_TRtpVideoHeader parsed;
+        if (C_TVideoDepacketizer::Parse(video.codec, payload, length, parsed, offset)
+            != C_TVideoDepacketizer::e_Result::Ok)
+            return e_Insert::BadPayload;
+        keyStart = video.isFirstPacket
+                   && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, length - offset);
+    }
     const int64_t sequence = Unwrap(header.sequence);
     if (sequence <= m_lastDelivered)
         return e_Insert::TooOld;
@@ -102,8 +113,7 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
     packet.size = static_cast<uint32_t>(slice);
     packet.first = video.isFirstPacket;
     packet.marker = header.marker;
-    packet.keyStart =
-        video.isFirstPacket && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, slice);
+    packet.keyStart = keyStart;
     pending.arena.insert(pending.arena.end(), payload + offset, payload + length);
     if (at == pending.packets.end()) {
         pending.packets.push_back(packet);

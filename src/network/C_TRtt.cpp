@@ -25,22 +25,30 @@ void C_TRtt::Send(unsigned int senderId)
 {
     if (m_link == nullptr)
         return;
-    S_TRtt ping;
+    // Most calls find the ping not yet due: the record is built only for one that goes.
+    unsigned long long now = 0;
+    unsigned long long bytes = 0;
+    unsigned short packets = 0;
+    unsigned short counter = 0;
     {
         QMutexLocker lock(&m_mutex);
-        const unsigned long long now = ProcessTime();
+        now = ProcessTime();
         if (now - m_lastPingSent <= m_pingDelay)
             return;
-        ping.m_sendTime = static_cast<unsigned int>(now);
-        ping.m_timeBetweenTwoMessage = 0;
-        ping.m_packet_size = static_cast<unsigned long long>(static_cast<long long>(m_bytesSincePing.exchange(0)));
-        ping.m_packetCount = static_cast<unsigned short>(m_packetsSincePing.exchange(0) & 0xFFFFu);
-        ping.counter = m_counter++;
-        ping.m_ack = false;
-        ping.m_sender = senderId;
+        bytes = static_cast<unsigned long long>(static_cast<long long>(m_bytesSincePing.exchange(0)));
+        packets = static_cast<unsigned short>(m_packetsSincePing.exchange(0) & 0xFFFFu);
+        counter = m_counter++;
         // Taken before the send: a concurrent Send must not ping twice.
         m_lastPingSent = now;
     }
+    S_TRtt ping;
+    ping.m_sendTime = static_cast<unsigned int>(now);
+    ping.m_timeBetweenTwoMessage = 0;
+    ping.m_packet_size = bytes;
+    ping.m_packetCount = packets;
+    ping.counter = counter;
+    ping.m_ack = false;
+    ping.m_sender = senderId;
     m_link->TSendMessage(&ping);
     QMutexLocker lock(&m_mutex);
     m_lastPingSent = ProcessTime();

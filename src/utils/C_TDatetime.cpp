@@ -2,6 +2,7 @@
 
 #include <QReadWriteLock>
 
+#include <atomic>
 #include <chrono>
 
 unsigned long long C_TDatetime::m_startMs = 0;
@@ -9,6 +10,9 @@ unsigned long long C_TDatetime::m_startMs = 0;
 namespace {
 QReadWriteLock g_clockLock;
 std::function<unsigned long long()> g_clockOverride;
+// Whether g_clockOverride holds a clock, written under the write lock: a
+// reading without an override (every run but the tests') then takes no lock.
+std::atomic<bool> g_clockOverridden{false};
 
 constexpr unsigned long long kUnixToNtpSeconds = 2208988800ULL;
 } // namespace
@@ -23,7 +27,7 @@ unsigned long long C_TDatetime::timestampFromUnixMicros(unsigned long long unixM
 
 unsigned long long C_TDatetime::currentTimestamp()
 {
-    {
+    if (g_clockOverridden.load(std::memory_order_acquire)) {
         QReadLocker lock(&g_clockLock);
         if (g_clockOverride)
             return g_clockOverride();
@@ -45,4 +49,5 @@ void C_TDatetime::SetClockOverride(std::function<unsigned long long()> clock)
 {
     QWriteLocker lock(&g_clockLock);
     g_clockOverride = std::move(clock);
+    g_clockOverridden.store(static_cast<bool>(g_clockOverride), std::memory_order_release);
 }

@@ -410,6 +410,55 @@ TEST(VideoFrameAssembler, ABufferGivenBackDoesNotCarryItsFrameIntoTheNext)
     }
 }
 
+// Every packet of a frame is read past its own descriptor, whatever its
+// length: one byte (VP8 plain), more (VP8 with a picture id, VP9); an inner
+// packet whose descriptor is cut refuses, as a first one does.
+TEST(VideoFrameAssembler, EachPacketIsReadPastItsOwnDescriptor)
+{
+    std::vector<uint8_t> bytes(4000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    bytes[0] = 0x00;
+    const struct
+    {
+        const char* what;
+        uint8_t codec;
+        int16_t pictureId;
+    } cases[] = {{"VP8 plain", S_TRtpVideoHeader::kCodecVp8, S_TVp8Descriptor::kNoPictureId},
+                 {"VP8 picture id", S_TRtpVideoHeader::kCodecVp8, 0x1234},
+                 {"VP9 picture id", S_TRtpVideoHeader::kCodecVp9, 0x0456}};
+    for (const auto& c : cases) {
+        S_TRtpVideoHeader video;
+        video.codec = c.codec;
+        video.width = 320;
+        video.height = 240;
+        video.vp8.pictureId = c.pictureId;
+        video.vp9.pictureId = c.pictureId;
+        C_TVideoPacketizer packetizer(video.codec, video, true, bytes.data(), bytes.size(), GetUDPDataSize());
+        ASSERT_EQ(packetizer.PacketCount(), 3u) << c.what;
+        C_TVideoFrameAssembler assembler;
+        std::vector<uint8_t> out(GetUDPDataSize());
+        bool marker = false;
+        S_TRtpHeader header;
+        header.video = video;
+        for (uint16_t p = 0; p < 3; ++p) {
+            const size_t size = packetizer.NextPacket(out.data(), marker);
+            header.sequence = p;
+            header.marker = marker;
+            header.video.isFirstPacket = p == 0;
+            if (p == 1) {
+                // Its descriptor alone, cut after the extension bits.
+                EXPECT_EQ(assembler.Insert(header, out.data(), c.pictureId < 0 ? 1 : 2), E::BadPayload) << c.what;
+            }
+            EXPECT_EQ(assembler.Insert(header, out.data(), size), E::Accepted) << c.what;
+        }
+        S_TEncodedFrame frame;
+        ASSERT_TRUE(assembler.PopFrame(frame)) << c.what;
+        EXPECT_TRUE(frame.bytes == bytes) << c.what;
+        EXPECT_TRUE(frame.keyFrame) << c.what;
+    }
+}
+
 TEST(VideoFrameAssembler, RefusesHostileHeadersAndBoundsIncompleteFrames)
 {
     S_TPacketMaker maker;
