@@ -7,6 +7,7 @@
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TDedockedPanel.h"
 #include "gui/C_TEditText.h"
+#include "gui/C_TJoinPanel.h"
 #include "gui/C_TMessageBox.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/C_TSettingsPanel.h"
