@@ -3,8 +3,7 @@
 # the sample table of corvale-localserver, each with a private PulseAudio
 # daemon (see voice-room.sh). Tone bursts (1 kHz, 200 ms, 1.5 s apart) are
 # played into ann's microphone; bob's loudspeaker is read back. Prints each
-# burst's delay, the median and the spread, then the stages the clients
-# logged (capture, jitter buffer, playout). Run on an X display with
+# burst's delay, the median and the spread, and the machine's load. Run on an X display with
 # xdotool and pulseaudio, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/voice-latency.sh [build dir] [bursts]
 set -euo pipefail
@@ -25,8 +24,5 @@ seat ann ann@corvale.local on
 # The room's sound settles: the entry sounds end, the jitter buffers start.
 sleep 3
 
-stages=$(count_lines bob "VOICE > ")
 python3 bench/voice-bursts.py "$(pulse_server ann)" mouth "$(pulse_server bob)" speaker --bursts "$bursts"
-echo "--- what the clients logged of their stages during the bursts"
-grep -h "VOICE > " "$work/client-ann.log" | tail -3 || true
-grep -h "VOICE > " "$work/client-bob.log" | tail -n +"$((stages + 1))" | tail -6 || true
+echo "load: $(uptime | sed 's/.*load average: //')"
