@@ -34,7 +34,7 @@ thread_ticks() {
 }
 
 measure() {
-  local label="$1" pid="${client_pids[ann]}" hz before after
+  local label="$1" pid="${client_pids[${2:-ann}]}" hz before after
   hz=$(getconf CLK_TCK)
   sleep 3
   thread_ticks "$pid" | sort >"$work/threads-before"
@@ -71,6 +71,9 @@ measure "microphone on, listening to bob"
 voice_stop_pid "$player_pid"
 player_pid=""
 
+# Cleo takes ann's place (a client of its own, its microphone off).
 voice_stop_pid "${client_pids[ann]}"
-seat ann ann@corvale.local off
-measure "microphone off, nobody speaking"
+unset 'client_pids[ann]'
+start_pulse cleo
+seat cleo cleo@corvale.local off
+measure "microphone off, nobody speaking" cleo
