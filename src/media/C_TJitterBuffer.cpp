@@ -15,7 +15,13 @@ constexpr int kMinTargetMs = 40;
 constexpr int kMaxTargetMs = 1000;
 // Buffer above target + this plays faster.
 constexpr int kAccelerateMarginMs = 60;
+// A talk spurt starts with at most the target plus this much buffered: the
+// talker's pre-roll (the silence kept before speech) arrives in one burst,
+// and played whole it would delay every word of the spurt by its length.
+constexpr int kStartMarginMs = 20;
 constexpr size_t kDelayWindow = 50;
+// Packets arriving closer together than this came in one burst.
+constexpr uint32_t kBurstSamples = 2 * kSamplesPerMs;
 } // namespace
 
 C_TJitterBuffer::C_TJitterBuffer()
@@ -91,6 +97,16 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
         m_packets.insert(std::move(kept));
         result = e_InsertResult::Flushed;
     }
+    // The packets of one burst reaching a buffer at rest (a talk spurt's
+    // pre-roll) left the talker together: only the newest tells the link's
+    // delay, the older ones' age is not jitter.
+    const bool sameBurst =
+        !m_playing && m_haveArrival && receiveTime - m_lastArrival < kBurstSamples && !m_relativeDelays.empty();
+    if (sameBurst)
+        m_relativeDelays.pop_back();
+    m_burstPackets = sameBurst ? m_burstPackets + 1 : 1;
+    m_lastArrival = receiveTime;
+    m_haveArrival = true;
     UpdateDelayLocked(header.timestamp, receiveTime);
     return result;
 }
@@ -203,6 +219,14 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         if (m_packets.empty() || BufferedSamplesLocked() < m_targetMs * kSamplesPerMs)
             return silence();
         m_playing = true;
+        // The oldest packets of the burst that filled it past the target
+        // go unplayed: the spurt starts at the delay the link needs, not
+        // at the pre-roll's. Packets that came one by one all play.
+        int droppable = m_burstPackets - 1;
+        while (droppable-- > 0 && m_packets.size() > 1
+               && BufferedSamplesLocked() - m_packets.begin()->second.duration
+                      >= (m_targetMs + kStartMarginMs) * kSamplesPerMs)
+            m_packets.erase(m_packets.begin());
         const auto& first = *m_packets.begin();
         m_lastPlayedSequence = first.first - 1;
         m_lastDuration = first.second.duration;

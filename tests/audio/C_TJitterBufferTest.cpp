@@ -200,3 +200,45 @@ TEST(C_TJitterBuffer, HostilePacketsAreDroppedOrConcealed)
         }
     }
 }
+
+// A talk spurt after a silence starts with the talker's pre-roll: five old
+// packets arriving together with the first live one. The burst is not
+// jitter (the target stays at its least), and the spurt starts near the
+// target, the oldest pre-roll unplayed, instead of a pre-roll late.
+TEST(C_TJitterBuffer, ATalkSpurtStartsNearTheTargetWhateverItsPreRoll)
+{
+    auto stream = MakeOpusStream(40, 3);
+    // The talker numbers only the packets it sends: none in the silence.
+    for (size_t i = 20; i < stream.size(); ++i)
+        stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+    C_TJitterBuffer buffer;
+    std::vector<int16_t> played;
+    for (size_t i = 0; i < 10; ++i) {
+        ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+        Pull(buffer, 2, played);
+    }
+    Pull(buffer, 10, played);
+    ASSERT_EQ(buffer.CurrentBufferMs(), 0);
+
+    const auto now = static_cast<uint32_t>(25 * 960);
+    for (size_t i = 20; i <= 25; ++i)
+        ASSERT_EQ(Insert(buffer, stream[i], now), Result::Inserted) << i;
+    EXPECT_EQ(buffer.TargetDelayMs(), 40);
+    S_TAudioFrame10ms frame;
+    ASSERT_TRUE(buffer.GetAudio(frame));
+    ASSERT_FALSE(frame.muted);
+    EXPECT_EQ(frame.timestamp, stream[23].header.timestamp);
+    EXPECT_LE(buffer.CurrentBufferMs(), 60);
+
+    // The spurt goes on at that delay, nothing more dropped.
+    std::vector<uint32_t> stamps;
+    for (size_t i = 26; i < stream.size(); ++i) {
+        ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+        Pull(buffer, 2, played, &stamps);
+        EXPECT_LE(buffer.CurrentBufferMs(), 60) << i;
+    }
+    ASSERT_FALSE(stamps.empty());
+    for (size_t i = 1; i < stamps.size(); ++i)
+        EXPECT_EQ(stamps[i] - stamps[i - 1], 480u) << i;
+    EXPECT_EQ(buffer.AcceleratedFrames(), 0u);
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# CPU of the sound path at rest: ann seated at the sample table of
+# corvale-localserver with bob beside her, each client with a private
+# PulseAudio daemon (see voice-room.sh). Measures ann's client over the
+# window: nobody speaking with her microphone on, bob speaking without a
+# pause (a tone played into his microphone) while she listens, then nobody
+# speaking with her microphone off. Prints the share of one core, the
+# threads that took most, and the machine's load. Run on an X display with
+# xdotool and pulseaudio, for example:
+#   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/voice-rest-cpu.sh [build dir] [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build/release}"
+seconds="${2:-60}"
+work="$(mktemp -d)"
+# shellcheck source=bench/voice-room.sh
+source bench/voice-room.sh
+player_pid=""
+trap 'voice_stop_pid "$player_pid"; voice_room_stop; rm -rf "$work"' EXIT
+
+# Jiffies of user and system time of the process, and of each thread.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+thread_ticks() {
+  local pid="$1" task stat name
+  for task in /proc/"$pid"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) || continue
+    name=${stat#*(}
+    name=${name%%)*}
+    # shellcheck disable=SC2086
+    set -- ${stat##*) }
+    printf '%s\t%d\n' "$name" $((${12} + ${13}))
+  done
+}
+
+measure() {
+  local label="$1" pid="${client_pids[${2:-ann}]}" hz before after
+  hz=$(getconf CLK_TCK)
+  sleep 3
+  thread_ticks "$pid" | sort >"$work/threads-before"
+  before=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  after=$(cpu_ticks "$pid")
+  thread_ticks "$pid" | sort >"$work/threads-after"
+  awk -v l="$label" -v u="$((after - before))" -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "%-40s %6.2f %% of one core over %d s\n", l, 100 * u / hz / s, s }'
+  # The busiest threads, by name (threads of one name summed).
+  awk -F'\t' -v hz="$hz" -v s="$seconds" 'FNR == NR { t[$1] -= $2; next } { t[$1] += $2 }
+    END { for (n in t) if (t[n] > 0) printf "    %6.2f %%  %s\n", 100 * t[n] / hz / s, n }' \
+    "$work/threads-before" "$work/threads-after" | sort -rn | head -6
+  echo "    load: $(uptime | sed 's/.*load average: //')"
+}
+
+start_pulse ann
+start_pulse bob
+start_server
+seat bob bob@corvale.local on
+seat ann ann@corvale.local on
+measure "microphone on, nobody speaking"
+
+# Bob speaks without a pause: a tone into his microphone.
+python3 -c '
+import math, struct, sys
+tone = struct.pack("<4800h", *[int(8000 * math.sin(2 * math.pi * 440 * i / 48000)) for i in range(4800)])
+out = sys.stdout.buffer
+while True:
+    out.write(tone)
+' | pacat --server "$(pulse_server bob)" --device mouth --raw --format=s16le --rate=48000 --channels=1 &
+player_pid=$!
+measure "microphone on, listening to bob"
+voice_stop_pid "$player_pid"
+player_pid=""
+
+# Cleo takes ann's place (a client of its own, its microphone off).
+voice_stop_pid "${client_pids[ann]}"
+unset 'client_pids[ann]'
+start_pulse cleo
+seat cleo cleo@corvale.local off
+measure "microphone off, nobody speaking" cleo
