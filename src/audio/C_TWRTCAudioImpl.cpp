@@ -676,11 +676,8 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
         }
     }
 
-    // With every stage off the library would still split and rebuild the
-    // bands; a microphone that sends nothing needs none of them (its level
-    // is read from the samples as they came).
-    const bool heard = !m_microMuted.load() && m_microAllowed.load();
-    if (heard && (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load())) {
+    // With every stage off the library would still split and rebuild the bands.
+    if (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load()) {
         m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
         m_processing->ProcessStream(m_captureFrame.get());
     }
@@ -847,11 +844,8 @@ int32_t C_TWRTCAudioImpl::NeedMorePlayData(size_t samplesPerChannel, size_t byte
             out[i * outChannels + c] = mono[static_cast<size_t>(i)];
     MergePlaySound(out, perChannel, outChannels);
 
-    // What the speakers play is the echo the canceller removes from the
-    // microphone; silence from the room leaves no echo to learn.
-    const bool silent = std::all_of(m_mixFrame->data_, m_mixFrame->data_ + kAudioFrameSamples,
-                                    [](int16_t sample) { return sample == 0; });
-    if (m_processing && m_conf.echoCancellation && !silent) {
+    // What the speakers play is the echo the canceller removes from the microphone.
+    if (m_processing && m_conf.echoCancellation) {
         m_renderFrame->UpdateFrame(0, 0, m_mixFrame->data_, kAudioFrameSamples, kAudioRate,
                                    webrtc::AudioFrame::kNormalSpeech, webrtc::AudioFrame::kVadUnknown, 1);
         m_processing->ProcessReverseStream(m_renderFrame.get());
