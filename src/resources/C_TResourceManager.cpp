@@ -177,7 +177,7 @@ bool C_TResourceManager::Init()
             if (font >= 0)
                 m_applicationFonts.insert(path, font);
             else
-                LOG_ERROR(QStringLiteral("C_TResourceManager::Init() > font not added ") + path);
+                LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > font not added ") + path);
         }
     }
     // The home package and then each table's package start on the same live
