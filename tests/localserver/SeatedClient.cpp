@@ -83,10 +83,11 @@ bool SeatedClient::SecondStartEnded(int timeoutMs)
     const QString answered = QStringLiteral("/api/users/exists > http result");
     const int received = Count(answered);
     const int joinPanels = Count(QStringLiteral("UI Vorlequin > join panel shown"));
-    // The signed-in start of the client: on a slow machine the join panel
-    // can show while it still runs, and a code typed then is lost.
-    const QString started = QStringLiteral("C_TMain::Start() End");
-    const int starts = Count(started);
+    // The client's start goes on after its sign-in panel shows: on a slow
+    // machine a sign-in typed meanwhile brings the join panel before the
+    // start's end, which then shows the home and takes the keyboard.
+    if (!WaitFor(QStringLiteral("C_TMain::Start() End"), 1, 30000))
+        return ::testing::AssertionFailure() << "the client's start did not end\n" << Trace();
     if (!m_input.Raise() || !m_input.Type(address) || !m_input.Press(QStringLiteral("Return")))
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     // The address step leads to the password field of the same panel.
@@ -98,8 +99,6 @@ bool SeatedClient::SecondStartEnded(int timeoutMs)
         return ::testing::AssertionFailure() << "the keyboard did not type into " << m_name.toStdString();
     if (!WaitFor(QStringLiteral("UI Vorlequin > join panel shown"), joinPanels + 1, 30000))
         return ::testing::AssertionFailure() << "no join panel\n" << Trace();
-    if (!WaitFor(started, starts + 1, 30000))
-        return ::testing::AssertionFailure() << "the signed-in start did not end\n" << Trace();
     return ::testing::AssertionSuccess();
 }
 
