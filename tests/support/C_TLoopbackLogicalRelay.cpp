@@ -224,6 +224,8 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
         m_informations.erase(peer->user);
     // A participant whose client closed leaves the others' lists at once.
     const bool seated = !peer->file && peer->user != 0 && !peer->excluded;
+    // The peer is freed below: what is read of it afterwards is kept here.
+    const unsigned long long user = peer->user;
     QTcpSocket* socket = peer->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
     // The socket is inside its own signal: it goes once that returns.
@@ -233,7 +235,7 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
         return;
     // A creator gone before its table was whole will not finish it: those
     // who asked receive what it built, which their client judges.
-    if (m_building && peer->user == m_creator)
+    if (m_building && user == m_creator)
         TableBuilt();
     bool anybodyLeft = false;
     for (const auto& other : m_peers)
