@@ -16,6 +16,7 @@
 #include "gui/C_TContactWidget.h"
 #include "gui/C_TIconedWidget.h"
 #include "gui/C_TMessageBox.h"
+#include "gui/C_TPlaceLog.h"
 #include "gui/C_TTimedMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/Vorlequin.h"
@@ -109,6 +110,11 @@ C_TContactPanel::C_TContactPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     });
     connect(ui.m_helpButton, &QToolButton::clicked, this, &C_TContactPanel::helpClick);
     connect(ui.m_addContact, &QPushButton::clicked, this, &C_TContactPanel::addContact);
+    QPushButton* add = ui.m_addContact;
+    new C_TPlaceLog(add, [add] {
+        const QPoint centre = add->mapTo(add->window(), add->rect().center());
+        return QStringLiteral("Vorlequin > add a contact at %1,%2").arg(centre.x()).arg(centre.y());
+    });
 
     ui.chatMenuDedock->hide();
     ui.contactMenuDedock->hide();

@@ -14,6 +14,7 @@
 
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TMessageBox.h"
+#include "gui/C_TPlaceLog.h"
 #include "gui/C_TUsersList.h"
 #include "gui/C_TWebcamPanel.h"
 #include "gui/ThemePicture.h"
@@ -154,7 +155,19 @@ C_TRightPanel::C_TRightPanel(QWidget* parent, I_TAdminGUI* mainWindow)
     connect(ui.m_redo, &QToolButton::clicked, this, &C_TRightPanel::onRedo);
     ui.frameHeader->hide();
     ui.frameModes->hide();
-    ui.tabWidget->tabBar()->hide();
+    QTabBar* tabs = ui.tabWidget->tabBar();
+    tabs->hide();
+    new C_TPlaceLog(tabs, [tabs] {
+        QStringList places;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (!tabs->isTabVisible(tab))
+                continue;
+            const QPoint centre = tabs->mapTo(tabs->window(), tabs->tabRect(tab).center());
+            places << QStringLiteral("%1 at %2,%3").arg(tabs->tabText(tab)).arg(centre.x()).arg(centre.y());
+        }
+        return places.isEmpty() ? QString()
+                                : QStringLiteral("Vorlequin > side tabs: ") + places.join(QStringLiteral("; "));
+    });
 }
 
 void C_TRightPanel::Init()

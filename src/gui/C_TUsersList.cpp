@@ -7,6 +7,7 @@
 #include "zek/C_ZEKUser.h"
 
 #include "gui/C_TMenuUserRoom.h"
+#include "gui/C_TPlaceLog.h"
 #include "gui/C_TRightPanel.h"
 #include "gui/ThemePicture.h"
 #include "gui/Vorlequin.h"
@@ -20,6 +21,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -92,6 +94,24 @@ C_TUsersList::C_TUsersList(QWidget* parent, I_TAdminGUI* gui)
     m_sequentialTableIcon = SteadyIcon(QStringLiteral("ico-webcams.png"));
     m_sequentialRoomIcon = SteadyIcon(QStringLiteral("ico-no-webcams.png"));
     m_ui.participantMenuDedock->hide();
+
+    // Each participant's row by the id its menu names, top to bottom.
+    QTreeWidget* tree = m_ui.treeWidget;
+    new C_TPlaceLog(tree->viewport(), [this, tree] {
+        QMap<int, QString> rows;
+        for (QTreeWidgetItem* row : std::as_const(m_users)) {
+            const QRect place = tree->visualItemRect(row);
+            const unsigned long long id = row->data(0, kUserIdRole).toULongLong();
+            if (place.isEmpty() || id == 0)
+                continue;
+            const QPoint centre = tree->viewport()->mapTo(tree->window(), place.center());
+            rows.insert(centre.y(),
+                        QStringLiteral("%1 at %2,%3").arg(QString::number(id, 16)).arg(centre.x()).arg(centre.y()));
+        }
+        return rows.isEmpty()
+                   ? QString()
+                   : QStringLiteral("Vorlequin > participant rows: ") + rows.values().join(QStringLiteral("; "));
+    });
 }
 
 C_TUsersList::~C_TUsersList() = default;

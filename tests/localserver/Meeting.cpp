@@ -252,18 +252,38 @@ bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at)
     return true;
 }
 
+QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
+{
+    QMap<QString, QPoint> places;
+    const int at = output.lastIndexOf(prefix + QStringLiteral(": "));
+    if (at < 0)
+        return places;
+    const QString line = output.mid(at + prefix.size() + 2).section(QLatin1Char('\n'), 0, 0).trimmed();
+    static const QRegularExpression place(QStringLiteral("^(.+) at (-?\\d+),(-?\\d+)$"));
+    for (const QString& entry : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = place.match(entry);
+        if (match.hasMatch())
+            places.insert(match.captured(1), QPoint(match.captured(2).toInt(), match.captured(3).toInt()));
+    }
+    return places;
+}
+
 ::testing::AssertionResult AskForContact(SeatedClient& who, const QString& address)
 {
     if (!who.Place(0, 0))
         return ::testing::AssertionFailure() << "the window cannot be placed";
-    const QImage panel = SettledPicture(who);
-    bool asked = false;
-    for (int y = panel.height() - 8; y > panel.height() - 90 && !asked; y -= 8) {
-        if (!who.Click(QPoint(panel.width() - kSidePanelWidth / 2, y)))
-            return ::testing::AssertionFailure() << "no click\n" << who.Trace();
-        asked = C_TLoopbackPeer::WaitUntil([&] { return who.Window(QStringLiteral("Add a contact")) != 0; }, 700);
-    }
-    if (!asked)
+    // The client writes where the button stands once it is painted there.
+    const QString button = QStringLiteral("UI Vorlequin > add a contact at");
+    if (!who.WaitFor(button, 1, kWindowReactionMs))
+        return ::testing::AssertionFailure() << "no \"ADD A CONTACT\" painted\n" << who.Trace();
+    const QRegularExpression logged(QRegularExpression::escape(button) + QStringLiteral(" (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch last;
+    for (auto it = logged.globalMatch(who.Output()); it.hasNext();)
+        last = it.next();
+    if (!who.Click(QPoint(last.captured(1).toInt(), last.captured(2).toInt())))
+        return ::testing::AssertionFailure() << "no click\n" << who.Trace();
+    if (!C_TLoopbackPeer::WaitUntil([&] { return who.Window(QStringLiteral("Add a contact")) != 0; },
+                                    kWindowReactionMs))
         return ::testing::AssertionFailure() << "no \"Add a contact\" dialog\n" << who.Trace();
     return who.TypeIn(QStringLiteral("Add a contact"), address);
 }

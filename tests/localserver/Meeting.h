@@ -3,6 +3,7 @@
 #include "SeatedClient.h"
 
 #include <QImage>
+#include <QMap>
 #include <QPageSize>
 #include <QPoint>
 #include <QString>
@@ -73,6 +74,9 @@ bool WritePdf(const QString& path, int pages, QPageSize::PageSizeId size = QPage
 // it shows the four tokens, and the place the script logged for the north
 // token, give the offset between the board's pixels and the screen's.
 bool BoardOffset(SeatedClient& who, QPoint* offset);
+// The places the last line beginning with `prefix` gives, by name: lines of
+// the form "prefix: NAME at X,Y; NAME at X,Y", in window coordinates.
+QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix);
 // Asks for a contact from the side panel, where "ADD A CONTACT" lies at the
 // bottom of its contacts tab: the dialog's address, then Return.
 ::testing::AssertionResult AskForContact(SeatedClient& who, const QString& address);

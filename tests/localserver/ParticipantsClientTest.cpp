@@ -6,11 +6,10 @@
 // exclusion's sentence and his row leaves cleo's tab, whose click on ann's
 // row offers no more than seeing her and chatting with her. Before that, a
 // line cleo types in the room's chat reaches ann as a bubble whose click
-// opens cleo's menu. The rows are found as a person finds
-// them, by clicking down the tab; each click's menu names its participant
-// in the client's log. Pictures of the screens stay with the test's output.
-// Bob's picture, which the deployment serves, stands beside his row in ann's
-// tab and among the resources her developer window lists.
+// opens cleo's menu. The tabs and rows are clicked where the client's log
+// says it painted them; each click's menu names its participant in the log. Pictures of the screens stay with the
+// test's output. Bob's picture, which the deployment serves, stands beside his row in ann's tab and among the resources
+// her developer window lists.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -25,18 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 const QString kParticipantsShown = QStringLiteral("UI Vorlequin > participants shown");
 const QString kUserMenu = QStringLiteral("UI Vorlequin > user menu for ");
-// Below the settings button, the side panel's tab bar; the tabs stand from its left.
-constexpr int kTabBarTop = 54;
-constexpr int kTabBarBottom = 110;
+const QString kSideTabs = QStringLiteral("UI Vorlequin > side tabs");
+const QString kParticipantRows = QStringLiteral("UI Vorlequin > participant rows");
 // The tabs, as tall as the detach buttons they carry, end here: the list's rows below.
-constexpr int kTabsBottom = kTabBarTop + 45;
-constexpr int kStep = 6;
+constexpr int kTabsBottom = 99;
 
 // The main window's top-left corner on the screen and its size.
 QRect WindowArea(SeatedClient& who)
@@ -73,19 +71,17 @@ QRect NewBubbles(const QImage& before, const QImage& after)
     return bounds;
 }
 
-// Clicks along the side panel's tab bar until the participants tab shows.
+// A click on the participants tab where the client says it stands.
 bool OpenParticipants(SeatedClient& who, const QRect& area)
 {
-    const int left = area.right() + 1 - kSidePanelWidth;
-    for (const int x : {200, 170, 230, 140, 260, 110})
-        for (int y = kTabBarTop; y <= kTabBarBottom; y += kStep) {
-            const int shown = who.Count(kParticipantsShown);
-            if (!who.Click(QPoint(left + x, area.top() + y)))
-                return false;
-            if (who.WaitFor(kParticipantsShown, shown + 1, 400))
-                return true;
-        }
-    return false;
+    if (!who.WaitFor(kSideTabs, 1, kWindowReactionMs))
+        return false;
+    const QMap<QString, QPoint> tabs = LoggedPlaces(who.Output(), kSideTabs);
+    if (!tabs.contains(QStringLiteral("PARTICIPANTS")))
+        return false;
+    const int shown = who.Count(kParticipantsShown);
+    return who.Click(area.topLeft() + tabs.value(QStringLiteral("PARTICIPANTS")))
+           && who.WaitFor(kParticipantsShown, shown + 1, kWindowReactionMs);
 }
 
 // The last user-menu line of the output: the participant and its entries.
@@ -100,34 +96,44 @@ QStringList LastMenu(SeatedClient& who)
            + line.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
 }
 
-// Clicks down the participants tab below its tabs: the menus each row
+// The participants' rows the client painted last, once they are the ones
+// `expected` accepts (by the ids the menus name); empty if they never are.
+QMap<QString, QPoint> RowsOnceThey(SeatedClient& who, const std::function<bool(const QStringList&)>& expected)
+{
+    QMap<QString, QPoint> rows;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            rows = LoggedPlaces(who.Output(), kParticipantRows);
+            return expected(rows.keys());
+        },
+        kMeetingWaitMs);
+    return expected(rows.keys()) ? rows : QMap<QString, QPoint>();
+}
+
+bool AllThree(const QStringList& ids)
+{
+    return ids.contains(QStringLiteral("a1")) && ids.contains(QStringLiteral("b2"))
+           && ids.contains(QStringLiteral("c3"));
+}
+
+// Clicks each of the rows where the client painted it: the menus the rows
 // opened, by participant (its entries and the row's place); every menu is
-// closed again. Stops early once `stopAt` opened its menu, and leaves that one open.
-QMap<QString, QPair<QStringList, QPoint>> ClickRows(SeatedClient& who, const QRect& area, int tabsBottom,
-                                                    const QString& stopAt = QString())
+// closed again. Stops early once `stopAt` opened its menu, and leaves that
+// one open.
+QMap<QString, QPair<QStringList, QPoint>>
+ClickRows(SeatedClient& who, const QRect& area, const QMap<QString, QPoint>& rows, const QString& stopAt = QString())
 {
     QMap<QString, QPair<QStringList, QPoint>> menus;
     DisplayKeyboard keys;
-    const QPoint column(area.right() + 1 - kSidePanelWidth + 90, 0);
-    // The rows stand one under the other: a few misses past a participant's row are the list's end.
-    int missesAfterRows = 0;
-    for (int y = tabsBottom + 12; y < tabsBottom + 200 && missesAfterRows < 3; y += 10) {
-        const int before = who.Count(kUserMenu);
-        const QPoint at = area.topLeft() + column + QPoint(0, y);
-        if (!who.Click(at))
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+        const QString menuOf = kUserMenu + row.key() + QStringLiteral(":");
+        const int before = who.Count(menuOf);
+        const QPoint at = area.topLeft() + row.value();
+        if (!who.Click(at) || !who.WaitFor(menuOf, before + 1, kWindowReactionMs))
             break;
-        const bool opened = who.WaitFor(kUserMenu, before + 1, 600);
-        if (!opened && !menus.isEmpty())
-            ++missesAfterRows;
-        if (opened) {
-            missesAfterRows = 0;
-            const QStringList menu = LastMenu(who);
-            if (!menus.contains(menu.value(0)))
-                menus.insert(menu.value(0), {menu.mid(1), at});
-            if (menu.value(0) == stopAt)
-                return menus;
-        }
-        // Closes what the click opened (a participant's menu, or the room's for a master).
+        menus.insert(row.key(), {LastMenu(who).mid(1), at});
+        if (row.key() == stopAt)
+            return menus;
         keys.Press(QStringLiteral("Escape"));
     }
     return menus;
@@ -187,7 +193,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
     Keep(SettledPicture(*ann), QStringLiteral("participants-ann.png"));
     const QMap<QString, QPair<QStringList, QPoint>> annMenus =
-        ClickRows(*ann, annArea, kTabsBottom, QStringLiteral("b2"));
+        ClickRows(*ann, annArea, RowsOnceThey(*ann, AllThree), QStringLiteral("b2"));
     ASSERT_TRUE(annMenus.contains(QStringLiteral("b2"))) << ann->Trace();
     KeepScreen(QStringLiteral("participants-ann-bob-menu.png"));
     const QStringList bobMenu = annMenus.value(QStringLiteral("b2")).first;
@@ -203,7 +209,8 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     // Cleo's participants before: ann's row offers her no more than seeing her.
     ASSERT_TRUE(cleo->Place(0, 0));
     ASSERT_TRUE(OpenParticipants(*cleo, cleoArea)) << cleo->Trace();
-    const QMap<QString, QPair<QStringList, QPoint>> cleoBefore = ClickRows(*cleo, cleoArea, kTabsBottom);
+    const QMap<QString, QPair<QStringList, QPoint>> cleoBefore =
+        ClickRows(*cleo, cleoArea, RowsOnceThey(*cleo, AllThree));
     EXPECT_TRUE(cleoBefore.contains(QStringLiteral("b2"))) << cleo->Trace();
     ASSERT_TRUE(cleoBefore.contains(QStringLiteral("a1"))) << cleo->Trace();
     // Chat appears once ann is cleo's contact; nothing else may.
@@ -229,7 +236,9 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     EXPECT_TRUE(bob->Running()) << bob->Trace();
 
     // Bob's row has left cleo's tab; ann's and cleo's own are there.
-    const QMap<QString, QPair<QStringList, QPoint>> cleoAfter = ClickRows(*cleo, cleoArea, kTabsBottom);
+    const QMap<QString, QPair<QStringList, QPoint>> cleoAfter =
+        ClickRows(*cleo, cleoArea,
+                  RowsOnceThey(*cleo, [](const QStringList& ids) { return !ids.contains(QStringLiteral("b2")); }));
     Keep(SettledPicture(*cleo), QStringLiteral("participants-cleo-after.png"));
     EXPECT_TRUE(cleoAfter.contains(QStringLiteral("a1"))) << cleo->Trace();
     EXPECT_TRUE(cleoAfter.contains(QStringLiteral("c3"))) << cleo->Trace();
