@@ -171,7 +171,7 @@ TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
     ASSERT_NE(table, 0UL) << cleo.Trace();
     const int joinPanels = cleo.Count(kJoinPanel);
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
-    EXPECT_TRUE(ann.WaitFor(left, 1, 5000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(left, 1, kWindowReactionMs)) << ann.Trace();
     ASSERT_TRUE(cleo.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << cleo.Trace();
     ASSERT_TRUE(AskWindowToClose(cleo.Window(QStringLiteral("corvale")), &reason)) << reason.toStdString();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&cleo] { return !cleo.Running(); }, 15000)) << cleo.Trace();

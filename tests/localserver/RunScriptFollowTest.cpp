@@ -150,12 +150,12 @@ TEST(RunScriptFollow, AClientsRestartKeepsTheDeploymentAndTheParticipantsBesideI
     ASSERT_EQ(::kill(static_cast<pid_t>(annAgain), SIGTERM), 0);
     ASSERT_TRUE(ann.WaitForEnd()) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains("run.sh: the client ended; the local deployment stops.")) << ann.Trace();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(server); }, 10000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(server); }, kWindowReactionMs));
     ASSERT_TRUE(bob.WaitForEnd()) << bob.Trace();
     EXPECT_TRUE(bob.Output().contains(
         "run.sh: the local deployment ended (its first client was closed); this client stops too."))
         << bob.Trace();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobAgain) && Ended(annAgain); }, 10000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobAgain) && Ended(annAgain); }, kWindowReactionMs));
 }
 
 TEST(RunScriptFollow, NoHomePackageShowsTheWindowsOwnPanelsInFoldersThatFetchedIt)

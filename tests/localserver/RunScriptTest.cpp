@@ -164,7 +164,7 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_EQ(::kill(static_cast<pid_t>(children.value(QStringLiteral("corvale"))), SIGTERM), 0);
     ASSERT_TRUE(script.waitForFinished(20000)) << output.toStdString();
     const qint64 server = children.value(QStringLiteral("corvale-localserver"));
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(server); }, 10000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(server); }, kWindowReactionMs));
     QFile log(run.Path() + QStringLiteral("run/localserver.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
@@ -174,7 +174,7 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_TRUE(bob.waitForFinished(20000)) << bobOutput.toStdString();
     bobOutput += bob.readAll();
     EXPECT_TRUE(bobOutput.contains("the local deployment ended")) << bobOutput.toStdString();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobChildren.value(QStringLiteral("corvale"))); }, 10000));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobChildren.value(QStringLiteral("corvale"))); }, kWindowReactionMs));
 }
 
 } // namespace

@@ -379,7 +379,7 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     QString closeReason;
     ASSERT_TRUE(AskWindowToClose(media.Window(), &closeReason)) << closeReason.toStdString();
     for (const char* part : {"chat", "participants"})
-        EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > %1 in").arg(QLatin1String(part)), 1, 10000))
+        EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > %1 in").arg(QLatin1String(part)), 1, kWindowReactionMs))
             << part << ann.Trace();
     QFile settings(ann.ConfigFolder() + QStringLiteral("corvale/VorlequinGUI.conf"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
