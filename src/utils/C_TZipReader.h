@@ -15,6 +15,8 @@ public:
 
     // False when the file is no zip archive this reader understands.
     bool Open();
+    // Whether the archive lists an entry of that name.
+    bool Contains(const QString& name) const { return m_entries.contains(name); }
     // The entry's bytes; false when it is missing, damaged or larger than maxBytes.
     bool Read(const QString& name, qint64 maxBytes, QByteArray& bytes);
 

@@ -2,8 +2,10 @@
 
 #include "utils/C_TZipReader.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TWorkbookPart.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,10 +21,30 @@ namespace {
 
 using e_TType = C_TWorkbook::S_TCell::e_TType;
 
-// One entry of the archive, refused beyond the size limit.
-bool ReadEntry(C_TZipReader& zip, const QString& name, QByteArray& bytes)
+// The unpacked bytes a book may still read.
+struct S_TBudget
 {
-    return zip.Read(name, C_TWorkbook::kMaxEntryBytes, bytes);
+    qint64 left = C_TWorkbook::kMaxBookBytes;
+};
+
+enum class e_TPart
+{
+    Read,
+    Missing,
+    Refused, // damaged, or past what the book may still unpack
+};
+
+// One entry of the archive, paid from the book's budget.
+e_TPart ReadEntry(C_TZipReader& zip, const QString& name, S_TBudget& budget, QByteArray& bytes)
+{
+    if (!zip.Contains(name)) {
+        bytes.clear();
+        return e_TPart::Missing;
+    }
+    if (!zip.Read(name, budget.left, bytes))
+        return e_TPart::Refused;
+    budget.left -= bytes.size();
+    return e_TPart::Read;
 }
 
 // "B3" → row 2, column 1.
@@ -54,13 +76,13 @@ QString Attribute(const QXmlStreamReader& xml, const char* name)
 }
 
 // The texts of the shared strings, rich runs joined.
-QStringList ReadSharedStrings(const QByteArray& bytes)
+QStringList ReadSharedStrings(QIODevice* part)
 {
     QStringList strings;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(part);
     QString current;
     bool inItem = false;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
             inItem = true;
@@ -87,7 +109,7 @@ struct S_TStyle
 };
 
 // The style of each cellXfs entry of the file.
-QList<S_TStyle> ReadStyles(const QByteArray& bytes)
+QList<S_TStyle> ReadStyles(QIODevice* part)
 {
     struct S_TFont
     {
@@ -99,9 +121,9 @@ QList<S_TStyle> ReadStyles(const QByteArray& bytes)
     QList<bool> solidFills;
     QList<QString> borders;
     QList<S_TStyle> styles;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(part);
     QString section;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
@@ -180,15 +202,15 @@ const char* DroppedFeature(const QStringRef& element)
 
 // Reads the sheet's cells, counting them against cellsLeft; false once the
 // book passes its cell bound. What saving would lose goes into dropped.
-bool ReadSheet(const QByteArray& bytes, const QStringList& strings, const QList<S_TStyle>& styles,
-               C_TWorkbook::S_TSheet& sheet, qint64& cellsLeft, QStringList& dropped)
+bool ReadSheet(QIODevice* part, const QStringList& strings, const QList<S_TStyle>& styles, C_TWorkbook::S_TSheet& sheet,
+               qint64& cellsLeft, QStringList& dropped)
 {
     const auto drop = [&dropped](const QString& feature) {
         if (!dropped.contains(feature))
             dropped << feature;
     };
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
+    QXmlStreamReader xml(part);
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
@@ -299,37 +321,64 @@ bool C_TWorkbook::Load(const QString& path)
     C_TZipReader zip(path);
     if (path.isEmpty() || !zip.Open())
         return false;
-    QByteArray workbook;
-    QByteArray relations;
-    if (!ReadEntry(zip, QStringLiteral("xl/workbook.xml"), workbook)
-        || !ReadEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), relations))
-        return false;
-    QByteArray bytes;
-    const QStringList strings =
-        ReadEntry(zip, QStringLiteral("xl/sharedStrings.xml"), bytes) ? ReadSharedStrings(bytes) : QStringList();
-    const QList<S_TStyle> styles =
-        ReadEntry(zip, QStringLiteral("xl/styles.xml"), bytes) ? ReadStyles(bytes) : QList<S_TStyle>();
-
-    QHash<QString, QPair<QString, bool>> targets; // id → entry, worksheet
-    QXmlStreamReader rels(relations);
-    while (!rels.atEnd()) {
-        rels.readNext();
-        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship"))
-            targets.insert(Attribute(rels, "Id"),
-                           qMakePair(EntryOf(Attribute(rels, "Target")),
-                                     Attribute(rels, "Type").endsWith(QLatin1String("/worksheet"))));
-    }
     const auto refuse = [this, &path](const QString& why) {
         LOG_ERROR(QStringLiteral("C_TWorkbook > ") + path + QStringLiteral(" is not read: ") + why);
         m_sheets.clear();
         m_dropped.clear();
         return false;
     };
+    const auto tooLarge = [&refuse](const QString& part) {
+        return refuse(part
+                      + QStringLiteral(" is damaged or takes the book past %1 MiB unpacked").arg(kMaxBookBytes >> 20));
+    };
+    const auto tooSlow = [&refuse]() {
+        return refuse(QStringLiteral("it takes more than %1 ms to read").arg(kMaxLoadMs));
+    };
+    QElapsedTimer clock;
+    clock.start();
+    S_TBudget budget;
+    QByteArray workbook;
+    QByteArray relations;
+    for (const auto& part : {qMakePair(QStringLiteral("xl/workbook.xml"), &workbook),
+                             qMakePair(QStringLiteral("xl/_rels/workbook.xml.rels"), &relations)}) {
+        const e_TPart read = ReadEntry(zip, part.first, budget, *part.second);
+        if (read == e_TPart::Missing)
+            return false;
+        if (read == e_TPart::Refused)
+            return tooLarge(part.first);
+    }
+    QByteArray bytes;
+    if (ReadEntry(zip, QStringLiteral("xl/sharedStrings.xml"), budget, bytes) == e_TPart::Refused)
+        return tooLarge(QStringLiteral("xl/sharedStrings.xml"));
+    C_TWorkbookPart stringsPart(bytes, clock, kMaxLoadMs);
+    const QStringList strings = ReadSharedStrings(&stringsPart);
+    if (stringsPart.Expired())
+        return tooSlow();
+    if (ReadEntry(zip, QStringLiteral("xl/styles.xml"), budget, bytes) == e_TPart::Refused)
+        return tooLarge(QStringLiteral("xl/styles.xml"));
+    C_TWorkbookPart stylesPart(bytes, clock, kMaxLoadMs);
+    const QList<S_TStyle> styles = ReadStyles(&stylesPart);
+    if (stylesPart.Expired())
+        return tooSlow();
+    bytes.clear();
+
+    QHash<QString, QPair<QString, bool>> targets; // id → entry, worksheet
+    C_TWorkbookPart relationsPart(relations, clock, kMaxLoadMs);
+    QXmlStreamReader rels(&relationsPart);
+    while (!rels.atEnd() && !rels.hasError()) {
+        rels.readNext();
+        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship"))
+            targets.insert(Attribute(rels, "Id"),
+                           qMakePair(EntryOf(Attribute(rels, "Target")),
+                                     Attribute(rels, "Type").endsWith(QLatin1String("/worksheet"))));
+    }
+    if (relationsPart.Expired())
+        return tooSlow();
     QSet<QString> read;
     qint64 cellsLeft = kMaxCells;
-    qint64 unpacked = 0;
-    QXmlStreamReader xml(workbook);
-    while (!xml.atEnd()) {
+    C_TWorkbookPart workbookPart(workbook, clock, kMaxLoadMs);
+    QXmlStreamReader xml(&workbookPart);
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
@@ -348,20 +397,26 @@ bool C_TWorkbook::Load(const QString& path)
             if (read.contains(target.first))
                 return refuse(QStringLiteral("two sheets name ") + target.first);
             read.insert(target.first);
-            if (!ReadEntry(zip, target.first, bytes)) {
+            const e_TPart part = ReadEntry(zip, target.first, budget, bytes);
+            if (part == e_TPart::Missing) {
                 m_sheets.clear();
                 return false;
             }
-            unpacked += bytes.size();
-            if (unpacked > kMaxSheetBytes)
-                return refuse(QStringLiteral("its sheets unpack to more than %1 MiB").arg(kMaxSheetBytes >> 20));
-            if (!ReadSheet(bytes, strings, styles, *sheet, cellsLeft, m_dropped))
+            if (part == e_TPart::Refused)
+                return tooLarge(target.first);
+            C_TWorkbookPart sheetPart(bytes, clock, kMaxLoadMs);
+            const bool withinCells = ReadSheet(&sheetPart, strings, styles, *sheet, cellsLeft, m_dropped);
+            if (sheetPart.Expired())
+                return tooSlow();
+            if (!withinCells)
                 return refuse(QStringLiteral("more than %1 cells").arg(kMaxCells));
         } else if (!m_dropped.contains(QStringLiteral("chart sheets"))) {
             m_dropped << QStringLiteral("chart sheets");
         }
         m_sheets.push_back(sheet);
     }
+    if (workbookPart.Expired())
+        return tooSlow();
     return !xml.hasError() && !m_sheets.empty();
 }
 

@@ -14,18 +14,21 @@
 // from an .xlsx file (charts, pictures and any other style are not kept,
 // and Dropped() names what the file held of them) and written whole to a
 // temporary file renamed over the target on success. A file is read only
-// within kMaxSheets sheets, kMaxCells cells and kMaxSheetBytes of unpacked
-// sheets in all, each worksheet part once. Rows and columns count from 0.
+// within kMaxSheets sheets, kMaxCells cells and kMaxBookBytes of unpacked
+// parts in all, each worksheet part once, and within kMaxLoadMs: a script's
+// call reads a book on the window thread and waits for its answer, so a
+// book that would hold the thread longer is refused. Rows and columns
+// count from 0.
 class C_TWorkbook
 {
 public:
     // Limits of the format and of what a file may make us read.
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
-    static constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
     static constexpr int kMaxSheets = 256;
-    static constexpr qint64 kMaxCells = 1000000;
-    static constexpr qint64 kMaxSheetBytes = 256 * 1024 * 1024;
+    static constexpr qint64 kMaxCells = 500000;
+    static constexpr qint64 kMaxBookBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxLoadMs = 1000;
 
     struct S_TCell
     {

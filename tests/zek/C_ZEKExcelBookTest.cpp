@@ -7,6 +7,7 @@
 #include "ZEKTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/UnderSanitizers.h"
 #include "zek/C_TWorkbook.h"
 #include "zek/I_TPackage.h"
 #include "zek/I_TPackageManager.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -437,7 +439,7 @@ QByteArray SheetOfCells(int cells)
 {
     QByteArray xml = "<worksheet><sheetData><row r=\"1\">";
     for (int i = 0; i < cells; ++i)
-        xml += "<c r=\"A1\"><v>1</v></c>";
+        xml += "<c r=\"A1\"/>";
     return xml + "</row></sheetData></worksheet>";
 }
 
@@ -455,7 +457,9 @@ TEST_F(ExcelBookTest, SheetsAndCellsAreBounded)
         {"one.xlsx", BookEntries(1, SheetOfCells(10)), true, ""},
         // One part named by many sheets is not unpacked and parsed again for each.
         {"repeated.xlsx", BookEntries(8, SheetOfCells(10)), false, "two sheets name xl/worksheets/sheet1.xml"},
-        {"cells.xlsx", BookEntries(1, SheetOfCells(C_TWorkbook::kMaxCells + 1)), false, "more than 1000000 cells"},
+        // Past the cell bound; the build of the tests may reach the time
+        // bound first.
+        {"cells.xlsx", BookEntries(1, SheetOfCells(C_TWorkbook::kMaxCells + 1)), false, "is not read"},
     };
     for (const S_TCase& c : cases) {
         ASSERT_TRUE(m_folder.Write(c.name, Zip(c.entries, same)));
@@ -491,6 +495,85 @@ TEST_F(ExcelBookTest, SheetsAndCellsAreBounded)
     ASSERT_TRUE(m_folder.Write("sheets.xlsx", Zip(entries, same)));
     ASSERT_TRUE(book.Load(m_folder.File("sheets.xlsx")));
     EXPECT_EQ(book.SheetCount(), C_TWorkbook::kMaxSheets);
+}
+
+// The costliest books of each kind within the byte bound: the most cells,
+// each a distinct one with a formula and a style; a sheet of the smallest
+// elements; styles of the smallest entries; one long text.
+QList<QPair<QString, QList<QPair<QString, QByteArray>>>> CostliestBooks()
+{
+    const int room = static_cast<int>(C_TWorkbook::kMaxBookBytes) - 4096;
+    const auto filled = [room](const QByteArray& head, const QByteArray& unit, const QByteArray& tail) {
+        QByteArray xml = head;
+        xml.reserve(room);
+        while (xml.size() + unit.size() + tail.size() <= room)
+            xml += unit;
+        return xml + tail;
+    };
+    QByteArray cells = "<worksheet><sheetData>";
+    cells.reserve(room);
+    for (int i = 0; i < C_TWorkbook::kMaxCells; ++i) {
+        const QByteArray cell = "<c r=\"" + QByteArray(1, static_cast<char>('A' + i % 26))
+                                + QByteArray::number(i / 26 + 1) + "\" s=\"1\" t=\"str\"><f>A1+B2</f><v>12.5</v></c>";
+        if (cells.size() + cell.size() + 64 > room)
+            break;
+        cells += cell;
+    }
+    cells += "</sheetData></worksheet>";
+    QList<QPair<QString, QByteArray>> styles = BookEntries(1, "<worksheet/>");
+    styles.append({"xl/styles.xml", filled("<styleSheet><cellXfs>", "<xf/>", "</cellXfs></styleSheet>")});
+    return {
+        {"cells", BookEntries(1, cells)},
+        {"elements", BookEntries(1, filled("<worksheet><sheetData>", "<x/>", "</sheetData></worksheet>"))},
+        {"styles", styles},
+        {"text", BookEntries(1, "<worksheet><sheetData><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                    + QByteArray(room - 200, 'y') + "</t></is></c></sheetData></worksheet>")},
+    };
+}
+
+// The time this thread has run, in milliseconds: a shared test machine
+// stretches the clock's time of a load, not the work the load does.
+qint64 ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+TEST_F(ExcelBookTest, ABookHoldsTheThreadAboutASecondAtMost)
+{
+    // A script waits for its book on the window thread: the costliest books
+    // the bounds let in load, or are refused for their time, within about a
+    // second of work, the unpacking of a part and the refusal included.
+    const qint64 slackMs = kUnderAddressSanitizer ? 1500 : 500;
+    const auto same = [](quint32 size) { return size; };
+    for (const auto& book : CostliestBooks()) {
+        ASSERT_TRUE(m_folder.Write(book.first + ".xlsx", Zip(book.second, same)));
+        LogCapture log;
+        C_TWorkbook loaded;
+        const qint64 startMs = ThreadCpuMs();
+        const bool read = loaded.Load(m_folder.File(book.first + ".xlsx"));
+        const qint64 heldMs = ThreadCpuMs() - startMs;
+        EXPECT_LE(heldMs, C_TWorkbook::kMaxLoadMs + slackMs) << book.first.toStdString();
+        if (!read) {
+            EXPECT_TRUE(log.Contains(QStringLiteral("it takes more than 1000 ms to read")))
+                << book.first.toStdString() << log.Text().toStdString();
+        }
+    }
+
+    // One byte past the bound in any part refuses the book before it is
+    // read: here the shared strings, after a sheet that fits.
+    QList<QPair<QString, QByteArray>> entries = BookEntries(1, SheetOfCells(1));
+    entries.append({"xl/sharedStrings.xml", QByteArray(static_cast<int>(C_TWorkbook::kMaxBookBytes), ' ')});
+    ASSERT_TRUE(m_folder.Write("past.xlsx", Zip(entries, same)));
+    LogCapture log;
+    C_TWorkbook book;
+    EXPECT_FALSE(book.Load(m_folder.File("past.xlsx")));
+    EXPECT_TRUE(log.Contains(QStringLiteral("xl/sharedStrings.xml is damaged or takes the book past 8 MiB unpacked")))
+        << log.Text().toStdString();
+    entries.removeLast();
+    ASSERT_TRUE(m_folder.Write("within.xlsx", Zip(entries, same)));
+    EXPECT_TRUE(book.Load(m_folder.File("within.xlsx")));
 }
 
 } // namespace
