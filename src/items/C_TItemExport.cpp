@@ -34,6 +34,17 @@ constexpr unsigned short kTextType = 9;
 // The whiteboard's background resource, never exported as a page.
 constexpr unsigned int kBlankPageResource = 2;
 const QString kListSeparator = QStringLiteral("#|:|~");
+// The table number of a room without tables, whose items lie in the
+// default zone.
+constexpr unsigned char kWholeRoom = 255;
+constexpr unsigned char kDefaultZone = 1;
+
+// Whether an item of that zone belongs to the exported table: the summary
+// of a room without tables takes the items of its default zone too.
+bool OnTheTable(unsigned char zone, unsigned char table)
+{
+    return zone == table || (table == kWholeRoom && zone == kDefaultZone);
+}
 
 QString Word(const char* source)
 {
@@ -116,7 +127,7 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int s
     for (const auto& entry : m_items) {
         auto* item = dynamic_cast<I_TItem*>(entry.second.get());
         if (item == nullptr || !item->MustBeSaved() || m_removal.contains(entry.first)
-            || item->GetSceneObject() == nullptr || item->GetZone() != m_exportTable
+            || item->GetSceneObject() == nullptr || !OnTheTable(item->GetZone(), m_exportTable)
             || !exported.contains(item->GetClass()) || m_exportList.contains(item))
             continue;
         // A page its document holds goes with the document.

@@ -324,10 +324,33 @@ TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
     EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(), "Document 001 page 01.jpg, Document 002 page 01.jpg");
 }
 
+// A room without tables keeps its items in the default zone: its summary
+// (table 255) takes them, a table's summary does not.
+TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesTheDefaultZone)
+{
+    Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("in the hall"));
+    Text(Board(QStringLiteral("Postit"), 4), QStringLiteral("at a table"));
+    struct S_TCase
+    {
+        unsigned char table;
+        QStringList calls;
+    };
+    const S_TCase cases[] = {
+        {255, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall")}},
+        {4, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||at a table")}},
+        {1, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall")}},
+    };
+    for (const S_TCase& c : cases) {
+        RecordingExporter exporter(c.table);
+        ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
+        EXPECT_EQ(exporter.calls.join('\n').toStdString(), c.calls.join('\n').toStdString()) << int(c.table);
+    }
+}
+
 TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)
 {
     Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("elsewhere"));
-    RecordingExporter exporter(kZone);
+    RecordingExporter exporter(2);
     ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
     EXPECT_EQ(exporter.calls, QStringList{QStringLiteral("GetTable")});
     EXPECT_EQ(m_progress.messages, QStringList{QStringLiteral("74/3/0#|:|~0")});
