@@ -948,10 +948,6 @@ function WorkZone:OnCreate()
         room:SetZoneName(SAMPLE_ZONE, SAMPLE_ZONE_NAME)
     end
     TLog(string.format("Sample > zone %d %s drawn", SAMPLE_ZONE, SAMPLE_ZONE_NAME))
-    local x, y = TSceneToScreen(SAMPLE_SCENE, self:GetX(), self:GetY())
-    if x ~= nil then
-        TLog(string.format("Sample > control zone shown at %d, %d", x, y))
-    end
     return true
 end
 

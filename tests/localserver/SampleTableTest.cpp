@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,20 @@ int ZoneEdgeIn(const QImage& picture)
     return PixelsNear(picture, kZoneEdge, -1, 24);
 }
 
+// The middle of the zone's edge as the window shows it: the pixels of the
+// edge's green in the later picture that the earlier one lacks.
+QPoint ZoneMiddle(const QImage& before, const QImage& after)
+{
+    const QImage earlier = before.convertToFormat(QImage::Format_RGB32);
+    const QImage later = after.convertToFormat(QImage::Format_RGB32);
+    QRect edge;
+    for (int y = 0; y < std::min(earlier.height(), later.height()); ++y)
+        for (int x = 0; x < std::min(earlier.width(), later.width()); ++x)
+            if (Near(later.pixel(x, y), kZoneEdge, 24) && !Near(earlier.pixel(x, y), kZoneEdge, 24))
+                edge |= QRect(x, y, 1, 1);
+    return edge.isEmpty() ? QPoint() : edge.center();
+}
+
 // Ann's R draws the zone on both boards, where she stands outside it and the
 // table takes nothing of her; a click on it takes her in and her paste lands;
 // another takes her out. Bob's R removes the zone from both boards, and the
@@ -221,6 +236,7 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
         middle += spot.centre;
     middle /= 4;
     const int bareEdge = ZoneEdgeIn(PictureWithTokens(*bob, 4));
+    const QImage annBare = PictureWithTokens(*ann, 4);
 
     const QString drawn = QStringLiteral("Sample > zone 2 Coin lecture drawn");
     const QString outside = QStringLiteral("Sample > standing in zone 1, the table takes things: false");
@@ -243,7 +259,14 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
 
     // A click on the zone takes ann in: her paste lands.
     QPoint zone;
-    ASSERT_TRUE(ControlOnScreen(*ann, QStringLiteral("zone"), &zone)) << ann->Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            zone = ZoneMiddle(annBare, ann->Picture(QStringLiteral("corvale")));
+            return !zone.isNull();
+        },
+        kWindowReactionMs))
+        << "ann's board shows no zone";
+    ASSERT_FALSE(zone.isNull());
     ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > entering zone 2 Coin lecture"), 1, kWindowReactionMs))
         << ann->Trace();
