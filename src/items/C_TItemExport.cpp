@@ -34,16 +34,14 @@ constexpr unsigned short kTextType = 9;
 // The whiteboard's background resource, never exported as a page.
 constexpr unsigned int kBlankPageResource = 2;
 const QString kListSeparator = QStringLiteral("#|:|~");
-// The table number of a room without tables, whose items lie in the
-// default zone.
+// The table number of a room without tables: its summary is the whole
+// room's, and takes the items of every zone (the default zone's, and those
+// of a zone the room has since dropped).
 constexpr unsigned char kWholeRoom = 255;
-constexpr unsigned char kDefaultZone = 1;
 
-// Whether an item of that zone belongs to the exported table: the summary
-// of a room without tables takes the items of its default zone too.
 bool OnTheTable(unsigned char zone, unsigned char table)
 {
-    return zone == table || (table == kWholeRoom && zone == kDefaultZone);
+    return table == kWholeRoom || zone == table;
 }
 
 QString Word(const char* source)

@@ -181,7 +181,7 @@ protected:
         return page;
     }
 
-    static constexpr unsigned char kZone = 255;
+    static constexpr unsigned char kZone = 2;
     TempFolder m_files;
     ResourceTable m_pictures;
     unsigned int m_nextPicture = 0x1833331B;
@@ -324,9 +324,9 @@ TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
     EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(), "Document 001 page 01.jpg, Document 002 page 01.jpg");
 }
 
-// A room without tables keeps its items in the default zone: its summary
-// (table 255) takes them, a table's summary does not.
-TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesTheDefaultZone)
+// A room without tables (table 255) is summarised whole: the items of its
+// default zone and of any other zone; a table's summary takes its own.
+TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesEveryZone)
 {
     Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("in the hall"));
     Text(Board(QStringLiteral("Postit"), 4), QStringLiteral("at a table"));
@@ -336,7 +336,9 @@ TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesTheDefaultZone)
         QStringList calls;
     };
     const S_TCase cases[] = {
-        {255, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall")}},
+        {255,
+         {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall"),
+          QStringLiteral("AddText|Postit||at a table")}},
         {4, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||at a table")}},
         {1, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall")}},
     };
@@ -350,7 +352,7 @@ TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesTheDefaultZone)
 TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)
 {
     Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("elsewhere"));
-    RecordingExporter exporter(2);
+    RecordingExporter exporter(kZone);
     ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
     EXPECT_EQ(exporter.calls, QStringList{QStringLiteral("GetTable")});
     EXPECT_EQ(m_progress.messages, QStringList{QStringLiteral("74/3/0#|:|~0")});
