@@ -488,6 +488,7 @@ function TInitLocal(parameter)
         SAMPLE_MIC_BITMAPS[index] = MakeBitmap(file)
     end
     SAMPLE_LEAVE_BITMAP = MakeBitmap(SAMPLE_LEAVE_IMAGE)
+    SAMPLE_ZONE_BITMAP = MakeBitmap(SAMPLE_ZONE_IMAGE)
     -- The table starts before the room's sound does: the microphone is off
     -- from the start unless the settings want it on, so nothing is heard
     -- before the person answers the question.
@@ -587,6 +588,7 @@ function TFrameUpdate()
     reportStart = reportStart or start
     ShowMicrophone()
     FollowThePointer()
+    TellWhereIStand()
     if start - reportStart >= SAMPLE_REPORT_MS then
         ZEK.Sys.Debug("Sample", "tokens", TokenCount())
         if SAMPLE_PROFILING then
@@ -857,8 +859,9 @@ end
 
 -- The application object: the room it hands out, with the room's entry in
 -- the directory; a message box that the "D" key opens, whose answer comes
--- back as "DialogBoxEvent" with its id; and the "R" key that names the first
--- zone, notes an option on the room's entry, and finds the user's own room.
+-- back as "DialogBoxEvent" with its id; and the "R" key that draws a work
+-- zone (or removes it), notes an option on the room's entry, and finds the
+-- user's own room.
 function LogTheRoom(room)
     if room == nil then
         TLog("Sample > no room")
@@ -870,7 +873,7 @@ end
 
 -- The keys the table reacts to on the board, by Qt's codes: each letter
 -- alone, without Ctrl, Alt or Meta (Ctrl+C copies, it captures nothing).
--- P switches the pen; D opens a message box; R names the first zone;
+-- P switches the pen; D opens a message box; R draws or removes a zone;
 -- E asks for the room's summary when the table ends; C captures the screen,
 -- the user is asked whether it goes on the table; H says hello in the
 -- room's chat. Delete removes the document under the pointer.
@@ -917,8 +920,122 @@ function PlainKey(key, text, autoRepeat)
     end
     return key < 128 and text ~= nil and string.upper(text) == string.char(key)
 end
-local SAMPLE_ZONE = 1
+-- The work zone that R draws on everybody's board. Zone 1 is the room's
+-- hall, where everyone stands at first: the first work zone is 2. Each
+-- participant's room learns the zone's name from the drawn zone itself, so a
+-- participant who comes later, or a table read from a save, knows it too.
+-- A click on the zone enters it, another leaves it; while the room has the
+-- zone, only a participant standing in it puts things on the table. R again
+-- takes the zone off every board, and its name out of every room.
+local SAMPLE_ZONE = 2
+local SAMPLE_HALL = 1
+SAMPLE_ZONE_NAME = "Coin lecture"
+SAMPLE_ZONE_PLACE = { x = 144, y = 168 }
+SAMPLE_ZONE_IMAGE = "zone.png"
+-- The drawn zone on this participant's table, nil when the room has none.
+SAMPLE_ZONE_ITEM = nil
+WorkZone = ZEK.Sprite.WorkZone
 
+local function MyRecord()
+    local room = ZEK.App():GetRoom()
+    return room ~= nil and room:GetMe() or nil
+end
+
+function WorkZone:OnCreate()
+    SAMPLE_ZONE_ITEM = self
+    local room = ZEK.App():GetRoom()
+    if room ~= nil then
+        room:SetZoneName(SAMPLE_ZONE, SAMPLE_ZONE_NAME)
+    end
+    TLog(string.format("Sample > zone %d %s drawn", SAMPLE_ZONE, SAMPLE_ZONE_NAME))
+    return true
+end
+
+-- Gone from the table, the zone leaves the room: whoever stood in it is
+-- back in the hall, where the table takes things again.
+function WorkZone:OnDelete()
+    if SAMPLE_ZONE_ITEM == self or (SAMPLE_ZONE_ITEM ~= nil and SAMPLE_ZONE_ITEM:GetID() == self:GetID()) then
+        SAMPLE_ZONE_ITEM = nil
+    end
+    local me = MyRecord()
+    if me ~= nil and me:GetActionZone() == SAMPLE_ZONE then
+        me:SetActionZone(SAMPLE_HALL)
+    end
+    local room = ZEK.App():GetRoom()
+    if room ~= nil then
+        room:RemoveZoneName(SAMPLE_ZONE)
+    end
+    TLog(string.format("Sample > zone %d removed", SAMPLE_ZONE))
+    return true
+end
+
+function WorkZone:OnClick(button, x, y)
+    local me = MyRecord()
+    if me == nil then
+        return true
+    end
+    if me:GetActionZone() == SAMPLE_ZONE then
+        me:SetActionZone(SAMPLE_HALL)
+        TLog(string.format("Sample > leaving zone %d", SAMPLE_ZONE))
+    else
+        me:SetActionZone(SAMPLE_ZONE)
+        TLog(string.format("Sample > entering zone %d %s", SAMPLE_ZONE, SAMPLE_ZONE_NAME))
+    end
+    return true
+end
+
+-- Someone else's zone is asked for first, as a token is, and goes once
+-- granted.
+function WorkZone:OnAcquire(action, owner)
+    if action == ACQUIRE_TO_REMOVE then
+        TDeleteItem(self:GetID())
+    end
+    return true
+end
+
+local function DrawTheZone()
+    local zone = WorkZone(0, true)
+    zone:SetClass("WorkZone")
+    zone:AddBitmap(SAMPLE_ZONE_BITMAP)
+    zone:SetPos(SAMPLE_ZONE_PLACE.x, SAMPLE_ZONE_PLACE.y, 1)
+    -- The zone takes the pointer, for the clicks that enter and leave it.
+    zone:SetFocus(true)
+    TSetParent(zone:GetID(), SAMPLE_SCENE)
+    SAMPLE_ZONE_ITEM = zone
+    return zone
+end
+
+local function RemoveTheZone()
+    local zone = SAMPLE_ZONE_ITEM
+    TLog(string.format("Sample > zone %d removal asked", SAMPLE_ZONE))
+    if zone:IsCurrentUserOwner() then
+        TDeleteItem(zone:GetID())
+    else
+        zone:Acquire(ACQUIRE_TO_REMOVE)
+    end
+end
+
+-- Whether this participant may put things on the table, and in which zone
+-- they stand, told each time it changes: the room takes a change of zone
+-- in its next tick.
+SAMPLE_STANDING = nil
+
+function TellWhereIStand()
+    local room = ZEK.App():GetRoom()
+    local me = MyRecord()
+    if room == nil or me == nil then
+        return
+    end
+    local standing = string.format("zone %d, the table takes things: %s", me:GetActionZone(),
+        tostring(room:CanCreateObject()))
+    if standing ~= SAMPLE_STANDING then
+        SAMPLE_STANDING = standing
+        TLog("Sample > standing in " .. standing)
+    end
+end
+
+-- R draws the zone, or removes the one the room has; drawing it also notes
+-- an option on the room's entry and finds the user's own room.
 local function MarkTheRoom()
     local app = ZEK.App()
     local room = app:GetRoom()
@@ -926,7 +1043,12 @@ local function MarkTheRoom()
         TLog("Sample > no room")
         return
     end
-    room:SetZoneName(SAMPLE_ZONE, "Coin lecture")
+    if SAMPLE_ZONE_ITEM ~= nil then
+        RemoveTheZone()
+        return
+    end
+    DrawTheZone()
+    room:SetZoneName(SAMPLE_ZONE, SAMPLE_ZONE_NAME)
     -- The entry is a copy: the room keeps the option only once it is set back.
     local info = room:GetInfo()
     info:SetOption("marked")

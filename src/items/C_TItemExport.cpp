@@ -34,6 +34,15 @@ constexpr unsigned short kTextType = 9;
 // The whiteboard's background resource, never exported as a page.
 constexpr unsigned int kBlankPageResource = 2;
 const QString kListSeparator = QStringLiteral("#|:|~");
+// The table number of a room without tables: its summary is the whole
+// room's, and takes the items of every zone (the default zone's, and those
+// of a zone the room has since dropped).
+constexpr unsigned char kWholeRoom = 255;
+
+bool OnTheTable(unsigned char zone, unsigned char table)
+{
+    return table == kWholeRoom || zone == table;
+}
 
 QString Word(const char* source)
 {
@@ -116,7 +125,7 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, int s
     for (const auto& entry : m_items) {
         auto* item = dynamic_cast<I_TItem*>(entry.second.get());
         if (item == nullptr || !item->MustBeSaved() || m_removal.contains(entry.first)
-            || item->GetSceneObject() == nullptr || item->GetZone() != m_exportTable
+            || item->GetSceneObject() == nullptr || !OnTheTable(item->GetZone(), m_exportTable)
             || !exported.contains(item->GetClass()) || m_exportList.contains(item))
             continue;
         // A page its document holds goes with the document.

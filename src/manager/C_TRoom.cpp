@@ -711,6 +711,13 @@ void C_TRoom::SetZoneName(unsigned char zone, const QString& name)
     emit ZoneNameChange(zone, name);
 }
 
+void C_TRoom::RemoveZoneName(unsigned char zone)
+{
+    if (m_zoneNames.remove(zone) == 0)
+        return;
+    emit ZoneNameChange(zone, QString());
+}
+
 void C_TRoom::SetZoneOpenStatus(unsigned char zone, bool open)
 {
     PostEvent(S_TEvent::SetZoneOpen, 0, 0, open, zone);
@@ -1124,6 +1131,7 @@ void C_TRoom::RegisterZEKClass()
         .set("SetInactivityBeforeEndSession", &C_TRoom::SetInactivityBeforeEndSession)
         .set("GetZoneName", &C_TRoom::GetZoneName)
         .set("SetZoneName", &C_TRoom::SetZoneName)
+        .set("RemoveZoneName", &C_TRoom::RemoveZoneName)
         .set("GetZoneSlotCount", &C_TRoom::GetZoneSlotCount)
         .set("SetZoneSlotCount", &C_TRoom::SetZoneSlotCount)
         .set("emitZoneOpenStatus", &C_TRoom::emitZoneOpenStatus)

@@ -201,6 +201,9 @@ public:
     void ChangeAllOtherMic(bool on);
     void SetVideoReceive(bool receive);
     void SetZoneName(unsigned char zone, const QString& name);
+    // The zone no longer counts among the table's zones; a dropped name emits
+    // ZoneNameChange with an empty name.
+    void RemoveZoneName(unsigned char zone);
     QString GetZoneName(unsigned char zone) const { return m_zoneNames.value(zone); }
     int GetZoneCount() const { return m_zoneNames.size(); }
     // Every zone's name by its number.

@@ -181,7 +181,7 @@ protected:
         return page;
     }
 
-    static constexpr unsigned char kZone = 255;
+    static constexpr unsigned char kZone = 2;
     TempFolder m_files;
     ResourceTable m_pictures;
     unsigned int m_nextPicture = 0x1833331B;
@@ -322,6 +322,31 @@ TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
     EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
     const QStringList written = QDir(m_user.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(), "Document 001 page 01.jpg, Document 002 page 01.jpg");
+}
+
+// A room without tables (table 255) is summarised whole: the items of its
+// default zone and of any other zone; a table's summary takes its own.
+TEST_F(ItemExportTest, TheWholeRoomsSummaryTakesEveryZone)
+{
+    Text(Board(QStringLiteral("Postit"), 1), QStringLiteral("in the hall"));
+    Text(Board(QStringLiteral("Postit"), 4), QStringLiteral("at a table"));
+    struct S_TCase
+    {
+        unsigned char table;
+        QStringList calls;
+    };
+    const S_TCase cases[] = {
+        {255,
+         {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall"),
+          QStringLiteral("AddText|Postit||at a table")}},
+        {4, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||at a table")}},
+        {1, {QStringLiteral("GetTable"), QStringLiteral("AddText|Postit||in the hall")}},
+    };
+    for (const S_TCase& c : cases) {
+        RecordingExporter exporter(c.table);
+        ASSERT_TRUE(m_table->Export(QString(), &exporter, 0));
+        EXPECT_EQ(exporter.calls.join('\n').toStdString(), c.calls.join('\n').toStdString()) << int(c.table);
+    }
 }
 
 TEST_F(ItemExportTest, AnEmptyTableAsksForItsNumberOnly)

@@ -47,11 +47,11 @@ TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
     ASSERT_GE(annCount, 0) << ann->Trace();
     EXPECT_EQ(roomCount(*bob), annCount + 1) << bob->Trace();
 
-    // "R" on ann's board names a zone and notes an option on the room's entry
+    // "R" on ann's board draws a zone and notes an option on the room's entry
     // (a copy, set back with SetInfo), reads both back, and finds ann's own
     // ordinary room in the directory: the Cabinet, not the Salon she owns too.
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 1 named Coin lecture, room Salon option marked"), 1,
+    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 2 named Coin lecture, room Salon option marked"), 1,
                              kWindowReactionMs))
         << ann->Trace();
     EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > own room Cabinet id 5"), 1, kWindowReactionMs)) << ann->Trace();

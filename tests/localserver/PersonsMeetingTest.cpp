@@ -350,10 +350,10 @@ TEST(PersonsMeeting, ADocumentOverTheBoardIsZoomedOutMovedAndRemoved)
     EXPECT_TRUE(ann.WaitFor(QStringLiteral(" removed"), annRemovals + 2)) << ann.Trace();
     EXPECT_EQ(TokensIn(PictureWithTokens(bob, 4)).size(), 4U) << bob.Trace();
 
-    // R names the room's first zone: ann stands in no work zone, so the
+    // R draws a work zone: ann stands in no work zone, so the
     // paste is refused, and a box says why.
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > zone 1 named"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > zone 2 named"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > session error 27"), 1, 30000)) << ann.Trace();
     EXPECT_TRUE(

@@ -3,7 +3,8 @@
 // room's chat of everyone present, a pasted page or a screen capture lands
 // at most half the view wide and high so the board stays in sight, and the
 // photograph of the room asked at the door is written without a script
-// error.
+// error; R draws a work zone that participants enter and leave, and R again
+// removes it.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -180,6 +182,126 @@ TEST(SampleTable, APastedPageAndAScreenCaptureLeaveTheBoardInSight)
     pages = PageSizes(ann);
     ASSERT_EQ(pages.size(), 2u) << ann.Trace();
     EXPECT_TRUE(LeavesTheBoardInSight(pages[1], QGuiApplication::primaryScreen()->size(), board));
+}
+
+// The zone's edge, the darker green of the sample's "zone.png".
+const QColor kZoneEdge(30, 140, 60);
+// Enough sampled pixels of that green for the zone's edge on a board shown
+// at about its size: the edge samples to some 600.
+constexpr int kZoneEdgePixels = 200;
+
+int ZoneEdgeIn(const QImage& picture)
+{
+    return PixelsNear(picture, kZoneEdge, -1, 24);
+}
+
+// The middle of the zone's edge as the window shows it: the pixels of the
+// edge's green in the later picture that the earlier one lacks.
+QPoint ZoneMiddle(const QImage& before, const QImage& after)
+{
+    const QImage earlier = before.convertToFormat(QImage::Format_RGB32);
+    const QImage later = after.convertToFormat(QImage::Format_RGB32);
+    QRect edge;
+    for (int y = 0; y < std::min(earlier.height(), later.height()); ++y)
+        for (int x = 0; x < std::min(earlier.width(), later.width()); ++x)
+            if (Near(later.pixel(x, y), kZoneEdge, 24) && !Near(earlier.pixel(x, y), kZoneEdge, 24))
+                edge |= QRect(x, y, 1, 1);
+    return edge.isEmpty() ? QPoint() : edge.center();
+}
+
+// Ann's R draws the zone on both boards, where she stands outside it and the
+// table takes nothing of her; a click on it takes her in and her paste lands;
+// another takes her out. Bob's R removes the zone from both boards, and the
+// table takes her paste again.
+TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 1));
+    std::unique_ptr<SeatedClient> ann;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
+    ASSERT_TRUE(ann->Place(0, 0));
+    ASSERT_TRUE(bob->Place(0, 0));
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));
+    ASSERT_EQ(spots.size(), 4u) << Describe(spots);
+    QPoint middle;
+    for (const S_TTokenSpot& spot : spots)
+        middle += spot.centre;
+    middle /= 4;
+    const int bareEdge = ZoneEdgeIn(PictureWithTokens(*bob, 4));
+    const QImage annBare = PictureWithTokens(*ann, 4);
+
+    const QString drawn = QStringLiteral("Sample > zone 2 Coin lecture drawn");
+    const QString outside = QStringLiteral("Sample > standing in zone 1, the table takes things: false");
+    const QString inside = QStringLiteral("Sample > standing in zone 2, the table takes things: true");
+    const QString hall = QStringLiteral("Sample > standing in zone 1, the table takes things: true");
+    ASSERT_TRUE(ann->Click(middle)) << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(drawn, 1, kWindowReactionMs)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(drawn, 1, kMeetingWaitMs)) << bob->Trace();
+    EXPECT_TRUE(ann->WaitFor(outside, 1, kWindowReactionMs)) << ann->Trace();
+    EXPECT_TRUE(bob->WaitFor(outside, 1, kWindowReactionMs)) << bob->Trace();
+    int shownEdge = 0;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            shownEdge = ZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            return shownEdge >= bareEdge + kZoneEdgePixels;
+        },
+        kWindowReactionMs))
+        << "bob's board shows " << shownEdge << " pixels of the zone's edge, " << bareEdge << " before";
+
+    // A click on the zone takes ann in: her paste lands.
+    QPoint zone;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            zone = ZoneMiddle(annBare, ann->Picture(QStringLiteral("corvale")));
+            return !zone.isNull();
+        },
+        kWindowReactionMs))
+        << "ann's board shows no zone";
+    ASSERT_FALSE(zone.isNull());
+    ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > entering zone 2 Coin lecture"), 1, kWindowReactionMs))
+        << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(inside, 1, kWindowReactionMs)) << ann->Trace();
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("Sample > session error")), 0) << ann->Trace();
+
+    // Another click takes her out again.
+    ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > leaving zone 2"), 1, kWindowReactionMs)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(outside, 2, kWindowReactionMs)) << ann->Trace();
+
+    // Bob's R removes the zone, which ann made, from both boards.
+    ASSERT_TRUE(bob->Click(middle)) << bob->Trace();
+    ASSERT_TRUE(bob->PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > zone 2 removal asked"), 1, kWindowReactionMs)) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << bob->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > zone 2 removed"), 1, kMeetingWaitMs)) << ann->Trace();
+    EXPECT_TRUE(ann->WaitFor(hall, 2, kWindowReactionMs)) << ann->Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            shownEdge = ZoneEdgeIn(bob->Picture(QStringLiteral("corvale")));
+            return shownEdge < bareEdge + kZoneEdgePixels;
+        },
+        kWindowReactionMs))
+        << "bob's board still shows " << shownEdge << " pixels of the zone's edge, " << bareEdge << " before";
+
+    // In the hall again, ann's paste lands.
+    ASSERT_TRUE(ann->Click(middle)) << ann->Trace();
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann->Trace();
+    EXPECT_EQ(ann->Count(QStringLiteral("Sample > session error")), 0) << ann->Trace();
 }
 
 TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)

@@ -1,7 +1,7 @@
 // Ann and Bob at the sample table of corvale-localserver: Ann pastes a
 // one-page PDF, which lies on the board as a picture, and asks for the
 // room's summary; the server goes away and she leaves. The summary names
-// both participants, its cover shows the date whole,
+// both participants and the pasted page, its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
@@ -58,7 +58,7 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(SummaryContents, TheSummaryNamesTheParticipantsKeepsItsCoverWholeAndSaysWhereItWent)
+TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCoverWholeAndSaysWhereItWent)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     for (const char* tool : {"pdftotext", "pdftoppm"})
@@ -106,6 +106,10 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsKeepsItsCoverWholeAndSaysWhe
     EXPECT_TRUE(summary.contains(QStringLiteral("2 participant(s)"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
+
+    // The pasted page lies in the summary as a working document.
+    const QString whole = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
     // edge would cut the glyphs (they end above the name's band, and more

@@ -295,6 +295,25 @@ TEST_F(RoomModel, ResetKeepsTheSessionIndependentValues)
     EXPECT_EQ(m_room->GetSlotStatus(1), C_TRoom::kSlotPresent);
 }
 
+TEST_F(RoomModel, ADroppedZoneNoLongerKeepsTheTableFromThoseOutsideIt)
+{
+    SeatMe(true);
+    m_room->_RoomStart();
+    C_TRoom::MyActionZone = 1;
+    m_room->SetZoneName(2, QStringLiteral("Two"));
+    EXPECT_FALSE(m_room->CanCreateObject());
+
+    QSignalSpy names(m_room.get(), &C_TRoom::ZoneNameChange);
+    m_room->RemoveZoneName(2);
+    m_room->RemoveZoneName(2);
+    m_room->RemoveZoneName(7);
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.at(0).at(0).value<unsigned char>(), 2);
+    EXPECT_TRUE(names.at(0).at(1).toString().isEmpty());
+    EXPECT_EQ(m_room->GetZoneCount(), 0);
+    EXPECT_TRUE(m_room->CanCreateObject());
+}
+
 TEST_F(RoomModel, DocumentsAreAnnouncedOnce)
 {
     QSignalSpy documents(m_room.get(), &C_TRoom::newDocument);
