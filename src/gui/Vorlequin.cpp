@@ -22,6 +22,7 @@
 #include "gui/C_TScreenShotDialog.h"
 #include "gui/C_TSettingsPanel.h"
 #include "gui/C_TStyle_tweaks.h"
+#include "gui/C_TTickPacer.h"
 #include "gui/C_TUIAction.h"
 #include "gui/C_TUsersList.h"
 #include "gui/C_TVisioFrame.h"
@@ -136,6 +137,12 @@ Vorlequin::Vorlequin(QWidget* parent)
     m_recordOn = std::make_unique<C_TRecord_On>(this);
 
     Configure(m_updateTimer, TickMs, false);
+    m_tickPacer = std::make_unique<C_TTickPacer>(
+        m_updateTimer, TickMs, SlowTickMs, [this] { return HomeMayRest(); },
+        [] {
+            const C_TMain* core = C_TMain::getInstance();
+            return core != nullptr ? core->GetTableWidget() : nullptr;
+        });
     Configure(m_startTimer, StartDelayMs, true);
     Configure(m_homeCheckTimer, 1000, true);
     Configure(m_afterLoginTimer, 2500, true);
@@ -159,6 +166,7 @@ Vorlequin::Vorlequin(QWidget* parent)
 
 Vorlequin::~Vorlequin()
 {
+    m_tickPacer.reset();
     disconnect(this, nullptr, nullptr, nullptr);
     // The settings pages change while the panels, children of this window,
     // are destroyed after this body: none of it may reach this window's slots.
@@ -295,6 +303,7 @@ void Vorlequin::ConnectSlots()
     connect(m_joinPanel->CodeEdit(), &QLineEdit::returnPressed, this, &Vorlequin::JoinClick);
     connect(m_resizeHandler, &T_ResizeHandler::OnResize, this, &Vorlequin::AdjustCenterPanel);
     connect(&m_updateTimer, &QTimer::timeout, this, &Vorlequin::Update);
+    connect(&m_updateTimer, &QTimer::timeout, m_tickPacer.get(), &C_TTickPacer::Ticked);
     connect(&m_startTimer, &QTimer::timeout, this, &Vorlequin::Start);
     connect(&m_homeCheckTimer, &QTimer::timeout, this, &Vorlequin::StartHomePageCheckSaveToLoad);
     connect(&m_saveStateTimer, &QTimer::timeout, this, &Vorlequin::SaveState);
@@ -383,6 +392,10 @@ void Vorlequin::Deliver(const S_TCoreMessage& message)
 {
     if (m_stopped)
         return;
+    // What the core tells the window is work under way: a join, a sign-in,
+    // a contact's message.
+    if (m_tickPacer != nullptr)
+        m_tickPacer->Stir();
     _ReceiveCoreMessage(message.id, message.value, message.text);
     if (message.forced)
         emit MessageFromCoreForceAsynchSignal(message.id, message.value);
@@ -515,6 +528,19 @@ void Vorlequin::Update()
 {
     if (C_TMain* core = C_TMain::getInstance())
         core->Update();
+}
+
+bool Vorlequin::HomeMayRest() const
+{
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || !core->m_uiReady || !core->m_uiActions.isEmpty() || core->IsInAMeeting())
+        return false;
+    // The home script's board or the window's own home, never a table's.
+    if (core->IsPackageLoaded() && !core->IsInMainLua())
+        return false;
+    const int shown = ui->stackedWidgetTable->currentIndex();
+    return shown != PAGE_LOADING && shown != PAGE_LOADING_EXIT && m_currentPage != PAGE_LOADING
+           && m_currentPage != PAGE_LOADING_EXIT;
 }
 
 void Vorlequin::UserOpenASavefile()

@@ -30,6 +30,7 @@ class C_TCreateAccountPanel;
 class C_TEditPanel;
 class C_TEditText;
 class C_TFlickCharm;
+class C_TTickPacer;
 class C_TJoinPanel;
 class C_TLoginPanel;
 class C_TNotificatorWidget;
@@ -323,6 +324,8 @@ public:
     static constexpr int SlowTickMs = 300;
     // Flick scrolling of the contact lists, the saved meetings and the settings pages.
     C_TFlickCharm& FlickCharm() const { return *m_flickCharm; }
+    // Slows the tick while the home rests (see C_TTickPacer).
+    const C_TTickPacer& TickPacer() const { return *m_tickPacer; }
     // The virtual keyboard's text editor, made by the first message 75.
     C_TEditText* KeyboardEditor() const { return m_keyboardEditor; }
     // The reminder that the microphone still records while the window is minimised.
@@ -747,6 +750,9 @@ private:
     void ConnectSettings();
     void Start();
     void Update();
+    // Whether the tick may rest: the home (its script's board or the
+    // window's own), the core ready, no meeting, no action waiting, no join loading.
+    bool HomeMayRest() const;
     void EndApplication();
     void PauseScript(bool paused);
     void PostScriptEvent(int type);
@@ -885,6 +891,7 @@ private:
     C_TCaptureControl* m_captureControl = nullptr;
 
     std::unique_ptr<C_TFlickCharm> m_flickCharm;
+    std::unique_ptr<C_TTickPacer> m_tickPacer;
     C_TDedockedPanel* m_dedockedWindow = nullptr;
     QPushButton* m_buttonContact = nullptr;
     QPushButton* m_buttonChat = nullptr;
