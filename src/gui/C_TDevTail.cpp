@@ -48,7 +48,20 @@ C_TDevTail::C_TDevTail(QWidget* parent)
     connect(find, &QShortcut::activated, this, &C_TDevTail::focusLineEdit);
 
     connect(&m_timer, &QTimer::timeout, this, &C_TDevTail::updatelog);
-    m_timer.start(100);
+    m_timer.start(kHiddenPollMs);
+}
+
+void C_TDevTail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timer.start(kShownPollMs);
+    updatelog();
+}
+
+void C_TDevTail::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.start(kHiddenPollMs);
 }
 
 void C_TDevTail::BuildForm()

@@ -9,7 +9,7 @@ class QPushButton;
 class QRadioButton;
 class my_editText;
 
-// The "LOG" panel: every 100 ms it appends what the process log wrote since
+// The "LOG" panel: shown, every 100 ms it appends what the process log wrote since
 // its last visit, escaped so that a line's markup shows as text, warnings
 // orange, errors red and the start of a script session green. Tail mode
 // keeps the newest lines in view; it turns itself on when the reader
@@ -29,6 +29,17 @@ public:
 
     // The HTML of one refresh: lines escaped, coloured, joined by "<br>".
     static QString LinesToHtml(const QStringList& lines);
+
+    // The log's new lines are taken every 100 ms while the tail is seen;
+    // hidden, only often enough that the log's bounded list of recent lines
+    // never overflows, so the tail still shows every line once opened.
+    static constexpr int kShownPollMs = 100;
+    static constexpr int kHiddenPollMs = 2000;
+    int PollMs() const { return m_timer.interval(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 public slots:
     void tailclick();

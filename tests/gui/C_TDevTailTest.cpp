@@ -147,3 +147,25 @@ TEST_F(DevTail, CtrlFFocusesTheSearchField)
 }
 
 } // namespace
+
+namespace {
+
+// Hidden, the tail wakes the window thread only now and then, yet a line
+// logged meanwhile shows as soon as the tail is seen.
+TEST(DevTailPace, HiddenItPollsSeldomAndShowsEveryLineOnceSeen)
+{
+    GetLogInterface()->TakeLastMessages();
+    QWidget window;
+    auto* tail = new C_TDevTail(&window);
+    EXPECT_EQ(tail->PollMs(), C_TDevTail::kHiddenPollMs);
+    GetLogInterface()->Warning(QStringLiteral("logged while hidden"), QStringLiteral("test#1"));
+
+    window.show();
+    EXPECT_EQ(tail->PollMs(), C_TDevTail::kShownPollMs);
+    EXPECT_TRUE(tail->Text()->toPlainText().contains(QStringLiteral("logged while hidden")));
+
+    window.hide();
+    EXPECT_EQ(tail->PollMs(), C_TDevTail::kHiddenPollMs);
+}
+
+} // namespace
