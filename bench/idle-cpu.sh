@@ -8,8 +8,9 @@
 # measured at rest, not missing. Run on an X display with xdotool and
 # pulseaudio, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/idle-cpu.sh [build dir] [seconds]
-# Prints one line per case: the share of one core used over the window, and
-# over its seconds in which the machine was not stalled.
+# Prints two lines per case: the share of one core used over the window, and
+# over its seconds in which the machine was not stalled; the resident memory.
+# CORVALE_BENCH_BOARDS chooses the boards ("opengl software" by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -98,6 +99,19 @@ measure() {
   done
   awk -v l="$label" -v u="$used" -v k="$kept" -v ks="$kept_seconds" -v hz="$hz" -v s="$seconds" \
     'BEGIN { printf "%-28s %6.2f %% of one core over %d s; %6.2f %% over the %d s without steal\n", l, 100 * u / hz / s, s, (ks ? 100 * k / hz / ks : 0), ks }'
+  memory "$label"
+}
+
+# The client's resident memory, its proportional share, its threads and
+# whether Mesa's OpenGL driver is mapped into it.
+memory() {
+  local rss pss threads mesa="no"
+  rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$client_pid/status")
+  threads=$(awk '$1 == "Threads:" { print $2 }' "/proc/$client_pid/status")
+  pss=$(awk '$1 == "Pss:" { print $2 }' "/proc/$client_pid/smaps_rollup")
+  grep -qE 'libLLVM|_dri\.so|libgallium|libGLX_mesa' "/proc/$client_pid/maps" && mesa="yes"
+  awk -v l="$1" -v r="$rss" -v p="$pss" -v t="$threads" -v m="$mesa" \
+    'BEGIN { printf "%-28s %6.1f MB resident, %6.1f MB proportional, %d threads, Mesa mapped: %s\n", l, r / 1024, p / 1024, t, m }'
 }
 
 type_in() {
@@ -108,7 +122,7 @@ type_in() {
   xdotool key Return
 }
 
-for board in opengl software; do
+for board in ${CORVALE_BENCH_BOARDS:-opengl software}; do
   home="$work/home-$board"
   mkdir -p "$home/data/corvale/CustomConf" "$home/machine"
   cp "$work/server/network.conf" "$home/data/corvale/CustomConf/network.conf"
