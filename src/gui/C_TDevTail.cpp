@@ -55,7 +55,6 @@ void C_TDevTail::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_timer.start(kShownPollMs);
-    updatelog();
 }
 
 void C_TDevTail::hideEvent(QHideEvent* event)

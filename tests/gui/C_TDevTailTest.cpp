@@ -151,7 +151,7 @@ TEST_F(DevTail, CtrlFFocusesTheSearchField)
 namespace {
 
 // Hidden, the tail wakes the window thread only now and then, yet a line
-// logged meanwhile shows as soon as the tail is seen.
+// logged meanwhile shows at the first poll once the tail is seen.
 TEST(DevTailPace, HiddenItPollsSeldomAndShowsEveryLineOnceSeen)
 {
     GetLogInterface()->TakeLastMessages();
@@ -162,7 +162,8 @@ TEST(DevTailPace, HiddenItPollsSeldomAndShowsEveryLineOnceSeen)
 
     window.show();
     EXPECT_EQ(tail->PollMs(), C_TDevTail::kShownPollMs);
-    EXPECT_TRUE(tail->Text()->toPlainText().contains(QStringLiteral("logged while hidden")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [tail] { return tail->Text()->toPlainText().contains(QStringLiteral("logged while hidden")); }, 5000));
 
     window.hide();
     EXPECT_EQ(tail->PollMs(), C_TDevTail::kHiddenPollMs);
