@@ -268,6 +268,8 @@ void C_TMenuUserRoom::KickUser(int /*messageId*/, int button)
 
 void C_TMenuUserRoom::AboutToHide()
 {
+    if (C_TMain* core = C_TMain::getInstance())
+        core->LogUI(QStringLiteral("Vorlequin > user menu closed for %1").arg(QString::number(m_target, 16)));
     QTimer::singleShot(kEndDelayMs, this, &C_TMenuUserRoom::EndOfMenu);
 }
 

@@ -116,6 +116,15 @@ bool AllThree(const QStringList& ids)
            && ids.contains(QStringLiteral("c3"));
 }
 
+// Closes the participant's open menu; true once the client closed it (an
+// open menu holds the display's pointer: another client's click would go to it).
+bool CloseMenu(SeatedClient& who, const QString& id)
+{
+    const QString closed = QStringLiteral("UI Vorlequin > user menu closed for ") + id + QLatin1Char('\n');
+    const int before = who.Count(closed);
+    return DisplayKeyboard().Press(QStringLiteral("Escape")) && who.WaitFor(closed, before + 1, kWindowReactionMs);
+}
+
 // Clicks each of the rows where the client painted it: the menus the rows
 // opened, by participant (its entries and the row's place); every menu is
 // closed again. Stops early once `stopAt` opened its menu, and leaves that
@@ -124,7 +133,6 @@ QMap<QString, QPair<QStringList, QPoint>>
 ClickRows(SeatedClient& who, const QRect& area, const QMap<QString, QPoint>& rows, const QString& stopAt = QString())
 {
     QMap<QString, QPair<QStringList, QPoint>> menus;
-    DisplayKeyboard keys;
     for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
         const QString menuOf = kUserMenu + row.key() + QStringLiteral(":");
         const int before = who.Count(menuOf);
@@ -132,9 +140,8 @@ ClickRows(SeatedClient& who, const QRect& area, const QMap<QString, QPoint>& row
         if (!who.Click(at) || !who.WaitFor(menuOf, before + 1, kWindowReactionMs))
             break;
         menus.insert(row.key(), {LastMenu(who).mid(1), at});
-        if (row.key() == stopAt)
+        if (row.key() == stopAt || !CloseMenu(who, row.key()))
             return menus;
-        keys.Press(QStringLiteral("Escape"));
     }
     return menus;
 }
@@ -187,7 +194,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
     EXPECT_TRUE(ann->WaitFor(kUserMenu + QStringLiteral("c3"), 1, kWindowReactionMs)) << ann->Trace();
     EXPECT_EQ(ann->Count(kUserMenu), menusBefore + 1) << ann->Trace();
     KeepScreen(QStringLiteral("participants-ann-bubble-menu.png"));
-    ASSERT_TRUE(ann->Press(QStringLiteral("Escape")));
+    ASSERT_TRUE(CloseMenu(*ann, QStringLiteral("c3"))) << ann->Trace();
 
     // Ann's participants: the room, then ann, bob and cleo.
     ASSERT_TRUE(OpenParticipants(*ann, annArea)) << ann->Trace();
@@ -196,6 +203,7 @@ TEST(ParticipantsClient, TheOwnerExcludesAParticipantFromTheParticipantsTab)
         ClickRows(*ann, annArea, RowsOnceThey(*ann, AllThree), QStringLiteral("b2"));
     ASSERT_TRUE(annMenus.contains(QStringLiteral("b2"))) << ann->Trace();
     KeepScreen(QStringLiteral("participants-ann-bob-menu.png"));
+    ASSERT_TRUE(CloseMenu(*ann, QStringLiteral("b2"))) << ann->Trace();
     const QStringList bobMenu = annMenus.value(QStringLiteral("b2")).first;
     const QStringList expected = {QStringLiteral("See"), QStringLiteral("Chat"), QStringLiteral("Give the floor"),
                                   QStringLiteral("Make host")};
