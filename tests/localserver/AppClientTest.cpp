@@ -64,7 +64,8 @@ TEST(AppClient, TheTableReadsItsRoomAndHearsTheAnswerOfItsMessageBox)
         QRegularExpression(QStringLiteral("Sample > dialog box (\\d+) shown")).match(ann->Output());
     ASSERT_TRUE(shown.hasMatch()) << ann->Trace();
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale - Sample question"), QStringLiteral("Return"))) << ann->Trace();
-    EXPECT_TRUE(ann->WaitFor(QStringLiteral("Sample > DialogBoxEvent %1 1").arg(shown.captured(1)), 1, kWindowReactionMs))
+    EXPECT_TRUE(
+        ann->WaitFor(QStringLiteral("Sample > DialogBoxEvent %1 1").arg(shown.captured(1)), 1, kWindowReactionMs))
         << ann->Trace();
     EXPECT_EQ(bob->Count(QStringLiteral("Sample > dialog box")), 0);
 }

@@ -174,7 +174,8 @@ TEST(RunScript, ReachesTheLoginPanelAndStopsTheServerWhenTheClientEnds)
     ASSERT_TRUE(bob.waitForFinished(20000)) << bobOutput.toStdString();
     bobOutput += bob.readAll();
     EXPECT_TRUE(bobOutput.contains("the local deployment ended")) << bobOutput.toStdString();
-    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobChildren.value(QStringLiteral("corvale"))); }, kWindowReactionMs));
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Ended(bobChildren.value(QStringLiteral("corvale"))); },
+                                           kWindowReactionMs));
 }
 
 } // namespace
