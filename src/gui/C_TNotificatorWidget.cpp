@@ -90,7 +90,9 @@ C_TNotificatorWidget::C_TNotificatorWidget(Vorlequin* mainWindow, C_TChatPanel::
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_contentLayout->setSpacing(kContentSpacing);
-    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    // The last entry stands as far above the pop-up's edge as entries stand
+    // apart: its text is never cut by the edge.
+    m_contentLayout->setContentsMargins(0, 0, 0, kContentSpacing);
 
     backgroundLayout->addLayout(titleRow);
     backgroundLayout->addWidget(m_content);

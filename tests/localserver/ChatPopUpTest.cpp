@@ -89,6 +89,27 @@ TEST(ChatPopUp, ARoomLineWhileBobLooksElsewhereShowsInHisCornerPopUp)
         kWindowReactionMs));
     KeepScreen(QStringLiteral("chatpopup-screen.png"));
     Keep(corner, QStringLiteral("chatpopup-corner.png"));
+    // The line stands clear of the pop-up's bottom edge: its last rows are
+    // the pop-up's background alone, once the line has faded in.
+    QImage popUp;
+    const auto textInBottomRows = [&popUp] {
+        const QColor background = popUp.pixelColor(popUp.width() / 2, popUp.height() - 1);
+        for (int y = popUp.height() - 4; y < popUp.height(); ++y)
+            for (int x = 0; x < popUp.width(); ++x) {
+                const QColor pixel = popUp.pixelColor(x, y);
+                if (qAbs(pixel.lightness() - background.lightness()) > 40)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            popUp = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+            return Colours(popUp) > 2;
+        },
+        kWindowReactionMs));
+    Keep(popUp, QStringLiteral("chatpopup-line.png"));
+    EXPECT_FALSE(textInBottomRows()) << "the line touches the pop-up's bottom edge";
 
     EXPECT_TRUE(UnexplainedErrors(bob->Output()).isEmpty())
         << UnexplainedErrors(bob->Output()).join('\n').toStdString();
