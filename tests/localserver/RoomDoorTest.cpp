@@ -53,15 +53,17 @@ TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
     ASSERT_TRUE(ann.WaitFor(kStaying)) << ann.Trace();
 
     // Cancel to the door's own question returns to the table too.
-    ASSERT_TRUE(ann.Click(door + QPoint(4, 4)));
+    ASSERT_TRUE(ann.Click(door + QPoint(6, 6)));
     ASSERT_TRUE(ann.WaitFor(kDoorAsked, 2)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Escape"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kStaying, 2)) << ann.Trace();
     EXPECT_EQ(ann.Count(kJoinPanel), joinPanels) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > leaving the room")), 0) << ann.Trace();
 
-    // No leaves the room without saving.
-    ASSERT_TRUE(ann.Click(door));
+    // No leaves the room without saving. The click stands further from the
+    // last one than a double click's distance: a quick machine's click right
+    // after the question closed would otherwise be a double click.
+    ASSERT_TRUE(ann.Click(door - QPoint(6, 6)));
     ASSERT_TRUE(ann.WaitFor(kDoorAsked, 3)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("n"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving without saving"))) << ann.Trace();

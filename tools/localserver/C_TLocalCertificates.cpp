@@ -16,8 +16,11 @@ bool RunOpenssl(const QStringList& arguments, QString* reason)
 {
     QProcess process;
     process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForStarted(5000)) {
-        *reason = QStringLiteral("openssl could not be started (is it installed?)");
+    // A missing program fails at once; a loaded machine may take seconds to start one.
+    if (!process.waitForStarted(60000)) {
+        *reason = process.error() == QProcess::FailedToStart
+                      ? QStringLiteral("openssl could not be started (is it installed?)")
+                      : QStringLiteral("openssl did not start within a minute");
         return false;
     }
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
