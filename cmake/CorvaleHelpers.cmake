@@ -6,6 +6,11 @@ function(corvale_set_options target)
   if(CORVALE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(CORVALE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A file of a batch is an included file to gcc, which then takes a test
+    # fixture kept in the file's anonymous namespace for a header's mistake.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Log locations read "../../utils/C_TLogFile.cpp#400" whatever the checkout's path.
   target_compile_options(${target} PRIVATE
     "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/src/=../../"

@@ -23,9 +23,9 @@ QStringList SubFolders(const QString& path)
 // Today by the process clock (milliseconds since 1900), in local time.
 QDate Today()
 {
-    constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
     const unsigned long long stamp = C_TDatetime::currentTimestamp();
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(stamp > kNtpToUnixMs ? stamp - kNtpToUnixMs : 0), Qt::UTC)
+    return QDateTime::fromMSecsSinceEpoch(
+               static_cast<qint64>(stamp > C_TDatetime::kNtpToUnixMs ? stamp - C_TDatetime::kNtpToUnixMs : 0), Qt::UTC)
         .toLocalTime()
         .date();
 }

@@ -19,15 +19,13 @@
 
 namespace {
 
-constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
-
 } // namespace
 
 QDateTime C_TChatInstance::NowUtc()
 {
     const unsigned long long stamp = C_TDatetime::currentTimestamp();
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(stamp > kNtpToUnixMs ? stamp - kNtpToUnixMs : 0),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(stamp > C_TDatetime::kNtpToUnixMs ? stamp - C_TDatetime::kNtpToUnixMs : 0), Qt::UTC);
 }
 
 C_TChatInstance::C_TChatInstance(unsigned long long owner, QObject* parent)

@@ -20,7 +20,6 @@ const QString kSeparator = QStringLiteral("#|:|~");
 const QString kPseudoKey = QStringLiteral("CONTACT_PSEUDO_");
 const QString kInviteKey = QStringLiteral("INVITE_");
 const QString kInviteCount = QStringLiteral("NB_INVITE");
-constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
 // Quiet time after the last automatic addition before the burst is asked.
 constexpr long long kAutoAddQuietMs = 5000;
 // A refused request is asked again at most once in this many seconds.
@@ -68,7 +67,7 @@ C_TContactManager::~C_TContactManager()
 
 long long C_TContactManager::NowMs()
 {
-    return static_cast<long long>(C_TDatetime::currentTimestamp() - kNtpToUnixMs);
+    return static_cast<long long>(C_TDatetime::currentTimestamp() - C_TDatetime::kNtpToUnixMs);
 }
 
 void C_TContactManager::Notify(int id, long long value, const QString& text)

@@ -22,9 +22,8 @@ namespace {
 
 // Milliseconds between the NTP epoch of the process clock and the Unix epoch
 // of the contact records.
-constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
 
-C_TContactServer::S_THooks& Hooks()
+C_TContactServer::S_THooks& ContactServerHooks()
 {
     static C_TContactServer::S_THooks hooks;
     return hooks;
@@ -52,12 +51,12 @@ void CallGUI(int id, long long value, const QString& text)
 
 void C_TContactServer::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    ContactServerHooks() = hooks;
 }
 
 const C_TContactServer::S_THooks& C_TContactServer::GetHooks()
 {
-    return Hooks();
+    return ContactServerHooks();
 }
 
 C_TContactServer::C_TContactServer(const QString& ownerName)
@@ -212,8 +211,8 @@ void C_TContactServer::ServerConnect(const S_TServerConnect& record)
         return;
     }
     CallGUI(CORE_MSG_CONTACT_SERVER_CONNECT, RefusalCode(error), QString());
-    if (Hooks().leaveMeetingChat)
-        Hooks().leaveMeetingChat();
+    if (ContactServerHooks().leaveMeetingChat)
+        ContactServerHooks().leaveMeetingChat();
     LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Server refused connection with error ")
               + C_TRestResult::ServerRTResCodetoString(error));
     if (C_TVorlBE* backend = C_TVorlBE::getInstance())
@@ -277,7 +276,7 @@ void C_TContactServer::ContactMessage(const S_TContactMessage& record)
     // and nobody speaks in it through the contact server.
     const bool roomChat = record.m_chatID == 0;
     if (roomChat) {
-        const unsigned long long roomOwner = Hooks().roomOwnerId ? Hooks().roomOwnerId() : 0;
+        const unsigned long long roomOwner = ContactServerHooks().roomOwnerId ? ContactServerHooks().roomOwnerId() : 0;
         if (action != 4 || roomOwner == 0 || record.m_sender != roomOwner) {
             LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > room chat action %1 from a non-owner ignored").arg(action));
             return;
@@ -324,7 +323,7 @@ void C_TContactServer::SendContactMessage(const QList<unsigned long long>& recip
     auto record = std::make_unique<S_TContactMessage>();
     record->m_owner = owner;
     record->m_chatID = chatId;
-    record->m_timestamp = C_TDatetime::currentTimestamp() - kNtpToUnixMs;
+    record->m_timestamp = C_TDatetime::currentTimestamp() - C_TDatetime::kNtpToUnixMs;
     record->m_contacts = recipients;
     record->m_text = text;
     record->m_action = action;

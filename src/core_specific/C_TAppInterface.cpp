@@ -13,7 +13,7 @@
 
 namespace {
 
-C_TAppInterface::S_THooks& Hooks()
+C_TAppInterface::S_THooks& AppInterfaceHooks()
 {
     static C_TAppInterface::S_THooks hooks;
     return hooks;
@@ -28,12 +28,12 @@ QString ModuleKey(const QString& module)
 
 void C_TAppInterface::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    AppInterfaceHooks() = hooks;
 }
 
 const C_TAppInterface::S_THooks& C_TAppInterface::GetHooks()
 {
-    return Hooks();
+    return AppInterfaceHooks();
 }
 
 void C_TAppInterface::Log(const QString& text) const
@@ -53,17 +53,18 @@ void C_TAppInterface::Error(const QString& text) const
 
 QString C_TAppInterface::GetResPath(const QString& name) const
 {
-    return Hooks().resPath ? Hooks().resPath(name) : QString();
+    return AppInterfaceHooks().resPath ? AppInterfaceHooks().resPath(name) : QString();
 }
 
 QString C_TAppInterface::GetConfPath(const QString& fileName) const
 {
-    return (Hooks().userPath ? Hooks().userPath() : QString()) + fileName;
+    return (AppInterfaceHooks().userPath ? AppInterfaceHooks().userPath() : QString()) + fileName;
 }
 
 QString C_TAppInterface::GetRecordPath() const
 {
-    const QString folder = Hooks().exportDocumentPath ? Hooks().exportDocumentPath() : QString();
+    const QString folder =
+        AppInterfaceHooks().exportDocumentPath ? AppInterfaceHooks().exportDocumentPath() : QString();
     if (!folder.isEmpty())
         ForceDirectory(folder);
     return folder;
@@ -75,8 +76,8 @@ void C_TAppInterface::SendLuaMessage(const QString& module, int value, const QSt
     event.m_text = module;
     event.m_ID32 = static_cast<unsigned int>(value);
     event.m_text2 = text;
-    if (Hooks().addEvent)
-        Hooks().addEvent(event);
+    if (AppInterfaceHooks().addEvent)
+        AppInterfaceHooks().addEvent(event);
 }
 
 void C_TAppInterface::RegisterCallBack(const QString& module, dllcommon::I_AppCallbacks* callbacks)
@@ -92,7 +93,7 @@ void C_TAppInterface::RegisterCallBack(const QString& module, dllcommon::I_AppCa
 
 QImage C_TAppInterface::GetSnaphot(unsigned int resourceId)
 {
-    I_TResourceManager* resources = Hooks().resources ? Hooks().resources() : nullptr;
+    I_TResourceManager* resources = AppInterfaceHooks().resources ? AppInterfaceHooks().resources() : nullptr;
     I_TResource* resource = resources != nullptr ? resources->GetResource(resourceId) : nullptr;
     if (resource == nullptr || resource->GetType() != I_TResource::TBitmap)
         return QImage();
@@ -115,8 +116,8 @@ int C_TAppInterface::GetDPIScaleFactor()
 
 void C_TAppInterface::DropDocument(const QString& url) const
 {
-    if (Hooks().dropDocument)
-        Hooks().dropDocument(url);
+    if (AppInterfaceHooks().dropDocument)
+        AppInterfaceHooks().dropDocument(url);
 }
 
 QList<dllcommon::I_AppCallbacks*> C_TAppInterface::Callbacks() const

@@ -33,7 +33,7 @@
 
 namespace {
 
-C_TDropfile::S_THooks& Hooks()
+C_TDropfile::S_THooks& DropfileHooks()
 {
     static C_TDropfile::S_THooks hooks;
     return hooks;
@@ -60,12 +60,12 @@ int DocumentKind(const QString& path)
 
 void C_TDropfile::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    DropfileHooks() = hooks;
 }
 
 const C_TDropfile::S_THooks& C_TDropfile::GetHooks()
 {
-    return Hooks();
+    return DropfileHooks();
 }
 
 C_TDropfile::C_TDropfile(I_TResourceManager* resources)
@@ -120,7 +120,7 @@ bool C_TDropfile::Admit() const
         Report(kErrorFollowInProgress);
         return false;
     }
-    if (Hooks().zoneRefusesObjects && Hooks().zoneRefusesObjects()) {
+    if (DropfileHooks().zoneRefusesObjects && DropfileHooks().zoneRefusesObjects()) {
         Report(kErrorZone);
         return false;
     }
@@ -227,8 +227,8 @@ void C_TDropfile::Newfile(const QString& path, bool origin, QPointF pos)
         return;
     LOG1(QStringLiteral("C_TDropfile::Newfile > ") + path);
     const QFileInfo info(path);
-    if (!pos.isNull() && Hooks().itemAt) {
-        const unsigned int item = Hooks().itemAt(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+    if (!pos.isNull() && DropfileHooks().itemAt) {
+        const unsigned int item = DropfileHooks().itemAt(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
         if (item != 0) {
             if (info.size() >= kMaxItemFileBytes) {
                 Report(kErrorTooLarge);
@@ -313,21 +313,21 @@ void C_TDropfile::DeployFile(const QString& path, int p1, int p2, int p3, int p4
 
 void C_TDropfile::LoadFile(const QString& path)
 {
-    if (Hooks().changeOpenFilePath)
-        Hooks().changeOpenFilePath(ExtractPath(path));
+    if (DropfileHooks().changeOpenFilePath)
+        DropfileHooks().changeOpenFilePath(ExtractPath(path));
     Newfile(path, true, QPointF(0, 0));
 }
 
 void C_TDropfile::UserHasChosenExcelFile(const QString& path)
 {
-    if (Hooks().userChoseExcelFile)
-        Hooks().userChoseExcelFile(path);
+    if (DropfileHooks().userChoseExcelFile)
+        DropfileHooks().userChoseExcelFile(path);
 }
 
 void C_TDropfile::DropAScreenShot()
 {
-    if (Hooks().hideMainWindow)
-        Hooks().hideMainWindow();
+    if (DropfileHooks().hideMainWindow)
+        DropfileHooks().hideMainWindow();
     QTimer::singleShot(kScreenShotDelayMs, this, &C_TDropfile::TakeScreenShot);
 }
 
@@ -337,13 +337,13 @@ void C_TDropfile::TakeScreenShot()
     QPixmap capture;
     if (!screens.isEmpty())
         capture = screens.first()->grabWindow(0);
-    if (QWidget* board = Hooks().tableWidget ? Hooks().tableWidget() : nullptr)
+    if (QWidget* board = DropfileHooks().tableWidget ? DropfileHooks().tableWidget() : nullptr)
         board->activateWindow();
-    if (Hooks().showMainWindow)
-        Hooks().showMainWindow();
+    if (DropfileHooks().showMainWindow)
+        DropfileHooks().showMainWindow();
     m_screenshot = capture;
-    if (Hooks().showScreenShot)
-        Hooks().showScreenShot(capture);
+    if (DropfileHooks().showScreenShot)
+        DropfileHooks().showScreenShot(capture);
 }
 
 void C_TDropfile::ScreenShotValidate()
@@ -440,8 +440,8 @@ void C_TDropfile::UpdateRefusals()
             return;
         refusal = m_refusals.takeFirst();
     }
-    if (Hooks().deleteItem)
-        Hooks().deleteItem(refusal.first);
+    if (DropfileHooks().deleteItem)
+        DropfileHooks().deleteItem(refusal.first);
     const int code = refusal.second;
     Report(code == 3 ? kErrorTooLarge : code > 0 ? kErrorConversion : kErrorNoPageInfo);
 }

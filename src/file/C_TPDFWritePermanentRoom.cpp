@@ -23,7 +23,7 @@
 
 namespace {
 
-C_TPDFWritePermanentRoom::S_THooks& Hooks()
+C_TPDFWritePermanentRoom::S_THooks& PDFWritePermanentRoomHooks()
 {
     static C_TPDFWritePermanentRoom::S_THooks hooks;
     return hooks;
@@ -58,12 +58,12 @@ QImage ReadPictureWithin(const QString& path, const QSize& room)
 
 void C_TPDFWritePermanentRoom::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    PDFWritePermanentRoomHooks() = hooks;
 }
 
 const C_TPDFWritePermanentRoom::S_THooks& C_TPDFWritePermanentRoom::GetHooks()
 {
-    return Hooks();
+    return PDFWritePermanentRoomHooks();
 }
 
 C_TPDFWritePermanentRoom::C_TPDFWritePermanentRoom(const QString& folder, const QString& name, const QString& note)
@@ -150,7 +150,8 @@ void C_TPDFWritePermanentRoom::FirstPage()
     QString cover = core != nullptr ? core->CustomResourcePath(QStringLiteral("logo_home.png")) : QString();
     if (!m_logoFile.isEmpty())
         cover = m_logoFile;
-    const QString front = Hooks().reportFrontPage ? Hooks().reportFrontPage() : QString();
+    const QString front =
+        PDFWritePermanentRoomHooks().reportFrontPage ? PDFWritePermanentRoomHooks().reportFrontPage() : QString();
     if (!front.isEmpty() && QFile::exists(front))
         cover = front;
     const QImage image = ReadPictureWithin(cover, QSize(m_pageWidth, m_pageHeight));
@@ -181,7 +182,8 @@ void C_TPDFWritePermanentRoom::Header(const QString& title)
     SetPointSize(15);
     // The script's header picture sits at the top right, beside the title,
     // above where the page's content starts.
-    const QString header = Hooks().reportHeader ? Hooks().reportHeader() : QString();
+    const QString header =
+        PDFWritePermanentRoomHooks().reportHeader ? PDFWritePermanentRoomHooks().reportHeader() : QString();
     const QRect band(m_pageWidth / 2, 25, m_pageWidth / 2 - 100, 100);
     const QImage picture =
         !header.isEmpty() && QFile::exists(header) ? ReadPictureWithin(header, band.size()) : QImage();
@@ -266,7 +268,8 @@ void C_TPDFWritePermanentRoom::addSummary()
     SetBold(false);
     value(Now());
     m_cursor += 150;
-    const bool permanent = Hooks().roomIsPermanent && Hooks().roomIsPermanent();
+    const bool permanent =
+        PDFWritePermanentRoomHooks().roomIsPermanent && PDFWritePermanentRoomHooks().roomIsPermanent();
     if (!permanent) {
         label(Tr("Dur\xc3\xa8"
                  "e : "));
@@ -279,7 +282,8 @@ void C_TPDFWritePermanentRoom::addSummary()
         value(Tr("%1 h %2 min").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')));
         m_cursor += 150;
     }
-    const QStringList participants = Hooks().participants ? Hooks().participants(m_table) : QStringList();
+    const QStringList participants =
+        PDFWritePermanentRoomHooks().participants ? PDFWritePermanentRoomHooks().participants(m_table) : QStringList();
     label(QString::number(participants.size()) + Tr(" participant(s) : "));
     SetBold(false);
     for (const QString& participant : participants) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-C_TPDFWriter::S_THooks& Hooks()
+C_TPDFWriter::S_THooks& PDFWriterHooks()
 {
     static C_TPDFWriter::S_THooks hooks;
     return hooks;
@@ -23,17 +23,17 @@ constexpr int kDotsPerInch = 200;
 
 void C_TPDFWriter::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    PDFWriterHooks() = hooks;
 }
 
 const C_TPDFWriter::S_THooks& C_TPDFWriter::GetHooks()
 {
-    return Hooks();
+    return PDFWriterHooks();
 }
 
 int C_TPDFWriter::RoomSecrecy()
 {
-    return Hooks().roomSecrecy ? Hooks().roomSecrecy() : 0;
+    return PDFWriterHooks().roomSecrecy ? PDFWriterHooks().roomSecrecy() : 0;
 }
 
 C_TPDFWriter::C_TPDFWriter(const QString& folder)

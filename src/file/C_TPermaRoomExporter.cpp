@@ -15,7 +15,7 @@
 
 namespace {
 
-C_TPermaRoomExporter::S_THooks& Hooks()
+C_TPermaRoomExporter::S_THooks& PermaRoomExporterHooks()
 {
     static C_TPermaRoomExporter::S_THooks hooks;
     return hooks;
@@ -36,12 +36,12 @@ void Progress(long long value, const QString& text)
 
 void C_TPermaRoomExporter::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    PermaRoomExporterHooks() = hooks;
 }
 
 const C_TPermaRoomExporter::S_THooks& C_TPermaRoomExporter::GetHooks()
 {
-    return Hooks();
+    return PermaRoomExporterHooks();
 }
 
 QString C_TPermaRoomExporter::SafeZoneName(const QString& zoneName)
@@ -61,7 +61,8 @@ C_TPermaRoomExporter::C_TPermaRoomExporter(const QString& folder, const QString&
     , m_name(name)
 {
     LOG1(QStringLiteral("C_TPermaRoomExporter() > ") + folder);
-    const QMap<unsigned char, QString> zones = Hooks().zones ? Hooks().zones() : QMap<unsigned char, QString>();
+    const QMap<unsigned char, QString> zones =
+        PermaRoomExporterHooks().zones ? PermaRoomExporterHooks().zones() : QMap<unsigned char, QString>();
     if (zones.size() < 2) {
         QString cleanNote = note;
         cleanNote.remove(QChar(7));
@@ -83,7 +84,8 @@ C_TPermaRoomExporter::~C_TPermaRoomExporter() = default;
 QString C_TPermaRoomExporter::RoomLogoFile()
 {
     S_TRooms room;
-    if (!Hooks().roomDescription || !Hooks().roomDescription(room) || room.m_id.isEmpty())
+    if (!PermaRoomExporterHooks().roomDescription || !PermaRoomExporterHooks().roomDescription(room)
+        || room.m_id.isEmpty())
         return QString();
     // The backend's answer names the room again: the room's own id is kept.
     const QString id = room.m_id;
@@ -122,8 +124,9 @@ bool C_TPermaRoomExporter::Export()
     Progress(2, QStringLiteral("0") + kListSeparator + QString::number(count));
     const QString logo = RoomLogoFile();
     // The lines addressed to the whole room, under the room's name.
-    if (Hooks().exportChat)
-        Hooks().exportChat(m_folder + C_TPDFWritePermanentRoom::FileSafeName(m_name, kChatFileNameBytes), kWholeRoom);
+    if (PermaRoomExporterHooks().exportChat)
+        PermaRoomExporterHooks().exportChat(
+            m_folder + C_TPDFWritePermanentRoom::FileSafeName(m_name, kChatFileNameBytes), kWholeRoom);
 
     C_TRendererView2DM* view = C_TRendererView2DM::getInstance();
     C_TRendererDisplay* display = view != nullptr ? view->GetDisplay() : nullptr;
@@ -135,11 +138,12 @@ bool C_TPermaRoomExporter::Export()
         const QPixmap table =
             display != nullptr ? display->PaintTableToPixmap(0, 0, writer->GetTable(), count > 1) : QPixmap();
         writer->screenTable(table);
-        if (Hooks().exportItems)
-            Hooks().exportItems(writer, i);
-        if (Hooks().exportChat)
-            Hooks().exportChat(m_folder + C_TPDFWritePermanentRoom::FileSafeName(writer->GetName(), kChatFileNameBytes),
-                               count > 1 ? writer->GetTable() : kWholeRoom);
+        if (PermaRoomExporterHooks().exportItems)
+            PermaRoomExporterHooks().exportItems(writer, i);
+        if (PermaRoomExporterHooks().exportChat)
+            PermaRoomExporterHooks().exportChat(
+                m_folder + C_TPDFWritePermanentRoom::FileSafeName(writer->GetName(), kChatFileNameBytes),
+                count > 1 ? writer->GetTable() : kWholeRoom);
         writer->End();
         m_writers[static_cast<size_t>(i)].reset();
     }

@@ -24,7 +24,7 @@
 
 namespace {
 
-void PauseShare(int state, bool notify)
+void PauseWindowShare(int state, bool notify)
 {
     if (C_TMain* core = C_TMain::getInstance())
         core->PauseShareScreen(state, notify);
@@ -98,10 +98,10 @@ void C_TCaptureWindows::Play(bool playing)
 {
     m_playing = playing;
     if (playing) {
-        PauseShare(0, false);
-        PauseShare(250, false);
+        PauseWindowShare(0, false);
+        PauseWindowShare(250, false);
     } else {
-        PauseShare(-1, false);
+        PauseWindowShare(-1, false);
     }
     ShowHandles(!playing);
 }
@@ -220,7 +220,7 @@ bool C_TCaptureWindows::event(QEvent* event)
         m_playing = false;
         Play(false);
     } else if (event->type() == QEvent::Move) {
-        PauseShare(250, false);
+        PauseWindowShare(250, false);
     }
     return QMainWindow::event(event);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kIconSide = 32;
+constexpr int kMessageIconSide = 32;
 
 } // namespace
 
@@ -111,7 +111,8 @@ QString C_TChatEntry_Message::GetUsername() const
 void C_TChatEntry_Message::SetIcon(const QPixmap& icon)
 {
     m_iconLabel->setPixmap(
-        icon.isNull() ? icon : icon.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::FastTransformation));
+        icon.isNull() ? icon
+                      : icon.scaled(kMessageIconSide, kMessageIconSide, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 QPixmap C_TChatEntry_Message::GetIcon() const

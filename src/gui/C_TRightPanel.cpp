@@ -35,16 +35,16 @@ constexpr int kAnimatorBoxTimeoutS = 10;
 // The edition whose follow controls go by the participant's rights.
 const char* const kRightsEdition = "Veltrane";
 
-void PostEvent(const S_TEvent& event)
+void PostPanelEvent(const S_TEvent& event)
 {
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_eventManager != nullptr)
         core->m_eventManager->AddEvent(event);
 }
 
-void PostEvent(int type)
+void PostPanelEvent(int type)
 {
-    PostEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
+    PostPanelEvent(S_TEvent(static_cast<S_TEvent::eventsType>(type)));
 }
 
 C_TRoom* CurrentRoom()
@@ -275,7 +275,7 @@ void C_TRightPanel::onClose()
 
 void C_TRightPanel::onLeave()
 {
-    PostEvent(S_TEventTypes::LeaveTableClicked);
+    PostPanelEvent(S_TEventTypes::LeaveTableClicked);
 }
 
 void C_TRightPanel::onUndo()
@@ -295,7 +295,7 @@ void C_TRightPanel::roomCodeClicked()
     const C_TMain* core = C_TMain::getInstance();
     if (core != nullptr && core->m_room != nullptr)
         PutStringInClipboard(core->m_room->GetKey().toUpper());
-    PostEvent(S_TEventTypes::RoomCodeDialogBoxEvent);
+    PostPanelEvent(S_TEventTypes::RoomCodeDialogBoxEvent);
 }
 
 void C_TRightPanel::UpdateUserCount()
@@ -487,7 +487,7 @@ void C_TRightPanel::roomMagnet(int state)
 {
     S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEventTypes::SetTableMagnetize));
     event.m_bValue = state == Qt::Checked;
-    PostEvent(event);
+    PostPanelEvent(event);
 }
 
 void C_TRightPanel::checkAnimator()
@@ -531,7 +531,7 @@ void C_TRightPanel::lookAtMeClicked()
         m_handDownTimer->start();
         S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEventTypes::UserChanged));
         event.m_ID64 = me->GetUserId();
-        PostEvent(event);
+        PostPanelEvent(event);
     }
     FocusBoard();
 }
@@ -555,5 +555,5 @@ void C_TRightPanel::AllRecordPushButtonClicked()
                             : QCoreApplication::translate("RightPanel", "Le micro des participants\nest inactif."));
     S_TEvent event(static_cast<S_TEvent::eventsType>(S_TEventTypes::MuteAll));
     event.m_bValue = !m_participantsMicOn;
-    PostEvent(event);
+    PostPanelEvent(event);
 }

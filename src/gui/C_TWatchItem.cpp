@@ -28,10 +28,10 @@ enum : unsigned short
     kError = 8
 };
 
-const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
-                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
+const char* const kItemTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
+                                      "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
 
-QString Lookup(const std::map<unsigned short, QString>& names, unsigned short number)
+QString ItemLookup(const std::map<unsigned short, QString>& names, unsigned short number)
 {
     const auto found = names.find(number);
     return found != names.end() ? found->second : QString();
@@ -103,8 +103,8 @@ C_TWatchItem::C_TWatchItem(QWidget* parent)
 
 void C_TWatchItem::initialize()
 {
-    for (unsigned short number = 0; number < std::size(kTypeNames); ++number)
-        m_typeNames[number] = QString::fromLatin1(kTypeNames[number]);
+    for (unsigned short number = 0; number < std::size(kItemTypeNames); ++number)
+        m_typeNames[number] = QString::fromLatin1(kItemTypeNames[number]);
     m_flagNames = {{0, QStringLiteral("Focus")},          {1, QStringLiteral("Move")},
                    {2, QStringLiteral("Rotate")},         {3, QStringLiteral("Container")},
                    {4, QStringLiteral("Hide")},           {5, QStringLiteral("Disable")},
@@ -154,7 +154,7 @@ void C_TWatchItem::updateID(unsigned int id)
 
 void C_TWatchItem::updateType()
 {
-    addTreeRoot(kType, QStringLiteral("Type"), Lookup(m_typeNames, m_item->GetType()));
+    addTreeRoot(kType, QStringLiteral("Type"), ItemLookup(m_typeNames, m_item->GetType()));
 }
 
 void C_TWatchItem::updateOwner()
@@ -176,7 +176,7 @@ void C_TWatchItem::updateParent()
 void C_TWatchItem::updateFlags()
 {
     addTreeRoot(kFlags, QStringLiteral("Flags"),
-                Lookup(m_flagNames, 4) + QStringLiteral(" [") + Bit(m_item->GetFlag(4)) + QStringLiteral("] ..."));
+                ItemLookup(m_flagNames, 4) + QStringLiteral(" [") + Bit(m_item->GetFlag(4)) + QStringLiteral("] ..."));
     m_childRowCount = m_rootRowCount % 2;
     for (const auto& [number, name] : m_flagNames)
         addTreeChild(kFlags, name, Bit(m_item->GetFlag(number)));
@@ -200,8 +200,9 @@ void C_TWatchItem::updateProperties()
         if (property == nullptr)
             break;
         const int type = property->GetType();
-        const QString typeName = type >= 0 && type <= 4 ? Lookup(m_propertyTypeNames, static_cast<unsigned short>(type))
-                                                        : QStringLiteral("Unknow");
+        const QString typeName = type >= 0 && type <= 4
+                                     ? ItemLookup(m_propertyTypeNames, static_cast<unsigned short>(type))
+                                     : QStringLiteral("Unknow");
         const QString label = QStringLiteral("Prop[") + C_TProperty::GetPropertyName(id) + QLatin1Char('/') + typeName
                               + QLatin1Char('/') + QString::number(property->GetSize()) + QLatin1Char('/')
                               + (property->IsLocal() ? QStringLiteral("Local") : QStringLiteral("Global"))

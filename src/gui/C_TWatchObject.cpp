@@ -29,24 +29,24 @@ namespace {
 
 enum : unsigned short
 {
-    kLuaClass = 0,
-    kCppClass = 1,
-    kId = 2,
-    kOwner = 4,
-    kLockers = 5,
-    kZone = 6,
-    kParent = 7,
-    kFlags = 8,
-    kTransform = 9,
-    kSize = 10,
-    kMemberObjects = 11,
-    kMemberLongs = 12,
-    kMemberFloats = 13,
-    kMemberBools = 14,
-    kMemberStrings = 15,
-    kRefObjects = 16,
-    kFirstClassRow = 17,
-    kError = 17
+    kObjectLuaClass = 0,
+    kObjectCppClass = 1,
+    kObjectId = 2,
+    kObjectOwner = 4,
+    kObjectLockers = 5,
+    kObjectZone = 6,
+    kObjectParent = 7,
+    kObjectFlags = 8,
+    kObjectTransform = 9,
+    kObjectSize = 10,
+    kObjectMemberObjects = 11,
+    kObjectMemberLongs = 12,
+    kObjectMemberFloats = 13,
+    kObjectMemberBools = 14,
+    kObjectMemberStrings = 15,
+    kObjectRefObjects = 16,
+    kObjectFirstClassRow = 17,
+    kObjectError = 17
 };
 
 const QString kShow = QStringLiteral("BUTTON : Show");
@@ -56,7 +56,7 @@ QString Number6(double value)
     return QString::number(value, 'g', 6);
 }
 
-QString Bit(bool on)
+QString ObjectBit(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -128,9 +128,9 @@ void C_TWatchObject::initialize()
 
 void C_TWatchObject::watchError(const QString& message)
 {
-    if (Root(kError) == nullptr)
-        addTreeRoot(kError, QStringLiteral("ERROR"));
-    setTreeRootValue(kError, 1, message);
+    if (Root(kObjectError) == nullptr)
+        addTreeRoot(kObjectError, QStringLiteral("ERROR"));
+    setTreeRootValue(kObjectError, 1, message);
 }
 
 void C_TWatchObject::watchclicked()
@@ -138,7 +138,7 @@ void C_TWatchObject::watchclicked()
     const unsigned int id = DevTools::ReadId(m_objectLineEdit->text());
     clearRootItem();
     m_rootRowCount = 0;
-    m_nextRoot = kFirstClassRow;
+    m_nextRoot = kObjectFirstClassRow;
     const C_TMainReadLock lock(m_main);
     if (!lock.Held())
         return;
@@ -176,34 +176,36 @@ void C_TWatchObject::ObjectRow(QTreeWidgetItem* parent, const QString& label, C_
 
 void C_TWatchObject::watchZEKSceneObject(C_ZEKSynchObject* object, unsigned int id)
 {
-    addTreeRoot(kLuaClass, QStringLiteral("LUAClass"), object->GetClass());
-    addTreeRoot(kCppClass, QStringLiteral("CPPClass"), object->GetCppClass());
-    addTreeRoot(kId, QStringLiteral("ID"), QString::number(id));
-    addTreeRoot(kOwner, QStringLiteral("Owner"), object->GetOwner());
-    addTreeRoot(kLockers, QStringLiteral("Lockers"), QString());
+    addTreeRoot(kObjectLuaClass, QStringLiteral("LUAClass"), object->GetClass());
+    addTreeRoot(kObjectCppClass, QStringLiteral("CPPClass"), object->GetCppClass());
+    addTreeRoot(kObjectId, QStringLiteral("ID"), QString::number(id));
+    addTreeRoot(kObjectOwner, QStringLiteral("Owner"), object->GetOwner());
+    addTreeRoot(kObjectLockers, QStringLiteral("Lockers"), QString());
     if (const I_TItem* item = object->GetItem()) {
         const QList<unsigned long long> lockers = item->GetLockers();
         for (int index = 0; index < lockers.size(); ++index)
-            addTreeChild(kLockers, QStringLiteral("User id %1").arg(index + 1), QString::number(lockers.at(index), 16));
+            addTreeChild(kObjectLockers, QStringLiteral("User id %1").arg(index + 1),
+                         QString::number(lockers.at(index), 16));
     }
-    addTreeRoot(kZone, QStringLiteral("Zone"), QString::number(object->GetZone()));
+    addTreeRoot(kObjectZone, QStringLiteral("Zone"), QString::number(object->GetZone()));
 
     C_ZEKSynchObject* parent = object->GetParent();
     I_TItem* parentItem = parent != nullptr ? parent->GetItem() : nullptr;
     if (parentItem == nullptr) {
-        addTreeRoot(kParent, QStringLiteral("Parent"), MissingItem());
+        addTreeRoot(kObjectParent, QStringLiteral("Parent"), MissingItem());
     } else {
         C_ZEKSynchObject* parentObject = parentItem->GetZEKObject(true);
-        addTreeRoot(kParent, parentObject != nullptr ? QStringLiteral("[Object] Parent") : QStringLiteral("Parent"),
+        addTreeRoot(kObjectParent,
+                    parentObject != nullptr ? QStringLiteral("[Object] Parent") : QStringLiteral("Parent"),
                     QString::number(parentItem->GetID()));
-        setTreeRootValue(kParent, 2, kShow);
+        setTreeRootValue(kObjectParent, 2, kShow);
         if (parentObject != nullptr) {
-            addTreeChild(kParent, QStringLiteral("LUAClass"), parentObject->GetClass());
-            addTreeChild(kParent, QStringLiteral("CPPClass"), parentObject->GetCppClass());
+            addTreeChild(kObjectParent, QStringLiteral("LUAClass"), parentObject->GetClass());
+            addTreeChild(kObjectParent, QStringLiteral("CPPClass"), parentObject->GetCppClass());
         }
     }
 
-    addTreeRoot(kFlags, QStringLiteral("Flags"), QString());
+    addTreeRoot(kObjectFlags, QStringLiteral("Flags"), QString());
     const std::pair<const char*, bool> flags[] = {
         {"enable", object->GetEnable()},
         {"visible", object->GetVisible()},
@@ -219,54 +221,54 @@ void C_TWatchObject::watchZEKSceneObject(C_ZEKSynchObject* object, unsigned int 
         {"saveable", object->GetSaveable()},
     };
     for (const auto& [name, on] : flags)
-        addTreeChild(kFlags, QString::fromLatin1(name), Bit(on));
+        addTreeChild(kObjectFlags, QString::fromLatin1(name), ObjectBit(on));
 
-    addTreeRoot(kTransform, QStringLiteral("T/R/S"), QString());
+    addTreeRoot(kObjectTransform, QStringLiteral("T/R/S"), QString());
     const std::pair<const char*, float> transform[] = {
         {"Tx", object->GetPosX()}, {"Ty", object->GetPosY()},   {"Tz", object->GetPosZ()},
         {"R", object->GetAngle()}, {"Sx", object->GetScaleX()}, {"Sy", object->GetScaleY()},
     };
     for (const auto& [name, value] : transform)
-        addTreeChild(kTransform, QString::fromLatin1(name), Number6(value));
-    addTreeRoot(kSize, QStringLiteral("Size"), QString());
-    addTreeChild(kSize, QStringLiteral("width"), Number6(object->GetWidth()));
-    addTreeChild(kSize, QStringLiteral("height"), Number6(object->GetHeight()));
+        addTreeChild(kObjectTransform, QString::fromLatin1(name), Number6(value));
+    addTreeRoot(kObjectSize, QStringLiteral("Size"), QString());
+    addTreeChild(kObjectSize, QStringLiteral("width"), Number6(object->GetWidth()));
+    addTreeChild(kObjectSize, QStringLiteral("height"), Number6(object->GetHeight()));
 
     const C_ZEKStringList memberObjects = object->GetMemberObjectsName();
-    addTreeRoot(kMemberObjects, QStringLiteral("Member Objects"), Count(memberObjects.size()));
+    addTreeRoot(kObjectMemberObjects, QStringLiteral("Member Objects"), Count(memberObjects.size()));
     for (int index = 0; index < memberObjects.size(); ++index) {
         const QString label = QStringLiteral("[%1 %2]").arg(index).arg(memberObjects.at(index));
         if (C_ZEKSynchObject* member = object->GetSynchMemberObject(memberObjects.at(index)))
-            ObjectRow(Root(kMemberObjects), label, member);
+            ObjectRow(Root(kObjectMemberObjects), label, member);
         else
-            addTreeChild(kMemberObjects, label, QStringLiteral("NONE"));
+            addTreeChild(kObjectMemberObjects, label, QStringLiteral("NONE"));
     }
     const QStringList longs = object->GetMemberLongsName();
-    addTreeRoot(kMemberLongs, QStringLiteral("Member Longs"), Count(longs.size()));
+    addTreeRoot(kObjectMemberLongs, QStringLiteral("Member Longs"), Count(longs.size()));
     for (int index = 0; index < longs.size(); ++index)
-        addTreeChild(kMemberLongs, QStringLiteral("[%1 %2]").arg(index).arg(longs.at(index)),
+        addTreeChild(kObjectMemberLongs, QStringLiteral("[%1 %2]").arg(index).arg(longs.at(index)),
                      QString::number(object->GetSynchMemberLong(longs.at(index))));
     const QStringList floats = object->GetMemberFloatsName();
-    addTreeRoot(kMemberFloats, QStringLiteral("Member Floats"), Count(floats.size()));
+    addTreeRoot(kObjectMemberFloats, QStringLiteral("Member Floats"), Count(floats.size()));
     for (int index = 0; index < floats.size(); ++index)
-        addTreeChild(kMemberFloats, QStringLiteral("[%1 %2]").arg(index).arg(floats.at(index)),
+        addTreeChild(kObjectMemberFloats, QStringLiteral("[%1 %2]").arg(index).arg(floats.at(index)),
                      Number6(object->GetSynchMemberFloat(floats.at(index))));
     const QStringList bools = object->GetMemberBoolsName();
-    addTreeRoot(kMemberBools, QStringLiteral("Member Bools"), Count(bools.size()));
+    addTreeRoot(kObjectMemberBools, QStringLiteral("Member Bools"), Count(bools.size()));
     for (int index = 0; index < bools.size(); ++index)
-        addTreeChild(kMemberBools, QStringLiteral("[%1 %2]").arg(index).arg(bools.at(index)),
+        addTreeChild(kObjectMemberBools, QStringLiteral("[%1 %2]").arg(index).arg(bools.at(index)),
                      object->GetSynchMemberBool(bools.at(index)) ? QStringLiteral("true") : QStringLiteral("false"));
     const QStringList strings = object->GetMemberStringsName();
-    addTreeRoot(kMemberStrings, QStringLiteral("Member Strings"), Count(strings.size()));
+    addTreeRoot(kObjectMemberStrings, QStringLiteral("Member Strings"), Count(strings.size()));
     for (int index = 0; index < strings.size(); ++index)
-        addTreeChild(kMemberStrings, QStringLiteral("[%1 %2]").arg(index).arg(strings.at(index)),
+        addTreeChild(kObjectMemberStrings, QStringLiteral("[%1 %2]").arg(index).arg(strings.at(index)),
                      object->GetSynchMemberString(strings.at(index)));
     const QStringList references = object->GetReferenceObjectsName();
-    addTreeRoot(kRefObjects, QStringLiteral("Ref Objects"), Count(references.size()));
+    addTreeRoot(kObjectRefObjects, QStringLiteral("Ref Objects"), Count(references.size()));
     int shown = 0;
     for (const QString& name : references) {
         if (C_ZEKSynchObject* reference = object->GetReferenceObject(name))
-            ObjectRow(Root(kRefObjects), QStringLiteral("[%1 %2]").arg(shown++).arg(name), reference);
+            ObjectRow(Root(kObjectRefObjects), QStringLiteral("[%1 %2]").arg(shown++).arg(name), reference);
     }
 }
 
@@ -312,7 +314,7 @@ void C_TWatchObject::watchZEKSprite(C_ZEKSynchObject* object, unsigned int /*id*
     if (sprite == nullptr)
         return;
     NextRoot(QStringLiteral("Alpha"), QString::number(sprite->GetAlpha()));
-    addTreeChild(kFlags, QStringLiteral("render3Diso"), Bit(sprite->GetRender3DIso()));
+    addTreeChild(kObjectFlags, QStringLiteral("render3Diso"), ObjectBit(sprite->GetRender3DIso()));
     BitmapRow(sprite->GetBitmap(), QStringLiteral("[Object] Bitmap"), QStringLiteral("Bitmap"));
     BitmapRow(sprite->GetHighlightBitmap(), QStringLiteral("[Object] HigLightBitmap"),
               QStringLiteral("[Object] HigLightBitmap"));
@@ -347,7 +349,7 @@ void C_TWatchObject::watchZEKTexte(C_ZEKSynchObject* object, unsigned int /*id*/
     NextRoot(QStringLiteral("Text"), text->GetText());
     const std::unique_ptr<C_TColor> color(text->GetColor());
     ColorRow(color.get());
-    addTreeChild(kFlags, QStringLiteral("word wrap"), Bit(text->GetWordWrap()));
+    addTreeChild(kObjectFlags, QStringLiteral("word wrap"), ObjectBit(text->GetWordWrap()));
     const auto alignName = [this](unsigned int number) {
         const auto found = m_alignNames.find(static_cast<unsigned short>(number));
         return number <= 0xFFFF && found != m_alignNames.end() ? found->second : QString();

@@ -21,24 +21,25 @@ namespace {
 
 enum : unsigned short
 {
-    kId = 0,
-    kType = 1,
-    kLocation = 2,
-    kOwner = 3,
-    kPath = 4,
-    kSize = 5,
-    kPosition = 6,
-    kFormat = 7,
-    kFont = 8,
-    kName = 9
+    kResourceId = 0,
+    kResourceType = 1,
+    kResourceLocation = 2,
+    kResourceOwner = 3,
+    kResourcePath = 4,
+    kResourceSize = 5,
+    kResourcePosition = 6,
+    kResourceFormat = 7,
+    kResourceFont = 8,
+    kResourceName = 9
 };
 
-const char* const kTypeNames[] = {"Unknow", "Bitmap",       "Audiofile", "Audiostream", "Videofile", "Videostream",
-                                  "File",   "Bitmapstream", "Html",      "Text",        "Layer",     "Path"};
-const char* const kLocationNames[] = {"Unknown", "Package", "Library", "Theme", "Local", "Cache", "Remote"};
+const char* const kResourceTypeNames[] = {"Unknow",    "Bitmap",      "Audiofile", "Audiostream",
+                                          "Videofile", "Videostream", "File",      "Bitmapstream",
+                                          "Html",      "Text",        "Layer",     "Path"};
+const char* const kResourceLocationNames[] = {"Unknown", "Package", "Library", "Theme", "Local", "Cache", "Remote"};
 
 template <typename Key>
-QString Lookup(const std::map<Key, QString>& names, Key number)
+QString ResourceLookup(const std::map<Key, QString>& names, Key number)
 {
     const auto found = names.find(number);
     return found != names.end() ? found->second : QString();
@@ -83,10 +84,10 @@ C_TWatchResource::~C_TWatchResource()
 
 void C_TWatchResource::initialize()
 {
-    for (unsigned short number = 0; number < std::size(kTypeNames); ++number)
-        m_typeNames[number] = QString::fromLatin1(kTypeNames[number]);
-    for (unsigned short number = 0; number < std::size(kLocationNames); ++number)
-        m_locationNames[number] = QString::fromLatin1(kLocationNames[number]);
+    for (unsigned short number = 0; number < std::size(kResourceTypeNames); ++number)
+        m_typeNames[number] = QString::fromLatin1(kResourceTypeNames[number]);
+    for (unsigned short number = 0; number < std::size(kResourceLocationNames); ++number)
+        m_locationNames[number] = QString::fromLatin1(kResourceLocationNames[number]);
     m_formatNames = {{0, QStringLiteral("Unknown")}, {1, QStringLiteral("JPG")}, {2, QStringLiteral("PNG")}};
 }
 
@@ -110,17 +111,18 @@ void C_TWatchResource::watchclicked()
     clearRootItem();
     m_rootRowCount = 0;
     if (resource == nullptr) {
-        addTreeRoot(kId, QStringLiteral("ID"), QStringLiteral("ERROR : Resource %1 doesn't exist.").arg(id));
+        addTreeRoot(kResourceId, QStringLiteral("ID"), QStringLiteral("ERROR : Resource %1 doesn't exist.").arg(id));
         return;
     }
     const int type = resource->GetType();
     const int location = resource->GetLocation();
-    addTreeRoot(kId, QStringLiteral("ID"), QString::number(id));
-    addTreeRoot(kType, QStringLiteral("Type"), Lookup(m_typeNames, static_cast<unsigned short>(type)));
-    addTreeRoot(kLocation, QStringLiteral("Location"), Lookup(m_locationNames, static_cast<unsigned short>(location)));
+    addTreeRoot(kResourceId, QStringLiteral("ID"), QString::number(id));
+    addTreeRoot(kResourceType, QStringLiteral("Type"), ResourceLookup(m_typeNames, static_cast<unsigned short>(type)));
+    addTreeRoot(kResourceLocation, QStringLiteral("Location"),
+                ResourceLookup(m_locationNames, static_cast<unsigned short>(location)));
     const auto ownerAndPath = [this](C_TResourceLocalFile* file) {
-        addTreeRoot(kOwner, QStringLiteral("Owner"), QString::number(file->GetOwner()));
-        addTreeRoot(kPath, QStringLiteral("Path"), file->GetPath());
+        addTreeRoot(kResourceOwner, QStringLiteral("Owner"), QString::number(file->GetOwner()));
+        addTreeRoot(kResourcePath, QStringLiteral("Path"), file->GetPath());
     };
     switch (type) {
     case I_TResource::TBitmap:
@@ -129,10 +131,10 @@ void C_TWatchResource::watchclicked()
             if (picture == nullptr)
                 break;
             ownerAndPath(image);
-            addTreeRoot(kSize, QStringLiteral("Size"), SizeText(image->width(), image->height()));
+            addTreeRoot(kResourceSize, QStringLiteral("Size"), SizeText(image->width(), image->height()));
             if (image->isPortion()) {
                 addTreeRoot(
-                    kPosition, QStringLiteral("Position"),
+                    kResourcePosition, QStringLiteral("Position"),
                     QStringLiteral("(%1, %2)").arg(static_cast<short>(image->x())).arg(static_cast<short>(image->y())));
                 ShowPreview(picture->copy(image->x(), image->y(), image->width(), image->height()));
             } else {
@@ -155,23 +157,23 @@ void C_TWatchResource::watchclicked()
             const C_TTexture* picture = stream->GetImage();
             if (picture == nullptr)
                 break;
-            addTreeRoot(kOwner, QStringLiteral("Owner"), QString::number(stream->GetOwner()));
-            addTreeRoot(kSize, QStringLiteral("Size"), SizeText(stream->width(), stream->height()));
-            addTreeRoot(kFormat, QStringLiteral("Format"),
-                        Lookup(m_formatNames, static_cast<unsigned char>(stream->format())));
+            addTreeRoot(kResourceOwner, QStringLiteral("Owner"), QString::number(stream->GetOwner()));
+            addTreeRoot(kResourceSize, QStringLiteral("Size"), SizeText(stream->width(), stream->height()));
+            addTreeRoot(kResourceFormat, QStringLiteral("Format"),
+                        ResourceLookup(m_formatNames, static_cast<unsigned char>(stream->format())));
             ShowPreview(*picture);
         }
         break;
     case I_TResource::TText:
         if (auto* font = dynamic_cast<C_TResourceFont*>(resource)) {
-            addTreeRoot(kSize, QStringLiteral("Size"), QString::number(font->GetSize()));
+            addTreeRoot(kResourceSize, QStringLiteral("Size"), QString::number(font->GetSize()));
             if (const QFont* face = font->GetFont()) {
-                addTreeRoot(kFont, QStringLiteral("Font"),
+                addTreeRoot(kResourceFont, QStringLiteral("Font"),
                             QStringLiteral("{%1, %2, %3}")
                                 .arg(face->family())
                                 .arg(face->pixelSize())
                                 .arg(face->weight() > 57 ? QStringLiteral("true") : QStringLiteral("false")));
-                addTreeRoot(kName, QStringLiteral("Name"), font->GetFontName());
+                addTreeRoot(kResourceName, QStringLiteral("Name"), font->GetFontName());
             }
         }
         break;

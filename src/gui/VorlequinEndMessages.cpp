@@ -34,7 +34,7 @@
 
 namespace {
 
-QString Translated(const char* text)
+QString TranslatedEnd(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -55,25 +55,26 @@ struct S_TEndCause
 S_TEndCause EndCause(int reason, bool permanentRoom, const QString& owner)
 {
     switch (reason) {
-    case C_TMain::ENDTABLE_END_BY_OWNER: return {Translated("%1 a mis fin à la session.").arg(owner), true};
-    case C_TMain::ENDTABLE_KICK_BY_OWNER: return {Translated("Vous avez été retiré de la table."), false};
-    case C_TMain::ENDTABLE_DISCONNECT: return {Translated("Vous avez été deconnecté."), false};
-    case C_TMain::ENDTABLE_TIMEOUT: return {Translated("Trop longue inactivité."), false};
+    case C_TMain::ENDTABLE_END_BY_OWNER: return {TranslatedEnd("%1 a mis fin à la session.").arg(owner), true};
+    case C_TMain::ENDTABLE_KICK_BY_OWNER: return {TranslatedEnd("Vous avez été retiré de la table."), false};
+    case C_TMain::ENDTABLE_DISCONNECT: return {TranslatedEnd("Vous avez été deconnecté."), false};
+    case C_TMain::ENDTABLE_TIMEOUT: return {TranslatedEnd("Trop longue inactivité."), false};
     case C_TMain::ENDTABLE_SESSION_TIME_OVER:
-        return {permanentRoom ? Translated("Le serveur a redémaré automatiquement cette session. Veuillez vous "
-                                           "reconnecter.")
-                              : Translated("Le temps de la session est ecoulé."),
+        return {permanentRoom ? TranslatedEnd("Le serveur a redémaré automatiquement cette session. Veuillez vous "
+                                              "reconnecter.")
+                              : TranslatedEnd("Le temps de la session est ecoulé."),
                 true};
     case C_TMain::ENDTABLE_ROOM_FULL:
-        return {Translated("Impossible de rejoindre cette session : plus de place disponible."), false};
-    case C_TMain::ENDTABLE_ROOM_CLOSE: return {Translated("Entrée interdite, salle verouillée."), false};
-    case C_TMain::ENDTABLE_CANNOT_CONNECT: return {Translated("Impossible de se connecter à cette session."), false};
+        return {TranslatedEnd("Impossible de rejoindre cette session : plus de place disponible."), false};
+    case C_TMain::ENDTABLE_ROOM_CLOSE: return {TranslatedEnd("Entrée interdite, salle verouillée."), false};
+    case C_TMain::ENDTABLE_CANNOT_CONNECT: return {TranslatedEnd("Impossible de se connecter à cette session."), false};
     case C_TMain::ENDTABLE_CANNOT_CONNECT_MAX_SESSION:
-        return {Translated("Trop de sessions ouvertes. Veuillez essayer plus tard."), false};
+        return {TranslatedEnd("Trop de sessions ouvertes. Veuillez essayer plus tard."), false};
     case 12:
-        return {Translated("Vous tentez d'entrer en tant qu'invité. Un membre de l'équie doit être présent pour vous "
-                           "authoriser à entrer"),
-                false};
+        return {
+            TranslatedEnd("Vous tentez d'entrer en tant qu'invité. Un membre de l'équie doit être présent pour vous "
+                          "authoriser à entrer"),
+            false};
     default: return {};
     }
 }
@@ -98,7 +99,7 @@ QString Vorlequin::SaveNameOf(const C_TSave& save)
     if (!save.GetName().isEmpty())
         return save.GetName();
     const QDate today = QDate::currentDate();
-    return Translated("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
+    return TranslatedEnd("réunion du ") + QString::number(today.day()) + QLatin1Char(' ')
            + QLocale::system().monthName(today.month(), QLocale::LongFormat);
 }
 
@@ -129,7 +130,7 @@ void Vorlequin::ManageEndTable(int reason)
 
     QString owner = m_joinContext;
     if (owner.isEmpty())
-        owner = Translated("Le propriétaire de la salle");
+        owner = TranslatedEnd("Le propriétaire de la salle");
     const bool selfQuit = reason == C_TMain::ENDTABLE_SELF_QUIT;
     S_TEndCause cause = EndCause(reason, room != nullptr && room->IsPermanent(), owner);
     if (selfQuit) {
@@ -177,7 +178,7 @@ void Vorlequin::ManageEndTable(int reason)
             if (reason >= C_TMain::ENDTABLE_ROOM_FULL)
                 form.m_exportCheckBox->setChecked(false);
             if (selfQuit) {
-                form.m_labelCause->setText(Translated("Voulez-vous vraiment quitter ?"));
+                form.m_labelCause->setText(TranslatedEnd("Voulez-vous vraiment quitter ?"));
                 form.m_labelCause->setVisible(true);
                 form.buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
             } else {
@@ -231,8 +232,8 @@ void Vorlequin::finishedSaveMeeting(int answer)
     ui->m_saveProgress->hide();
     ui->m_loadingPercent_2->hide();
     const bool saving = answer == QDialogButtonBox::Save;
-    ui->labelLoading_2->setText(saving ? Translated("Sauvegarde de la session...")
-                                       : Translated("Fermeture de la session..."));
+    ui->labelLoading_2->setText(saving ? TranslatedEnd("Sauvegarde de la session...")
+                                       : TranslatedEnd("Fermeture de la session..."));
     ui->m_loadingPercent_2->setVisible(saving);
     core->LogUI(QStringLiteral("Vorlequin > end of table %1 answered %2").arg(m_endReason).arg(answer));
 
@@ -352,7 +353,8 @@ void Vorlequin::ExportAtEnd(const QString& exportPath, const QString& suffix)
 void Vorlequin::WarnSaveFailed(const QString& folder)
 {
     // A failed write must not look like a kept meeting.
-    C_TMessageBox::warning(this, Translated("Sauvegarde impossible"),
-                           Qt::convertFromPlainText(Translated("Impossible d'écrire dans le dossier %1.").arg(folder)),
-                           m_lastMessageId, nullptr);
+    C_TMessageBox::warning(
+        this, TranslatedEnd("Sauvegarde impossible"),
+        Qt::convertFromPlainText(TranslatedEnd("Impossible d'écrire dans le dossier %1.").arg(folder)), m_lastMessageId,
+        nullptr);
 }

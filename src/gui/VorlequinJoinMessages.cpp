@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Translated(const char* text)
+QString TranslatedJoin(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -60,10 +60,10 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
     constexpr qint64 kNoBox = 5;
     QString text;
     if (const char* known = JoinErrorText(code)) {
-        text = Translated(known);
+        text = TranslatedJoin(known);
     } else if (code != kNoBox && (id == CORE_MSG_JOIN_END || !m_serversUnreachableShown)) {
-        text = Translated("Erreur, impossible de joindre les serveurs %1.\nVeuillez contacter le support à "
-                          "$SUPPORT_EMAIL.")
+        text = TranslatedJoin("Erreur, impossible de joindre les serveurs %1.\nVeuillez contacter le support à "
+                              "$SUPPORT_EMAIL.")
                    .arg(QLatin1String(TTranslator::ProductName));
         if (id == CORE_MSG_CONTACT_SERVER_CONNECT)
             m_serversUnreachableShown = true;
@@ -71,7 +71,7 @@ void Vorlequin::ShowJoinFailure(int id, qint64 code)
     if (C_TMain* core = C_TMain::getInstance())
         core->LogUI(QStringLiteral("Vorlequin > join ended with code %1").arg(code));
     if (!text.isEmpty())
-        C_TMessageBox::critical(this, Translated("Connexion impossible"), text, m_lastMessageId, nullptr,
+        C_TMessageBox::critical(this, TranslatedJoin("Connexion impossible"), text, m_lastMessageId, nullptr,
                                 QMessageBox::Ok, QMessageBox::NoButton, 600);
     LeaveTheMeeting();
     if (m_loggedIn) {
@@ -96,8 +96,8 @@ void Vorlequin::SetLinkToJoin(const QString& link)
 void Vorlequin::ManageInvitationLink()
 {
     QString answer;
-    if (!AskText(Translated("Lien d'invitation"), Translated("Copiez le lien d'invitation que l'on vous a envoyé"),
-                 QLineEdit::Normal, answer)
+    if (!AskText(TranslatedJoin("Lien d'invitation"),
+                 TranslatedJoin("Copiez le lien d'invitation que l'on vous a envoyé"), QLineEdit::Normal, answer)
         || answer.isEmpty())
         return;
     const QString key = QStringLiteral("link=");
@@ -116,9 +116,9 @@ void Vorlequin::ManageAdmissions()
     for (const qint64 user : users) {
         const QString name = m_pendingEntries.take(user);
         C_TTimedMessageBox* box = C_TMessageBox::question(
-            this, Translated("User enter"), Translated("%1 souhaite rejoindre votre salle.\nAutoriser ?").arg(name),
-            m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-            AdmissionTimeoutS);
+            this, TranslatedJoin("User enter"),
+            TranslatedJoin("%1 souhaite rejoindre votre salle.\nAutoriser ?").arg(name), m_lastMessageId,
+            SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, AdmissionTimeoutS);
         // The name is the peer's own text: shown as it stands, never as markup.
         box->setTextFormat(Qt::PlainText);
         m_pendingAdmissionQuestions.insert(m_lastMessageId, user);

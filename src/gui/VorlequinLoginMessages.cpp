@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Translated(const char* text)
+QString TranslatedLogin(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -134,7 +134,7 @@ void Vorlequin::ManageSignedInElsewhere()
     SetPageToGo(PAGE_TABLE);
     const char* text = QT_TRANSLATE_NOOP("VorlequinClass", "Vous êtes actuellement connecté sur une autre machine.");
     ShowLoginError(text, true);
-    C_TMessageBox::warning(this, QCoreApplication::translate("Vorlequin", "Déconnexion"), Translated(text),
+    C_TMessageBox::warning(this, QCoreApplication::translate("Vorlequin", "Déconnexion"), TranslatedLogin(text),
                            m_lastMessageId, nullptr);
 }
 
@@ -223,9 +223,10 @@ void Vorlequin::ManageLoginResult(qint64 value)
 
     if (m_daysToValidate > 0)
         m_contactPanel->ui.m_infoLabel->setText(
-            Translated("<span style=\"color:rgb(242,7,7);\">Plus que %1 jours pour valider votre compte.</span><p><a "
-                       "href=\"#\"><span style=\"text-decoration: underline; color:rgb(66,177,53);\">Me renvoyer un "
-                       "mail de confirmation.</span></a></p>")
+            TranslatedLogin(
+                "<span style=\"color:rgb(242,7,7);\">Plus que %1 jours pour valider votre compte.</span><p><a "
+                "href=\"#\"><span style=\"text-decoration: underline; color:rgb(66,177,53);\">Me renvoyer un "
+                "mail de confirmation.</span></a></p>")
                 .arg(m_daysToValidate));
     m_contactPanel->ui.m_infoLabel->hide();
 
@@ -287,11 +288,12 @@ void Vorlequin::ManageContactServerState(qint64 value)
         m_contactServerUp = true;
         break;
     case 2: {
-        C_TMessageBox::critical(this, Translated("Problème detecté"),
-                                Translated("%1 n'arrive pas à se connecter.\nSi le problème persiste, contactez le "
-                                           "support à $SUPPORT_EMAIL")
-                                    .arg(QLatin1String(TTranslator::ProductName)),
-                                m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 600);
+        C_TMessageBox::critical(
+            this, TranslatedLogin("Problème detecté"),
+            TranslatedLogin("%1 n'arrive pas à se connecter.\nSi le problème persiste, contactez le "
+                            "support à $SUPPORT_EMAIL")
+                .arg(QLatin1String(TTranslator::ProductName)),
+            m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 600);
         m_settingsPanel->SetVisible(true);
         const int tab = m_settingsPanel->GetActiveTab();
         if (tab == C_TSettingsPanel::TAB_AUDIO)
@@ -311,9 +313,9 @@ void Vorlequin::ManageContactServerState(qint64 value)
     }
     case 3:
         if (m_versionWarningArmed) {
-            C_TMessageBox::critical(this, Translated("Problème detecté"),
-                                    Translated("Aucun server correspondant à votre version de %1 n'a été trouvé. "
-                                               "Votre application doit être mise à jour.")
+            C_TMessageBox::critical(this, TranslatedLogin("Problème detecté"),
+                                    TranslatedLogin("Aucun server correspondant à votre version de %1 n'a été trouvé. "
+                                                    "Votre application doit être mise à jour.")
                                         .arg(QLatin1String(TTranslator::ProductName)),
                                     m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 600);
             m_versionWarningArmed = false;

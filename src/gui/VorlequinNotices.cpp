@@ -32,7 +32,7 @@ const char* const kBrand = "corvale";
 const char* const kVersion = "1.6.8.5680";
 const char* const kProtocol = "5.2";
 
-QString Translated(const char* text)
+QString TranslatedNotice(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -62,8 +62,8 @@ void Vorlequin::ManageErrorReportDone(qint64 value)
                                     : nullptr;
     if (text == nullptr)
         return;
-    C_TMessageBox::information(this, Translated("Créer un rapport d'erreur"), Translated(text), m_lastMessageId,
-                               nullptr, QMessageBox::Ok, QMessageBox::Ok, 86400);
+    C_TMessageBox::information(this, TranslatedNotice("Créer un rapport d'erreur"), TranslatedNotice(text),
+                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 86400);
 }
 
 void Vorlequin::ManageThemeAdded()
@@ -81,7 +81,7 @@ void Vorlequin::ManageUpgradeReady()
     // Blocking: the core messages that come meanwhile are handled inside.
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, QLatin1String(kBrand),
-        Translated("Une nouvelle version de %1 est disponible.\nVoulez-vous l'installer maintenant ?")
+        TranslatedNotice("Une nouvelle version de %1 est disponible.\nVoulez-vous l'installer maintenant ?")
             .arg(QLatin1String(kBrand)),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
@@ -101,7 +101,7 @@ void Vorlequin::ManageUpgradeProgress(qint64 value)
     ui->frameUpgrade->setProgress(percent);
     ui->m_upgradePercent->setText(QString::number(static_cast<int>(100 * m_upgradeProgress)) + QLatin1Char('%'));
     if (m_upgradeTries >= 2) {
-        ui->m_tryLabel->setText(Translated("Tentative %1").arg(m_upgradeTries));
+        ui->m_tryLabel->setText(TranslatedNotice("Tentative %1").arg(m_upgradeTries));
         ui->m_tryLabel->setVisible(shown);
     }
 }
@@ -119,7 +119,7 @@ void Vorlequin::ManageUploadProgress(qint64 value)
         const float elapsed = static_cast<float>(now - m_uploadStart);
         const float remaining = elapsed / fraction - elapsed + 900.0f;
         const unsigned int remainingMs = remaining > 0.0f ? static_cast<unsigned int>(remaining) : 0U;
-        settings.m_uploadResult->setText(Translated("Temps restant estimé : ")
+        settings.m_uploadResult->setText(TranslatedNotice("Temps restant estimé : ")
                                          + QTime(0, 0).addMSecs(static_cast<int>(remainingMs)).toString(Qt::TextDate));
     }
     settings.m_uploadProgress->setVisible(value != 0);
@@ -132,10 +132,10 @@ void Vorlequin::ManageCustoBuilt(qint64 value)
 {
     Ui::SettingsPanel& settings = m_settingsPanel->ui;
     if (value != 0)
-        settings.m_uploadResult->setText(Translated("Une erreur est survenue. Veuillez réessayer."));
+        settings.m_uploadResult->setText(TranslatedNotice("Une erreur est survenue. Veuillez réessayer."));
     else
-        settings.m_uploadResult->setText(
-            Translated("%1 mise à jour en version %2").arg(settings.m_custoPackage->currentText(), m_custoVersion));
+        settings.m_uploadResult->setText(TranslatedNotice("%1 mise à jour en version %2")
+                                             .arg(settings.m_custoPackage->currentText(), m_custoVersion));
 }
 
 void Vorlequin::ManageMandatoryUpgrade()
@@ -148,7 +148,7 @@ void Vorlequin::ManageMandatoryUpgrade()
     m_newVersionShown = true;
     QMessageBox::information(
         this, QLatin1String(kBrand),
-        Translated(
+        TranslatedNotice(
             "Une nouvelle version de %1 est disponible.\nVeuillez l'installer pour continuer à utiliser le service.")
             .arg(QLatin1String(kBrand)),
         QMessageBox::Ok);
@@ -165,12 +165,12 @@ void Vorlequin::ManageRestart()
 
 void Vorlequin::ManageCrashQuestion()
 {
-    C_TMessageBox::question(this, Translated("Rapport de crash"),
-                            Translated("Une erreur à été detecter lors de la précédente éxecution de $PRODUCT.\n\n"
-                                       "Souhaitez-vous envoyer le rapport d'érreur pour nous aider à améliorer "
-                                       "l'application ?"),
-                            m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::Yes, 86400);
+    C_TMessageBox::question(
+        this, TranslatedNotice("Rapport de crash"),
+        TranslatedNotice("Une erreur à été detecter lors de la précédente éxecution de $PRODUCT.\n\n"
+                         "Souhaitez-vous envoyer le rapport d'érreur pour nous aider à améliorer "
+                         "l'application ?"),
+        m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, 86400);
     m_pendingCrashReportQuestions.append(m_lastMessageId);
 }
 
@@ -214,10 +214,11 @@ void Vorlequin::ManageVersions()
 
 void Vorlequin::ManageFilesUnreadable()
 {
-    C_TMessageBox::critical(this, QCoreApplication::translate("ChatClass", "Erreur"),
-                            Translated("Problème d'accès aux fichier de $PRODUCT. Veuillez contacter le support à "
-                                       "$SUPPORT_EMAIL."),
-                            m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 600);
+    C_TMessageBox::critical(
+        this, QCoreApplication::translate("ChatClass", "Erreur"),
+        TranslatedNotice("Problème d'accès aux fichier de $PRODUCT. Veuillez contacter le support à "
+                         "$SUPPORT_EMAIL."),
+        m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 600);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString Translated(const char* text)
+QString TranslatedSave(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -74,15 +74,16 @@ void Vorlequin::SaveMeetingChangePathClicked()
         folder = core->GetConf(QStringLiteral("CustomSavePath"));
     if (folder.isEmpty())
         folder = core->GetConf(QStringLiteral("ExportSavePath"));
-    const QString chosen = ChooseFolder(Translated("Save path"), folder);
+    const QString chosen = ChooseFolder(TranslatedSave("Save path"), folder);
     if (chosen.isEmpty())
         return;
     if (IsSynchronisedFolder(chosen))
-        C_TMessageBox::warning(this, Translated("Attention! Emplacement synchronisé"),
-                               Translated("Attention, vous sauvegardez sur un emplacement synchronisé. Une utilisation "
-                                          "simultanée de cette sauvegarde sur plusieurs machines peut provoquer un "
-                                          "écrasement ou une perte des données."),
-                               m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 1200);
+        C_TMessageBox::warning(
+            this, TranslatedSave("Attention! Emplacement synchronisé"),
+            TranslatedSave("Attention, vous sauvegardez sur un emplacement synchronisé. Une utilisation "
+                           "simultanée de cette sauvegarde sur plusieurs machines peut provoquer un "
+                           "écrasement ou une perte des données."),
+            m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::NoButton, 1200);
     core->SetConf(QStringLiteral("CustomSavePath"), chosen, false);
     nameEdit->setText(chosen + '/' + name);
     C_TSaveManager* saves = core->m_saveManager;
@@ -104,7 +105,7 @@ void Vorlequin::ChooseExportFolder(QLineEdit* pathEdit)
         start.chop(1);
     if (!QFileInfo(start).isDir() && start.lastIndexOf('/') > 0)
         start.truncate(start.lastIndexOf('/'));
-    const QString chosen = ChooseFolder(Translated("Export documents path"), start);
+    const QString chosen = ChooseFolder(TranslatedSave("Export documents path"), start);
     // Stored only when the dialog is answered.
     if (!chosen.isEmpty())
         pathEdit->setText(chosen + '/');
@@ -144,9 +145,9 @@ void Vorlequin::ManageAskToSave()
         return;
     if (core->m_room != nullptr && core->m_room->IsConfidential()) {
         // The owner too: a confidential room keeps no copy anywhere.
-        C_TMessageBox::information(this, Translated("Sauvegarde interdite"),
-                                   Translated("La sauvegarde n'est pas authorisée dans cette salle."), m_lastMessageId,
-                                   nullptr, QMessageBox::Ok, QMessageBox::Ok, 86400);
+        C_TMessageBox::information(this, TranslatedSave("Sauvegarde interdite"),
+                                   TranslatedSave("La sauvegarde n'est pas authorisée dans cette salle."),
+                                   m_lastMessageId, nullptr, QMessageBox::Ok, QMessageBox::Ok, 86400);
         PostScriptEvent(S_TEventTypes::FinishSaveMeeting);
         return;
     }
@@ -238,7 +239,7 @@ void Vorlequin::UpdateSaveProgress(int value, int kind)
         ui->m_loadingPercent_2->setText(QString::number(percent) + '%');
     };
     const auto closing = [this] {
-        ui->labelLoading_2->setText(Translated("Fermeture de la session..."));
+        ui->labelLoading_2->setText(TranslatedSave("Fermeture de la session..."));
         ui->m_saveProgress->hide();
         ui->m_loadingPercent_2->hide();
     };
@@ -251,7 +252,7 @@ void Vorlequin::UpdateSaveProgress(int value, int kind)
         return;
     }
     if (kind == 2) {
-        ui->labelLoading_2->setText(Translated("Export des documents..."));
+        ui->labelLoading_2->setText(TranslatedSave("Export des documents..."));
         show(0);
         ui->m_saveProgress->hide();
         ui->m_loadingPercent_2->show();

@@ -43,7 +43,7 @@ void EmitSaveSelected(const C_TSave& save)
     core->m_eventManager->AddEvent(event);
 }
 
-QString Translated(const char* text)
+QString TranslatedSaved(const char* text)
 {
     return TTranslator::Substitute(QCoreApplication::translate("VorlequinClass", text));
 }
@@ -246,7 +246,7 @@ void Vorlequin::LoadFromCustomPathButtonClick()
     const C_TPathManager* paths = C_TPathManager::getInstance();
     if (saves == nullptr)
         return;
-    const QString path = QFileDialog::getOpenFileName(nullptr, Translated("Charger un fichier de sauvegarde"),
+    const QString path = QFileDialog::getOpenFileName(nullptr, TranslatedSaved("Charger un fichier de sauvegarde"),
                                                       paths != nullptr ? paths->GetExportSavePath() : QString(),
                                                       QStringLiteral("*.vrso"));
     if (path.isEmpty())
@@ -330,9 +330,9 @@ void Vorlequin::DelSaveMeetingClick()
 
 void Vorlequin::AskDelSaveMeeting(unsigned key, const QString& name)
 {
-    C_TMessageBox::question(this, Translated("Supprimer"), Translated("\nSupprimer la réunion \"") + name + '"',
-                            m_lastMessageId, SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::No, 60);
+    C_TMessageBox::question(this, TranslatedSaved("Supprimer"),
+                            TranslatedSaved("\nSupprimer la réunion \"") + name + '"', m_lastMessageId,
+                            SLOT(endMessage(int, int)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No, 60);
     m_pendingSaveDeletions.insert(m_lastMessageId, static_cast<int>(key));
 }
 

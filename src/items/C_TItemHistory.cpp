@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr unsigned int kTrash = 99;
-
 C_TItemManager* CoreTable()
 {
     I_TCore* core = I_TCore::getInstance();
     return core ? core->ItemManager() : nullptr;
 }
 
-unsigned long long LocalUser()
+unsigned long long HistoryLocalUser()
 {
     const I_TServersManager* servers = I_TServersManager::getInstance();
     return servers ? servers->GetUserID() : 0;
@@ -93,8 +91,8 @@ void C_TItemHistory::NewItem(I_TSynchItem* item)
     ClosePendingChange();
     // The item as it would lie in the trash.
     I_TSynchItem* before = item->Clone();
-    before->Acquire(LocalUser());
-    before->SetParentID(kTrash);
+    before->Acquire(HistoryLocalUser());
+    before->SetParentID(C_TItemManager::kTrash);
     before->Release();
     AddAction(before, item->Clone());
 }
@@ -109,8 +107,8 @@ void C_TItemHistory::DeleteItem(I_TSynchItem* item)
     if (SlotUsed(next))
         DropSlot(next, true);
     if (!item->CanChangeItem())
-        item->AcquireNoCallBack(LocalUser());
-    item->SetParentID(kTrash);
+        item->AcquireNoCallBack(HistoryLocalUser());
+    item->SetParentID(C_TItemManager::kTrash);
     item->Release();
     LOG1("C_TItemHistory::DeleteItem id " + QString::number(item->GetID()));
     TryToChange(item);

@@ -85,7 +85,7 @@ I_TScriptBridge* CurrentScriptBridge()
     return package ? package->GetScriptBridge() : nullptr;
 }
 
-unsigned long long LocalUser()
+unsigned long long ManagerLocalUser()
 {
     const I_TServersManager* servers = I_TServersManager::getInstance();
     return servers ? servers->GetUserID() : 0;
@@ -430,7 +430,7 @@ bool C_TItemManager::LoadRecord(const C_TByteArray& record, unsigned int id, uns
         item->Deserialize(record); // an item of the table keeps what it refuses
     }
     // Owned for the steps below and the scripts; given back once shown.
-    item->AcquireNoCallBack(LocalUser());
+    item->AcquireNoCallBack(ManagerLocalUser());
     if (auto* board = dynamic_cast<C_TItem*>(item); board && item->GetIProperty(PROPERTY_POSITION_VALUE)) {
         float x = 0;
         float y = 0;
@@ -751,7 +751,7 @@ I_TItem* C_TItemManager::CreateItem(unsigned int parentID, bool local, unsigned 
     if (!C_TSynchCommonManager::AddItem(item))
         return nullptr; // the base table logged and destroyed it
     // Owned at once by its creator; the room learns of it at the next tick.
-    item->AcquireNoCallBack(LocalUser());
+    item->AcquireNoCallBack(ManagerLocalUser());
     item->SetParentID(parentID);
     item->SetZone(parent->GetZone());
     m_announce.append(id);

@@ -16,7 +16,7 @@ namespace {
 QMutex g_hookMutex;
 C_TExternalHttp::ResultHook g_resultHook;
 
-QByteArray UserAgent()
+QByteArray ExternalUserAgent()
 {
     return QByteArrayLiteral("ORBANIQUE_") + "_" + "5.2";
 }
@@ -51,7 +51,7 @@ bool RedirectsRequest(const QString& name)
 
 // A failure of the connection itself (refused, closed, cut mid-answer, TLS):
 // whatever status line came first, there is no whole answer.
-bool TransportFailed(QNetworkReply::NetworkError error)
+bool ExternalTransportFailed(QNetworkReply::NetworkError error)
 {
     return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
 }
@@ -138,7 +138,7 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
 
     QNetworkRequest request(address);
     request.setTransferTimeout(kStallMs);
-    request.setRawHeader("User-Agent", UserAgent());
+    request.setRawHeader("User-Agent", ExternalUserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
     // A script's header of the same name replaces the default.
@@ -246,7 +246,7 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
         status = 0;
-    } else if (TransportFailed(error)
+    } else if (ExternalTransportFailed(error)
                || (error == QNetworkReply::NoError && announced.isValid() && !reply->hasRawHeader("Content-Encoding")
                    && read.body.size() < announced.toLongLong())) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" answer cut short (")

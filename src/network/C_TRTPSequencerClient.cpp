@@ -45,8 +45,8 @@ constexpr int LinkDrainWaitMs = 1000;
 // How long the destructor waits for an update under way.
 constexpr int BusyWaitMs = 1000;
 
-QMutex g_hooksMutex;
-C_TRTPSequencerClient::S_TMediaHooks g_hooks;
+QMutex g_mediaHooksMutex;
+C_TRTPSequencerClient::S_TMediaHooks g_mediaHooks;
 
 unsigned long long Now()
 {
@@ -57,14 +57,14 @@ unsigned long long Now()
 
 void C_TRTPSequencerClient::SetMediaHooks(const S_TMediaHooks& hooks)
 {
-    QMutexLocker lock(&g_hooksMutex);
-    g_hooks = hooks;
+    QMutexLocker lock(&g_mediaHooksMutex);
+    g_mediaHooks = hooks;
 }
 
 C_TRTPSequencerClient::S_TMediaHooks C_TRTPSequencerClient::GetMediaHooks()
 {
-    QMutexLocker lock(&g_hooksMutex);
-    return g_hooks;
+    QMutexLocker lock(&g_mediaHooksMutex);
+    return g_mediaHooks;
 }
 
 QString C_TRTPSequencerClient::SourceName(int source)

@@ -30,8 +30,8 @@
 
 namespace {
 
-QMutex g_hooksMutex;
-C_TThreadedNetworkClientTCP::S_TCoreHooks g_hooks;
+QMutex g_coreHooksMutex;
+C_TThreadedNetworkClientTCP::S_TCoreHooks g_coreHooks;
 C_TThreadedNetworkClientTCP::S_TCoreQueries g_queries;
 
 constexpr int EndReasonDisconnect = 4;
@@ -68,31 +68,31 @@ unsigned long long Since(unsigned long long then)
 
 void C_TThreadedNetworkClientTCP::SetCoreHooks(const S_TCoreHooks& hooks)
 {
-    QMutexLocker lock(&g_hooksMutex);
-    g_hooks = hooks;
+    QMutexLocker lock(&g_coreHooksMutex);
+    g_coreHooks = hooks;
 }
 
 C_TThreadedNetworkClientTCP::S_TCoreHooks C_TThreadedNetworkClientTCP::GetCoreHooks()
 {
-    QMutexLocker lock(&g_hooksMutex);
-    return g_hooks;
+    QMutexLocker lock(&g_coreHooksMutex);
+    return g_coreHooks;
 }
 
 void C_TThreadedNetworkClientTCP::SetCoreQueries(const S_TCoreQueries& queries)
 {
-    QMutexLocker lock(&g_hooksMutex);
+    QMutexLocker lock(&g_coreHooksMutex);
     g_queries = queries;
 }
 
 C_TThreadedNetworkClientTCP::S_TCoreQueries C_TThreadedNetworkClientTCP::GetCoreQueries()
 {
-    QMutexLocker lock(&g_hooksMutex);
+    QMutexLocker lock(&g_coreHooksMutex);
     return g_queries;
 }
 
 C_TThreadedNetworkClientTCP::S_TCoreQueries C_TThreadedNetworkClientTCP::CoreQueries()
 {
-    QMutexLocker lock(&g_hooksMutex);
+    QMutexLocker lock(&g_coreHooksMutex);
     return g_queries;
 }
 
@@ -100,8 +100,8 @@ void C_TThreadedNetworkClientTCP::PostToCore(std::function<void(const S_TCoreHoo
 {
     S_TCoreHooks hooks;
     {
-        QMutexLocker lock(&g_hooksMutex);
-        hooks = g_hooks;
+        QMutexLocker lock(&g_coreHooksMutex);
+        hooks = g_coreHooks;
     }
     auto run = [hooks, call] { call(hooks); };
     QCoreApplication* app = QCoreApplication::instance();

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kRememberPasswordKey = 8; // REMEMBER_PASSWD
-constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
 const QString kFieldSeparator = QStringLiteral("#|:|~");
 
 C_TStringHash<QString> Flatten(const C_TRestResult& result)
@@ -42,9 +41,10 @@ bool PhoneAccepted(const QString& phone)
     return phone.isEmpty() || pattern.match(phone).hasMatch();
 }
 
-QDateTime Now()
+QDateTime NowUtc()
 {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(C_TDatetime::currentTimestamp() - kNtpToUnixMs), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(C_TDatetime::currentTimestamp() - C_TDatetime::kNtpToUnixMs), Qt::UTC);
 }
 
 C_TRestRequest PostRequest(const QString& api, const C_TStringHash<QString>& body)
@@ -92,7 +92,7 @@ void C_TVorlBE::ReadDaysToConfirm(const C_TStringHash<QString>& answer)
         return;
     }
     // Calendar dates of the user's clock.
-    m_daysToConfirm = static_cast<int>(Now().toLocalTime().date().daysTo(sent.addDays(3).toLocalTime().date()));
+    m_daysToConfirm = static_cast<int>(NowUtc().toLocalTime().date().daysTo(sent.addDays(3).toLocalTime().date()));
 }
 
 void C_TVorlBE::ReadUpdaterKeys(const C_TStringHash<QString>& answer)

@@ -21,7 +21,7 @@ C_TVorlBE::S_TContactHooks& ContactHooks()
     return hooks;
 }
 
-C_TStringHash<QString> Flatten(const C_TRestResult& result)
+C_TStringHash<QString> FlattenContacts(const C_TRestResult& result)
 {
     return result.GetJSONResult() != nullptr ? JsonToMap(result.GetJSONResult()) : C_TStringHash<QString>();
 }
@@ -84,7 +84,7 @@ int C_TVorlBE::GetContactInfo(const QString& meetingId, QString& ownerNickname, 
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int code = result->GetResultCode();
     if (code == 0) {
-        const C_TStringHash<QString> answer = Flatten(*result);
+        const C_TStringHash<QString> answer = FlattenContacts(*result);
         ownerNickname = answer.value(QStringLiteral("_meeting_owner_nickname"));
         ownerId = answer.value(QStringLiteral("_meeting_owner_id"));
     }
@@ -134,7 +134,7 @@ void C_TVorlBE::UserExistsThen(const QString& email, ContactAnswer answered)
                      answered(code, QString(), QString());
                      return;
                  }
-                 const C_TStringHash<QString> answer = Flatten(*result);
+                 const C_TStringHash<QString> answer = FlattenContacts(*result);
                  answered(0, answer.value(QStringLiteral("_meeting_owner_nickname")),
                           answer.value(QStringLiteral("_meeting_owner_id")));
              });

@@ -17,17 +17,17 @@
 
 namespace {
 
-const QString kProtocol = QStringLiteral("5.2");
+const QString kJoinProtocol = QStringLiteral("5.2");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-int Decimal(const QString& text)
+int JoinDecimal(const QString& text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
 
-C_TStringHash<QString> Flatten(const C_TRestResult& result)
+C_TStringHash<QString> FlattenJoin(const C_TRestResult& result)
 {
     return result.GetJSONResult() != nullptr ? JsonToMap(result.GetJSONResult()) : C_TStringHash<QString>();
 }
@@ -104,15 +104,15 @@ void C_TVorlBE::ReadSessionServers(const C_TStringHash<QString>& answer)
 void C_TVorlBE::ParseJoinResult(const C_TRestResult& result, QString& packageKey, QString& roomName, int& kind,
                                 QString& sessionKey)
 {
-    const C_TStringHash<QString> answer = Flatten(result);
+    const C_TStringHash<QString> answer = FlattenJoin(result);
     m_sessionToken = result.GetText(QStringLiteral("token"));
     m_sessionKey = answer.value(QStringLiteral("_session_key"));
     m_sessionCode = answer.value(QStringLiteral("_session_code"));
-    m_sessionGuests = Decimal(answer.value(QStringLiteral("_session_guests")));
+    m_sessionGuests = JoinDecimal(answer.value(QStringLiteral("_session_guests")));
     m_sessionServers.ownerId = answer.value(QStringLiteral("_session_owner_id"));
     packageKey = answer.value(QStringLiteral("_session_package_key"));
     roomName = answer.value(QStringLiteral("_room_name"));
-    kind = Decimal(answer.value(QStringLiteral("_room_kind")));
+    kind = JoinDecimal(answer.value(QStringLiteral("_room_kind")));
     sessionKey = m_sessionKey;
     ReadSessionServers(answer);
     const auto roomConf = answer.constFind(QStringLiteral("_room_r_conf"));
@@ -131,7 +131,7 @@ int C_TVorlBE::SendRoomJoin(const QString& api, C_TStringHash<QString>& body, e_
     if (http == nullptr)
         return ERR_INTERNAL_ERROR;
     body.insert(QStringLiteral("auth_token"), m_authToken);
-    body.insert(QStringLiteral("protocol"), kProtocol);
+    body.insert(QStringLiteral("protocol"), kJoinProtocol);
     body.insert(QStringLiteral("device_uuid"), m_deviceUid);
     C_TRestRequest rest(C_TRestRequest::Post, api, MapToJson(body), true);
     const std::unique_ptr<C_TRestResult> result = Send(*http, rest);
@@ -216,7 +216,7 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
     body.insert(QStringLiteral("package_version"), packageVersion);
-    body.insert(QStringLiteral("protocol"), kProtocol);
+    body.insert(QStringLiteral("protocol"), kJoinProtocol);
     body.insert(QStringLiteral("crypt"), crypt ? QStringLiteral("1") : QStringLiteral("0"));
     // The id is one path segment whatever it holds.
     const QString api = QStringLiteral("meetings/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId))
@@ -225,9 +225,9 @@ int C_TVorlBE::JoinMeeting(const QString& meetingId, const QString& packageVersi
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     int outcome = result->GetResultCode();
     if (outcome == 0) {
-        const C_TStringHash<QString> answer = Flatten(*result);
+        const C_TStringHash<QString> answer = FlattenJoin(*result);
         m_sessionToken = result->GetText(QStringLiteral("_session_token"));
-        m_sessionGuests = Decimal(answer.value(QStringLiteral("_session_guests")));
+        m_sessionGuests = JoinDecimal(answer.value(QStringLiteral("_session_guests")));
         m_sessionServers.ownerId = answer.value(QStringLiteral("_session_owner_id"));
         m_sessionServers.ownerNickname = answer.value(QStringLiteral("_session_owner_nickname"));
         ReadSessionServers(answer);
@@ -269,7 +269,7 @@ int C_TVorlBE::RoomCreateLink(const QString& roomId, const QString& comment, con
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int code = result->GetResultCode();
     if (code == 0)
-        link = Flatten(*result).value(QStringLiteral("link"));
+        link = FlattenJoin(*result).value(QStringLiteral("link"));
     return TranslateErrorCode(code, ReqRoomLink);
 }
 
@@ -283,13 +283,13 @@ int C_TVorlBE::JoinContact(bool crypt)
         return ERR_INTERNAL_ERROR;
     C_TStringHash<QString> body;
     body.insert(QStringLiteral("auth_token"), m_authToken);
-    body.insert(QStringLiteral("protocol"), kProtocol);
+    body.insert(QStringLiteral("protocol"), kJoinProtocol);
     body.insert(QStringLiteral("crypt"), crypt ? QStringLiteral("1") : QStringLiteral("0"));
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("users/joincontact"), MapToJson(body), true);
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     int code = result->GetResultCode();
     if (code == 0) {
-        const C_TStringHash<QString> answer = Flatten(*result);
+        const C_TStringHash<QString> answer = FlattenJoin(*result);
         m_contactToken = result->GetText(QStringLiteral("contact_token"));
         m_contactCryptKey = answer.value(QStringLiteral("contact_cryptkey"));
         m_sessionServers.ownerId = m_userKeyText;

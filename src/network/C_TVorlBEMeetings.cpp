@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxCodeLength = 254;
 const QString kContactPackage = QStringLiteral("CONTACT");
 
-C_TStringHash<QString> Flatten(const C_TRestResult& result)
+C_TStringHash<QString> FlattenMeetings(const C_TRestResult& result)
 {
     return result.GetJSONResult() != nullptr ? JsonToMap(result.GetJSONResult()) : C_TStringHash<QString>();
 }
@@ -74,7 +74,7 @@ int C_TVorlBE::CreateMeeting(const QString& code, const QString& packageKey, con
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int status = result->GetResultCode();
     if (status == 0) {
-        const C_TStringHash<QString> answer = Flatten(*result);
+        const C_TStringHash<QString> answer = FlattenMeetings(*result);
         m_currentMeetingCode = answer.value(QStringLiteral("_meeting_code"));
         if (m_contactRoom.isEmpty() && packageKey == kContactPackage)
             m_contactRoom = m_currentMeetingCode;
@@ -111,7 +111,7 @@ int C_TVorlBE::UpdateMeeting(const QString& meetingId, const QString& code, cons
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int status = result->GetResultCode();
     if (status == 0) {
-        m_currentMeetingCode = Flatten(*result).value(QStringLiteral("_meeting_code"));
+        m_currentMeetingCode = FlattenMeetings(*result).value(QStringLiteral("_meeting_code"));
         if (m_contactRoom.isEmpty() && packageKey == kContactPackage)
             m_contactRoom = m_currentMeetingCode;
         if (!packageKey.isEmpty())
@@ -133,7 +133,7 @@ int C_TVorlBE::GetMeetingInfo(const QString& meetingId)
     const std::unique_ptr<C_TRestResult> result = Send(*http, request);
     const int status = result->GetResultCode();
     if (status == 0) {
-        const C_TStringHash<QString> answer = Flatten(*result);
+        const C_TStringHash<QString> answer = FlattenMeetings(*result);
         m_meetingPackageKey = answer.value(QStringLiteral("_meeting_package_key"));
         bool ok = false;
         const long long guests = answer.value(QStringLiteral("_meeting_guests")).toLongLong(&ok, 10);

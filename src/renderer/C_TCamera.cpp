@@ -26,7 +26,7 @@ constexpr int kRetries = 8;
 constexpr double kRetryFactor = 0.666;
 constexpr int kShrinkTries = 20;
 
-C_TCamera::S_THooks& Hooks()
+C_TCamera::S_THooks& CameraHooks()
 {
     static C_TCamera::S_THooks hooks;
     return hooks;
@@ -41,12 +41,12 @@ bool Finite(double a, double b = 0, double c = 0)
 
 void C_TCamera::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    CameraHooks() = hooks;
 }
 
 const C_TCamera::S_THooks& C_TCamera::GetHooks()
 {
-    return Hooks();
+    return CameraHooks();
 }
 
 C_TCamera::C_TCamera(C_TScene* scene)
@@ -359,7 +359,7 @@ void C_TCamera::FollowWithMargin(unsigned int itemId, int margin, bool follow, d
 void C_TCamera::FollowStep()
 {
     FollowedView view{};
-    if (!Hooks().followedView || !Hooks().followedView(m_followedItem, view)) {
+    if (!CameraHooks().followedView || !CameraHooks().followedView(m_followedItem, view)) {
         LOG_ERROR(QStringLiteral("C_TCamera::Update() Invalid item to follow ") + QString::number(m_followedItem));
         m_following = false;
         m_followedItem = 0;
@@ -433,13 +433,13 @@ bool C_TCamera::IsScreenOutsideScene()
 void C_TCamera::setSynchItem(I_TItem* item)
 {
     m_synchItem = item;
-    if (item != nullptr && Hooks().resizeSynchItem)
-        Hooks().resizeSynchItem(item);
+    if (item != nullptr && CameraHooks().resizeSynchItem)
+        CameraHooks().resizeSynchItem(item);
 }
 
 void C_TCamera::UpdateItemProperty()
 {
-    const S_THooks& hooks = Hooks();
+    const S_THooks& hooks = CameraHooks();
     const float x = static_cast<float>(m_position.x());
     const float y = static_cast<float>(m_position.y());
     const float scale = static_cast<float>(getScale());

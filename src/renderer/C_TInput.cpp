@@ -27,7 +27,7 @@ constexpr int kNoPosition = -99999;
 constexpr unsigned long long kDefaultInactivityLimitMs = 14400000ULL;
 constexpr int kEndTableTimeout = 5;
 
-C_TInput::S_THooks& Hooks()
+C_TInput::S_THooks& InputHooks()
 {
     static C_TInput::S_THooks hooks;
     return hooks;
@@ -79,12 +79,12 @@ C_TInput::~C_TInput() = default;
 
 void C_TInput::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    InputHooks() = hooks;
 }
 
 const C_TInput::S_THooks& C_TInput::GetHooks()
 {
-    return Hooks();
+    return InputHooks();
 }
 
 bool C_TInput::Init()
@@ -132,7 +132,7 @@ void C_TInput::Update()
 {
     if (!m_trackInactivity)
         return;
-    const S_THooks& hooks = Hooks();
+    const S_THooks& hooks = InputHooks();
     const unsigned long long now = C_TDatetime::currentTimestamp();
     const unsigned long long last = m_lastActivity.load();
     const unsigned long long idle = now > last ? now - last : 0;
@@ -184,7 +184,7 @@ void C_TInput::Reset()
 
 QPoint C_TInput::BoardPoint(const QPointF& local) const
 {
-    const QSize board = Hooks().boardSize ? Hooks().boardSize() : QSize(0, 0);
+    const QSize board = InputHooks().boardSize ? InputHooks().boardSize() : QSize(0, 0);
     const int x = qBound(0, RoundHalfUp(local.x()), qMax(0, board.width()));
     const int y = qBound(0, RoundHalfUp(local.y()), qMax(0, board.height()));
     return {x, y};
@@ -192,14 +192,14 @@ QPoint C_TInput::BoardPoint(const QPointF& local) const
 
 void C_TInput::PostScriptEvent(const S_TInputScriptEvent& event)
 {
-    if (Hooks().addEvent)
-        Hooks().addEvent(event);
+    if (InputHooks().addEvent)
+        InputHooks().addEvent(event);
 }
 
 void C_TInput::PostSystemEvent(std::unique_ptr<QEvent> event)
 {
-    if (Hooks().systemEvent)
-        Hooks().systemEvent(std::move(event));
+    if (InputHooks().systemEvent)
+        InputHooks().systemEvent(std::move(event));
 }
 
 void C_TInput::MouseEvent(QMouseEvent* event)
@@ -322,7 +322,7 @@ void C_TInput::Paste(QKeyEvent* event)
     QClipboard* clipboard =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (data != nullptr && Hooks().dropData && Hooks().dropData(data))
+    if (data != nullptr && InputHooks().dropData && InputHooks().dropData(data))
         return;
     S_TInputScriptEvent script;
     script.m_type = S_TInputScriptEvent::KeyPress;
@@ -545,8 +545,8 @@ QString C_TInput::getChar()
 void C_TInput::startEditingWithVirtualKeyboard(const QString& text)
 {
     m_editText = text;
-    if (Hooks().coreCallToGUI)
-        Hooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_START, 0, text, false);
+    if (InputHooks().coreCallToGUI)
+        InputHooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_START, 0, text, false);
     m_editing = true;
 }
 
@@ -563,8 +563,8 @@ void C_TInput::OnEditTextChanged(const QString& text)
 void C_TInput::endEditingWithVirtualKeyboard()
 {
     m_editing = false;
-    if (Hooks().coreCallToGUI)
-        Hooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_END, 0, QString(), true);
-    if (Hooks().forceNewRender)
-        Hooks().forceNewRender();
+    if (InputHooks().coreCallToGUI)
+        InputHooks().coreCallToGUI(CORE_MSG_KEYBOARD_EDIT_END, 0, QString(), true);
+    if (InputHooks().forceNewRender)
+        InputHooks().forceNewRender();
 }

@@ -22,7 +22,7 @@ QRect BoxRect(const float* box)
                  QPoint(C_TItemSprite::Trunc(box[1]), C_TItemSprite::Trunc(box[3])));
 }
 
-bool Finite(float x, float y)
+bool FinitePoint(float x, float y)
 {
     return std::isfinite(x) && std::isfinite(y);
 }
@@ -120,7 +120,7 @@ void C_TItemAnnotationSprite::AddSpline(s_Spline* stroke)
     // Received points are checked like drawn ones: a non-finite point is
     // dropped, and the entries follow the points one for one.
     stroke->points.erase(std::remove_if(stroke->points.begin(), stroke->points.end(),
-                                        [](const s_AnnotationData& p) { return !Finite(p.x, p.y); }),
+                                        [](const s_AnnotationData& p) { return !FinitePoint(p.x, p.y); }),
                          stroke->points.end());
     ResetEntries(stroke);
     m_current = stroke;
@@ -142,7 +142,7 @@ void C_TItemAnnotationSprite::ResetEntries(s_Spline* stroke) const
 
 void C_TItemAnnotationSprite::AddPoint(float x, float y)
 {
-    if (!m_current || !Finite(x, y))
+    if (!m_current || !FinitePoint(x, y))
         return;
     s_Spline* stroke = m_current;
     stroke->points.push_back({x, y});
@@ -161,7 +161,7 @@ void C_TItemAnnotationSprite::AddPoint(float x, float y)
 
 void C_TItemAnnotationSprite::UpdateLastPoint(float x, float y)
 {
-    if (!m_current || !Finite(x, y))
+    if (!m_current || !FinitePoint(x, y))
         return;
     s_Spline* stroke = m_current;
     if (stroke->points.size() <= 1) {

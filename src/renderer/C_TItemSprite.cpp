@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace {
-C_TItemSprite::S_TSpriteHooks& Hooks()
+C_TItemSprite::S_TSpriteHooks& ItemSpriteHooks()
 {
     static C_TItemSprite::S_TSpriteHooks hooks;
     return hooks;
@@ -27,23 +27,23 @@ unsigned long long C_TItemSprite::s_stateChanges = 0;
 
 void C_TItemSprite::SetHooks(const S_TSpriteHooks& hooks)
 {
-    Hooks() = hooks;
+    ItemSpriteHooks() = hooks;
 }
 
 const C_TItemSprite::S_TSpriteHooks& C_TItemSprite::GetHooks()
 {
-    return Hooks();
+    return ItemSpriteHooks();
 }
 
 bool C_TItemSprite::OpenGLInUse()
 {
-    return Hooks().openGL && Hooks().openGL();
+    return ItemSpriteHooks().openGL && ItemSpriteHooks().openGL();
 }
 
 I_TResourceManager* C_TItemSprite::ResourceTable()
 {
-    if (Hooks().resourceTable)
-        if (I_TResourceManager* table = Hooks().resourceTable())
+    if (ItemSpriteHooks().resourceTable)
+        if (I_TResourceManager* table = ItemSpriteHooks().resourceTable())
             return table;
     static I_TResourceManager neutral;
     return &neutral;
@@ -51,7 +51,7 @@ I_TResourceManager* C_TItemSprite::ResourceTable()
 
 bool C_TItemSprite::Exporting()
 {
-    return Hooks().exporting && Hooks().exporting();
+    return ItemSpriteHooks().exporting && ItemSpriteHooks().exporting();
 }
 
 int C_TItemSprite::Trunc(double value)

@@ -15,7 +15,7 @@
 
 namespace {
 
-C_TRendererDisplay::S_THooks& Hooks()
+C_TRendererDisplay::S_THooks& RendererDisplayHooks()
 {
     static C_TRendererDisplay::S_THooks hooks;
     return hooks;
@@ -48,12 +48,12 @@ const QColor C_TRendererDisplay::kMarkColour(255, 0, 0, 255);
 
 void C_TRendererDisplay::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    RendererDisplayHooks() = hooks;
 }
 
 const C_TRendererDisplay::S_THooks& C_TRendererDisplay::GetHooks()
 {
-    return Hooks();
+    return RendererDisplayHooks();
 }
 
 // ---------------------------------------------------------------------------
@@ -133,14 +133,14 @@ bool C_TRendererDisplay::Update(unsigned int ms)
 
 void C_TRendererDisplay::CheckBoardSize()
 {
-    const QSize board = Hooks().boardSize ? Hooks().boardSize() : C_TScene::BoardSize();
+    const QSize board = RendererDisplayHooks().boardSize ? RendererDisplayHooks().boardSize() : C_TScene::BoardSize();
     if (board.width() == m_screenWidth && board.height() == m_screenHeight)
         return;
     m_screenWidth = board.width();
     m_screenHeight = board.height();
-    if (Hooks().setItemIntValue) {
-        Hooks().setItemIntValue(kRendererViewItem, kViewportSizeProperty, 0, m_screenWidth);
-        Hooks().setItemIntValue(kRendererViewItem, kViewportSizeProperty, 1, m_screenHeight);
+    if (RendererDisplayHooks().setItemIntValue) {
+        RendererDisplayHooks().setItemIntValue(kRendererViewItem, kViewportSizeProperty, 0, m_screenWidth);
+        RendererDisplayHooks().setItemIntValue(kRendererViewItem, kViewportSizeProperty, 1, m_screenHeight);
     }
     LOG1(QStringLiteral("Screen size %1 %2").arg(m_screenWidth).arg(m_screenHeight));
     for (C_TScene* scene : m_scenes)
@@ -320,7 +320,8 @@ void C_TRendererDisplay::ProcessDeleteLinks(int x, int y)
     const QList<I_TItem*> items =
         table->FindNItem(kLinkSearchCount, x, y, -1, nullptr, kTopLayerForHand, kLinkSearchZ, true);
     for (I_TItem* item : items) {
-        C_TSceneObject* object = Hooks().sceneObjectOf ? Hooks().sceneObjectOf(item) : nullptr;
+        C_TSceneObject* object =
+            RendererDisplayHooks().sceneObjectOf ? RendererDisplayHooks().sceneObjectOf(item) : nullptr;
         if (object == nullptr || object->getType() != kLinkLineType)
             continue;
         if (std::find(links.begin(), links.end(), object) != links.end())
@@ -369,16 +370,18 @@ void C_TRendererDisplay::ApplyObjectMode(C_TSceneObject* object)
     if (object->getItem() == nullptr)
         return;
     const unsigned int id = object->GetItemID();
-    if (IsSystemItem(id) || !Hooks().mayForceItems || !Hooks().mayForceItems())
+    if (IsSystemItem(id) || !RendererDisplayHooks().mayForceItems || !RendererDisplayHooks().mayForceItems())
         return;
-    const auto parentOf = [](unsigned int child) { return Hooks().parentOf ? Hooks().parentOf(child) : 0u; };
+    const auto parentOf = [](unsigned int child) {
+        return RendererDisplayHooks().parentOf ? RendererDisplayHooks().parentOf(child) : 0u;
+    };
     if (m_killMode) {
         // Read the parent first: deleting the item may delete its object.
         const unsigned int parent = parentOf(id);
-        if (Hooks().deleteItem) {
-            Hooks().deleteItem(id);
+        if (RendererDisplayHooks().deleteItem) {
+            RendererDisplayHooks().deleteItem(id);
             if (parent != 0 && !IsSystemItem(parent))
-                Hooks().deleteItem(parent);
+                RendererDisplayHooks().deleteItem(parent);
         }
         return;
     }
@@ -390,8 +393,8 @@ void C_TRendererDisplay::ApplyObjectMode(C_TSceneObject* object)
                 break;
             top = parent;
         }
-        if (Hooks().forceAcquire)
-            Hooks().forceAcquire(top);
+        if (RendererDisplayHooks().forceAcquire)
+            RendererDisplayHooks().forceAcquire(top);
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsOpaqueWhite(const QColor& colour)
+bool IsOpaqueWhitePen(const QColor& colour)
 {
     return colour.rgb() == QColor(Qt::white).rgb();
 }
@@ -114,7 +114,7 @@ void C_TRendererPixmap::drawPixmap(const QTransform& transform, const QColor& co
     const bool translucent = colour.alpha() < 250;
     if (translucent)
         m_painter->setOpacity(colour.alpha() / 255.0);
-    if (IsOpaqueWhite(colour)) {
+    if (IsOpaqueWhitePen(colour)) {
         m_painter->drawPixmap(target, *texture, source);
     } else {
         const QPixmap cut = texture->copy(source.toRect());
@@ -178,7 +178,7 @@ void C_TRendererPixmap::drawPixmap9(const QTransform& transform, const QColor& c
     QPixmap pixmap = *texture;
     double sx = source.x();
     double sy = source.y();
-    if (!IsOpaqueWhite(colour)) {
+    if (!IsOpaqueWhitePen(colour)) {
         const QPixmap cut = texture->copy(source.toRect());
         pixmap = MultiplyPart(*texture, source, colour, colour);
         // As for a single pixmap, only the transparent pixels are masked: a

@@ -15,7 +15,7 @@
 
 namespace {
 
-C_TRendererView2DM::S_THooks& Hooks()
+C_TRendererView2DM::S_THooks& RendererView2DMHooks()
 {
     static C_TRendererView2DM::S_THooks hooks;
     return hooks;
@@ -42,12 +42,12 @@ QSize BoardSize()
 
 void C_TRendererView2DM::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    RendererView2DMHooks() = hooks;
 }
 
 const C_TRendererView2DM::S_THooks& C_TRendererView2DM::GetHooks()
 {
-    return Hooks();
+    return RendererView2DMHooks();
 }
 
 C_TRendererView2DM::C_TRendererView2DM() = default;
@@ -109,9 +109,9 @@ void C_TRendererView2DM::Render()
 
 bool C_TRendererView2DM::OnAddItem(I_TItem* item)
 {
-    if (item == nullptr || !Hooks().sceneObjectOf)
+    if (item == nullptr || !RendererView2DMHooks().sceneObjectOf)
         return false;
-    C_TSceneObject* object = Hooks().sceneObjectOf(item);
+    C_TSceneObject* object = RendererView2DMHooks().sceneObjectOf(item);
     if (object == nullptr || object->getScene() == nullptr)
         return false;
     object->getScene()->addObject(object);
@@ -120,16 +120,16 @@ bool C_TRendererView2DM::OnAddItem(I_TItem* item)
 
 void C_TRendererView2DM::OnRemoveItem(I_TItem* item)
 {
-    if (item == nullptr || !Hooks().sceneObjectOf)
+    if (item == nullptr || !RendererView2DMHooks().sceneObjectOf)
         return;
-    C_TSceneObject* object = Hooks().sceneObjectOf(item);
+    C_TSceneObject* object = RendererView2DMHooks().sceneObjectOf(item);
     if (object == nullptr)
         return;
     // Both sides forget each other before the fade: the item may be gone
     // long before its object is.
     object->setItem(nullptr);
-    if (Hooks().sceneObjectDeleted)
-        Hooks().sceneObjectDeleted(item);
+    if (RendererView2DMHooks().sceneObjectDeleted)
+        RendererView2DMHooks().sceneObjectDeleted(item);
     object->setFading(1.0, -5.0, false, true);
 }
 
@@ -142,8 +142,8 @@ C_TScene* C_TRendererView2DM::GetScene(int index)
 
 bool C_TRendererView2DM::SetViewportSize(const unsigned int& width, const unsigned int& height)
 {
-    if (!m_fullScreen && Hooks().setBoardGeometry)
-        Hooks().setBoardGeometry(static_cast<int>(width), static_cast<int>(height));
+    if (!m_fullScreen && RendererView2DMHooks().setBoardGeometry)
+        RendererView2DMHooks().setBoardGeometry(static_cast<int>(width), static_cast<int>(height));
     return true;
 }
 
@@ -191,12 +191,12 @@ void C_TRendererView2DM::Save(const QString& folder)
         cameras.push_back(record);
     }
     const QString viewPath = folder + QStringLiteral("view.vorl");
-    if (C_TViewFile::Write(viewPath, cameras) && Hooks().addFileToSave)
-        Hooks().addFileToSave(viewPath);
+    if (C_TViewFile::Write(viewPath, cameras) && RendererView2DMHooks().addFileToSave)
+        RendererView2DMHooks().addFileToSave(viewPath);
 
     if (!m_display)
         return;
-    const bool severalZones = Hooks().zoneNameCount && Hooks().zoneNameCount() > 1;
+    const bool severalZones = RendererView2DMHooks().zoneNameCount && RendererView2DMHooks().zoneNameCount() > 1;
     const QPixmap preview = m_display->PaintTableToPixmap(kPreviewSize, kPreviewSize, kAllZones, severalZones);
     const QString previewPath = folder + QStringLiteral("preview.jpg");
     if (preview.isNull() || !preview.save(previewPath))

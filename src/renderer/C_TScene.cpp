@@ -18,7 +18,7 @@ constexpr int kImageStreamType = 7;
 constexpr int kAutoZoomSteps = 15;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
-C_TScene::S_THooks& Hooks()
+C_TScene::S_THooks& SceneHooks()
 {
     static C_TScene::S_THooks hooks;
     return hooks;
@@ -37,17 +37,17 @@ double StepFactor(double scale, double current)
 
 void C_TScene::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    SceneHooks() = hooks;
 }
 
 const C_TScene::S_THooks& C_TScene::GetHooks()
 {
-    return Hooks();
+    return SceneHooks();
 }
 
 QSize C_TScene::BoardSize()
 {
-    return Hooks().boardSize ? Hooks().boardSize() : QSize(0, 0);
+    return SceneHooks().boardSize ? SceneHooks().boardSize() : QSize(0, 0);
 }
 
 C_TScene::C_TScene(C_TRendererDisplay* display)
@@ -106,8 +106,8 @@ void C_TScene::setVisible(bool visible)
         return;
     m_visible = visible;
     m_walkAll = true;
-    if (Hooks().forceNewRender)
-        Hooks().forceNewRender();
+    if (SceneHooks().forceNewRender)
+        SceneHooks().forceNewRender();
     if (!visible)
         m_refreshAfterHide = true;
 }
@@ -353,8 +353,8 @@ void C_TScene::UpdateClipDocking()
             m_spriteManager->setClipRect(m_clip);
         if (m_camera)
             m_camera->setPosition(0, 0);
-        if (Hooks().forceNewRender)
-            Hooks().forceNewRender();
+        if (SceneHooks().forceNewRender)
+            SceneHooks().forceNewRender();
     } else if (m_spriteManager) {
         m_spriteManager->setClipRect(m_rendererGeometry);
     }
@@ -645,8 +645,8 @@ void C_TScene::Update(int ms)
         NotifyOrientationChanged();
         UpdateClipDocking();
     }
-    if (Hooks().rendererGeometry) {
-        const QRect geometry = Hooks().rendererGeometry();
+    if (SceneHooks().rendererGeometry) {
+        const QRect geometry = SceneHooks().rendererGeometry();
         if (geometry != m_rendererGeometry) {
             m_rendererGeometry = geometry;
             UpdateClipDocking();

@@ -25,9 +25,9 @@ namespace {
 constexpr unsigned short kPositionProperty = 1;
 constexpr unsigned short kFlagHide = 4;
 constexpr unsigned short kFlagPrivateZone = 16;
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
-C_TSceneObject::S_THooks& Hooks()
+C_TSceneObject::S_THooks& SceneObjectHooks()
 {
     static C_TSceneObject::S_THooks hooks;
     return hooks;
@@ -40,14 +40,14 @@ bool Finite(double a, double b = 0)
 
 QPointF Rotated(const QPointF& point, double degrees)
 {
-    const double a = degrees * kDegrees;
+    const double a = degrees * kRadiansPerDegree;
     const double c = std::cos(a), s = std::sin(a);
     return {point.x() * c - point.y() * s, point.x() * s + point.y() * c};
 }
 
 bool MagnetOn()
 {
-    return Hooks().magnetOn && Hooks().magnetOn();
+    return SceneObjectHooks().magnetOn && SceneObjectHooks().magnetOn();
 }
 
 // The local user as the servers manager reports it; 0 without one.
@@ -72,12 +72,12 @@ void Acquire(const QList<unsigned int>& ids)
 
 void C_TSceneObject::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    SceneObjectHooks() = hooks;
 }
 
 const C_TSceneObject::S_THooks& C_TSceneObject::GetHooks()
 {
-    return Hooks();
+    return SceneObjectHooks();
 }
 
 C_TSceneObject::C_TSceneObject(C_TScene* scene, I_TItem* item)
@@ -207,10 +207,10 @@ QString C_TSceneObject::GetItemClass() const
 std::vector<C_TSceneObject*> C_TSceneObject::ChildObjects() const
 {
     std::vector<C_TSceneObject*> objects;
-    if (!m_item || !Hooks().findItem)
+    if (!m_item || !SceneObjectHooks().findItem)
         return objects;
     for (unsigned int id : m_item->GetChildren()) {
-        I_TItem* child = Hooks().findItem(id);
+        I_TItem* child = SceneObjectHooks().findItem(id);
         if (C_TSceneObject* object = child != nullptr ? child->GetSceneObject() : nullptr)
             objects.push_back(object);
     }
@@ -754,7 +754,7 @@ void C_TSceneObject::ForEachChildObject(F&& f)
 {
     // Item children may loop where object links do not: the descent is bounded.
     static int depth = 0;
-    if (!m_item || !Hooks().findItem || depth >= kMaxParentDepth)
+    if (!m_item || !SceneObjectHooks().findItem || depth >= kMaxParentDepth)
         return;
     struct Guard
     {
@@ -763,7 +763,7 @@ void C_TSceneObject::ForEachChildObject(F&& f)
     } guard;
     const QList<unsigned int> children = m_item->GetChildren();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        I_TItem* child = Hooks().findItem(*it);
+        I_TItem* child = SceneObjectHooks().findItem(*it);
         C_TSceneObject* object = child != nullptr ? child->GetSceneObject() : nullptr;
         // A child that is this object or one of its ancestors would loop.
         if (object != nullptr && !isSelfOrAncestor(object))
@@ -789,11 +789,11 @@ void C_TSceneObject::SetPrivateZone(bool on)
         return;
     m_layer = PRIVATE_ZONE_Z;
     MarkVisualDirty();
-    if (GetOwner() != LocalUser() || !Hooks().findItem)
+    if (GetOwner() != LocalUser() || !SceneObjectHooks().findItem)
         return;
     QList<unsigned int> toAcquire;
     for (unsigned int id : m_item->GetChildren()) {
-        I_TItem* child = Hooks().findItem(id);
+        I_TItem* child = SceneObjectHooks().findItem(id);
         if (child && C_TSynchCommonManager::IsUserGlobal(id) && OwnerOf(child) == 0)
             toAcquire.append(id);
     }

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace {
-C_TSceneObjectAnnotation::S_THooks& Hooks()
+C_TSceneObjectAnnotation::S_THooks& SceneObjectAnnotationHooks()
 {
     static C_TSceneObjectAnnotation::S_THooks hooks;
     return hooks;
@@ -42,12 +42,12 @@ unsigned short SplineId(int k)
 
 void C_TSceneObjectAnnotation::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    SceneObjectAnnotationHooks() = hooks;
 }
 
 const C_TSceneObjectAnnotation::S_THooks& C_TSceneObjectAnnotation::GetHooks()
 {
-    return Hooks();
+    return SceneObjectAnnotationHooks();
 }
 
 C_TItemAnnotationSprite* C_TSceneObjectAnnotation::getAnnotationSprite() const
@@ -137,8 +137,8 @@ void C_TSceneObjectAnnotation::Draw(bool start, int pointer)
     const unsigned int id = GetItemID();
     ReleaseItem();
     // An eraser stroke leaves nothing; this object may be gone after.
-    if (m_eraser && Hooks().deleteItem)
-        Hooks().deleteItem(id);
+    if (m_eraser && SceneObjectAnnotationHooks().deleteItem)
+        SceneObjectAnnotationHooks().deleteItem(id);
 }
 
 void C_TSceneObjectAnnotation::UpdateDraw(int, bool force, int pointer)
@@ -266,7 +266,7 @@ void C_TSceneObjectAnnotation::NewPoint(QPointF local)
 void C_TSceneObjectAnnotation::UpdateErase(int x, int y)
 {
     C_TScene* scene = getScene();
-    if (!scene || !Hooks().eraseItem)
+    if (!scene || !SceneObjectAnnotationHooks().eraseItem)
         return;
     const int tolerance = C_TItemSprite::Trunc(m_weight / CameraScale());
     const QList<I_TItem*> found =
@@ -277,7 +277,7 @@ void C_TSceneObjectAnnotation::UpdateErase(int x, int y)
         if (item && item != getItem())
             ids.push_back(ItemIdOf(item));
     for (unsigned int id : ids)
-        Hooks().eraseItem(id);
+        SceneObjectAnnotationHooks().eraseItem(id);
 }
 
 bool C_TSceneObjectAnnotation::StoredCount(int k, int& count) const

@@ -5,7 +5,7 @@
 
 namespace {
 
-C_TDllRemoteControl::S_THooks& Hooks()
+C_TDllRemoteControl::S_THooks& DllRemoteControlHooks()
 {
     static C_TDllRemoteControl::S_THooks hooks;
     return hooks;
@@ -15,12 +15,12 @@ C_TDllRemoteControl::S_THooks& Hooks()
 
 void C_TDllRemoteControl::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    DllRemoteControlHooks() = hooks;
 }
 
 const C_TDllRemoteControl::S_THooks& C_TDllRemoteControl::GetHooks()
 {
-    return Hooks();
+    return DllRemoteControlHooks();
 }
 
 void C_TDllRemoteControl::StartControl(unsigned int id)
@@ -37,12 +37,12 @@ void C_TDllRemoteControl::StopControl()
 
 QRect C_TDllRemoteControl::GetHostCaputreRect()
 {
-    return Hooks().hostCaptureRect ? Hooks().hostCaptureRect() : QRect();
+    return DllRemoteControlHooks().hostCaptureRect ? DllRemoteControlHooks().hostCaptureRect() : QRect();
 }
 
 int C_TDllRemoteControl::GetHostDPIScaleFactor()
 {
-    return Hooks().hostScaleFactor ? Hooks().hostScaleFactor() : 100;
+    return DllRemoteControlHooks().hostScaleFactor ? DllRemoteControlHooks().hostScaleFactor() : 100;
 }
 
 void C_TDllRemoteControl::StopSharing()

@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Id(unsigned int id)
+QString FileId(unsigned int id)
 {
     return QString::number(id);
 }
@@ -123,12 +123,12 @@ void C_TResourceImageProvider::Ret_NewFileData(S_TNewResourceData* message)
         const auto it = m_filePackets.find(id);
         if (it != m_filePackets.end()) {
             if (it->second->GetKind() == I_TPacketizer::kSenderKind) {
-                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" file ") + Id(id)
+                LOG_WARNING(CORVALE_FUNC + QStringLiteral(" file ") + FileId(id)
                             + QStringLiteral(" is this participant's own: dropped"));
                 return;
             }
-            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData already have this file ") + Id(id)
-                        + QStringLiteral(" Reset info"));
+            LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData already have this file ")
+                        + FileId(id) + QStringLiteral(" Reset info"));
             m_filePackets.erase(it);
             reset = true;
         }
@@ -145,16 +145,16 @@ bool C_TResourceImageProvider::CheckResFile(unsigned int id, const QString& call
     const auto it = m_filePackets.find(id);
     if (it == m_filePackets.end()) {
         LOG_ERROR(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral(" unknown shared file ")
-                  + Id(id));
+                  + FileId(id));
         return false;
     }
     if (it->second->GetKind() == I_TPacketizer::kSenderKind) {
-        LOG_WARNING(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + Id(id)
+        LOG_WARNING(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + FileId(id)
                     + QStringLiteral(") user is owner of the file."));
         return false;
     }
     if (it->second->isComplete()) {
-        LOG1(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + Id(id)
+        LOG1(QStringLiteral("C_TResourceImageProvider::") + caller + QStringLiteral("(") + FileId(id)
              + QStringLiteral(") file already downloaded."));
         return false;
     }
@@ -172,13 +172,14 @@ bool C_TResourceImageProvider::DownloadFile(unsigned int id)
         started = it != m_filePackets.end() && static_cast<I_TUnPacketizer*>(it->second.get())->hasPacket();
     }
     if (started) {
-        LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + Id(id) + QStringLiteral(") resume download."));
+        LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + FileId(id)
+             + QStringLiteral(") resume download."));
         S_TUpdateTransfertResourceStatus resume;
         resume.m_resID = id;
         resume.m_status = kResume;
         return Send(&resume);
     }
-    LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + Id(id) + QStringLiteral(") start download."));
+    LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + FileId(id) + QStringLiteral(") start download."));
     S_TAskResourceData ask;
     ask.m_resID = id;
     return Send(&ask);
@@ -188,7 +189,8 @@ bool C_TResourceImageProvider::PauseDownloadFile(unsigned int id)
 {
     if (!CheckResFile(id, QStringLiteral("PauseDownloadFile")))
         return false;
-    LOG1(QStringLiteral("C_TResourceImageProvider::PauseDownloadFile(") + Id(id) + QStringLiteral(") pause download."));
+    LOG1(QStringLiteral("C_TResourceImageProvider::PauseDownloadFile(") + FileId(id)
+         + QStringLiteral(") pause download."));
     S_TUpdateTransfertResourceStatus pause;
     pause.m_resID = id;
     pause.m_status = kPause;
@@ -199,7 +201,7 @@ bool C_TResourceImageProvider::CancelDownloadFile(unsigned int id)
 {
     if (!CheckResFile(id, QStringLiteral("CancelDownloadFile")))
         return false;
-    LOG1(QStringLiteral("C_TResourceImageProvider::CancelDownloadFile(") + Id(id)
+    LOG1(QStringLiteral("C_TResourceImageProvider::CancelDownloadFile(") + FileId(id)
          + QStringLiteral(") cancel download."));
     S_TUpdateTransfertResourceStatus cancel;
     cancel.m_resID = id;
@@ -213,11 +215,11 @@ void C_TResourceImageProvider::Ret_AskFile(S_TAskResourceData* message)
     QMutexLocker lock(&m_fileMutex);
     const auto it = m_filePackets.find(id);
     if (it == m_filePackets.end()) {
-        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Don't have resource id ") + Id(id));
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" Don't have resource id ") + FileId(id));
         return;
     }
     if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
-        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskFile() Don't own resource id ") + Id(id));
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskFile() Don't own resource id ") + FileId(id));
         return;
     }
     if (std::find(m_uploadQueue.begin(), m_uploadQueue.end(), it->second.get()) == m_uploadQueue.end())
@@ -228,7 +230,7 @@ void C_TResourceImageProvider::Ret_AskUploadResourceData(S_TAskUploadResourceDat
 {
     const unsigned int id = message->m_resID;
     if (message->m_sender != 0) {
-        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" res ") + Id(id) + QStringLiteral(" asked by ")
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" res ") + FileId(id) + QStringLiteral(" asked by ")
                     + QString::number(message->m_sender) + QStringLiteral(", not the server: dropped"));
         return;
     }
@@ -237,12 +239,13 @@ void C_TResourceImageProvider::Ret_AskUploadResourceData(S_TAskUploadResourceDat
         QMutexLocker lock(&m_fileMutex);
         const auto it = m_filePackets.find(id);
         if (it == m_filePackets.end()) {
-            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() Unknown file ") + Id(id));
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() Unknown file ")
+                      + FileId(id));
             return;
         }
         if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
             LOG_WARNING(QStringLiteral("C_TResourceImageProvider::Ret_AskUploadResourceData() not owner of file ")
-                        + Id(id));
+                        + FileId(id));
             return;
         }
         auto* packetizer = static_cast<C_TResourcePacketizer*>(it->second.get());
@@ -306,14 +309,14 @@ void C_TResourceImageProvider::RemoveFile(unsigned int id)
         QMutexLocker lock(&m_fileMutex);
         const auto it = m_filePackets.find(id);
         if (it == m_filePackets.end()) {
-            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't have resource id ") + Id(id));
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't have resource id ") + FileId(id));
             return;
         }
         if (it->second->GetKind() != I_TPacketizer::kSenderKind) {
-            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't own resource id ") + Id(id));
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::RemoveFile() Don't own resource id ") + FileId(id));
             return;
         }
-        LOG1(QStringLiteral("C_TResourceImageProvider::RemoveFile() Remove by user ") + Id(id));
+        LOG1(QStringLiteral("C_TResourceImageProvider::RemoveFile() Remove by user ") + FileId(id));
         SendDelete(id, kCauseRemoved);
         RemoveFromQueue(it->second.get());
         m_filePackets.erase(it);
@@ -332,7 +335,7 @@ unsigned int C_TResourceImageProvider::GetResourceSize(unsigned int id)
     QMutexLocker lock(&m_fileMutex);
     const auto it = m_filePackets.find(id);
     if (it == m_filePackets.end()) {
-        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::GetResourceSize() unknown shared file ") + Id(id));
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::GetResourceSize() unknown shared file ") + FileId(id));
         return 0;
     }
     return it->second->GetInfo().m_size;
@@ -376,7 +379,7 @@ void C_TResourceImageProvider::TakeEarlyAnnouncement(unsigned int id)
         if (it == holders.end() || it->second->GetKind() == I_TPacketizer::kSenderKind)
             return;
     }
-    LOG1(CORVALE_FUNC + QStringLiteral(" res ") + Id(id)
+    LOG1(CORVALE_FUNC + QStringLiteral(" res ") + FileId(id)
          + QStringLiteral(" packets came before the item: content asked again"));
     AskWholeContent(id, file);
 }
@@ -402,7 +405,7 @@ void C_TResourceImageProvider::StoreDownload(unsigned int id, I_TPacketizer* hol
                                : QString();
     const QString folder = Hooks().exportFolder ? Hooks().exportFolder() : QString();
     if (folder.isEmpty() || !ForceDirectory(folder)) {
-        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+        LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + FileId(id)
                   + QStringLiteral(" no export folder"));
         return;
     }
@@ -419,14 +422,14 @@ void C_TResourceImageProvider::StoreDownload(unsigned int id, I_TPacketizer* hol
             if (receiver->SaveToFile(path))
                 break;
             if (!QFile::exists(path)) {
-                LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
+                LOG_ERROR(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + FileId(id)
                           + QStringLiteral(" cannot be written to ") + path);
                 return;
             }
         }
         path = dir + base + QStringLiteral("_") + QString::number(n) + ext;
     }
-    LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() > res ") + Id(id) + QStringLiteral(" is now ")
+    LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() > res ") + FileId(id) + QStringLiteral(" is now ")
          + path);
     PostEvent(S_TEventTypes::DownloadComplete, id);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Id(unsigned int id)
+QString PacingId(unsigned int id)
 {
     return QString::number(id);
 }
@@ -50,7 +50,7 @@ unsigned long long C_TResourceImageProvider::UploadPass(std::vector<I_TPacketize
         }
         const int error = packetizer->GetError();
         if (error == I_TPacketizer::kNoError) {
-            LOG1(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + Id(id)
+            LOG1(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + PacingId(id)
                  + QStringLiteral(" upload complete."));
             finished.push_back(holder);
             packetizer->Reset();
@@ -71,7 +71,7 @@ unsigned long long C_TResourceImageProvider::UploadPass(std::vector<I_TPacketize
         }
         if (!isFile) {
             // An image or a repeat part whose source failed: it cannot recover by itself.
-            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + Id(id)
+            LOG_ERROR(QStringLiteral("C_TResourceImageProvider::UpdateUpload() res ") + PacingId(id)
                       + QStringLiteral(" source failed, upload dropped"));
             finished.push_back(holder);
         } else if (error != I_TPacketizer::kDataError) {
@@ -167,7 +167,7 @@ bool C_TResourceImageProvider::CheckMemory(unsigned int exceptId)
             continue;
         C_TResourceImage* image = Image(id);
         if (image != nullptr && !image->HasBeenSeen() && image->Unload())
-            removed += Id(id) + QStringLiteral(", ");
+            removed += PacingId(id) + QStringLiteral(", ");
     }
     if (!removed.isEmpty())
         LOG1(QStringLiteral("C_TResourceImageProvider::CheckMemory() ") + removed + QStringLiteral(" removed."));

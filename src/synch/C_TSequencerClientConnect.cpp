@@ -32,7 +32,7 @@ namespace {
 QMutex g_hooksMutex;
 C_TSequencerClientConnect::S_TSessionHooks g_hooks;
 
-QString Hex(unsigned long long value)
+QString HexId(unsigned long long value)
 {
     return QString::number(value, 16);
 }
@@ -242,7 +242,7 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
     case 0: {
         if (m_logical)
             LOG_MAJOR(QStringLiteral("Connected on logical server"));
-        LOG1(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender)
+        LOG1(id + QStringLiteral("::ServerConnect() > user 0x0") + HexId(message->m_sender)
              + QStringLiteral(" connected."));
         const QString authorization = message->m_authorization;
         PostToCore([authorization] {
@@ -286,7 +286,7 @@ void C_TSequencerClientConnect::ServerConnect(S_TServerConnect* message)
     case 4: reason = CANNOT_CONNECT_OTHER; break;
     default: reason = CANNOT_CONNECT; break;
     }
-    LOG2(id + QStringLiteral("::ServerConnect() > user 0x0") + Hex(message->m_sender)
+    LOG2(id + QStringLiteral("::ServerConnect() > user 0x0") + HexId(message->m_sender)
          + QStringLiteral(" discconnected from server with error ") + CodeText(message->m_error_id));
     EndTable(reason);
 }

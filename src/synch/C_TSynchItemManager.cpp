@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr unsigned int kMaxRecords = 65535;
-constexpr unsigned int kMaxRecordSize = 65535;
+constexpr unsigned int kMaxItemRecords = 65535;
+constexpr unsigned int kMaxItemRecordSize = 65535;
 
 bool InZone(const I_TSynchItem* item, unsigned char zone)
 {
@@ -141,7 +141,7 @@ std::vector<I_TSynchItem*> C_TSynchItemManager::WritingOrder(unsigned char zone,
     std::vector<I_TSynchItem*> ordered;
     std::vector<I_TSynchItem*> linkLines;
     std::unordered_set<const I_TSynchItem*> placed;
-    auto fits = [](const I_TSynchItem* item) { return item->SerializeSize() <= kMaxRecordSize; };
+    auto fits = [](const I_TSynchItem* item) { return item->SerializeSize() <= kMaxItemRecordSize; };
     for (const auto& entry : m_items) {
         I_TSynchItem* item = entry.second.get();
         if (!item || !InZone(item, zone))
@@ -189,12 +189,12 @@ unsigned int C_TSynchItemManager::SerializeSize(unsigned char zone) const
         if (!entry.second || !InZone(entry.second.get(), zone))
             continue;
         const unsigned int itemSize = entry.second->SerializeSize();
-        if (itemSize > kMaxRecordSize)
+        if (itemSize > kMaxItemRecordSize)
             continue;
         size += 2ULL + itemSize;
         ++count;
     }
-    return count > kMaxRecords ? 0 : static_cast<unsigned int>(size);
+    return count > kMaxItemRecords ? 0 : static_cast<unsigned int>(size);
 }
 
 unsigned int C_TSynchItemManager::SerializeSize() const
@@ -206,7 +206,7 @@ C_TByteArray C_TSynchItemManager::Serialize(unsigned char zone) const
 {
     LOG1("C_TSynchItemManager::Serializing zone " + QString::number(zone));
     const std::vector<I_TSynchItem*> order = WritingOrder(zone, true);
-    if (order.size() > kMaxRecords) {
+    if (order.size() > kMaxItemRecords) {
         LOG_ERROR(CORVALE_FUNC + " > " + QString::number(order.size())
                   + " items cannot be counted in a table: nothing written");
         return C_TByteArray();

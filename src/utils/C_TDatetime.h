@@ -17,6 +17,10 @@ public:
     {
     }
 
+    // Milliseconds from the stamps' epoch (1900) to the Unix epoch (1970): a
+    // stamp less this is Unix time in milliseconds.
+    static constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
+
     // Any thread may call it; it honours the test override.
     static unsigned long long currentTimestamp();
     // The stamp of a Unix time given in microseconds, rounded to the nearest

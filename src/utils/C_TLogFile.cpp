@@ -35,12 +35,11 @@ constexpr int kSameErrorPerHour = 20;
 constexpr int kRepeatTexts = 1024;
 constexpr int kWebrtcMaxLines = 10000;
 constexpr int kMaxRecentLines = 50000;
-constexpr long long kNtpToUnixMs = 2208988800000LL;
 
 // "yyyy.MM.dd hh:mm:ss.zzz" (or without ".zzz") in local time.
 QString LineDate(bool withMilliseconds = true)
 {
-    const long long unixMs = static_cast<long long>(C_TDatetime::currentTimestamp()) - kNtpToUnixMs;
+    const long long unixMs = static_cast<long long>(C_TDatetime::currentTimestamp()) - C_TDatetime::kNtpToUnixMs;
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(unixMs);
     const QDate date = local.date();
     const QTime time = local.time();

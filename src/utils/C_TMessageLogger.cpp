@@ -15,7 +15,6 @@ std::mutex C_TMessageLogger::m_mutex;
 namespace {
 
 // Milliseconds between 1900-01-01 (the process clock's epoch) and 1970-01-01.
-constexpr qint64 kNtpToUnixMs = 2208988800000LL;
 
 // Fixed locations: the level-1 cap counts per location, and these lines keep
 // theirs whatever the layout of this file.
@@ -28,7 +27,7 @@ const QString kLocEndReceived = QStringLiteral("../../utils/C_TMessageLogger#89"
 // set the time.
 qint64 NowUnixMs()
 {
-    return static_cast<qint64>(C_TDatetime::currentTimestamp()) - kNtpToUnixMs;
+    return static_cast<qint64>(C_TDatetime::currentTimestamp()) - C_TDatetime::kNtpToUnixMs;
 }
 
 QString TimeText(qint64 unixMs)

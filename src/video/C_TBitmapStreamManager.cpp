@@ -6,7 +6,7 @@
 
 namespace {
 
-C_TBitmapStreamManager::S_THooks& Hooks()
+C_TBitmapStreamManager::S_THooks& BitmapStreamManagerHooks()
 {
     static C_TBitmapStreamManager::S_THooks hooks;
     return hooks;
@@ -16,12 +16,12 @@ C_TBitmapStreamManager::S_THooks& Hooks()
 
 void C_TBitmapStreamManager::SetHooks(const S_THooks& hooks)
 {
-    Hooks() = hooks;
+    BitmapStreamManagerHooks() = hooks;
 }
 
 const C_TBitmapStreamManager::S_THooks& C_TBitmapStreamManager::GetHooks()
 {
-    return Hooks();
+    return BitmapStreamManagerHooks();
 }
 
 C_TBitmapStreamManager::~C_TBitmapStreamManager()

@@ -12,7 +12,7 @@ std::atomic<bool> C_TVideoManager::m_cpu_very_slow{false};
 
 namespace {
 
-C_TVideoManager::S_THooks _hooks;
+C_TVideoManager::S_THooks _managerHooks;
 
 // The unique ids of the cameras present, in the backend's own order, which
 // makes "the first camera" the same on every call.
@@ -45,20 +45,20 @@ QString DeviceKey(unsigned int n)
 
 void WriteSetting(const QString& key, const QString& value, bool save)
 {
-    if (_hooks.writeSetting)
-        _hooks.writeSetting(key, value, save);
+    if (_managerHooks.writeSetting)
+        _managerHooks.writeSetting(key, value, save);
 }
 
 } // namespace
 
 void C_TVideoManager::SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _managerHooks = hooks;
 }
 
 const C_TVideoManager::S_THooks& C_TVideoManager::GetHooks()
 {
-    return _hooks;
+    return _managerHooks;
 }
 
 C_TVideoManager::C_TVideoManager() = default;
@@ -71,7 +71,7 @@ C_TVideoManager::~C_TVideoManager()
 int C_TVideoManager::GetVideoSourceType(unsigned int n) const
 {
     QString value;
-    if (!_hooks.readSetting || !_hooks.readSetting(TypeKey(n), value))
+    if (!_managerHooks.readSetting || !_managerHooks.readSetting(TypeKey(n), value))
         return 5;
     return value.toInt();
 }
@@ -79,7 +79,7 @@ int C_TVideoManager::GetVideoSourceType(unsigned int n) const
 QString C_TVideoManager::GetVideoSourceDeviceID(unsigned int n) const
 {
     QString value;
-    if (!_hooks.readSetting || !_hooks.readSetting(DeviceKey(n), value))
+    if (!_managerHooks.readSetting || !_managerHooks.readSetting(DeviceKey(n), value))
         return QString();
     return value;
 }
@@ -110,8 +110,8 @@ void C_TVideoManager::SetVideoSourceDevice(unsigned int n, QString& deviceId)
     if (devices.contains(deviceId))
         LOG1(QStringLiteral("C_TVideoManager::SetVideoSourceDevice ") + devices.value(deviceId));
 
-    if (n == kWebcamSource && _hooks.webcamWanted && _hooks.webcamWanted() && _hooks.shareWebcam)
-        _hooks.shareWebcam();
+    if (n == kWebcamSource && _managerHooks.webcamWanted && _managerHooks.webcamWanted() && _managerHooks.shareWebcam)
+        _managerHooks.shareWebcam();
     WriteSetting(TypeKey(n), QStringLiteral("1"), false);
     WriteSetting(DeviceKey(n), deviceId, true);
 }
@@ -128,15 +128,15 @@ bool C_TVideoManager::StopWebcam(const QString& deviceId)
         return false;
     if (I_TVideoCaptureDevice* webcam = GetVideoSourceDevice(kWebcamSource)) {
         webcam->StopCapture();
-        if (_hooks.webcamStopped)
-            _hooks.webcamStopped();
+        if (_managerHooks.webcamStopped)
+            _managerHooks.webcamStopped();
     }
     return true;
 }
 
 unsigned int C_TVideoManager::CreateMyWebcamResId()
 {
-    I_TResourceManager* resources = _hooks.resources ? _hooks.resources() : nullptr;
+    I_TResourceManager* resources = _managerHooks.resources ? _managerHooks.resources() : nullptr;
     m_myWebcamResId = resources != nullptr ? resources->CreateResource(I_TResource::TVideoStream, I_TResource::TLocal,
                                                                        QString(), QString(), false, false, 12, 0)
                                            : 0;
@@ -181,7 +181,7 @@ void C_TVideoManager::SetAllowCam(bool allow)
     I_TVideoCaptureDevice* webcam = GetVideoSourceDevice(kWebcamSource);
     if (webcam == nullptr)
         return;
-    if (allow && _hooks.webcamWanted && _hooks.webcamWanted())
+    if (allow && _managerHooks.webcamWanted && _managerHooks.webcamWanted())
         webcam->StartCapture(0, 0, 0);
     else
         webcam->StopCapture();
@@ -242,7 +242,7 @@ void C_TVideoManager::refreshRenderers()
         source.second->refreshRenderer();
     // The remote streams' decoders take the views of the slots that show them
     // now: a view registered after its stream began gets the stream's frames.
-    I_TResourceManager* resources = _hooks.resources ? _hooks.resources() : nullptr;
+    I_TResourceManager* resources = _managerHooks.resources ? _managerHooks.resources() : nullptr;
     auto* streams = resources != nullptr ? dynamic_cast<C_TResourceStreamVideoProvider*>(
                         resources->GetResourceContentProvider(I_TResource::TVideoStream))
                                          : nullptr;

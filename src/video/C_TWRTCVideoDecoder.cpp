@@ -10,23 +10,23 @@
 
 namespace {
 
-C_TWRTCVideoDecoder::S_THooks _hooks;
+C_TWRTCVideoDecoder::S_THooks _decoderHooks;
 
 bool TableRunning()
 {
-    return _hooks.tableRunning && _hooks.tableRunning();
+    return _decoderHooks.tableRunning && _decoderHooks.tableRunning();
 }
 
 } // namespace
 
 void C_TWRTCVideoDecoder::SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _decoderHooks = hooks;
 }
 
 const C_TWRTCVideoDecoder::S_THooks& C_TWRTCVideoDecoder::GetHooks()
 {
-    return _hooks;
+    return _decoderHooks;
 }
 
 C_TWRTCVideoDecoder::C_TWRTCVideoDecoder(unsigned int streamId)
@@ -34,7 +34,7 @@ C_TWRTCVideoDecoder::C_TWRTCVideoDecoder(unsigned int streamId)
     , m_streamId(streamId)
 {
     int fps = 0;
-    if (_hooks.rendererFps && _hooks.rendererFps(fps))
+    if (_decoderHooks.rendererFps && _decoderHooks.rendererFps(fps))
         m_decodeWait = static_cast<unsigned short>(fps > 0 ? 1000 / fps + 1 : 31);
     refreshRenderer();
 }
@@ -126,7 +126,7 @@ void C_TWRTCVideoDecoder::Decode(unsigned int waitMs)
 
 int C_TWRTCVideoDecoder::FrameToRender(const C_TVideoFrame& frame)
 {
-    if (!_hooks.framesWanted || !_hooks.framesWanted())
+    if (!_decoderHooks.framesWanted || !_decoderHooks.framesWanted())
         return 0;
     I_TVideoRender* first = nullptr;
     I_TVideoRender* second = nullptr;
@@ -136,8 +136,8 @@ int C_TWRTCVideoDecoder::FrameToRender(const C_TVideoFrame& frame)
         second = m_second;
     }
     ++m_rendered;
-    if (_hooks.updateResFromFrame)
-        _hooks.updateResFromFrame(m_streamId, frame, first, second);
+    if (_decoderHooks.updateResFromFrame)
+        _decoderHooks.updateResFromFrame(m_streamId, frame, first, second);
     return 0;
 }
 
@@ -154,7 +154,7 @@ void C_TWRTCVideoDecoder::refreshRenderer()
         m_first = nullptr;
         m_second = nullptr;
     }
-    if (!_hooks.renderers || !_hooks.renderers(m_streamId, first, second))
+    if (!_decoderHooks.renderers || !_decoderHooks.renderers(m_streamId, first, second))
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

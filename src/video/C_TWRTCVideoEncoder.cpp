@@ -14,7 +14,7 @@ std::atomic<int64_t> C_TWRTCVideoEncoder::m_refTimeStamp{0};
 
 namespace {
 
-C_TWRTCVideoEncoder::S_THooks _hooks;
+C_TWRTCVideoEncoder::S_THooks _encoderHooks;
 
 // A payload this large would not fit a datagram with its headers.
 constexpr size_t kOverflowBytes = 1500;
@@ -23,12 +23,12 @@ constexpr size_t kOverflowBytes = 1500;
 
 void C_TWRTCVideoEncoder::SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _encoderHooks = hooks;
 }
 
 const C_TWRTCVideoEncoder::S_THooks& C_TWRTCVideoEncoder::GetHooks()
 {
-    return _hooks;
+    return _encoderHooks;
 }
 
 C_TWRTCVideoEncoder::C_TWRTCVideoEncoder(unsigned int resId, int codecType, int sourceId)
@@ -46,7 +46,7 @@ C_TWRTCVideoEncoder::C_TWRTCVideoEncoder(unsigned int resId, int codecType, int 
     else
         LOG_ERROR(QStringLiteral("VideoEncoder Create Fail"));
     int fps = 0;
-    if (_hooks.rendererFps && _hooks.rendererFps(fps))
+    if (_encoderHooks.rendererFps && _encoderHooks.rendererFps(fps))
         m_wantedFrameRate = fps > 0 ? fps : 1;
     m_packet.resize(GetUDPDataSize());
 }

@@ -19,19 +19,19 @@
 
 namespace {
 
-const C_TVideoManager::S_THooks& Hooks()
+const C_TVideoManager::S_THooks& VideoManagerHooks()
 {
     return C_TVideoManager::GetHooks();
 }
 
 C_ZEKUser* LocalUser()
 {
-    return Hooks().localUser ? Hooks().localUser() : nullptr;
+    return VideoManagerHooks().localUser ? VideoManagerHooks().localUser() : nullptr;
 }
 
 C_TResourceStreamVideoProvider* VideoProvider()
 {
-    I_TResourceManager* resources = Hooks().resources ? Hooks().resources() : nullptr;
+    I_TResourceManager* resources = VideoManagerHooks().resources ? VideoManagerHooks().resources() : nullptr;
     return resources != nullptr ? dynamic_cast<C_TResourceStreamVideoProvider*>(
                resources->GetResourceContentProvider(I_TResource::TVideoStream))
                                 : nullptr;
@@ -231,8 +231,8 @@ void C_TWRTCVideoImpl::refreshRenderer()
 {
     I_TVideoRender* first = nullptr;
     I_TVideoRender* second = nullptr;
-    if (m_sourceId == C_TVideoManager::kWebcamSource && Hooks().webcamRenderers)
-        Hooks().webcamRenderers(first, second);
+    if (m_sourceId == C_TVideoManager::kWebcamSource && VideoManagerHooks().webcamRenderers)
+        VideoManagerHooks().webcamRenderers(first, second);
     std::lock_guard<std::mutex> lock(m_frameMutex);
     m_first = first;
     m_second = second;

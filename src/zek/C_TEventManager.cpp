@@ -32,7 +32,7 @@
 
 namespace {
 
-C_TEventManager::S_THooks _hooks;
+C_TEventManager::S_THooks _eventHooks;
 
 constexpr unsigned short kFlagMove = 1;
 constexpr unsigned short kFlagHide = 4;
@@ -93,12 +93,12 @@ QString Hex(unsigned long long id)
 
 void C_TEventManager::SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _eventHooks = hooks;
 }
 
 const C_TEventManager::S_THooks& C_TEventManager::GetHooks()
 {
-    return _hooks;
+    return _eventHooks;
 }
 
 C_TEventManager::C_TEventManager() = default;
@@ -182,9 +182,9 @@ bool C_TEventManager::SendItemEvent(const S_TEvent& event)
         else if (answer)
             answer = pair.object(event, object);
     }
-    if (event.m_type == S_TEvent::OnCreate && _hooks.createSceneObject) {
+    if (event.m_type == S_TEvent::OnCreate && _eventHooks.createSceneObject) {
         if (I_TItem* created = host->FindBoardItem(event.m_itemID))
-            _hooks.createSceneObject(created);
+            _eventHooks.createSceneObject(created);
     }
     return answer;
 }
@@ -436,8 +436,8 @@ void C_TEventManager::BeginDrag(I_TItem* item, const QPointF& point, int slot)
 {
     if (!IsSlot(slot) || item == nullptr)
         return;
-    if (_hooks.clearDepth)
-        _hooks.clearDepth(item);
+    if (_eventHooks.clearDepth)
+        _eventHooks.clearDepth(item);
     C_TSceneObject* scene = SceneObjectOf(item);
     // Drags attach to slot 0's container, whatever their own slot.
     I_TItem* container = Item(m_dragContainer[0]);
@@ -673,8 +673,8 @@ void C_TEventManager::EndDrag(int slot, S_TEvent& record)
     object->OnEndTouch(true);
     // The drop may have deleted the item.
     item = Item(dragged);
-    if (item != nullptr && _hooks.endChange)
-        _hooks.endChange(item);
+    if (item != nullptr && _eventHooks.endChange)
+        _eventHooks.endChange(item);
     record.m_itemID = dragged;
 }
 
@@ -843,8 +843,8 @@ void C_TEventManager::ManageGesture(QGesture* gesture)
     if (gesture == nullptr || !gesture->hasHotSpot())
         return;
     QPoint point = Rounded(gesture->hotSpot());
-    if (_hooks.mapFromGlobal)
-        point = _hooks.mapFromGlobal(point);
+    if (_eventHooks.mapFromGlobal)
+        point = _eventHooks.mapFromGlobal(point);
     I_TItem* hit = ItemAt(point, -1);
     S_TEvent record = CreateEventAt(point, hit);
     switch (gesture->gestureType()) {

@@ -16,7 +16,7 @@ namespace {
 const QString kBridgeClass = QStringLiteral("C_TLUABridge");
 
 // Setting numbers: developer mode and interface customisation.
-constexpr int kDevMode = 18;
+constexpr int kDevModeSetting = 18;
 constexpr int kThemeCustom = 20;
 
 // Reserved items and the properties and flag the table start relies on.
@@ -36,7 +36,7 @@ void Pause100ms()
 
 bool DeveloperFoldersOn(I_TPackageHost* host)
 {
-    return host->GetConf(kDevMode) != 0 && host->GetConf(kThemeCustom) != 0;
+    return host->GetConf(kDevModeSetting) != 0 && host->GetConf(kThemeCustom) != 0;
 }
 
 // A folder the extraction may delete: one named by the path manager, never

@@ -14,7 +14,7 @@ I_TScriptServices* Services()
     return I_TScriptServices::Get();
 }
 
-I_TItem* ItemOf(const C_ZEKSynchObject* object)
+I_TItem* RenderedItemOf(const C_ZEKSynchObject* object)
 {
     return object != nullptr ? object->GetItem() : nullptr;
 }
@@ -57,7 +57,7 @@ void C_ZEKRenderer::SetViewportSize(unsigned int width, unsigned int height)
 ZEKSynchObjectBinding::S_TAnyObject C_ZEKRenderer::FindObject(int x, int y, short flag, C_ZEKSynchObject* exclude,
                                                               int maxLayer, int tolerance)
 {
-    I_TItem* found = Services()->FindViewItem(x, y, flag, ItemOf(exclude), maxLayer, tolerance);
+    I_TItem* found = Services()->FindViewItem(x, y, flag, RenderedItemOf(exclude), maxLayer, tolerance);
     return {C_ZEKSynchObject::ObjectOf(found)};
 }
 
@@ -67,7 +67,7 @@ C_ZEKSynchObjectHybridList C_ZEKRenderer::FindNObjects(unsigned int count, int x
     C_ZEKSynchObjectHybridList objects;
     if (count == 0)
         return objects;
-    for (I_TItem* item : Services()->FindViewItems(count, x, y, flag, ItemOf(exclude), maxLayer, tolerance)) {
+    for (I_TItem* item : Services()->FindViewItems(count, x, y, flag, RenderedItemOf(exclude), maxLayer, tolerance)) {
         if (C_ZEKSynchObjectHybrid* object = C_ZEKSynchObject::ScriptObjectOf(item))
             objects.append(object);
     }

@@ -15,8 +15,8 @@ using ZEKShapeMethods::Write;
 
 namespace {
 
-constexpr int kVideoStream = 5;
-constexpr int kImageStream = 7;
+constexpr int kSpriteVideoStream = 5;
+constexpr int kSpriteImageStream = 7;
 constexpr int kVideoStreamResource = 6;
 constexpr int kImageStreamResource = 3;
 
@@ -50,9 +50,9 @@ void C_ZEKSpriteStream::SetStream(C_ZEKStream* stream)
     Synch()->SetType(static_cast<unsigned char>(type));
     if (Property(PROPERTY_RESSOURCE_TYPE) == nullptr) {
         I_TProperty* kind = GetOrCreateProperty(PROPERTY_RESSOURCE_TYPE, I_TProperty::TLong, 1);
-        if (type == kVideoStream)
+        if (type == kSpriteVideoStream)
             Write(kind, 0, kVideoStreamResource);
-        else if (type == kImageStream)
+        else if (type == kSpriteImageStream)
             Write(kind, 0, kImageStreamResource);
     }
     Write(GetOrCreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1), 0, static_cast<int>(stream->GetID()));

@@ -25,7 +25,7 @@ namespace ZEKSys {
 
 namespace {
 
-S_THooks _hooks;
+S_THooks _sysHooks;
 
 void LogScriptError(const QString& text)
 {
@@ -54,19 +54,19 @@ bool IsClassName(const QString& name)
 
 void SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _sysHooks = hooks;
 }
 
 const S_THooks& GetHooks()
 {
-    return _hooks;
+    return _sysHooks;
 }
 
 void Debug(const QString& group, const QString& name, const QString& value)
 {
     // Without a developer window the value has nowhere to go.
-    if (_hooks.setDebug)
-        _hooks.setDebug(group, name, value);
+    if (_sysHooks.setDebug)
+        _sysHooks.setDebug(group, name, value);
 }
 
 void Log(const QString& text)
@@ -88,7 +88,7 @@ void Warning(const QString& text)
 
 void Usage(const QString& key, const QString& value)
 {
-    const QString package = _hooks.packageName ? _hooks.packageName() : QString();
+    const QString package = _sysHooks.packageName ? _sysHooks.packageName() : QString();
     const QString recordKey = package.isEmpty() ? key : package + QLatin1Char('_') + key;
     C_TVorlBE* backend = C_TVorlBE::getInstance();
     if (backend == nullptr) {
@@ -173,21 +173,21 @@ void Delete(C_ZEKSynchObject* object)
 {
     if (object == nullptr)
         return;
-    if (!_hooks.deleteItem) {
+    if (!_sysHooks.deleteItem) {
         LogMissing("Delete");
         return;
     }
-    _hooks.deleteItem(object);
+    _sysHooks.deleteItem(object);
 }
 
 int Request(const QString& url, const QString& verb, const C_ZEKStringList& headerKeys,
             const C_ZEKStringList& headerValues, const QString& body)
 {
-    if (!_hooks.request) {
+    if (!_sysHooks.request) {
         LogMissing("Request");
         return 0;
     }
-    return _hooks.request(url, verb, headerKeys, headerValues, body);
+    return _sysHooks.request(url, verb, headerKeys, headerValues, body);
 }
 
 int GetScreenCount()
@@ -202,7 +202,7 @@ QString ResourcePath(const QString& path)
     int parents = 0;
     for (int at = path.indexOf(QLatin1String("..")); at >= 0; at = path.indexOf(QLatin1String(".."), at + 1))
         ++parents;
-    const QString folder = _hooks.resourceFolder ? _hooks.resourceFolder() : QString();
+    const QString folder = _sysHooks.resourceFolder ? _sysHooks.resourceFolder() : QString();
     bool inside = parents < 2 && !folder.isEmpty();
     const QString full = folder + path;
     if (inside) {
@@ -232,11 +232,11 @@ void NewDocument(const QString& path, int x, int y, int width, int height)
     const QString full = ResourcePath(path);
     if (full.isEmpty())
         return;
-    if (!_hooks.deployFile) {
+    if (!_sysHooks.deployFile) {
         LogMissing("NewDocument");
         return;
     }
-    _hooks.deployFile(full, x, y, width, height);
+    _sysHooks.deployFile(full, x, y, width, height);
 }
 
 QString UpperExtended(const QString& text)
@@ -269,11 +269,11 @@ bool HaveStabiline()
 
 void ConfigureVideoSource(int value)
 {
-    if (!_hooks.callGUI) {
+    if (!_sysHooks.callGUI) {
         LogMissing("ConfigureVideoSource");
         return;
     }
-    _hooks.callGUI(CORE_MSG_VIDEO_SOURCE_DIALOG, value, QString());
+    _sysHooks.callGUI(CORE_MSG_VIDEO_SOURCE_DIALOG, value, QString());
 }
 
 int currentDay()

@@ -13,7 +13,7 @@ namespace C_ZEKUserScript {
 
 namespace {
 
-S_THooks _hooks;
+S_THooks _userScriptHooks;
 
 // The records scripts made with User(): alive from construction until Lua
 // collects their value.
@@ -31,7 +31,7 @@ public:
 // compared, never read.
 bool Alive(const C_ZEKUser* user)
 {
-    return _scriptRecords.count(user) != 0 || (_hooks.isRoomRecord && _hooks.isRoomRecord(user));
+    return _scriptRecords.count(user) != 0 || (_userScriptHooks.isRoomRecord && _userScriptHooks.isRoomRecord(user));
 }
 
 // User(): a detached record that Lua owns (the binder's class call marks it).
@@ -61,7 +61,7 @@ bool IsListening(const C_ZEKUser* user, C_ZEKUser* other)
 
 bool MayChangeRights(const C_ZEKUser* user, const char* method, bool masterFlag)
 {
-    const C_ZEKUser* me = _hooks.localParticipant ? _hooks.localParticipant() : nullptr;
+    const C_ZEKUser* me = _userScriptHooks.localParticipant ? _userScriptHooks.localParticipant() : nullptr;
     const bool master = me != nullptr && me->IsMaster();
     const bool own = masterFlag && (user == me || user->IsMe());
     if (master && !own)
@@ -169,12 +169,12 @@ void SetRights(C_ZEKUser* user, int rights)
 
 void SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _userScriptHooks = hooks;
 }
 
 const S_THooks& GetHooks()
 {
-    return _hooks;
+    return _userScriptHooks;
 }
 
 } // namespace C_ZEKUserScript

@@ -37,18 +37,18 @@
 
 namespace {
 
-S_TZEKRegistrationHooks _hooks;
+S_TZEKRegistrationHooks _registrationHooks;
 
 void RegisterRoom()
 {
-    if (_hooks.room)
-        _hooks.room();
+    if (_registrationHooks.room)
+        _registrationHooks.room();
 }
 
 void RegisterGUI()
 {
-    if (_hooks.gui)
-        _hooks.gui();
+    if (_registrationHooks.gui)
+        _registrationHooks.gui();
 }
 
 // One row per registration, in the order scripts and tests rely on; a class
@@ -98,12 +98,12 @@ constexpr RegistrationRow kRegistrations[] = {
 
 void SetZEKRegistrationHooks(const S_TZEKRegistrationHooks& hooks)
 {
-    _hooks = hooks;
+    _registrationHooks = hooks;
 }
 
 const S_TZEKRegistrationHooks& GetZEKRegistrationHooks()
 {
-    return _hooks;
+    return _registrationHooks;
 }
 
 void RegisterZEKTypes()

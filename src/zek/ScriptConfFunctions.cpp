@@ -135,7 +135,7 @@ bool TooLong(lua_State* L, int index, std::size_t longest)
     return lua_type(L, index) == LUA_TSTRING && lua_rawlen(L, index) > longest;
 }
 
-int Integer(lua_State* L, int index)
+int SettingInteger(lua_State* L, int index)
 {
     return static_cast<int>(lua_tointegerx(L, index, nullptr));
 }
@@ -149,12 +149,12 @@ int TSetConf(lua_State* L)
         return RefuseArgumentCount(L, "TSetConf()");
     I_TScriptServices* services = I_TScriptServices::Get();
     if (lua_isnumber(L, 1) && lua_isnumber(L, 2)) {
-        const int key = Integer(L, 1);
+        const int key = SettingInteger(L, 1);
         if (IsProtectedSetting(key)) {
             RefuseSetting(L, "TSetConf()", QString::number(key));
             return 0;
         }
-        if (!services->SetConf(key, Integer(L, 2)))
+        if (!services->SetConf(key, SettingInteger(L, 2)))
             RefuseSetting(L, "TSetConf()", QString::number(key));
         return 0;
     }
@@ -185,7 +185,7 @@ int TGetConf(lua_State* L)
         return RefuseArgumentCount(L, "TGetConf()");
     I_TScriptServices* services = I_TScriptServices::Get();
     if (lua_isnumber(L, 1)) {
-        lua_pushinteger(L, services->GetConf(Integer(L, 1)));
+        lua_pushinteger(L, services->GetConf(SettingInteger(L, 1)));
         return 1;
     }
     if (lua_type(L, 1) != LUA_TSTRING) {
@@ -206,7 +206,7 @@ int TGetFingerStatus(lua_State* L)
     TraceScriptCall(L, "TGetfingerStatus()");
     if (lua_gettop(L) != 1)
         return RefuseArgumentCount(L, "TGetfingerStatus()");
-    const int index = Integer(L, 1);
+    const int index = SettingInteger(L, 1);
     C_TInput* input = C_TInput::getInstance();
     const s_TTouch* touch =
         input != nullptr && index >= 0 && index < C_TInput::kSlotCount ? input->getTouch(index) : nullptr;
@@ -225,7 +225,7 @@ int TIsKeyDown(lua_State* L)
     if (lua_gettop(L) != 1)
         return RefuseArgumentCount(L, "TIsKeyDown()");
     const C_TInput* input = C_TInput::getInstance();
-    lua_pushboolean(L, input != nullptr && input->isKeyDown(Integer(L, 1)) ? 1 : 0);
+    lua_pushboolean(L, input != nullptr && input->isKeyDown(SettingInteger(L, 1)) ? 1 : 0);
     return 1;
 }
 
@@ -256,7 +256,7 @@ int TWasKeyPressed(lua_State* L)
     TraceScriptCall(L, "TWasKeyPressed()");
     if (lua_gettop(L) != 1)
         return RefuseArgumentCount(L, "TWasKeyPressed()");
-    const int key = Integer(L, 1);
+    const int key = SettingInteger(L, 1);
     const C_TInput* input = C_TInput::getInstance();
     const bool pressed =
         input != nullptr && (input->wasKeyPressed(key) || input->isKeyDown(key) || input->wasKeyReleased(key));
@@ -321,7 +321,7 @@ int TGetStringSize(lua_State* L)
         if (count >= 4) {
             const qreal left = std::abs(metrics.minLeftBearing());
             const qreal right = metrics.minRightBearing();
-            const QRectF box(left, 0, Integer(L, 3) + right - left, Integer(L, 4));
+            const QRectF box(left, 0, SettingInteger(L, 3) + right - left, SettingInteger(L, 4));
             size =
                 metrics.boundingRect(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextWordWrap, text)
                     .size();

@@ -28,7 +28,6 @@ namespace {
 
 constexpr unsigned char kTextItemType = 9;
 constexpr unsigned short kResourceValueProperty = 5; // PROPERTY_RESSOURCE_VALUE
-constexpr unsigned long long kNtpToUnixMs = 2208988800000ULL;
 
 // The label of a secrecy level (0: none), translated and upper-cased.
 QString ConfidentialityLabel(int secrecy)
@@ -54,7 +53,8 @@ QString CleanNoteText(QString text)
 QString LocalTimeText()
 {
     const unsigned long long stamp = C_TDatetime::currentTimestamp();
-    const qint64 unixMs = stamp > kNtpToUnixMs ? static_cast<qint64>(stamp - kNtpToUnixMs) : 0;
+    const qint64 unixMs =
+        stamp > C_TDatetime::kNtpToUnixMs ? static_cast<qint64>(stamp - C_TDatetime::kNtpToUnixMs) : 0;
     return QDateTime::fromMSecsSinceEpoch(unixMs).toLocalTime().toString(QStringLiteral("_hh_mm_ss"));
 }
 

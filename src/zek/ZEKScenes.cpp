@@ -18,11 +18,11 @@ namespace ZEKScenes {
 
 namespace {
 
-S_THooks _hooks;
+S_THooks _scenesHooks;
 
 std::vector<C_TScene*> LiveScenes()
 {
-    return _hooks.liveScenes ? _hooks.liveScenes() : std::vector<C_TScene*>();
+    return _scenesHooks.liveScenes ? _scenesHooks.liveScenes() : std::vector<C_TScene*>();
 }
 
 // A camera the scene does not hold yet stays where it is: the scene refuses
@@ -36,12 +36,12 @@ void SetCamera(C_TScene* scene, C_TCamera* camera)
 
 void SetHooks(const S_THooks& hooks)
 {
-    _hooks = hooks;
+    _scenesHooks = hooks;
 }
 
 const S_THooks& GetHooks()
 {
-    return _hooks;
+    return _scenesHooks;
 }
 
 bool IsLiveScene(const C_TScene* scene)

@@ -50,8 +50,8 @@ QByteArray Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
     return file + body;
 }
 
-// Frequency by zero crossings.
-double Frequency(const std::vector<int16_t>& samples, int rate)
+// FrequencyAt by zero crossings.
+double FrequencyAt(const std::vector<int16_t>& samples, int rate)
 {
     int crossings = 0;
     for (size_t i = 1; i < samples.size(); ++i)
@@ -158,7 +158,7 @@ TEST(C_TPushResampler, ToneKeepsItsFrequencyFrom44100To48000)
         out.insert(out.end(), chunk.begin(), chunk.begin() + n);
     }
     EXPECT_NEAR(static_cast<double>(out.size()), 48000.0, 100.0);
-    EXPECT_NEAR(Frequency(std::vector<int16_t>(out.begin() + 480, out.end()), 48000), 1000.0, 5.0);
+    EXPECT_NEAR(FrequencyAt(std::vector<int16_t>(out.begin() + 480, out.end()), 48000), 1000.0, 5.0);
 }
 
 // Silence is never voice; a voice that espeak-ng speaks, brought to 48 kHz by

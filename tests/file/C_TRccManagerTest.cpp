@@ -10,13 +10,13 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(CORVALE_PACKAGE_FIXTURES) + "/";
+const QString kManagerFixtures = QStringLiteral(CORVALE_PACKAGE_FIXTURES) + "/";
 const QString kVersion = QStringLiteral(":/QRCPackage/Sample/version.info");
 
 TEST(RccManager, MountsOncePerPathAndForgetsOnUnmount)
 {
     TempFolder folder;
-    ASSERT_TRUE(QFile::copy(kFixtures + "Packages/Sample.dat", folder.File("Sample.dat")));
+    ASSERT_TRUE(QFile::copy(kManagerFixtures + "Packages/Sample.dat", folder.File("Sample.dat")));
     const QString path = folder.File("Sample.dat");
 
     EXPECT_TRUE(C_TRccManager::Unregister(path)); // never mounted: nothing to do
@@ -47,7 +47,7 @@ TEST(RccManager, RefusedMountIsTriedAgain)
     EXPECT_FALSE(C_TRccManager::Register(path));
     EXPECT_FALSE(C_TRccManager::IsRegistered(path));
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::copy(kFixtures + "Packages/Sample.dat", path));
+    ASSERT_TRUE(QFile::copy(kManagerFixtures + "Packages/Sample.dat", path));
     EXPECT_TRUE(C_TRccManager::Register(path));
     C_TRccManager::Unregister(path);
 }

@@ -43,7 +43,7 @@
 void PrintTo(const QString& text, std::ostream* out);
 
 namespace {
-const QByteArray kSessionKey = "000102030405060708090a0b0c0d0e0f";
+const QByteArray kEdgesSessionKey = "000102030405060708090a0b0c0d0e0f";
 
 template <typename T>
 std::unique_ptr<T> Fresh(unsigned short id)
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         C_TCryptoAES::SetInitialisationVector(QByteArray(16, '\x07'));
-        m_aes.SetAesSessionKey(kSessionKey);
+        m_aes.SetAesSessionKey(kEdgesSessionKey);
     }
 
     RecordHooksScope m_hooks;

@@ -110,7 +110,7 @@ const std::type_info& TypeOf(const S_TMessage& record)
     return typeid(record);
 }
 
-const QByteArray kSessionKey = "000102030405060708090a0b0c0d0e0f";
+const QByteArray kRecordsSessionKey = "000102030405060708090a0b0c0d0e0f";
 
 // Plain media and headers that outlive every record of the table.
 unsigned char g_samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -930,7 +930,7 @@ protected:
     void SetUp() override
     {
         C_TCryptoAES::SetInitialisationVector(QByteArray(16, '\x07'));
-        m_aes.SetAesSessionKey(kSessionKey);
+        m_aes.SetAesSessionKey(kRecordsSessionKey);
     }
 
     RecordHooksScope m_hooks;

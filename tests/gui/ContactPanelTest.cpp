@@ -31,7 +31,7 @@
 namespace {
 
 constexpr unsigned long long kMe = 0x100;
-constexpr unsigned long long kBob = 0xb0b;
+constexpr unsigned long long kPanelBob = 0xb0b;
 constexpr unsigned long long kCleo = 0xc1e0;
 const QString kMyAddress = QStringLiteral("ann@corvale.local");
 const QString kBobAddress = QStringLiteral("bob@corvale.local");
@@ -69,7 +69,7 @@ protected:
         m_link->SetUserID(kMe);
         C_TContactServer::m_myContactInstance = m_link.get();
         Panel().SetOwnContactName(kMyAddress);
-        m_contacts.Add(kBobAddress, kBob, QStringLiteral("Bob"), 1);
+        m_contacts.Add(kBobAddress, kPanelBob, QStringLiteral("Bob"), 1);
         m_contacts.Add(kCleoAddress, kCleo, QStringLiteral("Cleo"), 2);
         TakeActions();
     }
@@ -118,7 +118,7 @@ protected:
     C_TChatPanel_Private* OpenBob()
     {
         Panel().contactChat(kBobAddress);
-        return Panel().GetPrivateWindow(kBob);
+        return Panel().GetPrivateWindow(kPanelBob);
     }
 
     MyContacts m_contacts;
@@ -357,11 +357,11 @@ TEST_F(ContactPanelTest, ALineInAClosedPrivateChatListsItAgainWithOneUnreadAndAS
     panel.chatClose(kBobAddress);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ChatNames().isEmpty());
-    EXPECT_EQ(panel.GetPrivateWindow(kBob), bob) << "a closed chat keeps its window";
+    EXPECT_EQ(panel.GetPrivateWindow(kPanelBob), bob) << "a closed chat keeps its window";
 
     C_TChatInstance* chat = bob->GetChatInstance();
     ASSERT_NE(chat, nullptr);
-    chat->GetHistory()->AddMessage(kBob, QStringLiteral("Salut"), QDateTime::currentDateTime(), 255, 0);
+    chat->GetHistory()->AddMessage(kPanelBob, QStringLiteral("Salut"), QDateTime::currentDateTime(), 255, 0);
     emit chat->NewMessage();
     EXPECT_EQ(ChatNames(), QStringList({kBobAddress}));
     EXPECT_EQ(panel._FindChat(kBobAddress, false)->GetNotificationCount(), 1);
@@ -462,7 +462,7 @@ TEST_F(ContactPanelTest, APrivateWindowLetsTheUserWriteOnlyToAReachableContact)
 {
     C_TChatPanel_Private* bob = OpenBob();
     ASSERT_NE(bob, nullptr);
-    EXPECT_EQ(bob->GetCorrespondentId(), kBob);
+    EXPECT_EQ(bob->GetCorrespondentId(), kPanelBob);
     const QString online = QStringLiteral("Ecrivez votre message ici...");
     const QString offline = QStringLiteral("Vous ne pouvez discuter qu'avec un contact en ligne");
     struct Case
@@ -471,7 +471,7 @@ TEST_F(ContactPanelTest, APrivateWindowLetsTheUserWriteOnlyToAReachableContact)
         bool writable;
     } const cases[] = {{2, false}, {1, true}, {4, false}, {3, true}};
     for (const Case& c : cases) {
-        m_contacts.SetContactStatus(kBob, c.presence);
+        m_contacts.SetContactStatus(kPanelBob, c.presence);
         bob->GetChatInstance()->EmitMemeberChanged();
         EXPECT_EQ(bob->GetInput()->isEnabled(), c.writable) << c.presence;
         EXPECT_EQ(bob->GetInput()->placeholderText(), c.writable ? online : offline) << c.presence;
@@ -531,7 +531,7 @@ TEST_F(ContactPanelTest, MessageThirtyEightOpensAndClosesTheRenameCover)
     C_TContactPanel& panel = Panel();
     C_TChatPanel_Private* bob = OpenBob();
     ASSERT_NE(bob, nullptr);
-    const QString bobId = QString::number(kBob, 16);
+    const QString bobId = QString::number(kPanelBob, 16);
     for (const QString& ignored :
          {bobId + ";", bobId + ";x", bobId, QStringLiteral("zz;0"), QStringLiteral("123456789abcdef0123;0")}) {
         Send(CORE_MSG_EDIT_CONTACT, 0, ignored);
@@ -629,9 +629,9 @@ TEST_F(ContactPanelTest, TheContactDialogSendsNicknamesOfOneToThirtyTwoCharacter
 
 TEST_F(ContactPanelTest, MessageSeventyTwoShowsThePrivateOrTheRoomChatOnTheSidePanel)
 {
-    Send(CORE_MSG_OPEN_CHAT, 1, QString::number(kBob, 16));
-    ASSERT_NE(Panel().GetPrivateWindow(kBob), nullptr);
-    EXPECT_EQ(Panel().ui.m_chatTabs->currentWidget(), Panel().GetPrivateWindow(kBob));
+    Send(CORE_MSG_OPEN_CHAT, 1, QString::number(kPanelBob, 16));
+    ASSERT_NE(Panel().GetPrivateWindow(kPanelBob), nullptr);
+    EXPECT_EQ(Panel().ui.m_chatTabs->currentWidget(), Panel().GetPrivateWindow(kPanelBob));
     EXPECT_EQ(m_window->GetRightPanel()->GetActiveTab(), C_TRightPanel::TAB_CHAT);
 
     m_chats.JoinAMeeting(QStringLiteral("SALON1"), kMe);
@@ -680,15 +680,15 @@ TEST_F(ContactPanelTest, ChatAlertsSoundUnlessTheLineIsOwnOrTheRoomIsCrowded)
     } cases[] = {
         {"a room message",
          3,
-         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kBob, C_TChatLine::MESSAGE, false); },
+         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kPanelBob, C_TChatLine::MESSAGE, false); },
          {message}},
         {"an arrival",
          8,
-         [&] { window.RoomChatAlert(nullptr, QString(), kBob, C_TChatLine::USER_ENTERED, false); },
+         [&] { window.RoomChatAlert(nullptr, QString(), kPanelBob, C_TChatLine::USER_ENTERED, false); },
          {enterLeave}},
         {"a crowded room",
          2,
-         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kBob, C_TChatLine::MESSAGE, false); },
+         [&] { window.RoomChatAlert(nullptr, QStringLiteral("hi"), kPanelBob, C_TChatLine::MESSAGE, false); },
          {}},
         {"the user's own room line",
          8,
@@ -696,7 +696,7 @@ TEST_F(ContactPanelTest, ChatAlertsSoundUnlessTheLineIsOwnOrTheRoomIsCrowded)
          {}},
         {"a private message, crowded room or not",
          2,
-         [&] { window.PrivateChatAlert(bob, QStringLiteral("psst"), kBob, C_TChatLine::MESSAGE); },
+         [&] { window.PrivateChatAlert(bob, QStringLiteral("psst"), kPanelBob, C_TChatLine::MESSAGE); },
          {message}},
         {"the user's own private line",
          8,
@@ -712,7 +712,7 @@ TEST_F(ContactPanelTest, ChatAlertsSoundUnlessTheLineIsOwnOrTheRoomIsCrowded)
 
     window.m_soundEffectEnabled[Vorlequin::SOUND_MESSAGE] = false;
     sounds.m_played.clear();
-    window.PrivateChatAlert(bob, QStringLiteral("psst"), kBob, C_TChatLine::MESSAGE);
+    window.PrivateChatAlert(bob, QStringLiteral("psst"), kPanelBob, C_TChatLine::MESSAGE);
     EXPECT_TRUE(sounds.m_played.isEmpty()) << "the message sound is switched off";
     m_core->m_audioManager = saved;
 }

@@ -256,7 +256,7 @@ public:
     C_TScene m_scenes[16];
 };
 
-class RecordingEvents : public C_TEventManager
+class PropertyRecordingEvents : public C_TEventManager
 {
 public:
     void AddEvent(const S_TEvent& event) override { m_events.append(event); }
@@ -312,7 +312,7 @@ protected:
         return item;
     }
 
-    RecordingEvents m_events;
+    PropertyRecordingEvents m_events;
     TestResources m_resources;
     TestView* m_view = nullptr;
     C_TItemManager m_table{&m_resources, nullptr};

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr unsigned int kUserGlobal = 0x333333 + 5;
+constexpr unsigned int kItemUserGlobal = 0x333333 + 5;
 constexpr unsigned int kLocal = 0x1833331B + 5;
 
 C_TByteArray Fixture(const QString& name)
@@ -87,7 +87,7 @@ public:
     TestPackage m_package;
 };
 
-class RecordingEvents : public C_TEventManager
+class ItemRecordingEvents : public C_TEventManager
 {
 public:
     void AddEvent(const S_TEvent& event) override { m_events.append(event); }
@@ -112,7 +112,7 @@ public:
     QStringList m_calls;
 };
 
-class RecordingText : public C_TSceneObjectText
+class ItemRecordingText : public C_TSceneObjectText
 {
 public:
     using C_TSceneObjectText::C_TSceneObjectText;
@@ -120,7 +120,7 @@ public:
     QStringList m_calls;
 };
 
-class TestItem : public C_TItem
+class ItemTestItem : public C_TItem
 {
 public:
     using C_TItem::C_TItem;
@@ -131,13 +131,13 @@ protected:
         if (GetType() == 1)
             return new RecordingImage(scene, this);
         if (GetType() == 9)
-            return new RecordingText(scene, this);
+            return new ItemRecordingText(scene, this);
         return C_TItem::MakeSceneObject(scene);
     }
 };
 
 // A texture with the resource's own use taken.
-C_TTexture* NewTexture(int width, int height)
+C_TTexture* NewItemTexture(int width, int height)
 {
     auto* texture = new C_TTexture(width, height);
     texture->takeUse();
@@ -160,23 +160,23 @@ public:
             delete m_texture;
     }
     C_TTexture* GetImage() override { return m_texture; }
-    C_TTexture* m_texture = NewTexture(40, 30);
+    C_TTexture* m_texture = NewItemTexture(40, 30);
 };
 
-class TestResources : public I_TResourceManager
+class ItemTestResources : public I_TResourceManager
 {
 public:
     I_TResource* GetResource(unsigned int id) override { return id == 7 ? &m_image : nullptr; }
     TestImage m_image{7};
 };
 
-class TestView : public C_TRendererView2DM
+class ItemTestView : public C_TRendererView2DM
 {
 public:
     C_TScene* GetScene(int index) override { return index >= 0 && index < 16 ? &m_scenes[index] : nullptr; }
-    static TestView* Install()
+    static ItemTestView* Install()
     {
-        auto* view = new TestView();
+        auto* view = new ItemTestView();
         SetInstance(view);
         return view;
     }
@@ -206,8 +206,8 @@ protected:
         return item;
     }
 
-    RecordingEvents m_events;
-    TestResources m_resources;
+    ItemRecordingEvents m_events;
+    ItemTestResources m_resources;
     C_TItemManager m_table{&m_resources, nullptr};
 };
 
@@ -224,16 +224,16 @@ TEST_F(ItemTest, CanChangeItemDecisionTable)
         bool expected;
     };
     const Row rows[] = {
-        {false, 0, false, kUserGlobal, true},
-        {false, 0, true, kUserGlobal, true},
-        {false, 2, false, kUserGlobal, false},
+        {false, 0, false, kItemUserGlobal, true},
+        {false, 0, true, kItemUserGlobal, true},
+        {false, 2, false, kItemUserGlobal, false},
         {false, 2, true, 1024, true},
         {false, 2, true, 50, true},
         {false, 2, true, kLocal, true},
-        {true, 1, true, kUserGlobal, true},
-        {true, 0, false, kUserGlobal, true},
-        {true, 0, true, kUserGlobal, false},
-        {true, 2, false, kUserGlobal, false},
+        {true, 1, true, kItemUserGlobal, true},
+        {true, 0, false, kItemUserGlobal, true},
+        {true, 0, true, kItemUserGlobal, false},
+        {true, 2, false, kItemUserGlobal, false},
         {true, 0, true, 1024, true},
         {true, 2, true, kLocal, true},
     };
@@ -298,7 +298,7 @@ TEST_F(ItemTest, EmptyItemBytesAndFixtures)
 
 TEST_F(ItemTest, ChangeRecordOrderAndDeletedProperty)
 {
-    C_TItem item(&m_table, kUserGlobal);
+    C_TItem item(&m_table, kItemUserGlobal);
     item.CreateProperty(19, I_TProperty::TLong, 1, false);
     item.CreateProperty(1, I_TProperty::TDouble, 4, false);
     item.SetItemChange(19);
@@ -324,7 +324,7 @@ TEST_F(ItemTest, ChangeRecordOrderAndDeletedProperty)
     ASSERT_EQ(deleted.size(), 35);
     EXPECT_EQ(deleted.mid(29).toHex(), QByteArray("130000000000"));
 
-    C_TItem receiver(&m_table, kUserGlobal);
+    C_TItem receiver(&m_table, kItemUserGlobal);
     receiver.SetProperty(19, item.GetProperty(1).isEmpty()
                                  ? C_TByteArray()
                                  : C_TProperty(19, nullptr, I_TProperty::TLong, 1, false).Serialize());
@@ -369,33 +369,33 @@ TEST_F(ItemTest, MemberBytesNamingAnItemOfTheTableNeverReplaceIt)
 {
     const int newBefore = NewCounts().value("C_TItem");
     const int deleteBefore = DeleteCounts().value("C_TItem");
-    auto* container = Add(new C_TItem(&m_table, kUserGlobal));
-    auto* other = Add(new C_TItem(&m_table, kUserGlobal + 1, 0, QString(), QStringLiteral("other")));
+    auto* container = Add(new C_TItem(&m_table, kItemUserGlobal));
+    auto* other = Add(new C_TItem(&m_table, kItemUserGlobal + 1, 0, QString(), QStringLiteral("other")));
     const C_TByteArray plain = container->Serialize();
 
     // A top-level item named as a member takes the bytes but stays where it is.
     EXPECT_TRUE(container->Deserialize(WithMember(plain, other->Serialize())));
-    EXPECT_EQ(m_table.GetItem(kUserGlobal + 1), other);
-    EXPECT_EQ(container->GetMember(kUserGlobal + 1), nullptr);
+    EXPECT_EQ(m_table.GetItem(kItemUserGlobal + 1), other);
+    EXPECT_EQ(container->GetMember(kItemUserGlobal + 1), nullptr);
     EXPECT_EQ(other->GetName(), QStringLiteral("other"));
 
     // A member carrying the container's own id is refused, the container kept.
     EXPECT_FALSE(container->Deserialize(WithMember(plain, plain)));
-    EXPECT_EQ(m_table.GetItem(kUserGlobal), container);
+    EXPECT_EQ(m_table.GetItem(kItemUserGlobal), container);
     EXPECT_EQ(container->GetMembersCount(), 0);
 
     // A new member whose own member is refused: nothing of the record applies.
     {
-        C_TItem source(nullptr, kUserGlobal);
+        C_TItem source(nullptr, kItemUserGlobal);
         source.AcquireNoCallBack(77);
-        C_TItem fresh(nullptr, kUserGlobal + 2);
-        C_TItem renamed(nullptr, kUserGlobal + 1, 0, QString(), QStringLiteral("renamed"));
+        C_TItem fresh(nullptr, kItemUserGlobal + 2);
+        C_TItem renamed(nullptr, kItemUserGlobal + 1, 0, QString(), QStringLiteral("renamed"));
         EXPECT_FALSE(
             container->Deserialize(WithMember(source.Serialize(), WithMember(fresh.Serialize(), renamed.Serialize()))));
     }
     EXPECT_EQ(container->GetOwner(), 0u);
     EXPECT_EQ(container->GetMembersCount(), 0);
-    EXPECT_FALSE(m_table.ItemExists(kUserGlobal + 2));
+    EXPECT_FALSE(m_table.ItemExists(kItemUserGlobal + 2));
 
     m_table.DeleteAllItems();
     EXPECT_EQ(NewCounts().value("C_TItem") - newBefore, DeleteCounts().value("C_TItem") - deleteBefore);
@@ -405,7 +405,7 @@ TEST_F(ItemTest, DeeplyNestedMembersAreRefusedWithoutOverflow)
 {
     C_TByteArray bytes;
     for (unsigned int depth = 0; depth < 1000; ++depth) {
-        C_TItem item(&m_table, kUserGlobal + 1000 - depth);
+        C_TItem item(&m_table, kItemUserGlobal + 1000 - depth);
         C_TByteArray plain = item.Serialize();
         if (!bytes.isEmpty()) {
             plain.chop(2);
@@ -426,7 +426,7 @@ TEST_F(ItemTest, DeeplyNestedMembersAreRefusedWithoutOverflow)
 
 TEST_F(ItemTest, EventsForceAcquireLocksAndRefusal)
 {
-    C_TItem item(&m_table, kUserGlobal);
+    C_TItem item(&m_table, kItemUserGlobal);
     item.SetZEKObject(new C_ZEKSynchObject(&item));
     item.SetForceAcquirePending();
     EXPECT_FALSE(item.Acquire(42));
@@ -439,7 +439,7 @@ TEST_F(ItemTest, EventsForceAcquireLocksAndRefusal)
     ASSERT_EQ(m_events.m_events.size(), 4);
     EXPECT_EQ(m_events.m_events[0].m_type, S_TEvent::OnAcquire);
     EXPECT_EQ(m_events.m_events[0].m_ID64, 43u);
-    EXPECT_EQ(m_events.m_events[0].m_itemID, kUserGlobal);
+    EXPECT_EQ(m_events.m_events[0].m_itemID, kItemUserGlobal);
     EXPECT_EQ(m_events.m_events[2].m_type, S_TEvent::OnLock);
     EXPECT_EQ(m_events.m_events[2].m_ID64, 8u);
     EXPECT_EQ(m_events.m_events[3].m_type, S_TEvent::OnAcquireRefused);
@@ -451,10 +451,10 @@ TEST_F(ItemTest, MembersNamesSubMembersAndCounters)
     const int newBefore = NewCounts().value("C_TItem");
     const int deleteBefore = DeleteCounts().value("C_TItem");
     {
-        C_TItem root(&m_table, kUserGlobal);
-        auto* a = new C_TItem(&m_table, kUserGlobal + 3, 0, QString(), QStringLiteral("hand"));
-        auto* b = new C_TItem(&m_table, kUserGlobal + 1, 0, QString(), QStringLiteral("hand"));
-        auto* a1 = new C_TItem(&m_table, kUserGlobal + 9);
+        C_TItem root(&m_table, kItemUserGlobal);
+        auto* a = new C_TItem(&m_table, kItemUserGlobal + 3, 0, QString(), QStringLiteral("hand"));
+        auto* b = new C_TItem(&m_table, kItemUserGlobal + 1, 0, QString(), QStringLiteral("hand"));
+        auto* a1 = new C_TItem(&m_table, kItemUserGlobal + 9);
         ASSERT_TRUE(a->AddMember(a1));
         ASSERT_TRUE(root.AddMember(a));
         LogCapture log;
@@ -480,7 +480,7 @@ TEST_F(ItemTest, MembersNamesSubMembersAndCounters)
 TEST_F(ItemTest, ParentChecksEndOnReceivedLoops)
 {
     Add(new C_TItem(&m_table, 50));
-    unsigned int next = kUserGlobal + 100;
+    unsigned int next = kItemUserGlobal + 100;
     for (const unsigned int length : {2U, 3U, 5U, 8U, 13U}) {
         std::vector<C_TItem*> loop;
         for (unsigned int i = 0; i < length; ++i) {
@@ -508,24 +508,24 @@ TEST_F(ItemTest, TrashAndParentCycles)
 {
     auto* scene = Add(new C_TItem(&m_table, 50));
     auto* trash = Add(new C_TItem(&m_table, 99));
-    auto* a = Add(new C_TItem(&m_table, kUserGlobal));
-    auto* b = Add(new C_TItem(&m_table, kUserGlobal + 1));
+    auto* a = Add(new C_TItem(&m_table, kItemUserGlobal));
+    auto* b = Add(new C_TItem(&m_table, kItemUserGlobal + 1));
     (void)scene;
     (void)trash;
     EXPECT_TRUE(a->IsTrashed()); // parent 0 is unknown
     ASSERT_TRUE(a->SetParentID(50));
-    ASSERT_TRUE(b->SetParentID(kUserGlobal));
+    ASSERT_TRUE(b->SetParentID(kItemUserGlobal));
     EXPECT_FALSE(b->IsTrashed());
     LogCapture log;
-    EXPECT_FALSE(a->SetParentID(kUserGlobal + 1));
+    EXPECT_FALSE(a->SetParentID(kItemUserGlobal + 1));
     EXPECT_TRUE(log.Contains("parent chain leads back"));
-    EXPECT_FALSE(a->SetParentID(kUserGlobal));
+    EXPECT_FALSE(a->SetParentID(kItemUserGlobal));
     ASSERT_TRUE(a->SetParentID(99));
     EXPECT_TRUE(b->IsTrashed());
     EXPECT_FALSE(trash->IsTrashed());
     // A cycle made by received bytes is walked without looping.
-    C_TItem source(&m_table, kUserGlobal);
-    source.SetParentID(kUserGlobal + 1);
+    C_TItem source(&m_table, kItemUserGlobal);
+    source.SetParentID(kItemUserGlobal + 1);
     C_TByteArray bytes = source.Serialize();
     ASSERT_TRUE(a->Deserialize(bytes));
     EXPECT_TRUE(b->IsTrashed());
@@ -533,7 +533,7 @@ TEST_F(ItemTest, TrashAndParentCycles)
 
 TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
 {
-    C_TItem item(&m_table, kUserGlobal);
+    C_TItem item(&m_table, kItemUserGlobal);
     item.SetFlag(1, true);
     EXPECT_FALSE(item.GetFlag(200));
     ASSERT_TRUE(item.SetFlag(200, true));
@@ -551,11 +551,14 @@ TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
         bool expected;
     };
     const Row rows[] = {
-        {kUserGlobal + 1, 11, QString(), false, false, true}, {kUserGlobal + 2, 12, QString(), false, true, false},
-        {kUserGlobal + 3, 0, QString(), false, false, false}, {kUserGlobal + 4, 0, "Note", false, false, true},
-        {kUserGlobal + 5, 0, "Note", true, false, false},     {kLocal, 0, "Note", false, false, false},
+        {kItemUserGlobal + 1, 11, QString(), false, false, true},
+        {kItemUserGlobal + 2, 12, QString(), false, true, false},
+        {kItemUserGlobal + 3, 0, QString(), false, false, false},
+        {kItemUserGlobal + 4, 0, "Note", false, false, true},
+        {kItemUserGlobal + 5, 0, "Note", true, false, false},
+        {kLocal, 0, "Note", false, false, false},
     };
-    C_TItem holder(&m_table, kUserGlobal + 100);
+    C_TItem holder(&m_table, kItemUserGlobal + 100);
     for (const Row& row : rows) {
         auto* candidate = new C_TItem(&m_table, row.id, row.type, row.className, QString());
         candidate->SetParentID(50);
@@ -570,9 +573,9 @@ TEST_F(ItemTest, FlagsGrowAndMustBeSaved)
 
 TEST_F(ItemTest, PropertyChangesReachTheSceneObject)
 {
-    TestView::Install();
+    ItemTestView::Install();
     Add(new C_TItem(&m_table, 50));
-    auto* sprite = new TestItem(&m_table, kUserGlobal, 1, QStringLiteral("Sprite"), QString());
+    auto* sprite = new ItemTestItem(&m_table, kItemUserGlobal, 1, QStringLiteral("Sprite"), QString());
     Add(sprite);
     sprite->SetParentID(50);
     sprite->CreateProperty(1, I_TProperty::TDouble, 4, false);
@@ -613,7 +616,7 @@ TEST_F(ItemTest, PropertyChangesReachTheSceneObject)
 TEST_F(ItemTest, CameraRefusalRestoresTheOldValue)
 {
     // At the default zoom range a scale of 3 is the current 1 again: refused.
-    TestView* view = TestView::Install();
+    ItemTestView* view = ItemTestView::Install();
     view->m_scenes[0].setCamera(new C_TCamera(&view->m_scenes[0]));
     auto* scene = Add(new C_TItem(&m_table, 50));
     scene->CreateProperty(1, I_TProperty::TDouble, 5, true);
@@ -626,9 +629,9 @@ TEST_F(ItemTest, CameraRefusalRestoresTheOldValue)
 
 TEST_F(ItemTest, CreateSceneObjectOutcomes)
 {
-    TestView::Install();
+    ItemTestView::Install();
     Add(new C_TItem(&m_table, 50));
-    auto* hidden = Add(new TestItem(&m_table, kUserGlobal, 10, "Layer", QString()));
+    auto* hidden = Add(new ItemTestItem(&m_table, kItemUserGlobal, 10, "Layer", QString()));
     hidden->SetParentID(50);
     hidden->SetFlag(4, true);
     EXPECT_TRUE(hidden->CreateSceneObject(false, false));
@@ -640,20 +643,20 @@ TEST_F(ItemTest, CreateSceneObjectOutcomes)
     EXPECT_TRUE(hidden->CreateSceneObject(false, true));
     EXPECT_NE(hidden->GetSceneObject(), nullptr);
 
-    auto* orphan = Add(new TestItem(&m_table, kUserGlobal + 1, 10, "Layer", QString()));
-    orphan->SetParentID(kUserGlobal + 77);
+    auto* orphan = Add(new ItemTestItem(&m_table, kItemUserGlobal + 1, 10, "Layer", QString()));
+    orphan->SetParentID(kItemUserGlobal + 77);
     EXPECT_FALSE(orphan->CreateSceneObject(false, false));
     EXPECT_TRUE(log.Contains("has no parent"));
 
-    auto* free = Add(new TestItem(&m_table, kUserGlobal + 2, 10, "Layer", QString()));
-    auto* top = Add(new C_TItem(&m_table, kUserGlobal + 3));
-    free->SetParentID(kUserGlobal + 3);
+    auto* free = Add(new ItemTestItem(&m_table, kItemUserGlobal + 2, 10, "Layer", QString()));
+    auto* top = Add(new C_TItem(&m_table, kItemUserGlobal + 3));
+    free->SetParentID(kItemUserGlobal + 3);
     (void)top;
     EXPECT_FALSE(free->CreateSceneObject(false, false));
-    EXPECT_TRUE(log.Contains("C_TItem::NewSceneObject()  >  item Layer ID = " + QString::number(kUserGlobal + 2)
+    EXPECT_TRUE(log.Contains("C_TItem::NewSceneObject()  >  item Layer ID = " + QString::number(kItemUserGlobal + 2)
                              + " has no scene"));
 
-    auto* sprite = Add(new TestItem(&m_table, kUserGlobal + 4, 1, "Sprite", QString()));
+    auto* sprite = Add(new ItemTestItem(&m_table, kItemUserGlobal + 4, 1, "Sprite", QString()));
     sprite->SetParentID(99);
     Add(new C_TItem(&m_table, 99));
     sprite->CreateProperty(1, I_TProperty::TDouble, 4, false);
@@ -668,7 +671,7 @@ TEST_F(ItemTest, ClickCallbackNames)
         EXPECT_TRUE(C_TItem::IsValidClickCallback(QString::fromLatin1(good))) << good;
     for (const char* bad : {"", "os.execute", "dofile", "load", "require", "a b", "1abc", "x()", "_G"})
         EXPECT_FALSE(C_TItem::IsValidClickCallback(QString::fromLatin1(bad))) << bad;
-    C_TItem item(&m_table, kUserGlobal);
+    C_TItem item(&m_table, kItemUserGlobal);
     EXPECT_TRUE(item.OnClick());
     item.SetClickCallback(QStringLiteral("os.execute"));
     EXPECT_FALSE(item.OnClick());
@@ -676,7 +679,7 @@ TEST_F(ItemTest, ClickCallbackNames)
 
 TEST_F(ItemTest, RefusedDuplicatesAndCopiesLeaveTheResourceOfTheirId)
 {
-    class RecordingResources : public TestResources
+    class RecordingResources : public ItemTestResources
     {
     public:
         bool IsAGlobalLocalImage(unsigned int) override { return true; }
@@ -686,7 +689,7 @@ TEST_F(ItemTest, RefusedDuplicatesAndCopiesLeaveTheResourceOfTheirId)
     RecordingResources resources;
     C_TItemManager table(&resources, nullptr);
     auto sprite = [&table]() {
-        auto* item = new C_TItem(&table, kUserGlobal, 1, QStringLiteral("Sprite"), QString());
+        auto* item = new C_TItem(&table, kItemUserGlobal, 1, QStringLiteral("Sprite"), QString());
         item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
         item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, 7, true);
         return item;
@@ -701,11 +704,11 @@ TEST_F(ItemTest, RefusedDuplicatesAndCopiesLeaveTheResourceOfTheirId)
 
 TEST_F(ItemTest, UsedResourcesAreListedOnce)
 {
-    C_TItem root(&m_table, kUserGlobal);
+    C_TItem root(&m_table, kItemUserGlobal);
     root.CreateProperty(5, I_TProperty::TLong, 2, false);
     root.SetPropertyValue(5, 0, 7, true);
     root.SetPropertyValue(5, 1, 7, true);
-    auto* member = new C_TItem(&m_table, kUserGlobal + 1);
+    auto* member = new C_TItem(&m_table, kItemUserGlobal + 1);
     member->CreateProperty(5, I_TProperty::TLong, 1, false);
     member->SetPropertyValue(5, 0, 7, true);
     root.AddMember(member);
@@ -771,7 +774,7 @@ TEST_F(ItemTest, ItemBytesOfEveryVersionWriteAlikeFromBothItemKinds)
 TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
 {
     constexpr unsigned long long kMe = 7;
-    constexpr unsigned int kMember = kUserGlobal + 40;
+    constexpr unsigned int kMember = kItemUserGlobal + 40;
     TestServers::Install(kMe);
     const auto received = [](unsigned short id, int value) {
         C_TProperty property(id, nullptr, I_TProperty::TLong, 4, false);
@@ -784,7 +787,7 @@ TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
         std::function<void(C_TItem&)> change;
     };
     const Case cases[] = {
-        {"id", [](C_TItem& item) { item.SetID(kUserGlobal + 1); }},
+        {"id", [](C_TItem& item) { item.SetID(kItemUserGlobal + 1); }},
         {"type", [](C_TItem& item) { item.SetType(ITEM_TYPE_TEXT); }},
         {"class", [](C_TItem& item) { item.SetClass(QStringLiteral("Note")); }},
         {"name", [](C_TItem& item) { item.SetName(QStringLiteral("n\u00e9e")); }},
@@ -803,7 +806,7 @@ TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
         {"flag in a new word",
          [](C_TItem& item) { item.SetFlag(static_cast<unsigned short>(FLAG_CUSTOM + 100), true); }},
         {"zone", [](C_TItem& item) { item.SetZone(3); }},
-        {"parent", [](C_TItem& item) { item.SetParentID(kUserGlobal + 9); }},
+        {"parent", [](C_TItem& item) { item.SetParentID(kItemUserGlobal + 9); }},
         {"value set quietly", [](C_TItem& item) { item.SetPropertyValue(PROPERTY_COLOR, 0, 5, true); }},
         {"value set by a script", [](C_TItem& item) { item.SetPropertyValue(PROPERTY_COLOR, 1, 6, false); }},
         {"value through the property",
@@ -833,7 +836,7 @@ TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
         {"record received",
          [](C_TItem& item) {
              std::unique_ptr<I_TItem> other(item.Clone(item.GetItemManager()));
-             other->SetParentID(kUserGlobal + 8);
+             other->SetParentID(kItemUserGlobal + 8);
              other->SetPropertyValue(PROPERTY_COLOR, 3, 77, true);
              other->Lock(6);
              ASSERT_TRUE(item.Deserialize(other->Serialize()));
@@ -842,7 +845,7 @@ TEST_F(ItemTest, SnapshotsFollowEveryChangeOfTheItemBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         C_TItemManager table(&m_resources, nullptr);
-        auto* item = new C_TItem(&table, kUserGlobal);
+        auto* item = new C_TItem(&table, kItemUserGlobal);
         table.AddItem(item);
         item->AcquireNoCallBack(kMe);
         item->Lock(4);
@@ -884,18 +887,18 @@ TEST_F(ItemTest, BoardTableReadFromASnapshotWritesItBack)
     TestServers::Install(kMe);
     C_TItemManager source(&m_resources, nullptr);
     for (unsigned int i = 0; i < 5; ++i) {
-        auto* item = new C_TItem(&source, kUserGlobal + 10 * i, ITEM_TYPE_TEXT, QStringLiteral("Text"),
+        auto* item = new C_TItem(&source, kItemUserGlobal + 10 * i, ITEM_TYPE_TEXT, QStringLiteral("Text"),
                                  i == 0 ? QString() : QStringLiteral("note \u00e9%1").arg(i));
         source.AddItem(item);
         item->AcquireNoCallBack(kMe);
-        item->SetParentID(kUserGlobal + 1000);
+        item->SetParentID(kItemUserGlobal + 1000);
         item->SetFlag(static_cast<unsigned short>(i), true);
         item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
         item->SetPropertyValue(PROPERTY_POSITION_VALUE, 0, 1.5f * static_cast<float>(i), true);
         item->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TString, 2, false);
         item->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 1, QStringLiteral("text \u4e2d %1").arg(i), true);
         if (i == 3) {
-            auto* member = new C_TSynchItem(kUserGlobal + 500, 0, QStringLiteral("Part"));
+            auto* member = new C_TSynchItem(kItemUserGlobal + 500, 0, QStringLiteral("Part"));
             member->AcquireNoCallBack(kMe);
             ASSERT_TRUE(item->AddMember(member));
         }
@@ -949,7 +952,7 @@ TEST_F(ItemTest, AcquireAndLockDecisionsOfBothItemKinds)
         SCOPED_TRACE(::testing::Message() << "owner " << row.owner << " lockers " << row.lockers.size() << " zones "
                                           << int(row.itemZone) << "/" << int(row.zone));
         const auto plainItem = [&row] {
-            auto item = std::make_unique<C_TSynchItem>(kUserGlobal, 1, QStringLiteral("A"));
+            auto item = std::make_unique<C_TSynchItem>(kItemUserGlobal, 1, QStringLiteral("A"));
             item->ForceAcquire(1);
             item->SetZone(row.itemZone);
             item->Release();
@@ -959,7 +962,7 @@ TEST_F(ItemTest, AcquireAndLockDecisionsOfBothItemKinds)
             return item;
         };
         const auto boardItem = [&row, this] {
-            auto item = std::make_unique<C_TItem>(&m_table, kUserGlobal);
+            auto item = std::make_unique<C_TItem>(&m_table, kItemUserGlobal);
             item->SetZone(row.itemZone);
             for (const unsigned long long locker : row.lockers)
                 item->Lock(locker);

@@ -19,7 +19,7 @@ using namespace itemtable;
 
 namespace {
 
-constexpr unsigned short kAnchor = C_TItem::PROPERTY_LINK_ANCHOR;
+constexpr unsigned short kLinkAnchor = C_TItem::PROPERTY_LINK_ANCHOR;
 
 // Core messages with their texts.
 class TextGUI : public I_TAdminGUI
@@ -238,11 +238,11 @@ TEST_F(ItemFiles, AncestorsAnchorsFirstAndLinkLinesLast)
     I_TItem* plain = Board(1, QString());
     ASSERT_TRUE(child && line && parent && anchor && loose && unanchored && plain);
     ASSERT_TRUE(child->SetParentID(parent->GetID()));
-    line->CreateProperty(kAnchor, I_TProperty::TLong, 1, false);
-    line->SetPropertyValue(kAnchor, 0, static_cast<int>(anchor->GetID()), true);
-    loose->CreateProperty(kAnchor, I_TProperty::TLong, 1, false);
-    loose->SetPropertyValue(kAnchor, 0, 0x1000000, true); // nobody
-    unanchored->CreateProperty(kAnchor, I_TProperty::TLong, 1, false);
+    line->CreateProperty(kLinkAnchor, I_TProperty::TLong, 1, false);
+    line->SetPropertyValue(kLinkAnchor, 0, static_cast<int>(anchor->GetID()), true);
+    loose->CreateProperty(kLinkAnchor, I_TProperty::TLong, 1, false);
+    loose->SetPropertyValue(kLinkAnchor, 0, 0x1000000, true); // nobody
+    unanchored->CreateProperty(kLinkAnchor, I_TProperty::TLong, 1, false);
 
     ASSERT_TRUE(m_table->Save(m_folder.Path()));
     const QList<unsigned int> expected = {parent->GetID(), child->GetID(), anchorParent->GetID(), anchor->GetID(),
@@ -258,8 +258,8 @@ TEST_F(ItemFiles, LinkLineThatIsAnAncestorIsWrittenTwice)
     I_TItem* line = Board(1, QStringLiteral("LinkLine"), 13);
     I_TItem* target = Board(1);
     I_TItem* below = Board(line->GetID());
-    line->CreateProperty(kAnchor, I_TProperty::TLong, 1, false);
-    line->SetPropertyValue(kAnchor, 0, static_cast<int>(target->GetID()), true);
+    line->CreateProperty(kLinkAnchor, I_TProperty::TLong, 1, false);
+    line->SetPropertyValue(kLinkAnchor, 0, static_cast<int>(target->GetID()), true);
 
     ASSERT_TRUE(m_table->Save(m_folder.Path()));
     const QList<unsigned int> expected = {target->GetID(), line->GetID(), below->GetID(), line->GetID()};

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kClientWaitMs = 60000;
+constexpr int kProcessWaitMs = 60000;
 
 // The whole screen; empty when no display can be read (offscreen).
 QImage Grab()
@@ -37,7 +37,7 @@ QImage Grab()
 }
 
 // Waits until the client printed every text, or ended; false when it ended.
-bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutMs = kClientWaitMs)
+bool WaitForOutput(ClientProcess& client, const QStringList& texts, int timeoutMs = kProcessWaitMs)
 {
     C_TLoopbackPeer::WaitUntil(
         [&] {

@@ -31,7 +31,7 @@ constexpr int kSitMs = 5 * 60 * 1000;
 const QString kIdleClose = QStringLiteral("CheckIdle() detect a to long inanctivity");
 const QString kDisconnected = QStringLiteral("UI Vorlequin > end of table");
 const QString kLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kLongJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 
 // The pixels of the theme's error colour: the sign-in panel's reason.
 int ErrorTextPixels(const QImage& picture)
@@ -144,10 +144,11 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     EXPECT_GT(ErrorTextPixels(refused), ErrorTextPixels(signIn) + 20) << "the refusal's reason shows";
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+a")));
     ASSERT_TRUE(cleo.TypeCode(QStringLiteral("corvale")));
-    ASSERT_TRUE(cleo.WaitFor(kJoinPanel)) << cleo.Trace();
+    ASSERT_TRUE(cleo.WaitFor(kLongJoinPanel)) << cleo.Trace();
     EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login -> 401")), 1)
         << "a refused password is sent once";
-    ASSERT_TRUE(cleo.WaitAfter(kJoinPanel, [&] { return cleo.TypeCode(QStringLiteral("NOSUCH9")); })) << cleo.Trace();
+    ASSERT_TRUE(cleo.WaitAfter(kLongJoinPanel, [&] { return cleo.TypeCode(QStringLiteral("NOSUCH9")); }))
+        << cleo.Trace();
     ASSERT_TRUE(cleo.WaitFor(QStringLiteral("UI Vorlequin > join ended with code"))) << cleo.Trace();
     KeepScreen(QStringLiteral("meeting-08-wrong-code.png"));
     ASSERT_TRUE(cleo.PressIn(QStringLiteral("corvale"), QStringLiteral("Escape")));
@@ -161,9 +162,9 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     // keep it.
     const unsigned long table = ann->Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << ann->Trace();
-    const int joinPanels = ann->Count(kJoinPanel);
+    const int joinPanels = ann->Count(kLongJoinPanel);
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
-    ASSERT_TRUE(ann->WaitFor(kJoinPanel, joinPanels + 1)) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(kLongJoinPanel, joinPanels + 1)) << ann->Trace();
     Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-10-ann-left.png"));
     ASSERT_TRUE(ann->WaitAfter(kSessionStarted, [&] { return ann->TypeCode(QStringLiteral("SALON1")); }))
         << ann->Trace();

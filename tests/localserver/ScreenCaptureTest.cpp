@@ -21,14 +21,14 @@ namespace {
 // The screenshot dialog's title in the English window the tests run.
 const QString kDialog = QStringLiteral("corvale: Screenshot");
 // The dialog's buttons, from its bottom-right corner.
-const QPoint kYesButton(131, 28);
+const QPoint kCaptureYesButton(131, 28);
 const QPoint kNoButton(48, 28);
 // The Sample script's line for each document it makes.
 const QString kDocument = QStringLiteral("' with ");
 
 // Clicks the client's window whose title starts with the text, at a point
 // given from its bottom-right corner.
-bool ClickFromCorner(SeatedClient& client, const QString& titleStart, const QPoint& fromCorner)
+bool ClickCaptureFromCorner(SeatedClient& client, const QString& titleStart, const QPoint& fromCorner)
 {
     const unsigned long window = client.Window(titleStart);
     if (window == 0)
@@ -88,7 +88,7 @@ TEST(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
     EXPECT_GE(clock.elapsed(), 500);
 
     // No: the dialog goes, nothing reaches the table.
-    ASSERT_TRUE(ClickFromCorner(ann, kDialog, kNoButton)) << ann.Trace();
+    ASSERT_TRUE(ClickCaptureFromCorner(ann, kDialog, kNoButton)) << ann.Trace();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !Shows(ann, kDialog); }, kWindowReactionMs)) << ann.Trace();
 
     // Again (the board takes the keyboard back once clicked), and Yes: one
@@ -99,7 +99,7 @@ TEST(ScreenCapture, OfferedHalfASecondLaterAndOnlyYesPutsItOnTheTable)
         return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"));
     })) << ann.Trace();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return Shows(ann, kDialog); }, kWindowReactionMs)) << ann.Trace();
-    ASSERT_TRUE(ClickFromCorner(ann, kDialog, kYesButton)) << ann.Trace();
+    ASSERT_TRUE(ClickCaptureFromCorner(ann, kDialog, kCaptureYesButton)) << ann.Trace();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     ASSERT_TRUE(
         ann.WaitFor(QStringLiteral("created '' with 1 pages of %1x%2").arg(screen.width()).arg(screen.height())))

@@ -46,7 +46,7 @@ constexpr int kShown = 8000;
 // Whether the window shows the colour within the bound. The events are
 // processed meanwhile: the clients' output is read from their pipes only
 // then, and a sharer whose pipe is full stops in its next log line.
-bool Shows(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
+bool ShowsColour(SeatedClient& who, const QColor& colour, int timeoutMs, QImage* last)
 {
     QElapsedTimer clock;
     clock.start();
@@ -145,7 +145,7 @@ TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     ASSERT_TRUE(Ask(bob, QStringLiteral("g"), QStringLiteral("go"))) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did go"))) << ann.Trace();
     QImage seen;
-    const bool shown = Shows(bob, first, kMeetingWaitMs, &seen);
+    const bool shown = ShowsColour(bob, first, kMeetingWaitMs, &seen);
     Keep(seen, QStringLiteral("screen-share-first.png"));
     ASSERT_TRUE(shown) << ann.Trace() << bob.Trace();
     // Ann's script heard the frame's inside as the frame took her screen
@@ -156,14 +156,14 @@ TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
                                     QStringLiteral("700"), QStringLiteral("500")}));
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > projector 688x488 false"))) << ann.Trace();
     ASSERT_TRUE(annDisplay.SetRoot(second));
-    EXPECT_TRUE(Shows(bob, second, 15000, &seen)) << ann.Trace();
+    EXPECT_TRUE(ShowsColour(bob, second, 15000, &seen)) << ann.Trace();
     Keep(seen, QStringLiteral("screen-share-second.png"));
 
     // Paused: a new colour stays on Ann's side.
     ASSERT_TRUE(Ask(bob, QStringLiteral("p"), QStringLiteral("pause"))) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did pause"))) << ann.Trace();
     ASSERT_TRUE(annDisplay.SetRoot(third));
-    EXPECT_FALSE(Shows(bob, third, 4000, &seen)) << "a paused share sent a picture";
+    EXPECT_FALSE(ShowsColour(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
     EXPECT_GE(PixelsNear(seen, second, -1, 40), kShown) << "the last picture stays";
 
@@ -179,10 +179,10 @@ TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     // Played again: the colour set during the pause comes.
     ASSERT_TRUE(Ask(bob, QStringLiteral("l"), QStringLiteral("play"))) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did play"))) << ann.Trace();
-    EXPECT_TRUE(Shows(bob, third, 15000, &seen)) << ann.Trace();
+    EXPECT_TRUE(ShowsColour(bob, third, 15000, &seen)) << ann.Trace();
     Keep(seen, QStringLiteral("screen-share-played.png"));
     ASSERT_TRUE(annDisplay.SetRoot(fourth));
-    EXPECT_TRUE(Shows(bob, fourth, 15000, &seen)) << ann.Trace();
+    EXPECT_TRUE(ShowsColour(bob, fourth, 15000, &seen)) << ann.Trace();
 
     // Stopped (after a pause): one stop notice for each, the scripts hear the
     // end, the frame closes and Ann's window comes back.
@@ -215,7 +215,7 @@ TEST_F(ScreenShareClient, AnnComingBackToHerWindowStopsHerShare)
     ASSERT_TRUE(Ask(bob, QStringLiteral("g"), QStringLiteral("go"))) << bob.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ScreenProbe > did go"))) << ann.Trace();
     QImage seen;
-    ASSERT_TRUE(Shows(bob, root, kMeetingWaitMs, &seen)) << ann.Trace() << bob.Trace();
+    ASSERT_TRUE(ShowsColour(bob, root, kMeetingWaitMs, &seen)) << ann.Trace() << bob.Trace();
     // The window manager minimises the window in its own time.
     ASSERT_TRUE(annDisplay.WaitForWindows(QStringLiteral("corvale"), 0)) << "minimised while sharing";
     ASSERT_GE(annDisplay.VisibleWindows(QStringLiteral("Project")), 1);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kProbeRooms[] = R"({
+constexpr char kAccountProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "ScriptProbe" } ]
@@ -22,7 +22,7 @@ TEST(ScriptAccountClient, TheTableScriptReadsAMeetingCodeAndCreatesAPrivateMeeti
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kAccountProbeRooms));
     LocalServerProcess server;
     QString reason;
     if (!server.Start(folder.File(QStringLiteral("data")), &reason,

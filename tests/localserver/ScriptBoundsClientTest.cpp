@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kProbeRooms[] = R"({
+constexpr char kBoundsProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Bornes", "code": "BOUNDS1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "BoundsProbe" } ]
@@ -46,7 +46,7 @@ TEST(ScriptBoundsClient, AHostilePackageKeepsOutOfTheAccountAndWithinItsTime)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kBoundsProbeRooms));
     LocalServerProcess server;
     QString reason;
     if (!server.Start(folder.File(QStringLiteral("data")), &reason,

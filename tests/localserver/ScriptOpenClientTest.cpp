@@ -30,7 +30,7 @@
 namespace {
 
 // The probe room: Ann's, its package served from the tests' own catalogue.
-constexpr char kProbeRooms[] = R"({
+constexpr char kOpenProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "ScriptProbe" } ]
@@ -95,7 +95,7 @@ TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAw
         SKIP_OR_FAIL_WITHOUT_TOOL("xdg-open (xdg-utils) is not installed");
     TempFolder folder;
     const QString record = folder.File(QStringLiteral("opened.txt"));
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kOpenProbeRooms));
     ASSERT_TRUE(folder.Write(QStringLiteral("browser.sh"),
                              "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + record.toUtf8() + "\"\n"));
     ASSERT_TRUE(QFile::setPermissions(folder.File(QStringLiteral("browser.sh")),

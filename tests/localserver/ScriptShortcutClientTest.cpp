@@ -17,7 +17,7 @@ namespace {
 
 const QString kDevTools = QStringLiteral("corvale - developer tools");
 
-constexpr char kProbeRooms[] = R"({
+constexpr char kShortcutProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "ScriptProbe" } ]
@@ -27,7 +27,7 @@ TEST(ScriptShortcutClient, CtrlKOnTheBoardCallsTheFirstCallbackTheScriptDefined)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kShortcutProbeRooms));
     LocalServerProcess server;
     QString reason;
     if (!server.Start(folder.File(QStringLiteral("data")), &reason,

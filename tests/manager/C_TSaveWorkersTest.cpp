@@ -57,7 +57,7 @@ QSemaphore HeldItems::s_entered;
 QSemaphore HeldItems::s_go;
 std::atomic<bool> HeldItems::s_saved{false};
 
-class RecordingEvents : public C_TEventManager
+class SaveRecordingEvents : public C_TEventManager
 {
 public:
     void AddEvent(const S_TEvent& event) override { m_events.append(event); }
@@ -107,7 +107,7 @@ protected:
 
     C_TSaveManager m_saves;
     C_TSaveManager* m_kept = nullptr;
-    RecordingEvents m_events;
+    SaveRecordingEvents m_events;
     C_TEventManager* m_keptEvents = nullptr;
     C_TResourceManager m_resources;
     QByteArray m_path;

@@ -56,7 +56,7 @@
 namespace {
 
 // Records the script events queued through the core.
-class RecordingEvents : public C_TEventManager
+class WiringRecordingEvents : public C_TEventManager
 {
 public:
     void AddEvent(const S_TEvent& event) override
@@ -110,7 +110,7 @@ using CoreWiringTest = CoreFixture;
 // A video source's type queues its script event in the core's event manager.
 TEST_F(CoreWiringTest, VideoSourceTypesReachTheScriptEvents)
 {
-    RecordingEvents events;
+    WiringRecordingEvents events;
     m_core->m_eventManager = &events;
     m_core->SetConf(QStringLiteral("Video_Type3"), QStringLiteral("1"), false);
     EXPECT_EQ(events.m_events, QStringList{QStringLiteral("57/3/0")});

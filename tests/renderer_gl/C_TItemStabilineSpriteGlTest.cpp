@@ -13,7 +13,7 @@
 
 namespace {
 
-std::array<float, 8> ReadBack(QOpenGLBuffer* buffer)
+std::array<float, 8> ReadBackCorners(QOpenGLBuffer* buffer)
 {
     std::array<float, 8> data{};
     if (!buffer || !buffer->bind())
@@ -39,17 +39,17 @@ TEST(ItemStabilineSpriteGlTest, TheStripHoldsTheScaledSegmentWithItsMirroredEnds
         line.SetEndXY(3, 2);
         line.InitOpenGLBuffers();
         ASSERT_NE(line.getVertexBuffer(), nullptr);
-        EXPECT_EQ(ReadBack(line.getVertexBuffer()), (std::array<float, 8>{-1, 2, 1, 2, 3, 2, 5, 2}));
+        EXPECT_EQ(ReadBackCorners(line.getVertexBuffer()), (std::array<float, 8>{-1, 2, 1, 2, 3, 2, 5, 2}));
 
         // A resized parent: the strip follows the scale, like the other
         // drawings of the line.
         line.setScale(2, 3);
         line.UpdateOpenGLBuffers();
         EXPECT_FALSE(line.areBuffersDirty());
-        EXPECT_EQ(ReadBack(line.getVertexBuffer()), (std::array<float, 8>{-2, 6, 2, 6, 6, 6, 10, 6}));
+        EXPECT_EQ(ReadBackCorners(line.getVertexBuffer()), (std::array<float, 8>{-2, 6, 2, 6, 6, 6, 10, 6}));
         line.SetEndXY(1, 4);
         line.InitOpenGLBuffers();
-        EXPECT_EQ(ReadBack(line.getVertexBuffer()), (std::array<float, 8>{2, 0, 2, 6, 2, 12, 2, 18}));
+        EXPECT_EQ(ReadBackCorners(line.getVertexBuffer()), (std::array<float, 8>{2, 0, 2, 6, 2, 12, 2, 18}));
     }
     EXPECT_FALSE(log.Contains(QStringLiteral("Cannot create VAO")));
     context.doneCurrent();

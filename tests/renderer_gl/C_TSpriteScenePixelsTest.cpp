@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSpriteSide = 64;
 
 // A texture the test holds one use of; the sprites give theirs back.
 C_TTexture* Texture(const QImage& image)
@@ -147,15 +147,15 @@ struct S_TSpriteScene
     }
 };
 
-class C_TSceneSoftRenderer : public C_TRenderer2DQtSoft
+class C_TSpriteSceneSoftRenderer : public C_TRenderer2DQtSoft
 {
 public:
-    static C_TSceneSoftRenderer* Install()
+    static C_TSpriteSceneSoftRenderer* Install()
     {
-        auto* renderer = new C_TSceneSoftRenderer();
+        auto* renderer = new C_TSpriteSceneSoftRenderer();
         SetInstance(renderer);
         renderer->Init();
-        renderer->setGeometry(0, 0, kSide, kSide);
+        renderer->setGeometry(0, 0, kSpriteSide, kSpriteSide);
         return renderer;
     }
     QImage& Image() { return m_image; }
@@ -164,26 +164,26 @@ protected:
     QPaintDevice* FrameDevice() override { return &m_image; }
 
 private:
-    C_TSceneSoftRenderer() { m_image.fill(Qt::black); }
-    QImage m_image{kSide, kSide, QImage::Format_ARGB32_Premultiplied};
+    C_TSpriteSceneSoftRenderer() { m_image.fill(Qt::black); }
+    QImage m_image{kSpriteSide, kSpriteSide, QImage::Format_ARGB32_Premultiplied};
 };
 
-class C_TSceneGlRenderer : public C_TRenderer2DQt
+class C_TSpriteSceneGlRenderer : public C_TRenderer2DQt
 {
 public:
-    static C_TSceneGlRenderer* Install()
+    static C_TSpriteSceneGlRenderer* Install()
     {
-        auto* renderer = new C_TSceneGlRenderer();
+        auto* renderer = new C_TSpriteSceneGlRenderer();
         SetInstance(renderer);
         renderer->Init();
-        renderer->resize(kSide, kSide);
+        renderer->resize(kSpriteSide, kSpriteSide);
         renderer->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(renderer));
         return renderer;
     }
 
 private:
-    C_TSceneGlRenderer()
+    C_TSpriteSceneGlRenderer()
         : C_TRenderer2DQt(nullptr)
     {
     }
@@ -197,11 +197,11 @@ void UseOpenGl(bool on)
     C_TItemSprite::SetHooks(hooks);
 }
 
-QImage DrawSoftware()
+QImage DrawSpritesSoftware()
 {
     UseOpenGl(false);
     auto scene = std::make_unique<S_TSpriteScene>();
-    C_TSceneSoftRenderer* renderer = C_TSceneSoftRenderer::Install();
+    C_TSpriteSceneSoftRenderer* renderer = C_TSpriteSceneSoftRenderer::Install();
     renderer->Begin();
     scene->manager.Render();
     renderer->End();
@@ -211,14 +211,14 @@ QImage DrawSoftware()
     return image;
 }
 
-QImage DrawOffScreen()
+QImage DrawSpritesOffScreen()
 {
     UseOpenGl(false);
     auto scene = std::make_unique<S_TSpriteScene>();
     // The board's origin is the image's top-left corner: the parent lies at
     // the image's centre.
     C_TRendererPixmap renderer;
-    renderer.Init(QTransform::fromTranslate(kSide / 2.0, kSide / 2.0), kSide, kSide);
+    renderer.Init(QTransform::fromTranslate(kSpriteSide / 2.0, kSpriteSide / 2.0), kSpriteSide, kSpriteSide);
     renderer.Begin(true);
     scene->manager.PaintAllSpritesToPixmap(&renderer);
     renderer.End();
@@ -229,11 +229,11 @@ QImage DrawOffScreen()
 
 // The sprites make their OpenGL objects in the frame and give them back,
 // with their textures', while the renderer's context is current.
-QImage DrawOpenGl()
+QImage DrawSpritesOpenGl()
 {
     UseOpenGl(true);
     auto scene = std::make_unique<S_TSpriteScene>();
-    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TSpriteSceneGlRenderer* renderer = C_TSpriteSceneGlRenderer::Install();
     C_TBoardEvents::S_THooks hooks;
     hooks.render = [&] {
         renderer->Begin(1.0);
@@ -268,7 +268,7 @@ protected:
 
 TEST_F(SpriteScenePixelsTest, SoftwareFrameMatchesItsGolden)
 {
-    const QImage image = DrawSoftware();
+    const QImage image = DrawSpritesSoftware();
     // The scene's parts where they were placed.
     EXPECT_EQ(image.pixelColor(6, 6), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(18, 6), QColor(Qt::yellow));
@@ -279,7 +279,7 @@ TEST_F(SpriteScenePixelsTest, SoftwareFrameMatchesItsGolden)
 
 TEST_F(SpriteScenePixelsTest, OffScreenImageMatchesItsGolden)
 {
-    const QImage image = DrawOffScreen();
+    const QImage image = DrawSpritesOffScreen();
     EXPECT_EQ(image.pixelColor(6, 6), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(63, 0).alpha(), 0) << "a transparent background";
     int text = 0;
@@ -295,11 +295,11 @@ TEST_F(SpriteScenePixelsTest, OpenGlFrameMatchesItsGoldenAndTheSoftwareFrame)
     if (!HasOpenGl())
         GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
     LogCapture log;
-    const QImage openGl = DrawOpenGl();
+    const QImage openGl = DrawSpritesOpenGl();
     EXPECT_FALSE(log.Contains(QStringLiteral("Cannot create VAO")));
     EXPECT_EQ(openGl.pixelColor(6, 6), QColor(Qt::red));
     golden::ExpectMatches(openGl, QStringLiteral("sprites-opengl.png"));
-    const QImage software = DrawSoftware();
+    const QImage software = DrawSpritesSoftware();
     const double agreement = golden::Agreement(openGl, software);
     EXPECT_GE(agreement, golden::kAgreement);
     if (agreement < golden::kAgreement)
@@ -315,7 +315,7 @@ TEST_F(SpriteScenePixelsTest, OpenGlFrameAfterAMoveMatchesAWholeRedraw)
         GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
     UseOpenGl(true);
     auto scene = std::make_unique<S_TSpriteScene>();
-    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TSpriteSceneGlRenderer* renderer = C_TSpriteSceneGlRenderer::Install();
     C_TBoardEvents::S_THooks hooks;
     hooks.render = [&] {
         renderer->Begin(1.0);
@@ -362,14 +362,14 @@ TEST_F(SpriteScenePixelsTest, StillStreamShowsItsOnePictureAtItsSpriteSize)
     if (!HasOpenGl())
         GTEST_SKIP() << "no OpenGL on platform " << qPrintable(QGuiApplication::platformName());
     UseOpenGl(true);
-    C_TSceneGlRenderer* renderer = C_TSceneGlRenderer::Install();
+    C_TSpriteSceneGlRenderer* renderer = C_TSpriteSceneGlRenderer::Install();
     C_TResourceStream stream(7U);
     C_TItemSpriteManager manager;
     manager.setTransform(QTransform(), 1);
     C_TItemBitmapStreamSprite sprite;
     sprite.Init(4);
     sprite.setSize(48, 36);
-    sprite.setPosition(kSide / 2.0, kSide / 2.0);
+    sprite.setPosition(kSpriteSide / 2.0, kSpriteSide / 2.0);
     manager.addSprite(&sprite);
     C_TBoardEvents::S_THooks hooks;
     hooks.render = [&] {
@@ -402,7 +402,7 @@ TEST_F(SpriteScenePixelsTest, StillStreamShowsItsOnePictureAtItsSpriteSize)
     QImage frame = renderer->grabFramebuffer();
     for (int drawn = 1; drawn < 4 && tick(); ++drawn)
         frame = renderer->grabFramebuffer();
-    const QColor centre = frame.pixelColor(kSide / 2, kSide / 2);
+    const QColor centre = frame.pixelColor(kSpriteSide / 2, kSpriteSide / 2);
     EXPECT_EQ(centre, rose) << centre.name().toStdString();
     EXPECT_FALSE(tick()) << "a still picture asks for no frame";
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-int Balance(const char* name)
+int ManagerBalance(const char* name)
 {
     return NewCounts().value(QString::fromLatin1(name)) - DeleteCounts().value(QString::fromLatin1(name));
 }
@@ -17,8 +17,8 @@ int Balance(const char* name)
 
 TEST(ResourceManagerTest, DeferredDeletionWaitsForTheLastUseAndAFullTick)
 {
-    const int textures = Balance("C_TTexture");
-    const int masks = Balance("C_TBitMask");
+    const int textures = ManagerBalance("C_TTexture");
+    const int masks = ManagerBalance("C_TBitMask");
     {
         C_TResourceManager table;
         auto* texture = new C_TTexture(false);
@@ -36,18 +36,18 @@ TEST(ResourceManagerTest, DeferredDeletionWaitsForTheLastUseAndAFullTick)
         EXPECT_EQ(table.MasksToDelete().size(), 1u);
 
         table.Update(false);
-        EXPECT_EQ(Balance("C_TTexture"), textures + 1) << "only full ticks delete";
+        EXPECT_EQ(ManagerBalance("C_TTexture"), textures + 1) << "only full ticks delete";
         table.Update(true);
-        EXPECT_EQ(Balance("C_TTexture"), textures);
-        EXPECT_EQ(Balance("C_TBitMask"), masks);
+        EXPECT_EQ(ManagerBalance("C_TTexture"), textures);
+        EXPECT_EQ(ManagerBalance("C_TBitMask"), masks);
         EXPECT_TRUE(table.TexturesToDelete().empty());
     }
-    EXPECT_EQ(Balance("C_TTexture"), textures);
+    EXPECT_EQ(ManagerBalance("C_TTexture"), textures);
 }
 
 TEST(ResourceManagerTest, ATextureTakenBackSurvivesAndLeavesTheList)
 {
-    const int textures = Balance("C_TTexture");
+    const int textures = ManagerBalance("C_TTexture");
     C_TResourceManager table;
     auto* texture = new C_TTexture(false);
     texture->takeUse();
@@ -56,15 +56,15 @@ TEST(ResourceManagerTest, ATextureTakenBackSurvivesAndLeavesTheList)
     texture->takeUse();
     table.Update(true);
     EXPECT_TRUE(table.TexturesToDelete().empty());
-    EXPECT_EQ(Balance("C_TTexture"), textures + 1);
+    EXPECT_EQ(ManagerBalance("C_TTexture"), textures + 1);
     table.TextureToDelete(texture, nullptr);
     table.Update(true);
-    EXPECT_EQ(Balance("C_TTexture"), textures);
+    EXPECT_EQ(ManagerBalance("C_TTexture"), textures);
 }
 
 TEST(ResourceManagerTest, AnExtraGiveBackListsOnceAndDeletesOnce)
 {
-    const int textures = Balance("C_TTexture");
+    const int textures = ManagerBalance("C_TTexture");
     C_TResourceManager table;
     auto* texture = new C_TTexture(false);
     texture->takeUse();
@@ -72,7 +72,7 @@ TEST(ResourceManagerTest, AnExtraGiveBackListsOnceAndDeletesOnce)
     table.TextureToDelete(texture, nullptr);
     EXPECT_EQ(table.TexturesToDelete().size(), 1u);
     table.Update(true);
-    EXPECT_EQ(Balance("C_TTexture"), textures);
+    EXPECT_EQ(ManagerBalance("C_TTexture"), textures);
 }
 
 TEST(ResourceManagerTest, AtlasOnlyWithOpenGl)

@@ -75,7 +75,7 @@ private:
     C_TResourceStreamImageProvider m_provider;
 };
 
-QImage Plain(int width, int height, QRgb colour = qRgb(200, 200, 200))
+QImage PlainImage(int width, int height, QRgb colour = qRgb(200, 200, 200))
 {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(colour);
@@ -166,8 +166,8 @@ TEST_F(ImageStreamProviderTest, ChangedTilesAreListedUntilAThirdThenTheWholePict
     };
     for (const S_TCase& row : cases) {
         SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " " << row.changedTiles);
-        ASSERT_TRUE(Send(Plain(row.width, row.height), true));
-        QImage next = Plain(row.width, row.height);
+        ASSERT_TRUE(Send(PlainImage(row.width, row.height), true));
+        QImage next = PlainImage(row.width, row.height);
         for (int index = 0; index < row.changedTiles; ++index)
             Touch(next, C_TResourceStreamImageProvider::TileRect(index * 3 % 100 + 0, row.width, row.height, 64));
         bool full = false;
@@ -178,8 +178,8 @@ TEST_F(ImageStreamProviderTest, ChangedTilesAreListedUntilAThirdThenTheWholePict
         }
     }
     // A picture without tiles: any change goes whole.
-    ASSERT_TRUE(Send(Plain(48, 48), true));
-    QImage small = Plain(48, 48);
+    ASSERT_TRUE(Send(PlainImage(48, 48), true));
+    QImage small = PlainImage(48, 48);
     Touch(small, QRect(0, 0, 2, 2));
     bool full = false;
     Provider().GetChangedIndex(kStream, small, full);
@@ -188,9 +188,9 @@ TEST_F(ImageStreamProviderTest, ChangedTilesAreListedUntilAThirdThenTheWholePict
 
 TEST_F(ImageStreamProviderTest, EachPhaseSamplesAQuarterOfThePixels)
 {
-    ASSERT_TRUE(Send(Plain(640, 640), true));
+    ASSERT_TRUE(Send(PlainImage(640, 640), true));
     // A pixel at an even x and an odd y.
-    QImage next = Plain(640, 640);
+    QImage next = PlainImage(640, 640);
     next.setPixel(130, 201, qRgb(0, 0, 0));
     int found = 0;
     for (int call = 0; call < 4; ++call) {
@@ -204,8 +204,8 @@ TEST_F(ImageStreamProviderTest, EachPhaseSamplesAQuarterOfThePixels)
     EXPECT_EQ(found, 1) << "only the phase (0, 1) samples it";
 
     // The last two columns of a 130 x 64 picture belong to its wider second tile.
-    ASSERT_TRUE(Send(Plain(130, 64), true));
-    QImage wide = Plain(130, 64);
+    ASSERT_TRUE(Send(PlainImage(130, 64), true));
+    QImage wide = PlainImage(130, 64);
     Touch(wide, QRect(128, 0, 2, 64));
     for (int call = 0; call < 4; ++call) {
         bool full = false;
@@ -216,14 +216,14 @@ TEST_F(ImageStreamProviderTest, EachPhaseSamplesAQuarterOfThePixels)
 
 TEST_F(ImageStreamProviderTest, APictureGoesWholeThenAsTilesOnlyOnceAcknowledged)
 {
-    EXPECT_TRUE(Send(Plain(640, 640)));
+    EXPECT_TRUE(Send(PlainImage(640, 640)));
     const S_TSplittedTextureBuffer* first = LastPicture();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_splitSize, 640);
     ASSERT_EQ(first->m_parts.size(), 1);
     EXPECT_EQ(first->m_parts[0].m_format, C_TResourceStreamImageProvider::kFormatJpeg) << "the first is forced";
 
-    QImage changed = Plain(640, 640);
+    QImage changed = PlainImage(640, 640);
     Touch(changed, C_TResourceStreamImageProvider::TileRect(5, 640, 640, 64));
     EXPECT_FALSE(Send(changed)) << "no acknowledgment yet";
     EXPECT_EQ(m_servers->m_sent.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(ImageStreamProviderTest, APictureGoesWholeThenAsTilesOnlyOnceAcknowledged
     EXPECT_EQ(Provider().StoredPicture(kStream).pixel(10, 330), qRgb(10, 20, 30));
 
     // A forced picture goes whatever the acknowledgment.
-    EXPECT_TRUE(Send(Plain(640, 640, qRgb(1, 2, 3)), true));
+    EXPECT_TRUE(Send(PlainImage(640, 640, qRgb(1, 2, 3)), true));
     EXPECT_EQ(m_servers->m_sent.size(), 3u);
 }
 
@@ -254,7 +254,7 @@ TEST_F(ImageStreamProviderTest, LargePicturesAreScaledToTheLargestSide)
     for (const S_TCase& row : {S_TCase{8192, 4096, 4096, 2048}, S_TCase{2048, 8192, 1024, 4096}}) {
         unsigned int width = 0;
         unsigned int height = 0;
-        EXPECT_TRUE(Provider().UpdateStreamFromImage(kStream, Plain(row.width, row.height), width, height, true));
+        EXPECT_TRUE(Provider().UpdateStreamFromImage(kStream, PlainImage(row.width, row.height), width, height, true));
         EXPECT_EQ(width, row.sentWidth);
         EXPECT_EQ(height, row.sentHeight);
         ASSERT_NE(LastPicture(), nullptr);
@@ -262,7 +262,7 @@ TEST_F(ImageStreamProviderTest, LargePicturesAreScaledToTheLargestSide)
     }
     unsigned int width = 0;
     unsigned int height = 0;
-    EXPECT_FALSE(Provider().UpdateStreamFromImage(999, Plain(64, 64), width, height, true));
+    EXPECT_FALSE(Provider().UpdateStreamFromImage(999, PlainImage(64, 64), width, height, true));
 }
 
 TEST_F(ImageStreamProviderTest, TheJpegEstimateOfATileAtQuality92IsAbout6Kilobytes)
@@ -325,7 +325,7 @@ TEST_F(ImageStreamReceiverTest, TilesNeedAWholePictureFirst)
 {
     LogCapture log;
     auto tiles = Message(128, 128, 64);
-    tiles->m_parts.append(Part(2, 1, Plain(64, 64, qRgb(255, 0, 0))));
+    tiles->m_parts.append(Part(2, 1, PlainImage(64, 64, qRgb(255, 0, 0))));
     Provider().ReceiveMessage(tiles.get());
     EXPECT_EQ(log.Count(QStringLiteral("invalide texture size for recomposistion")), 1);
     ASSERT_EQ(m_servers->m_sent.size(), 1u);
@@ -333,7 +333,7 @@ TEST_F(ImageStreamReceiverTest, TilesNeedAWholePictureFirst)
     EXPECT_EQ(static_cast<S_TAskTexture*>(m_servers->m_sent[0].get())->m_resID, kRemote);
 
     auto whole = Message(128, 128, 128);
-    whole->m_parts.append(Part(2, 0, Plain(128, 128)));
+    whole->m_parts.append(Part(2, 0, PlainImage(128, 128)));
     Provider().ReceiveMessage(whole.get());
     Provider().ReceiveMessage(tiles.get());
     EXPECT_EQ(Provider().StoredPicture(kRemote).pixel(10, 70), qRgb(255, 0, 0));
@@ -343,22 +343,22 @@ TEST_F(ImageStreamReceiverTest, TilesNeedAWholePictureFirst)
 TEST_F(ImageStreamReceiverTest, BadEntriesAreSkippedAndBadMessagesRefused)
 {
     auto whole = Message(128, 128, 128);
-    whole->m_parts.append(Part(2, 0, Plain(128, 128)));
+    whole->m_parts.append(Part(2, 0, PlainImage(128, 128)));
     Provider().ReceiveMessage(whole.get());
     const QImage before = Provider().StoredPicture(kRemote);
 
     LogCapture log;
     auto twoWholes = Message(128, 128, 128);
-    twoWholes->m_parts.append(Part(2, 0, Plain(128, 128, qRgb(0, 0, 0))));
-    twoWholes->m_parts.append(Part(2, 0, Plain(128, 128, qRgb(0, 0, 0))));
+    twoWholes->m_parts.append(Part(2, 0, PlainImage(128, 128, qRgb(0, 0, 0))));
+    twoWholes->m_parts.append(Part(2, 0, PlainImage(128, 128, qRgb(0, 0, 0))));
     Provider().ReceiveMessage(twoWholes.get());
     EXPECT_EQ(log.Count(QStringLiteral("should be full image texture and texture count is 2 resId : 41")), 1);
 
     // Format 3 is skipped, the entry beside it applied.
     auto mixed = Message(128, 128, 64);
-    mixed->m_parts.append(Part(2, 0, Plain(64, 64, qRgb(0, 255, 0))));
+    mixed->m_parts.append(Part(2, 0, PlainImage(64, 64, qRgb(0, 255, 0))));
     mixed->m_parts.last().m_format = 3;
-    mixed->m_parts.append(Part(1, 3, Plain(64, 64, qRgb(0, 0, 255))));
+    mixed->m_parts.append(Part(1, 3, PlainImage(64, 64, qRgb(0, 0, 255))));
     Provider().ReceiveMessage(mixed.get());
     EXPECT_EQ(log.Count(QStringLiteral("unknown texture format 3 at index 0 resId : 41")), 1);
     EXPECT_EQ(Provider().StoredPicture(kRemote).pixel(10, 10), before.pixel(10, 10));
@@ -387,14 +387,14 @@ TEST_F(ImageStreamReceiverTest, BadEntriesAreSkippedAndBadMessagesRefused)
         auto message = Message(row.width, row.height, row.split);
         for (int copy = 0; copy < row.copies; ++copy)
             message->m_parts.append(Part(2, static_cast<unsigned short>(row.index),
-                                         Plain(row.declared.width(), row.declared.height(), qRgb(255, 255, 0))));
+                                         PlainImage(row.declared.width(), row.declared.height(), qRgb(255, 255, 0))));
         Provider().ReceiveMessage(message.get());
         EXPECT_EQ(Provider().StoredPicture(kRemote), kept);
     }
     // A message for a stream this client does not hold changes nothing.
     auto stranger = Message(128, 128, 128);
     stranger->m_resID = 999;
-    stranger->m_parts.append(Part(2, 0, Plain(128, 128)));
+    stranger->m_parts.append(Part(2, 0, PlainImage(128, 128)));
     Provider().ReceiveMessage(stranger.get());
     EXPECT_FALSE(Provider().HaveResource(999));
 }
@@ -405,7 +405,7 @@ TEST_F(ImageStreamReceiverTest, AskingForAPictureAnswersOnlyForUploadedStoredStr
     ask.m_resID = kStream;
     Provider().ReceiveMessage(&ask);
     EXPECT_TRUE(m_servers->m_sent.empty()) << "no picture stored";
-    ASSERT_TRUE(Send(Plain(128, 128), true));
+    ASSERT_TRUE(Send(PlainImage(128, 128), true));
     Provider().ReceiveMessage(&ask);
     EXPECT_EQ(m_servers->m_sent.size(), 2u);
     ask.m_resID = kRemote;

@@ -19,7 +19,7 @@
 
 namespace {
 
-QImage Plain(int w, int h, QColor colour)
+QImage PlainImage(int w, int h, QColor colour)
 {
     QImage image(w, h, QImage::Format_RGBA8888);
     image.fill(colour);
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(OpenGlTest, TextureIsMadeOnceAndAgainWhenDirty)
 {
-    C_TTexture texture(QPixmap::fromImage(Plain(8, 4, QColor(200, 10, 20))), true);
+    C_TTexture texture(QPixmap::fromImage(PlainImage(8, 4, QColor(200, 10, 20))), true);
     QOpenGLTexture* first = texture.GetOpenGlTexture();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(texture.GetOpenGlTexture(), first);
@@ -90,7 +90,7 @@ TEST_F(OpenGlTest, TextureIsMadeOnceAndAgainWhenDirty)
 
 TEST_F(OpenGlTest, MipmappedTexturesFilterThroughTheirLevels)
 {
-    C_TTexture texture(QPixmap::fromImage(Plain(512, 256, Qt::green)), true);
+    C_TTexture texture(QPixmap::fromImage(PlainImage(512, 256, Qt::green)), true);
     texture.CreateMipmaps();
     QOpenGLTexture* gl = texture.GetOpenGlTexture();
     ASSERT_NE(gl, nullptr);
@@ -107,20 +107,20 @@ TEST_F(OpenGlTest, RingShowsTheImageOfTheStepBefore)
     ASSERT_EQ(ring.count(), 2);
     EXPECT_EQ(ring.width(), 4) << "both buffers made";
 
-    ring.update(Plain(4, 4, Qt::red));
+    ring.update(PlainImage(4, 4, Qt::red));
     EXPECT_EQ(ring.frame(), 1);
     EXPECT_EQ(Pixel(ring.getTexture(), 0, 0), QColor(0, 0, 0, 0)) << "slot 1, from a buffer not yet written";
-    ring.update(Plain(4, 4, Qt::green));
+    ring.update(PlainImage(4, 4, Qt::green));
     EXPECT_EQ(Pixel(ring.getTexture(), 3, 3), QColor(Qt::red)) << "slot 0 with the first image";
-    ring.update(Plain(4, 4, Qt::blue));
+    ring.update(PlainImage(4, 4, Qt::blue));
     EXPECT_EQ(Pixel(ring.getTexture(), 1, 1), QColor(Qt::green));
 
     LogCapture log;
-    ring.update(Plain(6, 2, Qt::yellow).convertToFormat(QImage::Format_ARGB32));
+    ring.update(PlainImage(6, 2, Qt::yellow).convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(log.Count(QStringLiteral("C_TDynamicPBOTexture::update changing texture resolution")), 1);
     EXPECT_EQ(ring.width(), 6);
     EXPECT_EQ(ring.getTexture()->width(), 6);
-    ring.update(Plain(6, 2, Qt::white));
+    ring.update(PlainImage(6, 2, Qt::white));
     EXPECT_EQ(Pixel(ring.getTexture(), 5, 1), QColor(Qt::yellow));
     EXPECT_EQ(log.Count(QStringLiteral("C_TDynamicPBOTexture")), 1) << log.Text().toStdString();
 }
@@ -128,7 +128,7 @@ TEST_F(OpenGlTest, RingShowsTheImageOfTheStepBefore)
 TEST_F(OpenGlTest, StreamTextureMakesItsRingAtTheFirstDraw)
 {
     C_TResourceVideoStream stream(nullptr);
-    stream.UpdateFromPixmap(QPixmap::fromImage(Plain(4, 2, Qt::red)));
+    stream.UpdateFromPixmap(QPixmap::fromImage(PlainImage(4, 2, Qt::red)));
     C_TTexture* texture = stream.GetImage();
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(texture->GetPbo(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(OpenGlTest, DeferredDeletionMakesTheRendererContextCurrent)
             ++done;
             m_context.doneCurrent();
         });
-    auto* texture = new C_TTexture(QPixmap::fromImage(Plain(4, 4, Qt::red)), true);
+    auto* texture = new C_TTexture(QPixmap::fromImage(PlainImage(4, 4, Qt::red)), true);
     texture->takeUse();
     ASSERT_NE(texture->GetOpenGlTexture(), nullptr);
     m_context.doneCurrent();

@@ -43,8 +43,6 @@
 
 namespace twoparticipants {
 
-using namespace itemtable;
-
 inline const QByteArray kKey = "00112233445566778899aabbccddeeff";
 constexpr int kWaitMs = 3000;
 
@@ -60,8 +58,8 @@ struct Participant
     // The file server's link and its client, once opened.
     std::unique_ptr<C_TThreadedNetworkClientTCP> fileLink;
     std::unique_ptr<C_TFileSequencerClient> file;
-    RecordingGUI gui;
-    RecordingEvents events;
+    itemtable::RecordingGUI gui;
+    itemtable::RecordingEvents events;
     // The participant's own package manager; without one the fixture's
     // started stand-in package is current.
     std::unique_ptr<I_TPackageManager> packages;
@@ -86,7 +84,7 @@ public:
 
 private:
     I_TPackageManager* Own() const { return current ? current->packages.get() : nullptr; }
-    TestPackage m_standIn;
+    itemtable::TestPackage m_standIn;
 };
 
 // The server manager of whichever participant is current: its user id, slot
@@ -146,7 +144,7 @@ protected:
         I_TMessageEmitter::Create();
         m_servers = ParticipantServers::Install();
         m_packages = ParticipantPackages::Install();
-        TestRendererView::Install();
+        itemtable::TestRendererView::Install();
         C_TClientSynchItem::Create();
 
         // The creator builds the table when the session description arrives:

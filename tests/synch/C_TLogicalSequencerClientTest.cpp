@@ -30,7 +30,7 @@ public:
     QList<QPair<unsigned short, unsigned long long>> seen;
 };
 
-std::unique_ptr<S_TMessage> Record(unsigned short id, unsigned long long sender)
+std::unique_ptr<S_TMessage> SequencerRecord(unsigned short id, unsigned long long sender)
 {
     std::unique_ptr<S_TMessage> record(S_TMessage::CreateMessageFromId(id));
     record->m_sender = sender;
@@ -65,7 +65,7 @@ protected:
     {
         auto* frame = new C_TFrame(id);
         for (unsigned long long sender : senders)
-            frame->AddMessage(Record(MSG_DUMMY, sender).release());
+            frame->AddMessage(SequencerRecord(MSG_DUMMY, sender).release());
         S_TLogicalFrameServer carrier;
         carrier.m_frame = frame;
         carrier.m_mustDelete = true;
@@ -82,9 +82,9 @@ protected:
 
 TEST_F(LogicalClientTest, RecordSplitAcrossReadsAndSeveralPerRead)
 {
-    C_TByteArray bytes = Record(MSG_EMPTY, 1)->ToByte();
-    bytes.append(Record(MSG_DUMMY, 2)->ToByte());
-    bytes.append(Record(MSG_ASK_DUMMY, 3)->ToByte());
+    C_TByteArray bytes = SequencerRecord(MSG_EMPTY, 1)->ToByte();
+    bytes.append(SequencerRecord(MSG_DUMMY, 2)->ToByte());
+    bytes.append(SequencerRecord(MSG_ASK_DUMMY, 3)->ToByte());
     const int cut = 10;
     link.incoming = C_TByteArray(bytes.left(cut));
     EXPECT_TRUE(client->UpdateFrame(false));
@@ -100,20 +100,20 @@ TEST_F(LogicalClientTest, RecordSplitAcrossReadsAndSeveralPerRead)
 TEST_F(LogicalClientTest, DamagedBytesAreDroppedAndDecodingResumes)
 {
     LogCapture log;
-    C_TByteArray bytes = Record(MSG_EMPTY, 1)->ToByte();
+    C_TByteArray bytes = SequencerRecord(MSG_EMPTY, 1)->ToByte();
     for (int i = 6; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     link.incoming = bytes;
     EXPECT_TRUE(client->UpdateFrame(false));
     EXPECT_TRUE(bus.seen.isEmpty());
-    link.Receive(Record(MSG_EMPTY, 7).get());
+    link.Receive(SequencerRecord(MSG_EMPTY, 7).get());
     EXPECT_TRUE(client->UpdateFrame(false));
     ASSERT_EQ(bus.seen.size(), 1);
     EXPECT_EQ(bus.seen[0].second, 7u);
 
     // A size field of 0 and one far beyond the bytes: nothing reaches the bus.
     for (unsigned int size : {0u, 0x7FFFFFFFu}) {
-        C_TByteArray bad = Record(MSG_EMPTY, 8)->ToByte();
+        C_TByteArray bad = SequencerRecord(MSG_EMPTY, 8)->ToByte();
         bad.SetData(0, size);
         link.incoming = bad;
         client->UpdateFrame(false);
@@ -164,7 +164,7 @@ TEST_F(LogicalClientTest, SocketStatusTwoDetachesTheLinkMidRead)
     S_TSocketStatus status;
     status.socket_status = 2;
     link.Receive(&status);
-    link.Receive(Record(MSG_EMPTY, 1).get());
+    link.Receive(SequencerRecord(MSG_EMPTY, 1).get());
     EXPECT_TRUE(client->UpdateFrame(false));
     EXPECT_TRUE(bus.seen.isEmpty());
     EXPECT_FALSE(client->PendingBytes().isEmpty()) << "the records after it stay undecoded";

@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray RandomBytes(QRandomGenerator& random, int length)
+QByteArray RandomXorBytes(QRandomGenerator& random, int length)
 {
     QByteArray bytes(length, '\0');
     for (int i = 0; i < length; ++i)
@@ -27,7 +27,7 @@ TEST(C_TCryptoXOR32Test, EveryVariantRestoresEveryRange)
     for (unsigned char variant = 0; variant < 15; ++variant) {
         for (int length : kLengths) {
             C_TCryptoXOR32 scrambler(random.generate64() | 1);
-            const QByteArray plain = RandomBytes(random, length);
+            const QByteArray plain = RandomXorBytes(random, length);
             QByteArray bytes = plain;
             ASSERT_TRUE(scrambler.EncryptV(bytes.data(), bytes.size(), variant));
             if (length >= 8) {
@@ -62,7 +62,7 @@ TEST(C_TCryptoXOR32Test, EncryptUsesTheKeysVariantAndRemembersIt)
         unsigned short s = seed;
         C_TCryptoXOR32 scrambler(C_TCryptoXOR32::Generate64KeyFrom16(s, 255));
         const unsigned char variant = static_cast<unsigned char>((seed & 0xF) % 15);
-        const QByteArray plain = RandomBytes(random, 100);
+        const QByteArray plain = RandomXorBytes(random, 100);
         QByteArray viaKey = plain;
         QByteArray explicitVariant = plain;
         ASSERT_TRUE(scrambler.Encrypt(viaKey.data(), viaKey.size()));
@@ -149,7 +149,7 @@ TEST(C_TCryptoXOR32Test, EmptyRangeSucceedsForEveryVariant)
 TEST(C_TCryptoXOR32Test, IndexRestartsAtTheRangeAndPrefixesUnscrambleAlone)
 {
     QRandomGenerator random(7);
-    const QByteArray plain = RandomBytes(random, 40);
+    const QByteArray plain = RandomXorBytes(random, 40);
     for (unsigned char variant = 0; variant < 15; ++variant) {
         C_TCryptoXOR32 scrambler(0xCAFEBABE12345670ull);
         QByteArray whole = plain;
@@ -198,7 +198,7 @@ TEST(C_TCryptoXOR32Test, MatchesTheChainFormula)
     for (unsigned char variant = 0; variant < 15; ++variant) {
         for (int length : {1, 7, 8, 9, 55, 56, 57, 255, 256, 257, 263, 264, 265, 700}) {
             const unsigned long long key = random.generate64();
-            const QByteArray plain = RandomBytes(random, length);
+            const QByteArray plain = RandomXorBytes(random, length);
             QByteArray expected = plain;
             for (int pass = 0; pass < 4 && passes[variant][pass] >= 0; ++pass)
                 ReferenceBase(reinterpret_cast<unsigned char*>(expected.data()), length, key, passes[variant][pass]);
@@ -229,7 +229,7 @@ TEST(C_TCryptoXOR32Test, RandomRangesMatchTheChainFormulaBothWays)
         const int length =
             round % 10 == 0 ? static_cast<int>(random.bounded(7000, 12000)) : static_cast<int>(random.bounded(0, 1500));
         const int offset = static_cast<int>(random.bounded(8));
-        const QByteArray plain = RandomBytes(random, offset + length);
+        const QByteArray plain = RandomXorBytes(random, offset + length);
 
         QByteArray expected = plain;
         auto* range = reinterpret_cast<unsigned char*>(expected.data()) + offset;
@@ -266,7 +266,7 @@ TEST(C_TCryptoXOR32Test, BothWalksMatchTheChainFormulaAtEveryLength)
             const unsigned long long key =
                 length % 2 ? random.generate64() : C_TCryptoXOR32::Generate64KeyFrom16(seed, variant);
             const int offset = length % 5; // the range's alignment in its buffer
-            const QByteArray plain = RandomBytes(random, offset + length + 3);
+            const QByteArray plain = RandomXorBytes(random, offset + length + 3);
             QByteArray expected = plain;
             auto* range = reinterpret_cast<unsigned char*>(expected.data()) + offset;
             for (int pass = 0; pass < 4 && passes[variant][pass] >= 0; ++pass)

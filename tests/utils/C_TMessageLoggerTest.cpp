@@ -1,4 +1,5 @@
 #include "utils/C_TMessageLogger.h"
+#include "utils/C_TDatetime.h"
 
 #include "support/LogCapture.h"
 #include "support/TestClock.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr long long kNtpToUnixMs = 2208988800000LL;
 
 // The logger only uses a link's address, so any distinct bytes stand for links.
 alignas(8) char g_linkBytes[8];
@@ -160,7 +159,7 @@ TEST_F(MessageLoggerTest, RecordNameIsTheTextBeforeTheFirstBlank)
 TEST_F(MessageLoggerTest, ProbesAreTimedAndCountedButNeverLogged)
 {
     const qint64 sentAt = 1767225600123LL; // 2026-01-01 00:00:00.123 UTC
-    m_clock.Set(static_cast<unsigned long long>(sentAt + kNtpToUnixMs));
+    m_clock.Set(static_cast<unsigned long long>(sentAt + C_TDatetime::kNtpToUnixMs));
     Probe(0, false, 7);
     m_clock.Advance(250);
     Probe(0, false, 8);

@@ -20,19 +20,19 @@
 namespace {
 
 // A package is loaded, so posted events are queued.
-class LoadedPackages : public itemtable::TestPackageManager
+class InputPackages : public itemtable::TestPackageManager
 {
 public:
     static void Install()
     {
         I_TPackageManager::Destroy();
-        SetInstance(new LoadedPackages());
+        SetInstance(new InputPackages());
     }
     bool IsPackageLoaded() override { return true; }
 };
 
 // What the manager dispatches; nothing reaches a script.
-class RecordingManager : public C_TEventManager
+class InputRecordingManager : public C_TEventManager
 {
 public:
     bool SendEvent(const S_TEvent& event) override
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         DisplayFixture::SetUp();
-        LoadedPackages::Install();
+        InputPackages::Install();
         C_TInput::S_THooks inputHooks = C_TInput::GetHooks();
         inputHooks.systemEvent = [this](std::unique_ptr<QEvent> event) { m_manager.SystemEvent(event.release()); };
         C_TInput::SetHooks(inputHooks);
@@ -90,7 +90,7 @@ protected:
     S_TEvent Sent(int index) const { return m_manager.sent.value(index); }
 
     TestClock m_clock;
-    RecordingManager m_manager;
+    InputRecordingManager m_manager;
     C_TSceneObject* m_token = nullptr;
     C_TSceneObject* m_watcher = nullptr;
     const QPoint m_centre{80, 50};

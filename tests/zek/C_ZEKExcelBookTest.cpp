@@ -32,25 +32,25 @@
 
 namespace {
 
-class FolderPackage : public I_TPackage
+class BookFolderPackage : public I_TPackage
 {
 public:
     QString GetPath() override { return path; }
     QString path;
 };
 
-class FolderPackages : public I_TPackageManager
+class BookFolderPackages : public I_TPackageManager
 {
 public:
-    static FolderPackages* Install()
+    static BookFolderPackages* Install()
     {
         I_TPackageManager::Destroy();
-        auto* packages = new FolderPackages();
+        auto* packages = new BookFolderPackages();
         SetInstance(packages);
         return packages;
     }
     I_TPackage* GetCurrentPackage() override { return &package; }
-    FolderPackage package;
+    BookFolderPackage package;
 };
 
 class BookServices : public I_TScriptServices
@@ -77,7 +77,7 @@ protected:
         m_savedDisplay = qgetenv("DISPLAY");
         qunsetenv("DISPLAY");
         QDir().mkpath(m_folder.File("packages/Board"));
-        m_packages = FolderPackages::Install();
+        m_packages = BookFolderPackages::Install();
         m_packages->package.path = m_folder.File("packages/Board/");
         m_services.exportFolder = m_folder.File("export/");
         I_TScriptServices::Install(&m_services);
@@ -105,7 +105,7 @@ protected:
     }
 
     TempFolder m_folder;
-    FolderPackages* m_packages = nullptr;
+    BookFolderPackages* m_packages = nullptr;
     BookServices m_services;
     ZekTest::LuaState m_lua;
     QByteArray m_savedBrowser;

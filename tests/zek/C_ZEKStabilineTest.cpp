@@ -14,7 +14,7 @@ namespace {
 class Lines : public ShapeFixture
 {};
 
-struct Step
+struct StabilineStep
 {
     const char* code;
     unsigned short property;
@@ -32,14 +32,14 @@ TEST_F(Lines, StraightLinePropertiesFollowTheSetters)
     EXPECT_EQ(Eval("local c = l:GetColor(); result = l:GetPenWidth() .. l:GetStartPointX() .. l:GetEndPointY() .. "
                    "' ' .. c:GetRed() .. c:GetAlpha()"),
               "000 255255");
-    const Step steps[] = {
+    const StabilineStep steps[] = {
         {"l:SetEndPoint(5, 6)", 90, "[0, 0, 5, 6]", "l:GetStartPointX() .. l:GetEndPointX()", "05"},
         {"l:SetStartPoint(3, 4)", 90, "[3, 4, 5, 6]", "l:GetStartPointY()", "4"},
         {"l:SetEndPoint(0, '-2')", 90, "[3, 4, 0, -2]", "l:GetEndPointY()", "-2"},
         {"l:SetPenWidth(2.5)", 7, "[2.5]", "l:GetPenWidth()", "2.5"},
         {"l:SetColor(Color(10, 20, 30, 40))", 19, "[10, 20, 30, 40]", "l:GetColor():GetGreen()", "20"},
     };
-    for (const Step& step : steps) {
+    for (const StabilineStep& step : steps) {
         Eval(step.code);
         EXPECT_EQ(Elements(id, step.property), step.elements) << step.code;
         EXPECT_EQ(Eval(std::string("result = ") + step.read), step.value) << step.code;
@@ -52,13 +52,13 @@ TEST_F(Lines, SplinesWriteOnlyTheirPenWidthAndKeepTheirPointsToTheBoard)
     Eval("s = ZEK.Spline(0, true)");
     const unsigned int id = IdOf("s");
     EXPECT_EQ(Eval("local c = s:GetColor(); result = s:GetPenWidth() .. c:GetRed() .. c:GetAlpha()"), "000");
-    const Step steps[] = {
+    const StabilineStep steps[] = {
         {"s:SetPenWidth(-3)", 7, "[-3]", "s:GetPenWidth()", "-3"},
         {"s:SetColor(Color(255, 0, 0, 255))", 19, "[255, 0, 0, 255]", "s:GetColor():GetRed()", "255"},
         {"s:AddPoint(1, 2, 3); s:StartDraw(); s:EndDraw()", 7, "[-3]", "s:GetNbPoint()", "0"},
         {"", 7, "[-3]", "s:GetPointIndex(5):GetX() .. s:GetPointIndex(-1):GetY()", "00"},
     };
-    for (const Step& step : steps) {
+    for (const StabilineStep& step : steps) {
         Eval(step.code);
         EXPECT_EQ(Elements(id, step.property), step.elements) << step.code;
         EXPECT_EQ(Eval(std::string("result = ") + step.read), step.value) << step.code;

@@ -12,7 +12,7 @@ namespace {
 
 using scriptitems::ScriptItemFixture;
 
-constexpr int kTableScene = 2; // scene id 52
+constexpr int kMoveTableScene = 2; // scene id 52
 constexpr int kOnAttach = 5;
 
 class ScriptMoveFunctionsTest : public ScriptItemFixture
@@ -26,7 +26,7 @@ protected:
         C_TScene::SetHooks(hooks);
         m_view = C_TRendererView2DM::getInstance();
         ASSERT_TRUE(m_view->OpenRenderer());
-        m_scene = m_view->GetScene(kTableScene);
+        m_scene = m_view->GetScene(kMoveTableScene);
         m_scene->setActive(true);
         m_scene->setVisible(true);
     }

@@ -16,7 +16,7 @@ using namespace sampleparticipants;
 
 namespace {
 
-constexpr unsigned short kReference = 3000;
+constexpr unsigned short kRelayReference = 3000;
 
 class ScriptOwnershipRelay : public SampleParticipants
 {
@@ -86,11 +86,11 @@ TEST_F(ScriptOwnershipRelay, EverySlotsCopyIsAnnouncedAndTheOtherParticipantTake
     EXPECT_EQ(m_relay.Received(MSG_ASK_ADD_ITEM), 5);
 
     EXPECT_EQ(Elements(m_b, C_TItemManager::kReferencer, PROPERTY_REFERENCES_FOR_ALL), "[3000]");
-    EXPECT_EQ(Elements(m_b, C_TItemManager::kReferencer, kReference),
-              Elements(m_a, C_TItemManager::kReferencer, kReference));
+    EXPECT_EQ(Elements(m_b, C_TItemManager::kReferencer, kRelayReference),
+              Elements(m_a, C_TItemManager::kReferencer, kRelayReference));
     int copies[4] = {};
     for (int slot = 0; slot < 4; ++slot)
-        Item(m_a, C_TItemManager::kReferencer)->GetPropertyValue(kReference, slot, &copies[slot]);
+        Item(m_a, C_TItemManager::kReferencer)->GetPropertyValue(kRelayReference, slot, &copies[slot]);
     EXPECT_EQ(copies[0], static_cast<int>(original));
     for (int slot = 1; slot < 4; ++slot) {
         const auto copy = static_cast<unsigned int>(copies[slot]);

@@ -19,7 +19,7 @@ using namespace ZekTest;
 
 namespace {
 
-struct Case
+struct SceneCase
 {
     const char* code;
     const char* result;
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ZEKScenesTest, CameraMethods)
 {
-    const Case cases[] = {
+    const SceneCase cases[] = {
         {"local c = scene:GetCamera(); c:SetMargin(10, 20, 30, 40); local m = c:GetMargin(); result = m:GetX() .. ','"
          " .. m:GetY() .. ',' .. m:GetWidth() .. ',' .. m:GetHeight() .. ',' .. m:GetRight() .. ',' .. m:GetBottom()",
          "10,30,10,10,20,40"},
@@ -93,7 +93,7 @@ TEST_F(ZEKScenesTest, CameraMethods)
         {"local c = scene:GetCamera(); result = tostring(c:SetAngle(45)) .. c:GetAngle()", "true45"},
         {"local p = scene:GetCamera():GetPosition(); result = p:GetX() .. ',' .. p:GetY()", "0,0"},
     };
-    for (const Case& c : cases)
+    for (const SceneCase& c : cases)
         EXPECT_EQ(m_L.Eval(c.code), c.result) << c.code;
 
     EXPECT_EQ(m_L.Run("scene:GetCamera():SetZoomRange(8, 0.01)"), "");
@@ -106,7 +106,7 @@ TEST_F(ZEKScenesTest, CameraMethods)
 
 TEST_F(ZEKScenesTest, SceneMethods)
 {
-    const Case cases[] = {
+    const SceneCase cases[] = {
         {"result = scene:GetID() .. ',' .. scene:GetWidth() .. 'x' .. scene:GetHeight()", "52,1280x800"},
         {"scene:SetVisible(false); scene:SetActive(0); result = tostring(scene:GetVisible()) .. "
          "tostring(scene:GetActive())",
@@ -121,13 +121,13 @@ TEST_F(ZEKScenesTest, SceneMethods)
          "result = scene:GetClippingArea():GetWidth()",
          "30"},
     };
-    for (const Case& c : cases)
+    for (const SceneCase& c : cases)
         EXPECT_EQ(m_L.Eval(c.code), c.result) << c.code;
 }
 
 TEST_F(ZEKScenesTest, BindingErrors)
 {
-    const Case cases[] = {
+    const SceneCase cases[] = {
         {"scene:SetClippingArea(nil)", "Can not get a reference of class"},
         {"scene.GetID()", "Invalid object for this method"},
         {"scene:GetCamera().GetScale()", "Invalid object for this method"},
@@ -137,7 +137,7 @@ TEST_F(ZEKScenesTest, BindingErrors)
         {"ZEK.Scene()", "ClassInfo 'Scene' is abstract ( or doesn't have a constructor ) "},
         {"ZEK.copy(scene):GetID()", "Invalid object for this method"},
     };
-    for (const Case& c : cases)
+    for (const SceneCase& c : cases)
         EXPECT_TRUE(Contains(m_L.Run(c.code), c.result)) << c.code << " gave " << m_L.Run(c.code);
 }
 
@@ -196,12 +196,12 @@ TEST_F(ZEKInputTest, KeyModifierOfTheLatestKeyEvent)
     EXPECT_EQ(L.Eval("local i = ZEK.Input(); result = select('#', i:ShowVirtualKeyboard(nil)) + "
                      "select('#', i:ShowVirtualKeyboard(12)) + select('#', i:HideVirtualKeyboard())"),
               "0");
-    const Case errors[] = {
+    const SceneCase errors[] = {
         {"ZEK.Input():GetKeyModifier(1)", "Error number of arguments (given 1 -> expected 0)"},
         {"ZEK.Input():ShowVirtualKeyboard()", "Error number of arguments (given 0 -> expected 1)"},
         {"ZEK.Input().GetKeyModifier(5)", "Invalid object for this method"},
     };
-    for (const Case& c : errors)
+    for (const SceneCase& c : errors)
         EXPECT_NE(L.Run(c.code).find(c.result), std::string::npos) << c.code;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString RandomHex(int bytes)
+QString RandomContactHex(int bytes)
 {
     QByteArray value(bytes, '\0');
     for (char& byte : value)
@@ -22,12 +22,12 @@ QString RandomHex(int bytes)
     return QString::fromLatin1(value.toHex());
 }
 
-QString UserKey(unsigned long long user)
+QString ContactUserKey(unsigned long long user)
 {
     return QStringLiteral("%1").arg(user, 16, 16, QLatin1Char('0'));
 }
 
-void Json(C_TLoopbackBackend::S_TAnswer& answer, int status, const QJsonObject& body)
+void ContactJson(C_TLoopbackBackend::S_TAnswer& answer, int status, const QJsonObject& body)
 {
     answer.status = status;
     answer.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -51,10 +51,10 @@ C_TLocalContacts::C_TLocalContacts(const QList<C_TLocalRooms::S_TAccount>& accou
     : m_accounts(accounts)
     , m_file(friendshipsFile)
     , m_log(std::move(log))
-    , m_hexKey(RandomHex(16).toLatin1())
+    , m_hexKey(RandomContactHex(16).toLatin1())
 {
     for (int account = 0; account < m_accounts.size(); ++account)
-        m_tokens << RandomHex(16);
+        m_tokens << RandomContactHex(16);
     Load();
 }
 
@@ -153,7 +153,7 @@ QJsonObject C_TLocalContacts::JoinContactJson(int account) const
             {QStringLiteral("pending"), friendship.second.pending ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("blacklist"), QStringLiteral("0")},
             {QStringLiteral("user"), QJsonObject{{QStringLiteral("contact_room"), other.email},
-                                                 {QStringLiteral("contact_id"), UserKey(other.user)},
+                                                 {QStringLiteral("contact_id"), ContactUserKey(other.user)},
                                                  {QStringLiteral("nickname"), other.nickname}}}});
     }
     return QJsonObject{
@@ -174,12 +174,12 @@ bool C_TLocalContacts::Answer(const QByteArray& path, const QJsonObject& body, i
     if (path != "/api/users/joincontact" && !friendship && !picture)
         return false;
     if (account < 0) {
-        Json(answer, 401, QJsonObject{{QStringLiteral("error"), QStringLiteral("You need to sign in.")}});
+        ContactJson(answer, 401, QJsonObject{{QStringLiteral("error"), QStringLiteral("You need to sign in.")}});
         return true;
     }
     QMutexLocker lock(&m_mutex);
     if (path == "/api/users/joincontact") {
-        Json(answer, 200, JoinContactJson(account));
+        ContactJson(answer, 200, JoinContactJson(account));
         return true;
     }
     if (picture) {
@@ -196,7 +196,8 @@ bool C_TLocalContacts::Answer(const QByteArray& path, const QJsonObject& body, i
     }
     const int other = AccountOfEmail(body.value(QStringLiteral("email")).toString());
     if (other < 0 || other == account) {
-        Json(answer, 404, QJsonObject{{QStringLiteral("error"), QStringLiteral("No account for this address.")}});
+        ContactJson(answer, 404,
+                    QJsonObject{{QStringLiteral("error"), QStringLiteral("No account for this address.")}});
         return true;
     }
     const Pair pair{std::min(account, other), std::max(account, other)};
@@ -216,6 +217,6 @@ bool C_TLocalContacts::Answer(const QByteArray& path, const QJsonObject& body, i
         TellRelay(account, other);
     }
     Save();
-    Json(answer, 200, QJsonObject{});
+    ContactJson(answer, 200, QJsonObject{});
     return true;
 }
