@@ -292,6 +292,12 @@ int C_TJitterBuffer::PacketCount() const
     return static_cast<int>(m_packets.size());
 }
 
+bool C_TJitterBuffer::IsIdle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_playing && m_packets.empty() && m_staged.empty();
+}
+
 unsigned int C_TJitterBuffer::AcceleratedFrames() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -61,6 +61,8 @@ public:
     int CurrentBufferMs() const;
     int TargetDelayMs() const;
     int PacketCount() const;
+    // Nothing held and no talk spurt under way: every frame asked for now is silence.
+    bool IsIdle() const;
     unsigned int AcceleratedFrames() const;
 
 private:
