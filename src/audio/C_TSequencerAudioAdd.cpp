@@ -229,6 +229,25 @@ int C_TSequencerAudioAdd::GetAudio(webrtc::AudioFrame* out)
     return 0;
 }
 
+bool C_TSequencerAudioAdd::HasAudio() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_tableMutex);
+    for (int i = 0; i < m_maxClients; ++i) {
+        if (m_ids[i].load() < 0)
+            continue;
+        const C_TJitterBuffer* buffer = m_buffers[i].load();
+        if (buffer != nullptr && !buffer->IsIdle())
+            return true;
+    }
+    return false;
+}
+
+void C_TSequencerAudioAdd::SetPacketListener(std::function<void()> listener)
+{
+    std::unique_lock<std::shared_mutex> lock(m_tableMutex);
+    m_packetListener = std::move(listener);
+}
+
 void C_TSequencerAudioAdd::RtpData(const uint8_t* payload, int length, const S_TRtpHeader& header, int /*arrival*/)
 {
     std::shared_lock<std::shared_mutex> lock(m_tableMutex);
@@ -241,6 +260,8 @@ void C_TSequencerAudioAdd::RtpData(const uint8_t* payload, int length, const S_T
         const uint32_t receiveTime = C_TNtpClock::ToSampleUnits(C_TNtpClock::CurrentNtpTime(), kAudioRate);
         buffer->InsertPacket(header, length > 0 ? payload : nullptr, length > 0 ? static_cast<size_t>(length) : 0,
                              receiveTime);
+        if (m_packetListener)
+            m_packetListener();
         return;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -57,6 +58,12 @@ public:
     void LogEnque();
     // One mixed frame into out: 0, or -1 when out is null.
     int GetAudio(webrtc::AudioFrame* out);
+    // Whether some participant's jitter buffer holds audio or plays a spurt.
+    bool HasAudio() const;
+    // Called on the network thread after each packet reaches a jitter
+    // buffer (under the table's shared lock: it must not call back in).
+    // Empty to stop; Reset keeps it.
+    void SetPacketListener(std::function<void()> listener);
     void RtpData(const uint8_t* payload, int length, const S_TRtpHeader& header, int arrival) override;
 
     // The slot's jitter buffer, null when none was made (for the tests' checks).
@@ -74,6 +81,7 @@ private:
     std::vector<std::unique_ptr<C_TJitterBuffer>> m_owned;
     std::atomic<int> m_active{0};
     std::atomic<int> m_complexity{1};
+    std::function<void()> m_packetListener;
 
     unsigned long long m_lastTime = 0;
     unsigned long long m_startTime = 0;

@@ -72,6 +72,8 @@ C_TWRTCAudioImpl::C_TWRTCAudioImpl(const S_TWebRtcConf& conf, C_TAudioManager* m
 
 C_TWRTCAudioImpl::~C_TWRTCAudioImpl()
 {
+    if (m_manager != nullptr)
+        m_manager->GetAudioAdd()->SetPacketListener({});
     if (m_device) {
         m_device->StopRecording();
         m_device->StopPlayout();
@@ -218,9 +220,15 @@ void C_TWRTCAudioImpl::StartAudio()
     m_device->SetStereoPlayout(true);
     ApplySpeakerVolume();
     m_device->StartPlayout();
+    // A participant's packet wakes a playout that rests on silence.
+    if (m_manager != nullptr) {
+        I_TAudioDevice* device = m_device.get();
+        m_manager->GetAudioAdd()->SetPacketListener([device] { device->WakePlayout(); });
+    }
     LOG2(QStringLiteral("C_TWRTCAudioImpl::StartAudio() StartPlayout ok"));
     m_device->InitRecording();
     ApplyMicroVolume();
+    UpdateCapturePace();
     m_device->StartRecording();
     LOG2(QStringLiteral("C_TWRTCAudioImpl::StartAudio() StartRecording ok"));
     m_sending = true;
@@ -233,6 +241,8 @@ void C_TWRTCAudioImpl::StopAudio()
     m_sending = false;
     if (!m_device)
         return;
+    if (m_manager != nullptr)
+        m_manager->GetAudioAdd()->SetPacketListener({});
     m_device->StopRecording();
     m_device->StopPlayout();
     {
@@ -261,9 +271,16 @@ void C_TWRTCAudioImpl::MuteSpeaker(bool mute)
     LOG_MAJOR(mute ? QStringLiteral("Speaker OFF") : QStringLiteral("Speaker ON"));
 }
 
+void C_TWRTCAudioImpl::UpdateCapturePace()
+{
+    if (m_device)
+        m_device->SetRestingCapture(!MicrophoneOn());
+}
+
 void C_TWRTCAudioImpl::MuteMicro(bool mute)
 {
     m_microMuted = mute;
+    UpdateCapturePace();
     if (mute) {
         LOG_MAJOR(QStringLiteral("Micro OFF"));
         PostNotRecording();
@@ -478,6 +495,7 @@ void C_TWRTCAudioImpl::SetAllowMic(bool allow)
         LOG1(QStringLiteral(" C_TWRTCAudioImpl::SetAllowMic ")
              + (allow ? QStringLiteral("true") : QStringLiteral("false")));
     m_microAllowed = allow;
+    UpdateCapturePace();
 }
 
 void C_TWRTCAudioImpl::SetAllowSpeaker(bool allow)
@@ -541,8 +559,12 @@ void C_TWRTCAudioImpl::PlaySoundData(const S_TSound& sound)
             resampler.Resample(mono.data(), mono.size(), converted.data(), converted.size());
         buffer->write(converted.data(), static_cast<unsigned>(frame), nullptr);
     }
-    std::lock_guard<std::mutex> lock(m_soundsMutex);
-    m_sounds.push_back(std::move(buffer));
+    {
+        std::lock_guard<std::mutex> lock(m_soundsMutex);
+        m_sounds.push_back(std::move(buffer));
+    }
+    if (I_TAudioDevice* device = m_deviceView.load())
+        device->WakePlayout();
 }
 
 std::vector<int16_t> C_TWRTCAudioImpl::GetWaveFileSamples(const QString& path, int* channels, int* sampleRate,
@@ -676,8 +698,10 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
         }
     }
 
-    // With every stage off the library would still split and rebuild the bands.
-    if (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load()) {
+    // With every stage off the library would still split and rebuild the
+    // bands; a microphone that is off sends nothing, and its level needs none.
+    if (MicrophoneOn()
+        && (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load())) {
         m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
         m_processing->ProcessStream(m_captureFrame.get());
     }
@@ -799,6 +823,23 @@ void C_TWRTCAudioImpl::SendPacket(const std::vector<uint8_t>& bytes, uint32_t ti
 
 // --- Playout --------------------------------------------------------------------------
 
+bool C_TWRTCAudioImpl::RoomRoadOpen() const
+{
+    const I_TCore* core = I_TCore::getInstance();
+    I_TServersManager* servers = I_TServersManager::getInstance();
+    return core != nullptr && core->IsTableStarted() && servers != nullptr
+           && servers->GetSequencerClient(SERVER_AUDIO) != nullptr && servers->GetConnectedUsers() > 1
+           && m_manager != nullptr;
+}
+
+bool C_TWRTCAudioImpl::PlayoutIsIdle()
+{
+    if (PendingSounds() > 0)
+        return false;
+    // Packets that the closed road does not mix wait for the table, not for the playout.
+    return !RoomRoadOpen() || !m_manager->GetAudioAdd()->HasAudio();
+}
+
 int32_t C_TWRTCAudioImpl::NeedMorePlayData(size_t samplesPerChannel, size_t bytesPerSample, size_t channels,
                                            uint32_t sampleRate, void* audioSamples, size_t& samplesOut,
                                            int64_t* elapsedTimeMs, int64_t* ntpTimeMs)
@@ -813,11 +854,7 @@ int32_t C_TWRTCAudioImpl::NeedMorePlayData(size_t samplesPerChannel, size_t byte
     const int outChannels = static_cast<int>(channels);
 
     bool roomRoad = false;
-    const I_TCore* core = I_TCore::getInstance();
-    I_TServersManager* servers = I_TServersManager::getInstance();
-    if (core != nullptr && core->IsTableStarted() && servers != nullptr
-        && servers->GetSequencerClient(SERVER_AUDIO) != nullptr && servers->GetConnectedUsers() > 1
-        && m_manager != nullptr) {
+    if (RoomRoadOpen()) {
         // The mix is taken even when it is not heard: the jitter buffers keep draining.
         roomRoad = m_manager->GetAudioAdd()->GetAudio(m_mixFrame.get()) != -1 && !m_speakerMuted.load()
                    && m_speakerAllowed.load();

@@ -107,6 +107,8 @@ public:
     int32_t NeedMorePlayData(size_t samplesPerChannel, size_t bytesPerSample, size_t channels, uint32_t sampleRate,
                              void* audioSamples, size_t& samplesOut, int64_t* elapsedTimeMs,
                              int64_t* ntpTimeMs) override;
+    // No local sound waits and the room road has nothing to play.
+    bool PlayoutIsIdle() override;
 
     // Waits at most that long until run has built the chain and opened the
     // devices; whether it has. Any thread but the engine's.
@@ -160,6 +162,11 @@ private:
     void SendPacket(const std::vector<uint8_t>& bytes, uint32_t timestamp);
     void MergePlaySound(int16_t* out, int samplesPerChannel, int channels);
     void ClearRing();
+    // Whether the playout mixes the room (the table runs with others, the link is up).
+    bool RoomRoadOpen() const;
+    // A microphone that is off only feeds the level: it is read in blocks.
+    void UpdateCapturePace();
+    bool MicrophoneOn() const { return !m_microMuted.load() && m_microAllowed.load(); }
 
     const S_TWebRtcConf m_conf;
     C_TAudioManager* const m_manager;

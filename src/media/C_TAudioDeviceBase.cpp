@@ -94,3 +94,31 @@ void C_TAudioDeviceBase::FetchPlayout(int16_t* samples, size_t samplesPerChannel
                                 &elapsedMs, &ntpMs);
     ApplyVolume(samples, std::min(written, samplesPerChannel) * channels, m_speakerVolume.load());
 }
+
+bool C_TAudioDeviceBase::TransportIdle()
+{
+    I_TAudioTransport* transport = m_transport.load();
+    return transport != nullptr && transport->PlayoutIsIdle();
+}
+
+void C_TAudioDeviceBase::WakePlayout()
+{
+    {
+        // Under the lock, so that a waiter between its check and its wait cannot miss it.
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        ++m_wakes;
+    }
+    m_wakeChanged.notify_all();
+}
+
+void C_TAudioDeviceBase::WaitForPlayoutWake(uint64_t seen, const std::atomic<bool>& running)
+{
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    m_wakeChanged.wait(lock, [&] { return m_wakes.load() != seen || !running.load(); });
+}
+
+int32_t C_TAudioDeviceBase::SetRestingCapture(bool resting)
+{
+    m_restingCapture.store(resting);
+    return 0;
+}

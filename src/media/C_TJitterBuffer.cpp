@@ -5,6 +5,7 @@
 #include <opus.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -20,8 +21,10 @@ constexpr int kAccelerateMarginMs = 60;
 // and played whole it would delay every word of the spurt by its length.
 constexpr int kStartMarginMs = 20;
 constexpr size_t kDelayWindow = 50;
-// Packets arriving closer together than this came in one burst.
-constexpr uint32_t kBurstSamples = 2 * kSamplesPerMs;
+// The share of the window's latest arrivals that the target ignores: one
+// packet held up by a busy machine would otherwise set the delay of every
+// spurt for a second, and a stall that long is concealed anyway.
+constexpr size_t kIgnoredLatePerCent = 5;
 } // namespace
 
 C_TJitterBuffer::C_TJitterBuffer()
@@ -85,6 +88,7 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
     const int duration = opus_packet_get_nb_samples(payload, static_cast<opus_int32>(length), kAudioRate);
     // A packet Opus cannot read still takes its place; decoding it conceals.
     packet.duration = duration > 0 ? std::min(duration, kMaxPacketSamples) : m_lastDuration;
+    const int packetDuration = packet.duration;
     packet.payload.assign(payload, payload + length);
     m_packets.emplace(sequence, std::move(packet));
     if (!m_haveSequence || sequence > m_highestSequence)
@@ -100,8 +104,11 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
     // The packets of one burst reaching a buffer at rest (a talk spurt's
     // pre-roll) left the talker together: only the newest tells the link's
     // delay, the older ones' age is not jitter.
-    const bool sameBurst =
-        !m_playing && m_haveArrival && receiveTime - m_lastArrival < kBurstSamples && !m_relativeDelays.empty();
+    // A packet that arrives within half its own length of the one before
+    // came faster than the talker speaks: the two left together.
+    const bool sameBurst = !m_playing && m_haveArrival
+                           && receiveTime - m_lastArrival < static_cast<uint32_t>(packetDuration / 2)
+                           && !m_relativeDelays.empty();
     if (sameBurst)
         m_relativeDelays.pop_back();
     m_burstPackets = sameBurst ? m_burstPackets + 1 : 1;
@@ -139,8 +146,14 @@ void C_TJitterBuffer::UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime
     m_relativeDelays.push_back(static_cast<int32_t>(receiveTime - timestamp));
     if (m_relativeDelays.size() > kDelayWindow)
         m_relativeDelays.pop_front();
-    const auto [low, high] = std::minmax_element(m_relativeDelays.begin(), m_relativeDelays.end());
-    const int64_t jitterMs = (static_cast<int64_t>(*high) - *low) / kSamplesPerMs;
+    m_sortedDelays.assign(m_relativeDelays.begin(), m_relativeDelays.end());
+    const size_t late = m_sortedDelays.size() - 1 - m_sortedDelays.size() * kIgnoredLatePerCent / 100;
+    std::nth_element(m_sortedDelays.begin(), m_sortedDelays.begin() + static_cast<std::ptrdiff_t>(late),
+                     m_sortedDelays.end());
+    const int32_t high = m_sortedDelays[late];
+    const int32_t low =
+        *std::min_element(m_sortedDelays.begin(), m_sortedDelays.begin() + static_cast<std::ptrdiff_t>(late) + 1);
+    const int64_t jitterMs = (static_cast<int64_t>(high) - low) / kSamplesPerMs;
     const int64_t target = jitterMs + m_lastDuration / kSamplesPerMs;
     m_targetMs = static_cast<int>(std::clamp<int64_t>(target, kMinTargetMs, kMaxTargetMs));
 }
@@ -290,6 +303,12 @@ int C_TJitterBuffer::PacketCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_packets.size());
+}
+
+bool C_TJitterBuffer::IsIdle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_playing && m_packets.empty() && m_staged.empty();
 }
 
 unsigned int C_TJitterBuffer::AcceleratedFrames() const

@@ -15,7 +15,8 @@ struct OpusDecoder;
 // sequence number (16-bit wrap), late and duplicate packets dropped, served as
 // 10 ms frames. A lost packet is concealed with the FEC copy the next packet
 // carries, else with Opus's own loss concealment. The target delay follows the
-// arrival jitter (a burst of packets reaching a buffer at rest counts once);
+// arrival jitter of the last 50 packets, the latest 5 % of them left out (a
+// burst of packets reaching a buffer at rest counts once);
 // a talk spurt starts near it, the oldest packets past it unplayed, and a
 // buffer far above it plays faster by dropping 10 ms frames.
 // At most 75 packets or 2000 ms are held: more flushes the buffer.
@@ -61,6 +62,8 @@ public:
     int CurrentBufferMs() const;
     int TargetDelayMs() const;
     int PacketCount() const;
+    // Nothing held and no talk spurt under way: every frame asked for now is silence.
+    bool IsIdle() const;
     unsigned int AcceleratedFrames() const;
 
 private:
@@ -95,6 +98,8 @@ private:
     std::vector<int16_t> m_decodeScratch;
     // Arrival minus timestamp of the recent packets (sample units), for the jitter.
     std::deque<int32_t> m_relativeDelays;
+    // Scratch of the target's computation.
+    std::vector<int32_t> m_sortedDelays;
     uint32_t m_lastArrival = 0;
     bool m_haveArrival = false;
     // Packets of the latest burst, the one packet of a single arrival included.

@@ -9,6 +9,7 @@
 #include <pulse/simple.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -99,6 +100,11 @@ pa_sample_spec SampleSpec(int channels)
 // How long a stream that cannot be opened waits before it tries again.
 constexpr auto kReopenPause = std::chrono::milliseconds(500);
 constexpr auto kFlagPoll = std::chrono::milliseconds(20);
+// Both streams move blocks of two 10 ms chunks, one Opus packet's worth:
+// the packet waits for its second chunk anyway, and the threads wake half
+// as often. The playout stream's queue holds two blocks.
+constexpr size_t kBlockChunks = 2;
+constexpr int kPlayoutBlocks = 2;
 
 // Opens a stream, and again after a pause while the direction stays started:
 // a sound server that restarts is taken up once it answers. The first
@@ -298,6 +304,7 @@ int32_t C_TPulseAudioDevice::StartPlayout()
 int32_t C_TPulseAudioDevice::StopPlayout()
 {
     m_playing.store(false);
+    WakePlayout();
     if (m_playoutThread.joinable())
         m_playoutThread.join();
     return 0;
@@ -321,6 +328,17 @@ int32_t C_TPulseAudioDevice::StartRecording()
     return 0;
 }
 
+int32_t C_TPulseAudioDevice::SetRestingCapture(bool resting)
+{
+    if (RestingCapture() == resting)
+        return 0;
+    C_TAudioDeviceBase::SetRestingCapture(resting);
+    if (!m_recording.load())
+        return 0;
+    StopRecording();
+    return StartRecording();
+}
+
 int32_t C_TPulseAudioDevice::StopRecording()
 {
     m_recording.store(false);
@@ -333,28 +351,55 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
 {
     const int channels = PlayoutChannels();
     const pa_sample_spec spec = SampleSpec(channels);
-    const auto chunkBytes = static_cast<uint32_t>(kAudioFrameSamples * channels * sizeof(int16_t));
+    const size_t chunkSamples = static_cast<size_t>(kAudioFrameSamples * channels);
+    const auto blockBytes = static_cast<uint32_t>(kBlockChunks * chunkSamples * sizeof(int16_t));
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = 4 * chunkBytes;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = chunkBytes;
+    attr.tlength = kPlayoutBlocks * blockBytes;
+    // Playing starts (and starts again after running dry) with a full queue.
+    attr.prebuf = attr.tlength;
+    attr.minreq = blockBytes;
     attr.fragsize = static_cast<uint32_t>(-1);
     pa_simple* stream = OpenStream(m_playing, PA_STREAM_PLAYBACK, device, "playout", spec, attr,
                                    QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > "));
     if (stream == nullptr)
         return;
     int error = 0;
-    SetPlayoutDelay(static_cast<uint16_t>(4 * kAudioFrameMs));
-    std::vector<int16_t> chunk(static_cast<size_t>(kAudioFrameSamples * channels));
-    while (m_playing.load()) {
-        FetchPlayout(chunk.data(), kAudioFrameSamples);
-        if (pa_simple_write(stream, chunk.data(), chunkBytes, &error) < 0) {
-            C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > %1: thread has ended pre-maturely")
-                                     .arg(QString::fromUtf8(pa_strerror(error))));
-            m_playing.store(false);
-            break;
+    SetPlayoutDelay(static_cast<uint16_t>(kPlayoutBlocks * kBlockChunks * kAudioFrameMs));
+    std::vector<int16_t> block(kBlockChunks * chunkSamples);
+    const std::vector<int16_t> silence(block.size(), 0);
+    bool resting = false;
+    bool failed = false;
+    const auto write = [&](const std::vector<int16_t>& samples) {
+        if (pa_simple_write(stream, samples.data(), blockBytes, &error) >= 0)
+            return true;
+        C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > %1: thread has ended pre-maturely")
+                                 .arg(QString::fromUtf8(pa_strerror(error))));
+        m_playing.store(false);
+        failed = true;
+        return false;
+    };
+    while (m_playing.load() && !failed) {
+        const uint64_t seen = PlayoutWakes();
+        FetchPlayout(block.data(), kAudioFrameSamples);
+        if (TransportIdle()) {
+            // What the stream holds plays out, then it rests until
+            // something arrives: no silence written 100 times a second.
+            resting = true;
+            WaitForPlayoutWake(seen, m_playing);
+            continue;
         }
+        for (size_t chunk = 1; chunk < kBlockChunks; ++chunk)
+            FetchPlayout(block.data() + chunk * chunkSamples, kAudioFrameSamples);
+        if (resting) {
+            resting = false;
+            // The stream ran dry and waits for a full queue: silence first,
+            // so that the audio starts as deep in it as in a running stream.
+            for (int i = 1; i < kPlayoutBlocks && write(silence); ++i) {
+            }
+        }
+        if (!failed)
+            write(block);
     }
     pa_simple_free(stream);
 }
@@ -362,28 +407,32 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
 void C_TPulseAudioDevice::RecordingLoop(QByteArray device)
 {
     const pa_sample_spec spec = SampleSpec(1);
+    const int frames = RestingCapture() ? kRestingCaptureFrames : static_cast<int>(kBlockChunks);
     const auto chunkBytes = static_cast<uint32_t>(kAudioFrameSamples * sizeof(int16_t));
+    const uint32_t blockBytes = static_cast<uint32_t>(frames) * chunkBytes;
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(-1);
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = chunkBytes;
+    attr.fragsize = blockBytes;
     pa_simple* stream = OpenStream(m_recording, PA_STREAM_RECORD, device, "recording", spec, attr,
                                    QStringLiteral("C_TPulseAudioDevice::RecordingLoop > "));
     if (stream == nullptr)
         return;
     int error = 0;
-    std::vector<int16_t> chunk(kAudioFrameSamples);
+    std::vector<int16_t> block(static_cast<size_t>(frames) * kAudioFrameSamples);
     while (m_recording.load()) {
-        if (pa_simple_read(stream, chunk.data(), chunkBytes, &error) < 0) {
+        if (pa_simple_read(stream, block.data(), blockBytes, &error) < 0) {
             C_TMediaLogSink::Log(
                 QStringLiteral("C_TPulseAudioDevice::RecordingLoop > %1: thread has ended pre-maturely")
                     .arg(QString::fromUtf8(pa_strerror(error))));
             m_recording.store(false);
             break;
         }
-        DeliverRecorded(chunk.data(), chunk.size(), kAudioFrameMs);
+        for (int i = 0; i < frames; ++i)
+            DeliverRecorded(block.data() + static_cast<std::ptrdiff_t>(i) * kAudioFrameSamples, kAudioFrameSamples,
+                            kAudioFrameMs);
     }
     pa_simple_free(stream);
 }

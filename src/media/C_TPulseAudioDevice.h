@@ -10,10 +10,14 @@
 
 // The machine's sound through PulseAudio (or PipeWire's Pulse server): one
 // blocking stream per direction, 48 kHz 16-bit, each on its own thread that
-// the stream's own pace drives in 10 ms chunks. Devices are the server's
-// sinks and sources, listed at Init and when asked for the count: the
-// server's default first, the monitors of its outputs last, so that device
-// 0 is what the system plays and records with.
+// the stream's own pace drives in blocks of two 10 ms chunks (the transport
+// still gets one chunk a call). A playout whose transport is idle writes
+// nothing and sleeps until WakePlayout: the stream runs dry and starts again
+// from a queue as deep as ever. A resting capture reads blocks of
+// kRestingCaptureFrames chunks. Devices are the server's sinks and sources,
+// listed at Init and when asked for the count: the server's default first,
+// the monitors of its outputs last, so that device 0 is what the system
+// plays and records with.
 class C_TPulseAudioDevice : public C_TAudioDeviceBase
 {
 public:
@@ -37,6 +41,8 @@ public:
     int32_t StartRecording() override;
     int32_t StopRecording() override;
     bool Recording() const override { return m_recording.load(); }
+    // A running capture opens its stream again at the new pace.
+    int32_t SetRestingCapture(bool resting) override;
 
 private:
     struct S_TDevice

@@ -53,4 +53,14 @@ public:
     int32_t EnableBuiltInAEC(bool /*enable*/) { return -1; }
 
     virtual int32_t PlayoutDelay(uint16_t& delayMs) const = 0;
+
+    // Something may be waiting to be played again: a playout resting because
+    // the transport said it was idle asks for chunks again. Any thread.
+    virtual void WakePlayout() = 0;
+    // While the microphone only feeds a level meter, the capture may come in
+    // blocks of kRestingCaptureFrames 10 ms chunks, delivered one after the
+    // other: far fewer wake-ups for the same samples. Control thread.
+    static constexpr int kRestingCaptureFrames = 6;
+    virtual int32_t SetRestingCapture(bool resting) = 0;
+    virtual bool RestingCapture() const = 0;
 };

@@ -20,4 +20,9 @@ public:
     virtual int32_t NeedMorePlayData(size_t samplesPerChannel, size_t bytesPerSample, size_t channels,
                                      uint32_t sampleRate, void* audioSamples, size_t& samplesOut,
                                      int64_t* elapsedTimeMs, int64_t* ntpTimeMs) = 0;
+    // Asked on the playout thread right after a chunk: true when nothing is
+    // waiting to be played (the chunk was silence and the next ones will be
+    // too), so that the device may let its stream run dry until the
+    // device's WakePlayout. A transport that cannot tell keeps the default.
+    virtual bool PlayoutIsIdle() { return false; }
 };

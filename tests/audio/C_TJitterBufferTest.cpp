@@ -242,3 +242,66 @@ TEST(C_TJitterBuffer, ATalkSpurtStartsNearTheTargetWhateverItsPreRoll)
         EXPECT_EQ(stamps[i] - stamps[i - 1], 480u) << i;
     EXPECT_EQ(buffer.AcceleratedFrames(), 0u);
 }
+
+// The target follows the link's steady jitter, not one packet a busy
+// machine held up: the latest 5 % of the last 50 arrivals are left out, and
+// three late packets in 50 are jitter again.
+TEST(C_TJitterBuffer, OneLatePacketDoesNotSetTheTargetButRepeatedLatenessDoes)
+{
+    const struct
+    {
+        std::vector<size_t> late;
+        int lowest;
+        int highest;
+    } cases[] = {
+        {{}, 40, 40},
+        {{30}, 40, 40},
+        {{12, 30, 44}, 150, 180},
+    };
+    const auto stream = MakeOpusStream(50, 3);
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.late.size());
+        C_TJitterBuffer buffer;
+        for (size_t i = 0; i < stream.size(); ++i) {
+            const bool late = std::find(expected.late.begin(), expected.late.end(), i) != expected.late.end();
+            // 2 ms of ordinary jitter; a late packet comes 150 ms after its time.
+            const auto arrival = static_cast<uint32_t>(i * 960 + (i % 2) * 96 + (late ? 7200 : 0));
+            ASSERT_EQ(Insert(buffer, stream[i], arrival), Result::Inserted) << i;
+        }
+        EXPECT_GE(buffer.TargetDelayMs(), expected.lowest);
+        EXPECT_LE(buffer.TargetDelayMs(), expected.highest);
+    }
+}
+
+// A talk spurt's pre-roll may trickle in, its packets a few milliseconds
+// apart on a busy machine: still one burst, so neither the target nor the
+// spurt's start takes the pre-roll's age for the link's delay.
+TEST(C_TJitterBuffer, APreRollThatTricklesInIsStillOneBurst)
+{
+    for (const uint32_t gapMs : {0u, 3u, 8u}) {
+        SCOPED_TRACE(gapMs);
+        auto stream = MakeOpusStream(30, 3);
+        for (size_t i = 20; i < stream.size(); ++i)
+            stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        for (size_t i = 0; i < 10; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        Pull(buffer, 10, played);
+        ASSERT_EQ(buffer.CurrentBufferMs(), 0);
+
+        // The live packet arrives on time, the pre-roll just before it.
+        for (size_t i = 20; i <= 25; ++i)
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(25 * 960 - (25 - i) * gapMs * 48)),
+                      Result::Inserted)
+                << i;
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        S_TAudioFrame10ms frame;
+        ASSERT_TRUE(buffer.GetAudio(frame));
+        ASSERT_FALSE(frame.muted);
+        EXPECT_EQ(frame.timestamp, stream[23].header.timestamp);
+        EXPECT_LE(buffer.CurrentBufferMs(), 60);
+    }
+}

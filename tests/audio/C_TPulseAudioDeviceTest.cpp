@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -54,6 +55,27 @@ public:
     std::mutex mutex;
     std::vector<int16_t> recorded;
     double phase = 0.0;
+};
+
+// The tone loop whose playout may say it has nothing to play.
+class RestingToneLoop : public ToneLoop
+{
+public:
+    int32_t NeedMorePlayData(size_t samplesPerChannel, size_t bytesPerSample, size_t channels, uint32_t rate,
+                             void* samples, size_t& samplesOut, int64_t* elapsed, int64_t* ntp) override
+    {
+        ++fetches;
+        if (!idle.load())
+            return ToneLoop::NeedMorePlayData(samplesPerChannel, bytesPerSample, channels, rate, samples, samplesOut,
+                                              elapsed, ntp);
+        std::fill_n(static_cast<int16_t*>(samples), samplesPerChannel * channels, int16_t{0});
+        samplesOut = samplesPerChannel;
+        return 0;
+    }
+    bool PlayoutIsIdle() override { return idle.load(); }
+
+    std::atomic<bool> idle{true};
+    std::atomic<int> fetches{0};
 };
 
 // A PulseAudio daemon of the test's own, in a temporary folder, with one null
@@ -217,6 +239,64 @@ TEST(C_TPulseAudioDevice, PlayedToneComesBackThroughTheMonitor)
 
     ASSERT_GE(loop.recorded.size(), 48000u) << pulse.Output().toStdString();
     // The last half second: the tone, whatever the start-up took.
+    const std::vector<int16_t> tail(loop.recorded.end() - 24000, loop.recorded.end());
+    double energy = 0.0;
+    for (int16_t s : tail)
+        energy += static_cast<double>(s) * s;
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 2000.0);
+    EXPECT_NEAR(Frequency(tail), 1000.0, 20.0);
+}
+
+// Waits (bounded) until the loop has recorded that many samples.
+bool WaitForRecorded(ToneLoop& loop, size_t samples)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (loop.Recorded() < samples && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return loop.Recorded() >= samples;
+}
+
+// Nobody speaking costs no playout wake-ups: an idle transport is asked
+// once, and the stream runs dry; a wake brings the tone back at once. A
+// resting capture brings the same 10 ms chunks, in blocks.
+TEST(C_TPulseAudioDevice, AnIdlePlayoutRestsUntilWokenAndARestingCaptureGoesOn)
+{
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    pulse.Use();
+
+    RestingToneLoop loop;
+    size_t toneFrom = 0;
+    {
+        C_TPulseAudioDevice device;
+        device.RegisterAudioCallback(&loop);
+        ASSERT_EQ(device.Init(), 0);
+        ASSERT_EQ(device.StartPlayout(), 0);
+        ASSERT_EQ(device.StartRecording(), 0);
+        // The capture's own pace measures the time: half a second of it.
+        ASSERT_TRUE(WaitForRecorded(loop, 24000)) << pulse.Output().toStdString();
+        const int restingFetches = loop.fetches.load();
+        EXPECT_LE(restingFetches, 2);
+        ASSERT_TRUE(WaitForRecorded(loop, 48000));
+        EXPECT_EQ(loop.fetches.load(), restingFetches);
+
+        EXPECT_EQ(device.SetRestingCapture(true), 0);
+        EXPECT_TRUE(device.Recording());
+        toneFrom = loop.Recorded();
+        loop.idle = false;
+        device.WakePlayout();
+        ASSERT_TRUE(WaitForRecorded(loop, toneFrom + 48000));
+        EXPECT_GT(loop.fetches.load(), restingFetches + 50);
+        device.Terminate();
+        EXPECT_FALSE(device.Playing());
+        EXPECT_FALSE(device.Recording());
+    }
+    // The last half second: the tone, through the resting capture.
     const std::vector<int16_t> tail(loop.recorded.end() - 24000, loop.recorded.end());
     double energy = 0.0;
     for (int16_t s : tail)

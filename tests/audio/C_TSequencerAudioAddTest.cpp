@@ -94,6 +94,48 @@ TEST_F(C_TSequencerAudioAddTest, MixIsTheSaturatedSumOfTheTalkers)
     EXPECT_GT(saturated, 0);
 }
 
+// The playout rests while the mixer has nothing: each packet that reaches a
+// participant's buffer is told at once, and the mixer has audio from the
+// first packet until the spurt has played out.
+TEST_F(C_TSequencerAudioAddTest, TellsEachPacketAndHasAudioUntilTheSpurtPlayedOut)
+{
+    const auto stream = MakeOpusStream(6, 5);
+    C_TSequencerAudioAdd mixer;
+    mixer.Create(4);
+    mixer.AddClient(5);
+    std::atomic<int> told{0};
+    mixer.SetPacketListener([&told] { ++told; });
+    EXPECT_FALSE(mixer.HasAudio());
+
+    S_TOpusPacket stranger = stream.front();
+    stranger.header.ssrc = 77;
+    Feed(mixer, stranger);
+    EXPECT_EQ(told.load(), 0);
+    EXPECT_FALSE(mixer.HasAudio());
+
+    Feed(mixer, stream[0]);
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_TRUE(mixer.HasAudio());
+    for (size_t i = 1; i < stream.size(); ++i)
+        Feed(mixer, stream[i]);
+    EXPECT_EQ(told.load(), static_cast<int>(stream.size()));
+
+    webrtc::AudioFrame frame;
+    int frames = 0;
+    while (mixer.HasAudio() && frames < 100) {
+        ASSERT_EQ(mixer.GetAudio(&frame), 0);
+        ++frames;
+    }
+    // The spurt played (however much of its start the buffer skipped) and ended.
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 100);
+
+    mixer.SetPacketListener({});
+    Feed(mixer, MakeOpusStream(1, 5, 440.0, 0, 6000.0, 6, 6 * 960).front());
+    EXPECT_EQ(told.load(), static_cast<int>(stream.size()));
+    EXPECT_TRUE(mixer.HasAudio());
+}
+
 TEST_F(C_TSequencerAudioAddTest, ClientTableAndFrames)
 {
     LogCapture log;

@@ -1,6 +1,8 @@
 #include "audio/C_TWRTCAudioImpl.h"
 #include "audio/AudioTestServers.h"
 #include "audio/C_TAudioManager.h"
+#include "audio/C_TSequencerAudioAdd.h"
+#include "audio/OpusStream.h"
 #include "media/C_TFakeAudioDevice.h"
 #include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
@@ -37,6 +39,7 @@ public:
     int32_t StartRecording() override { return m_recording = true, 0; }
     int32_t StopRecording() override { return m_recording = false, 0; }
     bool Recording() const override { return m_recording; }
+    uint64_t Wakes() const { return PlayoutWakes(); }
 
 private:
     static S_TConfig Config(const QStringList& recordingNames)
@@ -345,6 +348,60 @@ TEST_F(AudioEngineTest, LocalSoundsPlayOutWholeEvenWithTheSpeakerMuted)
     }
     EXPECT_EQ(heardFrames, 300) << "3000 ms in 10 ms frames";
     EXPECT_EQ(m_engine->PendingSounds(), 0);
+}
+
+// The playout may rest only while nothing waits to be played: a local
+// sound or a participant's packet wakes it and keeps it busy until played
+// out. A microphone that is off is read at the resting pace.
+TEST_F(AudioEngineTest, ThePlayoutRestsOnlyWhileNothingWaitsAndAnOffMicrophoneRestsTheCapture)
+{
+    ASSERT_NE(m_device, nullptr);
+    EXPECT_TRUE(m_engine->PlayoutIsIdle());
+
+    std::vector<int16_t> samples(480 * 3, 1000);
+    S_TSound sound;
+    sound.samples = samples.data();
+    sound.samplesPerChannel = static_cast<int>(samples.size());
+    sound.sampleRate = 48000;
+    sound.channels = 1;
+    uint64_t wakes = m_device->Wakes();
+    m_engine->PlaySoundData(sound);
+    EXPECT_GT(m_device->Wakes(), wakes);
+    EXPECT_FALSE(m_engine->PlayoutIsIdle());
+    for (int i = 0; i < 10 && !m_engine->PlayoutIsIdle(); ++i)
+        Play();
+    EXPECT_TRUE(m_engine->PlayoutIsIdle()) << "the sound played out";
+
+    C_TSequencerAudioAdd* mixer = m_manager.GetAudioAdd();
+    mixer->Reset(4);
+    mixer->AddClient(5);
+    const auto stream = MakeOpusStream(3, 5);
+    wakes = m_device->Wakes();
+    for (const S_TOpusPacket& packet : stream)
+        mixer->RtpData(packet.payload.data(), static_cast<int>(packet.payload.size()), packet.header, 0);
+    EXPECT_EQ(m_device->Wakes(), wakes + stream.size());
+    EXPECT_FALSE(m_engine->PlayoutIsIdle());
+    m_core.tableStarted = false;
+    EXPECT_TRUE(m_engine->PlayoutIsIdle()) << "a closed room road mixes nothing";
+    m_core.tableStarted = true;
+    for (int i = 0; i < 20 && !m_engine->PlayoutIsIdle(); ++i)
+        Play();
+    EXPECT_TRUE(m_engine->PlayoutIsIdle()) << "the spurt played out";
+
+    EXPECT_FALSE(m_device->RestingCapture());
+    m_engine->MuteMicro(true);
+    EXPECT_TRUE(m_device->RestingCapture());
+    m_engine->MuteMicro(false);
+    EXPECT_FALSE(m_device->RestingCapture());
+    m_engine->SetAllowMic(false);
+    EXPECT_TRUE(m_device->RestingCapture());
+    m_engine->SetAllowMic(true);
+    EXPECT_FALSE(m_device->RestingCapture());
+
+    m_engine->StopAudio();
+    wakes = m_device->Wakes();
+    mixer->RtpData(stream[0].payload.data(), static_cast<int>(stream[0].payload.size()), stream[0].header, 0);
+    EXPECT_EQ(m_device->Wakes(), wakes) << "a stopped engine leaves the mixer alone";
 }
 
 TEST_F(AudioEngineTest, TheTestRecordingStopsAtTenSeconds)
