@@ -67,12 +67,12 @@ std::vector<QRect> TilesIn(const QImage& picture)
     return kept;
 }
 
-std::string Describe(const QSize& size)
+std::string TileSize(const QSize& size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
 }
 
-std::string Describe(const QRect& rect)
+std::string TilePlace(const QRect& rect)
 {
     return QStringLiteral("%1x%2 at %3,%4")
         .arg(rect.width())
@@ -205,7 +205,7 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
     Keep(first, QStringLiteral("home-saves-first.png"));
     ASSERT_GE(tiles.size(), 3u) << ann.Trace();
     // Nothing lies over Grenier's tile, the third, at the first home either.
-    EXPECT_EQ(Describe(tiles[2].size()), Describe(tiles[0].size()));
+    EXPECT_EQ(TileSize(tiles[2].size()), TileSize(tiles[0].size()));
 
     ASSERT_TRUE(ann.Click(tiles.front().center()));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
@@ -220,7 +220,7 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
     Keep(back, QStringLiteral("home-saves-back.png"));
     ASSERT_GE(again.size(), 3u) << ann.Trace();
     for (size_t index = 0; index < 3; ++index)
-        EXPECT_EQ(Describe(again[index]), Describe(tiles[index])) << "tile " << index + 1;
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
 }
 
 } // namespace
