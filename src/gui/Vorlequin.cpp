@@ -560,6 +560,12 @@ void Vorlequin::StartHomePageCheckSaveToLoad()
 
 void Vorlequin::StartFirstHome()
 {
+    // The home script lays the home out from now on. The saved-meetings list
+    // the window offered while none ran (leaving a room, before the script
+    // started again) is not one of its panels: left up, it would stand over
+    // the script's board.
+    if (HomeScriptRuns())
+        m_savePanel->hide();
     m_settingsPanel->OfferRoomSettings(m_loggedIn);
     QTreeWidget* saves = m_savePanel->ui.treeHistoric;
     if (QTreeWidgetItem* first = saves->topLevelItem(0)) {

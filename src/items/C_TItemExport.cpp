@@ -98,6 +98,15 @@ C_TItemSprite* SpriteOf(I_TItem* item)
     return object != nullptr ? object->getSprite() : nullptr;
 }
 
+// A page that its table's script lays out by itself, no document holding
+// it, names the document it belongs to in its synchronised text "document";
+// the empty text for a page that names none.
+QString DocumentNamedBy(I_TItem* page)
+{
+    C_ZEKSynchObject* object = page->GetZEKObject(true);
+    return object != nullptr ? object->GetSynchMemberString(QStringLiteral("document")) : QString();
+}
+
 unsigned long long LocalUser()
 {
     const I_TServersManager* servers = I_TServersManager::getInstance();
@@ -208,8 +217,22 @@ bool C_TItemManager::Export(const QString& path, I_TPDFExporter* exporter, I_TIt
 
 bool C_TItemManager::ExportLoosePage(const QString& path, I_TPDFExporter* exporter, I_TItem* page)
 {
+    // The loose pages that name one document are that document, exported
+    // once, at its first page's turn, its pages in the order they were made.
+    QList<I_TSynchItem*> pages{page};
+    if (const QString document = DocumentNamedBy(page); !document.isEmpty()) {
+        pages.clear();
+        for (I_TItem* listed : m_exportList) {
+            if (listed->GetClass() != QLatin1String("ViewerPage") || listed->GetMemberOf() != nullptr
+                || DocumentNamedBy(listed) != document)
+                continue;
+            if (pages.isEmpty() && listed != page)
+                return true;
+            pages.append(listed);
+        }
+    }
     const QString title = Word("Document") + QStringLiteral(" ") + ThreeDigits(++m_exportCounters.documents);
-    return ExportPages(path, exporter, QStringLiteral("ViewerWidget"), title, QList<I_TSynchItem*>{page});
+    return ExportPages(path, exporter, QStringLiteral("ViewerWidget"), title, pages);
 }
 
 bool C_TItemManager::ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item)

@@ -165,7 +165,8 @@ public:
     virtual bool Export(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     virtual bool ExportViewerAndWB(const QString& path, I_TPDFExporter* exporter, I_TItem* item);
     // A document page that no document holds (a table that lays its pages
-    // out by itself): a working document of one page.
+    // out by itself): a working document of one page, or, with the other
+    // loose pages that name the same document, of all of them.
     bool ExportLoosePage(const QString& path, I_TPDFExporter* exporter, I_TItem* page);
     // The pages of a document, a whiteboard or a snapshot of that class,
     // under that title: images to the exporter, files in the folder.

@@ -16,6 +16,7 @@
 #include "renderer/C_TScene.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/ResourceTable.h"
+#include "zek/C_ZEKSynchObject.h"
 
 namespace {
 
@@ -181,6 +182,29 @@ protected:
         return page;
     }
 
+    // A page laid on the board by the table's script, no document holding
+    // it; it names its document in its synchronised text "document" unless
+    // the name is null.
+    I_TItem* LoosePage(unsigned int resource, const QString& document = QString())
+    {
+        I_TItem* page = m_table->CreateItem(1, false, 0);
+        page->SetType(ITEM_TYPE_SPRITE);
+        page->SetClass(QStringLiteral("ViewerPage"));
+        page->SetZone(kZone);
+        page->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
+        page->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, static_cast<int>(resource), true);
+        page->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
+        page->SetParentID(52);
+        EXPECT_TRUE(page->CreateSceneObject(false, false));
+        if (!document.isNull()) {
+            // The item owns its script object.
+            auto* script = new C_ZEKSynchObject(page);
+            script->SetSynchMemberString(QStringLiteral("document"), document);
+            EXPECT_EQ(page->GetZEKObject(false), script);
+        }
+        return page;
+    }
+
     static constexpr unsigned char kZone = 2;
     TempFolder m_files;
     ResourceTable m_pictures;
@@ -300,15 +324,7 @@ TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
 {
     const unsigned int picture = Picture(64, 48);
     Page(Board(QStringLiteral("ViewerWidget")), QStringLiteral("ViewerPage"), picture);
-    I_TItem* loose = m_table->CreateItem(1, false, 0);
-    loose->SetType(ITEM_TYPE_SPRITE);
-    loose->SetClass(QStringLiteral("ViewerPage"));
-    loose->SetZone(kZone);
-    loose->CreateProperty(PROPERTY_RESSOURCE_VALUE, I_TProperty::TLong, 1, false);
-    loose->SetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, static_cast<int>(picture), true);
-    loose->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 4, false);
-    loose->SetParentID(52);
-    ASSERT_TRUE(loose->CreateSceneObject(false, false));
+    LoosePage(picture);
     if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
         scene->Update(30);
 
@@ -322,6 +338,40 @@ TEST_F(ItemExportTest, APageNoDocumentHoldsIsADocumentOfItsOwn)
     EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
     const QStringList written = QDir(m_user.Path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(), "Document 001 page 01.jpg, Document 002 page 01.jpg");
+}
+
+// The loose pages that name one document are one working document, listed
+// once, at its first page's place, its pages numbered in the order they were
+// made and written to a PDF of its own; a page naming no document, or one
+// of its own, stays a document of one page.
+TEST_F(ItemExportTest, LoosePagesNamingOneDocumentAreOneDocument)
+{
+    const unsigned int picture = Picture(64, 48);
+    LoosePage(picture, QStringLiteral("41"));
+    LoosePage(picture);
+    LoosePage(picture, QStringLiteral("41"));
+    LoosePage(picture, QStringLiteral("42"));
+    LoosePage(picture, QString(""));
+    LoosePage(picture, QStringLiteral("41"));
+    if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
+        scene->Update(30);
+
+    RecordingExporter exporter(kZone);
+    ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
+    const QStringList expected = {
+        QStringLiteral("GetTable"),
+        QStringLiteral("Addimage|Document 001|1|ViewerPage"),
+        QStringLiteral("Addimage|Document 001|2|ViewerPage"),
+        QStringLiteral("Addimage|Document 001|3|ViewerPage"),
+        QStringLiteral("Addimage|Document 002|1|ViewerPage"),
+        QStringLiteral("Addimage|Document 003|1|ViewerPage"),
+        QStringLiteral("Addimage|Document 004|1|ViewerPage"),
+    };
+    EXPECT_EQ(exporter.calls.join('\n').toStdString(), expected.join('\n').toStdString());
+    const QStringList written =
+        QDir(m_user.Path()).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(),
+              "Document 001.pdf, Document 002 page 01.jpg, Document 003 page 01.jpg, Document 004 page 01.jpg");
 }
 
 // A room without tables (table 255) is summarised whole: the items of its

@@ -10,14 +10,18 @@
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
+#include "manager/C_TSaveManager.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/TempFolder.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,6 +65,21 @@ std::vector<QRect> TilesIn(const QImage& picture)
         return a.top() / 20 != b.top() / 20 ? a.top() < b.top() : a.left() < b.left();
     });
     return kept;
+}
+
+std::string TileSize(const QSize& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+}
+
+std::string TilePlace(const QRect& rect)
+{
+    return QStringLiteral("%1x%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y())
+        .toStdString();
 }
 
 TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
@@ -129,6 +148,79 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     EXPECT_EQ(ann.Count(QStringLiteral("Vorlequin > login panel shown")), 0) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("TFrameUpdate")), 0) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
+}
+
+// A saved meeting lies in Ann's folder. The window lists saves itself only
+// where no home script leads: leaving a room, the list is offered before the
+// home script starts again, and gives way to it once it runs, so the rooms'
+// tiles come back whole, as her first home showed them.
+TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackFromARoom)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-home-saves"));
+    // Dated saves sit in "<year>/<month>/<date time>/" under the save root.
+    const QString saved = ann.CustomConfFolder() + QStringLiteral("../Save/2024/03/2024-03-05 14-07-09/");
+    ASSERT_TRUE(QDir().mkpath(saved));
+    QFile descriptor(saved + QStringLiteral("save.vrso"));
+    ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+    descriptor.write("version=4\nRevue\nSample\n2a2b3c4d5e\n0\n2024.03.05 14:07:09\n0\n1f:Bob\n");
+    descriptor.close();
+    C_TSaveManager::RecordFileHash(saved + QStringLiteral("save.vrso"));
+
+    ann.SetSignInShownLine(kSignInShown);
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+
+    // Three whole tiles: the headers as wide and tall as the first home's.
+    const auto tilesWhole = [&](const std::vector<QRect>& expected, QImage* picture) {
+        std::vector<QRect> tiles;
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                *picture = SettledPicture(ann);
+                tiles = TilesIn(*picture);
+                if (tiles.size() < 3)
+                    return false;
+                if (expected.empty())
+                    return true;
+                for (size_t index = 0; index < expected.size(); ++index)
+                    if (tiles.size() <= index || tiles[index] != expected[index])
+                        return false;
+                return true;
+            },
+            kWindowReactionMs);
+        return tiles;
+    };
+    QImage first;
+    const std::vector<QRect> tiles = tilesWhole({}, &first);
+    Keep(first, QStringLiteral("home-saves-first.png"));
+    ASSERT_GE(tiles.size(), 3u) << ann.Trace();
+    // Nothing lies over Grenier's tile, the third, at the first home either.
+    EXPECT_EQ(TileSize(tiles[2].size()), TileSize(tiles[0].size()));
+
+    ASSERT_TRUE(ann.Click(tiles.front().center()));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
+    ASSERT_NE(table, 0UL) << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] { return AskWindowToClose(table, &reason); }))
+        << reason.toStdString() << ann.Trace();
+
+    QImage back;
+    const std::vector<QRect> again = tilesWhole(tiles, &back);
+    Keep(back, QStringLiteral("home-saves-back.png"));
+    ASSERT_GE(again.size(), 3u) << ann.Trace();
+    for (size_t index = 0; index < 3; ++index)
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Ann and Bob at the sample table of corvale-localserver: Ann pastes a
-// one-page PDF, which lies on the board as a picture, and asks for the
-// room's summary; the server goes away and she leaves. The summary names
-// both participants and the pasted page, its cover shows the date whole,
+// one-page PDF, which lies on the board as a picture, then a two-page one,
+// and asks for the room's summary; the server goes away and she leaves. The
+// summary names both participants and lists each pasted document once, the
+// longer one with its pages, its cover shows the date whole,
 // and as the desktop's opener cannot show the export folder (it fails as
 // xdg-open does without a file manager), the window says where the files
 // went.
@@ -79,11 +80,19 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCover
     TempFolder documents;
     const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 1));
-    ClipboardLink clipboard;
-    ASSERT_TRUE(clipboard.Hold(pdf));
+    auto clipboard = std::make_unique<ClipboardLink>();
+    ASSERT_TRUE(clipboard->Hold(pdf));
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann->Trace();
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+    const QString report = documents.File(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(WritePdf(report, 2));
+    // The clipboard gives up the first link before it holds the second.
+    clipboard = std::make_unique<ClipboardLink>();
+    ASSERT_TRUE(clipboard->Hold(report));
+    ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("complete with 2 pages"), 1, 60000)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 2 of document"), 1, 60000)) << bob->Trace();
 
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary asked"))) << ann->Trace();
@@ -107,9 +116,13 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCover
     EXPECT_TRUE(summary.contains(QStringLiteral("- ann"), Qt::CaseInsensitive)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("- bob"), Qt::CaseInsensitive)) << summary.toStdString();
 
-    // The pasted page lies in the summary as a working document.
+    // Each pasted document lies in the summary as one working document: the
+    // page alone, the two pages under one name.
     const QString whole = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QRegularExpression(QStringLiteral("Document 001\\s*\\n")))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 002 page 1"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 002 page 2"))) << whole.toStdString();
+    EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
 
     // The cover's date: dark rows in its band, none of them where the band's
     // edge would cut the glyphs (they end above the name's band, and more
