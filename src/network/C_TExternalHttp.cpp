@@ -235,13 +235,17 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
     const QString url = reply->url().toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A refused answer is no answer: a status would tell the script that the
+    // service answered with an empty body.
     if (read.cut == e_TCut::TooLarge) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
+        status = 0;
     } else if (read.cut == e_TCut::TooMuchAtOnce) {
         LOG_ERROR(
             QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
             + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
+        status = 0;
     } else if (read.cut == e_TCut::TimedOut) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
