@@ -407,16 +407,23 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             socket->disconnectFromHost();
             return;
         }
-        // Generated: topped up to 256 KiB in flight as the client reads.
+        // Generated: topped up to 256 KiB in flight as the client reads, as
+        // fast as it reads (a client that buffers without bound takes a
+        // gigabyte in seconds).
+        constexpr int kChunk = 64 * 1024;
+        static const QByteArray pattern = [] {
+            QByteArray bytes(kChunk + 26, Qt::Uninitialized);
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = GeneratedByte(i);
+            return bytes;
+        }();
         auto written = std::make_shared<qint64>(0);
-        const auto topUp = [socket, written, size] {
+        const auto topUp = [this, socket, written, size] {
             while (*written < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
-                const qint64 chunk = std::min<qint64>(64 * 1024, size - *written);
-                QByteArray bytes(static_cast<int>(chunk), Qt::Uninitialized);
-                for (qint64 i = 0; i < chunk; ++i)
-                    bytes[static_cast<int>(i)] = GeneratedByte(*written + i);
-                socket->write(bytes);
+                const int chunk = static_cast<int>(std::min<qint64>(kChunk, size - *written));
+                socket->write(pattern.constData() + *written % 26, chunk);
                 *written += chunk;
+                m_generatedBytes += chunk;
             }
             if (*written >= size && socket->bytesToWrite() + socket->encryptedBytesToWrite() == 0)
                 socket->disconnectFromHost();

@@ -111,6 +111,9 @@ public:
     void SetRecordRequests(bool record) { m_record = record; }
     QList<S_TRequest> Requests() const;
     int RequestCount() const { return m_requestCount; }
+    // The bytes of generated bodies handed to the sockets so far, all
+    // answers together: what a client that stops reading made the peer send.
+    qint64 GeneratedBytes() const { return m_generatedBytes; }
     // Requests to that path (any method).
     int CountPath(const QByteArray& path) const;
     void ClearRequests();
@@ -148,6 +151,7 @@ private:
     std::atomic<int> m_openCount{0};
     std::atomic<qint64> m_maxBodyBytes{MaxBodyBytes};
     std::atomic<int> m_refusedCount{0};
+    std::atomic<qint64> m_generatedBytes{0};
     // Server thread only.
     QHash<QSslSocket*, std::shared_ptr<S_TConnection>> m_open;
     quint64 m_connectionSerial = 0;
