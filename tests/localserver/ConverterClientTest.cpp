@@ -123,12 +123,11 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, kMeetingWaitMs)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ConvertProbe > document asked"), 1, kMeetingWaitMs)) << ann.Trace();
 
-    // The converter at work: its office process, known by the work folder
-    // its command line names.
-    const QByteArray work = temp.Path().toLocal8Bit() + "corvale-convert-";
+    // The converter at work: its office process, known by the client's
+    // temporary folder its command line names.
     QList<S_TProcess> converter;
     const auto officeRuns = [&] {
-        converter = Processes(work);
+        converter = Processes(temp.Path().toLocal8Bit());
         for (const S_TProcess& process : converter)
             if (process.name.startsWith(QLatin1String("soffice.bin")))
                 return true;
