@@ -184,7 +184,8 @@ unsigned int C_TExternalHttp::NextRequestIdLocked()
 void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
 {
     const auto it = m_answers.find(reply);
-    if (it == m_answers.end() || it->second.cut != e_TCut::None)
+    // A reply aborted by its stall time has nothing more to read.
+    if (it == m_answers.end() || it->second.cut != e_TCut::None || !reply->isOpen())
         return;
     S_TAnswer& answer = it->second;
     const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
@@ -250,6 +251,12 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
         status = 0;
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        // Not aborted here: the manager ended a transfer silent for kStallMs.
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+                  + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(kStallMs));
+        status = 0;
+        read.body = QByteArray();
     } else if (TransportFailed(error)
                || (error == QNetworkReply::NoError && announced.isValid() && !reply->hasRawHeader("Content-Encoding")
                    && read.body.size() < announced.toLongLong())) {

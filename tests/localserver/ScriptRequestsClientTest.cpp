@@ -154,6 +154,12 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
         C_TExternalHttp::kTimeLimitMs + 30000))
         << ann.Trace();
     EXPECT_LE(silence.elapsed(), C_TExternalHttp::kTimeLimitMs + 15000);
+    // Told as silence, not as an answer cut short (the log keeps the first
+    // lines of a burst of errors).
+    EXPECT_GE(ann.Count(QStringLiteral("/silent no answer: nothing arrived for %1 ms").arg(C_TExternalHttp::kStallMs)),
+              1)
+        << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("answer cut short")), 1) << ann.Trace();
     std::cout << "[ figures  ] silent requests ended after " << silence.elapsed() << " ms" << std::endl;
     EXPECT_EQ(ann.Count(QStringLiteral("RequestProbe > small asked: 0")), 0) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer small: status 200, 4 bytes"), 1, 30000))
