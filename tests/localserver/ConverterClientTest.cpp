@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <csignal>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,13 +34,15 @@ constexpr char kConvertRooms[] = R"({
                "package": "ConvertProbe" } ]
 })";
 
-// What the test reads of a process: its name, state and session.
+// What the test reads of a process: its name, state, session and the
+// processor time it used.
 struct S_TProcess
 {
     qint64 pid = 0;
     QString name;
     char state = '?';
     qint64 session = 0;
+    qint64 cpuMs = 0;
 };
 
 bool ReadProcess(qint64 pid, S_TProcess& process)
@@ -53,12 +57,15 @@ bool ReadProcess(qint64 pid, S_TProcess& process)
     if (open < 0 || close < open)
         return false;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 4 || fields.at(0).isEmpty())
+    if (fields.size() < 13 || fields.at(0).isEmpty())
         return false;
     process.pid = pid;
     process.name = QString::fromLocal8Bit(line.mid(open + 1, close - open - 1));
     process.state = fields.at(0).at(0);
     process.session = fields.at(3).toLongLong();
+    // User and system time, in clock ticks.
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    process.cpuMs = ticks * 1000 / std::max(1L, ::sysconf(_SC_CLK_TCK));
     return true;
 }
 
@@ -124,12 +131,13 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("ConvertProbe > document asked"), 1, kMeetingWaitMs)) << ann.Trace();
 
     // The converter at work: its office process, known by the client's
-    // temporary folder its command line names.
+    // temporary folder its command line names, has used a second of the
+    // processor (its start-up and the document take several).
     QList<S_TProcess> converter;
     const auto officeRuns = [&] {
         converter = Processes(temp.Path().toLocal8Bit());
         for (const S_TProcess& process : converter)
-            if (process.name.startsWith(QLatin1String("soffice.bin")))
+            if (process.name.startsWith(QLatin1String("soffice.bin")) && process.cpuMs >= 1000)
                 return true;
         return false;
     };
@@ -162,7 +170,10 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     ASSERT_TRUE(ann.Start(server.ClientConfFile(), {}, environment)) << ann.Trace();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("removed the work folder an earlier run left: ") + left.first(), 1, 30000))
         << ann.Trace();
-    EXPECT_TRUE(WorkFolders(temp).isEmpty()) << WorkFolders(temp).join(' ').toStdString();
+    // Nothing of the killed run is left there, the office program's own
+    // temporary files neither.
+    const QStringList now = QDir(temp.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(now.isEmpty()) << now.join(' ').toStdString();
 }
 
 } // namespace
