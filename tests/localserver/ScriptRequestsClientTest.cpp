@@ -125,15 +125,15 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
     ASSERT_EQ(ann.Count(refused), refusedBefore + 1) << ann.Trace();
     if (peakReset)
         peak = std::max(peak, StatusKiB(pid, "VmHWM"));
-    EXPECT_EQ(ann.Count(QStringLiteral("RequestProbe > busy while the huge answer came")), 1) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer huge: status 0, 0 bytes"), 1, 30000)) << ann.Trace();
     const qint64 sent = service.GeneratedBytes();
+    std::cout << "[ figures  ] huge answer: " << sent << " bytes sent, resident " << before << " KiB, peak " << peak
+              << " KiB" << std::endl;
     EXPECT_LT(sent, 64LL * 1024 * 1024) << sent << " bytes of the gigabyte were sent";
     if (!kUnderAddressSanitizer && before > 0) {
         EXPECT_LT(peak - before, 160 * 1024) << "resident memory grew from " << before << " KiB to " << peak << " KiB";
     }
-    std::cout << "[ figures  ] huge answer: " << sent << " bytes sent, resident " << before << " KiB, peak " << peak
-              << " KiB" << std::endl;
+    EXPECT_EQ(ann.Count(QStringLiteral("RequestProbe > busy while the huge answer came")), 1) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer huge: status 0, 0 bytes"), 1, 30000)) << ann.Trace();
 
     // Half an announced body, then the service's close: no status, no body.
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer cut: status 0, 0 bytes"), 1, 30000)) << ann.Trace();
