@@ -144,8 +144,13 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(officeRuns, 60000)) << Describe(converter) << ann.Trace();
     const qint64 session = converter.first().session;
     ASSERT_GT(session, 1);
+    ASSERT_NE(session, static_cast<qint64>(::getsid(0)));
     const QStringList left = WorkFolders(temp);
     ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    // Stopped, the office processes cannot end by finishing their work: only
+    // a kill ends them now, whatever the document's length.
+    for (const S_TProcess& process : converter)
+        ::kill(static_cast<pid_t>(process.pid), SIGSTOP);
 
     // The client killed at once, as a crash or a person's kill would: every
     // process of the converter's session ends.
@@ -160,8 +165,12 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
         },
         15000))
         << "still running " << clock.elapsed() << " ms after the kill: " << Describe(remaining);
-    std::cout << "[ figures  ] the converter's processes ended " << clock.elapsed() << " ms after the client's kill"
-              << std::endl;
+    if (remaining.isEmpty())
+        std::cout << "[ figures  ] the converter's processes ended " << clock.elapsed() << " ms after the client's kill"
+                  << std::endl;
+    // Those this test stopped do not outlive it.
+    for (const S_TProcess& process : remaining)
+        ::kill(static_cast<pid_t>(process.pid), SIGKILL);
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !ann.Running(); }, 15000));
     // The killed run could not remove its work folder.
     EXPECT_EQ(WorkFolders(temp), left);
