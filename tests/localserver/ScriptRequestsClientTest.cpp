@@ -80,7 +80,8 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
     // The gigabyte starts once the window thread is held.
     C_TLoopbackBackend::S_TAnswer huge;
     huge.generatedSize = kHugeBytes;
-    huge.delayMs = 500;
+    huge.generatedFast = true;
+    huge.delayMs = 250;
     service.Script("GET", "/huge", huge);
     C_TLoopbackBackend::S_TAnswer cut;
     cut.body = QByteArray(4000, 'x');
@@ -128,9 +129,9 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
     const qint64 sent = service.GeneratedBytes();
     std::cout << "[ figures  ] huge answer: " << sent << " bytes sent, resident " << before << " KiB, peak " << peak
               << " KiB" << std::endl;
-    EXPECT_LT(sent, 64LL * 1024 * 1024) << sent << " bytes of the gigabyte were sent";
+    EXPECT_LT(sent, 48LL * 1024 * 1024) << sent << " bytes of the gigabyte were sent";
     if (!kUnderAddressSanitizer && before > 0) {
-        EXPECT_LT(peak - before, 160 * 1024) << "resident memory grew from " << before << " KiB to " << peak << " KiB";
+        EXPECT_LT(peak - before, 64 * 1024) << "resident memory grew from " << before << " KiB to " << peak << " KiB";
     }
     EXPECT_EQ(ann.Count(QStringLiteral("RequestProbe > busy while the huge answer came")), 1) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer huge: status 0, 0 bytes"), 1, 30000)) << ann.Trace();

@@ -407,9 +407,7 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             socket->disconnectFromHost();
             return;
         }
-        // Generated: topped up to 256 KiB in flight as the client reads, as
-        // fast as it reads (a client that buffers without bound takes a
-        // gigabyte in seconds).
+        // Generated: topped up to 256 KiB in flight as the client reads.
         constexpr int kChunk = 64 * 1024;
         static const QByteArray pattern = [] {
             QByteArray bytes(kChunk + 26, Qt::Uninitialized);
@@ -418,10 +416,18 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             return bytes;
         }();
         auto written = std::make_shared<qint64>(0);
-        const auto topUp = [this, socket, written, size] {
+        const bool fast = answer.generatedFast;
+        const auto topUp = [this, socket, written, size, fast] {
             while (*written < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
                 const int chunk = static_cast<int>(std::min<qint64>(kChunk, size - *written));
-                socket->write(pattern.constData() + *written % 26, chunk);
+                if (fast) {
+                    socket->write(pattern.constData() + *written % 26, chunk);
+                } else {
+                    QByteArray bytes(chunk, Qt::Uninitialized);
+                    for (int i = 0; i < chunk; ++i)
+                        bytes[i] = GeneratedByte(*written + i);
+                    socket->write(bytes);
+                }
                 *written += chunk;
                 m_generatedBytes += chunk;
             }
