@@ -71,7 +71,7 @@ bool ReadProcess(qint64 pid, S_TProcess& process)
 
 // Every live process (zombies have ended) whose command line names the text,
 // or, with text empty, that belongs to the session.
-QList<S_TProcess> Processes(const QByteArray& text, qint64 session = 0)
+QList<S_TProcess> FindProcesses(const QByteArray& text, qint64 session = 0)
 {
     QList<S_TProcess> found;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -93,7 +93,7 @@ QList<S_TProcess> Processes(const QByteArray& text, qint64 session = 0)
     return found;
 }
 
-std::string Describe(const QList<S_TProcess>& processes)
+std::string DescribeProcesses(const QList<S_TProcess>& processes)
 {
     std::string text;
     for (const S_TProcess& process : processes)
@@ -135,13 +135,13 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     // processor (its start-up and the document take several).
     QList<S_TProcess> converter;
     const auto officeRuns = [&] {
-        converter = Processes(temp.Path().toLocal8Bit());
+        converter = FindProcesses(temp.Path().toLocal8Bit());
         for (const S_TProcess& process : converter)
             if (process.name.startsWith(QLatin1String("soffice.bin")) && process.cpuMs >= 1000)
                 return true;
         return false;
     };
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(officeRuns, 60000)) << Describe(converter) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(officeRuns, 60000)) << DescribeProcesses(converter) << ann.Trace();
     const qint64 session = converter.first().session;
     ASSERT_GT(session, 1);
     ASSERT_NE(session, static_cast<qint64>(::getsid(0)));
@@ -160,11 +160,11 @@ TEST(ConverterClient, TheConverterEndsWithItsKilledClientAndTheNextStartRemovesI
     QList<S_TProcess> remaining;
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            remaining = Processes(QByteArray(), session);
+            remaining = FindProcesses(QByteArray(), session);
             return remaining.isEmpty();
         },
         15000))
-        << "still running " << clock.elapsed() << " ms after the kill: " << Describe(remaining);
+        << "still running " << clock.elapsed() << " ms after the kill: " << DescribeProcesses(remaining);
     if (remaining.isEmpty())
         std::cout << "[ figures  ] the converter's processes ended " << clock.elapsed() << " ms after the client's kill"
                   << std::endl;
