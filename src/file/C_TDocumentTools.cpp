@@ -108,7 +108,7 @@ QString C_TDocumentTools::FindProgram(const QString& name)
 }
 
 C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QStringList& args, int timeoutMs,
-                                               QByteArray* output)
+                                               QByteArray* output, const QString& temporaryFolder)
 {
     const QString path = FindProgram(program);
     if (path.isEmpty()) {
@@ -120,6 +120,12 @@ C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QSt
     process.setStandardErrorFile(QProcess::nullDevice());
     if (output == nullptr)
         process.setStandardOutputFile(QProcess::nullDevice());
+    if (!temporaryFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : {QStringLiteral("TMPDIR"), QStringLiteral("TMP"), QStringLiteral("TEMP")})
+            environment.insert(name, temporaryFolder);
+        process.setProcessEnvironment(environment);
+    }
     process.start(path, args, QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs)) {
         LOG_ERROR(QStringLiteral("C_TDocumentTools > cannot start ") + program);
@@ -190,7 +196,11 @@ C_TDocumentTools::e_TRun C_TDocumentTools::OfficeToPdf(const QString& document, 
     const QString input = work.filePath(QStringLiteral("document.") + suffix);
     const QString outFolder = work.filePath(QStringLiteral("out"));
     const QString profile = work.filePath(QStringLiteral("profile"));
-    if (!QFile::copy(document, input) || !QDir().mkpath(outFolder) || !QDir().mkpath(profile + "/user"))
+    // What the office program keeps aside while it works (a folder a kill
+    // would leave in the temporary folder) goes with the work folder.
+    const QString temporary = work.filePath(QStringLiteral("tmp"));
+    if (!QFile::copy(document, input) || !QDir().mkpath(outFolder) || !QDir().mkpath(profile + "/user")
+        || !QDir().mkpath(temporary))
         return e_TRun::Failed;
     QFile settings(profile + "/user/registrymodifications.xcu");
     if (!settings.open(QIODevice::WriteOnly) || settings.write(kProfileSettings) < 0)
@@ -209,7 +219,7 @@ C_TDocumentTools::e_TRun C_TDocumentTools::OfficeToPdf(const QString& document, 
                            QStringLiteral("--outdir"),
                            outFolder,
                            input};
-    const e_TRun run = Run(QStringLiteral("soffice"), args, timeoutMs);
+    const e_TRun run = Run(QStringLiteral("soffice"), args, timeoutMs, nullptr, temporary);
     const QString made = outFolder + QStringLiteral("/document.pdf");
     if (run != e_TRun::Ok)
         return run;

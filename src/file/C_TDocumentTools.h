@@ -13,7 +13,8 @@
 // of this process, even by kill -9 (a watchdog in the group waits for it).
 // Office conversions run one at a time,
 // each in a fresh profile of its own (macros off, links never updated), and
-// write into a folder of their own. Callable from any thread.
+// write into a folder of their own, the office program's temporary files
+// too. Callable from any thread.
 class C_TDocumentTools
 {
 public:
@@ -33,8 +34,10 @@ public:
     // The program's full path on the search path; empty when absent.
     static QString FindProgram(const QString& name);
 
-    // Runs program with args; its standard output into output when given.
-    static e_TRun Run(const QString& program, const QStringList& args, int timeoutMs, QByteArray* output = nullptr);
+    // Runs program with args; its standard output into output when given;
+    // its temporary files in temporaryFolder when given.
+    static e_TRun Run(const QString& program, const QStringList& args, int timeoutMs, QByteArray* output = nullptr,
+                      const QString& temporaryFolder = QString());
 
     // "mutool info -M": the page count and the media boxes of a document.
     static e_TRun PdfInfo(const QString& document, QByteArray& output, int timeoutMs = kInfoTimeoutMs);

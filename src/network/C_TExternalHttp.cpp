@@ -184,7 +184,8 @@ unsigned int C_TExternalHttp::NextRequestIdLocked()
 void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
 {
     const auto it = m_answers.find(reply);
-    if (it == m_answers.end() || it->second.cut != e_TCut::None)
+    // A reply aborted by its stall time has nothing more to read.
+    if (it == m_answers.end() || it->second.cut != e_TCut::None || !reply->isOpen())
         return;
     S_TAnswer& answer = it->second;
     const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
@@ -235,17 +236,27 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
     const QString url = reply->url().toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A refused answer is no answer: a status would tell the script that the
+    // service answered with an empty body.
     if (read.cut == e_TCut::TooLarge) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" answer refused: larger than %1 bytes").arg(kMaxAnswerBytes));
+        status = 0;
     } else if (read.cut == e_TCut::TooMuchAtOnce) {
         LOG_ERROR(
             QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
             + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
+        status = 0;
     } else if (read.cut == e_TCut::TimedOut) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
         status = 0;
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        // Not aborted here: the manager ended a transfer silent for kStallMs.
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+                  + QStringLiteral(" no answer: nothing arrived for %1 ms").arg(kStallMs));
+        status = 0;
+        read.body = QByteArray();
     } else if (ExternalTransportFailed(error)
                || (error == QNetworkReply::NoError && announced.isValid() && !reply->hasRawHeader("Content-Encoding")
                    && read.body.size() < announced.toLongLong())) {

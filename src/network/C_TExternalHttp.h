@@ -22,7 +22,7 @@ class QNetworkReply;
 // refused reply ends, (0, 0, ""). Answers are read as they arrive, through a
 // read buffer of kReadBufferBytes: one larger than kMaxAnswerBytes, or one
 // that would take the answers under way past kMaxPendingBytes, is cut off
-// there and reports its number and status with no body. At most
+// there and reports its number with status 0 and no body. At most
 // kMaxPendingRequests are under way; a request that has not ended within its
 // time limit (or stays silent for kStallMs) is aborted and reports its number
 // with status 0, as does an answer cut short (fewer bytes than announced, a

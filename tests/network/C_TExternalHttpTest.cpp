@@ -189,7 +189,8 @@ TEST_F(ExternalHttp, AnAnswerPastTheBoundIsCutOffWhileItArrives)
     LogCapture capture;
     EXPECT_EQ(m_client->Request(Url("/huge"), "GET", {}, {}, ""), 1u);
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !m_results.empty(); }, 30000));
-    EXPECT_EQ(m_results.at(0), Result(1u, 200, ""));
+    // No status: the script cannot take it for an empty answer.
+    EXPECT_EQ(m_results.at(0), Result(1u, 0, ""));
     EXPECT_TRUE(capture.Contains("answer refused: larger than 8388608 bytes")) << capture.Text().toStdString();
 
     // The client goes on answering.
@@ -230,7 +231,7 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     QThread::msleep(1500);
     const long long busy = ExternalResidentKiB();
     ASSERT_TRUE(WaitResults(1));
-    EXPECT_EQ(m_results.at(0), Result(1u, 200, ""));
+    EXPECT_EQ(m_results.at(0), Result(1u, 0, ""));
 #if !CORVALE_ASAN
     if (before > 0) {
         EXPECT_LT(busy - before, 48 * 1024) << "resident memory grew by " << (busy - before) << " KiB";
@@ -244,11 +245,16 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     long long delivered = 0;
     int whole = 0;
     for (std::size_t i = 1; i < m_results.size(); ++i) {
-        EXPECT_EQ(std::get<1>(m_results.at(i)), 200);
         const QString& body = std::get<2>(m_results.at(i));
         delivered += body.size();
-        if (body.size() == large.generatedSize)
+        // A whole answer with its status, a refused one with neither.
+        if (body.size() == large.generatedSize) {
             ++whole;
+            EXPECT_EQ(std::get<1>(m_results.at(i)), 200);
+        } else {
+            EXPECT_EQ(body.size(), 0);
+            EXPECT_EQ(std::get<1>(m_results.at(i)), 0);
+        }
     }
     EXPECT_GE(whole, 1);
     EXPECT_LT(whole, together);

@@ -408,15 +408,28 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
             return;
         }
         // Generated: topped up to 256 KiB in flight as the client reads.
+        constexpr int kChunk = 64 * 1024;
+        static const QByteArray pattern = [] {
+            QByteArray bytes(kChunk + 26, Qt::Uninitialized);
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = GeneratedByte(i);
+            return bytes;
+        }();
         auto written = std::make_shared<qint64>(0);
-        const auto topUp = [socket, written, size] {
+        const bool fast = answer.generatedFast;
+        const auto topUp = [this, socket, written, size, fast] {
             while (*written < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024) {
-                const qint64 chunk = std::min<qint64>(64 * 1024, size - *written);
-                QByteArray bytes(static_cast<int>(chunk), Qt::Uninitialized);
-                for (qint64 i = 0; i < chunk; ++i)
-                    bytes[static_cast<int>(i)] = GeneratedByte(*written + i);
-                socket->write(bytes);
+                const int chunk = static_cast<int>(std::min<qint64>(kChunk, size - *written));
+                if (fast) {
+                    socket->write(pattern.constData() + *written % 26, chunk);
+                } else {
+                    QByteArray bytes(chunk, Qt::Uninitialized);
+                    for (int i = 0; i < chunk; ++i)
+                        bytes[i] = GeneratedByte(*written + i);
+                    socket->write(bytes);
+                }
                 *written += chunk;
+                m_generatedBytes += chunk;
             }
             if (*written >= size && socket->bytesToWrite() + socket->encryptedBytesToWrite() == 0)
                 socket->disconnectFromHost();
