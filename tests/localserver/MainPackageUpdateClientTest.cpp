@@ -32,7 +32,7 @@ protected:
     }
 };
 
-QByteArray Read(const QString& path)
+QByteArray ReadInMainPackageUpdate(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -73,7 +73,7 @@ TEST_F(MainPackageUpdateClientTest, AnUploadedMainPackageReachesTheNextClientBef
     EXPECT_TRUE(bob.WaitFor(QStringLiteral("vrzek.dat v") + maker.GetVersion())) << bob.Trace();
     EXPECT_TRUE(bob.WaitFor(kTableEntered, 1, 40000)) << bob.Trace();
     const QString installed = QFileInfo(bob.CustomConfFolder() + QStringLiteral("../vrzek.dat")).absoluteFilePath();
-    EXPECT_EQ(Read(installed), Read(built));
+    EXPECT_EQ(ReadInMainPackageUpdate(installed), ReadInMainPackageUpdate(built));
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kMainRoadLoginPanel = QStringLiteral("UI Vorlequin > login panel shown");
+const QString kMainRoadJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 
 } // namespace
 
@@ -34,7 +34,7 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kLoginPanel)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kMainRoadLoginPanel)) << ann.Trace();
 
     const QImage signIn = SettledPicture(ann);
     Keep(signIn, QStringLiteral("mainroad-sign-in.png"));
@@ -43,7 +43,7 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/exists -> 200"), 1, 20000));
     ASSERT_TRUE(ann.WaitAfter(
-        kLoginPanel, [&] { return ann.TypeCode(QStringLiteral("not-the-password")); }, 20000))
+        kMainRoadLoginPanel, [&] { return ann.TypeCode(QStringLiteral("not-the-password")); }, 20000))
         << ann.Trace();
     ASSERT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 401"), 1, 20000));
     EXPECT_EQ(server.CountLines(QStringLiteral("POST /api/users/login")), 1) << "a refused password is sent once";
@@ -57,7 +57,7 @@ TEST(MainRoad, AWrongPasswordGivesTheSignInPanelBackWithItsReason)
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
     EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/users/login -> 200"), 1, 20000))
         << server.Lines().join('\n').toStdString();
-    EXPECT_TRUE(ann.WaitFor(kJoinPanel, 1, 20000)) << ann.Trace();
+    EXPECT_TRUE(ann.WaitFor(kMainRoadJoinPanel, 1, 20000)) << ann.Trace();
 }
 
 // The close button at the table asks the table's script, whose answer ends
@@ -84,9 +84,9 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
     ASSERT_NE(table, 0UL) << "no window titled after the room\n" << ann.Trace();
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("mainroad-table.png"));
 
-    const int joinPanels = ann.Count(kJoinPanel);
+    const int joinPanels = ann.Count(kMainRoadJoinPanel);
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
-    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kMainRoadJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
     const unsigned long home = ann.Window(QStringLiteral("corvale"));
     ASSERT_NE(home, 0UL) << ann.Trace();

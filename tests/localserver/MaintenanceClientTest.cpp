@@ -34,7 +34,8 @@ constexpr int kLongestRenewalWaitMs = 899000 / kClockRate + 30000;
 const QString kPageShown = QStringLiteral("UI Vorlequin > maintenance page shown");
 const QString kPageLeft = QStringLiteral("UI Vorlequin > maintenance page left for page ");
 const QString kJoinPanelShown = QStringLiteral("UI Vorlequin > join panel shown");
-const QString kUpdateCheck = QStringLiteral("GET /api/packages/corvale_Orbanique_MAC/upgrade/1.6.8.5680/5.2 -> 200");
+const QString kMaintenanceUpdateCheck =
+    QStringLiteral("GET /api/packages/corvale_Orbanique_MAC/upgrade/1.6.8.5680/5.2 -> 200");
 const QString kRenewal = QStringLiteral("POST /api/users/login -> 200");
 // Where the maintenance page writes that the service is in maintenance.
 const QRect kPageWords(0, 0, 400, 30);
@@ -87,14 +88,14 @@ TEST(Maintenance, TheClientShowsItsPageAndLeavesItByItselfOnceTheDeploymentAnswe
 
     // The deployment answers again: nobody touches the client, which renews
     // its login once its delay has run out and leaves the page.
-    const int checks = server.CountLines(kUpdateCheck);
+    const int checks = server.CountLines(kMaintenanceUpdateCheck);
     const int renewals = server.CountLines(kRenewal);
     ASSERT_TRUE(maintenance.remove());
     ASSERT_TRUE(ann.WaitFor(kPageLeft, 1, kLongestRenewalWaitMs)) << ann.Trace();
     EXPECT_EQ(ann.Pid(), pid) << "the client was started again";
     EXPECT_GT(server.CountLines(kRenewal), renewals) << server.Lines().join(QLatin1Char('\n')).toStdString();
     // The update check it could not make comes within 9 s of its clock.
-    EXPECT_TRUE(server.WaitForLines(kUpdateCheck, checks + 1, 15000))
+    EXPECT_TRUE(server.WaitForLines(kMaintenanceUpdateCheck, checks + 1, 15000))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(ann.WaitFor(kJoinPanelShown, joinPanels + 1, kWindowReactionMs)) << ann.Trace();
     const QImage after = SettledPicture(ann);

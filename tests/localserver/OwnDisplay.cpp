@@ -22,7 +22,7 @@ constexpr int kWindowWaitMs = 20000;
 constexpr int kFirstDisplay = 140;
 constexpr int kLastDisplay = 200;
 
-struct S_TFree
+struct S_TOwnDisplayFree
 {
     void operator()(void* pointer) const { std::free(pointer); }
 };
@@ -209,10 +209,11 @@ QList<QRect> OwnDisplay::WindowPlaces(const QString& nameStart) const
         const auto window = static_cast<xcb_window_t>(line.trimmed().toULong(&read));
         if (!read)
             continue;
-        const std::unique_ptr<xcb_get_geometry_reply_t, S_TFree> geometry(
+        const std::unique_ptr<xcb_get_geometry_reply_t, S_TOwnDisplayFree> geometry(
             xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), window), nullptr));
-        const std::unique_ptr<xcb_translate_coordinates_reply_t, S_TFree> corner(xcb_translate_coordinates_reply(
-            connection.get(), xcb_translate_coordinates(connection.get(), window, root, 0, 0), nullptr));
+        const std::unique_ptr<xcb_translate_coordinates_reply_t, S_TOwnDisplayFree> corner(
+            xcb_translate_coordinates_reply(connection.get(),
+                                            xcb_translate_coordinates(connection.get(), window, root, 0, 0), nullptr));
         if (geometry != nullptr && corner != nullptr)
             places << QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
     }
@@ -229,7 +230,7 @@ QImage OwnDisplay::Picture(const QRect& area) const
     const QRect shown = area & QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     if (shown.isEmpty())
         return {};
-    const std::unique_ptr<xcb_get_image_reply_t, S_TFree> image(xcb_get_image_reply(
+    const std::unique_ptr<xcb_get_image_reply_t, S_TOwnDisplayFree> image(xcb_get_image_reply(
         connection.get(),
         xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(shown.x()),
                       static_cast<int16_t>(shown.y()), static_cast<uint16_t>(shown.width()),

@@ -34,7 +34,7 @@
 namespace {
 
 const QString kMicrophoneAsked = QStringLiteral("Sample > microphone asked");
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kPersonsMeetingJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 
 // The loudest sample of a stereo 16-bit playout file from byte `from` on.
 int Loudest(const QString& path, qint64 from)
@@ -131,13 +131,13 @@ TEST(PersonsMeeting, TheDoorOffersToSaveAnOrdinaryRoomAndTheCodeFieldJoinsItAgai
     QPoint door;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
 
-    const int joinPanels = ann.Count(kJoinPanel);
+    const int joinPanels = ann.Count(kPersonsMeetingJoinPanel);
     ASSERT_TRUE(ann.Click(door));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked, save offered"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > save answered true"), 1, 30000)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kPersonsMeetingJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_TRUE(ann.Output().contains(QStringLiteral("Sample > leaving the room"))) << ann.Trace();
 
     // The code field holds the room's code, selected: Return joins it again.
@@ -169,10 +169,10 @@ TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
     // panel it came back to: her client ends.
     const unsigned long table = cleo.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << cleo.Trace();
-    const int joinPanels = cleo.Count(kJoinPanel);
+    const int joinPanels = cleo.Count(kPersonsMeetingJoinPanel);
     ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
     EXPECT_TRUE(ann.WaitFor(left, 1, kWindowReactionMs)) << ann.Trace();
-    ASSERT_TRUE(cleo.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << cleo.Trace();
+    ASSERT_TRUE(cleo.WaitFor(kPersonsMeetingJoinPanel, joinPanels + 1, 20000)) << cleo.Trace();
     ASSERT_TRUE(AskWindowToClose(cleo.Window(QStringLiteral("corvale")), &reason)) << reason.toStdString();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&cleo] { return !cleo.Running(); }, 15000)) << cleo.Trace();
 

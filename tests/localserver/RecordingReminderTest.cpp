@@ -31,13 +31,13 @@
 
 namespace {
 
-struct S_TFree
+struct S_TRecordingReminderFree
 {
     void operator()(void* pointer) const { std::free(pointer); }
 };
 
 template <typename T>
-using Reply = std::unique_ptr<T, S_TFree>;
+using Reply = std::unique_ptr<T, S_TRecordingReminderFree>;
 
 // The reminder's own size, that of its form.
 const QSize kReminderSize(510, 132);

@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
+const QString kChatPanelShown = QStringLiteral("UI Vorlequin > room chat shown");
 // The side panel's width at the right of the window.
 
 bool Near(const QColor& pixel, const QColor& colour, int tolerance)
@@ -52,7 +52,7 @@ int ChatPixels(const QImage& window, const QColor& colour)
     return count;
 }
 
-const QColor kOtherBubble(0xe9, 0xee, 0xf2);
+const QColor kRoomChatOtherBubble(0xe9, 0xee, 0xf2);
 const QColor kOwnBubble(0x2a, 0x9d, 0x8f);
 const QColor kHighlighted(0xe9, 0xc4, 0x6a);
 const QColor kPanelColour(0x27, 0x30, 0x3b);
@@ -72,7 +72,7 @@ int OthersInk(const QImage& window)
         int run = 0;
         bool bubble = false;
         for (int x = qMax(0, window.width() - kSidePanelWidth); x < window.width(); ++x) {
-            if (!Near(window.pixelColor(x, y), kOtherBubble, 6)) {
+            if (!Near(window.pixelColor(x, y), kRoomChatOtherBubble, 6)) {
                 run = 0;
                 continue;
             }
@@ -82,7 +82,7 @@ int OthersInk(const QImage& window)
             bubble = bubble || ++run >= kBubbleStretch;
         }
         for (int x = first + 1; bubble && x < last; ++x)
-            if (!Near(window.pixelColor(x, y), kOtherBubble, 150))
+            if (!Near(window.pixelColor(x, y), kRoomChatOtherBubble, 150))
                 ++ink;
     }
     return ink;
@@ -131,7 +131,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(ann->WaitFor(kSidePanelShown)) << ann->Trace();
     ASSERT_TRUE(ann->Place(0, 0));
     Keep(SettledPicture(*ann), QStringLiteral("roomchat-ann-side-panel.png"));
-    if (!ann->WaitFor(kRoomChatShown, 1, kWindowReactionMs))
+    if (!ann->WaitFor(kChatPanelShown, 1, kWindowReactionMs))
         GTEST_SKIP() << "this client keeps no room chat";
     const QImage annAlone = SettledPicture(*ann);
     Keep(annAlone, QStringLiteral("roomchat-ann-alone.png"));
@@ -139,7 +139,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     auto bob = std::make_unique<SeatedClient>(QStringLiteral("bob"));
     ASSERT_TRUE(Enter(*bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(bob->WaitFor(kSidePanelShown)) << bob->Trace();
-    ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
+    ASSERT_TRUE(bob->WaitFor(kChatPanelShown)) << bob->Trace();
     ASSERT_TRUE(bob->Place(0, 0));
 
     // "Bob joined the room", by his nickname and highlighted, in ann's chat;
@@ -160,7 +160,7 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     ASSERT_TRUE(ann->TypeCode(QStringLiteral("Bonjour Bob")));
 
     QImage bobAfter;
-    EXPECT_TRUE(ShowsMore(*bob, bobBefore, kOtherBubble, &bobAfter)) << "a left bubble in bob's chat";
+    EXPECT_TRUE(ShowsMore(*bob, bobBefore, kRoomChatOtherBubble, &bobAfter)) << "a left bubble in bob's chat";
     Keep(bobAfter, QStringLiteral("roomchat-bob-after.png"));
     QImage annAfter;
     EXPECT_TRUE(ShowsMore(*ann, annBefore, kOwnBubble, &annAfter)) << "a right bubble in ann's chat";
@@ -188,11 +188,11 @@ TEST(RoomChatOnScreen, ALineTypedByOneParticipantReachesTheOthersAsABubble)
     // A participant who comes later reads the line from the room's history.
     auto cleo = std::make_unique<SeatedClient>(QStringLiteral("cleo"));
     ASSERT_TRUE(Enter(*cleo, server, QStringLiteral("cleo@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(cleo->WaitFor(kRoomChatShown)) << cleo->Trace();
+    ASSERT_TRUE(cleo->WaitFor(kChatPanelShown)) << cleo->Trace();
     ASSERT_TRUE(cleo->Place(0, 0));
     QImage cleoChat;
     // Bob's window before the line serves as the picture of a chat without it.
-    EXPECT_TRUE(ShowsMore(*cleo, bobBefore, kOtherBubble, &cleoChat)) << "ann's line in cleo's chat";
+    EXPECT_TRUE(ShowsMore(*cleo, bobBefore, kRoomChatOtherBubble, &cleoChat)) << "ann's line in cleo's chat";
     Keep(cleoChat, QStringLiteral("roomchat-cleo.png"));
 
     EXPECT_TRUE(UnexplainedErrors(ann->Output()).isEmpty())

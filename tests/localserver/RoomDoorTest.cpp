@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kRoomDoorJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 const QString kDoorAsked = QStringLiteral("Sample > leaving asked, save offered");
 const QString kStaying = QStringLiteral("Sample > staying in the room");
 const QString kLeaveQuestion = QStringLiteral("corvale - Leave the room");
@@ -41,7 +41,7 @@ TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
-    const int joinPanels = ann.Count(kJoinPanel);
+    const int joinPanels = ann.Count(kRoomDoorJoinPanel);
 
     // Yes offers the save; its Cancel returns to the table. The pointer
     // moves a little for each click (xdotool waits for a move).
@@ -57,7 +57,7 @@ TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
     ASSERT_TRUE(ann.WaitFor(kDoorAsked, 2)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("Escape"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kStaying, 2)) << ann.Trace();
-    EXPECT_EQ(ann.Count(kJoinPanel), joinPanels) << ann.Trace();
+    EXPECT_EQ(ann.Count(kRoomDoorJoinPanel), joinPanels) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > leaving the room")), 0) << ann.Trace();
 
     // No leaves the room without saving. The click stands further from the
@@ -67,7 +67,7 @@ TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
     ASSERT_TRUE(ann.WaitFor(kDoorAsked, 3)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(kLeaveQuestion, QStringLiteral("n"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving without saving"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kRoomDoorJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > save answered true")), 0) << ann.Trace();
     EXPECT_EQ(UnexplainedErrors(ann.Output()).join(QLatin1Char('\n')).toStdString(), "") << ann.Trace();
 }

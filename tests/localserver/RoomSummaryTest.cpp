@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
+const QString kRoomSummaryDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 
 TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
 {
@@ -52,7 +52,7 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("Bonjour la salle")));
 
     server.Kill();
-    ASSERT_TRUE(ann.WaitFor(kDisconnectShown, 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kRoomSummaryDisconnectShown, 1, 20000)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 20000)) << ann.Trace();
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray Read(const QString& path)
+QByteArray ReadInSamplePackage(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -25,11 +25,11 @@ TEST(SamplePackage, HoldsAScriptLuaReadsItsVersionAndItsPictures)
     ASSERT_TRUE(QResource::registerResource(package, QStringLiteral("/sample-test"))) << package.toStdString();
     const QString root = QStringLiteral(":/sample-test/QRCPackage/Sample/");
 
-    EXPECT_FALSE(Read(root + QStringLiteral("version.info")).trimmed().isEmpty());
+    EXPECT_FALSE(ReadInSamplePackage(root + QStringLiteral("version.info")).trimmed().isEmpty());
     for (const char* picture : {"board.png", "token-red.png", "token-blue.png"})
         EXPECT_FALSE(QImage(root + QLatin1String(picture)).isNull()) << picture;
 
-    const QByteArray script = Read(root + QStringLiteral("Sample.lua"));
+    const QByteArray script = ReadInSamplePackage(root + QStringLiteral("Sample.lua"));
     ASSERT_FALSE(script.isEmpty());
     const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
     const int status = luaL_loadbuffer(lua.get(), script.constData(), static_cast<size_t>(script.size()), "Sample.lua");

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
+const QString kSampleTableRoomChatShown = QStringLiteral("UI Vorlequin > room chat shown");
 const QString kRoomChatLine = QStringLiteral("UI Vorlequin > room chat line of ");
 
 // The board's size the sample logs at its session's start.
@@ -109,8 +109,8 @@ TEST(SampleTable, KeysWithAltOrCtrlDoNothingAndHelloShowsInEveryonesRoomChat)
     std::unique_ptr<SeatedClient> ann;
     std::unique_ptr<SeatedClient> bob;
     ASSERT_TRUE(SeatAnnAndBob(server, ann, bob));
-    ASSERT_TRUE(ann->WaitFor(kRoomChatShown)) << ann->Trace();
-    ASSERT_TRUE(bob->WaitFor(kRoomChatShown)) << bob->Trace();
+    ASSERT_TRUE(ann->WaitFor(kSampleTableRoomChatShown)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(kSampleTableRoomChatShown)) << bob->Trace();
 
     // The board takes the keyboard once clicked between the tokens.
     const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(*ann, 4));

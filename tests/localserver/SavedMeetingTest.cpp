@@ -174,7 +174,7 @@ bool LoggedPlace(const QString& output, const QString& what, QPoint* place)
 }
 
 // The files under the folder whose names end with the text.
-QStringList FilesEndingWith(const QString& folder, const QString& end)
+QStringList FilesEndingWithInSavedMeeting(const QString& folder, const QString& end)
 {
     QStringList found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -246,9 +246,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     QStringList reports;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            descriptors = FilesEndingWith(home, QStringLiteral(".vrso"));
+            descriptors = FilesEndingWithInSavedMeeting(home, QStringLiteral(".vrso"));
             // The window speaks English here: the report is "_information.txt".
-            reports = FilesEndingWith(home, QStringLiteral("Revue_information.txt"));
+            reports = FilesEndingWithInSavedMeeting(home, QStringLiteral("Revue_information.txt"));
             return !descriptors.isEmpty() && !reports.isEmpty();
         },
         kWindowReactionMs);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kProbeRooms[] = R"({
+constexpr char kScreenShareProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
                 { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
   "rooms": [ { "name": "Screens", "code": "SCRN1", "kind": "permanent", "owner": "ann@corvale.local",
@@ -41,7 +41,7 @@ QPoint ControlButton()
 }
 
 // A 480 x 360 stream sprite holds some 43,000 sampled pixels.
-constexpr int kShown = 8000;
+constexpr int kScreenShareShown = 8000;
 
 // Whether the window shows the colour within the bound. The events are
 // processed meanwhile: the clients' output is read from their pipes only
@@ -53,7 +53,7 @@ bool ShowsColour(SeatedClient& who, const QColor& colour, int timeoutMs, QImage*
     do {
         QCoreApplication::processEvents();
         *last = who.Picture(QStringLiteral("corvale"));
-        if (PixelsNear(*last, colour, -1, 40) >= kShown)
+        if (PixelsNear(*last, colour, -1, 40) >= kScreenShareShown)
             return true;
         QThread::msleep(250);
     } while (clock.elapsed() < timeoutMs);
@@ -93,7 +93,7 @@ protected:
         QString reason;
         if (!annDisplay.Start(OwnDisplay::e_TKind::COMPOSITED_SCREEN, &reason))
             return ::testing::AssertionFailure() << reason.toStdString();
-        if (!annDisplay.SetRoot(root) || !folder.Write(QStringLiteral("rooms.json"), kProbeRooms))
+        if (!annDisplay.SetRoot(root) || !folder.Write(QStringLiteral("rooms.json"), kScreenShareProbeRooms))
             return ::testing::AssertionFailure() << "no root colour or no room list";
         if (!server.Start(folder.File(QStringLiteral("data")), &reason,
                           {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
@@ -165,7 +165,7 @@ TEST_F(ScreenShareClient, BobSeesAnnsScreenChangeExceptWhileSheHasPaused)
     ASSERT_TRUE(annDisplay.SetRoot(third));
     EXPECT_FALSE(ShowsColour(bob, third, 4000, &seen)) << "a paused share sent a picture";
     Keep(seen, QStringLiteral("screen-share-paused.png"));
-    EXPECT_GE(PixelsNear(seen, second, -1, 40), kShown) << "the last picture stays";
+    EXPECT_GE(PixelsNear(seen, second, -1, 40), kScreenShareShown) << "the last picture stays";
 
     // Ann's own pause button, on the control at her screen's top right: the
     // frame and the control go, her window comes back, her scripts hear 2.

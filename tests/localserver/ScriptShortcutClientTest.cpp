@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDevTools = QStringLiteral("corvale - developer tools");
+const QString kScriptShortcutDevTools = QStringLiteral("corvale - developer tools");
 
 constexpr char kShortcutProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
@@ -53,8 +53,8 @@ TEST(ScriptShortcutClient, CtrlKOnTheBoardCallsTheFirstCallbackTheScriptDefined)
     // handled after it, makes the second call.
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+d"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > shown"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+k"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(kDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kScriptShortcutDevTools, QStringLiteral("ctrl+k"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(kScriptShortcutDevTools, QStringLiteral("ctrl+d"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI C_TDevTools > hidden"))) << ann.Trace();
     EXPECT_TRUE(ann.WaitAfter(QStringLiteral("ScriptProbe > shortcut typed"), [&] {
         return ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+k"));

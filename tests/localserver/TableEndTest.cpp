@@ -14,7 +14,7 @@
 namespace {
 
 // The sentence itself is in the language of the machine.
-const QString kDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
+const QString kTableEndDisconnectShown = QStringLiteral("UI Vorlequin > end of table 4 shown: ");
 
 TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
 {
@@ -39,7 +39,7 @@ TEST(TableEnd, AKilledServerEndsBothTablesAndARestartedOneTakesThemBack)
     // Every link of both clients is cut at once, nothing closed in order.
     server.Kill();
     for (auto& client : clients) {
-        EXPECT_TRUE(client->WaitFor(kDisconnectShown, 1, 20000)) << client->Trace();
+        EXPECT_TRUE(client->WaitFor(kTableEndDisconnectShown, 1, 20000)) << client->Trace();
         EXPECT_TRUE(client->Running()) << client->Trace();
         // The dialog is drawn: its sentence and its button on the background.
         const QImage dialog = client->Picture(QStringLiteral("Leave the room"));

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kReadable = 4.5;
+constexpr double kTrayReadable = 4.5;
 
 QImage Screen()
 {
@@ -40,7 +40,7 @@ QImage Screen()
 // The screen's text in that place reads once painted (at least 4.5:1).
 bool Readable(const QRect& place)
 {
-    return C_TLoopbackPeer::WaitUntil([&] { return TextContrast(Screen().copy(place)) >= kReadable; },
+    return C_TLoopbackPeer::WaitUntil([&] { return TextContrast(Screen().copy(place)) >= kTrayReadable; },
                                       kWindowReactionMs);
 }
 

@@ -20,13 +20,13 @@
 namespace {
 
 constexpr int kRounds = 3;
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kTwoArrivalsJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 // The end of leaving a table: until then the window is busy, and a link
 // opened meanwhile would reach it late.
 const QString kLeft = QStringLiteral("C_TMain::Reset() > free memory returned");
 const QString kStarted = QStringLiteral("RoomProbe > session started");
 const QString kBadTable = QStringLiteral("No Item Referencer, bad table");
-const QString kDisconnected = QStringLiteral("You were disconnected.");
+const QString kTwoArrivalsDisconnected = QStringLiteral("You were disconnected.");
 // The probe's reading of the room's count, at its start, when a
 // participant's record changes and every three seconds or so.
 const QString kTwoUsers = QStringLiteral(", 2 users, ");
@@ -111,7 +111,7 @@ TEST(TwoArrivals, TwoPeopleOpeningAnEmptyRoomsLinkTogetherBothEnterAndSeeEachOth
         const int bobOne = bob.Count(kOneUser);
         const int annLeft = ann.Count(kLeft);
         ASSERT_TRUE(ann.WaitAfter(
-            kJoinPanel, [&] { return AskWindowToClose(annTable, &reason); }, kEnterMs))
+            kTwoArrivalsJoinPanel, [&] { return AskWindowToClose(annTable, &reason); }, kEnterMs))
             << reason.toStdString() << ann.Trace();
         ASSERT_TRUE(ann.WaitFor(kLeft, annLeft + 1, kWindowReactionMs)) << ann.Trace();
         EXPECT_TRUE(bob.WaitFor(kOneUser, bobOne + 1, kWindowReactionMs)) << bob.Trace();
@@ -121,7 +121,7 @@ TEST(TwoArrivals, TwoPeopleOpeningAnEmptyRoomsLinkTogetherBothEnterAndSeeEachOth
         ASSERT_NE(bobTable, 0UL) << bob.Trace();
         const int bobLeft = bob.Count(kLeft);
         ASSERT_TRUE(bob.WaitAfter(
-            kJoinPanel, [&] { return AskWindowToClose(bobTable, &reason); }, kEnterMs))
+            kTwoArrivalsJoinPanel, [&] { return AskWindowToClose(bobTable, &reason); }, kEnterMs))
             << reason.toStdString() << bob.Trace();
         ASSERT_TRUE(bob.WaitFor(kLeft, bobLeft + 1, kWindowReactionMs)) << bob.Trace();
         if (HasFailure())
@@ -129,7 +129,7 @@ TEST(TwoArrivals, TwoPeopleOpeningAnEmptyRoomsLinkTogetherBothEnterAndSeeEachOth
     }
     for (SeatedClient* who : {&ann, &bob}) {
         EXPECT_EQ(who->Count(kBadTable), 0) << who->Trace();
-        EXPECT_EQ(who->Count(kDisconnected), 0) << who->Trace();
+        EXPECT_EQ(who->Count(kTwoArrivalsDisconnected), 0) << who->Trace();
         EXPECT_TRUE(who->Running()) << who->Trace();
     }
 }

@@ -41,8 +41,8 @@ constexpr char kRooms[] = R"({
 })";
 
 // Each participant's synthetic camera paints its own colour.
-const QColor kAnnColour(224, 32, 32);
-const QColor kBobColour(32, 64, 224);
+const QColor kTwoScreensAnnColour(224, 32, 32);
+const QColor kTwoScreensBobColour(32, 64, 224);
 // The theme paints the detach buttons on the side panel's tabs in this
 // colour, and underlines the selected tab in it.
 const QColor kButtonColour(42, 157, 143);
@@ -218,8 +218,8 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     SeatedClient ann(QStringLiteral("ann"));
     ann.UseDisplay(annDisplay.Display());
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
-    ASSERT_TRUE(WriteCamera(bob, kBobColour));
+    ASSERT_TRUE(WriteCamera(ann, kTwoScreensAnnColour));
+    ASSERT_TRUE(WriteCamera(bob, kTwoScreensBobColour));
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("TWIN1")));
     ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("TWIN1")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Receiving video data for stream res"))) << ann.Trace();
@@ -247,13 +247,14 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     WaitUntil(
         [&] {
             seen = annDisplay.Picture(second);
-            return PixelsNear(seen, kBobColour) >= kShown;
+            return PixelsNear(seen, kTwoScreensBobColour) >= kShown;
         },
         kUnderAddressSanitizer ? 5000 : kMeetingWaitMs);
     Keep(seen, QStringLiteral("two-screens-media.png"));
     if (!kUnderAddressSanitizer) {
-        EXPECT_GE(PixelsNear(seen, kBobColour), kShown) << ann.Trace();
-        EXPECT_LT(PixelsNear(annDisplay.Picture(first), kBobColour), kShown) << "the webcams left the main window";
+        EXPECT_GE(PixelsNear(seen, kTwoScreensBobColour), kShown) << ann.Trace();
+        EXPECT_LT(PixelsNear(annDisplay.Picture(first), kTwoScreensBobColour), kShown)
+            << "the webcams left the main window";
     }
 
     // Closed as a window manager's close button does: the webcams come home

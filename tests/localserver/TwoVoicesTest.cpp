@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kTwoVoicesRate = 48000;
 // Correlation runs at 4 kHz: enough to tell a voice, 144 times fewer products.
 constexpr int kStep = 12;
 
@@ -235,7 +235,7 @@ TEST(TwoVoices, EachHearsTheOtherAndTheSpeakingRecordsFollowTheVoices)
     const qint64 bobFrom = QFileInfo(bobHears).size();
     const int annBefore = static_cast<int>(ann.Output().size());
     const int bobBefore = static_cast<int>(bob.Output().size());
-    const qint64 wanted = 10 * kRate * 4;
+    const qint64 wanted = 10 * kTwoVoicesRate * 4;
     const QStringList speakers = {QStringLiteral("Ann"), QStringLiteral("Bob")};
     const auto since = [](SeatedClient& client, int from) { return client.Output().mid(from); };
     const auto recordsFollow = [&] {

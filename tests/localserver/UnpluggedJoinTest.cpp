@@ -25,7 +25,7 @@ const QString kProbeSession = QStringLiteral("UnpluggedProbe > session started")
 const QString kLoadTable = QStringLiteral(" > LOAD_TABLE = ");
 
 // Ann's own room, whose table is the probe.
-const QByteArray kRooms = R"({
+const QByteArray kUnpluggedJoinRooms = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Hors ligne", "code": "UNPLUG1", "kind": "ordinary", "owner": "ann@corvale.local",
                "package": "UnpluggedProbe" } ]
@@ -36,7 +36,7 @@ class UnpluggedJoin : public ::testing::Test
 protected:
     bool StartServer(QString* reason)
     {
-        return m_data.Write(QStringLiteral("rooms.json"), kRooms)
+        return m_data.Write(QStringLiteral("rooms.json"), kUnpluggedJoinRooms)
                && m_server.Start(m_data.File(QStringLiteral("data")), reason,
                                  {QStringLiteral("--rooms"), m_data.File(QStringLiteral("rooms.json")),
                                   QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool WriteMediaConf(const SeatedClient& client, const QByteArray& json)
+bool WriteMediaConfInVideoDevices(const SeatedClient& client, const QByteArray& json)
 {
     QFile conf(client.CustomConfFolder() + QStringLiteral("media.conf"));
     return QDir().mkpath(client.CustomConfFolder()) && conf.open(QIODevice::WriteOnly) && conf.write(json) > 0;
@@ -29,10 +29,11 @@ TEST(VideoDevices, TheClientListsTheCameraMediaConfNamesOrNone)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(WriteMediaConf(ann, "{\"video_device\": \"synthetic\", \"video_colour\": \"#20c040\", "
-                                    "\"video_name\": \"Test camera\", \"video_id\": \"synthetic:test\"}"));
+    ASSERT_TRUE(WriteMediaConfInVideoDevices(ann,
+                                             "{\"video_device\": \"synthetic\", \"video_colour\": \"#20c040\", "
+                                             "\"video_name\": \"Test camera\", \"video_id\": \"synthetic:test\"}"));
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteMediaConf(bob, "{\"video_device\": \"none\"}"));
+    ASSERT_TRUE(WriteMediaConfInVideoDevices(bob, "{\"video_device\": \"none\"}"));
     for (SeatedClient* client : {&ann, &bob})
         ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
 

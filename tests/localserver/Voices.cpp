@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kVoicesRate = 48000;
 constexpr int kToolTimeoutMs = 20000;
 
 bool Run(const QString& program, const QStringList& arguments, QString* reason)
@@ -32,8 +32,8 @@ bool MakeVoice(const QString& words, double silenceBefore, double silenceAfter, 
     const QString spoken = path + QStringLiteral(".spoken.wav");
     return Run(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), spoken, words}, reason)
            && Run(QStringLiteral("sox"),
-                  {spoken, QStringLiteral("-r"), QString::number(kRate), QStringLiteral("-c"), QStringLiteral("1"),
-                   QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("pad"),
+                  {spoken, QStringLiteral("-r"), QString::number(kVoicesRate), QStringLiteral("-c"),
+                   QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("pad"),
                    QString::number(silenceBefore), QString::number(silenceAfter)},
                   reason);
 }
@@ -41,7 +41,7 @@ bool MakeVoice(const QString& words, double silenceBefore, double silenceAfter, 
 bool MakeSilence(double seconds, const QString& path, QString* reason)
 {
     return Run(QStringLiteral("sox"),
-               {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(kRate), QStringLiteral("-c"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(kVoicesRate), QStringLiteral("-c"),
                 QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("trim"),
                 QStringLiteral("0"), QString::number(seconds)},
                reason);

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr char kProbeRooms[] = R"({
+constexpr char kWebcamsProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
                 { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
   "rooms": [ { "name": "Cameras", "code": "CAMS1", "kind": "permanent", "owner": "ann@corvale.local",
@@ -53,8 +53,8 @@ constexpr char kDockRooms[] = R"({
 })";
 
 // Each participant's synthetic camera paints its own colour.
-const QColor kAnnColour(224, 32, 32);
-const QColor kBobColour(32, 64, 224);
+const QColor kWebcamsAnnColour(224, 32, 32);
+const QColor kWebcamsBobColour(32, 64, 224);
 
 // The window once it shows enough of that colour (bounded).
 QImage PictureWith(SeatedClient& who, const QColor& colour, int pixels)
@@ -88,7 +88,7 @@ QImage PictureWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingW
     return picture;
 }
 
-const QString kJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
+const QString kWebcamsJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 
 // The theme's colours: the pages' slate, which the visio frame shows too,
 // the side panel's lighter one, and the accent of its switches (microphone,
@@ -109,7 +109,7 @@ std::string DescribeColours(const QImage& picture)
     return "page slate " + std::to_string(Share(picture, kPageSlate)) + ", panel slate "
            + std::to_string(Share(picture, kPanelSlate)) + ", board black " + std::to_string(BlackShare(picture))
            + ", switches " + std::to_string(PixelsNear(picture, kSwitchGreen, -1, kThemeDistance)) + ", camera "
-           + std::to_string(PixelsNear(picture, kAnnColour));
+           + std::to_string(PixelsNear(picture, kWebcamsAnnColour));
 }
 
 // The visio frame over the whole window: its slate over much of it and in
@@ -129,7 +129,8 @@ bool VisioCovers(const QImage& picture)
             return false;
     const QImage panelPlace = picture.copy(picture.width() - kSidePanelWidth, 0, kSidePanelWidth, 140);
     return Share(picture, kPageSlate) >= 0.4 && Share(panelPlace, kPanelSlate) < 0.02 && BlackShare(picture) < 0.02
-           && PixelsNear(picture, kSwitchGreen, -1, kThemeDistance) >= 40 && PixelsNear(picture, kAnnColour) >= 2000;
+           && PixelsNear(picture, kSwitchGreen, -1, kThemeDistance) >= 40
+           && PixelsNear(picture, kWebcamsAnnColour) >= 2000;
 }
 
 // The share of sampled pixels of two pictures of one size that are close.
@@ -160,7 +161,7 @@ bool Alike(const QImage& a, const QImage& b)
 }
 
 // Text reads at 4.5:1 or better against its background.
-constexpr double kReadable = 4.5;
+constexpr double kWebcamsReadable = 4.5;
 
 // The participants' list marks its current row (the room's) in this blue.
 const QColor kSelectionBlue(0x30, 0x8c, 0xc6);
@@ -223,7 +224,7 @@ QRect NameIn(const QImage& picture, const QRect& strip)
 // the panel's slate reaches above it.
 QRect TileName(const QImage& picture)
 {
-    const QRect camera = BoxOf(picture, kAnnColour, 48);
+    const QRect camera = BoxOf(picture, kWebcamsAnnColour, 48);
     if (camera.isEmpty() || camera.top() == 0)
         return QRect();
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -258,7 +259,7 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kWebcamsProbeRooms));
     LocalServerProcess server;
     QString reason;
     if (!StartWithProbes(server, folder, &reason))
@@ -266,8 +267,8 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
-    ASSERT_TRUE(WriteCamera(bob, kBobColour));
+    ASSERT_TRUE(WriteCamera(ann, kWebcamsAnnColour));
+    ASSERT_TRUE(WriteCamera(bob, kWebcamsBobColour));
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CAMS1")));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("WebcamProbe > sharing stream"))) << ann.Trace();
     ASSERT_TRUE(Enter(bob, server, QStringLiteral("bob@corvale.local"), QStringLiteral("CAMS1")));
@@ -277,12 +278,12 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
 
     // A 320 x 240 stream sprite holds some 19,000 pixels of its camera's colour (a quarter sampled).
     constexpr int kShown = 2000;
-    const QImage annSees = PictureWith(ann, kBobColour, kShown);
-    const QImage bobSees = PictureWith(bob, kAnnColour, kShown);
+    const QImage annSees = PictureWith(ann, kWebcamsBobColour, kShown);
+    const QImage bobSees = PictureWith(bob, kWebcamsAnnColour, kShown);
     Keep(annSees, QStringLiteral("webcams-ann.png"));
     Keep(bobSees, QStringLiteral("webcams-bob.png"));
-    EXPECT_GE(PixelsNear(annSees, kBobColour), kShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobSees, kAnnColour), kShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annSees, kWebcamsBobColour), kShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobSees, kWebcamsAnnColour), kShown) << bob.Trace();
     // The still a script took of the other's stream shows above the streams.
     for (SeatedClient* client : {&ann, &bob})
         ASSERT_TRUE(client->WaitFor(QStringLiteral("WebcamProbe > still"))) << client->Trace();
@@ -293,16 +294,16 @@ TEST(Webcams, EachWindowShowsTheOthersCameraInItsStreamSprite)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kMeetingWaitMs
-           && (PixelsNear(annStill, kBobColour, kAboveStreams) < kStillShown
-               || PixelsNear(bobStill, kAnnColour, kAboveStreams) < kStillShown)) {
+           && (PixelsNear(annStill, kWebcamsBobColour, kAboveStreams) < kStillShown
+               || PixelsNear(bobStill, kWebcamsAnnColour, kAboveStreams) < kStillShown)) {
         annStill = ann.Picture(QStringLiteral("corvale"));
         bobStill = bob.Picture(QStringLiteral("corvale"));
         QThread::msleep(250);
     }
     Keep(annStill, QStringLiteral("webcams-ann-still.png"));
     Keep(bobStill, QStringLiteral("webcams-bob-still.png"));
-    EXPECT_GE(PixelsNear(annStill, kBobColour, kAboveStreams), kStillShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobStill, kAnnColour, kAboveStreams), kStillShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annStill, kWebcamsBobColour, kAboveStreams), kStillShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobStill, kWebcamsAnnColour, kAboveStreams), kStillShown) << bob.Trace();
 }
 
 // The probe's Dedock takes the webcams, the chat and the participants out
@@ -322,7 +323,7 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     SeatedClient ann(QStringLiteral("ann"));
-    ASSERT_TRUE(WriteCamera(ann, kAnnColour));
+    ASSERT_TRUE(WriteCamera(ann, kWebcamsAnnColour));
     // The join page as it shows before the meeting, to compare with the one
     // after it.
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
@@ -368,8 +369,8 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     Keep(mediaWindow.copy(tiled), QStringLiteral("docking-media-tile.png"));
     // The list's small font smooths most of a short name's pixels: few keep its full colour.
     constexpr int kFullColourPixels = 5;
-    EXPECT_GE(TextContrast(mediaWindow.copy(listed), kFullColourPixels), kReadable);
-    EXPECT_GE(TextContrast(mediaWindow.copy(tiled)), kReadable);
+    EXPECT_GE(TextContrast(mediaWindow.copy(listed), kFullColourPixels), kWebcamsReadable);
+    EXPECT_GE(TextContrast(mediaWindow.copy(tiled)), kWebcamsReadable);
     ASSERT_TRUE(media.Raise() && media.Click(QPoint(redock.captured(1).toInt(), redock.captured(2).toInt())))
         << media.LastError().toStdString();
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > webcams in"))) << ann.Trace();
@@ -402,10 +403,10 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     // Leaving the meeting, as the window manager's close button asks it,
     // ends the table: the window goes back to its panels and its home page,
     // which shows the join panel again as before the meeting.
-    const int joinPanels = ann.Count(kJoinPanel);
+    const int joinPanels = ann.Count(kWebcamsJoinPanel);
     ASSERT_TRUE(AskWindowToClose(window, &closeReason)) << closeReason.toStdString();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > panel mode"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(kJoinPanel, joinPanels + 1)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kWebcamsJoinPanel, joinPanels + 1)) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
     const QImage joinAfter = PictureWhen(ann, [&](const QImage& picture) { return Alike(picture, joinBefore); });
     Keep(joinBefore, QStringLiteral("docking-join-before.png"));
@@ -415,7 +416,7 @@ TEST(Webcams, TheMediaGoOutIntoTheirWindowAndComeBackByItsButton)
     const QRect tabBars(joinBefore.width() - kSidePanelWidth, 0, kSidePanelWidth, 150);
     EXPECT_GE(AlikeShare(joinAfter.copy(tabBars), joinBefore.copy(tabBars)), 0.97);
     EXPECT_GE(Share(joinAfter, kPanelSlate), 0.2) << DescribeColours(joinAfter);
-    EXPECT_LT(PixelsNear(joinAfter, kAnnColour), 100) << "the visio frame's tile is gone";
+    EXPECT_LT(PixelsNear(joinAfter, kWebcamsAnnColour), 100) << "the visio frame's tile is gone";
 }
 
 constexpr char kTilesRooms[] = R"({
@@ -442,7 +443,7 @@ int WaveformPixels(const QImage& panel)
     return PixelsNear(panel, kWaveformGreen, -1, kDrawnDistance);
 }
 
-QImage SidePanel(const QImage& window)
+QImage SidePanelInWebcams(const QImage& window)
 {
     return window.copy(window.width() - kSidePanelWidth, 0, kSidePanelWidth, window.height());
 }
@@ -450,10 +451,10 @@ QImage SidePanel(const QImage& window)
 // Polls the window's side panel until the condition holds on it (bounded);
 // the last picture taken.
 template <typename Condition>
-QImage PanelWhen(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWaitMs)
+QImage PanelWhenInWebcams(SeatedClient& who, Condition holds, int timeoutMs = kMeetingWaitMs)
 {
-    return SidePanel(PictureWhen(
-        who, [&](const QImage& picture) { return holds(SidePanel(picture)); }, timeoutMs));
+    return SidePanelInWebcams(PictureWhen(
+        who, [&](const QImage& picture) { return holds(SidePanelInWebcams(picture)); }, timeoutMs));
 }
 
 TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopped)
@@ -480,8 +481,8 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
 
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
-    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw")), kAnnColour));
-    ASSERT_TRUE(WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), kBobColour));
+    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw")), kWebcamsAnnColour));
+    ASSERT_TRUE(WriteMediaConf(bob, silence, sound.File(QStringLiteral("bob-played.raw")), kWebcamsBobColour));
     const QString tabShown = QStringLiteral("TilesProbe > webcams tab shown");
     for (SeatedClient* client : {&ann, &bob}) {
         ASSERT_TRUE(
@@ -492,21 +493,23 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     // A tile of some 170 x 128 pixels holds some 5,000 pixels of its
     // camera's colour (a quarter sampled).
     constexpr int kShown = 1000;
-    const QImage annSees = PanelWhen(ann, [&](const QImage& panel) { return PixelsNear(panel, kBobColour) >= kShown; });
-    const QImage bobSees = PanelWhen(bob, [&](const QImage& panel) { return PixelsNear(panel, kAnnColour) >= kShown; });
+    const QImage annSees =
+        PanelWhenInWebcams(ann, [&](const QImage& panel) { return PixelsNear(panel, kWebcamsBobColour) >= kShown; });
+    const QImage bobSees =
+        PanelWhenInWebcams(bob, [&](const QImage& panel) { return PixelsNear(panel, kWebcamsAnnColour) >= kShown; });
     Keep(annSees, QStringLiteral("tiles-ann.png"));
     Keep(bobSees, QStringLiteral("tiles-bob.png"));
-    EXPECT_GE(PixelsNear(annSees, kBobColour), kShown) << ann.Trace();
-    EXPECT_GE(PixelsNear(bobSees, kAnnColour), kShown) << bob.Trace();
+    EXPECT_GE(PixelsNear(annSees, kWebcamsBobColour), kShown) << ann.Trace();
+    EXPECT_GE(PixelsNear(bobSees, kWebcamsAnnColour), kShown) << bob.Trace();
 
     // Ann's waveform shows in bob's tab while her voice is heard, and goes
     // in her silence.
     constexpr int kWaveform = 15;
     const auto speaking = [&](const QImage& panel) { return WaveformPixels(panel) >= kWaveform; };
-    const QImage talking = PanelWhen(bob, speaking);
+    const QImage talking = PanelWhenInWebcams(bob, speaking);
     Keep(talking, QStringLiteral("tiles-bob-hears-ann.png"));
     ASSERT_TRUE(speaking(talking)) << bob.Trace();
-    const QImage silent = PanelWhen(bob, [&](const QImage& panel) { return WaveformPixels(panel) == 0; });
+    const QImage silent = PanelWhenInWebcams(bob, [&](const QImage& panel) { return WaveformPixels(panel) == 0; });
     EXPECT_EQ(WaveformPixels(silent), 0) << bob.Trace();
 
     // Ann's script stops her webcam: bob's tab shows her tile's placeholder.
@@ -517,16 +520,16 @@ TEST(Webcams, EachWebcamsTabShowsTheOthersTileItsVoiceAndItsPlaceholderOnceStopp
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("s"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("TilesProbe > webcam stopped"))) << ann.Trace();
     constexpr int kStopBoundMs = 10000;
-    const QImage stopped = PanelWhen(
+    const QImage stopped = PanelWhenInWebcams(
         bob,
         [&](const QImage& panel) {
-            return PlaceholderPixels(panel) >= kPlaceholder && PixelsNear(panel, kAnnColour) < kShown / 10;
+            return PlaceholderPixels(panel) >= kPlaceholder && PixelsNear(panel, kWebcamsAnnColour) < kShown / 10;
         },
         kStopBoundMs);
     Keep(stopped, QStringLiteral("tiles-bob-after-stop.png"));
     EXPECT_GE(PlaceholderPixels(stopped), kPlaceholder) << bob.Trace();
-    EXPECT_LT(PixelsNear(stopped, kAnnColour), kShown / 10) << bob.Trace();
-    EXPECT_GE(PixelsNear(stopped, kBobColour), kShown) << "bob's own tile goes on";
+    EXPECT_LT(PixelsNear(stopped, kWebcamsAnnColour), kShown / 10) << bob.Trace();
+    EXPECT_GE(PixelsNear(stopped, kWebcamsBobColour), kShown) << "bob's own tile goes on";
 }
 
 } // namespace
