@@ -118,7 +118,7 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     QImage bobAfter;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            bobAfter = PictureWithTokens(*bob, 4);
+            bobAfter = bob->Picture(QStringLiteral("corvale"));
             return SameTokens(TokensIn(annAfter), TokensIn(bobAfter), 4);
         },
         kMeetingWaitMs);
@@ -142,7 +142,7 @@ TEST(TableSharing, ADragAndAClickOnOneBoardReachTheOthersAndALateJoiner)
     QImage cleoTable;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            cleoTable = PictureWithTokens(*cleo, 4);
+            cleoTable = cleo->Picture(QStringLiteral("corvale"));
             return SameTokens(after, TokensIn(cleoTable), 4);
         },
         kMeetingWaitMs);
@@ -193,7 +193,7 @@ TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
     std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            moved = TokensIn(PictureWithTokens(*ann, 4));
+            moved = TokensIn(ann->Picture(QStringLiteral("corvale")));
             return moved.size() == 4 && !SameTokens(before, moved, 4);
         },
         kMeetingWaitMs);
@@ -206,8 +206,8 @@ TEST(TableSharing, UndoAndRedoOfADragReachEveryBoard)
         QImage bobBoard;
         C_TLoopbackPeer::WaitUntil(
             [&] {
-                annBoard = PictureWithTokens(*ann, 4);
-                bobBoard = PictureWithTokens(*bob, 4);
+                annBoard = ann->Picture(QStringLiteral("corvale"));
+                bobBoard = bob->Picture(QStringLiteral("corvale"));
                 return SameTokens(expected, TokensIn(annBoard), 4) && SameTokens(expected, TokensIn(bobBoard), 4);
             },
             kMeetingWaitMs);

@@ -60,7 +60,7 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
     std::vector<S_TTokenSpot> moved;
     C_TLoopbackPeer::WaitUntil(
         [&] {
-            moved = TokensIn(PictureWithTokens(*ann, 4));
+            moved = TokensIn(ann->Picture(QStringLiteral("corvale")));
             return moved.size() == 4 && !SameTokens(before, moved, 4);
         },
         kMeetingWaitMs);
@@ -90,10 +90,13 @@ TEST(UndoSteps, TheNewestChangeIsUndoneAndRedoneOnBothBoards)
         const auto sameTokens = [&](const QImage& picture) {
             return stroke || SameTokens(tokens, TokensIn(picture), 4);
         };
+        // Plain pictures: a picture that waits for four tokens would wait its
+        // whole bound on a board that shows the stroke, and the step's bound
+        // would pass before the other board's next picture is taken.
         C_TLoopbackPeer::WaitUntil(
             [&] {
-                annPicture = PictureWithTokens(*ann, 4);
-                bobPicture = PictureWithTokens(*bob, 4);
+                annPicture = ann->Picture(QStringLiteral("corvale"));
+                bobPicture = bob->Picture(QStringLiteral("corvale"));
                 annRed = C_TBoardOnScreen::RedAlong(annPicture, annBoard.At(start), annBoard.At(end), kSamples);
                 bobRed = C_TBoardOnScreen::RedAlong(bobPicture, bobBoard.At(start), bobBoard.At(end), kSamples);
                 return sameTokens(annPicture) && sameTokens(bobPicture) && shows(annRed) && shows(bobRed);
