@@ -154,6 +154,9 @@ public:
     QString Server() const { return "unix:" + Socket(); }
     QString Output()
     {
+        // What the daemon wrote until now, without an event loop to fetch it.
+        if (m_daemon.state() == QProcess::Running)
+            m_daemon.waitForReadyRead(0);
         m_output += m_daemon.readAll();
         return QString::fromLocal8Bit(m_output);
     }
