@@ -2,10 +2,9 @@
 
 #include "media/AudioFormat.h"
 #include "media/C_TMediaLogSink.h"
+#include "media/C_TPulseDeviceList.h"
 
 #include <pulse/error.h>
-#include <pulse/introspect.h>
-#include <pulse/mainloop.h>
 #include <pulse/simple.h>
 
 #include <chrono>
@@ -17,59 +16,8 @@
 namespace {
 
 constexpr char kApplication[] = "corvale";
-// The longest wait for the server while listing devices.
-constexpr auto kListTimeout = std::chrono::seconds(3);
 
-// A device as the server lists it: its name, its description, and whether
-// it is the monitor of an output (what the output plays, not a microphone).
-struct S_TListed
-{
-    QString name;
-    QString description;
-    bool monitor = false;
-};
-
-struct S_TListState
-{
-    QList<S_TListed> sinks;
-    QList<S_TListed> sources;
-    QString defaultSink;
-    QString defaultSource;
-    int pending = 0;
-};
-
-void OnSink(pa_context*, const pa_sink_info* info, int eol, void* user)
-{
-    auto* state = static_cast<S_TListState*>(user);
-    if (eol != 0) {
-        --state->pending;
-        return;
-    }
-    if (info != nullptr)
-        state->sinks.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description), false});
-}
-
-void OnSource(pa_context*, const pa_source_info* info, int eol, void* user)
-{
-    auto* state = static_cast<S_TListState*>(user);
-    if (eol != 0) {
-        --state->pending;
-        return;
-    }
-    if (info != nullptr)
-        state->sources.append({QString::fromUtf8(info->name), QString::fromUtf8(info->description),
-                               info->monitor_of_sink != PA_INVALID_INDEX});
-}
-
-void OnServer(pa_context*, const pa_server_info* info, void* user)
-{
-    auto* state = static_cast<S_TListState*>(user);
-    if (info != nullptr) {
-        state->defaultSink = QString::fromUtf8(info->default_sink_name);
-        state->defaultSource = QString::fromUtf8(info->default_source_name);
-    }
-    --state->pending;
-}
+using S_TListed = C_TPulseDeviceList::S_TListed;
 
 // The order a person expects from a device list, whose first entry is
 // what a client with no choice of its own takes: the system's default
@@ -143,45 +91,15 @@ C_TPulseAudioDevice::~C_TPulseAudioDevice()
 
 bool C_TPulseAudioDevice::ListDevices()
 {
-    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(), &pa_mainloop_free);
-    if (!loop)
+    C_TPulseDeviceList::S_TDevices devices;
+    if (!m_deviceList.Read(devices))
         return false;
-    std::unique_ptr<pa_context, decltype(&pa_context_unref)> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), kApplication), &pa_context_unref);
-    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return false;
-
-    S_TListState state;
-    bool asked = false;
-    const auto deadline = std::chrono::steady_clock::now() + kListTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pa_context_state_t contextState = pa_context_get_state(context.get());
-        if (contextState == PA_CONTEXT_FAILED || contextState == PA_CONTEXT_TERMINATED)
-            break;
-        if (contextState == PA_CONTEXT_READY && !asked) {
-            state.pending = 3;
-            pa_operation_unref(pa_context_get_server_info(context.get(), &OnServer, &state));
-            pa_operation_unref(pa_context_get_sink_info_list(context.get(), &OnSink, &state));
-            pa_operation_unref(pa_context_get_source_info_list(context.get(), &OnSource, &state));
-            asked = true;
-        }
-        if (asked && state.pending == 0)
-            break;
-        // Bounded so that a silent server cannot hold the caller past the deadline.
-        pa_mainloop_prepare(loop.get(), 100 * 1000);
-        pa_mainloop_poll(loop.get());
-        pa_mainloop_dispatch(loop.get());
-    }
-    pa_context_disconnect(context.get());
-    if (!asked || state.pending != 0)
-        return false;
-
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sinks.clear();
     m_sources.clear();
-    for (const S_TListed& sink : InPreferenceOrder(state.sinks, state.defaultSink))
+    for (const S_TListed& sink : InPreferenceOrder(devices.sinks, devices.defaultSink))
         m_sinks.append({sink.name, sink.description});
-    for (const S_TListed& source : InPreferenceOrder(state.sources, state.defaultSource))
+    for (const S_TListed& source : InPreferenceOrder(devices.sources, devices.defaultSource))
         m_sources.append({source.name, source.description});
     return true;
 }

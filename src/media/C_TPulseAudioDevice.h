@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/C_TAudioDeviceBase.h"
+#include "media/C_TPulseDeviceList.h"
 
 #include <QStringList>
 
@@ -15,7 +16,8 @@
 // nothing and sleeps until WakePlayout: the stream runs dry and starts again
 // from a queue as deep as ever. A resting capture reads blocks of
 // kRestingCaptureFrames chunks. Devices are the server's sinks and sources,
-// listed at Init and when asked for the count: the server's default first,
+// listed at Init and when asked for the count (over one connection kept
+// open, asked again only after the server reports a change): the server's default first,
 // the monitors of its outputs last, so that device 0 is what the system
 // plays and records with.
 class C_TPulseAudioDevice : public C_TAudioDeviceBase
@@ -50,12 +52,13 @@ private:
         QString name; // the server's name, which opens it
         QString description;
     };
-    // Asks the server for its sinks and sources; false when it cannot be reached.
+    // The server's sinks and sources; false when it cannot be reached.
     bool ListDevices();
     void PlayoutLoop(QByteArray device);
     void RecordingLoop(QByteArray device);
     static QByteArray DeviceName(const QList<S_TDevice>& devices, int index);
 
+    C_TPulseDeviceList m_deviceList;
     mutable std::mutex m_mutex;
     QList<S_TDevice> m_sinks;
     QList<S_TDevice> m_sources;

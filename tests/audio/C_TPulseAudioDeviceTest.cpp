@@ -154,6 +154,9 @@ public:
     QString Server() const { return "unix:" + Socket(); }
     QString Output()
     {
+        // What the daemon wrote until now, without an event loop to fetch it.
+        if (m_daemon.state() == QProcess::Running)
+            m_daemon.waitForReadyRead(0);
         m_output += m_daemon.readAll();
         return QString::fromLocal8Bit(m_output);
     }
@@ -372,4 +375,59 @@ TEST(C_TPulseAudioDevice, StreamsStartedWhileTheServerIsAwayRunOnceItIsBack)
         device.Terminate();
     }
     EXPECT_GE(loop.recorded.size(), 24000u);
+}
+
+// The window checks the devices every two seconds: the checks share one
+// connection to the server, which tells it when a device comes or goes, and
+// a server that restarts is found again with its own devices.
+TEST(C_TPulseAudioDevice, DeviceChecksShareOneConnectionThatHearsOfChanges)
+{
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    pulse.Use();
+    const auto connections = [&] { return pulse.Output().count(QStringLiteral("client.c: Created")); };
+    const auto sinks = [](C_TPulseAudioDevice& device) {
+        QStringList names;
+        QString name;
+        QString guid;
+        const int count = device.PlayoutDevices();
+        for (int index = 0; index < count; ++index)
+            if (device.PlayoutDeviceName(index, name, guid) == 0)
+                names << guid;
+        return names;
+    };
+    const auto waitForSinks = [&](C_TPulseAudioDevice& device, const QStringList& expected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (sinks(device) != expected && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sinks(device);
+    };
+
+    C_TPulseAudioDevice device;
+    ASSERT_EQ(device.Init(), 0);
+    const int afterInit = connections();
+    for (int check = 0; check < 20; ++check) {
+        ASSERT_EQ(sinks(device), QStringList{"corvale"});
+        ASSERT_GE(device.RecordingDevices(), 1);
+    }
+
+    // A sink loaded by another client (pactl, the one new connection) is
+    // listed at the next checks.
+    QProcess pactl;
+    pactl.start("pactl", {"load-module", "module-null-sink", "sink_name=added"});
+    ASSERT_TRUE(pactl.waitForFinished(10000) && pactl.exitCode() == 0);
+    EXPECT_EQ(waitForSinks(device, {"corvale", "added"}), (QStringList{"corvale", "added"}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (connections() < afterInit + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(connections(), afterInit + 1) << pulse.Output().toStdString();
+
+    // The server goes: the checks keep the last lists. It comes back with
+    // other devices, which the checks find.
+    pulse.Stop();
+    EXPECT_EQ(sinks(device), (QStringList{"corvale", "added"}));
+    ASSERT_TRUE(pulse.Start({"module-null-sink sink_name=again"})) << pulse.Output().toStdString();
+    EXPECT_EQ(waitForSinks(device, {"corvale", "again"}), (QStringList{"corvale", "again"}));
 }
