@@ -48,8 +48,13 @@ TEST(RoomSummary, TheSummaryTheScriptAskedForIsWrittenWhenTheTableEnds)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("UI Vorlequin > room chat shown"))) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const QImage window = SettledPicture(ann);
+    const QString ownLine = QStringLiteral("UI Vorlequin > room chat line of Ann");
+    const int linesBefore = ann.Count(ownLine);
     ASSERT_TRUE(ann.Click(QPoint(window.width() - kSidePanelWidth / 2, window.height() - 35))) << ann.Trace();
     ASSERT_TRUE(ann.TypeCode(QStringLiteral("Bonjour la salle")));
+    // The line is in the room's chat before the server goes: a server
+    // killed while it was on its way would leave the chat empty.
+    ASSERT_TRUE(ann.WaitFor(ownLine, linesBefore + 1, kWindowReactionMs)) << ann.Trace();
 
     server.Kill();
     ASSERT_TRUE(ann.WaitFor(kRoomSummaryDisconnectShown, 1, 20000)) << ann.Trace();
