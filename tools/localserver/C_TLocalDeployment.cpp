@@ -232,7 +232,7 @@ QString C_TLocalDeployment::BackendHost() const
 // The media links of one room act as one server: each describes the
 // participants seated when it logs in, and each passes the sound, video and
 // video stream records to the room's other participants, stamped with their
-// sender.
+// sender, whether they came by TCP or by UDP.
 void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
 {
     for (auto* kind : {&servers.audio, &servers.video}) {
@@ -291,6 +291,21 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
             });
         }
     }
+}
+
+void C_TLocalDeployment::OfferUdp(C_TLoopbackRoomServer& server, const QString& link) const
+{
+    if (!m_log)
+        return;
+    const LogSink log = m_log;
+    server.SetUdpNotice(
+        [log, link](C_TLoopbackRoomServer::eUdpFirst first, unsigned short id, const QString& endpoint) {
+            const QString kind = id == MSG_SOUND_BUFFER ? QStringLiteral("sound") : QStringLiteral("video");
+            if (first == C_TLoopbackRoomServer::eUdpFirst::Received)
+                log(QStringLiteral("udp: %1: first %2 record came by UDP from %3").arg(link, kind, endpoint));
+            else
+                log(QStringLiteral("udp: %1: relayed %2 leaves by UDP to %3").arg(link, kind, endpoint));
+        });
 }
 
 void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
@@ -353,6 +368,13 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
                                           m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
+                if (m_mediaOverUdp) {
+                    kind->back()->SetUdpMedia(m_accounts.at(account).user);
+                    OfferUdp(*kind->back(), record.name
+                                                + (kind == &servers.audio ? QStringLiteral(" audio link of ")
+                                                                          : QStringLiteral(" video link of "))
+                                                + m_accounts.at(account).email);
+                }
                 // A second client of the same account must not take the link
                 // of the one seated.
                 kind->back()->SetKeepConnectedClient(true);

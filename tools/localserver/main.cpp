@@ -179,6 +179,11 @@ int main(int argc, char** argv)
                        "milliseconds late; while it holds \"drop\", never."),
         QStringLiteral("file"));
     parser.addOption(networkOption);
+    const QCommandLineOption tcpMediaOption(
+        QStringLiteral("tcp-media"),
+        QStringLiteral("The audio and video servers answer no UDP: the clients send and receive sound and video "
+                       "over TCP, as behind a network that blocks UDP."));
+    parser.addOption(tcpMediaOption);
     parser.process(app);
 
     bool portOk = false;
@@ -236,6 +241,7 @@ int main(int argc, char** argv)
     // The friendships made by the clients outlive a restart.
     deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     deployment.SetUpgrade(upgrade);
+    deployment.SetMediaOverUdp(!parser.isSet(tcpMediaOption));
     if (parser.isSet(homePackageOption)
         && !deployment.ServeMainPackage(QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE))) {
         Print(QStringLiteral("corvale-localserver: no home package in ")
