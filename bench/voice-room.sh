@@ -57,11 +57,37 @@ start_pulse() {
   pactl --server "$server_address" set-default-source mouth.monitor
 }
 
+# More arguments go to the server.
 start_server() {
-  "$server" --data "$work/server" >"$work/server.log" 2>&1 &
+  "$server" --data "$work/server" "$@" >"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 300); do [ -f "$work/server/network.conf" ] && break; sleep 0.1; done
   [ -f "$work/server/network.conf" ] || { cat "$work/server.log" >&2; exit 1; }
+}
+
+# Waits (bounded) until the server's log holds the text; false when it
+# never does.
+server_said() {
+  local text="$1" seconds="${2:-20}"
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$text" "$work/server.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The road the speaker's sound takes to the listener: "UDP" once the server
+# took the speaker's sound by UDP and relays it to the listener by UDP (a
+# client opens its UDP road with its first keep-alive, five seconds after
+# its link), "TCP" when it does not within the bound.
+voice_road() {
+  local speaker="$1" listener="$2"
+  if server_said "audio link of $speaker@corvale.local: first sound record came by UDP" 20 \
+    && server_said "audio link of $listener@corvale.local: relayed sound leaves by UDP" 10; then
+    echo UDP
+  else
+    echo TCP
+  fi
 }
 
 # Lines of the participant's log holding the text.

@@ -154,6 +154,10 @@ public:
     // video record that comes by UDP on a link, and the first one relayed
     // to a participant by UDP, are logged.
     void SetMediaOverUdp(bool udp) { m_mediaOverUdp = udp; }
+    // Logs each onset of a participant's voice as its audio link takes it
+    // (a loud sound record after 300 ms of quiet, and where in the record the
+    // voice starts), for the voice's delay benchmark; before Start.
+    void SetTraceVoice(bool trace) { m_traceVoice = trace; }
 
 private:
     struct S_TRoomServers
@@ -218,10 +222,12 @@ private:
     // nobody guesses another participant's.
     QStringList m_authTokens;           // by account
     QList<QStringList> m_sessionTokens; // by room, then account
-    void LinkMediaServers(S_TRoomServers& servers) const;
+    // room: the room's name, for the log.
+    void LinkMediaServers(S_TRoomServers& servers, const QString& room) const;
     std::vector<S_TRoomServers> m_servers; // by room
     int m_mediaRoundTripsMs = 0;
     bool m_mediaOverUdp = true;
+    bool m_traceVoice = false;
     // Logs the firsts of a media link's UDP road (any server's thread).
     void OfferUdp(C_TLoopbackRoomServer& server, const QString& link) const;
     // The sender field of a server limit: the medium it means.
