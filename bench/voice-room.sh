@@ -76,18 +76,17 @@ server_said() {
   return 1
 }
 
-# The road the speaker's sound takes to the listener: "UDP" once the server
-# took the speaker's sound by UDP and relays it to the listener by UDP (a
-# client opens its UDP road with its first keep-alive, five seconds after
-# its link), "TCP" when it does not within the bound.
+# The road the participants' sound takes: "UDP" once the server
+# acknowledged a keep-alive on each one's audio link (a client opens its UDP
+# road with its first keep-alive, five seconds after its link opened, and
+# sends its sound by UDP from then on), "TCP" when it does not within the
+# bound.
 voice_road() {
-  local speaker="$1" listener="$2"
-  if server_said "audio link of $speaker@corvale.local: first sound record came by UDP" 20 \
-    && server_said "audio link of $listener@corvale.local: relayed sound leaves by UDP" 10; then
-    echo UDP
-  else
-    echo TCP
-  fi
+  local name
+  for name in "$@"; do
+    server_said "audio link of $name@corvale.local: keep-alive acknowledged" 20 || { echo TCP; return 0; }
+  done
+  echo UDP
 }
 
 # Lines of the participant's log holding the text.

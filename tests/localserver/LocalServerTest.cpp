@@ -468,6 +468,11 @@ TEST_F(LocalServerTest, TheAudioServersAcknowledgeKeepAlivesAndRelaySoundByUdp)
 
     // The deployment tells the first of each road.
     EXPECT_TRUE(m_server.WaitForLines(
+        QStringLiteral("udp: Salon audio link of ann@corvale.local: keep-alive acknowledged to 127.0.0.1:%1")
+            .arg(ann.udp.localPort()),
+        1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(
         QStringLiteral("udp: Salon audio link of ann@corvale.local: first sound record came by UDP from 127.0.0.1:%1")
             .arg(ann.udp.localPort()),
         1))

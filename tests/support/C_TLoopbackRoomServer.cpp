@@ -74,6 +74,7 @@ void C_TLoopbackRoomServer::ForgetUdpPeer()
 {
     if (!m_udpMedia)
         return;
+    m_udpAcknowledgedOnce = false;
     m_udpReceivedOnce = false;
     m_udpDeliveredOnce = false;
     QMutexLocker lock(&m_mutex);
@@ -321,6 +322,10 @@ void C_TLoopbackRoomServer::OnMediaDatagram(const QByteArray& datagram, const QH
             if (keepAlive) {
                 S_TUdpAck ack;
                 m_udp->writeDatagram(Frame(&ack), sender, port);
+                if (!m_udpAcknowledgedOnce) {
+                    m_udpAcknowledgedOnce = true;
+                    Notice(eUdpFirst::Acknowledged, record->m_id, sender, port);
+                }
             } else {
                 ++m_udpMediaReceived;
                 if (!m_udpReceivedOnce) {

@@ -115,10 +115,13 @@ public:
     // always). Before Start.
     void SetUdpMedia(unsigned long long user);
     // What happened first on the UDP road of the current client: its first
-    // sound or video record came by datagram, or the first one delivered to
-    // it left by datagram. Told once per client, on the server's thread.
+    // keep-alive was acknowledged (the client sends its media by datagram
+    // from then on), its first sound or video record came by datagram, or
+    // the first one delivered to it left by datagram. Told once per client,
+    // on the server's thread (id: the record's).
     enum class eUdpFirst
     {
+        Acknowledged,
         Received,
         Delivered,
     };
@@ -157,6 +160,7 @@ private:
     // which alone writes the current client's firsts.
     bool m_udpMedia = false;
     unsigned long long m_udpUser = 0;
+    bool m_udpAcknowledgedOnce = false;
     bool m_udpReceivedOnce = false;
     bool m_udpDeliveredOnce = false;
     std::atomic<int> m_udpMediaReceived{0};

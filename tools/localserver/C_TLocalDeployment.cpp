@@ -50,8 +50,10 @@ struct S_TAnnouncedStreams
 // Only the link's own thread touches it.
 struct S_TVoiceOnsets
 {
-    // Loud: a tenth of full scale; an onset follows at least 300 ms below it.
-    static constexpr int kLoud = 3277;
+    // Loud: above what silence decodes to (a few units) and below what a
+    // voice keeps once the speaker's gain control has turned it down; an
+    // onset follows at least 300 ms below it.
+    static constexpr int kLoud = 500;
     static constexpr int kQuietSamples = 48000 * 300 / 1000;
     static constexpr int kMaxSamples = 5760; // 120 ms, the longest Opus packet
 
@@ -372,10 +374,17 @@ void C_TLocalDeployment::OfferUdp(C_TLoopbackRoomServer& server, const QString& 
     server.SetUdpNotice(
         [log, link](C_TLoopbackRoomServer::eUdpFirst first, unsigned short id, const QString& endpoint) {
             const QString kind = id == MSG_SOUND_BUFFER ? QStringLiteral("sound") : QStringLiteral("video");
-            if (first == C_TLoopbackRoomServer::eUdpFirst::Received)
+            switch (first) {
+            case C_TLoopbackRoomServer::eUdpFirst::Acknowledged:
+                log(QStringLiteral("udp: %1: keep-alive acknowledged to %2").arg(link, endpoint));
+                break;
+            case C_TLoopbackRoomServer::eUdpFirst::Received:
                 log(QStringLiteral("udp: %1: first %2 record came by UDP from %3").arg(link, kind, endpoint));
-            else
+                break;
+            case C_TLoopbackRoomServer::eUdpFirst::Delivered:
                 log(QStringLiteral("udp: %1: relayed %2 leaves by UDP to %3").arg(link, kind, endpoint));
+                break;
+            }
         });
 }
 
