@@ -7,7 +7,9 @@
 # xdotool and pulseaudio, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/voice-latency.sh [build dir] [bursts] [keep folder]
 # With a keep folder, the clients' and the server's logs and both recordings
-# (mouth.raw, ear.raw: 48 kHz mono 16-bit) are copied there.
+# (mouth.raw, ear.raw: 48 kHz mono 16-bit) are copied there. VOICE_ROAD=tcp
+# measures the road of a network that blocks UDP (the server answers no
+# keep-alive, the sound goes over TCP), for a comparison under the same load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,13 +28,22 @@ trap 'status=$?; voice_room_stop; keep_logs; [ $status -eq 0 ] || tail -n 15 "$w
 
 start_pulse ann
 start_pulse bob
-start_server --trace-voice
+road="${VOICE_ROAD:-udp}"
+if [ "$road" = tcp ]; then
+  start_server --trace-voice --tcp-media
+else
+  start_server --trace-voice
+fi
 seat bob bob@corvale.local off
 seat ann ann@corvale.local on
 # The room's sound settles: the entry sounds end, the jitter buffers start,
 # and the sound takes the road it keeps (by UDP once it opened).
 sleep 3
-echo "road: $(voice_road ann bob)"
+if [ "$road" = tcp ]; then
+  echo "road: TCP (asked)"
+else
+  echo "road: $(voice_road ann bob)"
+fi
 
 # What the sound servers hold while the bursts play: ann's capture stream
 # and bob's playback stream, their own buffer and the device's, sampled.
