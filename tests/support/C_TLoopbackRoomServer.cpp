@@ -327,7 +327,6 @@ void C_TLoopbackRoomServer::OnMediaDatagram(const QByteArray& datagram, const QH
                     Notice(eUdpFirst::Acknowledged, record->m_id, sender, port);
                 }
             } else {
-                ++m_udpMediaReceived;
                 if (!m_udpReceivedOnce) {
                     m_udpReceivedOnce = true;
                     Notice(eUdpFirst::Received, record->m_id, sender, port);
@@ -360,7 +359,6 @@ bool C_TLoopbackRoomServer::DeliverByDatagram(S_TMessage* record)
         return false;
     if (m_probes != nullptr)
         m_probes->Sent(bytes.size());
-    ++m_udpMediaDelivered;
     if (!m_udpDeliveredOnce) {
         m_udpDeliveredOnce = true;
         Notice(eUdpFirst::Delivered, record->m_id, peer, port);

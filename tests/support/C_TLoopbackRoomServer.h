@@ -127,10 +127,6 @@ public:
     };
     using UdpNotice = std::function<void(eUdpFirst first, unsigned short id, const QString& endpoint)>;
     void SetUdpNotice(UdpNotice notice);
-    // Sound and video records that came and left by datagram, over all
-    // clients (any thread).
-    int UdpMediaReceived() const { return m_udpMediaReceived.load(); }
-    int UdpMediaDelivered() const { return m_udpMediaDelivered.load(); }
 
 private:
     void OnConnected() override;
@@ -163,8 +159,6 @@ private:
     bool m_udpAcknowledgedOnce = false;
     bool m_udpReceivedOnce = false;
     bool m_udpDeliveredOnce = false;
-    std::atomic<int> m_udpMediaReceived{0};
-    std::atomic<int> m_udpMediaDelivered{0};
 
     // Under m_mutex.
     eLogin m_login = eLogin::Accept;

@@ -150,9 +150,10 @@ public:
     void SetMediaRoundTrips(int delayMs);
     // The audio and video servers take and deliver sound and video by UDP as
     // a room's do (true, the default), or over TCP only, as a room seen
-    // through a network that blocks UDP; before Start. The first sound or
-    // video record that comes by UDP on a link, and the first one relayed
-    // to a participant by UDP, are logged.
+    // through a network that blocks UDP; before Start. On each link the
+    // first acknowledged keep-alive, the first sound or video record that
+    // came by UDP and the first one relayed to the participant by UDP are
+    // logged.
     void SetMediaOverUdp(bool udp) { m_mediaOverUdp = udp; }
     // Logs each onset of a participant's voice as its audio link takes it
     // (a loud sound record after 300 ms of quiet, and where in the record the
