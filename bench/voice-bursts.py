@@ -13,13 +13,22 @@ earliest arrival less the audio it held (a chunk never arrives before its
 last sample was rendered), so the two recordings line up to a millisecond
 or two whatever their start-up times.
 
+With --server-log, the log of a corvale-localserver started with
+--trace-voice, and --server-link, the speaker's audio link as that log names
+it, each burst's delay is split where the server took the burst's first
+loud sound record: from the microphone to the server (of which the wait for
+the record's end, since a record leaves when it is full) and from the server
+to the loudspeaker.
+
 Usage: voice-bursts.py SPEAKER_SERVER SPEAKER_SINK LISTENER_SERVER LISTENER_SINK
                        [--bursts N] [--gap S] [--length MS] [--raw FOLDER]
+                       [--server-log FILE --server-link TEXT]
 """
 
 import argparse
 import math
 import os
+import re
 import select
 import statistics
 import struct
@@ -98,6 +107,29 @@ def onsets(samples, quiet_ms=300):
     return found
 
 
+def server_onsets(path, link):
+    """The onsets the server logged for the link: (seconds since local
+    midnight when the record came, milliseconds of the record after the
+    onset)."""
+    line = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d\d\d) voice: " + re.escape(link)
+                      + r": onset at sample (\d+) of (\d+) in sound record")
+    found = []
+    with open(path, encoding="utf-8", errors="replace") as log:
+        for text in log:
+            match = line.match(text)
+            if match:
+                h, m, s, ms, sample, samples = (int(g) for g in match.groups())
+                found.append((h * 3600 + m * 60 + s + ms / 1000, (samples - sample) * 1000 / RATE))
+    return found
+
+
+def local_seconds(monotonic, wall_offset):
+    """A monotonic time as seconds since local midnight."""
+    wall = monotonic + wall_offset
+    local = time.localtime(wall)
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + (wall % 1)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("speaker_server")
@@ -108,7 +140,10 @@ def main():
     parser.add_argument("--gap", type=float, default=1.5)
     parser.add_argument("--length", type=int, default=200)
     parser.add_argument("--raw", help="folder where both recordings are kept")
+    parser.add_argument("--server-log", help="the log of a corvale-localserver tracing the voice")
+    parser.add_argument("--server-link", help="the speaker's audio link as the server's log names it")
     args = parser.parse_args()
+    wall_offset = time.time() - time.monotonic()
 
     mouth = Recording(args.speaker_server, args.speaker_sink + ".monitor")
     ear = Recording(args.listener_server, args.listener_sink + ".monitor")
@@ -159,12 +194,23 @@ def main():
     # Only the bursts played count: the player's stream may end on a click.
     said = [mouth.start * 1000 + ms for ms in onsets(spoken)][:args.bursts]
     came = [ear.start * 1000 + ms for ms in onsets(heard)]
+    at_server = server_onsets(args.server_log, args.server_link) if args.server_log and args.server_link else None
     delays = []
+    splits = []
     for index, at in enumerate(said):
         later = [c for c in came if at < c < at + 1000 * args.gap]
+        split = ""
+        if at_server is not None:
+            spoken_at = local_seconds(at / 1000, wall_offset)
+            taken = [t for t in at_server if spoken_at < t[0] < spoken_at + args.gap]
+            if taken and later:
+                to_server = (taken[0][0] - spoken_at) * 1000
+                splits.append((to_server, taken[0][1], later[0] - at - to_server))
+                split = " (to the server %4.0f ms, of which the record's end %2.0f ms; server to ear %4.0f ms)" \
+                    % splits[-1]
         if later:
             delays.append(later[0] - at)
-            print("burst %2d: %4.0f ms" % (index + 1, later[0] - at))
+            print("burst %2d: %4.0f ms%s" % (index + 1, later[0] - at, split))
         else:
             print("burst %2d: not heard" % (index + 1))
     if len(said) != args.bursts:
@@ -175,6 +221,13 @@ def main():
     print("heard %d of %d; median %.0f ms, spread %.0f ms (%.0f..%.0f), first five %.0f ms, last five %.0f ms"
           % (len(delays), len(said), statistics.median(delays), max(delays) - min(delays), min(delays),
              max(delays), statistics.mean(delays[:5]), statistics.mean(delays[-5:])))
+    if splits:
+        print("medians of %d bursts seen at the server: microphone to server %.0f ms (the record's end %.0f ms), "
+              "server to loudspeaker %.0f ms" % (len(splits), statistics.median(s[0] for s in splits),
+                                                  statistics.median(s[1] for s in splits),
+                                                  statistics.median(s[2] for s in splits)))
+    elif at_server is not None:
+        print("the server's log shows no onset of %s" % args.server_link)
     return 0 if len(delays) == len(said) == args.bursts else 1
 
 

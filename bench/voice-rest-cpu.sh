@@ -59,14 +59,17 @@ seat ann ann@corvale.local on
 measure "microphone on, nobody speaking"
 
 # Bob speaks without a pause: a tone into his microphone.
+# The generator ends quietly when the player it feeds is stopped.
 python3 -c '
-import math, struct, sys
+import math, os, signal, struct, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 tone = struct.pack("<4800h", *[int(8000 * math.sin(2 * math.pi * 440 * i / 48000)) for i in range(4800)])
 out = sys.stdout.buffer
 while True:
     out.write(tone)
 ' | pacat --server "$(pulse_server bob)" --device mouth --raw --format=s16le --rate=48000 --channels=1 &
 player_pid=$!
+echo "road: $(voice_road bob ann)"
 measure "microphone on, listening to bob"
 voice_stop_pid "$player_pid"
 player_pid=""

@@ -57,11 +57,36 @@ start_pulse() {
   pactl --server "$server_address" set-default-source mouth.monitor
 }
 
+# More arguments go to the server.
 start_server() {
-  "$server" --data "$work/server" >"$work/server.log" 2>&1 &
+  "$server" --data "$work/server" "$@" >"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 300); do [ -f "$work/server/network.conf" ] && break; sleep 0.1; done
   [ -f "$work/server/network.conf" ] || { cat "$work/server.log" >&2; exit 1; }
+}
+
+# Waits (bounded) until the server's log holds the text; false when it
+# never does.
+server_said() {
+  local text="$1" seconds="${2:-20}"
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$text" "$work/server.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The road the participants' sound takes: "UDP" once the server
+# acknowledged a keep-alive on each one's audio link (a client opens its UDP
+# road with its first keep-alive, five seconds after its link opened, and
+# sends its sound by UDP from then on), "TCP" when it does not within the
+# bound.
+voice_road() {
+  local name
+  for name in "$@"; do
+    server_said "audio link of $name@corvale.local: keep-alive acknowledged" 20 || { echo TCP; return 0; }
+  done
+  echo UDP
 }
 
 # Lines of the participant's log holding the text.

@@ -8,6 +8,9 @@
 #include "global/S_TServerAskConnect.h"
 #include "global/S_TServerConnect.h"
 #include "global/S_TSessionDescription.h"
+#include "global/S_TSoundBuffer.h"
+#include "global/S_TUdpAck.h"
+#include "global/S_TUdpKeepAlive.h"
 #include "network/BackendFixture.h"
 #include "network/C_THttp.h"
 #include "network/C_TRestRequest.h"
@@ -23,9 +26,12 @@
 #include <QMap>
 #include <QSslCertificate>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -188,6 +194,7 @@ struct S_TRelaySeat
     unsigned long long sender = 0;
     int secrecy = -1;
     bool confidential = false;
+    unsigned long long session = 0;
 };
 
 // The seat is held while the socket stays connected.
@@ -223,6 +230,7 @@ S_TRelaySeat SitAtRelay(QTcpSocket& socket, unsigned short port, const QString& 
                 if (record->m_id == MSG_SESSION_DESCRIPTION) {
                     const auto* description = static_cast<S_TSessionDescription*>(record.get());
                     seat.secrecy = description->m_roomSecrecy;
+                    seat.session = description->session_id;
                     seat.confidential = description->m_roomConfidential;
                 }
                 if (record->m_id == MSG_NEW_USER_DESCRIPTION) {
@@ -303,6 +311,177 @@ TEST_F(LocalServerTest, JoinAnswersSeatEachParticipantAtTheRoomsRelay)
     ownerLink.disconnectFromHost();
     EXPECT_TRUE(
         C_TLoopbackPeer::WaitUntil([&] { return SitAtRelay(ann.relay, ann.token, ann.key, 1).loginError == 0; }, 5000));
+}
+
+// One participant's audio link spoken raw: seated over TCP with the join
+// answer's token, and a UDP socket of its own whose datagrams go to the same
+// port, framed with the same key. What arrives on each path is kept.
+struct S_TMediaSeat
+{
+    QTcpSocket tcp;
+    QUdpSocket udp;
+    C_TCryptoAES aes;
+    unsigned short port = 0;
+    S_TRelaySeat seat;
+    C_TByteArray tcpBytes;
+    std::vector<std::shared_ptr<S_TMessage>> byTcp;
+    std::vector<std::shared_ptr<S_TMessage>> byUdp;
+    std::vector<quint16> udpFrom;
+
+    bool Sit(unsigned short audioPort, const QString& token, const QString& key)
+    {
+        port = audioPort;
+        aes.SetAesSessionKey(key.toLatin1());
+        seat = SitAtRelay(tcp, port, token, key, 3);
+        return seat.loginError == 0 && seat.session != 0 && udp.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    }
+    void Send(S_TMessage& record)
+    {
+        record.SetAesCrypto(&aes);
+        udp.writeDatagram(record.ToByte(), QHostAddress::LocalHost, port);
+    }
+    void KeepAlive(unsigned long long sender, unsigned long long session)
+    {
+        S_TUdpKeepAlive keepAlive;
+        keepAlive.m_sender = sender;
+        keepAlive.session_id = session;
+        Send(keepAlive);
+    }
+    void Read()
+    {
+        tcpBytes.append(tcp.readAll());
+        for (;;) {
+            S_TMessage* raw = nullptr;
+            const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(tcpBytes, raw, &aes);
+            if (raw != nullptr)
+                byTcp.emplace_back(raw);
+            if (result != S_TMessage::eReadResult::DoneMore)
+                break;
+        }
+        while (udp.hasPendingDatagrams()) {
+            QByteArray datagram(static_cast<int>(udp.pendingDatagramSize()), Qt::Uninitialized);
+            quint16 from = 0;
+            datagram.truncate(static_cast<int>(udp.readDatagram(datagram.data(), datagram.size(), nullptr, &from)));
+            C_TByteArray bytes(datagram);
+            S_TMessage* raw = nullptr;
+            S_TMessage::ReadFromByte(bytes, raw, &aes);
+            if (raw != nullptr) {
+                byUdp.emplace_back(raw);
+                udpFrom.push_back(from);
+            }
+        }
+    }
+    static int Count(const std::vector<std::shared_ptr<S_TMessage>>& records, unsigned short id)
+    {
+        return static_cast<int>(
+            std::count_if(records.begin(), records.end(), [id](const auto& record) { return record->m_id == id; }));
+    }
+    bool WaitFor(bool udpPath, unsigned short id, int count)
+    {
+        return C_TLoopbackPeer::WaitUntil(
+            [&] {
+                Read();
+                return Count(udpPath ? byUdp : byTcp, id) >= count;
+            },
+            5000);
+    }
+};
+
+// A sound record of ann's, with samples that tell it apart.
+std::unique_ptr<S_TSoundBuffer> AnnsSound(unsigned long long sender, unsigned int counter, QByteArray& samples)
+{
+    auto sound = std::make_unique<S_TSoundBuffer>();
+    sound->m_sender = sender;
+    sound->m_counter = counter;
+    sound->m_rtpHeader = C_TByteArray(QByteArray(S_TSoundBuffer::RtpHeaderSize, '\x01'));
+    samples = QByteArray(40, static_cast<char>('a' + counter));
+    sound->SetSamples(reinterpret_cast<unsigned char*>(samples.data()), static_cast<unsigned short>(samples.size()));
+    return sound;
+}
+
+// The room's audio servers offer the UDP road of a room's media servers: a
+// participant's keep-alive is acknowledged from the link's port, its sound
+// by datagram reaches the others stamped with its sender, by TCP to one
+// whose endpoint is not known yet and by datagram once it is; datagrams in
+// another participant's name, or of another session, are dropped.
+TEST_F(LocalServerTest, TheAudioServersAcknowledgeKeepAlivesAndRelaySoundByUdp)
+{
+    struct S_TJoined
+    {
+        unsigned short audio = 0;
+        QString token;
+        QString key;
+    };
+    S_TJoined joined[2];
+    const char* emails[] = {"ann@corvale.local", "bob@corvale.local"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(m_client->Login(QLatin1String(emails[i]), QStringLiteral("corvale")), 0);
+        m_client->m_sessionServers = s_TSessionServers();
+        ASSERT_EQ(JoinByCode(QStringLiteral("SALON1")), 0);
+        joined[i] = {m_client->m_sessionServers.audio.ports.value(0), m_client->m_sessionToken, m_client->m_cryptKey};
+    }
+    constexpr unsigned long long kAnn = 0xA1;
+    constexpr unsigned long long kBob = 0xB2;
+    S_TMediaSeat ann;
+    S_TMediaSeat bob;
+    ASSERT_TRUE(ann.Sit(joined[0].audio, joined[0].token, joined[0].key));
+    ASSERT_TRUE(bob.Sit(joined[1].audio, joined[1].token, joined[1].key));
+    const unsigned long long session = ann.seat.session;
+
+    // Keep-alives in bob's name, of another session, then ann's own: only
+    // hers is answered, by datagram from her link's port.
+    ann.KeepAlive(kBob, session);
+    ann.KeepAlive(kAnn, session + 1);
+    ann.KeepAlive(kAnn, session);
+    ASSERT_TRUE(ann.WaitFor(true, MSG_UDP_ACK, 1));
+    EXPECT_EQ(S_TMediaSeat::Count(ann.byUdp, MSG_UDP_ACK), 1);
+    EXPECT_EQ(ann.udpFrom.front(), ann.port);
+
+    // Bob has sent no datagram yet: ann's sound reaches him over TCP.
+    QByteArray first;
+    ann.Send(*AnnsSound(kAnn, 1, first));
+    ASSERT_TRUE(bob.WaitFor(false, MSG_SOUND_BUFFER, 1));
+    EXPECT_EQ(S_TMediaSeat::Count(bob.byUdp, MSG_SOUND_BUFFER), 0);
+
+    // Once his keep-alive told his endpoint, sound reaches him by datagram,
+    // stamped with ann as its sender, its samples intact. A sound in bob's
+    // name from ann's socket is not relayed.
+    bob.KeepAlive(kBob, session);
+    ASSERT_TRUE(bob.WaitFor(true, MSG_UDP_ACK, 1));
+    QByteArray forged;
+    ann.Send(*AnnsSound(kBob, 2, forged));
+    QByteArray second;
+    ann.Send(*AnnsSound(kAnn, 3, second));
+    ASSERT_TRUE(bob.WaitFor(true, MSG_SOUND_BUFFER, 1));
+    bob.Read();
+    EXPECT_EQ(S_TMediaSeat::Count(bob.byUdp, MSG_SOUND_BUFFER), 1);
+    EXPECT_EQ(S_TMediaSeat::Count(bob.byTcp, MSG_SOUND_BUFFER), 1);
+    const auto heard = std::find_if(bob.byUdp.begin(), bob.byUdp.end(),
+                                    [](const auto& record) { return record->m_id == MSG_SOUND_BUFFER; });
+    ASSERT_NE(heard, bob.byUdp.end());
+    auto* sound = static_cast<S_TSoundBuffer*>(heard->get());
+    EXPECT_EQ(sound->m_sender, kAnn);
+    EXPECT_EQ(sound->m_counter, 3U);
+    ASSERT_EQ(sound->GetSampleSize(), second.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sound->GetSamples()), second.size()), second);
+    EXPECT_EQ(bob.udpFrom.back(), bob.port);
+
+    // The deployment tells the first of each road.
+    EXPECT_TRUE(m_server.WaitForLines(
+        QStringLiteral("udp: Salon audio link of ann@corvale.local: keep-alive acknowledged to 127.0.0.1:%1")
+            .arg(ann.udp.localPort()),
+        1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(
+        QStringLiteral("udp: Salon audio link of ann@corvale.local: first sound record came by UDP from 127.0.0.1:%1")
+            .arg(ann.udp.localPort()),
+        1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_server.WaitForLines(
+        QStringLiteral("udp: Salon audio link of bob@corvale.local: relayed sound leaves by UDP to 127.0.0.1:%1")
+            .arg(bob.udp.localPort()),
+        1))
+        << m_server.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // The authority holds for the host it was given, and for it alone: the same

@@ -286,4 +286,61 @@ TEST(TwoVoices, EachHearsTheOtherAndTheSpeakingRecordsFollowTheVoices)
     }
 }
 
+// Ann's voice takes the road of a room's media servers: once her client's
+// keep-alive is acknowledged, her sound goes to the deployment by UDP, and
+// once bob's endpoint is known it reaches him by UDP; bob's playout from
+// then on holds her voice, and neither client fell back to TCP.
+TEST(TwoVoices, AnnsVoiceReachesBobByTheMediaServersUdpRoad)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder sound;
+    QString reason;
+    const QString annVoice = sound.File(QStringLiteral("ann.wav"));
+    const QString bobSilence = sound.File(QStringLiteral("bob.wav"));
+    if (!MakeVoice(QStringLiteral("the red fox jumps over the garden wall"), 0.2, 4.5, annVoice, &reason)
+        || !MakeSilence(4, bobSilence, &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kVoiceRooms));
+    LocalServerProcess server;
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    SeatedClient ann(QStringLiteral("ann"));
+    SeatedClient bob(QStringLiteral("bob"));
+    const QString bobHears = sound.File(QStringLiteral("bob-played.raw"));
+    ASSERT_TRUE(WriteMediaConf(ann, annVoice, sound.File(QStringLiteral("ann-played.raw"))));
+    ASSERT_TRUE(WriteMediaConf(bob, bobSilence, bobHears));
+    for (SeatedClient* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->Start(server.ClientConfFile())) << client->Trace();
+        ASSERT_TRUE(client->SignIn(server, client->Name() + QStringLiteral("@corvale.local")));
+        ASSERT_TRUE(client->TypeCode(QStringLiteral("VOICE1")));
+    }
+    for (SeatedClient* client : {&ann, &bob})
+        ASSERT_TRUE(client->WaitFor(QStringLiteral("VoiceProbe > session started"))) << client->Trace();
+
+    // A client's first keep-alive leaves five seconds after its link opened.
+    const auto serverLog = [&server] { return server.Lines().join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(server.WaitForLines(
+        QStringLiteral("udp: Voices audio link of ann@corvale.local: first sound record came by UDP from 127.0.0.1:"),
+        1, 30000))
+        << serverLog() << ann.Trace();
+    ASSERT_TRUE(server.WaitForLines(
+        QStringLiteral("udp: Voices audio link of bob@corvale.local: relayed sound leaves by UDP to 127.0.0.1:"), 1,
+        30000))
+        << serverLog() << bob.Trace();
+
+    const qint64 bobFrom = QFileInfo(bobHears).size();
+    const qint64 wanted = 10 * kTwoVoicesRate * 4;
+    C_TLoopbackPeer::WaitUntil([&] { return QFileInfo(bobHears).size() - bobFrom >= wanted; }, 40000);
+    ASSERT_GE(QFileInfo(bobHears).size() - bobFrom, wanted) << bob.Trace();
+    const double bobHearsAnn = PiecewiseCorrelation(ReadPlayout(bobHears, bobFrom), Voiced(ReadWav(annVoice)));
+    RecordProperty("bob_hears_ann_by_udp", QString::number(bobHearsAnn).toStdString());
+    EXPECT_GE(bobHearsAnn, 0.5) << bob.Trace();
+    for (SeatedClient* client : {&ann, &bob})
+        EXPECT_EQ(client->Count(QStringLiteral("switch to TCP")), 0) << client->Trace();
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "global/S_TSessionCreate.h"
 #include "global/S_TSessionDescription.h"
 #include "global/S_TSoundBuffer.h"
+#include "global/S_TUdpAck.h"
+#include "global/S_TUdpKeepAlive.h"
 #include "global/S_TVideoBuffer.h"
 #include "synch/C_TFrame.h"
 
@@ -17,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUdpSocket>
 
 C_TLoopbackRoomServer::C_TLoopbackRoomServer(const QByteArray& hexKey)
 {
@@ -54,14 +57,29 @@ void C_TLoopbackRoomServer::OnConnected()
     m_probes = std::make_unique<C_TLoopbackProbes>();
     m_loggedIn = false;
     m_loggedInClient = false;
+    ForgetUdpPeer();
 }
 
 // A participant who closed the window is gone at once: no ping and no
-// relayed media is written to the closed socket.
+// relayed media is written to the closed socket, nor sent to its endpoint.
 void C_TLoopbackRoomServer::OnDisconnected()
 {
     m_loggedIn = false;
     m_loggedInClient = false;
+    ForgetUdpPeer();
+}
+
+// A new client learns its own endpoint, and its firsts are told again.
+void C_TLoopbackRoomServer::ForgetUdpPeer()
+{
+    if (!m_udpMedia)
+        return;
+    m_udpAcknowledgedOnce = false;
+    m_udpReceivedOnce = false;
+    m_udpDeliveredOnce = false;
+    QMutexLocker lock(&m_mutex);
+    m_peerUdp.clear();
+    m_peerUdpPort = 0;
 }
 
 void C_TLoopbackRoomServer::SetKeepAlive(int intervalMs)
@@ -98,22 +116,9 @@ void C_TLoopbackRoomServer::OnTcpRecord(S_TMessage* record)
             m_kept.append(std::shared_ptr<S_TMessage>(record->Clone()));
         login = m_login;
     }
-    const bool media =
-        record->m_id == MSG_SOUND_BUFFER || record->m_id == MSG_VIDEO_BUFFER || record->m_id == MSG_VIDEO_STREAM;
-    if (media && m_loggedIn) {
-        Relay relay;
-        {
-            QMutexLocker lock(&m_mutex);
-            relay = m_relay;
-        }
-        if (relay) {
-            // Deciphered here, with this link's key object, before copies leave the thread.
-            if (record->m_id == MSG_SOUND_BUFFER)
-                static_cast<S_TSoundBuffer*>(record)->GetSamples();
-            else if (record->m_id == MSG_VIDEO_BUFFER)
-                static_cast<S_TVideoBuffer*>(record)->GetVideo();
-            relay(this, record);
-        }
+    if (IsMedia(record->m_id) || record->m_id == MSG_VIDEO_STREAM) {
+        if (m_loggedIn)
+            RelayMedia(record);
         return;
     }
     if (record->m_id == MSG_RTT && m_probes != nullptr) {
@@ -240,8 +245,133 @@ int C_TLoopbackRoomServer::Count(unsigned short id)
     return static_cast<int>(m_ids.count(id));
 }
 
+bool C_TLoopbackRoomServer::IsMedia(unsigned short id)
+{
+    return id == MSG_SOUND_BUFFER || id == MSG_VIDEO_BUFFER;
+}
+
+void C_TLoopbackRoomServer::RelayMedia(S_TMessage* record)
+{
+    Relay relay;
+    {
+        QMutexLocker lock(&m_mutex);
+        relay = m_relay;
+    }
+    if (!relay)
+        return;
+    // Deciphered here, with this link's key object, before copies leave the thread.
+    if (record->m_id == MSG_SOUND_BUFFER)
+        static_cast<S_TSoundBuffer*>(record)->GetSamples();
+    else if (record->m_id == MSG_VIDEO_BUFFER)
+        static_cast<S_TVideoBuffer*>(record)->GetVideo();
+    relay(this, record);
+}
+
+void C_TLoopbackRoomServer::SetUdpMedia(unsigned long long user)
+{
+    m_udpMedia = true;
+    m_udpUser = user;
+}
+
+void C_TLoopbackRoomServer::SetUdpNotice(UdpNotice notice)
+{
+    QMutexLocker lock(&m_mutex);
+    m_udpNotice = std::move(notice);
+}
+
+void C_TLoopbackRoomServer::Notice(eUdpFirst first, unsigned short id, const QHostAddress& address, quint16 port)
+{
+    UdpNotice notice;
+    {
+        QMutexLocker lock(&m_mutex);
+        notice = m_udpNotice;
+    }
+    if (notice)
+        notice(first, id, address.toString() + QLatin1Char(':') + QString::number(port));
+}
+
+// Only the logged-in participant's own datagrams count: from the address of
+// its connection, with its id as sender; anything else is dropped unread.
+// The session key frames them as it frames the TCP stream, and every datagram
+// holds whole records.
+void C_TLoopbackRoomServer::OnMediaDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port)
+{
+    if (!m_loggedIn || m_client == nullptr
+        || !sender.isEqual(m_client->peerAddress(), QHostAddress::TolerantConversion))
+        return;
+    unsigned long long session = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        session = m_sessionId;
+    }
+    C_TByteArray bytes(datagram);
+    for (;;) {
+        S_TMessage* read = nullptr;
+        const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(bytes, read, &m_aes);
+        if (result == S_TMessage::eReadResult::NeedMore || result == S_TMessage::eReadResult::Error)
+            return;
+        const std::unique_ptr<S_TMessage> record(read);
+        const bool keepAlive = record->m_id == MSG_UDP_KEEP_ALIVE
+                               && static_cast<const S_TUdpKeepAlive*>(record.get())->session_id == session;
+        if (record->m_sender == m_udpUser && (keepAlive || IsMedia(record->m_id))) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_peerUdp = sender;
+                m_peerUdpPort = port;
+            }
+            if (keepAlive) {
+                S_TUdpAck ack;
+                m_udp->writeDatagram(Frame(&ack), sender, port);
+                if (!m_udpAcknowledgedOnce) {
+                    m_udpAcknowledgedOnce = true;
+                    Notice(eUdpFirst::Acknowledged, record->m_id, sender, port);
+                }
+            } else {
+                if (!m_udpReceivedOnce) {
+                    m_udpReceivedOnce = true;
+                    Notice(eUdpFirst::Received, record->m_id, sender, port);
+                }
+                RelayMedia(record.get());
+            }
+        }
+        if (result == S_TMessage::eReadResult::Done)
+            return;
+    }
+}
+
+// Sound and video leave by datagram once the participant's endpoint is
+// known; false when the record takes the TCP stream.
+bool C_TLoopbackRoomServer::DeliverByDatagram(S_TMessage* record)
+{
+    if (!m_udpMedia || !IsMedia(record->m_id))
+        return false;
+    QHostAddress peer;
+    quint16 port = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        peer = m_peerUdp;
+        port = m_peerUdpPort;
+    }
+    if (port == 0)
+        return false;
+    const C_TByteArray bytes = Frame(record);
+    if (m_udp->writeDatagram(bytes, peer, port) < 0)
+        return false;
+    if (m_probes != nullptr)
+        m_probes->Sent(bytes.size());
+    if (!m_udpDeliveredOnce) {
+        m_udpDeliveredOnce = true;
+        Notice(eUdpFirst::Delivered, record->m_id, peer, port);
+    }
+    return true;
+}
+
 void C_TLoopbackRoomServer::OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port)
 {
+    if (m_udpMedia) {
+        OnMediaDatagram(datagram, sender, port);
+        return;
+    }
     QMutexLocker lock(&m_mutex);
     m_datagrams.append(C_TByteArray(datagram));
     m_peerUdp = sender;
@@ -345,7 +475,7 @@ void C_TLoopbackRoomServer::Deliver(std::shared_ptr<S_TMessage> record)
     QMetaObject::invokeMethod(
         m_context,
         [this, record] {
-            if (m_loggedIn)
+            if (m_loggedIn && !DeliverByDatagram(record.get()))
                 Write(Frame(record.get()), 0);
         },
         Qt::QueuedConnection);

@@ -104,6 +104,30 @@ public:
     static constexpr int kDropRoundTrips = -1;
     void SetRoundTripAnswers(int delayMs) { m_roundTripDelayMs = delayMs; }
 
+    // The UDP road of a room's media server, for the participant whose id
+    // is user: each keep-alive (200) of that participant, logged in, with
+    // the session's id, is answered with an ack (201) from the server's
+    // port; its endpoint is learnt from its datagrams (from the address of
+    // its TCP connection, with its id as sender); its sound and video
+    // records arriving by datagram go to the relay as TCP ones do; and the
+    // sound and video records delivered to it leave by datagram once its
+    // endpoint is known (by TCP before, and every other record by TCP
+    // always). Before Start.
+    void SetUdpMedia(unsigned long long user);
+    // What happened first on the UDP road of the current client: its first
+    // keep-alive was acknowledged (the client sends its media by datagram
+    // from then on), its first sound or video record came by datagram, or
+    // the first one delivered to it left by datagram. Told once per client,
+    // on the server's thread (id: the record's).
+    enum class eUdpFirst
+    {
+        Acknowledged,
+        Received,
+        Delivered,
+    };
+    using UdpNotice = std::function<void(eUdpFirst first, unsigned short id, const QString& endpoint)>;
+    void SetUdpNotice(UdpNotice notice);
+
 private:
     void OnConnected() override;
     void OnDisconnected() override;
@@ -112,6 +136,13 @@ private:
     void OnDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port) override;
     void Write(const QByteArray& bytes, int chunkSize);
     void Ping();
+    // The UDP road (SetUdpMedia), on the server's thread.
+    void OnMediaDatagram(const QByteArray& datagram, const QHostAddress& sender, quint16 port);
+    bool DeliverByDatagram(S_TMessage* record);
+    void ForgetUdpPeer();
+    void Notice(eUdpFirst first, unsigned short id, const QHostAddress& address, quint16 port);
+    static bool IsMedia(unsigned short id);
+    void RelayMedia(S_TMessage* record);
 
     // On the server's thread: the probes of the current client, and whether
     // it logged in.
@@ -121,6 +152,13 @@ private:
     QTimer* m_keepAlive = nullptr;
     std::atomic<int> m_pingsSent{0};
     std::atomic<int> m_roundTripDelayMs{0};
+    // The UDP road: fixed before Start, then read on the server's thread,
+    // which alone writes the current client's firsts.
+    bool m_udpMedia = false;
+    unsigned long long m_udpUser = 0;
+    bool m_udpAcknowledgedOnce = false;
+    bool m_udpReceivedOnce = false;
+    bool m_udpDeliveredOnce = false;
 
     // Under m_mutex.
     eLogin m_login = eLogin::Accept;
@@ -140,4 +178,5 @@ private:
     QList<std::shared_ptr<S_TMessage>> m_kept;
     Relay m_relay;
     std::function<unsigned short()> m_seatedCount;
+    UdpNotice m_udpNotice;
 };

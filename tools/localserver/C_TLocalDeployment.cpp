@@ -2,6 +2,7 @@
 
 #include "global/S_TLimitBPEmiter.h"
 #include "global/S_TMessage.h"
+#include "global/S_TSoundBuffer.h"
 #include "global/S_TVideoStream.h"
 #include "support/C_TLoopbackLogicalRelay.h"
 #include "support/C_TLoopbackProbes.h"
@@ -24,7 +25,10 @@
 #include <QSaveFile>
 #include <QUrlQuery>
 
+#include <opus.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +43,57 @@ struct S_TAnnouncedStreams
     std::mutex mutex;
     std::map<std::pair<C_TLoopbackRoomServer*, unsigned int>, std::shared_ptr<S_TMessage>> started;
     std::set<C_TLoopbackRoomServer*> told;
+};
+
+// The voice of one participant as its audio link takes it, for the onset
+// trace: each sound record decoded, and how long the voice has been quiet.
+// Only the link's own thread touches it.
+struct S_TVoiceOnsets
+{
+    // Loud: above what silence decodes to (a few units) and below what a
+    // voice keeps once the speaker's gain control has turned it down; an
+    // onset follows at least 300 ms below it.
+    static constexpr int kLoud = 500;
+    static constexpr int kQuietSamples = 48000 * 300 / 1000;
+    static constexpr int kMaxSamples = 5760; // 120 ms, the longest Opus packet
+
+    S_TVoiceOnsets()
+    {
+        int error = 0;
+        decoder = opus_decoder_create(48000, 1, &error);
+    }
+    ~S_TVoiceOnsets()
+    {
+        if (decoder != nullptr)
+            opus_decoder_destroy(decoder);
+    }
+    S_TVoiceOnsets(const S_TVoiceOnsets&) = delete;
+    S_TVoiceOnsets& operator=(const S_TVoiceOnsets&) = delete;
+
+    // The first loud sample of the record when it starts the voice again
+    // after a quiet, -1 otherwise; samples: the record's length.
+    int Onset(S_TSoundBuffer& sound, int& samples)
+    {
+        samples = 0;
+        if (decoder == nullptr || sound.GetSamples() == nullptr)
+            return -1;
+        opus_int16 pcm[kMaxSamples];
+        samples = opus_decode(decoder, sound.GetSamples(), sound.GetSampleSize(), pcm, kMaxSamples, 0);
+        int onset = -1;
+        for (int i = 0; i < samples; ++i) {
+            if (std::abs(pcm[i]) < kLoud) {
+                ++quiet;
+                continue;
+            }
+            if (quiet >= kQuietSamples && onset < 0)
+                onset = i;
+            quiet = 0;
+        }
+        return onset;
+    }
+
+    OpusDecoder* decoder = nullptr;
+    int quiet = kQuietSamples;
 };
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
@@ -232,8 +287,8 @@ QString C_TLocalDeployment::BackendHost() const
 // The media links of one room act as one server: each describes the
 // participants seated when it logs in, and each passes the sound, video and
 // video stream records to the room's other participants, stamped with their
-// sender.
-void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
+// sender, whether they came by TCP or by UDP.
+void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers, const QString& room) const
 {
     for (auto* kind : {&servers.audio, &servers.video}) {
         std::vector<C_TLoopbackRoomServer*> links;
@@ -254,43 +309,83 @@ void C_TLocalDeployment::LinkMediaServers(S_TRoomServers& servers) const
         auto streams = std::make_shared<S_TAnnouncedStreams>();
         for (size_t account = 0; account < links.size(); ++account) {
             const unsigned long long user = m_accounts.at(static_cast<int>(account)).user;
-            links[account]->SetRelay([links, user, streams](C_TLoopbackRoomServer* from, S_TMessage* record) {
-                const std::lock_guard<std::mutex> lock(streams->mutex);
-                if (record->m_id == MSG_VIDEO_STREAM) {
-                    const auto* stream = static_cast<const S_TVideoStream*>(record);
-                    const std::pair<C_TLoopbackRoomServer*, unsigned int> key(from, stream->resID);
-                    if (stream->start) {
-                        std::shared_ptr<S_TMessage> kept(record->Clone());
-                        kept->m_sender = user;
-                        streams->started[key] = std::move(kept);
-                    } else {
-                        streams->started.erase(key);
+            std::shared_ptr<S_TVoiceOnsets> onsets;
+            if (m_traceVoice && kind == &servers.audio)
+                onsets = std::make_shared<S_TVoiceOnsets>();
+            const QString link =
+                room + QStringLiteral(" audio link of ") + m_accounts.at(static_cast<int>(account)).email;
+            const LogSink log = m_log;
+            links[account]->SetRelay(
+                [links, user, streams, onsets, link, log](C_TLoopbackRoomServer* from, S_TMessage* record) {
+                    if (onsets && log && record->m_id == MSG_SOUND_BUFFER) {
+                        auto* sound = static_cast<S_TSoundBuffer*>(record);
+                        int samples = 0;
+                        const int onset = onsets->Onset(*sound, samples);
+                        if (onset >= 0)
+                            log(QStringLiteral("voice: %1: onset at sample %2 of %3 in sound record %4")
+                                    .arg(link)
+                                    .arg(onset)
+                                    .arg(samples)
+                                    .arg(sound->m_counter));
                     }
-                }
-                // A participant announcing its own stream has its table ready
-                // for the others' streams: it hears of them again.
-                const bool announces =
-                    record->m_id == MSG_VIDEO_STREAM && static_cast<const S_TVideoStream*>(record)->start;
-                if (announces)
-                    streams->told.erase(from);
-                for (C_TLoopbackRoomServer* to : links) {
-                    if (!to->HasLoggedInClient()) {
-                        streams->told.erase(to);
-                        continue;
+                    const std::lock_guard<std::mutex> lock(streams->mutex);
+                    if (record->m_id == MSG_VIDEO_STREAM) {
+                        const auto* stream = static_cast<const S_TVideoStream*>(record);
+                        const std::pair<C_TLoopbackRoomServer*, unsigned int> key(from, stream->resID);
+                        if (stream->start) {
+                            std::shared_ptr<S_TMessage> kept(record->Clone());
+                            kept->m_sender = user;
+                            streams->started[key] = std::move(kept);
+                        } else {
+                            streams->started.erase(key);
+                        }
                     }
-                    if (streams->told.insert(to).second)
-                        for (const auto& started : streams->started)
-                            if (started.first.first != to && started.second.get() != nullptr)
-                                to->Deliver(std::shared_ptr<S_TMessage>(started.second->Clone()));
-                    if (to == from)
-                        continue;
-                    std::shared_ptr<S_TMessage> copy(record->Clone());
-                    copy->m_sender = user;
-                    to->Deliver(std::move(copy));
-                }
-            });
+                    // A participant announcing its own stream has its table ready
+                    // for the others' streams: it hears of them again.
+                    const bool announces =
+                        record->m_id == MSG_VIDEO_STREAM && static_cast<const S_TVideoStream*>(record)->start;
+                    if (announces)
+                        streams->told.erase(from);
+                    for (C_TLoopbackRoomServer* to : links) {
+                        if (!to->HasLoggedInClient()) {
+                            streams->told.erase(to);
+                            continue;
+                        }
+                        if (streams->told.insert(to).second)
+                            for (const auto& started : streams->started)
+                                if (started.first.first != to && started.second.get() != nullptr)
+                                    to->Deliver(std::shared_ptr<S_TMessage>(started.second->Clone()));
+                        if (to == from)
+                            continue;
+                        std::shared_ptr<S_TMessage> copy(record->Clone());
+                        copy->m_sender = user;
+                        to->Deliver(std::move(copy));
+                    }
+                });
         }
     }
+}
+
+void C_TLocalDeployment::OfferUdp(C_TLoopbackRoomServer& server, const QString& link) const
+{
+    if (!m_log)
+        return;
+    const LogSink log = m_log;
+    server.SetUdpNotice(
+        [log, link](C_TLoopbackRoomServer::eUdpFirst first, unsigned short id, const QString& endpoint) {
+            const QString kind = id == MSG_SOUND_BUFFER ? QStringLiteral("sound") : QStringLiteral("video");
+            switch (first) {
+            case C_TLoopbackRoomServer::eUdpFirst::Acknowledged:
+                log(QStringLiteral("udp: %1: keep-alive acknowledged to %2").arg(link, endpoint));
+                break;
+            case C_TLoopbackRoomServer::eUdpFirst::Received:
+                log(QStringLiteral("udp: %1: first %2 record came by UDP from %3").arg(link, kind, endpoint));
+                break;
+            case C_TLoopbackRoomServer::eUdpFirst::Delivered:
+                log(QStringLiteral("udp: %1: relayed %2 leaves by UDP to %3").arg(link, kind, endpoint));
+                break;
+            }
+        });
 }
 
 void C_TLocalDeployment::SetMediaRoundTrips(int delayMs)
@@ -353,6 +448,13 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
                                           m_accounts.at(account).email);
             for (auto* kind : {&servers.audio, &servers.video}) {
                 kind->push_back(std::make_unique<C_TLoopbackRoomServer>(hexKey));
+                if (m_mediaOverUdp) {
+                    kind->back()->SetUdpMedia(m_accounts.at(account).user);
+                    OfferUdp(*kind->back(), record.name
+                                                + (kind == &servers.audio ? QStringLiteral(" audio link of ")
+                                                                          : QStringLiteral(" video link of "))
+                                                + m_accounts.at(account).email);
+                }
                 // A second client of the same account must not take the link
                 // of the one seated.
                 kind->back()->SetKeepConnectedClient(true);
@@ -369,7 +471,7 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
             ports.audio << servers.audio.back()->Port();
             ports.video << servers.video.back()->Port();
         }
-        LinkMediaServers(servers);
+        LinkMediaServers(servers, record.name);
         if (!servers.relay->Start()) {
             *reason = QStringLiteral("the logical server of ") + record.name + QStringLiteral(" cannot listen");
             return false;

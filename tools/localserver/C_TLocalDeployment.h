@@ -30,7 +30,8 @@ class C_TLoopbackRoomServer;
 // reaches the others), and an audio and a video server per account, since
 // each of those serves one client at a time: each lets its client into the session and
 // refuses a second client of the account while the first is connected, as
-// the relay refuses a second log-in to a seat taken. A room may name a
+// the relay refuses a second log-in to a seat taken; like a room's media
+// servers, they take and deliver sound and video by UDP too. A room may name a
 // package the catalogue does not hold: its join succeeds and the package
 // stays missing. The backend also serves the meeting calls (the meetings
 // created are kept while the server runs), the public and domain room
@@ -147,6 +148,17 @@ public:
     // the servers exclude each client's streams, and admit them again when
     // the answers come at once. After Start, on its thread.
     void SetMediaRoundTrips(int delayMs);
+    // The audio and video servers take and deliver sound and video by UDP as
+    // a room's do (true, the default), or over TCP only, as a room seen
+    // through a network that blocks UDP; before Start. On each link the
+    // first acknowledged keep-alive, the first sound or video record that
+    // came by UDP and the first one relayed to the participant by UDP are
+    // logged.
+    void SetMediaOverUdp(bool udp) { m_mediaOverUdp = udp; }
+    // Logs each onset of a participant's voice as its audio link takes it
+    // (a loud sound record after 300 ms of quiet, and where in the record the
+    // voice starts), for the voice's delay benchmark; before Start.
+    void SetTraceVoice(bool trace) { m_traceVoice = trace; }
 
 private:
     struct S_TRoomServers
@@ -211,9 +223,14 @@ private:
     // nobody guesses another participant's.
     QStringList m_authTokens;           // by account
     QList<QStringList> m_sessionTokens; // by room, then account
-    void LinkMediaServers(S_TRoomServers& servers) const;
+    // room: the room's name, for the log.
+    void LinkMediaServers(S_TRoomServers& servers, const QString& room) const;
     std::vector<S_TRoomServers> m_servers; // by room
     int m_mediaRoundTripsMs = 0;
+    bool m_mediaOverUdp = true;
+    bool m_traceVoice = false;
+    // Logs the firsts of a media link's UDP road (any server's thread).
+    void OfferUdp(C_TLoopbackRoomServer& server, const QString& link) const;
     // The sender field of a server limit: the medium it means.
     static constexpr unsigned long long kAudioMedium = 1;
     static constexpr unsigned long long kVideoMedium = 10;

@@ -179,6 +179,16 @@ int main(int argc, char** argv)
                        "milliseconds late; while it holds \"drop\", never."),
         QStringLiteral("file"));
     parser.addOption(networkOption);
+    const QCommandLineOption tcpMediaOption(
+        QStringLiteral("tcp-media"),
+        QStringLiteral("The audio and video servers answer no UDP: the clients send and receive sound and video "
+                       "over TCP, as behind a network that blocks UDP."));
+    parser.addOption(tcpMediaOption);
+    const QCommandLineOption traceVoiceOption(
+        QStringLiteral("trace-voice"),
+        QStringLiteral("Log each onset of a participant's voice as its audio link takes it (a loud sound record "
+                       "after 300 ms of quiet)."));
+    parser.addOption(traceVoiceOption);
     parser.process(app);
 
     bool portOk = false;
@@ -236,6 +246,8 @@ int main(int argc, char** argv)
     // The friendships made by the clients outlive a restart.
     deployment.KeepFriendshipsIn(QDir(data).absoluteFilePath(QStringLiteral("friendships.json")));
     deployment.SetUpgrade(upgrade);
+    deployment.SetMediaOverUdp(!parser.isSet(tcpMediaOption));
+    deployment.SetTraceVoice(parser.isSet(traceVoiceOption));
     if (parser.isSet(homePackageOption)
         && !deployment.ServeMainPackage(QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE))) {
         Print(QStringLiteral("corvale-localserver: no home package in ")
