@@ -16,6 +16,12 @@ constexpr int kMinTargetMs = 40;
 constexpr int kMaxTargetMs = 1000;
 // Buffer above target + this plays faster.
 constexpr int kAccelerateMarginMs = 60;
+// Buffer above target + this leaves out a frame of silence: nobody hears a
+// pause shortened by 10 ms, and what a stalled playout or a late burst left
+// in the buffer is gone before the next words instead of delaying them.
+constexpr int kQuietTrimMarginMs = 10;
+// A frame whose samples all stay within this is silence (about -54 dBFS).
+constexpr int kQuietSample = 64;
 // A talk spurt starts with at most the target plus this much buffered: the
 // talker's pre-roll (the silence kept before speech) arrives in one burst,
 // and played whole it would delay every word of the spurt by its length.
@@ -247,10 +253,16 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         m_havePlayed = true;
     }
 
-    if (BufferedSamplesLocked() > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs) {
+    const int buffered = BufferedSamplesLocked();
+    const bool far = buffered > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs;
+    if (far || buffered > (m_targetMs + kQuietTrimMarginMs) * kSamplesPerMs) {
         while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
         }
-        if (m_staged.size() >= 2u * kAudioFrameSamples) {
+        const auto quiet = [this] {
+            return std::all_of(m_staged.begin(), m_staged.begin() + kAudioFrameSamples,
+                               [](int16_t sample) { return sample >= -kQuietSample && sample <= kQuietSample; });
+        };
+        if (m_staged.size() >= 2u * kAudioFrameSamples && (far || quiet())) {
             m_staged.erase(m_staged.begin(), m_staged.begin() + kAudioFrameSamples);
             m_stagedTimestamp += kAudioFrameSamples;
             ++m_accelerated;

@@ -64,6 +64,8 @@ public:
     int PacketCount() const;
     // Nothing held and no talk spurt under way: every frame asked for now is silence.
     bool IsIdle() const;
+    // Frames left out to bring the delay back: speech far above the target,
+    // or silence a little above it.
     unsigned int AcceleratedFrames() const;
 
 private:

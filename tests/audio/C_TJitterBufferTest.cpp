@@ -305,3 +305,38 @@ TEST(C_TJitterBuffer, APreRollThatTricklesInIsStillOneBurst)
         EXPECT_LE(buffer.CurrentBufferMs(), 60);
     }
 }
+
+// A playout that stalled for 40 ms leaves that much more in the buffer. In
+// a pause the surplus goes at once, frames of silence left out, so the next
+// words come at the target's delay; in speech it stays below the margin at
+// which the buffer plays faster, and every sample plays.
+TEST(C_TJitterBuffer, AStalledPlayoutsSurplusGoesInThePauseAndNeverFromTheWords)
+{
+    for (const double amplitude : {0.0, 6000.0}) {
+        SCOPED_TRACE(amplitude);
+        const auto stream = MakeOpusStream(40, 3, 440.0, 0, amplitude);
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        for (size_t i = 0; i < 10; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        const int settled = buffer.CurrentBufferMs();
+        // The playout stalls for two packets' time; they arrive meanwhile.
+        for (size_t i = 10; i < 12; ++i)
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+        EXPECT_GE(buffer.CurrentBufferMs(), settled + 40);
+        for (size_t i = 12; i < stream.size(); ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        if (amplitude == 0.0) {
+            EXPECT_LE(buffer.CurrentBufferMs(), buffer.TargetDelayMs() + 10 + 20);
+            EXPECT_GE(buffer.AcceleratedFrames(), 2u);
+        } else {
+            EXPECT_EQ(buffer.AcceleratedFrames(), 0u);
+            EXPECT_GE(buffer.CurrentBufferMs(), settled + 40);
+        }
+    }
+}
