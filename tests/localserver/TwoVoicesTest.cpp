@@ -137,6 +137,18 @@ constexpr char kVoiceRooms[] = R"({
                "package": "VoiceProbe" } ]
 })";
 
+// The local deployment with the room of the voice probe, its data in the folder.
+bool StartVoicesDeployment(LocalServerProcess& server, TempFolder& folder, QString* reason)
+{
+    if (!folder.Write(QStringLiteral("rooms.json"), kVoiceRooms)) {
+        *reason = QStringLiteral("the rooms file cannot be written");
+        return false;
+    }
+    return server.Start(folder.File(QStringLiteral("data")), reason,
+                        {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                         QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)});
+}
+
 // One change of a participant's speaking record as a window's script read it.
 struct S_TChange
 {
@@ -208,11 +220,8 @@ TEST(TwoVoices, EachHearsTheOtherAndTheSpeakingRecordsFollowTheVoices)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kVoiceRooms));
     LocalServerProcess server;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartVoicesDeployment(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
@@ -302,11 +311,8 @@ TEST(TwoVoices, AnnsVoiceReachesBobByTheMediaServersUdpRoad)
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
 
     TempFolder folder;
-    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kVoiceRooms));
     LocalServerProcess server;
-    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
-                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
-                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+    if (!StartVoicesDeployment(server, folder, &reason))
         SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
     SeatedClient ann(QStringLiteral("ann"));
     SeatedClient bob(QStringLiteral("bob"));
