@@ -79,7 +79,7 @@ bool C_TPulseDeviceList::Read(S_TDevices& devices)
     }
     if (m_context == nullptr && !Connect(deadline))
         return false;
-    if (m_changed || !m_listed) {
+    if (m_changed) {
         if (!List(deadline)) {
             // Answers still owed to a request must not outlive its state.
             Disconnect();
@@ -125,7 +125,6 @@ bool C_TPulseDeviceList::Connect(Deadline deadline)
         pa_operation_unref(subscribed);
     // Nothing is known of this server yet.
     m_changed = true;
-    m_listed = false;
     return true;
 }
 
@@ -170,7 +169,6 @@ bool C_TPulseDeviceList::List(Deadline deadline)
     if (state.pending != 0)
         return false;
     m_devices = std::move(state.devices);
-    m_listed = true;
     return true;
 }
 

@@ -60,9 +60,9 @@ private:
     mutable std::mutex m_mutex;
     pa_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
-    // Set by the server's change events (on the reading thread, under m_mutex).
+    // Set by a new connection and by the server's change events (on the
+    // reading thread, under m_mutex); cleared when the lists are asked for.
     bool m_changed = true;
-    bool m_listed = false;
     S_TDevices m_devices;
     int m_listings = 0;
 };
