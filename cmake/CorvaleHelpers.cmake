@@ -25,9 +25,13 @@ function(corvale_set_options target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
-  if(CORVALE_BUILD_FUZZ)
-    # Coverage for the fuzzers; the tests link the same libraries, and the
-    # sanitizer runtime answers the coverage callbacks for them.
+  # Coverage for the fuzzers, in the libraries they read: the tests link the
+  # same libraries, and the sanitizer runtime answers the coverage callbacks
+  # for them. The executables and the tests' own code stay without it, as no
+  # fuzzer runs them: instrumenting them would add a fifth to their compile.
+  get_target_property(type ${target} TYPE)
+  get_target_property(folder ${target} SOURCE_DIR)
+  if(CORVALE_BUILD_FUZZ AND type STREQUAL "STATIC_LIBRARY" AND NOT folder MATCHES "^${CMAKE_SOURCE_DIR}/tests")
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
