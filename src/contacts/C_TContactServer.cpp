@@ -207,6 +207,10 @@ void C_TContactServer::ServerConnect(const S_TServerConnect& record)
     const int error = record.m_error_id;
     if (error == 0) {
         SetStatus(eLogged);
+        // A room's join that started the network report again while this
+        // answer was on its way listed the server as unreachable, and nothing
+        // else would correct it for the rest of the meeting.
+        RefreshNetworkState();
         CallGUI(CORE_MSG_CONTACT_STATUS, 1, m_ownerName);
         return;
     }

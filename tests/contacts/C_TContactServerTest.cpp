@@ -6,6 +6,7 @@
 #include "global/S_TContactStatus.h"
 #include "global/S_TRemoveContact.h"
 #include "global/S_TSessionConnect.h"
+#include "network/C_TNetworkState.h"
 #include "network/C_TRtt.h"
 #include "support/LogCapture.h"
 
@@ -71,6 +72,27 @@ TEST_F(ContactLinkTest, TheLoginAnswerLogsTheLinkOrReportsTheRefusal)
         EXPECT_EQ(link->GetStatus() == I_TNetwork::eLogged, test.error == 0);
         C_TContactServer::DestroyAll();
     }
+}
+
+// A room's join starts the network report again; when it comes while the
+// log-in's answer is on its way, the report lists the server unreachable
+// until the accepted log-in lists it reached.
+TEST_F(ContactLinkTest, TheNetworkReportListsTheServerReachedOnceItsLogInIsAccepted)
+{
+    C_TContactServer* link = Join();
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->GetStatus(), I_TNetwork::eLogging);
+    C_TNetworkState* report = m_core->m_networkState;
+    report->Reset();
+    link->RefreshNetworkState();
+    const auto reached = [report] {
+        const QList<C_TNetworkState::s_THosttatus> hosts = report->GetHosts();
+        return hosts.size() == 1 && hosts.front().connected;
+    };
+    ASSERT_EQ(report->GetHosts().size(), 1);
+    EXPECT_FALSE(reached());
+    EXPECT_TRUE(Pump([&] { return link->GetStatus() == I_TNetwork::eLogged; }));
+    EXPECT_TRUE(reached());
 }
 
 // An unknown token is refused as an invalid user.

@@ -250,7 +250,9 @@ TEST(PoorNetwork, ARoomThatDisablesWebcamsKeepsThemOff)
     Keep(SidePanel(ann.Picture(QStringLiteral("corvale"))), QStringLiteral("disabled-webcams-ann.png"));
 
     // The contact server, as the deployment announced it, heads each
-    // participant's network report.
+    // participant's network report, and the report lists it reached (on a
+    // busy machine the join may start the report while the server's log-in
+    // answer is still on its way: the answer then lists it reached).
     static const QRegularExpression announced(QStringLiteral("contact server (\\S+)"));
     const QString contacts = announced.match(seats.server.Lines().join(QLatin1Char('\n'))).captured(1);
     ASSERT_FALSE(contacts.isEmpty());
@@ -262,9 +264,8 @@ TEST(PoorNetwork, ARoomThatDisablesWebcamsKeepsThemOff)
         ASSERT_GE(join, 0) << who->Trace();
         const int first = output.indexOf(host, join);
         ASSERT_GE(first, 0) << who->Trace();
-        EXPECT_EQ(output.mid(first + host.size()).section(QLatin1Char('\n'), 0, 0).trimmed(),
-                  contacts + QStringLiteral(" OK"))
-            << who->Trace();
+        EXPECT_EQ(output.mid(first + host.size()).section(QLatin1Char(' '), 0, 0), contacts) << who->Trace();
+        EXPECT_GE(output.indexOf(host + contacts + QStringLiteral(" OK"), join), 0) << who->Trace();
     }
 }
 
