@@ -103,12 +103,13 @@ void C_TWRTCVideoDecoder::run()
 
     std::lock_guard<std::mutex> lock(m_mutex);
     LOG1(QStringLiteral("C_TWRTCVideoDecoder > stream %1 ends: %2 packets, %3 older than the last frame, %4 frames "
-                        "dropped, %5 decoded")
+                        "dropped, %5 decoded, %6 key frames that started the sender's count over")
              .arg(m_streamId)
              .arg(m_packets)
              .arg(m_tooOld)
              .arg(m_assembler->DroppedFrames())
-             .arg(m_decoded.load()));
+             .arg(m_decoded.load())
+             .arg(m_assembler->Restarts()));
     m_assembler.reset();
     m_decoder.reset();
 }
