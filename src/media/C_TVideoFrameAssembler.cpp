@@ -77,7 +77,25 @@ C_TVideoFrameAssembler::e_Insert C_TVideoFrameAssembler::Insert(const S_TRtpHead
         keyStart = video.isFirstPacket
                    && C_TVideoDepacketizer::StartsKeyFrame(video.codec, parsed, payload + offset, length - offset);
     }
-    const int64_t sequence = Unwrap(header.sequence);
+    int64_t sequence = Unwrap(header.sequence);
+    // A sender that starts a new encoder for the same stream counts its
+    // packets from zero again while its clock runs on: a key frame that
+    // starts behind the last frame handed on but is newer than it begins
+    // that new count. Without this, one late packet of the old count, which
+    // datagrams can bring after the stream's new start, would hold the new
+    // count back as too old for as long as the old one had run.
+    if (keyStart && m_lastDelivered >= 0 && sequence <= m_lastDelivered
+        && static_cast<int32_t>(header.timestamp - m_lastTimestamp) > 0) {
+        // The frames ready to leave stay: they are whole and in order.
+        for (S_TPending& slot : m_slots)
+            if (slot.used)
+                Release(slot);
+        m_haveSequence = false;
+        m_lastDelivered = -1;
+        m_waitKeyFrame = true;
+        ++m_restarts;
+        sequence = Unwrap(header.sequence);
+    }
     if (sequence <= m_lastDelivered)
         return e_Insert::TooOld;
 
@@ -159,6 +177,7 @@ void C_TVideoFrameAssembler::Flush()
         const bool key = pending.packets.front().keyStart;
         const bool follows = m_lastDelivered >= 0 && firstSequence == m_lastDelivered + 1;
         m_lastDelivered = lastSequence;
+        m_lastTimestamp = pending.timestamp;
         if (!key && (m_waitKeyFrame || !follows)) {
             m_waitKeyFrame = true;
             Release(pending);

@@ -22,9 +22,11 @@ struct S_TEncodedFrame
 // Puts received VP8/VP9 packets back into frames: packets are ordered by
 // sequence number (wrapping at 65535) and grouped by timestamp; a frame is
 // complete from its first-packet flag to its marker without a gap. After a
-// lost frame, delta frames are dropped until a key frame. Memory is bounded:
-// at most kMaxPendingFrames incomplete frames of kMaxFrameBytes each, the
-// oldest expiring first. Not thread-safe: the owner locks.
+// lost frame, delta frames are dropped until a key frame. A key frame of a
+// sender that counts its packets from zero again (its timestamps going on)
+// starts over. Memory is bounded: at most kMaxPendingFrames incomplete
+// frames of kMaxFrameBytes each, the oldest expiring first. Not thread-safe:
+// the owner locks.
 class C_TVideoFrameAssembler
 {
 public:
@@ -54,6 +56,9 @@ public:
 
     size_t PendingFrames() const { return m_pendingCount; }
     unsigned int DroppedFrames() const { return m_dropped; }
+    // Key frames that started the sender's count over: everything before
+    // each was forgotten.
+    unsigned int Restarts() const { return m_restarts; }
     // Forgets everything; the next frame must be a key frame.
     void Reset();
 
@@ -136,8 +141,11 @@ private:
     std::vector<uint8_t> m_spare;
     bool m_haveSequence = false;
     int64_t m_lastUnwrapped = 0;
-    // The last sequence number of the last frame handed on; -1 before the first.
+    // The last sequence number of the last frame handed on (or dropped
+    // whole); -1 before the first. Its timestamp.
     int64_t m_lastDelivered = -1;
+    uint32_t m_lastTimestamp = 0;
+    unsigned int m_restarts = 0;
     bool m_waitKeyFrame = true;
     unsigned int m_dropped = 0;
 };

@@ -612,6 +612,8 @@ void C_TBandwitdthManager::UpdateMediaRates()
                 m_hooks.setVideoReceive(false);
             if (m_hooks.stopWebcamCapture)
                 m_hooks.stopWebcamCapture();
+            LOG_WARNING(QStringLiteral("C_TBandwitdthManager::UpdateMediaRates() > webcams cut: ")
+                        + (webcamsDisabled ? QStringLiteral("the room disables them") : RoundTripsText()));
             if (m_hooks.remoteLog)
                 m_hooks.remoteLog(QStringLiteral("WEBCAM_SHUTDOWN"), QStringLiteral("rtt ") + G6(rtt));
             SetBitrate(Audio, static_cast<unsigned int>(m_min_audio_kbps) * KbpsToBytes);
@@ -622,7 +624,8 @@ void C_TBandwitdthManager::UpdateMediaRates()
     }
 
     if (m_webcam_stopped_rtt && rtt < static_cast<float>(m_webcam_rtt_restart) && !webcamsDisabled) {
-        StopWebCamShutDown();
+        if (StopWebCamShutDown())
+            LOG1(QStringLiteral("C_TBandwitdthManager::UpdateMediaRates() > webcams back: ") + RoundTripsText());
         ++m_restartCount;
         // The threshold eases every third restart, but never below the
         // lowest value the configuration accepts.
@@ -781,6 +784,15 @@ const char* const kStatNames[] = {"_RTT, ",           "_LossUp, ",     "_LossDow
                                   "_BandwidthDown, ", "_MinBitrate, ", "_Bitrate, ",       "_Maxbitrate, "};
 
 } // namespace
+
+QString C_TBandwitdthManager::RoundTripsText()
+{
+    QString text = QStringLiteral("mean round trip ") + G6(GetMeanRTT()) + QStringLiteral(" ms (");
+    for (int source = Logical; source <= Contact; ++source)
+        text += (source == Logical ? QString() : QStringLiteral(", ")) + SourceName(source) + QLatin1Char(' ')
+                + QString::number(m_observers[source].GetRoundTripTime());
+    return text + QStringLiteral(")");
+}
 
 QString C_TBandwitdthManager::SourceName(int source)
 {

@@ -127,6 +127,9 @@ public:
     QString LogStat(int source);
     static void WriteInFile(const QString& path, const QString& text);
     static QString SourceName(int source);
+    // "mean round trip M ms (Logical l, Audio a, File f, Video v, Contact c)":
+    // which links the webcam cut and its end went by.
+    QString RoundTripsText();
     // The statistics file's folder; empty: the log's folder.
     void SetStatsFolder(const QString& folder) { m_statsFolder = folder; }
     QString StatsFilePath() const;

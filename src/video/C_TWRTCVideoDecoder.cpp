@@ -68,6 +68,9 @@ int C_TWRTCVideoDecoder::IncommingPacket(const unsigned char* payload, unsigned 
     if (!m_assembler)
         return -1;
     const C_TVideoFrameAssembler::e_Insert result = m_assembler->Insert(header, payload, length);
+    ++m_packets;
+    if (result == C_TVideoFrameAssembler::e_Insert::TooOld)
+        ++m_tooOld;
     if (m_assembler->HasFrame())
         m_wake.notify_all();
     return result == C_TVideoFrameAssembler::e_Insert::Accepted ? 0 : -2;
@@ -99,6 +102,14 @@ void C_TWRTCVideoDecoder::run()
     }
 
     std::lock_guard<std::mutex> lock(m_mutex);
+    LOG1(QStringLiteral("C_TWRTCVideoDecoder > stream %1 ends: %2 packets, %3 older than the last frame, %4 frames "
+                        "dropped, %5 decoded, %6 key frames that started the sender's count over")
+             .arg(m_streamId)
+             .arg(m_packets)
+             .arg(m_tooOld)
+             .arg(m_assembler->DroppedFrames())
+             .arg(m_decoded.load())
+             .arg(m_assembler->Restarts()));
     m_assembler.reset();
     m_decoder.reset();
 }

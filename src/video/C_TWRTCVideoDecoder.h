@@ -97,6 +97,10 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::unique_ptr<C_TVideoFrameAssembler> m_assembler;
+    // Packets handed to the assembler, and those it refused as older than
+    // the last frame it handed on (under m_mutex).
+    unsigned int m_packets = 0;
+    unsigned int m_tooOld = 0;
     I_TVideoRender* m_first = nullptr;
     I_TVideoRender* m_second = nullptr;
     // The decoder thread's own.

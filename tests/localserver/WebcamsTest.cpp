@@ -38,11 +38,18 @@
 
 namespace {
 
+// The room's configuration keeps the bandwidth regulation's webcam cut out
+// of the way: a window that enters on a busy machine measures its first round
+// trips while it loads the table, seconds on two busy cores under the
+// sanitizers; past 1.5 s (the cut's default) the regulation turns its webcam
+// off, rightly, and for as long as the round trips take to come down, which
+// can outlast any bound. The cut has its own scenario (PoorNetwork); here the
+// video's road is the matter, whatever the machine's speed.
 constexpr char kWebcamsProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" },
                 { "email": "bob@corvale.local", "password": "corvale", "nickname": "Bob", "id": "b2" } ],
   "rooms": [ { "name": "Cameras", "code": "CAMS1", "kind": "permanent", "owner": "ann@corvale.local",
-               "package": "WebcamProbe" } ]
+               "package": "WebcamProbe", "conf": { "webcam_rtt_stop": 10000, "webcam_rtt_restart": 1000 } } ]
 })";
 
 // The probe takes the media out in this room, then turns the visio mode on.

@@ -365,6 +365,59 @@ TEST(VideoFrameAssembler, AfterALostPacketDeltasWaitForTheNextKeyFrame)
     EXPECT_EQ(assembler.PendingFrames(), 0u);
 }
 
+// A sender that starts a new encoder for its stream counts from zero again,
+// its timestamps going on. Whatever of its old count came last (a straggler
+// that datagrams bring after the stream's new start, or the whole old
+// stream), its new key frame starts the picture again at once; a late key
+// frame of one count, or the new count's deltas before its key frame, never
+// do.
+TEST(VideoFrameAssembler, ASenderCountingFromZeroAgainIsFollowedFromItsNextKeyFrame)
+{
+    const struct
+    {
+        const char* name;
+        bool oldKeyFrameShown; // the old count played from its key frame
+        bool newKeyFrameFirst; // the new count's first frame is its key frame
+        std::vector<uint32_t> drained;
+    } cases[] = {
+        {"a straggler of the old count, then the new one", false, true, {1000, 1066, 1133}},
+        {"the old count played, then the new one", true, true, {500, 533, 1000, 1066, 1133}},
+        {"the new count's deltas before its key frame", true, false, {500, 533, 1133}},
+    };
+    for (const auto& c : cases) {
+        C_TVideoFrameAssembler assembler;
+        S_TPacketMaker old;
+        old.sequence = 5000; // some five minutes of pictures
+        if (c.oldKeyFrameShown)
+            for (const auto& p : old.Frame(500, true, 2000))
+                Insert(assembler, p);
+        for (const auto& p : old.Frame(533, false, 700))
+            Insert(assembler, p);
+        S_TPacketMaker fresh;
+        for (const auto& p : fresh.Frame(1000, c.newKeyFrameFirst, 2000))
+            Insert(assembler, p);
+        for (const auto& p : fresh.Frame(1066, false, 700))
+            Insert(assembler, p);
+        for (const auto& p : fresh.Frame(1133, !c.newKeyFrameFirst, 2000))
+            Insert(assembler, p);
+        EXPECT_EQ(Drain(assembler), c.drained) << c.name;
+        EXPECT_EQ(assembler.Restarts(), 1u) << c.name;
+    }
+
+    // A key frame of the same count that comes late is older than what was
+    // handed on: it starts nothing over.
+    C_TVideoFrameAssembler assembler;
+    S_TPacketMaker maker;
+    const auto key = maker.Frame(100, true, 2000);
+    for (const auto& p : key)
+        Insert(assembler, p);
+    for (const auto& p : maker.Frame(133, false, 700))
+        Insert(assembler, p);
+    EXPECT_EQ(Insert(assembler, key[0]), E::TooOld);
+    EXPECT_EQ(Drain(assembler), (std::vector<uint32_t>{100, 133}));
+    EXPECT_EQ(assembler.Restarts(), 0u);
+}
+
 // Frames nobody takes: past the ready limit the queue starts over at a key
 // frame, never at a delta frame whose reference it dropped.
 TEST(VideoFrameAssembler, ANeglectedQueueRestartsAtAKeyFrame)
