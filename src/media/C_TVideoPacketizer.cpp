@@ -79,7 +79,6 @@ size_t WriteBaseDescriptor(uint8_t codec, const S_TRtpVideoHeader& header, bool 
 C_TVideoPacketizer::C_TVideoPacketizer(uint8_t codec, const S_TRtpVideoHeader& header, bool keyFrame,
                                        const uint8_t* frame, size_t size, size_t maxPayload)
     : m_frame(frame)
-    , m_size(size)
 {
     if (codec != S_TRtpVideoHeader::kCodecVp8 && codec != S_TRtpVideoHeader::kCodecVp9)
         return;

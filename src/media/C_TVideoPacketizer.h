@@ -36,7 +36,6 @@ private:
     }
 
     const uint8_t* const m_frame;
-    const size_t m_size;
     size_t m_count = 0;
     // Every slice has m_base bytes, the first m_longer one more.
     size_t m_base = 0;
