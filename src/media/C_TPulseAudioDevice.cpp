@@ -53,6 +53,14 @@ constexpr auto kFlagPoll = std::chrono::milliseconds(20);
 // as often. The playout stream's queue holds two blocks.
 constexpr size_t kBlockChunks = 2;
 constexpr int kPlayoutBlocks = 2;
+// A playout write that waited for room left the queue full: the next block
+// is due a block's time later.
+// It is fetched then, a little ahead, so that the audio waits in the jitter
+// buffer, where a late packet is absorbed and silence trimmed, rather than
+// in a write blocked on a full queue.
+constexpr auto kBlockTime = std::chrono::milliseconds(kBlockChunks * kAudioFrameMs);
+constexpr auto kFetchLead = std::chrono::milliseconds(5);
+constexpr auto kWriteWaited = std::chrono::milliseconds(2);
 
 // Opens a stream, and again after a pause while the direction stays started:
 // a sound server that restarts is taken up once it answers. The first
@@ -297,7 +305,13 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
         failed = true;
         return false;
     };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextFetch;
     while (m_playing.load() && !failed) {
+        if (nextFetch != Clock::time_point()) {
+            std::this_thread::sleep_until(nextFetch);
+            nextFetch = Clock::time_point();
+        }
         const uint64_t seen = PlayoutWakes();
         FetchPlayout(block.data(), kAudioFrameSamples);
         if (TransportIdle()) {
@@ -311,13 +325,19 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
             FetchPlayout(block.data() + chunk * chunkSamples, kAudioFrameSamples);
         if (resting) {
             resting = false;
-            // The stream ran dry and waits for a full queue: silence first,
-            // so that the audio starts as deep in it as in a running stream.
-            for (int i = 1; i < kPlayoutBlocks && write(silence); ++i) {
+            // The stream ran dry and waits for a full queue: silence fills
+            // it, so that the audio starts as deep in it as in a running
+            // stream, and the jitter buffer keeps what it holds instead of
+            // handing two blocks over at once.
+            for (int i = 0; i < kPlayoutBlocks && write(silence); ++i) {
             }
         }
-        if (!failed)
-            write(block);
+        const Clock::time_point before = Clock::now();
+        if (!failed && write(block)) {
+            const Clock::time_point written = Clock::now();
+            if (written - before >= kWriteWaited)
+                nextFetch = written + kBlockTime - kFetchLead;
+        }
     }
     pa_simple_free(stream);
 }
