@@ -79,6 +79,7 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
         FlushLocked();
         m_havePlayed = false;
         m_relativeDelays.clear();
+        m_restArrivals.clear();
         m_haveSequence = false;
         sequence = header.sequence;
         result = e_InsertResult::Resynchronised;
@@ -122,12 +123,34 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
     if (!together)
         m_burstAtRest = !m_playing;
     const bool sameBurst = together && m_burstAtRest;
-    if (sameBurst)
+    // What reaches the buffer at rest, and the rest of a burst that began so,
+    // may be a pre-roll, whose packets left the talker together, in order,
+    // however they came in: an earlier one that came in order less than
+    // half its timestamps' distance ahead of this one was sent ahead of its
+    // time, and its age is no jitter. (The talker's first pre-roll packet
+    // may come on its own, a few milliseconds before the others.) A packet
+    // that came out of order was late, and that is jitter.
+    const bool atRest = !m_playing || sameBurst;
+    if (!atRest)
+        m_restArrivals.clear();
+    while (atRest && !m_restArrivals.empty() && !m_relativeDelays.empty()) {
+        const S_TArrival& earlier = m_restArrivals.back();
+        const auto advance = static_cast<int32_t>(header.timestamp - earlier.timestamp);
+        if (!earlier.inOrder || advance <= 0 || receiveTime - earlier.receiveTime >= static_cast<uint32_t>(advance / 2))
+            break;
+        m_restArrivals.pop_back();
         m_relativeDelays.pop_back();
+    }
     m_burstPackets = sameBurst ? m_burstPackets + 1 : 1;
     m_lastArrival = receiveTime;
     m_haveArrival = true;
     UpdateDelayLocked(header.timestamp, receiveTime);
+    if (atRest) {
+        m_restArrivals.push_back({receiveTime, header.timestamp, sequence == m_highestSequence});
+        // The window's oldest went: so did its arrival, if it came at rest.
+        while (m_restArrivals.size() > m_relativeDelays.size())
+            m_restArrivals.pop_front();
+    }
     return result;
 }
 

@@ -107,6 +107,16 @@ private:
     std::vector<int16_t> m_decodeScratch;
     // Arrival minus timestamp of the recent packets (sample units), for the jitter.
     std::deque<int32_t> m_relativeDelays;
+    struct S_TArrival
+    {
+        uint32_t receiveTime = 0;
+        uint32_t timestamp = 0;
+        // Newer than every packet before it.
+        bool inOrder = false;
+    };
+    // The packets behind the window's latest entries that came while the
+    // buffer was at rest, oldest first.
+    std::deque<S_TArrival> m_restArrivals;
     // Scratch of the target's computation.
     std::vector<int32_t> m_sortedDelays;
     uint32_t m_lastArrival = 0;

@@ -430,26 +430,37 @@ TEST(C_TJitterBuffer, WordsAfterAPreRollStartAtTheTargetHoweverThePreRollCameIn)
 }
 
 // The first talk spurt a buffer hears has no delays to compare its pre-roll
-// with, and the playout may start on the pre-roll's first packets: the rest
-// of the burst still left the talker with them, and its age is no jitter.
-TEST(C_TJitterBuffer, APreRollIsNoJitterWhenThePlayoutStartedOnItsFirstPackets)
+// with: the playout may start on the pre-roll's first packets, and the
+// talker's first packet may come on its own, ahead of the others. The
+// pre-roll still left the talker together, and its age is no jitter.
+TEST(C_TJitterBuffer, APreRollIsNoJitterWhenThePlayoutStartedOnItsFirstPacketsOrOneCameAlone)
 {
+    const struct
+    {
+        const char* name;
+        uint32_t firstAheadMs;
+        size_t askAfter;
+    } cases[] = {{"the playout starts on the first two", 0, 21}, {"the first comes 12 ms ahead", 12, 25}};
     const auto stream = SpurtAfterSilence();
-    C_TJitterBuffer buffer;
-    const auto now = static_cast<uint32_t>(25 * 960);
-    std::vector<int16_t> played;
-    for (size_t i = 20; i <= 25; ++i) {
-        ASSERT_EQ(Insert(buffer, stream[i], now), Result::Inserted) << i;
-        if (i == 21) {
-            Pull(buffer, 1, played);
-            ASSERT_FALSE(buffer.IsIdle()) << "the playout started";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_TJitterBuffer buffer;
+        const auto now = static_cast<uint32_t>(25 * 960);
+        std::vector<int16_t> played;
+        for (size_t i = 20; i <= 25; ++i) {
+            const uint32_t arrival = i == 20 ? now - c.firstAheadMs * 48 : now;
+            ASSERT_EQ(Insert(buffer, stream[i], arrival), Result::Inserted) << i;
+            if (i == c.askAfter) {
+                Pull(buffer, 1, played);
+                ASSERT_FALSE(buffer.IsIdle()) << "the playout started";
+            }
         }
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        for (size_t i = 26; i < 30; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        EXPECT_LE(buffer.CurrentBufferMs(), 50);
     }
-    EXPECT_EQ(buffer.TargetDelayMs(), 40);
-    for (size_t i = 26; i < 30; ++i) {
-        ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
-        Pull(buffer, 2, played);
-    }
-    EXPECT_EQ(buffer.TargetDelayMs(), 40);
-    EXPECT_LE(buffer.CurrentBufferMs(), 50);
 }
