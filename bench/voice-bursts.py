@@ -5,7 +5,8 @@ Plays tone bursts into a null sink of the speaker's PulseAudio server (the
 sink whose monitor the speaking client records as its microphone), records
 that monitor and the monitor of the listener's playback sink at once, and
 prints, for each burst, the time from its onset at the speaker's microphone
-to its onset at the listener's loudspeaker.
+to its onset at the listener's loudspeaker, and the dips heard inside the
+bursts (a playout that ran dry in the words).
 
 Both recordings run on this machine's monotonic clock: each chunk read is
 stamped on arrival, and the time of a recording's first sample is the
@@ -107,6 +108,32 @@ def onsets(samples, quiet_ms=300):
     return found
 
 
+def gaps(samples, starts, length_ms):
+    """Dips inside the heard bursts: runs of at least 5 ms below a ninth of
+    the onset threshold within length_ms of each onset (what a playout that
+    ran dry in the words leaves). Returns (dips, their milliseconds, bursts
+    with a dip)."""
+    peaks = envelope(samples)
+    if not peaks:
+        return 0, 0, 0
+    loud = sorted(peaks)[int(len(peaks) * 0.97)]
+    low = max(loud / 3, 500) / 9
+    count = total = hit = 0
+    for start in starts:
+        run = found = 0
+        for peak in peaks[start:start + length_ms]:
+            if peak < low:
+                run += 1
+                continue
+            if run >= 5:
+                found += 1
+                total += run
+            run = 0
+        count += found
+        hit += 1 if found else 0
+    return count, total, hit
+
+
 def server_onsets(path, link):
     """The onsets the server logged for the link: (seconds since local
     midnight when the record came, milliseconds of the record after the
@@ -193,7 +220,8 @@ def main():
     # Onsets on the common clock, in milliseconds.
     # Only the bursts played count: the player's stream may end on a click.
     said = [mouth.start * 1000 + ms for ms in onsets(spoken)][:args.bursts]
-    came = [ear.start * 1000 + ms for ms in onsets(heard)]
+    heard_onsets = onsets(heard)
+    came = [ear.start * 1000 + ms for ms in heard_onsets]
     at_server = server_onsets(args.server_log, args.server_link) if args.server_log and args.server_link else None
     delays = []
     splits = []
@@ -221,6 +249,9 @@ def main():
     print("heard %d of %d; median %.0f ms, spread %.0f ms (%.0f..%.0f), first five %.0f ms, last five %.0f ms"
           % (len(delays), len(said), statistics.median(delays), max(delays) - min(delays), min(delays),
              max(delays), statistics.mean(delays[:5]), statistics.mean(delays[-5:])))
+    dips, dip_ms, dipped = gaps(heard, heard_onsets, args.length)
+    print("dips inside the heard bursts (the playout ran dry in the words): %d, %d ms, in %d bursts"
+          % (dips, dip_ms, dipped))
     if splits:
         print("medians of %d bursts seen at the server: microphone to server %.0f ms (the record's end %.0f ms), "
               "server to loudspeaker %.0f ms" % (len(splits), statistics.median(s[0] for s in splits),

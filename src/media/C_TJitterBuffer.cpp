@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 // 120 ms, the longest Opus packet.
@@ -26,6 +27,9 @@ constexpr int kQuietSample = 64;
 // talker's pre-roll (the silence kept before speech) arrives in one burst,
 // and played whole it would delay every word of the spurt by its length.
 constexpr int kStartMarginMs = 20;
+// The talker sends at most this much of the silence before its words
+// ahead of them, in one burst with the first words.
+constexpr int kMaxPreRollMs = 100;
 constexpr size_t kDelayWindow = 50;
 // The share of the window's latest arrivals that the target ignores: one
 // packet held up by a busy machine would otherwise set the delay of every
@@ -75,6 +79,7 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
         FlushLocked();
         m_havePlayed = false;
         m_relativeDelays.clear();
+        m_restArrivals.clear();
         m_haveSequence = false;
         sequence = header.sequence;
         result = e_InsertResult::Resynchronised;
@@ -107,20 +112,45 @@ C_TJitterBuffer::e_InsertResult C_TJitterBuffer::InsertPacket(const S_TRtpHeader
         m_packets.insert(std::move(kept));
         result = e_InsertResult::Flushed;
     }
-    // The packets of one burst reaching a buffer at rest (a talk spurt's
-    // pre-roll) left the talker together: only the newest tells the link's
-    // delay, the older ones' age is not jitter.
+    // The packets of one burst that began reaching a buffer at rest (a talk
+    // spurt's pre-roll) left the talker together: only the newest tells the
+    // link's delay, the older ones' age is not jitter. That holds when the
+    // playout started on the burst's first packets before the rest came.
     // A packet that arrives within half its own length of the one before
     // came faster than the talker speaks: the two left together.
-    const bool sameBurst = !m_playing && m_haveArrival
-                           && receiveTime - m_lastArrival < static_cast<uint32_t>(packetDuration / 2)
-                           && !m_relativeDelays.empty();
-    if (sameBurst)
+    const bool together = m_haveArrival && receiveTime - m_lastArrival < static_cast<uint32_t>(packetDuration / 2)
+                          && !m_relativeDelays.empty();
+    if (!together)
+        m_burstAtRest = !m_playing;
+    const bool sameBurst = together && m_burstAtRest;
+    // What reaches the buffer at rest, and the rest of a burst that began so,
+    // may be a pre-roll, whose packets left the talker together, in order,
+    // however they came in: an earlier one that came in order less than
+    // half its timestamps' distance ahead of this one was sent ahead of its
+    // time, and its age is no jitter. (The talker's first pre-roll packet
+    // may come on its own, a few milliseconds before the others.) A packet
+    // that came out of order was late, and that is jitter.
+    const bool atRest = !m_playing || sameBurst;
+    if (!atRest)
+        m_restArrivals.clear();
+    while (atRest && !m_restArrivals.empty() && !m_relativeDelays.empty()) {
+        const S_TArrival& earlier = m_restArrivals.back();
+        const auto advance = static_cast<int32_t>(header.timestamp - earlier.timestamp);
+        if (!earlier.inOrder || advance <= 0 || receiveTime - earlier.receiveTime >= static_cast<uint32_t>(advance / 2))
+            break;
+        m_restArrivals.pop_back();
         m_relativeDelays.pop_back();
+    }
     m_burstPackets = sameBurst ? m_burstPackets + 1 : 1;
     m_lastArrival = receiveTime;
     m_haveArrival = true;
     UpdateDelayLocked(header.timestamp, receiveTime);
+    if (atRest) {
+        m_restArrivals.push_back({receiveTime, header.timestamp, sequence == m_highestSequence});
+        // The window's oldest went: so did its arrival, if it came at rest.
+        while (m_restArrivals.size() > m_relativeDelays.size())
+            m_restArrivals.pop_front();
+    }
     return result;
 }
 
@@ -162,6 +192,27 @@ void C_TJitterBuffer::UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime
     const int64_t jitterMs = (static_cast<int64_t>(high) - low) / kSamplesPerMs;
     const int64_t target = jitterMs + m_lastDuration / kSamplesPerMs;
     m_targetMs = static_cast<int>(std::clamp<int64_t>(target, kMinTargetMs, kMaxTargetMs));
+}
+
+bool C_TJitterBuffer::CanStartLocked() const
+{
+    if (m_packets.empty())
+        return false;
+    const int held = BufferedSamplesLocked();
+    if (held < m_targetMs * kSamplesPerMs)
+        return false;
+    // A burst that reached the buffer at rest is a pre-roll still coming in
+    // while its newest packet is older than the link's least delay says a
+    // live one would be: the talker sends the silence it kept, oldest first,
+    // then the words. Started on the first of them, the playout would take
+    // that silence at once into the device's queue, where no trim reaches
+    // it, and the words would come later than the target.
+    if (!m_burstAtRest || m_burstPackets < 2 || m_relativeDelays.size() < 2
+        || held >= (m_targetMs + kMaxPreRollMs) * kSamplesPerMs)
+        return true;
+    const int32_t newest = m_relativeDelays.back();
+    const int32_t least = *std::min_element(m_relativeDelays.begin(), std::prev(m_relativeDelays.end()));
+    return newest - least <= m_packets.rbegin()->second.duration / 2;
 }
 
 int C_TJitterBuffer::BufferedSamplesLocked() const
@@ -235,7 +286,7 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         return true;
     };
     if (!m_playing) {
-        if (m_packets.empty() || BufferedSamplesLocked() < m_targetMs * kSamplesPerMs)
+        if (!CanStartLocked())
             return silence();
         m_playing = true;
         // The oldest packets of the burst that filled it past the target
@@ -253,20 +304,32 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         m_havePlayed = true;
     }
 
-    const int buffered = BufferedSamplesLocked();
-    const bool far = buffered > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs;
-    if (far || buffered > (m_targetMs + kQuietTrimMarginMs) * kSamplesPerMs) {
+    // Speech far above the target plays faster, a frame left out a call.
+    if (BufferedSamplesLocked() > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs) {
         while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
         }
-        const auto quiet = [this] {
-            return std::all_of(m_staged.begin(), m_staged.begin() + kAudioFrameSamples,
-                               [](int16_t sample) { return sample >= -kQuietSample && sample <= kQuietSample; });
-        };
-        if (m_staged.size() >= 2u * kAudioFrameSamples && (far || quiet())) {
+        if (m_staged.size() >= 2u * kAudioFrameSamples) {
             m_staged.erase(m_staged.begin(), m_staged.begin() + kAudioFrameSamples);
             m_stagedTimestamp += kAudioFrameSamples;
             ++m_accelerated;
         }
+    }
+    // Silence above the target goes at once, whatever its length: the next
+    // words then come at the target's delay however the surplus arose (a
+    // pre-roll that came in pieces, a stalled playout), not at a delay that
+    // depends on how much of the pause was left when they arrived.
+    while (BufferedSamplesLocked() > (m_targetMs + kQuietTrimMarginMs) * kSamplesPerMs) {
+        while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
+        }
+        const bool quiet = m_staged.size() >= 2u * kAudioFrameSamples
+                           && std::all_of(m_staged.begin(), m_staged.begin() + kAudioFrameSamples, [](int16_t sample) {
+                                  return sample >= -kQuietSample && sample <= kQuietSample;
+                              });
+        if (!quiet)
+            break;
+        m_staged.erase(m_staged.begin(), m_staged.begin() + kAudioFrameSamples);
+        m_stagedTimestamp += kAudioFrameSamples;
+        ++m_accelerated;
     }
     while (m_staged.size() < static_cast<size_t>(kAudioFrameSamples) && ProduceLocked()) {
     }
@@ -320,7 +383,7 @@ int C_TJitterBuffer::PacketCount() const
 bool C_TJitterBuffer::IsIdle() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_playing && m_packets.empty() && m_staged.empty();
+    return !m_playing && !CanStartLocked();
 }
 
 unsigned int C_TJitterBuffer::AcceleratedFrames() const

@@ -17,8 +17,10 @@ struct OpusDecoder;
 // carries, else with Opus's own loss concealment. The target delay follows the
 // arrival jitter of the last 50 packets, the latest 5 % of them left out (a
 // burst of packets reaching a buffer at rest counts once);
-// a talk spurt starts near it, the oldest packets past it unplayed, and a
-// buffer far above it plays faster by dropping 10 ms frames.
+// a talk spurt starts near it once the talker's pre-roll is all in, the
+// oldest packets past it unplayed; silence held above it is left out at
+// once, and a buffer far above it in speech plays faster by dropping 10 ms
+// frames.
 // At most 75 packets or 2000 ms are held: more flushes the buffer.
 //
 // Threads: insertion (network side) and GetAudio (playout thread) may run at
@@ -62,7 +64,10 @@ public:
     int CurrentBufferMs() const;
     int TargetDelayMs() const;
     int PacketCount() const;
-    // Nothing held and no talk spurt under way: every frame asked for now is silence.
+    // No talk spurt under way and too little held to start one: every frame
+    // asked for now is silence, until a packet arrives. A playout that rests
+    // meanwhile starts the spurt from the packet that fills the buffer, not
+    // from silence it queued while the first packets trickled in.
     bool IsIdle() const;
     // Frames left out to bring the delay back: speech far above the target,
     // or silence a little above it.
@@ -78,6 +83,8 @@ private:
 
     void FlushLocked();
     int BufferedSamplesLocked() const;
+    // Enough held to start a talk spurt, and no pre-roll still on its way.
+    bool CanStartLocked() const;
     bool BreaksStreamLocked(int64_t sequence, uint32_t timestamp) const;
     void UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime);
     bool ProduceLocked();
@@ -100,12 +107,24 @@ private:
     std::vector<int16_t> m_decodeScratch;
     // Arrival minus timestamp of the recent packets (sample units), for the jitter.
     std::deque<int32_t> m_relativeDelays;
+    struct S_TArrival
+    {
+        uint32_t receiveTime = 0;
+        uint32_t timestamp = 0;
+        // Newer than every packet before it.
+        bool inOrder = false;
+    };
+    // The packets behind the window's latest entries that came while the
+    // buffer was at rest, oldest first.
+    std::deque<S_TArrival> m_restArrivals;
     // Scratch of the target's computation.
     std::vector<int32_t> m_sortedDelays;
     uint32_t m_lastArrival = 0;
     bool m_haveArrival = false;
     // Packets of the latest burst, the one packet of a single arrival included.
     int m_burstPackets = 0;
+    // The latest burst's first packet found the buffer at rest.
+    bool m_burstAtRest = false;
     int m_targetMs = 0;
     unsigned int m_accelerated = 0;
 };

@@ -7,6 +7,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -53,6 +54,14 @@ constexpr auto kFlagPoll = std::chrono::milliseconds(20);
 // as often. The playout stream's queue holds two blocks.
 constexpr size_t kBlockChunks = 2;
 constexpr int kPlayoutBlocks = 2;
+// A playout write that waited for room left the queue full: the next block
+// is due a block's time later.
+// It is fetched then, a little ahead, so that the audio waits in the jitter
+// buffer, where a late packet is absorbed and silence trimmed, rather than
+// in a write blocked on a full queue.
+constexpr auto kBlockTime = std::chrono::milliseconds(kBlockChunks * kAudioFrameMs);
+constexpr auto kFetchLead = std::chrono::milliseconds(5);
+constexpr auto kWriteWaited = std::chrono::milliseconds(2);
 
 // Opens a stream, and again after a pause while the direction stays started:
 // a sound server that restarts is taken up once it answers. The first
@@ -288,8 +297,8 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
     const std::vector<int16_t> silence(block.size(), 0);
     bool resting = false;
     bool failed = false;
-    const auto write = [&](const std::vector<int16_t>& samples) {
-        if (pa_simple_write(stream, samples.data(), blockBytes, &error) >= 0)
+    const auto write = [&](const std::vector<int16_t>& samples, uint32_t bytes) {
+        if (pa_simple_write(stream, samples.data(), bytes, &error) >= 0)
             return true;
         C_TMediaLogSink::Log(QStringLiteral("C_TPulseAudioDevice::PlayoutLoop > %1: thread has ended pre-maturely")
                                  .arg(QString::fromUtf8(pa_strerror(error))));
@@ -297,7 +306,15 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
         failed = true;
         return false;
     };
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextFetch;
+    // When a block last went in: the queue was full then, as a write waits for room.
+    Clock::time_point lastWritten;
     while (m_playing.load() && !failed) {
+        if (nextFetch != Clock::time_point()) {
+            std::this_thread::sleep_until(nextFetch);
+            nextFetch = Clock::time_point();
+        }
         const uint64_t seen = PlayoutWakes();
         FetchPlayout(block.data(), kAudioFrameSamples);
         if (TransportIdle()) {
@@ -311,13 +328,28 @@ void C_TPulseAudioDevice::PlayoutLoop(QByteArray device)
             FetchPlayout(block.data() + chunk * chunkSamples, kAudioFrameSamples);
         if (resting) {
             resting = false;
-            // The stream ran dry and waits for a full queue: silence first,
-            // so that the audio starts as deep in it as in a running stream.
-            for (int i = 1; i < kPlayoutBlocks && write(silence); ++i) {
+            // What played out while the playout rested is made up with
+            // silence, the whole queue once the stream ran dry (it waits for
+            // a full queue then): the audio starts as deep in it as in a
+            // running stream, and the jitter buffer keeps what it holds
+            // instead of handing two blocks over at once.
+            const auto queueChunks = static_cast<long>(kPlayoutBlocks * kBlockChunks);
+            long chunks = queueChunks;
+            if (lastWritten != Clock::time_point()) {
+                const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastWritten);
+                chunks = std::clamp<long>((rested.count() + kAudioFrameMs / 2) / kAudioFrameMs, 0, queueChunks);
             }
+            const auto chunkBytes = static_cast<uint32_t>(chunkSamples * sizeof(int16_t));
+            for (; chunks > 0 && !failed; chunks -= static_cast<long>(kBlockChunks))
+                write(silence, static_cast<uint32_t>(std::min<long>(chunks, kBlockChunks)) * chunkBytes);
         }
-        if (!failed)
-            write(block);
+        const Clock::time_point before = Clock::now();
+        if (!failed && write(block, blockBytes)) {
+            const Clock::time_point written = Clock::now();
+            lastWritten = written;
+            if (written - before >= kWriteWaited)
+                nextFetch = written + kBlockTime - kFetchLead;
+        }
     }
     pa_simple_free(stream);
 }

@@ -340,3 +340,127 @@ TEST(C_TJitterBuffer, AStalledPlayoutsSurplusGoesInThePauseAndNeverFromTheWords)
         }
     }
 }
+
+namespace {
+
+// A talker that spoke (packets 0 to 9), fell silent, and speaks again: the
+// five packets of silence it kept (20 to 24) go ahead of its first words
+// (25 on). It numbers only the packets it sends.
+std::vector<S_TOpusPacket> SpurtAfterSilence()
+{
+    const auto silence = MakeOpusStream(40, 3, 440.0, 0, 0.0);
+    auto stream = MakeOpusStream(40, 3, 440.0, 0, 6000.0);
+    for (size_t i = 0; i < 25; ++i)
+        stream[i] = silence[i];
+    for (size_t i = 20; i < stream.size(); ++i)
+        stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+    return stream;
+}
+
+bool Loud(const S_TAudioFrame10ms& frame)
+{
+    return !frame.muted && std::any_of(frame.samples, frame.samples + frame.samplesPerChannel, [](int16_t sample) {
+        return sample > 300 || sample < -300;
+    });
+}
+
+} // namespace
+
+// However the pre-roll comes in (whole, its first two packets before the
+// rest, one packet at a time with the playout asking after each), the
+// words start behind the same little silence: what the playout takes while
+// the pre-roll is still coming, or before the surplus of silence went,
+// would delay them. Every frame of the words plays.
+TEST(C_TJitterBuffer, WordsAfterAPreRollStartAtTheTargetHoweverThePreRollCameIn)
+{
+    const auto stream = SpurtAfterSilence();
+    const struct
+    {
+        const char* name;
+        std::vector<size_t> askAfter; // packets after which the playout asks once
+    } cases[] = {
+        {"in one burst", {25}}, {"first two, then the rest", {21, 25}}, {"one by one", {20, 21, 22, 23, 24, 25}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_TJitterBuffer buffer;
+        std::vector<int16_t> played;
+        for (size_t i = 0; i < 10; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        Pull(buffer, 10, played);
+        ASSERT_TRUE(buffer.IsIdle());
+
+        // The pre-roll and the first words leave the talker together, as
+        // the first words are spoken.
+        const auto now = static_cast<uint32_t>(25 * 960);
+        int servedBeforeWords = 0;
+        int loudFrames = 0;
+        const auto ask = [&] {
+            S_TAudioFrame10ms frame;
+            ASSERT_TRUE(buffer.GetAudio(frame));
+            if (Loud(frame))
+                ++loudFrames;
+            else if (!frame.muted && loudFrames == 0)
+                ++servedBeforeWords;
+        };
+        for (size_t i = 20; i <= 25; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], now), Result::Inserted) << i;
+            if (i < 25) {
+                EXPECT_TRUE(buffer.IsIdle()) << i << ": the pre-roll is still coming";
+            }
+            if (std::find(c.askAfter.begin(), c.askAfter.end(), i) != c.askAfter.end())
+                ask();
+        }
+        EXPECT_FALSE(buffer.IsIdle());
+        ask();
+        for (size_t i = 26; i < stream.size(); ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            ask();
+            ask();
+        }
+        for (int i = 0; i < 10; ++i)
+            ask();
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        // The target and its 10 ms margin: 50 ms held when the words came,
+        // 20 of them the first words' packet.
+        EXPECT_EQ(servedBeforeWords, 3);
+        EXPECT_EQ(loudFrames, 2 * 15);
+    }
+}
+
+// The first talk spurt a buffer hears has no delays to compare its pre-roll
+// with: the playout may start on the pre-roll's first packets, and the
+// talker's first packet may come on its own, ahead of the others. The
+// pre-roll still left the talker together, and its age is no jitter.
+TEST(C_TJitterBuffer, APreRollIsNoJitterWhenThePlayoutStartedOnItsFirstPacketsOrOneCameAlone)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t firstAheadMs;
+        size_t askAfter;
+    } cases[] = {{"the playout starts on the first two", 0, 21}, {"the first comes 12 ms ahead", 12, 25}};
+    const auto stream = SpurtAfterSilence();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_TJitterBuffer buffer;
+        const auto now = static_cast<uint32_t>(25 * 960);
+        std::vector<int16_t> played;
+        for (size_t i = 20; i <= 25; ++i) {
+            const uint32_t arrival = i == 20 ? now - c.firstAheadMs * 48 : now;
+            ASSERT_EQ(Insert(buffer, stream[i], arrival), Result::Inserted) << i;
+            if (i == c.askAfter) {
+                Pull(buffer, 1, played);
+                ASSERT_FALSE(buffer.IsIdle()) << "the playout started";
+            }
+        }
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        for (size_t i = 26; i < 30; ++i) {
+            ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+            Pull(buffer, 2, played);
+        }
+        EXPECT_EQ(buffer.TargetDelayMs(), 40);
+        EXPECT_LE(buffer.CurrentBufferMs(), 50);
+    }
+}

@@ -65,9 +65,14 @@ public:
                              void* samples, size_t& samplesOut, int64_t* elapsed, int64_t* ntp) override
     {
         ++fetches;
-        if (!idle.load())
+        if (!idle.load()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                toneFetches.push_back(std::chrono::steady_clock::now());
+            }
             return ToneLoop::NeedMorePlayData(samplesPerChannel, bytesPerSample, channels, rate, samples, samplesOut,
                                               elapsed, ntp);
+        }
         std::fill_n(static_cast<int16_t*>(samples), samplesPerChannel * channels, int16_t{0});
         samplesOut = samplesPerChannel;
         return 0;
@@ -76,6 +81,8 @@ public:
 
     std::atomic<bool> idle{true};
     std::atomic<int> fetches{0};
+    // When each 10 ms chunk of the tone was asked for.
+    std::vector<std::chrono::steady_clock::time_point> toneFetches;
 };
 
 // A PulseAudio daemon of the test's own, in a temporary folder, with one null
@@ -306,6 +313,47 @@ TEST(C_TPulseAudioDevice, AnIdlePlayoutRestsUntilWokenAndARestingCaptureGoesOn)
         energy += static_cast<double>(s) * s;
     EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 2000.0);
     EXPECT_NEAR(Frequency(tail), 1000.0, 20.0);
+}
+
+// A woken playout fills its stream's queue with silence and then takes the
+// transport's audio at the pace it plays: never more than a block (20 ms)
+// and the chunk asked for ahead of the time gone by since it woke. Audio
+// taken sooner waits in the device, out of reach of the jitter buffer that
+// would absorb a late packet with it.
+TEST(C_TPulseAudioDevice, AWokenPlayoutTakesAudioNoFasterThanItPlays)
+{
+#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+    GTEST_SKIP() << "libpulse under ThreadSanitizer";
+#endif
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("pulseaudio and pactl are needed");
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.Start()) << pulse.Output().toStdString();
+    pulse.Use();
+
+    RestingToneLoop loop;
+    {
+        C_TPulseAudioDevice device;
+        device.RegisterAudioCallback(&loop);
+        ASSERT_EQ(device.Init(), 0);
+        ASSERT_EQ(device.StartPlayout(), 0);
+        ASSERT_EQ(device.StartRecording(), 0);
+        // The stream ran dry: the playout rests.
+        ASSERT_TRUE(WaitForRecorded(loop, 24000)) << pulse.Output().toStdString();
+        const size_t wokenAt = loop.Recorded();
+        loop.idle = false;
+        device.WakePlayout();
+        ASSERT_TRUE(WaitForRecorded(loop, wokenAt + 48000));
+        device.Terminate();
+    }
+    std::lock_guard<std::mutex> lock(loop.mutex);
+    ASSERT_GE(loop.toneFetches.size(), 50u);
+    double mostAhead = -1000.0;
+    for (size_t i = 0; i < loop.toneFetches.size(); ++i) {
+        const std::chrono::duration<double, std::milli> gone = loop.toneFetches[i] - loop.toneFetches.front();
+        mostAhead = std::max(mostAhead, 10.0 * static_cast<double>(i + 1) - gone.count());
+    }
+    EXPECT_LE(mostAhead, 30.0);
 }
 
 // A device module with no choice of its own takes device 0: the lists start

@@ -94,9 +94,10 @@ TEST_F(C_TSequencerAudioAddTest, MixIsTheSaturatedSumOfTheTalkers)
     EXPECT_GT(saturated, 0);
 }
 
-// The playout rests while the mixer has nothing: each packet that reaches a
-// participant's buffer is told at once, and the mixer has audio from the
-// first packet until the spurt has played out.
+// The playout rests while the mixer has nothing to play: each packet that
+// reaches a participant's buffer is told at once, and the mixer has audio
+// from the packet that lets a buffer start (its target of 40 ms held) until
+// the spurt has played out.
 TEST_F(C_TSequencerAudioAddTest, TellsEachPacketAndHasAudioUntilTheSpurtPlayedOut)
 {
     const auto stream = MakeOpusStream(6, 5);
@@ -115,8 +116,10 @@ TEST_F(C_TSequencerAudioAddTest, TellsEachPacketAndHasAudioUntilTheSpurtPlayedOu
 
     Feed(mixer, stream[0]);
     EXPECT_EQ(told.load(), 1);
+    EXPECT_FALSE(mixer.HasAudio()) << "20 ms held start nothing";
+    Feed(mixer, stream[1]);
     EXPECT_TRUE(mixer.HasAudio());
-    for (size_t i = 1; i < stream.size(); ++i)
+    for (size_t i = 2; i < stream.size(); ++i)
         Feed(mixer, stream[i]);
     EXPECT_EQ(told.load(), static_cast<int>(stream.size()));
 
@@ -131,7 +134,8 @@ TEST_F(C_TSequencerAudioAddTest, TellsEachPacketAndHasAudioUntilTheSpurtPlayedOu
     EXPECT_LT(frames, 100);
 
     mixer.SetPacketListener({});
-    Feed(mixer, MakeOpusStream(1, 5, 440.0, 0, 6000.0, 6, 6 * 960).front());
+    for (const S_TOpusPacket& packet : MakeOpusStream(2, 5, 440.0, 0, 6000.0, 6, 6 * 960))
+        Feed(mixer, packet);
     EXPECT_EQ(told.load(), static_cast<int>(stream.size()));
     EXPECT_TRUE(mixer.HasAudio());
 }
