@@ -612,7 +612,7 @@ void C_TBandwitdthManager::UpdateMediaRates()
                 m_hooks.setVideoReceive(false);
             if (m_hooks.stopWebcamCapture)
                 m_hooks.stopWebcamCapture();
-            LOG_WARNING(QStringLiteral("C_TBandwitdthManager::UpdateMediaRates() > webcams cut: ")
+            LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > webcams cut: ")
                         + (webcamsDisabled ? QStringLiteral("the room disables them") : RoundTripsText()));
             if (m_hooks.remoteLog)
                 m_hooks.remoteLog(QStringLiteral("WEBCAM_SHUTDOWN"), QStringLiteral("rtt ") + G6(rtt));
@@ -625,7 +625,7 @@ void C_TBandwitdthManager::UpdateMediaRates()
 
     if (m_webcam_stopped_rtt && rtt < static_cast<float>(m_webcam_rtt_restart) && !webcamsDisabled) {
         if (StopWebCamShutDown())
-            LOG1(QStringLiteral("C_TBandwitdthManager::UpdateMediaRates() > webcams back: ") + RoundTripsText());
+            LOG1(CORVALE_FUNC + QStringLiteral(" > webcams back: ") + RoundTripsText());
         ++m_restartCount;
         // The threshold eases every third restart, but never below the
         // lowest value the configuration accepts.
