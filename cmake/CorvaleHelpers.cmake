@@ -141,8 +141,8 @@ function(corvale_register_tests target discovery_timeout environment)
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
   # The real-process tests share the slots of the "clients" resource (see
-  # client-slots.json) rather than running alone, so that an idle test and,
-  # on a machine with the cores, a second real-process test run beside them.
+  # client-slots.json) rather than running alone, so that an idle test and a
+  # second real-process test run beside them.
   set(groups "")
   if(serial AND "processes" IN_LIST labels)
     set(serial FALSE)

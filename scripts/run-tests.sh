@@ -35,8 +35,8 @@ if [ "$units" = 1 ]; then
   ctest --preset "$preset" -j "$(nproc)" -LE processes "$@" || status=1
 fi
 # The real-process tests share the slots the preset's client-slots.json gives
-# (one, or two on a machine with eight cores); the one that sits idle for
-# minutes takes none and runs beside them.
+# (two, or one on a machine of one core); the ones that sit idle for minutes
+# take none and run beside them.
 if [ "$processes" = 1 ] && ! ctest --preset "$preset" -j "$(nproc)" -L processes "$@"; then
   # Lines of the log read "<number>:<name>".
   [ -f "$failed_log" ] && while IFS=: read -r _ name; do

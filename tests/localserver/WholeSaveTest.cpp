@@ -78,8 +78,32 @@ QStringList Stages(const QString& folder)
     return QDir(folder).entryList({QStringLiteral(".corvale-*")}, QDir::Dirs | QDir::Hidden);
 }
 
-// Stops the client as soon as it starts writing a save into the folder and
-// kills it there (kill -9); false when no save started within the bound.
+// True once every thread of the process is stopped (state "T" or "t") or gone, read
+// from /proc; a signal is delivered asynchronously, and a thread running on
+// another core goes on until the kernel reaches it.
+bool AllThreadsStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList names = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (names.isEmpty())
+        return false;
+    for (const QString& task : names) {
+        QFile stat(tasks.filePath(task + "/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // the thread has ended
+        const QByteArray line = stat.readAll();
+        const int end = line.lastIndexOf(')');
+        const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
+        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+            return false;
+    }
+    return true;
+}
+
+// Stops the client as soon as it starts writing a save into the folder and,
+// when the save is under way once every thread stands still, kills it there
+// (kill -9): what the folder holds then is what the killed client left.
+// False when no save started within the bound.
 bool KillInTheMiddleOfASave(qint64 pid, const QString& folder, int timeoutMs)
 {
     // A save on a tmpfs lasts a few milliseconds: on a loaded machine the
@@ -111,7 +135,12 @@ bool KillInTheMiddleOfASave(qint64 pid, const QString& folder, int timeoutMs)
         if (!staging)
             continue;
         ::kill(static_cast<pid_t>(pid), SIGSTOP);
-        // Stopped: killed only while the save is under way.
+        QElapsedTimer stopping;
+        stopping.start();
+        while (!AllThreadsStopped(pid) && stopping.elapsed() < 15000)
+            QThread::msleep(1);
+        // Stopped: killed only while the save is under way. A stopped thread
+        // runs no more of its own code before SIGKILL ends it.
         if (!Stages(folder).isEmpty()) {
             ::kill(static_cast<pid_t>(pid), SIGKILL);
             killed = true;
