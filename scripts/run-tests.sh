@@ -36,7 +36,7 @@ if [ "$units" = 1 ]; then
 fi
 # The real-process tests share the slots the preset's client-slots.json gives
 # (two, or one on a machine of one core); the ones that sit idle for minutes
-# take none and run beside them.
+# take none and run beside them, each still one of ctest's -j places.
 if [ "$processes" = 1 ] && ! ctest --preset "$preset" -j "$(nproc)" -L processes "$@"; then
   # Lines of the log read "<number>:<name>".
   [ -f "$failed_log" ] && while IFS=: read -r _ name; do
