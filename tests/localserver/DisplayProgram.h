@@ -19,6 +19,7 @@ public:
     // start within the bound.
     bool Start(const QString& program, const QStringList& arguments, const QString& display);
     bool Running() const { return m_process.state() == QProcess::Running; }
+    qint64 Pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

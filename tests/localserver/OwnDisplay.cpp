@@ -1,6 +1,7 @@
 #include "OwnDisplay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,9 +19,10 @@ namespace {
 
 constexpr int kAnswerMs = 10000;
 constexpr int kWindowWaitMs = 20000;
-// The display numbers tried, apart from the tests' own (xvfb-run's from 99).
-constexpr int kFirstDisplay = 140;
-constexpr int kLastDisplay = 200;
+// The display numbers tried, above the ones the tests' launcher gives
+// xvfb-run (100 to 899).
+constexpr int kFirstDisplay = 900;
+constexpr int kLastDisplay = 1000;
 
 struct S_TOwnDisplayFree
 {
@@ -34,23 +36,43 @@ t_Connection Connect(const QString& display)
     return t_Connection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
 }
 
-// Whether the display's server answers within the bound.
-bool Answers(const QString& display, int timeoutMs)
+QString LockFile(int number)
 {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (xcb_connection_has_error(Connect(display).get()) == 0)
-            return true;
-        QThread::msleep(100);
-    } while (clock.elapsed() < timeoutMs);
-    return false;
+    return QStringLiteral("/tmp/.X%1-lock").arg(number);
 }
 
 bool Taken(int number)
 {
-    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) || QFileInfo::exists(LockFile(number));
+}
+
+// The process the display's lock file names; 0 when there is none yet.
+qint64 LockHolder(int number)
+{
+    QFile lock(LockFile(number));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
+
+// Whether the server just started holds the display number. Two tests
+// starting at once can both find a number free; the X server takes its lock
+// file atomically, so the one it names holds the display, and the other ends
+// at once. Until it has ended, the winner already answers there: answering
+// alone does not tell them apart.
+bool Holds(const DisplayProgram& server, int number, int timeoutMs)
+{
+    const QString display = QStringLiteral(":%1").arg(number);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (!server.Running())
+            return false;
+        if (LockHolder(number) == server.Pid() && xcb_connection_has_error(Connect(display).get()) == 0)
+            return true;
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    return false;
 }
 
 } // namespace
@@ -83,9 +105,7 @@ std::unique_ptr<DisplayProgram> OwnDisplay::StartServer(const QString& program, 
         auto server = std::make_unique<DisplayProgram>();
         if (!server->Start(program, QStringList{candidate} + arguments, host.isEmpty() ? candidate : host))
             continue;
-        // A server that lost the race for the number ends at once: another
-        // one answers there.
-        if (!Answers(candidate, kAnswerMs) || !server->Running())
+        if (!Holds(*server, number, kAnswerMs))
             continue;
         *display = candidate;
         return server;
