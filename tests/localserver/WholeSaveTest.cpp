@@ -6,9 +6,11 @@
 #include "SeatedClient.h"
 
 #include "manager/C_TSaveManager.h"
+#include "manager/C_TWholeSave.h"
 #include "support/FolderFiles.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,14 +24,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// How long the watch for a save waits between two readings of the client's log.
+constexpr int kSaveWatchMs = 100;
 
 // A tmpfs of 1 MiB mounted for the test (root only), filled to its last byte
 // on demand and unmounted at the end.
@@ -78,76 +82,61 @@ QStringList Stages(const QString& folder)
     return QDir(folder).entryList({QStringLiteral(".corvale-*")}, QDir::Dirs | QDir::Hidden);
 }
 
-// True once every thread of the process is stopped (state "T" or "t") or gone, read
-// from /proc; a signal is delivered asynchronously, and a thread running on
-// another core goes on until the kernel reaches it.
-bool AllThreadsStopped(qint64 pid)
+// Kills the client (kill -9) in the middle of its next save, at its opening
+// of the item file in the folder where the save is being written. The
+// kernel holds that opening until this process answers it, and the answer
+// comes after the kill: the client runs no more of its own code from there,
+// however loaded the machine. What the folder holds then is what the killed
+// client left. False when no save reached that file within the bound, or
+// when the kernel does not hold openings (it takes root).
+bool KillInTheMiddleOfASave(SeatedClient& client, const QString& folder, int timeoutMs)
 {
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList names = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (names.isEmpty())
-        return false;
-    for (const QString& task : names) {
-        QFile stat(tasks.filePath(task + "/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue; // the thread has ended
-        const QByteArray line = stat.readAll();
-        const int end = line.lastIndexOf(')');
-        const char state = end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
-        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
-            return false;
-    }
-    return true;
-}
-
-// Stops the client as soon as it starts writing a save into the folder and,
-// when the save is under way once every thread stands still, kills it there
-// (kill -9): what the folder holds then is what the killed client left.
-// False when no save started within the bound.
-bool KillInTheMiddleOfASave(qint64 pid, const QString& folder, int timeoutMs)
-{
-    // A save on a tmpfs lasts a few milliseconds: on a loaded machine the
-    // client would finish it before this process is scheduled to stop it,
-    // save after save. Every thread of the client yields to this one.
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(task.toInt()), 19);
-    const int watch = ::inotify_init1(IN_CLOEXEC);
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
     if (watch < 0)
         return false;
-    ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    // The whole small disk: the folder being written does not exist yet.
+    if (::fanotify_mark(watch, FAN_MARK_ADD | FAN_MARK_MOUNT, FAN_OPEN_PERM, AT_FDCWD,
+                        QFile::encodeName(folder).constData())
+        != 0) {
+        ::close(watch);
+        return false;
+    }
+    const QString target = QStringLiteral("/%1/item.vorl").arg(QLatin1String(C_TWholeSave::kWriting));
     QElapsedTimer clock;
     clock.start();
     bool killed = false;
     while (!killed && clock.elapsed() < timeoutMs) {
+        // The client's log goes through a pipe that only this process
+        // empties: left unread, it fills, and the client waits on its next line.
+        QCoreApplication::processEvents();
+        client.Output();
         pollfd ready = {watch, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(timeoutMs - clock.elapsed())) <= 0)
-            break;
-        alignas(inotify_event) char events[4096];
-        const ssize_t read = ::read(watch, events, sizeof(events));
-        bool staging = false;
-        for (ssize_t at = 0; at < read;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && QByteArray(event->name).startsWith(".corvale-"))
-                staging = true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-        if (!staging)
+        if (::poll(&ready, 1, kSaveWatchMs) <= 0)
             continue;
-        ::kill(static_cast<pid_t>(pid), SIGSTOP);
-        QElapsedTimer stopping;
-        stopping.start();
-        while (!AllThreadsStopped(pid) && stopping.elapsed() < 15000)
-            QThread::msleep(1);
-        // Stopped: killed only while the save is under way. A stopped thread
-        // runs no more of its own code before SIGKILL ends it.
-        if (!Stages(folder).isEmpty()) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
-            killed = true;
-        } else {
-            ::kill(static_cast<pid_t>(pid), SIGCONT);
+        alignas(fanotify_event_metadata) char buffer[4096];
+        ssize_t length = ::read(watch, buffer, sizeof(buffer));
+        for (const auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, length);
+             event = FAN_EVENT_NEXT(event, length)) {
+            if (event->fd < 0)
+                continue;
+            const QString opened = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(event->fd));
+            // Its temporary copy is named after it.
+            const bool inTheSave = !killed && event->pid == client.Pid() && opened.contains(target);
+            if (inTheSave) {
+                ::kill(static_cast<pid_t>(event->pid), SIGKILL);
+                killed = true;
+            }
+            fanotify_response answer{};
+            answer.fd = event->fd;
+            answer.response = inTheSave ? FAN_DENY : FAN_ALLOW;
+            const bool answered = ::write(watch, &answer, sizeof(answer)) == static_cast<ssize_t>(sizeof(answer));
+            ::close(event->fd);
+            // Unanswered, the opening waits until the watch closes.
+            if (!answered)
+                timeoutMs = 0;
         }
     }
+    // Whatever opening is still held is let through.
     ::close(watch);
     return killed;
 }
@@ -227,29 +216,23 @@ TEST(WholeSave, AFullDiskOrAKilledAutoSaveNeverCostsTheLastWholeProject)
     EXPECT_TRUE(Stages(folder).isEmpty());
     disk.Free();
 
-    // 3. With room again, the client is killed in the middle of a save.
-    const int endsBefore = first.Count(saveEnd);
-    ASSERT_TRUE(KillInTheMiddleOfASave(first.Pid(), folder, 240000))
-        << "saves ended meanwhile, each before it could be stopped: " << first.Count(saveEnd) - endsBefore << "\n"
-        << first.Trace();
-    const QMap<QString, QByteArray> lastWhole = FilesOf(folder);
-    const bool unfinished = Stages(folder).contains(QStringLiteral(".corvale-writing"));
+    // 3. With room again, the client is killed in the middle of a save: the
+    // save's folder holds part of it.
+    ASSERT_TRUE(KillInTheMiddleOfASave(first, folder, 180000)) << first.Trace();
+    EXPECT_EQ(Stages(folder), QStringList{QLatin1String(C_TWholeSave::kWriting)});
+    EXPECT_EQ(FilesOf(folder), whole);
     clients.clear();
 
-    // 4. The next start opens the last whole save and tells Ann.
+    // 4. The next start drops the unfinished save, opens the last whole one
+    // and tells Ann.
     ASSERT_TRUE(open(QStringLiteral("ann-disk-2")));
     SeatedClient& second = *clients.back();
-    EXPECT_EQ(second.Count(unfinished ? QStringLiteral("an unfinished save was dropped")
-                                      : QStringLiteral("put in place is finished")),
-              1)
-        << second.Trace();
+    EXPECT_EQ(second.Count(QStringLiteral("an unfinished save was dropped")), 1) << second.Trace();
     EXPECT_TRUE(WaitForWindow(second, QStringLiteral("corvale - Saved meeting restored"), 20000)) << second.Trace();
     EXPECT_EQ(second.Count(QStringLiteral("Sample > table from its save")), 1) << second.Trace();
     EXPECT_TRUE(Stages(folder).isEmpty());
     EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
-    if (unfinished) {
-        EXPECT_EQ(FilesOf(folder).value("item.vorl"), lastWhole.value("item.vorl"));
-    }
+    EXPECT_EQ(FilesOf(folder).value("item.vorl"), whole.value("item.vorl"));
     clients.clear();
 }
 
