@@ -223,6 +223,10 @@ and enter your session code once the application is installed.</translation>
         <translation>&lt;font color=%1&gt;%2&lt;/font&gt; left the room</translation>
     </message>
     <message>
+        <source>Ce message n&apos;a pas pu être enregistré dans %1</source>
+        <translation>This message could not be saved in %1</translation>
+    </message>
+    <message>
         <source>&lt;b&gt;Votre invitation à la salle &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; a bien été envoyée&lt;/b&gt;</source>
         <translation>&lt;b&gt;Your invitation to the room &lt;a href=&quot;%2&quot;&gt;&lt;font color=%1&gt;%3&lt;/font&gt;&lt;/a&gt; has been sent&lt;/b&gt;</translation>
     </message>

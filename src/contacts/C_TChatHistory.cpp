@@ -54,7 +54,7 @@ QString C_TChatHistory::MonthFilePath(const QString& saveRoot, int year, int mon
            + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('/') + FileName(id);
 }
 
-void C_TChatHistory::AddMessage(unsigned long long uid, const QString& text, const QDateTime& time, unsigned char zone,
+bool C_TChatHistory::AddMessage(unsigned long long uid, const QString& text, const QDateTime& time, unsigned char zone,
                                 unsigned long long id)
 {
     auto line = std::make_unique<C_TChatLine>();
@@ -67,7 +67,7 @@ void C_TChatHistory::AddMessage(unsigned long long uid, const QString& text, con
         const std::lock_guard<std::mutex> guard(m_lock);
         m_lines.push_front(std::move(line));
     }
-    Save(json, id);
+    return Save(json, id);
 }
 
 void C_TChatHistory::AddNotification(C_TChatLine::e_TChatType type, unsigned long long uid, const QString& text,
@@ -85,57 +85,69 @@ void C_TChatHistory::AddNotification(C_TChatLine::e_TChatType type, unsigned lon
     m_lines.push_front(std::move(line));
 }
 
-void C_TChatHistory::Save(cJSON* line, unsigned long long id)
+bool C_TChatHistory::Save(cJSON* line, unsigned long long id)
 {
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> owned(line, &cJSON_Delete);
     if (!m_loaded || line == nullptr)
-        return;
+        return true;
     if (!m_file) {
         // Without a save root the file would land in the working folder.
         const QString root = SaveRoot();
         if (root.isEmpty())
-            return;
+            return true;
         const QDate today = Today();
         const QString path = MonthFilePath(root, today.year(), today.month(), id);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return;
+        m_notKeptPath = path;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot make the folder of ") + path);
+            return false;
+        }
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadWrite))
-            return;
+        if (!file->open(QIODevice::ReadWrite)) {
+            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot open ") + path + QStringLiteral(": ")
+                      + file->errorString());
+            return false;
+        }
         // A damaged month (a changed byte, another program's file) is found
         // once, when it is opened: appending to it would hide it further.
         const qint64 held = file->size();
         if (held > 0 && held <= kMaxFileBytes && !IsWhole(*file) && !Repair(*file))
-            return;
+            return false;
         m_file = std::move(file);
         m_year = today.year();
         m_month = today.month();
     }
+    m_notKeptPath = m_file->fileName();
     qint64 size = m_file->size();
     if (size > 0 && size <= kMaxFileBytes && !EndsWhole(*m_file)) {
         // A torn append (a killed process, a full disk) left no closing "]":
         // the file is mended with its readable lines first.
         if (!Repair(*m_file)) {
             CloseSave();
-            return;
+            return false;
         }
         size = m_file->size();
     }
     char* printed = cJSON_Print(line);
     if (printed == nullptr)
-        return;
-    QByteArray bytes(size == 0 ? "[\n" : ",\n");
-    bytes += printed;
-    bytes += "\n]";
+        return false;
+    QByteArray object(printed);
     cJSON_free(printed);
-    // The loader refuses a file past the limit: it is not made any longer.
-    if (size + bytes.size() > kMaxFileBytes) {
-        if (!m_full)
-            LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + m_file->fileName()
-                      + QStringLiteral(" is full (%1 bytes): new lines are not kept").arg(size));
-        m_full = true;
-        return;
+    // The loader refuses a file past the limit: a full month goes on in a
+    // new file, the full one kept beside it.
+    if (object.size() + 4 > kMaxFileBytes) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > a line of %1 bytes is too long for ").arg(object.size())
+                  + m_file->fileName());
+        return false;
     }
+    if (size > 0 && size + object.size() + 4 > kMaxFileBytes) {
+        if (!RollOver()) {
+            CloseSave();
+            return false;
+        }
+        size = 0;
+    }
+    const QByteArray bytes = (size == 0 ? QByteArray("[\n") : QByteArray(",\n")) + object + "\n]";
     // Onto the closing "]" of a file that has one; the append is one write,
     // and a failed one is cut off again, so the file stays a whole array.
     const qint64 at = size == 0 ? 0 : size - 1;
@@ -145,7 +157,37 @@ void C_TChatHistory::Save(cJSON* line, unsigned long long id)
         if (!m_file->resize(size) || (size > 0 && (!m_file->seek(at) || m_file->write("]", 1) != 1))
             || !m_file->flush())
             LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot restore ") + m_file->fileName());
+        return false;
     }
+    return true;
+}
+
+QString C_TChatHistory::PartPath(const QString& path)
+{
+    QString part;
+    for (int n = 1; part.isEmpty() || QFileInfo::exists(part) || QFileInfo(part).isSymLink(); ++n)
+        part = path + QStringLiteral(".part-") + QString::number(n);
+    return part;
+}
+
+bool C_TChatHistory::RollOver()
+{
+    const QString path = m_file->fileName();
+    const QString part = PartPath(path);
+    m_file->close();
+    if (!QFile::rename(path, part)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
+                  + QStringLiteral(" is full and cannot be kept aside: new lines are not kept"));
+        return false;
+    }
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + path + QStringLiteral(" is full: kept as ") + part
+                + QStringLiteral(", the month goes on in a new file"));
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot open ") + path + QStringLiteral(": ")
+                  + m_file->errorString());
+        return false;
+    }
+    return true;
 }
 
 bool C_TChatHistory::EndsWhole(QFile& file)
@@ -203,19 +245,36 @@ bool C_TChatHistory::Repair(QFile& file)
     const QByteArray kept = ReadableLines(file.readAll());
     const QString path = file.fileName();
     file.close();
-    // The month as it was stays on disk under another name before anything
-    // is written: what cannot be read now may still be by hand.
+    // The readable lines are written whole before any name changes: a disk
+    // too full for them leaves the damaged month in place, where it is
+    // still read line by line until its repair can be written.
+    const QString repaired = path + QStringLiteral(".repaired");
+    if (!WriteWholeFile(repaired, kept)) {
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
+                  + QStringLiteral(" is damaged and its repair cannot be written: nothing is written to it"));
+        return false;
+    }
+    // The month as it was stays on disk under another name: what cannot be
+    // read now may still be by hand.
     const QString aside = AsidePath(path);
     if (!QFile::rename(path, aside)) {
+        QFile::remove(repaired);
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
                   + QStringLiteral(" is damaged and cannot be kept aside: nothing is written to it"));
+        return false;
+    }
+    if (!QFile::rename(repaired, path)) {
+        QFile::remove(repaired);
+        QFile::rename(aside, path);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > ") + path
+                  + QStringLiteral(" is damaged and its repair cannot take its place: nothing is written to it"));
         return false;
     }
     LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + path + QStringLiteral(" was cut short or damaged: kept as ")
                 + aside
                 + (kept.isEmpty() ? QStringLiteral(", no line could be read")
                                   : QStringLiteral(", its readable lines are kept")));
-    return WriteWholeFile(path, kept) && file.open(QIODevice::ReadWrite);
+    return file.open(QIODevice::ReadWrite);
 }
 
 bool C_TChatHistory::Load(int year, int month, unsigned long long id)
@@ -311,8 +370,9 @@ void C_TChatHistory::DeleteSavedFiles(unsigned long long id) const
         const QString yearPath = root + yearName + QLatin1Char('/');
         for (const QString& monthName : SubFolders(yearPath)) {
             const QString monthPath = yearPath + monthName + QLatin1Char('/');
-            QStringList names = QDir(monthPath).entryList({name + QStringLiteral(".damaged-*")},
-                                                          QDir::Files | QDir::System | QDir::Hidden);
+            QStringList names =
+                QDir(monthPath).entryList({name + QStringLiteral(".damaged-*"), name + QStringLiteral(".part-*")},
+                                          QDir::Files | QDir::System | QDir::Hidden);
             names.prepend(name);
             for (const QString& fileName : names) {
                 const QString path = monthPath + fileName;
@@ -347,7 +407,6 @@ void C_TChatHistory::CloseSave()
     if (m_file)
         m_file->close();
     m_file.reset();
-    m_full = false;
 }
 
 void C_TChatHistory::Synch(C_TSynchChat* synch)

@@ -46,17 +46,21 @@ public:
     C_TChatHistory(const C_TChatHistory&) = delete;
     C_TChatHistory& operator=(const C_TChatHistory&) = delete;
 
-    void AddMessage(unsigned long long uid, const QString& text, const QDateTime& time, unsigned char zone,
+    // False when the line could not be written to its month file (it stays
+    // in memory): NotKeptPath() names that file.
+    bool AddMessage(unsigned long long uid, const QString& text, const QDateTime& time, unsigned char zone,
                     unsigned long long id);
     void AddNotification(C_TChatLine::e_TChatType type, unsigned long long uid, const QString& text,
                          const QDateTime& time, unsigned char zone);
     // Appends the object (released here) to the month file of the history id;
-    // nothing before the history was loaded. A file that cannot be opened
-    // loses the line from disk, silently; a file cut short by a torn append
-    // or damaged is first kept aside, then rewritten with its readable
-    // lines; a failed append is cut off again, so the file stays a whole
-    // array.
-    void Save(struct cJSON* line, unsigned long long id);
+    // nothing before the history was loaded. A file cut short by a torn
+    // append or damaged is first kept aside, then rewritten with its
+    // readable lines; a full one is kept aside as "<name>.part-<n>" and the
+    // month goes on in a new file; a failed append is cut off again, so the
+    // file stays a whole array. False when the line is not on disk.
+    bool Save(struct cJSON* line, unsigned long long id);
+    // The month file the last line went to, or could not go to.
+    const QString& NotKeptPath() const { return m_notKeptPath; }
     // Marks the history loaded and reads that month's file when there is one.
     bool Load(int year, int month, unsigned long long id);
     // Reads a history file (or a room's "chat.txt") in front of the lines and,
@@ -66,7 +70,8 @@ public:
     bool LoadFile(QFile& file, C_TSynchChat* synch);
     // Whether a month file of this id exists before that month.
     bool HasMore(int year, int month, unsigned long long id) const;
-    // Removes every month file of this id and the damaged ones kept aside;
+    // Removes every month file of this id, its full parts and the damaged
+    // ones kept aside;
     // links are not followed.
     void DeleteSavedFiles(unsigned long long id) const;
     // All lines for zone 0, otherwise the lines of that zone.
@@ -90,6 +95,8 @@ public:
     // Where a damaged month file is kept aside: beside it, under its name
     // followed by ".damaged-" and a number no other file there has.
     static QString AsidePath(const QString& path);
+    // Where a full month file is kept: "<path>.part-<n>", the first n free.
+    static QString PartPath(const QString& path);
 
 private:
     static QString SaveRoot();
@@ -101,14 +108,15 @@ private:
     // place and reopens it; false (and nothing written) when it cannot be
     // kept aside.
     static bool Repair(QFile& file);
+    // Keeps the full open file as a part and opens a new one in its place.
+    bool RollOver();
 
     std::deque<std::unique_ptr<C_TChatLine>> m_lines;
     std::unique_ptr<QFile> m_file;
     int m_year = 0;
     int m_month = 0;
     bool m_loaded = false;
-    // The open file reached kMaxFileBytes (logged once).
-    bool m_full = false;
+    QString m_notKeptPath;
     mutable std::mutex m_lock;
 
     inline static S_THooks _hooks;

@@ -166,7 +166,10 @@ S_TAllChat* C_TChatInstance::Load(const QString& /*folder*/)
 void C_TChatInstance::AddMessage(unsigned long long uid, const QString& text, C_TDatetime& time, unsigned char zone)
 {
     time.setTimeSpec(Qt::UTC);
-    m_history->AddMessage(uid, text, time.toLocalTime(), zone, m_other);
+    // The person learns, in the chat itself, that this line is missing from
+    // the history on disk and which file could not take it.
+    if (!m_history->AddMessage(uid, text, time.toLocalTime(), zone, m_other))
+        m_history->AddNotification(C_TChatLine::NOT_KEPT, uid, m_history->NotKeptPath(), time.toLocalTime(), zone);
     const unsigned char myZone = _hooks.myActionZone ? _hooks.myActionZone() : C_TChatLine::kNoZone;
     if (zone != C_TChatLine::kNoZone && zone != myZone)
         return;

@@ -21,6 +21,9 @@ public:
         USER_LEFT = 4,
         DOCUMENT = 5,
         ASK_TO_ADD = 6,
+        // A message that could not be written to its history file; the
+        // text names that file. Shown in the chat, never saved.
+        NOT_KEPT = 7,
     };
 
     // Zone of lines that belong to no particular zone of the room.

@@ -548,6 +548,7 @@ C_TChatEntry* C_TChatPanel::_CreateEventEntry(const C_TChatLine& line)
     case C_TChatLine::USER_ENTERED: return _CreateMessage_UserEntered(line);
     case C_TChatLine::USER_LEFT: return _CreateMessage_UserLeft(line);
     case C_TChatLine::DOCUMENT: return _CreateMessage_Document(line);
+    case C_TChatLine::NOT_KEPT: return _CreateMessage_NotKept(line);
     default: return nullptr;
     }
 }
@@ -688,6 +689,13 @@ C_TChatEntry* C_TChatPanel::_CreateMessage_Document(const C_TChatLine& line)
     auto* document = new C_TChatEntry_Document(QPixmap(line.m_msg), text, line.m_uid, line.m_time);
     document->SetTextColor(ThemeColors[COLOR_NOTIFICATION]);
     return document;
+}
+
+C_TChatEntry* C_TChatPanel::_CreateMessage_NotKept(const C_TChatLine& line)
+{
+    const QString text = QCoreApplication::translate("ChatClass", "Ce message n'a pas pu être enregistré dans %1")
+                             .arg(line.m_msg.toHtmlEscaped());
+    return _CreateNewNotification(QPixmap(), text, line.m_uid, line.m_time);
 }
 
 QPixmap C_TChatPanel::_GetUserIcon(unsigned long long user) const

@@ -138,6 +138,7 @@ protected:
     virtual C_TChatEntry* _CreateMessage_UserEntered(const C_TChatLine& line);
     virtual C_TChatEntry* _CreateMessage_UserLeft(const C_TChatLine& line);
     virtual C_TChatEntry* _CreateMessage_Document(const C_TChatLine& line);
+    C_TChatEntry* _CreateMessage_NotKept(const C_TChatLine& line);
     virtual QPixmap _GetUserIcon(unsigned long long user) const;
     // Opens a link the user clicked; tests replace it.
     virtual void _OpenLink(const QUrl& link);

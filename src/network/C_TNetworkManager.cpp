@@ -27,6 +27,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QUdpSocket>
 #include <QUrl>
 
@@ -45,6 +46,8 @@ unsigned short g_tcpPingPort = 443;
 std::function<QList<C_TNetworkManager::S_TNetworkConf>()> g_confSource;
 
 const QString FailingPortKey = QStringLiteral("FailingPort");
+// Bumped by each reset of the failing ports, at once on the caller's thread.
+std::atomic<unsigned int> g_failedPortsGeneration{0};
 const QString Separator = QStringLiteral("#|:|~");
 
 C_TNetworkManager::S_TBackendHooks Backend()
@@ -841,17 +844,24 @@ QList<unsigned short> C_TNetworkManager::GetNetworkBadPorts()
     return ports;
 }
 
-void C_TNetworkManager::SetNetworkFailingPort(unsigned short port)
+void C_TNetworkManager::SetNetworkFailingPort(unsigned short port, unsigned int generation)
 {
-    if (!CheckHttpsAccessFromAnyThread())
-        return;
-    OnCoreThread([port] { RecordFailingPort(port); });
+    QThreadPool::globalInstance()->start([port, generation] {
+        if (generation != g_failedPortsGeneration.load() || !CheckHttpsAccessFromAnyThread())
+            return;
+        OnCoreThread([port, generation] { RecordFailingPort(port, generation); });
+    });
 }
 
-void C_TNetworkManager::RecordFailingPort(unsigned short port)
+unsigned int C_TNetworkManager::FailedPortsGeneration()
+{
+    return g_failedPortsGeneration.load();
+}
+
+void C_TNetworkManager::RecordFailingPort(unsigned short port, unsigned int generation)
 {
     I_TCore* core = I_TCore::getInstance();
-    if (core == nullptr || GetNetworkBadPorts().contains(port))
+    if (core == nullptr || generation != g_failedPortsGeneration.load() || GetNetworkBadPorts().contains(port))
         return;
     const int count = core->GetConf(I_TCore::NB_FAILED_PORT);
     core->SetConf(FailingPortKey + QString::number(count + 1), QString::number(port), false);
@@ -860,6 +870,7 @@ void C_TNetworkManager::RecordFailingPort(unsigned short port)
 
 void C_TNetworkManager::ResetFailedPorts()
 {
+    ++g_failedPortsGeneration;
     LOG1(QStringLiteral("<NETWORK> C_TNetworkManager::ResetFailedPorts()"));
     OnCoreThread([] { RemoveFailedPorts(); });
 }

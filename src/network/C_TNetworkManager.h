@@ -150,10 +150,16 @@ public:
 
     // --- Failing ports (any thread; settings are written on the core's thread) --
     static QList<unsigned short> GetNetworkBadPorts();
-    // Records the port unless it is listed already, or unless the backend is
-    // unreachable over HTTPS (then the network is down, not the port).
-    static void SetNetworkFailingPort(unsigned short port);
+    // Records the port unless it is listed already, unless the backend is
+    // unreachable over HTTPS (then the network is down, not the port), or
+    // unless the list was reset since the failure (its generation then
+    // differs). The HTTPS probe blocks for up to the download time-out: it
+    // runs on a worker of the global thread pool, never on the caller's
+    // thread, so a link keeps connecting meanwhile.
+    static void SetNetworkFailingPort(unsigned short port, unsigned int generation);
     static void ResetFailedPorts();
+    // Counts the resets of the list: a failure seen before one is stale.
+    static unsigned int FailedPortsGeneration();
     // Replaces the HTTPS reachability answer of CheckHttpsAccessFromAnyThread.
     static void SetHttpsProbe(std::function<bool()> probe);
 
@@ -178,7 +184,7 @@ private:
                             const std::atomic<bool>* cancel);
     static QString PingUrl(const QString& scheme);
     bool WaitCancellable(const std::function<bool(int)>& waitSlice, int totalMs);
-    static void RecordFailingPort(unsigned short port);
+    static void RecordFailingPort(unsigned short port, unsigned int generation);
     static void RemoveFailedPorts();
 
     std::atomic<bool> m_networkOK{true};

@@ -35,8 +35,9 @@ class QUdpSocket;
 //   writes and the media client's reads run there;
 // - send lock: the send buffer; TCP lock: the TCP socket pointer, every use
 //   of it and the TCP receive buffer; UDP lock: the UDP socket pointer, every
-//   use of it (reads on the link's thread, datagrams written by media threads
-//   through WriteDatagram) and the UDP receive buffer; state lock: ports,
+//   use of it (reads on the link's thread, one datagram per hold, datagrams
+//   written by media threads through WriteDatagram) and the UDP receive
+//   buffer; state lock: ports,
 //   failed ports, login texts and the identifier cache;
 // - the status, flags and times are atomics.
 // Work for the core (end of table, table start, script events, remote log,
@@ -235,6 +236,8 @@ private:
     QThread m_thread;
     QThread* m_ownerThread = nullptr;
     std::atomic<bool> m_started{false};
+    // A further turn of the UDP drain is queued on the link's thread.
+    std::atomic<bool> m_udpDrainPosted{false};
     bool m_threadStarted = false;
     std::atomic<I_TSequencerClient*> m_sequencer{nullptr};
     std::atomic<int> m_serverType{SERVER_LOGICAL};
@@ -264,7 +267,6 @@ private:
     std::atomic<bool> m_portError{false};
     // Counts the resets of the failed ports: a failing-port probe queued
     // before a reset no longer records its port.
-    std::atomic<unsigned int> m_portResets{0};
     int m_bufferHint = -1;
     std::atomic<bool> m_sendPending{false};
     std::atomic<bool> m_sendComplete{false};

@@ -10,12 +10,42 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace {
 
 QDateTime At(int hour, int minute, int second)
 {
     return QDateTime(QDate(2020, 1, 15), QTime(hour, minute, second));
 }
+
+// While it lives, no file of the process grows past the limit: a write
+// beyond it fails (EFBIG) as on a full disk, instead of stopping the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
 
 QStringList Texts(const C_TChatHistory& history)
 {
@@ -180,12 +210,59 @@ TEST_F(C_TChatHistoryTest, AHugeFileIsRefusedWithALogLine)
     EXPECT_TRUE(log.Contains(QStringLiteral("chat_9.txt refused"))) << log.Text().toStdString();
     EXPECT_EQ(m_history.Count(), 0);
 
-    // Nor is it made any longer: the line stays in memory only.
-    m_history.AddMessage(9, QStringLiteral("one more"), At(9, 0, 1), 255, 9);
-    m_history.AddMessage(9, QStringLiteral("and another"), At(9, 0, 2), 255, 9);
-    EXPECT_EQ(QFileInfo(huge.fileName()).size(), C_TChatHistory::kMaxFileBytes + 1);
-    EXPECT_EQ(log.Count(QStringLiteral("chat_9.txt is full")), 1) << log.Text().toStdString();
+    // Nor is it made any longer: it is kept as a part, and the month goes on
+    // in a new file that the next start reads.
+    EXPECT_TRUE(m_history.AddMessage(9, QStringLiteral("one more"), At(9, 0, 1), 255, 9));
+    EXPECT_TRUE(m_history.AddMessage(9, QStringLiteral("and another"), At(9, 0, 2), 255, 9));
+    EXPECT_EQ(QFileInfo(huge.fileName() + QStringLiteral(".part-1")).size(), C_TChatHistory::kMaxFileBytes + 1);
+    EXPECT_EQ(log.Count(QStringLiteral("chat_9.txt is full: kept as ")), 1) << log.Text().toStdString();
     EXPECT_EQ(Texts(m_history), (QStringList{"and another", "one more"}));
+    C_TChatHistory reread;
+    EXPECT_TRUE(reread.Load(2020, 1, 9));
+    EXPECT_EQ(Texts(reread), (QStringList{"and another", "one more"}));
+}
+
+// A contact who writes long lines fills a month: the month never stops
+// taking lines, each full file is kept whole beside the one being written,
+// and clearing the history clears them all.
+TEST_F(C_TChatHistoryTest, AFullMonthGoesOnInANewFile)
+{
+    ASSERT_TRUE(m_history.Load(2020, 1, 7));
+    const QString longLine(256 * 1024, QLatin1Char('x'));
+    const int lines = static_cast<int>(C_TChatHistory::kMaxFileBytes / longLine.size()) + 3;
+    LogCapture log;
+    for (int i = 0; i < lines; ++i)
+        ASSERT_TRUE(m_history.AddMessage(7, QString::number(i) + longLine, At(9, 0, i % 60), 255, 7)) << i;
+    EXPECT_EQ(log.Count(QStringLiteral("chat_7.txt is full: kept as ")), 1) << log.Text().toStdString();
+    const QString month = m_files.m_save.File(QStringLiteral("2020/01/chat_7.txt"));
+    for (const QString& path : {month, month + QStringLiteral(".part-1")}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        EXPECT_LE(file.size(), C_TChatHistory::kMaxFileBytes);
+        C_TChatHistory part;
+        EXPECT_TRUE(part.LoadFile(file, nullptr));
+        EXPECT_GT(part.Count(), 0);
+    }
+    // The month file holds the newest lines, the last one last.
+    C_TChatHistory reread;
+    EXPECT_TRUE(reread.Load(2020, 1, 7));
+    ASSERT_GT(reread.Count(), 0);
+    EXPECT_EQ(reread.CopyRecent(1).first().m_msg, QString::number(lines - 1) + longLine);
+
+    m_history.DeleteSavedFiles(7);
+    EXPECT_TRUE(QDir(m_files.m_save.File(QStringLiteral("2020/01"))).entryList(QDir::Files).isEmpty());
+}
+
+// A line that cannot reach the disk is said to be missing, with the file
+// it should have gone to.
+TEST_F(C_TChatHistoryTest, ALineThatCannotBeWrittenIsToldWithItsFile)
+{
+    ASSERT_TRUE(m_files.m_save.Write(QStringLiteral("2020"), "a file where the year's folder goes"));
+    ASSERT_TRUE(m_history.Load(2020, 1, 3));
+    LogCapture log;
+    EXPECT_FALSE(m_history.AddMessage(3, QStringLiteral("lost from disk"), At(9, 0, 0), 255, 3));
+    EXPECT_EQ(m_history.NotKeptPath(), m_files.m_save.File(QStringLiteral("2020/01/chat_3.txt")));
+    EXPECT_EQ(Texts(m_history), QStringList{"lost from disk"});
 }
 
 // A client killed in the middle of an append, or a disk that filled up,
@@ -290,6 +367,42 @@ TEST_F(C_TChatHistoryTest, ADamagedMonthIsKeptAsideAndItsReadableLinesStay)
     m_history.DeleteSavedFiles(5);
     EXPECT_TRUE(AsideFiles(m_files.m_save).isEmpty());
     EXPECT_FALSE(QFile::exists(m_files.m_save.File(name)));
+}
+
+// A disk too full for the repaired month leaves the damaged one where it
+// was: it still reads line by line, and the repair is made once there is
+// room again.
+TEST_F(C_TChatHistoryTest, ADamagedMonthOnAFullDiskStillReads)
+{
+    const QString name = QStringLiteral("2020/01/chat_5.txt");
+    {
+        C_TChatHistory writer;
+        ASSERT_TRUE(writer.Load(2020, 1, 5));
+        writer.AddMessage(5, QStringLiteral("first"), At(9, 0, 1), 255, 5);
+        writer.AddMessage(5, QStringLiteral("second"), At(9, 0, 2), 255, 5);
+    }
+    QByteArray damaged = m_files.m_save.Read(name);
+    damaged[damaged.indexOf("\"second\"")] = '\x01';
+    ASSERT_TRUE(m_files.m_save.Write(name, damaged));
+    {
+        // No file of the process may grow past a few bytes: as on a full
+        // disk, every write of the repair fails, and renames still work.
+        const FileSizeLimit full(16);
+        C_TChatHistory history;
+        EXPECT_TRUE(history.Load(2020, 1, 5));
+        EXPECT_FALSE(history.AddMessage(5, QStringLiteral("on a full disk"), At(9, 0, 3), 255, 5));
+    }
+    EXPECT_EQ(m_files.m_save.Read(name), damaged);
+    EXPECT_TRUE(AsideFiles(m_files.m_save).isEmpty());
+    C_TChatHistory reread;
+    EXPECT_TRUE(reread.Load(2020, 1, 5));
+    EXPECT_EQ(Texts(reread), QStringList{"first"});
+
+    EXPECT_TRUE(reread.AddMessage(5, QStringLiteral("room again"), At(9, 0, 4), 255, 5));
+    EXPECT_EQ(AsideFiles(m_files.m_save).size(), 1);
+    C_TChatHistory repaired;
+    EXPECT_TRUE(repaired.Load(2020, 1, 5));
+    EXPECT_EQ(Texts(repaired), (QStringList{"room again", "first"}));
 }
 
 TEST_F(C_TChatHistoryTest, DeletingTheSavedFilesFollowsNoLinkOutOfTheSaveRoot)

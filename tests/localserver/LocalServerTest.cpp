@@ -23,11 +23,16 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QSslCertificate>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QUrl>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -679,6 +684,59 @@ TEST_F(LocalServerTest, ServesTheAccountsAndRoomsOfARoomsFile)
         EXPECT_FALSE(
             refused.Start(folder.Path() + QStringLiteral("refused"), &reason, {QStringLiteral("--rooms"), file}));
         EXPECT_TRUE(reason.contains(QLatin1String(entry.reason))) << reason.toStdString();
+    }
+}
+
+// A rooms file of many rooms, started from a session with the usual soft
+// limit of open files: every room it lists is served, the last one too.
+TEST_F(LocalServerTest, ServesEveryRoomOfALongRoomsFile)
+{
+    constexpr int kRooms = 45;
+    QJsonArray rooms;
+    for (int i = 1; i <= kRooms; ++i)
+        rooms.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Room %1").arg(i)},
+                                 {QStringLiteral("code"), QStringLiteral("ROOM%1").arg(i)},
+                                 {QStringLiteral("kind"), QStringLiteral("permanent")},
+                                 {QStringLiteral("owner"), QStringLiteral("ann@corvale.local")},
+                                 {QStringLiteral("package"), QStringLiteral("Sample")}});
+    QFile builtIn(QStringLiteral(CORVALE_SOURCE_DIR "/tools/localserver/rooms.json"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    QJsonObject file = QJsonDocument::fromJson(builtIn.readAll()).object();
+    file.insert(QStringLiteral("rooms"), rooms);
+    TempFolder folder;
+    const QString path = folder.Path() + QStringLiteral("rooms.json");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(file).toJson());
+    }
+    LocalServerProcess server;
+    QString reason;
+    {
+        // The server inherits this process's limit, as it would a terminal's.
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit usual = before;
+        usual.rlim_cur = std::min<rlim_t>(1024, before.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+        const bool started =
+            server.Start(folder.Path() + QStringLiteral("data"), &reason, {QStringLiteral("--rooms"), path});
+        setrlimit(RLIMIT_NOFILE, &before);
+        ASSERT_TRUE(started) << reason.toStdString();
+    }
+    UseHost(server.BackendHost());
+    C_TNetworkManager::SetHostAuthorities(QStringLiteral("127.0.0.1"),
+                                          QSslCertificate::fromPath(server.AuthorityFile()));
+    ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
+    ASSERT_EQ(m_client->RoomsList(), 0);
+    EXPECT_EQ(m_client->m_roomsList.size(), kRooms);
+    for (const int room : {1, kRooms}) {
+        SCOPED_TRACE(room);
+        m_client->m_sessionServers = s_TSessionServers();
+        ASSERT_EQ(JoinByCode(QStringLiteral("ROOM%1").arg(room)), 0);
+        const S_TRelaySeat seat = SitAtRelay(m_client->m_sessionServers.logical.ports.value(0),
+                                             m_client->m_sessionToken, m_client->m_cryptKey, 3);
+        EXPECT_TRUE(seat.ids.contains(MSG_SESSION_DESCRIPTION));
     }
 }
 

@@ -17,12 +17,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -273,6 +280,38 @@ TEST_F(LinkFixture, FailingPortProbeRunsOutsideTheLinkLocks)
         link.reset();
         joinReaders();
     }
+    C_TNetworkManager::SetHttpsProbe({});
+}
+
+// The checker's HTTPS probe of a failed port may take longer than a
+// connection may: the link tries its next port meanwhile, and that port is
+// not counted as failing for want of time.
+TEST_F(LinkFixture, ASlowPortProbeLeavesTheNextPortToConnect)
+{
+    const auto answer = std::make_shared<QSemaphore>();
+    const auto probes = std::make_shared<std::atomic<int>>(0);
+    C_TNetworkManager::SetHttpsProbe([answer, probes] {
+        // Answers once the test let it, as a backend slow to answer would.
+        answer->tryAcquire(1, 30000);
+        ++*probes;
+        return true;
+    });
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    const unsigned short refused = C_TLoopbackRoomServer::RefusedPort();
+    auto link = MakeLink({refused, server.Port()});
+    LogCapture log;
+    EXPECT_FALSE(link->Connect(false));
+    EXPECT_TRUE(link->Connect(false));
+    EXPECT_EQ(link->GetServerPort(), server.Port());
+    EXPECT_EQ(link->GetFailedPorts(), QList<unsigned short>{refused});
+    EXPECT_FALSE(log.Contains(QStringLiteral("All ports failed"))) << log.Text().toStdString();
+
+    answer->release();
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return probes->load() == 1; }, 10000));
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [refused] { return C_TNetworkManager::GetNetworkBadPorts() == QList<unsigned short>{refused}; }, 10000));
+    link.reset();
     C_TNetworkManager::SetHttpsProbe({});
 }
 
@@ -659,6 +698,70 @@ TEST_F(LinkFixture, DatagramsAreTakenOneByOne)
     C_TByteArray none;
     EXPECT_FALSE(link->ReadMessageUDP(none));
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrites)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
+    ASSERT_GT(link->WriteDatagram(QByteArray("hello")), 0);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ClientUdpPort() != 0; }));
+
+    // Four threads send to the link's UDP port as fast as they can, from
+    // ports that are not the server's, for as long as the checks run.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> flooders;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(server.ClientUdpPort());
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 4; ++i)
+        flooders.emplace_back([&stop, target] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            if (fd < 0)
+                return;
+            const char payload[32] = {};
+            QElapsedTimer clock;
+            clock.start();
+            while (!stop && clock.elapsed() < 30000)
+                ::sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+            ::close(fd);
+        });
+    const auto stopFlood = qScopeGuard([&] {
+        stop = true;
+        for (std::thread& flooder : flooders)
+            flooder.join();
+    });
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > 2000; }, 10000));
+
+    // A datagram write waits for one read at most, never for the drain.
+    qint64 longestWriteMs = 0;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer write;
+        write.start();
+        EXPECT_GT(link->WriteDatagram(QByteArray("voice")), 0);
+        longestWriteMs = std::max(longestWriteMs, write.elapsed());
+    }
+    EXPECT_LT(longestWriteMs, 1000);
+
+    // The TCP socket is still read between turns of the drain.
+    QElapsedTimer clock;
+    clock.start();
+    S_TPing ping;
+    server.Send(&ping);
+    C_TByteArray buffer;
+    QList<unsigned short> ids;
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] {
+            ids << ReadIds(*link, buffer);
+            return !ids.isEmpty();
+        },
+        5000))
+        << "no TCP record after " << clock.elapsed() << " ms of flood";
+    EXPECT_EQ(ids, QList<unsigned short>{MSG_PING});
 }
 
 TEST_F(LinkFixture, HundredConnectDisconnectDeleteCycles)

@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -76,6 +77,9 @@ protected:
 
     void TearDown() override
     {
+        // A failed port's probe runs on a pool worker: what it records
+        // belongs to this test's core, not to the next one's.
+        QThreadPool::globalInstance()->waitForDone(30000);
         QCoreApplication::processEvents();
         C_TBandwitdthManager::Destroy();
         m_core->m_adminGUI = nullptr;

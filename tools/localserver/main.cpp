@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -113,6 +114,36 @@ int ReadRoundTrips(const QString& path)
     const int delay = text.toInt(&ok);
     constexpr int kLongestDelayMs = 60000;
     return ok && delay > 0 ? std::min(delay, kLongestDelayMs) : 0;
+}
+
+// Each room runs a relay and two media servers per account, each a thread
+// with its listening sockets, wake-up descriptor and clients: a long rooms
+// file needs more descriptors than a session's usual soft limit of 1,024.
+// The soft limit is raised to the hard one; false with a reason when even
+// that is too low, before any server starts.
+bool RaiseOpenFilesLimit(qsizetype rooms, qsizetype accounts, QString* reason)
+{
+    constexpr rlim_t kPerServer = 8;
+    constexpr rlim_t kReserve = 256;
+    const rlim_t needed = static_cast<rlim_t>(rooms) * (1 + 2 * static_cast<rlim_t>(accounts)) * kPerServer + kReserve;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        *reason = QStringLiteral("%1 rooms of %2 accounts need about %3 open files, and this session allows %4 "
+                                 "(ulimit -n)")
+                      .arg(rooms)
+                      .arg(accounts)
+                      .arg(static_cast<qulonglong>(needed))
+                      .arg(static_cast<qulonglong>(limit.rlim_cur));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -254,7 +285,8 @@ int main(int argc, char** argv)
               + QStringLiteral(CORVALE_LOCALSERVER_HOME_PACKAGE));
         return 1;
     }
-    if (!deployment.Start(static_cast<unsigned short>(port), &reason)) {
+    if (!RaiseOpenFilesLimit(rooms.Rooms().size(), rooms.Accounts().size(), &reason)
+        || !deployment.Start(static_cast<unsigned short>(port), &reason)) {
         Print(QStringLiteral("corvale-localserver: ") + reason);
         return 1;
     }
