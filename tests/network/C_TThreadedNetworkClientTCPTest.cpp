@@ -723,11 +723,21 @@ TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrit
             const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
             if (fd < 0)
                 return;
-            const char payload[32] = {};
+            // Batches of datagrams per call: the senders outpace any reader.
+            constexpr int kBatch = 64;
+            char payload[200] = {};
+            iovec part{payload, sizeof payload};
+            std::vector<mmsghdr> batch(kBatch);
+            for (mmsghdr& message : batch) {
+                message.msg_hdr.msg_name = const_cast<sockaddr_in*>(&target);
+                message.msg_hdr.msg_namelen = sizeof target;
+                message.msg_hdr.msg_iov = &part;
+                message.msg_hdr.msg_iovlen = 1;
+            }
             QElapsedTimer clock;
             clock.start();
             while (!stop && clock.elapsed() < 30000)
-                ::sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+                ::sendmmsg(fd, batch.data(), kBatch, 0);
             ::close(fd);
         });
     const auto stopFlood = qScopeGuard([&] {
