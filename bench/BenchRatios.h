@@ -16,6 +16,8 @@
 // the mean of the runs; a benchmark that adds a "min" statistic also has the
 // ratio of its fastest repetitions printed. Run pinned to one core:
 //     taskset -c 2 <bench> --benchmark_repetitions=5
+// A benchmark whose subject produced nothing fails (Produced below) rather
+// than print the figure of doing nothing, and the run then exits with 1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +28,15 @@
 #include <vector>
 
 namespace corvale_bench {
+
+// Whether the subject produced what it is timed for; when it did not, the
+// benchmark fails with what is missing instead of reporting a time.
+inline bool Produced(benchmark::State& state, bool produced, const char* missing)
+{
+    if (!produced)
+        state.SkipWithError(missing);
+    return produced;
+}
 
 struct S_TRatioPair
 {
@@ -44,8 +55,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                m_failed = true;
                 continue;
+            }
             // A benchmark timed in real time (its own timing, or the wait on
             // another process as part of the work) is compared in real time.
             const bool real = run.run_name.time_type == "manual_time" || run.run_name.time_type == "real_time";
@@ -98,6 +111,9 @@ public:
         std::fflush(stdout);
     }
 
+    // A benchmark failed: its subject produced nothing, or its setup broke.
+    bool Failed() const { return m_failed; }
+
 private:
     std::set<std::string> Names() const
     {
@@ -127,6 +143,7 @@ private:
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_mins;
     std::map<std::string, std::vector<double>> m_runs;
+    bool m_failed = false;
 };
 
 inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPair> pairs)
@@ -137,7 +154,9 @@ inline int RunWithRatios(int argc, char** argv, std::initializer_list<S_TRatioPa
     C_TRatioReporter reporter(pairs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.Failed())
+        std::fprintf(stderr, "A benchmark failed: its figure is not a measure.\n");
+    return reporter.Failed() ? 1 : 0;
 }
 
 } // namespace corvale_bench

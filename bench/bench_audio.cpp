@@ -19,6 +19,7 @@
 
 #include <opus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,8 @@ void BM_GetAudio_Mixer120(benchmark::State& state)
         mixer.GetAudio(&frame);
         benchmark::DoNotOptimize(frame.data_[17]);
     }
+    corvale_bench::Produced(state, std::any_of(frame.data_, frame.data_ + 480, [](int16_t s) { return s != 0; }),
+                            "the mixer mixed no sound");
 }
 BENCHMARK(BM_GetAudio_Mixer120);
 
@@ -128,6 +131,9 @@ void BM_JitterBuffer_InsertGet(benchmark::State& state)
         step();
         benchmark::DoNotOptimize(frame.samples[17]);
     }
+    corvale_bench::Produced(
+        state, !frame.muted && std::any_of(frame.samples, frame.samples + 480, [](int16_t s) { return s != 0; }),
+        "the jitter buffer served no sound");
 }
 BENCHMARK(BM_JitterBuffer_InsertGet);
 
@@ -157,6 +163,7 @@ void BM_SoundBuffer_WriteRead(benchmark::State& state)
         ring.read(out.data(), 480);
         benchmark::DoNotOptimize(out.data());
     }
+    corvale_bench::Produced(state, out[479] == 7, "the ring gave back no samples");
 }
 BENCHMARK(BM_SoundBuffer_WriteRead);
 

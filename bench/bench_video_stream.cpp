@@ -63,8 +63,12 @@ void BM_UpdateResFromFrame(benchmark::State& state)
 {
     const C_TVideoFrame picture = Picture();
     StreamTable table;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.Provider().UpdateResFromFrame(kStream, picture, nullptr, nullptr));
+    bool shown = true;
+    for (auto _ : state) {
+        shown = table.Provider().UpdateResFromFrame(kStream, picture, nullptr, nullptr) && shown;
+        benchmark::DoNotOptimize(shown);
+    }
+    corvale_bench::Produced(state, shown, "the stream's resource showed no frame");
 }
 
 void BM_I420ToARGBAlone(benchmark::State& state)

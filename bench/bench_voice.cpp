@@ -114,6 +114,9 @@ public:
     void SetOffline() override {}
     QString GetStringID() override { return QStringLiteral("IdleClient"); }
     bool TSendMessage(S_TMessage*) override { return true; }
+    // The microphone sends nothing over a link that is down: this one stands
+    // for a participant seated at the table.
+    I_TNetwork::eStatus GetLinkStatus() override { return I_TNetwork::eTabbled; }
 };
 
 // Two participants' session: what the sender's engine sends goes straight
@@ -223,15 +226,27 @@ void BM_Voice_EngineAndMixer(benchmark::State& state)
     const std::vector<int16_t> voice = Voice();
     std::vector<int16_t> heard(kFrame);
     size_t at = 0;
-    for (auto _ : state) {
+    const auto packet = [&] {
         for (int half = 0; half < 2; ++half) {
             chain.Capture(voice.data() + at);
             at = (at + kFrame) % (voice.size() - kFrame);
         }
         chain.Play(heard.data());
         chain.Play(heard.data());
+    };
+    // The jitter buffer fills to its target before the playout starts: the
+    // packets timed are those of a voice already heard.
+    for (int warm = 0; warm < 10; ++warm)
+        packet();
+    bool voiceHeard = false;
+    for (auto _ : state) {
+        packet();
+        voiceHeard = voiceHeard || heard[kFrame / 2] != 0;
         benchmark::DoNotOptimize(heard.data());
     }
+    // A chain that sends or plays nothing would time only its early returns.
+    if (corvale_bench::Produced(state, chain.servers->packets > 0, "the capture engine sent no packet"))
+        corvale_bench::Produced(state, voiceHeard, "the playout engine played no sound");
 }
 BENCHMARK(BM_Voice_EngineAndMixer);
 
@@ -262,6 +277,7 @@ BENCHMARK(BM_Voice_OpusAlone);
 void BM_Voice_OneWayLatency(benchmark::State& state)
 {
     double latencyMs = 0;
+    bool heardEveryTime = true;
     for (auto _ : state) {
         S_TVoiceChain chain;
         const std::vector<int16_t> voice = Voice();
@@ -285,8 +301,11 @@ void BM_Voice_OneWayLatency(benchmark::State& state)
         long long onset = 0;
         while (std::abs(voice[static_cast<size_t>(onset)]) <= 2000)
             ++onset;
+        heardEveryTime = heardEveryTime && heardAt >= 0;
         latencyMs = heardAt < 0 ? 0 : static_cast<double>(heardAt - clickFrame * kFrame - onset) / 48.0;
     }
+    if (!corvale_bench::Produced(state, heardEveryTime, "the click was not heard within 400 frames"))
+        return;
     int error = 0;
     OpusEncoder* encoder = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &error);
     opus_int32 lookahead = 0;

@@ -53,15 +53,41 @@ class Recording:
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         os.set_blocking(self.process.stdout.fileno(), False)
         self.data = bytearray()
-        # The least of (arrival - seconds of audio received so far).
+        # (arrival, samples received so far) of each chunk.
+        self.arrivals = []
+        # The time of the first sample and the sound server's rate as this
+        # machine's clock counts it (see fit).
         self.start = math.inf
+        self.rate = RATE
 
     def read(self):
         chunk = self.process.stdout.read()
         now = time.monotonic()
         if chunk:
             self.data += chunk
+            self.arrivals.append((now, len(self.data) // 2))
             self.start = min(self.start, now - (len(self.data) // 2) / RATE)
+
+    def fit(self):
+        """The sound server's clock drifts against this machine's (a null
+        sink runs on its own time base, a tenth of a percent off): a sample
+        is placed on the line through the earliest arrivals of the first and
+        the last third of the recording, each the least of (arrival - audio
+        received) there, so that a long run reads as a short one."""
+        if len(self.arrivals) < 6:
+            return
+        third = len(self.arrivals) // 3
+        first = min(self.arrivals[:third], key=lambda a: a[0] - a[1] / RATE)
+        last = min(self.arrivals[-third:], key=lambda a: a[0] - a[1] / RATE)
+        if last[1] <= first[1]:
+            return
+        self.rate = (last[1] - first[1]) / (last[0] - first[0])
+        self.start = first[0] - first[1] / self.rate
+
+    def at_ms(self, ms):
+        """A millisecond of the recording (at the nominal rate) on the
+        machine's clock, in milliseconds."""
+        return (self.start + ms / 1000 * RATE / self.rate) * 1000
 
     def stop(self):
         self.process.terminate()
@@ -217,11 +243,14 @@ def main():
             out.write(mouth.data)
         with open(os.path.join(args.raw, "ear.raw"), "wb") as out:
             out.write(ear.data)
-    # Onsets on the common clock, in milliseconds.
-    # Only the bursts played count: the player's stream may end on a click.
-    said = [mouth.start * 1000 + ms for ms in onsets(spoken)][:args.bursts]
+    # Onsets on the common clock, in milliseconds, each recording's drift
+    # taken out. Only the bursts played count: the player's stream may end
+    # on a click.
+    mouth.fit()
+    ear.fit()
+    said = [mouth.at_ms(ms) for ms in onsets(spoken)][:args.bursts]
     heard_onsets = onsets(heard)
-    came = [ear.start * 1000 + ms for ms in heard_onsets]
+    came = [ear.at_ms(ms) for ms in heard_onsets]
     at_server = server_onsets(args.server_log, args.server_link) if args.server_log and args.server_link else None
     delays = []
     splits = []
@@ -252,6 +281,8 @@ def main():
     dips, dip_ms, dipped = gaps(heard, heard_onsets, args.length)
     print("dips inside the heard bursts (the playout ran dry in the words): %d, %d ms, in %d bursts"
           % (dips, dip_ms, dipped))
+    print("sound servers' clocks against this machine's: speaker %+.3f %%, listener %+.3f %%"
+          % ((mouth.rate / RATE - 1) * 100, (ear.rate / RATE - 1) * 100))
     if splits:
         print("medians of %d bursts seen at the server: microphone to server %.0f ms (the record's end %.0f ms), "
               "server to loudspeaker %.0f ms" % (len(splits), statistics.median(s[0] for s in splits),

@@ -699,9 +699,12 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
     }
 
     // With every stage off the library would still split and rebuild the
-    // bands; a microphone that is off sends nothing, and its level needs none.
-    if (MicrophoneOn()
-        && (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load())) {
+    // bands. A microphone that is off is processed all the same: the echo
+    // canceller, the noise suppressor and the gain control follow the room's
+    // sound meanwhile, and the first words after it is switched on are
+    // cleaned as well as the rest (skipped, the canceller would start again
+    // from a far end it no longer matched, and let the echo through).
+    if (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load()) {
         m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
         m_processing->ProcessStream(m_captureFrame.get());
     }

@@ -15,18 +15,12 @@ constexpr int kMaxPacketSamples = 5760;
 constexpr int kSamplesPerMs = kAudioRate / 1000;
 constexpr int kMinTargetMs = 40;
 constexpr int kMaxTargetMs = 1000;
-// Buffer above target + this plays faster.
-constexpr int kAccelerateMarginMs = 60;
 // Buffer above target + this leaves out a frame of silence: nobody hears a
 // pause shortened by 10 ms, and what a stalled playout or a late burst left
 // in the buffer is gone before the next words instead of delaying them.
 constexpr int kQuietTrimMarginMs = 10;
 // A frame whose samples all stay within this is silence (about -54 dBFS).
 constexpr int kQuietSample = 64;
-// A talk spurt starts with at most the target plus this much buffered: the
-// talker's pre-roll (the silence kept before speech) arrives in one burst,
-// and played whole it would delay every word of the spurt by its length.
-constexpr int kStartMarginMs = 20;
 // The talker sends at most this much of the silence before its words
 // ahead of them, in one burst with the first words.
 constexpr int kMaxPreRollMs = 100;
@@ -289,14 +283,10 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         if (!CanStartLocked())
             return silence();
         m_playing = true;
-        // The oldest packets of the burst that filled it past the target
-        // go unplayed: the spurt starts at the delay the link needs, not
-        // at the pre-roll's. Packets that came one by one all play.
-        int droppable = m_burstPackets - 1;
-        while (droppable-- > 0 && m_packets.size() > 1
-               && BufferedSamplesLocked() - m_packets.begin()->second.duration
-                      >= (m_targetMs + kStartMarginMs) * kSamplesPerMs)
-            m_packets.erase(m_packets.begin());
+        // The spurt starts from its oldest packet: the pre-roll's silence
+        // above the target goes below, frame by frame, and stops at the
+        // first sound, which may be the word's onset that the talker's
+        // voice detection caught late.
         const auto& first = *m_packets.begin();
         m_lastPlayedSequence = first.first - 1;
         m_lastDuration = first.second.duration;
@@ -304,20 +294,12 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         m_havePlayed = true;
     }
 
-    // Speech far above the target plays faster, a frame left out a call.
-    if (BufferedSamplesLocked() > (m_targetMs + kAccelerateMarginMs) * kSamplesPerMs) {
-        while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
-        }
-        if (m_staged.size() >= 2u * kAudioFrameSamples) {
-            m_staged.erase(m_staged.begin(), m_staged.begin() + kAudioFrameSamples);
-            m_stagedTimestamp += kAudioFrameSamples;
-            ++m_accelerated;
-        }
-    }
     // Silence above the target goes at once, whatever its length: the next
     // words then come at the target's delay however the surplus arose (a
     // pre-roll that came in pieces, a stalled playout), not at a delay that
-    // depends on how much of the pause was left when they arrived.
+    // depends on how much of the pause was left when they arrived. Only
+    // silence goes: a frame of sound left out would cut a word, and the
+    // surplus held in speech goes in its next pause.
     while (BufferedSamplesLocked() > (m_targetMs + kQuietTrimMarginMs) * kSamplesPerMs) {
         while (m_staged.size() < 2u * kAudioFrameSamples && ProduceLocked()) {
         }

@@ -17,10 +17,10 @@ struct OpusDecoder;
 // carries, else with Opus's own loss concealment. The target delay follows the
 // arrival jitter of the last 50 packets, the latest 5 % of them left out (a
 // burst of packets reaching a buffer at rest counts once);
-// a talk spurt starts near it once the talker's pre-roll is all in, the
-// oldest packets past it unplayed; silence held above it is left out at
-// once, and a buffer far above it in speech plays faster by dropping 10 ms
-// frames.
+// a talk spurt starts once the talker's pre-roll is all in, and the frames
+// of silence held above the target are left out at once, the pre-roll's
+// up to the first sound. Sound is never left out: a surplus held in speech
+// goes in the next pause.
 // At most 75 packets or 2000 ms are held: more flushes the buffer.
 //
 // Threads: insertion (network side) and GetAudio (playout thread) may run at
@@ -69,8 +69,7 @@ public:
     // meanwhile starts the spurt from the packet that fills the buffer, not
     // from silence it queued while the first packets trickled in.
     bool IsIdle() const;
-    // Frames left out to bring the delay back: speech far above the target,
-    // or silence a little above it.
+    // Frames of silence left out to bring the delay back to the target.
     unsigned int AcceleratedFrames() const;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,29 @@ void Pull(C_TJitterBuffer& buffer, int frames, std::vector<int16_t>& played, std
         if (stamps != nullptr)
             stamps->push_back(frame.timestamp);
     }
+}
+
+// A talker that spoke (packets 0 to 9), fell silent, and speaks again: the
+// five packets it kept (20 to 24) go ahead of its first words (25 on). The
+// words' first sound is in packet `onset`: silence before it, unless the
+// talker's voice detection caught it late, in the kept packets. It numbers
+// only the packets it sends.
+std::vector<S_TOpusPacket> SpurtAfterSilence(size_t onset = 25, int packets = 40)
+{
+    const auto silence = MakeOpusStream(packets, 3, 440.0, 0, 0.0);
+    auto stream = MakeOpusStream(packets, 3, 440.0, 0, 6000.0);
+    for (size_t i = 0; i < onset; ++i)
+        stream[i] = silence[i];
+    for (size_t i = 20; i < stream.size(); ++i)
+        stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+    return stream;
+}
+
+bool Loud(const S_TAudioFrame10ms& frame)
+{
+    return !frame.muted && std::any_of(frame.samples, frame.samples + frame.samplesPerChannel, [](int16_t sample) {
+        return sample > 300 || sample < -300;
+    });
 }
 
 } // namespace
@@ -202,15 +226,13 @@ TEST(C_TJitterBuffer, HostilePacketsAreDroppedOrConcealed)
 }
 
 // A talk spurt after a silence starts with the talker's pre-roll: five old
-// packets arriving together with the first live one. The burst is not
-// jitter (the target stays at its least), and the spurt starts near the
-// target, the oldest pre-roll unplayed, instead of a pre-roll late.
+// packets of silence arriving together with the first live one. The burst
+// is not jitter (the target stays at its least), and the spurt starts near
+// the target, the pre-roll's oldest silence unplayed, instead of a pre-roll
+// late.
 TEST(C_TJitterBuffer, ATalkSpurtStartsNearTheTargetWhateverItsPreRoll)
 {
-    auto stream = MakeOpusStream(40, 3);
-    // The talker numbers only the packets it sends: none in the silence.
-    for (size_t i = 20; i < stream.size(); ++i)
-        stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+    const auto stream = SpurtAfterSilence();
     C_TJitterBuffer buffer;
     std::vector<int16_t> played;
     for (size_t i = 0; i < 10; ++i) {
@@ -227,10 +249,12 @@ TEST(C_TJitterBuffer, ATalkSpurtStartsNearTheTargetWhateverItsPreRoll)
     S_TAudioFrame10ms frame;
     ASSERT_TRUE(buffer.GetAudio(frame));
     ASSERT_FALSE(frame.muted);
-    EXPECT_EQ(frame.timestamp, stream[23].header.timestamp);
-    EXPECT_LE(buffer.CurrentBufferMs(), 60);
+    // The target and its 10 ms margin left, the frame served among them.
+    EXPECT_EQ(frame.timestamp, stream[23].header.timestamp + 480u);
+    EXPECT_LE(buffer.CurrentBufferMs(), 50);
+    EXPECT_GE(buffer.AcceleratedFrames(), 7u);
 
-    // The spurt goes on at that delay, nothing more dropped.
+    // The spurt goes on at that delay, nothing of the words dropped.
     std::vector<uint32_t> stamps;
     for (size_t i = 26; i < stream.size(); ++i) {
         ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
@@ -240,7 +264,14 @@ TEST(C_TJitterBuffer, ATalkSpurtStartsNearTheTargetWhateverItsPreRoll)
     ASSERT_FALSE(stamps.empty());
     for (size_t i = 1; i < stamps.size(); ++i)
         EXPECT_EQ(stamps[i] - stamps[i - 1], 480u) << i;
-    EXPECT_EQ(buffer.AcceleratedFrames(), 0u);
+    Pull(buffer, 10, played);
+    size_t loud = 0;
+    for (size_t at = 0; at + 480 <= played.size(); at += 480)
+        loud += std::any_of(played.begin() + static_cast<long>(at), played.begin() + static_cast<long>(at + 480),
+                            [](int16_t sample) { return sample > 300 || sample < -300; })
+                    ? 1
+                    : 0;
+    EXPECT_EQ(loud, 2 * (stream.size() - 25)) << "every frame of the words";
 }
 
 // The target follows the link's steady jitter, not one packet a busy
@@ -280,9 +311,7 @@ TEST(C_TJitterBuffer, APreRollThatTricklesInIsStillOneBurst)
 {
     for (const uint32_t gapMs : {0u, 3u, 8u}) {
         SCOPED_TRACE(gapMs);
-        auto stream = MakeOpusStream(30, 3);
-        for (size_t i = 20; i < stream.size(); ++i)
-            stream[i].header.sequence = static_cast<uint16_t>(i - 10);
+        const auto stream = SpurtAfterSilence(25, 30);
         C_TJitterBuffer buffer;
         std::vector<int16_t> played;
         for (size_t i = 0; i < 10; ++i) {
@@ -301,8 +330,8 @@ TEST(C_TJitterBuffer, APreRollThatTricklesInIsStillOneBurst)
         S_TAudioFrame10ms frame;
         ASSERT_TRUE(buffer.GetAudio(frame));
         ASSERT_FALSE(frame.muted);
-        EXPECT_EQ(frame.timestamp, stream[23].header.timestamp);
-        EXPECT_LE(buffer.CurrentBufferMs(), 60);
+        EXPECT_EQ(frame.timestamp, stream[23].header.timestamp + 480u);
+        EXPECT_LE(buffer.CurrentBufferMs(), 50);
     }
 }
 
@@ -340,31 +369,6 @@ TEST(C_TJitterBuffer, AStalledPlayoutsSurplusGoesInThePauseAndNeverFromTheWords)
         }
     }
 }
-
-namespace {
-
-// A talker that spoke (packets 0 to 9), fell silent, and speaks again: the
-// five packets of silence it kept (20 to 24) go ahead of its first words
-// (25 on). It numbers only the packets it sends.
-std::vector<S_TOpusPacket> SpurtAfterSilence()
-{
-    const auto silence = MakeOpusStream(40, 3, 440.0, 0, 0.0);
-    auto stream = MakeOpusStream(40, 3, 440.0, 0, 6000.0);
-    for (size_t i = 0; i < 25; ++i)
-        stream[i] = silence[i];
-    for (size_t i = 20; i < stream.size(); ++i)
-        stream[i].header.sequence = static_cast<uint16_t>(i - 10);
-    return stream;
-}
-
-bool Loud(const S_TAudioFrame10ms& frame)
-{
-    return !frame.muted && std::any_of(frame.samples, frame.samples + frame.samplesPerChannel, [](int16_t sample) {
-        return sample > 300 || sample < -300;
-    });
-}
-
-} // namespace
 
 // However the pre-roll comes in (whole, its first two packets before the
 // rest, one packet at a time with the playout asking after each), the
@@ -462,5 +466,66 @@ TEST(C_TJitterBuffer, APreRollIsNoJitterWhenThePlayoutStartedOnItsFirstPacketsOr
         }
         EXPECT_EQ(buffer.TargetDelayMs(), 40);
         EXPECT_LE(buffer.CurrentBufferMs(), 50);
+    }
+}
+
+// The talker's voice detection catches a word late: its first sound lies in
+// the packets kept ahead of it. However they come (late in one burst with
+// the first words, in pieces, one by one as sent), the playout starts the
+// word at its first sound and plays every frame of it: only silence goes to
+// bring the delay back.
+TEST(C_TJitterBuffer, AWordsOnsetInThePreRollIsHeardHoweverThePreRollCameIn)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<size_t> askAfter; // packets after which the playout asks once
+        uint32_t lateMs;              // the burst's delay beyond the link's
+    } deliveries[] = {{"late, in one burst", {25}, 60},
+                      {"in one burst", {25}, 0},
+                      {"first two, then the rest", {21, 25}, 0},
+                      {"one by one", {20, 21, 22, 23, 24, 25}, 0}};
+    for (const size_t onset : {20u, 22u, 24u}) {
+        const auto stream = SpurtAfterSilence(onset);
+        for (const auto& delivery : deliveries) {
+            SCOPED_TRACE(std::string(delivery.name) + ", onset in packet " + std::to_string(onset));
+            C_TJitterBuffer buffer;
+            std::vector<int16_t> played;
+            for (size_t i = 0; i < 10; ++i) {
+                ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960)), Result::Inserted) << i;
+                Pull(buffer, 2, played);
+            }
+            Pull(buffer, 10, played);
+            ASSERT_TRUE(buffer.IsIdle());
+
+            std::vector<uint32_t> loudStamps;
+            const auto ask = [&] {
+                S_TAudioFrame10ms frame;
+                ASSERT_TRUE(buffer.GetAudio(frame));
+                if (Loud(frame))
+                    loudStamps.push_back(frame.timestamp);
+            };
+            const auto now = static_cast<uint32_t>((25 + delivery.lateMs / 20) * 960);
+            for (size_t i = 20; i <= 25; ++i) {
+                ASSERT_EQ(Insert(buffer, stream[i], now), Result::Inserted) << i;
+                if (std::find(delivery.askAfter.begin(), delivery.askAfter.end(), i) != delivery.askAfter.end())
+                    ask();
+            }
+            ask();
+            for (size_t i = 26; i < stream.size(); ++i) {
+                ASSERT_EQ(Insert(buffer, stream[i], static_cast<uint32_t>(i * 960 + delivery.lateMs * 48)),
+                          Result::Inserted)
+                    << i;
+                ask();
+                ask();
+            }
+            for (int i = 0; i < 20; ++i)
+                ask();
+            ASSERT_FALSE(loudStamps.empty());
+            EXPECT_EQ(loudStamps.front(), stream[onset].header.timestamp) << "the word's first 10 ms";
+            EXPECT_EQ(loudStamps.size(), 2 * (stream.size() - onset)) << "every frame of the word";
+            for (size_t i = 1; i < loudStamps.size(); ++i)
+                EXPECT_EQ(loudStamps[i] - loudStamps[i - 1], 480u) << i;
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "audio/C_TSequencerAudioAdd.h"
 #include "audio/OpusStream.h"
 #include "media/C_TFakeAudioDevice.h"
+#include "media/C_TOpusEncoder.h"
 #include "network/C_TVorlBE.h"
 #include "support/LogCapture.h"
 #include "support/RecordingCore.h"
@@ -18,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <opus.h>
+
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,12 +113,16 @@ protected:
 
     void MakeEngine(bool withDevice = true, bool processing = true)
     {
-        m_engine.reset();
         S_TWebRtcConf conf;
         conf.agc = false;
         conf.noiseSuppression = processing;
         conf.echoCancellation = processing;
         conf.highPassFilter = processing;
+        MakeEngine(conf, withDevice);
+    }
+    void MakeEngine(const S_TWebRtcConf& conf, bool withDevice = true)
+    {
+        m_engine.reset();
         m_engine = std::make_unique<C_TWRTCAudioImpl>(
             conf, &m_manager, [this, withDevice]() -> std::unique_ptr<I_TAudioDevice> {
                 if (!withDevice)
@@ -525,3 +534,119 @@ TEST_F(AudioEngineTest, WaveFilesAreReadThroughACopyAndNeverRewritten)
 }
 
 } // namespace
+
+namespace {
+
+// The room as one participant's loudspeaker and microphone hear it: the
+// other participant's voice (syllables of the voiced sound, 200 ms on, 100
+// off) reaches the mixer as Opus packets, the playout plays it, and the
+// microphone picks up its echo, 40 ms late and 8 dB down. Nobody speaks
+// near the microphone: all that the engine sends is echo it left.
+class EchoRoom
+{
+public:
+    EchoRoom(C_TAudioManager& manager, C_TWRTCAudioImpl& engine)
+        : m_mixer(manager.GetAudioAdd())
+        , m_engine(engine)
+        , m_echo(kEchoDelay, 0)
+    {
+        m_mixer->Reset(4);
+        m_mixer->AddClient(5);
+        m_encoder.SetBitrate(32000);
+    }
+
+    // Plays and captures that many 10 ms frames, the captured ones handed
+    // over in blocks of that many (a microphone that is off is read in
+    // blocks).
+    void Run(int frames, int captureBlock = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            std::vector<int16_t> far = Voice(m_frames);
+            if ((m_frames % 30) >= 20)
+                std::fill(far.begin(), far.end(), int16_t{0});
+            std::vector<uint8_t> packet;
+            uint32_t timestamp = 0;
+            if (m_encoder.Encode(far.data(), static_cast<uint32_t>(m_frames) * kFrame, packet, timestamp)) {
+                S_TRtpHeader header;
+                header.payloadType = S_TRtpHeader::kPayloadOpus;
+                header.ssrc = 5;
+                header.sequence = m_sequence++;
+                header.timestamp = timestamp;
+                m_mixer->RtpData(packet.data(), static_cast<int>(packet.size()), header, 0);
+            }
+            ++m_frames;
+            std::vector<int16_t> out(kFrame * 2);
+            size_t samplesOut = 0;
+            int64_t elapsed = 0;
+            int64_t ntp = 0;
+            m_engine.NeedMorePlayData(kFrame, 4, 2, 48000, out.data(), samplesOut, &elapsed, &ntp);
+            for (size_t n = 0; n < kFrame; ++n)
+                m_echo.push_back(static_cast<int16_t>(std::lround(0.4 * out[2 * n])));
+            if ((i + 1) % captureBlock != 0 && i + 1 < frames)
+                continue;
+            while (m_echo.size() >= kEchoDelay + kFrame) {
+                std::vector<int16_t> microphone(m_echo.begin(), m_echo.begin() + kFrame);
+                m_echo.erase(m_echo.begin(), m_echo.begin() + kFrame);
+                uint32_t micLevel = 0;
+                m_engine.RecordedDataIsAvailable(microphone.data(), kFrame, 2, 1, 48000, 40, 0, 0, false, micLevel);
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kEchoDelay = 40 * 48;
+    C_TSequencerAudioAdd* m_mixer;
+    C_TWRTCAudioImpl& m_engine;
+    C_TOpusEncoder m_encoder;
+    std::deque<int16_t> m_echo;
+    int m_frames = 0;
+    uint16_t m_sequence = 0;
+};
+
+// What the listeners hear of the packets sent: their root mean square.
+double SentRms(const std::vector<AudioTestServers::S_TSent>& sent)
+{
+    int error = 0;
+    OpusDecoder* decoder = opus_decoder_create(48000, 1, &error);
+    std::vector<int16_t> pcm(5760);
+    double sum = 0;
+    size_t count = 0;
+    for (const AudioTestServers::S_TSent& packet : sent) {
+        const int n = opus_decode(decoder, packet.payload.data(), static_cast<opus_int32>(packet.payload.size()),
+                                  pcm.data(), static_cast<int>(pcm.size()), 0);
+        for (int i = 0; i < n; ++i)
+            sum += static_cast<double>(pcm[static_cast<size_t>(i)]) * pcm[static_cast<size_t>(i)];
+        count += static_cast<size_t>(std::max(n, 0));
+    }
+    opus_decoder_destroy(decoder);
+    return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count));
+}
+
+} // namespace
+
+// A microphone switched on while the other participant speaks through the
+// loudspeaker sends as little of that voice's echo in its first second as
+// after seconds of listening: the echo canceller, the noise suppressor and
+// the gain control followed the sound while the microphone was off.
+TEST_F(AudioEngineTest, TheEchoIsCancelledFromTheFirstMomentOfAMicrophoneSwitchedOn)
+{
+    MakeEngine(S_TWebRtcConf());
+    m_engine->SetVAD(false);
+    EchoRoom room(m_manager, *m_engine);
+    room.Run(800);
+    m_servers->Take();
+    room.Run(100);
+    const double steady = SentRms(m_servers->Take());
+
+    m_engine->MuteMicro(true);
+    room.Run(500, I_TAudioDevice::kRestingCaptureFrames);
+    EXPECT_TRUE(m_servers->Take().empty());
+    m_engine->MuteMicro(false);
+    room.Run(100);
+    const double firstSecond = SentRms(m_servers->Take());
+    RecordProperty("steady_rms", std::to_string(steady));
+    RecordProperty("first_second_rms", std::to_string(firstSecond));
+    // Skipped while off, the canceller let three times as much echo through
+    // in that second (75 against 26).
+    EXPECT_LE(firstSecond, 1.5 * steady) << "steady " << steady << ", first second " << firstSecond;
+}
