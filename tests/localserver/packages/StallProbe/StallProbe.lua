@@ -25,6 +25,11 @@ end
 
 function TStartSession()
     ShowTheTable()
+    -- The live tables a full collection walks.
+    LIVE = {}
+    for i = 1, 2000000 do
+        LIVE[i] = {}
+    end
     STARTED = true
     TLog("StallProbe > session started")
     return true
@@ -44,14 +49,6 @@ local STEPS = {
         end
     end},
     {"collection", function()
-        if LIVE == nil then
-            LIVE = {}
-            for i = 1, 2000000 do
-                LIVE[i] = {}
-            end
-            TLog("StallProbe > live tables made")
-            return false
-        end
         for i = 1, 1e6 do
             collectgarbage()
         end
@@ -68,10 +65,7 @@ function TFrameUpdate()
         return true
     end
     TLog("StallProbe > " .. step[1] .. " starts")
-    if step[2]() == false then
-        STEP = STEP - 1
-        return true
-    end
+    step[2]()
     TLog("StallProbe > " .. step[1] .. " done")
     return true
 end
