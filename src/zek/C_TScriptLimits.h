@@ -10,9 +10,9 @@ struct lua_State;
 // from the network: each call from the program into the state may run a
 // number of Lua instructions (counted by a hook every kHookStep of them) and
 // for kMaxCallMs of its thread's processor time, never more than twice that
-// of the clock (so a machine busy with other work stretches a call less than
-// it would stop a legitimate one), and the state may hold a number of bytes
-// (its allocator refuses more). The clock is read by the same hook, before and
+// of the clock (a machine busy with other work stretches a legitimate call
+// instead of stopping it), and the state may hold a number of bytes (its
+// allocator refuses more). The clock is read by the same hook, before and
 // after every native function of the libraries the script may call, and by
 // the allocator at every large allocation and every kAllocationsPerLook of
 // them: native work no instruction count reaches (the VM's concatenation of
