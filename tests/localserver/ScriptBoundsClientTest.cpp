@@ -19,6 +19,8 @@
 
 #include <QElapsedTimer>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -162,6 +164,7 @@ TEST(ScriptBoundsClient, LoopsAroundNativeWorkEndWithTheirCallsTime)
         EXPECT_TRUE(ann.WaitFor(stopped, step.stoppedBefore + 1, static_cast<int>(kStoppedWithinMs)))
             << step.name << " held the window " << held.elapsed() << " ms\n"
             << ann.Trace();
+        RecordProperty(std::string(step.name) + "_held_ms", static_cast<int>(held.elapsed()));
         EXPECT_EQ(ann.Count(QStringLiteral("StallProbe > %1 done").arg(QLatin1String(step.name))), 0);
     }
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("none of its functions runs again"), 1, kWindowReactionMs)) << ann.Trace();
@@ -193,6 +196,7 @@ TEST(ScriptBoundsClient, HoldingTheWindowAgainAndAgainDisablesTheTable)
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("the person is told the table HoldProbe stopped: "), 1, 80000))
         << ann.Trace();
     const int holds = ann.Count(QStringLiteral("HoldProbe > hold "));
+    RecordProperty("holds", holds);
     EXPECT_LE(holds, 8) << ann.Trace();
     EXPECT_TRUE(ann.PressIn(QStringLiteral("corvale - Table stopped"), QStringLiteral("Return"))) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("HoldProbe > hold ")), holds) << "the table holds the window no more";
