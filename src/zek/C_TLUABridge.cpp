@@ -201,6 +201,10 @@ void C_TLUABridge::Start()
                            "SYSTEM > LUA error during TStartSession() execution : ", "TStartSession"},
                           1, result);
     m_sessionStarted = true;
+    // From here on the window is the participants': the set-up had its
+    // time, a call that holds the window long now counts.
+    if (m_limits != nullptr)
+        m_limits->SetStarted();
     if (ran && result == 0)
         ErrorScript(QStringLiteral("C_TLUABridge::Init() > TStartSession() LUA function return false"));
 }

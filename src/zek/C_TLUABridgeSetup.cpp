@@ -18,6 +18,7 @@
 #include "zek/ZEKManager.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,6 +210,30 @@ int SearchTextModule(lua_State* L)
     return 2;
 }
 
+// Tells the person that the table's script no longer runs, and why: its
+// items stay on the board but no longer answer.
+void TellTableStopped(const QString& table, C_TScriptLimits::eStop why)
+{
+    const QString reason = why == C_TScriptLimits::eStop::Busy
+                               ? QCoreApplication::translate("VorlCore", "its script held the window again and again")
+                               : QCoreApplication::translate("VorlCore", "its script kept running past its %1 seconds")
+                                     .arg(C_TScriptLimits::kMaxCallMs / 1000);
+    const QString title = QCoreApplication::translate("VorlCore", "Table stopped");
+    const QString text = QCoreApplication::translate("VorlCore", "The table \"%1\" has stopped: %2. Enter the room "
+                                                                 "again to start it afresh.")
+                             .arg(table, reason);
+    LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the person is told the table %1 stopped: ").arg(table) + reason);
+    // Shown after the frame: the box is not opened from inside a call-out.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application,
+            [title, text] {
+                if (I_TPackageHost* host = I_TPackageHost::Get())
+                    host->CoreCallToGUI(CORE_MSG_INFORMATION_BOX, 0, title + QStringLiteral("#|:|~") + text);
+            },
+            Qt::QueuedConnection);
+}
+
 void WrapBaseLoader(lua_State* L, const char* name, lua_CFunction wrapper)
 {
     lua_getglobal(L, name);
@@ -243,7 +268,7 @@ void C_TLUABridge::OpenLibraries(bool developerMode)
     lua_pop(m_state, opened);
     lua_checkstack(m_state, 32);
     C_TScriptLimits::KeepOverrunsUncaught(m_state);
-    C_TScriptLimits::BoundPatternFunctions(m_state);
+    C_TScriptLimits::BoundNativeFunctions(m_state);
 }
 
 void C_TLUABridge::RestrictToTextChunks(const QString& librariesFolder, const QString& packageFolder)
@@ -302,6 +327,10 @@ bool C_TLUABridge::InitLocal(const QString& mainScriptPath)
         LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > cannot create the LUA state"));
         return false;
     }
+    const QString table = m_package != nullptr && !m_package->GetName().isEmpty()
+                              ? m_package->GetName()
+                              : QFileInfo(mainScriptPath).completeBaseName();
+    m_limits->SetOnDisabled([table](C_TScriptLimits::eStop why) { TellTableStopped(table, why); });
     m_missing = 0;
     lua_pushliteral(m_state, "TFrameUpdate");
     m_frameUpdateName = luaL_ref(m_state, LUA_REGISTRYINDEX);

@@ -13,6 +13,8 @@
 
 #include <lua.hpp>
 
+#include <time.h>
+
 namespace {
 
 // Calls the wrapped function (upvalue 1) and re-raises its caught error when
@@ -76,7 +78,8 @@ int BoundedPattern(lua_State* L)
 
 // A library function (upvalue 1) that runs in native code: the call's time
 // is looked at before and after it, so a loop of native work that runs
-// few instructions (string.rep of megabytes) ends with its call's time.
+// few instructions (string.rep of megabytes, load of a long text, a full
+// collection) ends with its call's time.
 int TimedNative(lua_State* L)
 {
     C_TScriptLimits* limits = C_TScriptLimits::Of(L);
@@ -90,9 +93,21 @@ int TimedNative(lua_State* L)
     return lua_gettop(L);
 }
 
-void TimeLibrary(lua_State* L, const char* library)
+// Functions left as they are: a call through TimedNative cannot yield, and
+// these must (the catchers resume their caller after a yield) or run only
+// Lua code the count hook reaches.
+bool StaysUntimed(const char* name)
 {
-    lua_getglobal(L, library);
+    for (const char* untimed : {"pcall", "xpcall", "yield", "resume", "dofile"}) {
+        if (std::strcmp(name, untimed) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Times every native function of the table on top of the stack, and pops it.
+void TimeTable(lua_State* L)
+{
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return;
@@ -101,7 +116,7 @@ void TimeLibrary(lua_State* L, const char* library)
     // while the table is walked.
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
-        if (lua_iscfunction(L, -1)) {
+        if (lua_iscfunction(L, -1) && lua_type(L, -2) == LUA_TSTRING && !StaysUntimed(lua_tostring(L, -2))) {
             lua_pushcclosure(L, &TimedNative, 1);
             lua_pushvalue(L, -2);
             lua_insert(L, -2);
@@ -114,6 +129,7 @@ void TimeLibrary(lua_State* L, const char* library)
 }
 
 C_TScriptLimits::Clock g_clock = nullptr;
+C_TScriptLimits::Clock g_threadClock = nullptr;
 
 } // namespace
 
@@ -125,9 +141,10 @@ C_TScriptLimits::C_TScriptLimits(long long maxInstructions, std::size_t maxBytes
 {
 }
 
-void C_TScriptLimits::SetClock(Clock clock)
+void C_TScriptLimits::SetClock(Clock clock, Clock threadClock)
 {
     g_clock = clock;
+    g_threadClock = threadClock;
 }
 
 long long C_TScriptLimits::Now()
@@ -136,6 +153,23 @@ long long C_TScriptLimits::Now()
         return g_clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+long long C_TScriptLimits::ThreadNow(long long wallNow)
+{
+    if (g_threadClock != nullptr)
+        return g_threadClock();
+    if (g_clock != nullptr)
+        return wallNow;
+    return ThreadCpuMs();
+}
+
+long long C_TScriptLimits::ThreadCpuMs()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 lua_State* C_TScriptLimits::NewState()
@@ -175,54 +209,111 @@ int C_TScriptLimits::ProtectedCall(lua_State* L, int arguments, int results, int
     if (outermost) {
         limits->m_left = limits->m_maxInstructions;
         limits->m_overrunCounted = false;
+        limits->m_callCounted = false;
+        limits->m_allocations = 0;
         limits->m_callStartMs = Now();
+        limits->m_callStartThreadMs = ThreadNow(limits->m_callStartMs);
         limits->m_deadlineMs = limits->m_callStartMs + limits->m_maxCallMs;
     }
     const int status = lua_pcall(L, arguments, results, handler);
     --limits->m_depth;
-    if (outermost)
-        limits->AddBusyTime(limits->m_callStartMs, Now());
+    if (outermost) {
+        const long long endMs = Now();
+        limits->AddBusyTime(limits->m_callStartMs, endMs, ThreadNow(endMs) - limits->m_callStartThreadMs);
+        // Told once the state is out of the call, so the listener may show
+        // it to the person without running inside the script.
+        if (limits->Disabled() && !limits->m_disabledTold) {
+            limits->m_disabledTold = true;
+            if (limits->m_onDisabled)
+                limits->m_onDisabled(limits->m_stopReason);
+        }
+    }
     return status;
 }
 
-void C_TScriptLimits::AddBusyTime(long long startMs, long long endMs)
+void C_TScriptLimits::AddBusyTime(long long startMs, long long endMs, long long heldMs)
 {
-    // The debt grows by the call's time and shrinks by the share of the
-    // clock the script may have had since the previous call ended.
+    // The debt grows by the thread's time in the call and shrinks by the
+    // share of the clock the script may have had since the previous call
+    // ended.
     const long long since = m_lastCallEndMs < 0 ? endMs - startMs : endMs - m_lastCallEndMs;
     m_lastCallEndMs = endMs;
-    m_busyDebtMs = std::max(0.0, m_busyDebtMs + static_cast<double>(endMs - startMs)
-                                     - kBusyShare * static_cast<double>(std::max(0LL, since)));
-    if (m_busyDebtMs < static_cast<double>(kMaxBusyDebtMs))
-        return;
-    m_busyDebtMs = 0;
-    if (!m_busyLogged) {
-        m_busyLogged = true;
-        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script's calls kept the program busy more than half of the "
-                                 "time; it counts as running past its bound"));
+    const double held = static_cast<double>(std::max(0LL, heldMs));
+    const double elapsed = static_cast<double>(std::max(0LL, since));
+    m_busyDebtMs = std::max(0.0, m_busyDebtMs + held - kBusyShare * elapsed);
+    // A call that was stopped and counted is not held against the script twice.
+    if (m_started && !m_callCounted)
+        m_holdDebtMs = std::max(0.0, m_holdDebtMs + std::max(0.0, held - static_cast<double>(kMaxHoldMs))
+                                         - kHoldDrainShare * elapsed);
+    if (m_busyDebtMs >= static_cast<double>(kMaxBusyDebtMs)) {
+        m_busyDebtMs = 0;
+        if (!m_busyLogged) {
+            m_busyLogged = true;
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script's calls kept the program busy more than half of the "
+                                     "time; it counts as running past its bound"));
+        }
+        if (!m_callCounted)
+            CountOverrun(eStop::Busy);
     }
-    if (!m_overrunCounted && ++m_overruns == kMaxOverruns)
-        LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
-                                 "none of its functions runs again")
-                      .arg(kMaxOverruns));
+    if (m_holdDebtMs >= static_cast<double>(kMaxHoldDebtMs)) {
+        m_holdDebtMs -= static_cast<double>(kMaxHoldDebtMs);
+        if (!m_holdLogged) {
+            m_holdLogged = true;
+            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script's calls held the program more than %1 ms at a time "
+                                     "again and again; it counts as running past its bound")
+                          .arg(kMaxHoldMs));
+        }
+        if (!m_callCounted)
+            CountOverrun(eStop::Busy);
+    }
+}
+
+void C_TScriptLimits::CountOverrun(eStop why)
+{
+    if (++m_overruns != kMaxOverruns)
+        return;
+    m_stopReason = why;
+    LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
+                             "none of its functions runs again")
+                  .arg(kMaxOverruns));
 }
 
 void C_TScriptLimits::CheckTime(lua_State* L)
 {
-    if (m_depth > 0 && Now() > m_deadlineMs)
+    if (m_depth > 0 && PastTime())
         Overrun(L, true);
 }
 
-int C_TScriptLimits::Overrun(lua_State* L, bool time)
+bool C_TScriptLimits::PastTime()
+{
+    const long long now = Now();
+    if (now <= m_deadlineMs)
+        return false;
+    // The clock's bound has passed: the thread's own time decides, up to
+    // twice the bound of the clock. Its reading costs more than the clock's,
+    // so the next look waits for the soonest it could have run out.
+    const long long cap = m_callStartMs + 2 * m_maxCallMs;
+    if (now >= cap)
+        return true;
+    const long long used = ThreadNow(now) - m_callStartThreadMs;
+    if (used >= m_maxCallMs)
+        return true;
+    m_deadlineMs = std::min(cap, now + (m_maxCallMs - used));
+    return false;
+}
+
+void C_TScriptLimits::NoteOverrun(bool time)
 {
     // The pcall wrappers read an overrun from the instructions left.
     m_left = 0;
     if (!m_overrunCounted) {
         m_overrunCounted = true;
-        if (++m_overruns == kMaxOverruns)
-            LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past its bound in %1 calls; it is disabled: "
-                                     "none of its functions runs again")
-                          .arg(kMaxOverruns));
+        // A call the clock stopped while other work had the processor is
+        // stopped all the same, but not held against the script.
+        if (!time || 2 * (ThreadNow(Now()) - m_callStartThreadMs) >= m_maxCallMs) {
+            m_callCounted = true;
+            CountOverrun(eStop::Overruns);
+        }
     }
     if (time) {
         if (!m_timeLogged) {
@@ -230,37 +321,45 @@ int C_TScriptLimits::Overrun(lua_State* L, bool time)
             LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 ms in one call; it is stopped")
                           .arg(m_maxCallMs));
         }
-        return luaL_error(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
-    }
-    if (!m_instructionsLogged) {
+    } else if (!m_instructionsLogged) {
         m_instructionsLogged = true;
         LOG_ERROR(QStringLiteral("C_TScriptLimits > a script ran past %1 Lua instructions in one call; it is stopped")
                       .arg(m_maxInstructions));
     }
+}
+
+int C_TScriptLimits::Overrun(lua_State* L, bool time)
+{
+    NoteOverrun(time);
+    if (time)
+        return luaL_error(L, "script stopped: more than %d ms in one call", static_cast<int>(m_maxCallMs));
     return luaL_error(L, "script stopped: more than %d million instructions in one call",
                       static_cast<int>(m_maxInstructions / 1000000));
 }
 
-void C_TScriptLimits::BoundPatternFunctions(lua_State* L)
+void C_TScriptLimits::BoundNativeFunctions(lua_State* L)
 {
     lua_getglobal(L, "string");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getfield(L, -1, name);
-        if (!lua_isfunction(L, -1)) {
-            lua_pop(L, 1);
-            continue;
+    if (lua_istable(L, -1)) {
+        for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+            lua_getfield(L, -1, name);
+            if (!lua_isfunction(L, -1)) {
+                lua_pop(L, 1);
+                continue;
+            }
+            lua_pushboolean(L, std::strcmp(name, "find") == 0);
+            lua_pushcclosure(L, &BoundedPattern, 2);
+            lua_setfield(L, -2, name);
         }
-        lua_pushboolean(L, std::strcmp(name, "find") == 0);
-        lua_pushcclosure(L, &BoundedPattern, 2);
-        lua_setfield(L, -2, name);
     }
     lua_pop(L, 1);
-    TimeLibrary(L, "string");
-    TimeLibrary(L, "table");
+    // The base library's functions are globals; each other library is a table.
+    lua_pushglobaltable(L);
+    TimeTable(L);
+    for (const char* library : {"string", "table", "math", "coroutine", "package", "io", "os", "debug", "bit32"}) {
+        lua_getglobal(L, library);
+        TimeTable(L);
+    }
 }
 
 bool C_TScriptLimits::AcceptsPattern(double cost)
@@ -309,10 +408,28 @@ void* C_TScriptLimits::Allocate(void* self, void* block, std::size_t oldSize, st
         }
         return nullptr;
     }
+    // Lua's own native work (concatenation, parsing, collection) runs
+    // between the hook's looks; a growing allocation refused past the call's
+    // time raises Lua's memory error, which ends the call as an overrun.
+    if (newSize > held && !limits->AllocationInTime(newSize))
+        return nullptr;
     void* grown = std::realloc(block, newSize);
     if (grown != nullptr)
         limits->m_usedBytes = limits->m_usedBytes - held + newSize;
     return grown;
+}
+
+bool C_TScriptLimits::AllocationInTime(std::size_t size)
+{
+    if (m_depth == 0)
+        return true;
+    if (size < kTimedAllocationBytes && ++m_allocations < kAllocationsPerLook)
+        return true;
+    m_allocations = 0;
+    if (!PastTime())
+        return true;
+    NoteOverrun(true);
+    return false;
 }
 
 void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)

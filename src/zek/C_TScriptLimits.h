@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 struct lua_State;
 
 // The bounds of one package's Lua state, since a package is code that came
 // from the network: each call from the program into the state may run a
 // number of Lua instructions (counted by a hook every kHookStep of them) and
-// for kMaxCallMs of the clock (read by the same hook, and before and after
-// every call of the string and table libraries, whose native work no
-// instruction count reaches), and the state may hold a number of bytes (its
-// allocator refuses more). A script past either bound gets a Lua error (an
+// for kMaxCallMs of its thread's processor time, never more than twice that
+// of the clock (a machine busy with other work stretches a legitimate call
+// instead of stopping it), and the state may hold a number of bytes (its
+// allocator refuses more). The clock is read by the same hook, before and
+// after every native function of the libraries the script may call, and by
+// the allocator at every large allocation and every kAllocationsPerLook of
+// them: native work no instruction count reaches (the VM's concatenation of
+// long strings, load, collectgarbage, unpack) ends with the call's time too,
+// as a refused allocation. A script past either bound gets a Lua error (an
 // overrun raises again through the script's own pcall, xpcall and
 // coroutine.resume until the program's call ends); the first overrun of
 // each kind is logged once.
@@ -20,9 +27,16 @@ struct lua_State;
 // Lua error (C_TPatternCost). A state whose calls overran kMaxOverruns
 // times is disabled: from then on every call from the program fails at once
 // with a Lua error, so a script stuck in a loop costs a few calls, not every
-// frame. Calls that each stay within their bound but together hold the
-// window thread more than kBusyShare of the time count as an overrun each
-// time their excess reaches kMaxBusyDebtMs.
+// frame. Two rules count the time the script's calls hold the window thread,
+// read from the thread's own processor time so that a machine busy with
+// other work does not count against the script: calls that each stay within
+// their bound but together hold it more than kBusyShare of the time count as
+// an overrun each time their excess reaches kMaxBusyDebtMs; and once the
+// package has started, each call holding it more than kMaxHoldMs at a time
+// adds its excess to a debt drained by kHoldDrainShare of the clock, which
+// counts as an overrun each time it reaches kMaxHoldDebtMs. A call stopped
+// by the clock while its thread had less than half of that time to itself
+// is stopped but not counted.
 // The object outlives its state: the bridge closes the state first.
 // GUI thread only, as the state.
 class C_TScriptLimits
@@ -32,19 +46,40 @@ public:
     static constexpr int kHookStep = 10000;
     // Overrunning calls after which the state runs nothing more.
     static constexpr int kMaxOverruns = 3;
-    // The clock time one call from the program may take.
+    // The thread's time one call from the program may take.
     static constexpr long long kMaxCallMs = 3000;
     // The share of the clock the script's calls may take over time, and the
     // time above that share after which an overrun is counted.
     static constexpr double kBusyShare = 0.5;
     static constexpr long long kMaxBusyDebtMs = 6000;
+    // After the package's start: the time one call may hold the thread, the
+    // share of the clock that drains the time held beyond it, and the debt
+    // that counts as an overrun.
+    static constexpr long long kMaxHoldMs = 400;
+    static constexpr double kHoldDrainShare = 0.02;
+    static constexpr long long kMaxHoldDebtMs = 2000;
+    // Allocations whose size, or whose number, has the allocator read the
+    // clock.
+    static constexpr std::size_t kTimedAllocationBytes = 64 * 1024;
+    static constexpr unsigned kAllocationsPerLook = 1024;
     // Pattern matching steps that fit in a millisecond, counted low: a step
     // of Lua's matcher takes a few nanoseconds.
     static constexpr double kPatternStepsPerMs = 100000;
 
-    // Milliseconds of a monotonic clock; tests install their own.
+    // Milliseconds of a monotonic clock and of the calling thread's processor
+    // time; tests install their own. A test clock installed alone stands for
+    // both; ThreadCpuMs is the thread's real time.
     using Clock = long long (*)();
-    static void SetClock(Clock clock);
+    static void SetClock(Clock clock, Clock threadClock = nullptr);
+    static long long ThreadCpuMs();
+
+    // Why a state was disabled.
+    enum class eStop
+    {
+        None,
+        Overruns, // its calls ran past their bound
+        Busy,     // its calls held the window thread too much of the time
+    };
 
     C_TScriptLimits(long long maxInstructions, std::size_t maxBytes, long long maxCallMs = kMaxCallMs);
     C_TScriptLimits(const C_TScriptLimits&) = delete;
@@ -62,11 +97,20 @@ public:
     // an instruction overrun.
     static void KeepOverrunsUncaught(lua_State* L);
     // Replaces string.find, match, gmatch and gsub by their bounded forms,
-    // then every function of the string and table libraries by one that
-    // stops the call once its time has passed.
-    static void BoundPatternFunctions(lua_State* L);
+    // then every native function of the opened libraries (but those that
+    // must stay yieldable) by one that stops the call once its time has
+    // passed.
+    static void BoundNativeFunctions(lua_State* L);
     // Raises the overrun error when the current call's time has passed.
     void CheckTime(lua_State* L);
+    // Whether the current call's time has passed.
+    bool PastTime();
+    // From now on a call that holds the thread long counts (the package's
+    // set-up may take its time once).
+    void SetStarted() { m_started = true; }
+    // Called once, after the program's call that disabled the state has
+    // returned, with the reason.
+    void SetOnDisabled(std::function<void(eStop)> onDisabled) { m_onDisabled = std::move(onDisabled); }
     // Whether a pattern of that cost (C_TPatternCost) may run; the first
     // refusal is logged.
     bool AcceptsPattern(double cost);
@@ -74,25 +118,40 @@ public:
     std::size_t UsedBytes() const { return m_usedBytes; }
     bool Overran() const { return m_left <= 0; }
     bool Disabled() const { return m_overruns >= kMaxOverruns; }
+    eStop StopReason() const { return m_stopReason; }
 
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
     static void CountHook(lua_State* L, struct lua_Debug* debug);
     static long long Now();
-    // Counts the current call's overrun, logs the first of its kind and
-    // raises the error that ends the call (Lua's error jump: it does not
-    // return).
+    // The thread's processor time; wallNow stands for it under a test clock
+    // installed alone.
+    static long long ThreadNow(long long wallNow);
+    // Counts one overrun of the current call, or of calls over time.
+    void CountOverrun(eStop why);
+    // Whether a growing allocation may go on: false once the call's time
+    // has passed, with the overrun counted.
+    bool AllocationInTime(std::size_t size);
+    // Counts the current call's overrun and logs the first of its kind.
+    void NoteOverrun(bool time);
+    // NoteOverrun, then raises the error that ends the call (Lua's error
+    // jump: it does not return).
     int Overrun(lua_State* L, bool time);
     // Adds a finished outermost call to the time the script held the thread.
-    void AddBusyTime(long long startMs, long long endMs);
+    void AddBusyTime(long long startMs, long long endMs, long long heldMs);
 
     const long long m_maxInstructions;
     const std::size_t m_maxBytes;
     const long long m_maxCallMs;
     long long m_callStartMs = 0;
+    long long m_callStartThreadMs = 0;
     long long m_deadlineMs = 0;
     long long m_lastCallEndMs = -1;
     double m_busyDebtMs = 0; // time held above kBusyShare, drained while idle
+    double m_holdDebtMs = 0; // time held beyond kMaxHoldMs per call, drained slowly
+    bool m_holdLogged = false;
+    bool m_started = false;
+    unsigned m_allocations = 0; // since the allocator last read the clock
     bool m_timeLogged = false;
     bool m_busyLogged = false;
     std::size_t m_usedBytes = 0;
@@ -102,5 +161,9 @@ private:
     bool m_memoryLogged = false;
     bool m_patternLogged = false;
     int m_overruns = 0;            // calls from the program that overran
-    bool m_overrunCounted = false; // the current call's overrun is counted
+    bool m_overrunCounted = false; // the current call's overrun is noted
+    bool m_callCounted = false;    // and held against the script
+    eStop m_stopReason = eStop::None;
+    bool m_disabledTold = false;
+    std::function<void(eStop)> m_onDisabled;
 };

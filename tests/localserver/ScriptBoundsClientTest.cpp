@@ -1,9 +1,12 @@
-// A hostile table package in a running client seated at a room of
-// corvale-localserver: it reaches for the person's account and identifiers,
+// Hostile table packages in a running client seated at a room of
+// corvale-localserver: one reaches for the person's account and identifiers,
 // sends a request elsewhere than its address says, rewrites a large setting
-// every frame and then spends its frames in native string work. The client
-// keeps the person's settings, writes the file at its own pace and stops the
-// script with its time.
+// every frame and then spends its frames in native string work; one loops
+// around native work the count hook does not see (the VM's concatenation,
+// load, a full collection); one holds the window for seconds, then leaves it
+// for a while, again and again. The client keeps the person's settings,
+// writes the file at its own pace, stops each call with its time, disables
+// the scripts that keep at it and tells the person.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -16,6 +19,8 @@
 
 #include <QElapsedTimer>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -27,6 +32,18 @@ constexpr char kBoundsProbeRooms[] = R"({
   "rooms": [ { "name": "Bornes", "code": "BOUNDS1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "BoundsProbe" } ]
 })";
+
+constexpr char kStallProbeRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
+  "rooms": [ { "name": "Gel", "code": "STALL1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "StallProbe" },
+             { "name": "Prise", "code": "HOLD1", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "HoldProbe" } ]
+})";
+
+// A stopped call's end, from the line its script wrote before its work:
+// the call's bound (3 s) and a margin for a loaded two-core machine.
+constexpr qint64 kStoppedWithinMs = 3000 + 9000;
 
 // The settings file's identity: a new write gives a new inode or time.
 QString Identity(const QString& path)
@@ -100,6 +117,89 @@ TEST(ScriptBoundsClient, AHostilePackageKeepsOutOfTheAccountAndWithinItsTime)
     EXPECT_EQ(stored[C_TMain::ConfValue(I_TCore::START_SESSION_MIC)], QStringLiteral("1"));
     EXPECT_NE(stored[C_TMain::ConfValue(I_TCore::START_SESSION_CAM)], QStringLiteral("1"));
     EXPECT_EQ(server.CountLines(QStringLiteral("PUT /api/users")), 0);
+}
+
+// Ann's client seated at the room of a probe, from the probe rooms.
+bool SeatAt(SeatedClient& ann, LocalServerProcess& server, TempFolder& folder, const QString& code, QString* reason)
+{
+    if (!folder.Write(QStringLiteral("rooms.json"), kStallProbeRooms))
+        return false;
+    if (!server.Start(folder.File(QStringLiteral("data")), reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        return false;
+    return Enter(ann, server, QStringLiteral("ann@corvale.local"), code);
+}
+
+// Each loop of a few instructions around native work ends with its call's
+// time, and the table is disabled after the third and says so.
+TEST(ScriptBoundsClient, LoopsAroundNativeWorkEndWithTheirCallsTime)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder folder;
+    LocalServerProcess server;
+    SeatedClient ann(QStringLiteral("ann"));
+    QString reason;
+    if (!SeatAt(ann, server, folder, QStringLiteral("STALL1"), &reason)) {
+        if (!reason.isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        FAIL() << ann.Trace();
+    }
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("StallProbe > session started"), 1, kMeetingWaitMs)) << ann.Trace();
+
+    // The error line of the stopped call follows the line the frame wrote
+    // before its loop; the loop's own end never comes.
+    struct S_TStep
+    {
+        const char* name;
+        int stoppedBefore; // stopped frames before this one
+    };
+    const S_TStep steps[] = {{"concatenation", 0}, {"load", 1}, {"collection", 2}};
+    const QString stopped = QStringLiteral("SYSTEM > LUA error during TFrameUpdate() execution");
+    for (const S_TStep& step : steps) {
+        const QString starts = QStringLiteral("StallProbe > %1 starts").arg(QLatin1String(step.name));
+        ASSERT_TRUE(ann.WaitFor(starts, 1, kMeetingWaitMs)) << ann.Trace();
+        QElapsedTimer held;
+        held.start();
+        EXPECT_TRUE(ann.WaitFor(stopped, step.stoppedBefore + 1, static_cast<int>(kStoppedWithinMs)))
+            << step.name << " held the window " << held.elapsed() << " ms\n"
+            << ann.Trace();
+        RecordProperty(std::string(step.name) + "_held_ms", static_cast<int>(held.elapsed()));
+        EXPECT_EQ(ann.Count(QStringLiteral("StallProbe > %1 done").arg(QLatin1String(step.name))), 0);
+    }
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("none of its functions runs again"), 1, kWindowReactionMs)) << ann.Trace();
+    // The person sees why the table stopped.
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("the person is told the table StallProbe stopped: "), 1, kWindowReactionMs))
+        << ann.Trace();
+    EXPECT_TRUE(ann.PressIn(QStringLiteral("corvale - Table stopped"), QStringLiteral("Return"))) << ann.Trace();
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
+// Calls that each stay within their bound but hold the window for seconds,
+// with idle frames between, disable the table after a few of them.
+TEST(ScriptBoundsClient, HoldingTheWindowAgainAndAgainDisablesTheTable)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder folder;
+    LocalServerProcess server;
+    SeatedClient ann(QStringLiteral("ann"));
+    QString reason;
+    if (!SeatAt(ann, server, folder, QStringLiteral("HOLD1"), &reason)) {
+        if (!reason.isEmpty())
+            SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+        FAIL() << ann.Trace();
+    }
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("HoldProbe > session started"), 1, kMeetingWaitMs)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("HoldProbe > hold 1"), 1, kMeetingWaitMs)) << ann.Trace();
+    // Holds of seconds on a loaded machine may pass the call's bound too: the
+    // table stops either way, after a few of them.
+    EXPECT_TRUE(ann.WaitFor(QStringLiteral("the person is told the table HoldProbe stopped: "), 1, 80000))
+        << ann.Trace();
+    const int holds = ann.Count(QStringLiteral("HoldProbe > hold "));
+    RecordProperty("holds", holds);
+    EXPECT_LE(holds, 8) << ann.Trace();
+    EXPECT_TRUE(ann.PressIn(QStringLiteral("corvale - Table stopped"), QStringLiteral("Return"))) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("HoldProbe > hold ")), holds) << "the table holds the window no more";
 }
 
 } // namespace

@@ -35,6 +35,21 @@ long long ScriptClock()
     return g_scriptNowMs;
 }
 
+// The thread's processor time in the tests that tell it from the clock:
+// Work(ms, share) spends ms of the clock of which the thread had the share.
+long long g_threadNowMs = 0;
+long long ThreadClock()
+{
+    return g_threadNowMs;
+}
+int Work(lua_State* L)
+{
+    const double ms = luaL_checknumber(L, 1);
+    g_scriptNowMs += static_cast<long long>(ms);
+    g_threadNowMs += static_cast<long long>(ms * luaL_optnumber(L, 2, 1.0));
+    return 0;
+}
+
 // The package host with a real event manager, so script receivers register.
 class EventHost : public TestPackageHost
 {
@@ -246,6 +261,167 @@ TEST_F(ScriptBounds, TimeSpentAcrossFramesCountsTowardDisabling)
             EXPECT_TRUE(log.Contains("it is disabled")) << log.Text().toStdString();
         }
     }
+}
+
+// Native work the count hook does not see, in a loop of a few
+// instructions: the VM's own concatenation of long strings, load,
+// collectgarbage, unpack. Each loop ends with its call's time, caught by
+// the script's pcall or not.
+TEST_F(ScriptBounds, LoopsAroundNativeWorkEndWithTheirCallsTime)
+{
+    const char* loops[] = {
+        "local BIG = string.rep('x', 64 * 1024) for i = 1, 20000 do ROUNDS = i local s = BIG .. 'y' end",
+        "local BIG = string.rep('x', 64 * 1024) "
+        "for i = 1, 20000 do ROUNDS = i pcall(function() local s = 'y' .. BIG end) end",
+        "local SRC = 'return ' .. string.rep('1 + ', 50) .. '1' for i = 1, 20000 do ROUNDS = i local f = load(SRC) end",
+        "for i = 1, 20000 do ROUNDS = i collectgarbage() end",
+        "local T = {1, 2, 3} for i = 1, 20000 do ROUNDS = i local a, b = unpack(T) end",
+        "local T = {1, 2, 3} for i = 1, 20000 do ROUNDS = i local a = select('#', T) end",
+        "for i = 1, 20000 do ROUNDS = i local a = math.floor(i / 3) end",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        StepClock(20); // twenty milliseconds at each reading of the clock
+        ASSERT_TRUE(Start(QString("ROUNDS = 0\nfunction TFrameUpdate() ") + loop + " return true end\n"));
+        Quiet();
+        EXPECT_FALSE(bridge->Update());
+        EXPECT_TRUE(log.Contains("C_TScriptLimits > a script ran past 3000 ms in one call; it is stopped"))
+            << log.Text().toStdString();
+        lua_getglobal(L(), "ROUNDS");
+        const long long rounds = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        EXPECT_GT(rounds, 10);
+        EXPECT_LT(rounds, 300) << "a reading or more a round";
+        // The state runs on: the next call has its own time.
+        EXPECT_EQ(Eval("RESULT = #('a' .. string.rep('b', 100 * 1024))"), QString::number(100 * 1024 + 1));
+    }
+}
+
+// The time the script holds the window thread is its thread's processor
+// time: a machine busy with other work stretches the clock, not the
+// script's share. Once the package has started, a call may hold the thread
+// a few hundred milliseconds: longer holds again and again disable it, and
+// the person is told.
+TEST_F(ScriptBounds, HoldingTheWindowAgainAndAgainDisablesTheScript)
+{
+    struct S_TCase
+    {
+        const char* name;
+        long long workMs; // clock time of one frame's work
+        double share;     // of it, the thread's own
+        long long idleMs; // clock time between frames
+        int frames;
+        bool disabled;
+    };
+    const S_TCase cases[] = {
+        {"2.9 s of work, then 3 s of empty frames", 2900, 1.0, 3000, 20, true},
+        {"a few hundred ms at a time, with no pause", 300, 1.0, 30, 400, true},
+        {"busy frames on a machine loaded by other work", 60, 1.0 / 3, 30, 2000, false},
+        {"a long step now and then", 1000, 1.0, 60000, 30, false},
+        {"light frames", 5, 1.0, 25, 2000, false},
+    };
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepClock(0);
+        g_threadNowMs = 0;
+        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        ASSERT_TRUE(Start(QString("FRAMES = 0\nfunction TStartSession() return true end\n"
+                                  "function TFrameUpdate() FRAMES = FRAMES + 1 Work(%1, %2) return true end\n")
+                              .arg(c.workMs)
+                              .arg(c.share)));
+        lua_register(L(), "Work", &Work);
+        int told = 0;
+        C_TScriptLimits::eStop why = C_TScriptLimits::eStop::None;
+        C_TScriptLimits::Of(L())->SetOnDisabled([&](C_TScriptLimits::eStop reason) {
+            ++told;
+            why = reason;
+        });
+        bridge->Start();
+        Quiet();
+        for (int frame = 0; frame < c.frames; ++frame) {
+            bridge->Update();
+            g_scriptNowMs += c.idleMs;
+        }
+        lua_getglobal(L(), "FRAMES");
+        const long long frames = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        if (c.disabled) {
+            EXPECT_LT(frames, c.frames);
+            EXPECT_TRUE(log.Contains("it is disabled")) << log.Text().toStdString();
+            EXPECT_EQ(told, 1);
+            EXPECT_EQ(why, C_TScriptLimits::eStop::Busy);
+        } else {
+            EXPECT_EQ(frames, c.frames);
+            EXPECT_FALSE(log.Contains("it counts as running past its bound")) << log.Text().toStdString();
+            EXPECT_EQ(told, 0);
+        }
+    }
+    // 2.9 s holds are stopped within three of them.
+    StepClock(0);
+    C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+    ASSERT_TRUE(Start("FRAMES = 0\nfunction TStartSession() return true end\n"
+                      "function TFrameUpdate() FRAMES = FRAMES + 1 Work(2900) return true end\n"));
+    lua_register(L(), "Work", &Work);
+    bridge->Start();
+    for (int frame = 0; frame < 20; ++frame) {
+        bridge->Update();
+        g_scriptNowMs += 3000;
+    }
+    lua_getglobal(L(), "FRAMES");
+    EXPECT_LE(lua_tointeger(L(), -1), C_TScriptLimits::kMaxOverruns);
+    lua_pop(L(), 1);
+}
+
+// A call's time is its thread's: on a machine busy with other work a call
+// runs on past the clock's bound, up to twice it; a call stopped while its
+// thread had little of the processor does not count toward disabling.
+TEST_F(ScriptBounds, ABusyMachineStretchesACallUpToTwiceItsTime)
+{
+    struct S_TCase
+    {
+        double share; // of each second of the clock, the thread's own
+        int rounds;   // rounds of a second the call runs
+        bool stopped;
+    };
+    const S_TCase cases[] = {{0.5, 4, false}, {0.2, 20, true}, {1.0, 20, true}};
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.share);
+        StepClock(0);
+        g_threadNowMs = 0;
+        C_TScriptLimits::SetClock(&ScriptClock, &ThreadClock);
+        ASSERT_TRUE(Start(QString("ROUNDS = 0\nfunction TFrameUpdate() for i = 1, %1 do ROUNDS = i Work(1000, %2) "
+                                  "math.floor(i) end return true end\n")
+                              .arg(c.rounds)
+                              .arg(c.share)));
+        lua_register(L(), "Work", &Work);
+        Quiet();
+        for (int call = 0; call < C_TScriptLimits::kMaxOverruns + 1; ++call) {
+            g_scriptNowMs += 60000;
+            EXPECT_EQ(bridge->Update(), !c.stopped) << call;
+        }
+        lua_getglobal(L(), "ROUNDS");
+        const long long rounds = lua_tointeger(L(), -1);
+        lua_pop(L(), 1);
+        if (!c.stopped) {
+            EXPECT_EQ(rounds, c.rounds);
+            continue;
+        }
+        // Three seconds of the thread's own time, or six of the clock.
+        EXPECT_EQ(rounds, c.share < 0.5 ? 7 : 4);
+        EXPECT_EQ(log.Contains("it is disabled"), c.share >= 0.5) << log.Text().toStdString();
+    }
+}
+
+// The bridge tells the person when a table's script is disabled.
+TEST_F(ScriptBounds, ADisabledTableIsToldToThePerson)
+{
+    services.settings["ScriptInstructionLimit"] = "2";
+    ASSERT_TRUE(Start("function TFrameUpdate() while true do end end\n"));
+    Quiet();
+    for (int overrun = 0; overrun < C_TScriptLimits::kMaxOverruns + 2; ++overrun)
+        bridge->Update();
+    EXPECT_EQ(log.Count("the person is told the table Main stopped: its script kept running past its 3 seconds"), 1)
+        << log.Text().toStdString();
 }
 
 TEST_F(ScriptBounds, AScriptThatKeepsOverrunningIsDisabled)
