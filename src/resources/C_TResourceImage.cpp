@@ -15,6 +15,7 @@
 
 #include <QBitmap>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -307,7 +308,7 @@ void C_TResourceImage::LoadRessourceFromImgBuffer(const QByteArray& bytes, bool 
     m_needUpdate = false;
     if (m_root)
         return;
-    if (m_texture && !(m_lowRes && full))
+    if (m_texture && !m_notLoaded && !(m_lowRes && full))
         return; // the bytes are ignored
 
     QBuffer buffer;
@@ -341,7 +342,65 @@ void C_TResourceImage::LoadRessourceFromImgBuffer(const QByteArray& bytes, bool 
     texture->convertFromImage(decoded);
     m_texture = texture;
     m_lowRes = !full;
+    m_notLoaded = false;
     CheckFormatAndUpload();
+}
+
+QString C_TResourceImage::NotLoadedCaption()
+{
+    return QCoreApplication::translate("C_TResourceImage",
+                                       "This picture could not be loaded:\nnobody at the table could send it.");
+}
+
+void C_TResourceImage::ShowNotLoaded()
+{
+    if (m_root) {
+        m_root->ShowNotLoaded();
+        return;
+    }
+    if (m_texture || m_id == kLoadingImageId)
+        return;
+    // Its own size when known (a received image's is a quarter of its
+    // low resolution's), within what a texture takes.
+    int w = m_width > 0 && m_height > 0 ? m_width : 640;
+    int h = m_width > 0 && m_height > 0 ? m_height : 480;
+    constexpr int kLargest = 2048;
+    if (std::max(w, h) > kLargest) {
+        const double factor = static_cast<double>(kLargest) / std::max(w, h);
+        w = std::max(1, static_cast<int>(w * factor));
+        h = std::max(1, static_cast<int>(h * factor));
+    }
+    QImage box(w, h, QImage::Format_RGB32);
+    box.fill(QColor(0xD9, 0xD9, 0xD9));
+    {
+        QPainter painter(&box);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xC8, 0x10, 0x10), std::max(2, std::min(w, h) / 120)));
+        painter.drawRect(QRectF(0.5, 0.5, w - 1.0, h - 1.0));
+        painter.drawLine(QPointF(0, 0), QPointF(w, h));
+        painter.drawLine(QPointF(w, 0), QPointF(0, h));
+        // The words on a white card across the middle, large enough to read
+        // on a board that shows the picture small.
+        QFont font = painter.font();
+        font.setPixelSize(std::max(12, w / 22));
+        font.setBold(true);
+        painter.setFont(font);
+        const QRect card(w / 12, h / 2 - h / 7, w - w / 6, 2 * (h / 7));
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(card, 8, 8);
+        painter.setPen(QColor(0x20, 0x20, 0x20));
+        painter.drawText(card.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, NotLoadedCaption());
+    }
+    auto* texture = new C_TTexture(true);
+    texture->takeUse();
+    texture->convertFromImage(box);
+    m_texture = texture;
+    m_lowRes = false;
+    m_needUpdate = false;
+    m_notLoaded = true;
+    CheckFormatAndUpload();
+    m_needUpdate = false;
 }
 
 void C_TResourceImage::ChangeImage(const QImage& image)

@@ -54,6 +54,13 @@ public:
     void LoadRessourceFromImgBuffer(const QByteArray& bytes, bool full);
     void CheckFormatAndUpload();
     void ChangeImage(const QImage& image);
+    // Nobody could send the picture: the image shows a grey box with a red
+    // cross that says so, in its own size, until the picture comes after
+    // all. An image that shows something already keeps it.
+    void ShowNotLoaded();
+    bool ShowsNotLoaded() const { return Top()->m_notLoaded; }
+    // The words the box says.
+    static QString NotLoadedCaption();
     bool Unload();
     // Copies or encodes the picture into the folder; false when its file
     // could not be written whole (a full disk among the reasons).
@@ -128,5 +135,7 @@ protected:
     bool m_loadFailed = false;
     bool m_noHitMask = false;
     bool m_seen = false;
+    // The texture is the box that says the picture could not be loaded.
+    bool m_notLoaded = false;
     QColor m_colour;
 };

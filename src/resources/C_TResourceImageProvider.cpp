@@ -382,7 +382,7 @@ bool C_TResourceImageProvider::HaveResource(C_TResourceImage* image, bool full)
         return false;
     const unsigned int id = image->GetID();
     if (!full)
-        return m_lowRes.count(id) != 0;
+        return m_lowRes.count(id) != 0 || m_notLoaded.count(id) != 0;
     {
         QMutexLocker lock(&m_textureMutex);
         const auto it = m_texturePackets.find(id);
@@ -426,6 +426,11 @@ void C_TResourceImageProvider::FreeResource(unsigned int id)
 {
     FreeHighResource(id);
     m_lowRes.erase(id);
+    for (eAsk kind : {eAsk::LowResolution, eAsk::Content, eAsk::File}) {
+        Answered(id, kind);
+        m_gaveUp.erase({id, kind});
+    }
+    m_notLoaded.erase(id);
 }
 
 void C_TResourceImageProvider::FreeHighResource(unsigned int id)
@@ -447,7 +452,10 @@ bool C_TResourceImageProvider::AskResource(unsigned int id, bool full)
     S_TAskTexture ask;
     ask.m_resID = id;
     ask.m_fullRes = full;
-    return Send(&ask);
+    if (!Send(&ask))
+        return false;
+    Asked(id, AskKind(full, false));
+    return true;
 }
 
 void C_TResourceImageProvider::ReceiveMessage(S_TMessage* message)
@@ -490,6 +498,12 @@ void C_TResourceImageProvider::Ret_TextureBuffer(S_TTextureBuffer* message)
     }
     const unsigned int id = message->m_resID;
     m_lowRes[id] = message->m_buff;
+    if (!message->m_buff.isEmpty()) {
+        Answered(id, eAsk::LowResolution);
+        m_notLoaded.erase(id);
+        LOG1(QStringLiteral("C_TResourceImageProvider::Ret_TextureBuffer() res ") + Id(id)
+             + QStringLiteral(" low resolution received"));
+    }
     if (C_TResourceImage* image = Image(id))
         image->LoadRessourceFromImgBuffer(message->m_buff, false);
     m_lastTextureTime = C_TDatetime::currentTimestamp();
@@ -550,6 +564,10 @@ void C_TResourceImageProvider::Ret_NewResourceData(S_TNewResourceData* message)
     }
     if (cachedPath.isEmpty())
         return;
+    // This participant's cache holds the content: nothing more to wait for.
+    Answered(id, eAsk::Content);
+    LOG1(QStringLiteral("C_TResourceImageProvider::Ret_NewResourceData() res ") + Id(id)
+         + QStringLiteral(" content found in the cache"));
     if (C_TResourceImage* image = Image(id)) {
         image->SetPath(cachedPath);
         image->SetLocation(I_TResource::TLocal);
@@ -610,6 +628,7 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
         return;
     if (!receiver->AddPacket(message))
         return;
+    Progressed(id);
     const s_TResInfo info = receiver->GetInfo();
     if (file)
         PostEvent(S_TEventTypes::OnDownload, id, receiver->GetCurrentTransfertSize(), static_cast<int>(info.m_size));
@@ -619,6 +638,8 @@ void C_TResourceImageProvider::Ret_ResourceData(S_TResourceData* message)
         return;
     }
     m_digestRetries.erase(id);
+    Answered(id, eAsk::Content);
+    Answered(id, eAsk::File);
     LOG1(QStringLiteral("C_TResourceImageProvider::Ret_ResourceData() res ") + Id(id)
          + QStringLiteral(" download complete."));
     I_TResource* resource = m_resources ? m_resources->GetResource(id) : nullptr;
@@ -656,13 +677,15 @@ void C_TResourceImageProvider::AskWholeContent(unsigned int id, bool file)
     if (file) {
         S_TAskResourceData ask;
         ask.m_resID = id;
-        Send(&ask);
+        if (Send(&ask))
+            Asked(id, eAsk::File);
         return;
     }
     S_TAskTexture ask;
     ask.m_resID = id;
     ask.m_fullRes = true;
-    Send(&ask);
+    if (Send(&ask))
+        Asked(id, eAsk::Content);
 }
 
 void C_TResourceImageProvider::StoreImage(unsigned int id, I_TPacketizer* holder)

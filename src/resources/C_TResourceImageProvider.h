@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "resources/I_ResourceContentProvider.h"
@@ -89,6 +90,11 @@ public:
     static constexpr int kMaxSide = 4096;
     // Times a content whose digest fails is asked for again before giving up.
     static constexpr int kMaxDigestRetries = 3;
+    // How long an ask (155, 161) may stay unanswered before it is made
+    // again, and how many asks are made in all before the content is said
+    // to be unreadable. A content on its way (a packet came) is answered.
+    static constexpr unsigned long long kAskAnswerMs = 8000;
+    static constexpr int kMaxAsks = 4;
 
     explicit C_TResourceImageProvider(I_TResourceManager* resources = nullptr);
     ~C_TResourceImageProvider() override;
@@ -165,6 +171,10 @@ public:
     I_TPacketizer* TextureHolder(unsigned int id);
     I_TPacketizer* FileHolder(unsigned int id);
     QByteArray LowResolution(unsigned int id) const;
+    // Asks that wait for their answer (what, and how many were made), and
+    // those given up on.
+    int AsksWaiting() const { return static_cast<int>(m_asks.size()); }
+    bool GaveUp(unsigned int id, bool full) const { return m_gaveUp.count({id, AskKind(full, false)}) != 0; }
 
     struct S_THistoryEntry
     {
@@ -219,6 +229,27 @@ private:
     void AskWholeContent(unsigned int id, bool file);
     // A received image stored in the cache and loaded.
     void StoreImage(unsigned int id, I_TPacketizer* holder);
+    // ---- asks that wait for their answer ----
+    enum class eAsk
+    {
+        LowResolution,
+        Content,
+        File,
+    };
+    static eAsk AskKind(bool full, bool file)
+    {
+        return file ? eAsk::File : (full ? eAsk::Content : eAsk::LowResolution);
+    }
+    // An ask was sent: it waits for its answer (a repeated ask keeps its count).
+    void Asked(unsigned int id, eAsk kind);
+    // Its answer came, or it is no longer wanted.
+    void Answered(unsigned int id, eAsk kind);
+    // A packet came: the content is on its way.
+    void Progressed(unsigned int id);
+    // Asks again what has had no answer within kAskAnswerMs; past kMaxAsks,
+    // says what could not be loaded.
+    void CheckAsks();
+    void GiveUp(unsigned int id, eAsk kind, int asks);
     // A pass over the upload queue; answers the bytes counted.
     unsigned long long UploadPass(std::vector<I_TPacketizer*>& finished, std::vector<I_TPacketizer*>& dropped);
 
@@ -250,6 +281,16 @@ private:
         bool missedData = false;
     };
     std::map<unsigned int, S_TEarlyAnnouncement> m_early;
+    struct S_TWaitingAsk
+    {
+        unsigned long long sentAt = 0;
+        int asks = 1;
+    };
+    std::map<std::pair<unsigned int, eAsk>, S_TWaitingAsk> m_asks;
+    std::set<std::pair<unsigned int, eAsk>> m_gaveUp;
+    // Images whose picture nobody sent: they show the box that says so
+    // where the table would show the loading picture.
+    std::set<unsigned int> m_notLoaded;
     std::unique_ptr<C_TPermanentRoomCache> m_cache;
     QMutex m_textureMutex;
     QMutex m_fileMutex;

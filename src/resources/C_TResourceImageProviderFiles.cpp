@@ -177,12 +177,18 @@ bool C_TResourceImageProvider::DownloadFile(unsigned int id)
         S_TUpdateTransfertResourceStatus resume;
         resume.m_resID = id;
         resume.m_status = kResume;
-        return Send(&resume);
+        if (!Send(&resume))
+            return false;
+        Asked(id, eAsk::File);
+        return true;
     }
     LOG1(QStringLiteral("C_TResourceImageProvider::DownloadFile(") + FileId(id) + QStringLiteral(") start download."));
     S_TAskResourceData ask;
     ask.m_resID = id;
-    return Send(&ask);
+    if (!Send(&ask))
+        return false;
+    Asked(id, eAsk::File);
+    return true;
 }
 
 bool C_TResourceImageProvider::PauseDownloadFile(unsigned int id)
@@ -191,6 +197,8 @@ bool C_TResourceImageProvider::PauseDownloadFile(unsigned int id)
         return false;
     LOG1(QStringLiteral("C_TResourceImageProvider::PauseDownloadFile(") + FileId(id)
          + QStringLiteral(") pause download."));
+    // A paused download waits for nobody.
+    Answered(id, eAsk::File);
     S_TUpdateTransfertResourceStatus pause;
     pause.m_resID = id;
     pause.m_status = kPause;
@@ -203,6 +211,7 @@ bool C_TResourceImageProvider::CancelDownloadFile(unsigned int id)
         return false;
     LOG1(QStringLiteral("C_TResourceImageProvider::CancelDownloadFile(") + FileId(id)
          + QStringLiteral(") cancel download."));
+    Answered(id, eAsk::File);
     S_TUpdateTransfertResourceStatus cancel;
     cancel.m_resID = id;
     cancel.m_status = kCancel;

@@ -1,3 +1,5 @@
+#include "global/S_TAskResourceData.h"
+#include "global/S_TAskTexture.h"
 #include "global/S_TResourceData.h"
 #include "global/ScriptEventTypes.h"
 #include "resources/C_TResourceImage.h"
@@ -24,6 +26,112 @@ void C_TResourceImageProvider::Update()
 {
     UpdateUpload();
     UpdateDownload();
+    CheckAsks();
+}
+
+// ---- asks that wait for their answer ----
+
+void C_TResourceImageProvider::Asked(unsigned int id, eAsk kind)
+{
+    const std::pair<unsigned int, eAsk> key{id, kind};
+    // Given up on: asked again by whoever wants it, but not counted again.
+    if (m_gaveUp.count(key) != 0)
+        return;
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    const auto found = m_asks.find(key);
+    if (found == m_asks.end()) {
+        m_asks[key] = S_TWaitingAsk{now, 1};
+        return;
+    }
+    // The same ask made again by its caller counts as one more.
+    found->second.sentAt = now;
+    found->second.asks = std::min(found->second.asks + 1, kMaxAsks);
+}
+
+void C_TResourceImageProvider::Answered(unsigned int id, eAsk kind)
+{
+    m_asks.erase({id, kind});
+}
+
+void C_TResourceImageProvider::Progressed(unsigned int id)
+{
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    for (eAsk kind : {eAsk::Content, eAsk::File}) {
+        const auto found = m_asks.find({id, kind});
+        if (found != m_asks.end()) {
+            found->second.sentAt = now;
+            found->second.asks = 1;
+        }
+    }
+}
+
+void C_TResourceImageProvider::CheckAsks()
+{
+    if (m_asks.empty())
+        return;
+    const unsigned long long now = C_TDatetime::currentTimestamp();
+    std::vector<std::pair<unsigned int, eAsk>> late;
+    for (const auto& entry : m_asks)
+        if (now >= entry.second.sentAt && now - entry.second.sentAt >= kAskAnswerMs)
+            late.push_back(entry.first);
+    for (const auto& key : late) {
+        const auto found = m_asks.find(key);
+        if (found == m_asks.end())
+            continue;
+        const unsigned int id = key.first;
+        const eAsk kind = key.second;
+        // A resource that went, or an image that has what it was asked for, waits for nothing.
+        const bool file = kind == eAsk::File;
+        C_TResourceImage* image = file ? nullptr : Image(id);
+        if ((!file && image == nullptr) || (file && m_resources != nullptr && m_resources->GetResource(id) == nullptr)
+            || (kind == eAsk::LowResolution && !LowResolution(id).isEmpty())) {
+            m_asks.erase(found);
+            continue;
+        }
+        const int asks = found->second.asks;
+        if (asks >= kMaxAsks) {
+            m_asks.erase(found);
+            GiveUp(id, kind, asks);
+            continue;
+        }
+        found->second.asks = asks + 1;
+        found->second.sentAt = now;
+        LOG_WARNING(
+            QStringLiteral("C_TResourceImageProvider::CheckAsks() res ") + PacingId(id)
+            + QStringLiteral(" no answer to its ask for ")
+            + (kind == eAsk::LowResolution ? QStringLiteral("its picture")
+                                           : (file ? QStringLiteral("its file") : QStringLiteral("its content")))
+            + QStringLiteral(" within %1 ms: asked again (%2 of %3)").arg(kAskAnswerMs).arg(asks + 1).arg(kMaxAsks));
+        if (file) {
+            S_TAskResourceData ask;
+            ask.m_resID = id;
+            Send(&ask);
+        } else {
+            S_TAskTexture ask;
+            ask.m_resID = id;
+            ask.m_fullRes = kind == eAsk::Content;
+            Send(&ask);
+        }
+    }
+}
+
+void C_TResourceImageProvider::GiveUp(unsigned int id, eAsk kind, int asks)
+{
+    m_gaveUp.insert({id, kind});
+    const QString what = kind == eAsk::LowResolution
+                             ? QStringLiteral("its picture")
+                             : (kind == eAsk::File ? QStringLiteral("its file") : QStringLiteral("its full picture"));
+    LOG_WARNING(QStringLiteral("C_TResourceImageProvider res ") + PacingId(id)
+                + QStringLiteral(" could not be loaded: ") + what
+                + QStringLiteral(" was asked %1 times and nobody at the table sent it").arg(asks));
+    // A file's download stays where it is: its script may start it again.
+    if (kind == eAsk::File)
+        return;
+    // The table shows the image itself from now on, not the loading picture.
+    if (kind == eAsk::LowResolution)
+        m_notLoaded.insert(id);
+    if (C_TResourceImage* image = Image(id))
+        image->ShowNotLoaded();
 }
 
 unsigned long long C_TResourceImageProvider::UploadPass(std::vector<I_TPacketizer*>& finished,

@@ -861,3 +861,84 @@ TEST_F(SharedFileTest, PacketsBeforeTheItemAreAskedAgainOnceItComes)
 }
 
 } // namespace
+
+namespace {
+
+// ---- asks that wait for their answer ----
+
+TEST_F(ImageProviderTest, AnUnansweredAskIsMadeAgainThenThePictureSaysItCouldNotBeLoaded)
+{
+    WiredProvider& provider = Provider(false);
+    C_TResourceImage* image = Image(91, kOwner);
+    ASSERT_TRUE(provider.AskResource(91, false));
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), 1);
+    m_clock.Advance(C_TResourceImageProvider::kAskAnswerMs - 1);
+    provider.Update();
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), 1) << "asked again before its bound";
+    for (int ask = 2; ask <= C_TResourceImageProvider::kMaxAsks; ++ask) {
+        m_clock.Advance(C_TResourceImageProvider::kAskAnswerMs);
+        provider.Update();
+        EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), ask);
+        EXPECT_EQ(provider.sent.back().resID, 91u);
+        EXPECT_EQ(provider.sent.back().value, 0) << "the low resolution is asked again";
+    }
+    EXPECT_FALSE(provider.GaveUp(91, false));
+    EXPECT_FALSE(image->ShowsNotLoaded());
+    LogCapture log;
+    m_clock.Advance(C_TResourceImageProvider::kAskAnswerMs);
+    provider.Update();
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), C_TResourceImageProvider::kMaxAsks) << "no ask past the last";
+    EXPECT_TRUE(provider.GaveUp(91, false));
+    EXPECT_TRUE(log.Contains(QStringLiteral("res 91 could not be loaded")));
+    // The picture says so instead of a red cross alone, in a box of its own.
+    EXPECT_TRUE(image->ShowsNotLoaded());
+    EXPECT_TRUE(provider.HaveResource(image, false)) << "the table shows the image, not the loading picture";
+    ASSERT_NE(image->GetImage(), nullptr);
+    EXPECT_FALSE(image->GetImage()->GetImage().isNull());
+    m_clock.Advance(10 * C_TResourceImageProvider::kAskAnswerMs);
+    provider.Update();
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), C_TResourceImageProvider::kMaxAsks);
+
+    // The picture that comes after all takes the box's place.
+    S_TTextureBuffer low;
+    low.m_resID = 91;
+    low.m_buff = Png(Picture(8, 6));
+    Receive(low);
+    EXPECT_FALSE(image->ShowsNotLoaded());
+    ASSERT_NE(image->GetImage(), nullptr);
+    EXPECT_EQ(image->GetImage()->GetImage().size(), QSize(8, 6));
+}
+
+TEST_F(ImageProviderTest, AnAnsweredAskOrAContentOnItsWayIsNotAskedAgain)
+{
+    WiredProvider& provider = Provider(false);
+    Image(92, kOwner);
+    ASSERT_TRUE(provider.AskResource(92, false));
+    S_TTextureBuffer low;
+    low.m_resID = 92;
+    low.m_buff = Png(Picture(4, 4));
+    Receive(low);
+    EXPECT_EQ(provider.AsksWaiting(), 0);
+
+    // The full content: its packets keep the ask answered while they come.
+    const QByteArray content = Png(Picture(300, 300)) + QByteArray(1400 * 3, 'x');
+    S_TNewResourceData announce;
+    Announce(announce, 92, content, RT_Image, kOwner);
+    Receive(announce);
+    ASSERT_TRUE(provider.AskResource(92, true));
+    const int asked = provider.Count(MSG_ASK_TEXTURE);
+    for (unsigned int index = 0; index * 1400 < static_cast<unsigned int>(content.size()); ++index) {
+        m_clock.Advance(C_TResourceImageProvider::kAskAnswerMs - 1);
+        provider.Update();
+        S_TResourceData packet;
+        packet.m_sender = kOwner;
+        packet.m_resID = 92;
+        packet.m_packetIndex = index;
+        packet.m_buff = content.mid(static_cast<int>(index * 1400), 1400);
+        Receive(packet);
+    }
+    EXPECT_EQ(provider.Count(MSG_ASK_TEXTURE), asked);
+    EXPECT_EQ(provider.AsksWaiting(), 0);
+}
+
+} // namespace

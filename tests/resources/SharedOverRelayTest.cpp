@@ -439,3 +439,50 @@ TEST_F(SharedOverRelay, AnImageStreamReachesTheOtherSideWholeThenAsChangedTiles)
 }
 
 } // namespace
+
+// The file server keeps what lies on the table, as a deployment's does: once
+// A has shared a picture and a file and left, B still reads both, the
+// server answering from what it asked A for while A was there.
+TEST_F(SharedOverRelay, APictureAndAFileStayReadableAfterTheirOwnerLeft)
+{
+    m_relay.SetKeepsContent(true);
+    JoinWithFiles();
+    if (HasFatalFailure())
+        return;
+    Enter(m_a);
+    const unsigned int picture = Resources(m_a)->CreateResourceFromDropedImage(Quarters(256, 128), false);
+    ASSERT_NE(picture, 0u);
+    const QByteArray content = Pattern(1400 * 5 + 17, 3);
+    const unsigned int file = ShareFile(content);
+    ASSERT_NE(file, 0u);
+    // The server asked A for the picture's packets and the file's itself.
+    ASSERT_TRUE(Until([&] {
+        return m_relay.KeepsLowResolution(picture) && m_relay.KeepsContent(picture) && m_relay.KeepsContent(file);
+    }));
+    EXPECT_GE(m_relay.SentTo(m_a.user, MSG_ASK_UPLOAD_RESOURCE_DATA_PART), 1);
+    // What it asked for alone went to nobody else.
+    EXPECT_EQ(m_relay.SentTo(m_b.user, MSG_RESOURCE_DATA), 0);
+
+    // A leaves: its file link closes.
+    Enter(m_a);
+    m_a.file.reset();
+    m_a.fileLink.reset();
+    ASSERT_TRUE(Until([&] { return m_relay.Connected(true) == 1; }));
+
+    // B asks for the whole picture: the server sends it.
+    Enter(m_b);
+    Resources(m_b)->AskFullResTexture(picture);
+    ASSERT_TRUE(Until([&] {
+        C_TResourceImage* image = ImageOf(m_b, picture);
+        return image && image->GetImage() && !image->IsLowResolution() && image->GetImage()->IsFullResolution();
+    }));
+    // And downloads the file.
+    Enter(m_b);
+    ASSERT_TRUE(Provider(m_b)->DownloadFile(file));
+    ASSERT_TRUE(Until([&] { return LastEvent(m_b, S_TEventTypes::DownloadComplete, file) >= 0; }));
+    EXPECT_EQ(Own(m_b).folder.Read("export/Report.pdf"), content);
+    EXPECT_GE(m_relay.AnsweredFromStore(), 2);
+    EXPECT_EQ(m_relay.Refused(MSG_ASK_TEXTURE), 0);
+    EXPECT_EQ(m_relay.Refused(MSG_ASK_RESOURCE_DATA), 0);
+    EXPECT_EQ(Provider(m_b)->AsksWaiting(), 0);
+}

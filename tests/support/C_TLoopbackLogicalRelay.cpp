@@ -10,6 +10,7 @@
 #include "global/S_TAskTexture.h"
 #include "global/S_TAskTryChangeItem.h"
 #include "global/S_TAskUpdateItem.h"
+#include "global/S_TAskUploadResourceData.h"
 #include "global/S_TClientSelfChangeInfo.h"
 #include "global/S_TDeleteResourceData.h"
 #include "global/S_TDispatchMessage.h"
@@ -217,6 +218,15 @@ void C_TLoopbackLogicalRelay::Drop(S_TPeer* peer)
     if (peer->file) {
         for (auto paused = m_paused.begin(); paused != m_paused.end();)
             paused = paused->first.first == peer->user ? m_paused.erase(paused) : std::next(paused);
+        // What the server asked of a participant who left will not come.
+        for (auto& entry : m_store) {
+            if (entry.second.owner != peer->user)
+                continue;
+            entry.second.pullingLow = false;
+            entry.second.pullingFull = false;
+            entry.second.waitingLow.clear();
+            entry.second.waitingFull.clear();
+        }
     }
     m_waiting.erase(peer);
     m_tableAskers.erase(std::remove(m_tableAskers.begin(), m_tableAskers.end(), peer), m_tableAskers.end());
@@ -709,6 +719,7 @@ void C_TLoopbackLogicalRelay::RemoveResource(S_TMessage* record)
         return;
     }
     m_resources.erase(found);
+    m_store.erase(id);
     S_TRetRemoveItem answer(MSG_RET_REMOVE_RES);
     answer.m_sender = record->m_sender;
     answer.m_itemID = id;
@@ -725,7 +736,8 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
     // learns it went, and may send the next one.
     case MSG_TEXTURE_BUFFER:
     case MSG_SPLITTED_TEXTURE_BUFFER: {
-        FileToOthers(peer, record);
+        if (Keep(peer, record))
+            FileToOthers(peer, record);
         S_TReceiveTexture received;
         received.m_resID = ResourceOf(record);
         Write(peer, &received);
@@ -733,11 +745,21 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
     }
     case MSG_NEW_RESOURCE_DATA:
     case MSG_DELETE_RESOURCE_DATA:
-    case MSG_RESOURCE_DATA: FileToOthers(peer, record); break;
+    case MSG_RESOURCE_DATA:
+        if (Keep(peer, record))
+            FileToOthers(peer, record);
+        break;
     case MSG_ASK_TEXTURE:
     case MSG_ASK_RESOURCE_DATA:
     case MSG_UPDATE_TRANSFERT_RESOURCE_STATUS: {
+        if (record->m_id != MSG_UPDATE_TRANSFERT_RESOURCE_STATUS && AnswerFromStore(peer, record))
+            break;
         S_TPeer* owner = FileLinkOf(ResourceOwner(ResourceOf(record)));
+        if (record->m_id == MSG_UPDATE_TRANSFERT_RESOURCE_STATUS && owner == nullptr
+            && KeepsContent(ResourceOf(record))) {
+            ChangeDownload(peer, static_cast<S_TUpdateTransfertResourceStatus*>(record));
+            break;
+        }
         if (owner == nullptr || owner == peer) {
             ++m_refused[record->m_id];
             return;
@@ -749,6 +771,237 @@ void C_TLoopbackLogicalRelay::HandleFile(S_TPeer* peer, S_TMessage* record)
         break;
     }
     default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the file server keeps
+
+namespace {
+
+constexpr unsigned int kPacketBytes = 1400;
+constexpr unsigned char kImageContent = 0;
+constexpr unsigned char kFileContent = 1;
+
+unsigned int PacketCount(unsigned int size)
+{
+    return (size + kPacketBytes - 1) / kPacketBytes;
+}
+
+} // namespace
+
+bool C_TLoopbackLogicalRelay::S_TStored::Complete() const
+{
+    if (!announcement)
+        return false;
+    const auto* announced = static_cast<const S_TNewResourceData*>(announcement.get());
+    const unsigned int count = PacketCount(announced->m_dataSize);
+    return packets.size() == count && (count == 0 || packets.rbegin()->first == count - 1);
+}
+
+bool C_TLoopbackLogicalRelay::KeepsLowResolution(unsigned int id) const
+{
+    const auto found = m_store.find(id);
+    return found != m_store.end() && !found->second.lowRes.isEmpty();
+}
+
+bool C_TLoopbackLogicalRelay::KeepsContent(unsigned int id) const
+{
+    const auto found = m_store.find(id);
+    return found != m_store.end() && found->second.Complete();
+}
+
+bool C_TLoopbackLogicalRelay::Keep(S_TPeer* peer, S_TMessage* record)
+{
+    if (!m_keepsContent || record->m_id == MSG_SPLITTED_TEXTURE_BUFFER)
+        return true;
+    const unsigned int id = ResourceOf(record);
+    if (id == 0)
+        return true;
+    // The owner the item names uploads; before the item, the first uploader.
+    const unsigned long long owner = ResourceOwner(id);
+    if (owner != 0 && owner != peer->user)
+        return true;
+    S_TStored& stored = m_store[id];
+    if (stored.owner == 0 || owner != 0)
+        stored.owner = peer->user;
+    if (stored.owner != peer->user)
+        return true;
+    switch (record->m_id) {
+    case MSG_TEXTURE_BUFFER: {
+        const auto* texture = static_cast<const S_TTextureBuffer*>(record);
+        if (texture->m_fullRes)
+            return true;
+        if (texture->m_buff.isEmpty()) {
+            // A bare notice: the server asks for the picture itself.
+            if (stored.lowRes.isEmpty() && !stored.pullingLow)
+                Pull(id, stored, false);
+            return true;
+        }
+        stored.lowRes = texture->m_buff;
+        if (!stored.pullingLow)
+            return true;
+        stored.pullingLow = false;
+        std::vector<unsigned long long> waiting;
+        waiting.swap(stored.waitingLow);
+        for (unsigned long long user : waiting)
+            SendLowResolution(user, id);
+        return false;
+    }
+    case MSG_NEW_RESOURCE_DATA: {
+        const auto* announced = static_cast<const S_TNewResourceData*>(record);
+        const auto* before = static_cast<const S_TNewResourceData*>(stored.announcement.get());
+        if (before == nullptr || before->m_md5 != announced->m_md5 || before->m_dataSize != announced->m_dataSize
+            || before->m_type != announced->m_type) {
+            stored.packets.clear();
+            stored.pullingFull = false;
+        }
+        stored.announcement.reset(record->Clone());
+        stored.announcement->m_sender = 0;
+        const bool pulled = stored.pullingLow;
+        if ((announced->m_type == kImageContent || announced->m_type == kFileContent) && !stored.Complete()
+            && !stored.pullingFull)
+            Pull(id, stored, true);
+        // The announcement that comes with a picture the server asked for is its own.
+        return !pulled;
+    }
+    case MSG_RESOURCE_DATA: {
+        const auto* data = static_cast<const S_TResourceData*>(record);
+        const auto* announced = static_cast<const S_TNewResourceData*>(stored.announcement.get());
+        if (announced == nullptr || data->m_packetIndex >= PacketCount(announced->m_dataSize))
+            return !stored.pullingFull;
+        stored.packets[data->m_packetIndex] = data->m_buff;
+        if (!stored.pullingFull)
+            return true;
+        if (stored.Complete()) {
+            stored.pullingFull = false;
+            std::vector<unsigned long long> waiting;
+            waiting.swap(stored.waitingFull);
+            for (unsigned long long user : waiting)
+                SendContent(user, id);
+        }
+        return false;
+    }
+    case MSG_DELETE_RESOURCE_DATA:
+        // The content changed or went: what was kept of it is no longer true.
+        stored.packets.clear();
+        stored.announcement.reset();
+        stored.pullingFull = false;
+        stored.waitingFull.clear();
+        return true;
+    default: return true;
+    }
+}
+
+void C_TLoopbackLogicalRelay::Pull(unsigned int id, S_TStored& stored, bool full)
+{
+    S_TPeer* owner = FileLinkOf(stored.owner);
+    if (owner == nullptr)
+        return;
+    const auto* announced = static_cast<const S_TNewResourceData*>(stored.announcement.get());
+    if (full && announced != nullptr && announced->m_type == kFileContent) {
+        const unsigned int count = PacketCount(announced->m_dataSize);
+        if (count == 0)
+            return;
+        S_TAskUploadResourceData ask;
+        ask.m_resID = id;
+        ask.m_offset = 0;
+        ask.m_nbPacket = count;
+        ask.m_sender = 0;
+        Write(owner, &ask);
+        stored.pullingFull = true;
+        return;
+    }
+    S_TAskTexture ask;
+    ask.m_resID = id;
+    ask.m_fullRes = full;
+    ask.m_sender = 0;
+    Write(owner, &ask);
+    (full ? stored.pullingFull : stored.pullingLow) = true;
+}
+
+bool C_TLoopbackLogicalRelay::AnswerFromStore(S_TPeer* peer, S_TMessage* record)
+{
+    if (!m_keepsContent)
+        return false;
+    const unsigned int id = ResourceOf(record);
+    const auto found = m_store.find(id);
+    if (found == m_store.end() || m_resources.count(id) == 0)
+        return false;
+    S_TStored& stored = found->second;
+    const bool full = record->m_id == MSG_ASK_RESOURCE_DATA || static_cast<const S_TAskTexture*>(record)->m_fullRes;
+    const auto waitFor = [peer](std::vector<unsigned long long>& waiting) {
+        if (std::find(waiting.begin(), waiting.end(), peer->user) == waiting.end())
+            waiting.push_back(peer->user);
+    };
+    if (!full) {
+        if (!stored.lowRes.isEmpty()) {
+            SendLowResolution(peer->user, id);
+            return true;
+        }
+        if (stored.pullingLow && FileLinkOf(stored.owner) != nullptr) {
+            waitFor(stored.waitingLow);
+            return true;
+        }
+        return false;
+    }
+    if (stored.Complete()) {
+        SendContent(peer->user, id);
+        return true;
+    }
+    if (stored.pullingFull && FileLinkOf(stored.owner) != nullptr) {
+        waitFor(stored.waitingFull);
+        return true;
+    }
+    return false;
+}
+
+void C_TLoopbackLogicalRelay::WriteFromServer(unsigned long long user, S_TMessage* record)
+{
+    S_TPeer* peer = FileLinkOf(user);
+    if (peer == nullptr)
+        return;
+    record->m_sender = 0;
+    Write(peer, record);
+}
+
+void C_TLoopbackLogicalRelay::SendLowResolution(unsigned long long user, unsigned int id)
+{
+    const auto found = m_store.find(id);
+    if (found == m_store.end())
+        return;
+    ++m_answeredFromStore;
+    if (found->second.announcement)
+        WriteFromServer(user, found->second.announcement.get());
+    S_TTextureBuffer low;
+    low.m_resID = id;
+    low.m_fullRes = false;
+    low.m_buff = found->second.lowRes;
+    WriteFromServer(user, &low);
+}
+
+void C_TLoopbackLogicalRelay::SendContent(unsigned long long user, unsigned int id)
+{
+    const auto found = m_store.find(id);
+    if (found == m_store.end() || !found->second.announcement)
+        return;
+    ++m_answeredFromStore;
+    // The announcement first: it makes the asker ready for the packets.
+    WriteFromServer(user, found->second.announcement.get());
+    const auto paused = m_paused.find({user, id});
+    for (const auto& packet : found->second.packets) {
+        S_TResourceData data;
+        data.m_resID = id;
+        data.m_packetIndex = packet.first;
+        data.m_buff = packet.second;
+        data.m_sender = 0;
+        if (paused != m_paused.end()) {
+            std::unique_ptr<S_TMessage> copy(data.Clone());
+            copy->m_sender = 0;
+            paused->second.push_back(std::move(copy));
+            continue;
+        }
+        WriteFromServer(user, &data);
     }
 }
 
@@ -840,6 +1093,7 @@ void C_TLoopbackLogicalRelay::ForgetTable()
 {
     m_items.clear();
     m_resources.clear();
+    m_store.clear();
     m_held.clear();
     m_chat.Clear();
     m_creator = 0;

@@ -74,6 +74,15 @@ class S_TUserInformations;
 // A record of the first kind about a resource whose item has not arrived yet
 // waits for the item, and follows its 141.
 // What the server itself sends (the repeat request 164) carries sender 0.
+// With SetKeepsContent the file server keeps, as a deployment's does, what
+// lies on the table: each resource's low resolution (154), announcement (160)
+// and packets (163), which it asks the owner for itself (155 for a picture's
+// low resolution or whole content, 164 for a shared file's packets) as soon
+// as the owner announces them; what it asked for alone goes to nobody else.
+// It answers the asks (155, 161) from what it keeps, with sender 0, whoever
+// left since; an ask for what is still on its way waits for it, and only
+// what it does not keep goes on to the owner. A resource's content goes with
+// its item (143) or its table; a 162 from the owner drops it.
 // On both servers every round-trip ping (130) of a logged-in link is
 // answered; with a keep-alive set the relay pings those links itself.
 //
@@ -191,6 +200,13 @@ public:
     bool SendToFileLink(unsigned long long user, S_TMessage* record);
     // The owner of a resource as its resource item names it; 0 when unknown.
     unsigned long long ResourceOwner(unsigned int id) const;
+    // The file server keeps the table's resources and answers their asks.
+    void SetKeepsContent(bool keeps) { m_keepsContent = keeps; }
+    // Whether it keeps the resource's low resolution, and its whole content.
+    bool KeepsLowResolution(unsigned int id) const;
+    bool KeepsContent(unsigned int id) const;
+    // Asks it answered from what it keeps.
+    int AnsweredFromStore() const { return m_answeredFromStore; }
 
     // The room's secrecy level and confidentiality, as the session's
     // description gives them (0 and false by default).
@@ -265,6 +281,30 @@ private:
     void HandleFile(S_TPeer* peer, S_TMessage* record);
     // A file record to every other file link, or to one participant's.
     void FileToOthers(S_TPeer* from, S_TMessage* record);
+    // ---- what the file server keeps (SetKeepsContent) ----
+    struct S_TStored
+    {
+        unsigned long long owner = 0;             // who uploads it
+        C_TByteArray lowRes;                      // the last 154's bytes
+        std::unique_ptr<S_TMessage> announcement; // the last 160
+        std::map<unsigned int, C_TByteArray> packets;
+        // Asked of the owner by the server itself: its answer is kept, and
+        // goes to those who asked meanwhile, to nobody else.
+        bool pullingLow = false;
+        bool pullingFull = false;
+        std::vector<unsigned long long> waitingLow;
+        std::vector<unsigned long long> waitingFull;
+        bool Complete() const;
+    };
+    // A record from the uploader: kept; false when it must not go on to the others.
+    bool Keep(S_TPeer* peer, S_TMessage* record);
+    // An ask (155, 161): true when the store answered it or it waits there.
+    bool AnswerFromStore(S_TPeer* peer, S_TMessage* record);
+    void SendLowResolution(unsigned long long user, unsigned int id);
+    void SendContent(unsigned long long user, unsigned int id);
+    // Writes a record of the server's (sender 0) to a participant's file link.
+    void WriteFromServer(unsigned long long user, S_TMessage* record);
+    void Pull(unsigned int id, S_TStored& stored, bool full);
     // A downloader pauses, resumes or cancels its download (165).
     void ChangeDownload(S_TPeer* peer, const S_TUpdateTransfertResourceStatus* record);
     // --- Room protection -----------------------------------------------------
@@ -322,6 +362,9 @@ private:
         std::unique_ptr<S_TMessage> record;
     };
     std::vector<S_THeld> m_held;
+    bool m_keepsContent = false;
+    std::map<unsigned int, S_TStored> m_store;
+    int m_answeredFromStore = 0;
     // Paused downloads (downloader, resource) and the packets held for them.
     std::map<std::pair<unsigned long long, unsigned int>, std::vector<std::unique_ptr<S_TMessage>>> m_paused;
     std::map<std::pair<unsigned long long, unsigned short>, int> m_sent;

@@ -436,6 +436,11 @@ bool C_TLocalDeployment::Start(unsigned short backendPort, QString* reason)
         // The relay is also the room's file server: what one participant
         // shares (pictures, pages, files) reaches the others through it.
         servers.relay->SetFileLinkJoinsSession(true);
+        // And it keeps what lies on the table, as a deployment's file server
+        // does: a picture, a page or a file stays readable to everyone at the
+        // table, and to everyone who comes in afterwards, once its author
+        // has left.
+        servers.relay->SetKeepsContent(true);
         S_TRoomPorts ports;
         for (int account = 0; account < m_accounts.size(); ++account) {
             // Slot 0 is the creator's, whoever comes first.
