@@ -1,7 +1,6 @@
 #include "Meeting.h"
 
 #include "LocalServerProcess.h"
-#include "WindowClose.h"
 
 #include "support/C_TLoopbackPeer.h"
 
@@ -28,23 +27,6 @@
         return ::testing::AssertionFailure() << "no table\n"
                                              << server.Lines().join('\n').toStdString() << "\n"
                                              << who.Trace();
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult LeaveByClosing(SeatedClient& who, unsigned long window, const QString& key)
-{
-    QString reason;
-    if (window == 0UL)
-        return ::testing::AssertionFailure() << "no window of " << who.Name().toStdString();
-    if (!AskWindowToClose(window, &reason))
-        return ::testing::AssertionFailure() << reason.toStdString();
-    if (const ::testing::AssertionResult answered = who.PressIn(kLeaveQuestion, key); !answered)
-        return answered;
-    // The keyboard goes back to the main window, as a window manager gives
-    // it back once a box closes.
-    if (!who.Raise())
-        return ::testing::AssertionFailure()
-               << "the main window of " << who.Name().toStdString() << " took no keyboard";
     return ::testing::AssertionSuccess();
 }
 

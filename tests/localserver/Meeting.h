@@ -36,11 +36,6 @@ inline constexpr int kMeetingWaitMs = 60000;
 // The sample table's door asks this when the person leaves, by its door
 // or by the window's close button.
 inline const QString kLeaveQuestion = QStringLiteral("corvale - Leave the room");
-// Closes the client's window at a sample table as a window manager's close
-// button does, and answers the door's question the table asks then with the
-// key: Return (Yes) leaves a permanent room; "n" (No) leaves a room that
-// keeps saves without saving. The main window then has the keyboard.
-::testing::AssertionResult LeaveByClosing(SeatedClient& who, unsigned long window, const QString& key);
 
 // The error lines of a client's output that no step explains: every one but
 // the script bridge's reports of a script function it called and could not
