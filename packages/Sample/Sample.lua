@@ -375,7 +375,7 @@ function LeaveDoor:OnClick(button, x, y)
 end
 
 function AskToLeave()
-    if SAMPLE_LEAVING or SAMPLE_SAVE_QUESTION ~= nil then
+    if SAMPLE_LEAVING or SAMPLE_SAVE_QUESTION ~= nil or SAMPLE_LEAVE_QUESTION ~= nil then
         return
     end
     local room = ZEK.App():GetRoom()
@@ -1190,10 +1190,10 @@ function SampleChat:ChatRoomReceive()
     return false
 end
 
--- The person closes the window while at the table: the table ends, and the
--- window asks how to leave the meeting.
+-- The person closes the window while at the table: the door's question
+-- decides how the meeting ends, a save offered where the room keeps saves.
 function TTryToQuit(reason)
-    TExit()
+    AskToLeave()
     return true
 end
 

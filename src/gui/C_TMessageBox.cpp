@@ -2,8 +2,14 @@
 
 #include "gui/C_TTimedMessageBox.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QWidget>
@@ -46,6 +52,27 @@ void Centre(C_TTimedMessageBox* box, const QWidget* parent)
         box->move(C_TMessageBox::CentreOn(screen->geometry(), box->size()));
 }
 
+// The button Return presses: the one the box names, else its first accepting
+// one (Save, OK, Yes).
+QPushButton* MainButton(QDialog* box)
+{
+    const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        if (button->isDefault())
+            return button;
+    for (QDialogButtonBox* row : box->findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : row->buttons()) {
+            const QDialogButtonBox::ButtonRole role = row->buttonRole(button);
+            auto* push = qobject_cast<QPushButton*>(button);
+            if (push != nullptr && (role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole)) {
+                push->setDefault(true);
+                return push;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int C_TMessageBox::getId()
@@ -85,6 +112,10 @@ C_TTimedMessageBox* C_TMessageBox::message(QWidget* parent, const QString& title
     Centre(box, parent);
     box->show();
     Centre(box, parent);
+    // The keyboard goes to the box, on its default button: a key typed at
+    // once answers the box, never the board under it.
+    box->raise();
+    box->activateWindow();
     return box;
 }
 
@@ -116,4 +147,40 @@ C_TTimedMessageBox* C_TMessageBox::question(QWidget* parent, const QString& titl
                                             QMessageBox::StandardButton defaultButton, int timeout, QObject* receiver)
 {
     return message(parent, title, text, id, buttons, defaultButton, QMessageBox::Question, member, timeout, receiver);
+}
+
+void C_TMessageBox::OpenWithKeyboard(QDialog* box, QWidget* field)
+{
+    if (box == nullptr)
+        return;
+    QPushButton* main = MainButton(box);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    if (field != nullptr && !field->isHidden() && field->isEnabled()) {
+        field->setFocus(Qt::ActiveWindowFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->selectAll();
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+            text->selectAll();
+    } else if (main != nullptr && main->isEnabled()) {
+        main->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+QDialog* C_TMessageBox::OpenOver(const QWidget* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    QDialog* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QDialog*>(widget);
+        if (box == nullptr || !box->isVisible() || box->parentWidget() == nullptr
+            || box->parentWidget()->window() != window)
+            continue;
+        found = box;
+        if (box->isActiveWindow())
+            return box;
+    }
+    return found;
 }

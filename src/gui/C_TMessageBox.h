@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 class C_TTimedMessageBox;
+class QDialog;
 
 // The one way boxes are opened: non-modal, on top, titled "corvale - title",
 // centred on the parent's screen, answering Cancel after `timeout` seconds.
@@ -41,6 +42,15 @@ public:
 
     // Where a box of that size goes to sit in the middle of the screen.
     static QPoint CentreOn(const QRect& screen, const QSize& box);
+
+    // A box of the window's own opens with the keyboard where a person types
+    // first: in `field` (a line's text selected, so that typing replaces it),
+    // or, when the field is null, hidden or disabled, on the box's default
+    // button. Return then does the box's main action and Escape cancels it.
+    static void OpenWithKeyboard(QDialog* box, QWidget* field);
+    // The box shown over that window, the active one when several show; null
+    // when none shows. Keys meant for the board while a box is open go to it.
+    static QDialog* OpenOver(const QWidget* window);
 
 private:
     static int m_nextId;

@@ -710,8 +710,7 @@ void C_TSettingsPanel::roomPwdClicked()
         password.truncate(nul);
     m_roomPwdUi.m_roomPwdTxt->setText(password);
     m_roomPwdUi.m_keepRoomPwd->setChecked(IntConf(C_TMain::ROOM_PASWD_KEEP) != 0);
-    m_roomPwdDialog->show();
-    m_roomPwdUi.m_roomPwdTxt->setFocus(Qt::OtherFocusReason);
+    C_TMessageBox::OpenWithKeyboard(m_roomPwdDialog, m_roomPwdUi.m_roomPwdTxt);
 }
 
 void C_TSettingsPanel::endPwdDialog(int result)

@@ -194,8 +194,7 @@ void Vorlequin::ManageEndTable(int reason)
     }
 
     if (!selfQuit && core != nullptr && core->m_quitPopupEnabled) {
-        dialog->show();
-        dialog->raise();
+        C_TMessageBox::OpenWithKeyboard(dialog, form.m_saveName);
         dialog->setMinimumSize(finalSize);
         dialog->resize(finalSize);
         const QScreen* screen = this->screen();

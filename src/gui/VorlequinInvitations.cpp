@@ -3,6 +3,7 @@
 #include "global/UIActionIds.h"
 #include "gui/C_TContactPanel.h"
 #include "gui/C_TContactWidget.h"
+#include "gui/C_TMessageBox.h"
 #include "gui/C_TUIAction.h"
 #include "gui/Vorlequin.h"
 #include "ui_DialogSendInvite.h"
@@ -27,7 +28,7 @@ void Vorlequin::OfferInvitations()
         form.label->setText(form.label->text().arg(address.toHtmlEscaped()));
         connect(dialog, &QDialog::finished, this, &Vorlequin::DialogSendInviteEnd);
         m_inviteDialogs.insert(dialog, address);
-        dialog->show();
+        C_TMessageBox::OpenWithKeyboard(dialog, form.plainTextEdit);
         const QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
             const QRect area = screen->geometry();

@@ -152,8 +152,6 @@ void Vorlequin::ManageAskToSave()
         return;
     }
     C_TSaveInMeetingDialog* dialog = SaveInMeetingDialog();
-    dialog->show();
-    dialog->raise();
     Ui::DialogSaveMeetingInMeeting& form = dialog->ui;
     form.m_warning_full_res->setVisible(!core->AllResFull());
     if (core->m_saveManager != nullptr)
@@ -166,6 +164,7 @@ void Vorlequin::ManageAskToSave()
     exportMWMCheckedChanged(form.m_exportCheckBox->checkState());
     // As tall as what it shows: no empty band where the warning is hidden.
     dialog->adjustSize();
+    C_TMessageBox::OpenWithKeyboard(dialog, form.m_saveName);
 }
 
 void Vorlequin::saveMWMCheckedChanged(int state)

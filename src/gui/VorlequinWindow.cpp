@@ -5,6 +5,7 @@
 #include "gui/C_TEditPanel.h"
 #include "gui/C_TJoinPanel.h"
 #include "gui/C_TLoginPanel.h"
+#include "gui/C_TMessageBox.h"
 #include "gui/C_TRatingPanel.h"
 #include "gui/C_TRecord_On.h"
 #include "gui/C_TRightPanel.h"
@@ -17,8 +18,10 @@
 #include "utils/C_TDatetime.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
@@ -28,6 +31,38 @@ namespace {
 const QString kGeometryKey = QStringLiteral("geometry_admin_v2");
 const QString kMaximizedKey = QStringLiteral("geometry_admin_v2_maximize");
 const QString kFullScreenKey = QStringLiteral("mac_fullscreen");
+
+// A key sent to the board while a box of the window is open goes to the box
+// instead; true when it was taken from the board.
+bool KeyForABox(const QWidget* window, QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const C_TMain* core = C_TMain::getInstance();
+    if (core == nullptr || !core->IsInAMeeting())
+        return false;
+    const QWidget* board = core->GetTableWidget();
+    const auto* receiver = qobject_cast<QWidget*>(watched);
+    if (board == nullptr || receiver == nullptr || (receiver != board && !board->isAncestorOf(receiver)))
+        return false;
+    QDialog* box = C_TMessageBox::OpenOver(window);
+    if (box == nullptr)
+        return false;
+    // The box takes the keyboard back, and the key with it: the first letters
+    // of a name typed while the box came up belong to the name.
+    box->raise();
+    box->activateWindow();
+    event->accept();
+    if (type == QEvent::ShortcutOverride)
+        return true;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+    QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+    QCoreApplication::sendEvent(target, &copy);
+    return true;
+}
 
 } // namespace
 
@@ -116,6 +151,8 @@ void Vorlequin::ShowFocusUI()
 
 bool Vorlequin::eventFilter(QObject* watched, QEvent* event)
 {
+    if (KeyForABox(this, watched, event))
+        return true;
     if (watched == qApp && event->type() == QEvent::ApplicationActivate) {
         PauseScript(false);
         // The person came back to the application once the share had begun:

@@ -7,6 +7,7 @@
 // table, leaving it brings the rooms back, and a code typed in the join
 // panel still enters the table.
 #include "LocalServerProcess.h"
+#include "Meeting.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
@@ -135,8 +136,9 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     // Leaving brings the rooms back; a typed code enters the table again.
     const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << ann.Trace();
-    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] { return AskWindowToClose(table, &reason); }))
-        << reason.toStdString() << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] {
+        return static_cast<bool>(LeaveByClosing(ann, table, QStringLiteral("Return")));
+    })) << ann.Trace();
     // The field keeps the last meeting's code: the new one replaces it.
     ASSERT_TRUE(ann.Press(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(ann.WaitAfter(
@@ -212,8 +214,9 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     const unsigned long table = ann.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << ann.Trace();
-    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] { return AskWindowToClose(table, &reason); }))
-        << reason.toStdString() << ann.Trace();
+    ASSERT_TRUE(ann.WaitAfter(kHomeShown, [&] {
+        return static_cast<bool>(LeaveByClosing(ann, table, QStringLiteral("Return")));
+    })) << ann.Trace();
 
     QImage back;
     const std::vector<QRect> again = tilesWhole(tiles, &back);

@@ -163,7 +163,7 @@ TEST(LongMeeting, TwoParticipantsSitFiveMinutesAndTheTableStillMoves)
     const unsigned long table = ann->Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << ann->Trace();
     const int joinPanels = ann->Count(kLongJoinPanel);
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(LeaveByClosing(*ann, table, QStringLiteral("Return"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(kLongJoinPanel, joinPanels + 1)) << ann->Trace();
     Keep(ann->Picture(QStringLiteral("corvale")), QStringLiteral("meeting-10-ann-left.png"));
     ASSERT_TRUE(ann->WaitAfter(kSessionStarted, [&] { return ann->TypeCode(QStringLiteral("SALON1")); }))

@@ -3,6 +3,7 @@
 // outside it. Every step must end on a page the person can act on; pictures
 // of each state stay with the test's output.
 #include "LocalServerProcess.h"
+#include "Meeting.h"
 #include "SeatedClient.h"
 #include "WindowClose.h"
 
@@ -85,7 +86,7 @@ TEST(MainRoad, TheCloseButtonLeavesTheTableForTheJoinPanelThenEndsTheClientWithS
     Keep(ann.Picture(QStringLiteral("corvale - ")), QStringLiteral("mainroad-table.png"));
 
     const int joinPanels = ann.Count(kMainRoadJoinPanel);
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(LeaveByClosing(ann, table, QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(kMainRoadJoinPanel, joinPanels + 1, 20000)) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
     const unsigned long home = ann.Window(QStringLiteral("corvale"));

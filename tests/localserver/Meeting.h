@@ -33,6 +33,10 @@ inline constexpr int kMeetingWaitMs = 60000;
 ::testing::AssertionResult SeatAnnAndBob(LocalServerProcess& server, std::unique_ptr<SeatedClient>& ann,
                                          std::unique_ptr<SeatedClient>& bob);
 
+// The sample table's door asks this when the person leaves, by its door
+// or by the window's close button.
+inline const QString kLeaveQuestion = QStringLiteral("corvale - Leave the room");
+
 // The error lines of a client's output that no step explains: every one but
 // the script bridge's reports of a script function it called and could not
 // run (the sample package defines few of them), and the missing camera and

@@ -170,7 +170,7 @@ TEST(PersonsMeeting, AClosedWindowsParticipantLeavesTheListsAtOnce)
     const unsigned long table = cleo.Window(QStringLiteral("corvale - Salon"));
     ASSERT_NE(table, 0UL) << cleo.Trace();
     const int joinPanels = cleo.Count(kPersonsMeetingJoinPanel);
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(LeaveByClosing(cleo, table, QStringLiteral("Return"))) << cleo.Trace();
     EXPECT_TRUE(ann.WaitFor(left, 1, kWindowReactionMs)) << ann.Trace();
     ASSERT_TRUE(cleo.WaitFor(kPersonsMeetingJoinPanel, joinPanels + 1, 20000)) << cleo.Trace();
     ASSERT_TRUE(AskWindowToClose(cleo.Window(QStringLiteral("corvale")), &reason)) << reason.toStdString();

@@ -84,7 +84,7 @@ TEST_P(QuietStart, StartHomeJoinMeetingAndLeaveLogNoScriptError)
     const QString homeLine =
         road.homePackage ? QStringLiteral("Main > home shown") : QStringLiteral("UI Vorlequin > join panel shown");
     const int homes = ann.Count(homeLine);
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(LeaveByClosing(ann, table, QStringLiteral("Return"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(homeLine, homes + 1, 20000)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Lua Shut"))) << ann.Trace();
 

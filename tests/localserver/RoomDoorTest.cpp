@@ -25,7 +25,6 @@ namespace {
 const QString kRoomDoorJoinPanel = QStringLiteral("UI Vorlequin > join panel shown");
 const QString kDoorAsked = QStringLiteral("Sample > leaving asked, save offered");
 const QString kStaying = QStringLiteral("Sample > staying in the room");
-const QString kLeaveQuestion = QStringLiteral("corvale - Leave the room");
 
 TEST(RoomDoor, CancelKeepsTheParticipantAtTheTableAndOnlyAnAnswerLeaves)
 {

@@ -109,7 +109,7 @@ TEST_F(SavedMeeting, AProjectFileGivenAtStartOpensAtTheHomePageAndIsAutoSaved)
     // the auto-save's slot gives way to a dated one.
     const unsigned long table = first.Window(QStringLiteral("corvale - "));
     ASSERT_NE(table, 0UL) << first.Trace();
-    ASSERT_TRUE(AskWindowToClose(table, &reason)) << reason.toStdString();
+    ASSERT_TRUE(LeaveByClosing(first, table, QStringLiteral("n"))) << first.Trace();
     ASSERT_TRUE(first.WaitFor(QStringLiteral("C_TSaveManager::SaveTable() >  END"), 1, 20000)) << first.Trace();
     for (const char* name : {"Projet.vrso", "item.vorl", "res.vorl", "view.vorl", "preview.jpg"})
         EXPECT_TRUE(QFileInfo::exists(folder + name)) << name << "\n" << first.Trace();

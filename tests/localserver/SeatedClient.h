@@ -108,6 +108,9 @@ public:
     // The main window: moved to that place of the screen; raised, then
     // clicked or dragged across at screen coordinates.
     bool Place(int x, int y) { return m_input.Place(x, y); }
+    // The main window raised with the keyboard, as a window manager gives it
+    // on a click of its title bar: a box over it stays open.
+    bool Raise() { return m_input.Raise(); }
     bool Click(const QPoint& at) { return m_input.Raise() && m_input.Click(at); }
     // A key to whatever holds the keyboard now (an open menu, say).
     bool Press(const QString& key) { return m_input.Press(key); }

@@ -1,5 +1,8 @@
 #include "WindowClose.h"
 
+#include "Meeting.h"
+#include "SeatedClient.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -52,4 +55,21 @@ bool AskWindowToClose(unsigned long window, QString* reason, const QString& disp
         return false;
     }
     return true;
+}
+
+::testing::AssertionResult LeaveByClosing(SeatedClient& who, unsigned long window, const QString& key)
+{
+    QString reason;
+    if (window == 0UL)
+        return ::testing::AssertionFailure() << "no window of " << who.Name().toStdString();
+    if (!AskWindowToClose(window, &reason))
+        return ::testing::AssertionFailure() << reason.toStdString();
+    if (const ::testing::AssertionResult answered = who.PressIn(kLeaveQuestion, key); !answered)
+        return answered;
+    // The keyboard goes back to the main window, as a window manager gives
+    // it back once a box closes.
+    if (!who.Raise())
+        return ::testing::AssertionFailure()
+               << "the main window of " << who.Name().toStdString() << " took no keyboard";
+    return ::testing::AssertionSuccess();
 }
