@@ -151,10 +151,10 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
 }
 
-// A saved meeting lies in Ann's folder. The window lists saves itself only
-// where no home script leads: leaving a room, the list is offered before the
-// home script starts again, and gives way to it once it runs, so the rooms'
-// tiles come back whole, as her first home showed them.
+// A saved meeting lies in Ann's folder. Leaving a room, the window offers its
+// list of saves before the home script starts again, and gives way to the
+// script's layout once it runs, which lists them clear of the tiles: the
+// rooms' tiles come back whole, as her first home showed them.
 TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackFromARoom)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
