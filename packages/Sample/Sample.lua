@@ -857,6 +857,18 @@ function TCheckExcelFile(path)
     return false
 end
 
+-- A table opened from its save reads its items back: every item of this
+-- table is one it still knows, none needs a migration.
+function TLoadItem(id, kind, version)
+    return true
+end
+
+-- The users list asks whether a zone is open: anyone may enter the work
+-- zone, so every zone is.
+function TIsTableOpen(zone)
+    return true
+end
+
 -- The application object: the room it hands out, with the room's entry in
 -- the directory; a message box that the "D" key opens, whose answer comes
 -- back as "DialogBoxEvent" with its id; and the "R" key that draws a work

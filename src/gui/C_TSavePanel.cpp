@@ -8,6 +8,19 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+void LogPlace(C_TMain& core, const QString& what, const QWidget& area, const QRect& rect)
+{
+    const QPoint centre = area.mapTo(area.window(), rect.center());
+    core.LogUI(QStringLiteral("Vorlequin > saved meeting %1 at %2,%3").arg(what).arg(centre.x()).arg(centre.y()));
+}
+
+} // namespace
 
 C_TSavePanel::C_TSavePanel(QWidget* parent, I_TAdminGUI* mainWindow)
     : C_TWidgetLua(parent, mainWindow)
@@ -26,6 +39,40 @@ void C_TSavePanel::SelectMeeting(int key)
     m_selectedIndex = key;
     ui.m_renameSavebutton->setVisible(key != 0);
     ui.m_deleteSavebutton->setVisible(key != 0);
+}
+
+void C_TSavePanel::LogPlaces()
+{
+    QTimer::singleShot(0, this, [this] {
+        C_TMain* core = C_TMain::getInstance();
+        if (core == nullptr || !isVisible())
+            return;
+        // The rows in view only: a long list logs a screenful.
+        QTreeWidget* tree = ui.treeHistoric;
+        const QRect view = tree->viewport()->rect();
+        for (QTreeWidgetItem* row = tree->itemAt(view.topLeft()); row != nullptr; row = tree->itemBelow(row)) {
+            const QRect rect = tree->visualItemRect(row);
+            if (!rect.isValid() || rect.top() > view.bottom())
+                break;
+            if (view.contains(rect.center()))
+                LogPlace(*core, QStringLiteral("row ") + row->text(0), *tree->viewport(), rect);
+        }
+        const std::pair<const char*, QWidget*> controls[] = {
+            {"rename", ui.m_renameSavebutton},
+            {"delete", ui.m_deleteSavebutton},
+            {"name field", ui.m_meetingNameLineEdit},
+            {"validate", ui.m_editMeetingValidatePushButton},
+        };
+        for (const auto& [what, widget] : controls)
+            if (widget->isVisible())
+                LogPlace(*core, QLatin1String(what), *widget, widget->rect());
+    });
+}
+
+void C_TSavePanel::showEvent(QShowEvent* event)
+{
+    C_TWidgetLua::showEvent(event);
+    LogPlaces();
 }
 
 void C_TSavePanel::OnRenameClicked()

@@ -19,6 +19,11 @@ public:
     void SelectMeeting(int key);
     int SelectedMeeting() const { return m_selectedIndex; }
 
+    // Once the panel is laid out again: logs the centres, in the window, of
+    // its rows and of the buttons it shows, where a person reading the log
+    // finds them.
+    void LogPlaces();
+
     Ui::SavePanel ui;
 
 public slots:
@@ -26,6 +31,11 @@ public slots:
     // after a question.
     void OnRenameClicked();
     void OnDeleteClicked();
+
+protected:
+    // Whoever shows the panel, the window or a home script, its places are
+    // logged.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The key of the selected save; -1 until one is selected.

@@ -24,9 +24,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTimer>
-
-#include <utility>
 
 namespace {
 
@@ -78,43 +75,6 @@ unsigned long long KeyId(int key)
     return static_cast<quint32>(key);
 }
 
-void LogPlace(C_TMain& core, const QString& what, const QWidget& area, const QRect& rect)
-{
-    const QPoint centre = area.mapTo(area.window(), rect.center());
-    core.LogUI(QStringLiteral("Vorlequin > saved meeting %1 at %2,%3").arg(what).arg(centre.x()).arg(centre.y()));
-}
-
-// Once the panel is laid out again: the centres, in the window, of its rows
-// and of the buttons it shows, where a person reading the log finds them.
-void LogSavePanelPlaces(C_TSavePanel* panel)
-{
-    QTimer::singleShot(0, panel, [panel] {
-        C_TMain* core = C_TMain::getInstance();
-        if (core == nullptr || !panel->isVisible())
-            return;
-        Ui::SavePanel& ui = panel->ui;
-        // The rows in view only: a long list logs a screenful.
-        QTreeWidget* tree = ui.treeHistoric;
-        const QRect view = tree->viewport()->rect();
-        for (QTreeWidgetItem* row = tree->itemAt(view.topLeft()); row != nullptr; row = tree->itemBelow(row)) {
-            const QRect rect = tree->visualItemRect(row);
-            if (!rect.isValid() || rect.top() > view.bottom())
-                break;
-            if (view.contains(rect.center()))
-                LogPlace(*core, QStringLiteral("row ") + row->text(0), *tree->viewport(), rect);
-        }
-        const std::pair<const char*, QWidget*> controls[] = {
-            {"rename", ui.m_renameSavebutton},
-            {"delete", ui.m_deleteSavebutton},
-            {"name field", ui.m_meetingNameLineEdit},
-            {"validate", ui.m_editMeetingValidatePushButton},
-        };
-        for (const auto& [what, widget] : controls)
-            if (widget->isVisible())
-                LogPlace(*core, QLatin1String(what), *widget, widget->rect());
-    });
-}
-
 } // namespace
 
 QString Vorlequin::LongSaveDate(const QDateTime& date)
@@ -156,7 +116,7 @@ void Vorlequin::PopulateMeetings()
         tree->header()->setOffset(0);
     }
     tree->sortByColumn(0, tree->header()->sortIndicatorOrder());
-    LogSavePanelPlaces(m_savePanel);
+    m_savePanel->LogPlaces();
 }
 
 void Vorlequin::DeleteAllTreeHistoricItemWidget()
@@ -206,7 +166,7 @@ void Vorlequin::SaveMeetingDoubleClicked(QTreeWidgetItem* item, int /*column*/)
                 if (I_TScriptBridge* bridge = package->GetScriptBridge())
                     bridge->SetSelectedRoom(key);
     panel.m_stackedWidget->setCurrentWidget(panel.m_pagePreview);
-    LogSavePanelPlaces(m_savePanel);
+    m_savePanel->LogPlaces();
 }
 
 void Vorlequin::SaveMeetinClicked(QTreeWidgetItem* item, int column)
@@ -362,7 +322,7 @@ void Vorlequin::RenameMeeting(int key, const QString& /*name*/)
     panel.m_MeetingNameToEdit->setTextFormat(Qt::PlainText);
     panel.m_MeetingNameToEdit->setText(current);
     panel.m_meetingNameLineEdit->setText(current);
-    LogSavePanelPlaces(m_savePanel);
+    m_savePanel->LogPlaces();
 }
 
 void Vorlequin::DialogMeetingRename()

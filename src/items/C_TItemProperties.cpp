@@ -416,7 +416,9 @@ bool C_TItem::ChangeProperty(unsigned short id, int index, float value, bool loc
         C_TScene* scene = SceneAt(static_cast<int>(m_id) - 50);
         if (id == PROPERTY_SIZE_VALUE) {
             float width = 0, height = 0;
-            if (scene && GetSize(width, height))
+            // A size is written one value at a time: while the other value is
+            // still 0 there is no size to give the scene yet.
+            if (scene && GetSize(width, height) && width != 0 && height != 0)
                 scene->setCanvasBounds(static_cast<int>(width), static_cast<int>(height));
             return true;
         }

@@ -880,9 +880,13 @@ C_TRendererDisplay::S_THooks DisplayHooks()
         if (C_TClientSynchItem* synch = C_TClientSynchItem::getInstance())
             synch->ForceAcquire(id);
     };
+    // A theme need not carry the tiles drawn under table pictures: without
+    // one the picture has no background, and nothing is amiss.
     hooks.customResource = [](const QString& name) {
         const C_TMain* core = C_TMain::getInstance();
-        return core != nullptr && core->m_custoManager != nullptr ? core->m_custoManager->GetResPath(name) : QString();
+        return core != nullptr && core->m_custoManager != nullptr && core->m_custoManager->ResExists(name)
+                   ? core->m_custoManager->GetResPath(name)
+                   : QString();
     };
     // The tile a package chose for its table images.
     hooks.backgroundTile = [] {

@@ -97,7 +97,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
     // The shipped main package is 1.0.0: the first start installs the
     // served one before its home script runs, which shows the window.
-    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.1"))) << ann.Trace();
+    EXPECT_TRUE(ann.Output().contains(QStringLiteral("vrzek.dat Version 1.1.2"))) << ann.Trace();
     EXPECT_NE(ann.Window(QStringLiteral("corvale")), 0UL) << ann.Trace();
 
     // An address without account leads to the account panel.
@@ -152,10 +152,10 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
     EXPECT_EQ(ann.Count(QStringLiteral("LUA error")), 0) << ann.Trace();
 }
 
-// A saved meeting lies in Ann's folder. The window lists saves itself only
-// where no home script leads: leaving a room, the list is offered before the
-// home script starts again, and gives way to it once it runs, so the rooms'
-// tiles come back whole, as her first home showed them.
+// A saved meeting lies in Ann's folder. Leaving a room, the window offers its
+// list of saves before the home script starts again, and gives way to the
+// script's layout once it runs, which lists them clear of the tiles: the
+// rooms' tiles come back whole, as her first home showed them.
 TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackFromARoom)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -224,6 +224,61 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
     ASSERT_GE(again.size(), 3u) << ann.Trace();
     for (size_t index = 0; index < 3; ++index)
         EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
+}
+
+// Ann keeps a meeting of her Cabinet as she leaves it by the door. The home
+// she comes back to lists it beside the rooms' tiles, all of which stay
+// whole where her first home drew them, and the list opens it again.
+TEST(HomePackageClient, AMeetingKeptAtTheDoorIsListedBesideTheTilesAndOpensFromTheHome)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason, {QStringLiteral("--home-package")}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann-home-kept"));
+    ann.SetSignInShownLine(kSignInShown);
+    ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
+    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    ASSERT_TRUE(ann.Place(0, 0));
+    // The tiles once they are all drawn, and, given the first home's, once
+    // they are all back where it had them.
+    const auto tilesOnScreen = [&](const std::vector<QRect>& expected, QImage* picture) {
+        std::vector<QRect> tiles;
+        C_TLoopbackPeer::WaitUntil(
+            [&] {
+                *picture = SettledPicture(ann);
+                tiles = TilesIn(*picture);
+                return expected.empty() ? tiles.size() >= 3 : tiles == expected;
+            },
+            kWindowReactionMs);
+        return tiles;
+    };
+    QImage first;
+    const std::vector<QRect> tiles = tilesOnScreen({}, &first);
+    ASSERT_GE(tiles.size(), 3u) << ann.Trace();
+
+    ASSERT_TRUE(ann.TypeCode(QStringLiteral("CABINET5")));
+    ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 40000)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    ASSERT_TRUE(SaveAtTheDoor(ann, kHomeShown));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Main > 1 saved meetings listed at"), 1, kWindowReactionMs)) << ann.Trace();
+
+    QImage back;
+    const std::vector<QRect> again = tilesOnScreen(tiles, &back);
+    Keep(back, QStringLiteral("home-kept-meeting.png"));
+    ASSERT_EQ(again.size(), tiles.size()) << ann.Trace();
+    for (size_t index = 0; index < tiles.size(); ++index)
+        EXPECT_EQ(TilePlace(again[index]), TilePlace(tiles[index])) << "tile " << index + 1;
+
+    QString name;
+    ASSERT_TRUE(OpenTheFirstSavedMeeting(ann, kHomeShown, &name));
+    EXPECT_FALSE(name.isEmpty());
 }
 
 } // namespace

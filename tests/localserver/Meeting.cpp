@@ -309,3 +309,61 @@ QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
         return ::testing::AssertionFailure() << "no click\n" << who.Trace();
     return ::testing::AssertionSuccess();
 }
+
+::testing::AssertionResult SaveAtTheDoor(SeatedClient& who, const QString& homeLine)
+{
+    QPoint door;
+    if (!who.Place(0, 0) || !ControlOnScreen(who, QStringLiteral("door"), &door))
+        return ::testing::AssertionFailure() << "no door on the screen\n" << who.Trace();
+    const int homes = who.Count(homeLine);
+    const QString asked = QStringLiteral("Sample > leaving asked, save offered");
+    const int asks = who.Count(asked);
+    if (!who.Click(door) || !who.WaitFor(asked, asks + 1, kWindowReactionMs))
+        return ::testing::AssertionFailure() << "the door asked nothing\n" << who.Trace();
+    if (const ::testing::AssertionResult yes =
+            who.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"));
+        !yes)
+        return yes;
+    if (const ::testing::AssertionResult save =
+            who.PressIn(QStringLiteral("corvale - Save and Export"), QStringLiteral("Return"));
+        !save)
+        return save;
+    if (!who.WaitFor(homeLine, homes + 1, kMeetingWaitMs))
+        return ::testing::AssertionFailure() << "no home after the save\n" << who.Trace();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OpenTheFirstSavedMeeting(SeatedClient& who, const QString& homeLine, QString* name)
+{
+    static const QRegularExpression row(QStringLiteral("Vorlequin > saved meeting row (.+) at (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch first;
+    C_TLoopbackPeer::WaitUntil(
+        [&] {
+            const QString output = who.Output();
+            const int home = output.lastIndexOf(homeLine);
+            first = home < 0 ? QRegularExpressionMatch() : row.match(output, home);
+            return first.hasMatch();
+        },
+        kWindowReactionMs);
+    if (!first.hasMatch())
+        return ::testing::AssertionFailure() << "the home lists no saved meeting\n" << who.Trace();
+    const QString shown = QStringLiteral("UI Vorlequin > saved meeting shown: ") + first.captured(1);
+    const int shownBefore = who.Count(shown);
+    DisplayKeyboard window;
+    QPoint origin;
+    if (!window.Focus(who.Pid(), QStringLiteral("corvale")) || !window.Position(&origin))
+        return ::testing::AssertionFailure() << window.LastError().toStdString();
+    const QPoint place(first.captured(2).toInt(), first.captured(3).toInt());
+    if (!who.Click(origin + place) || !who.WaitFor(shown, shownBefore + 1, kWindowReactionMs))
+        return ::testing::AssertionFailure() << "the click showed no saved meeting\n" << who.Trace();
+    const int entered = who.Count(kTableEntered);
+    const int started = who.Count(kSessionStarted);
+    if (!who.Press(QStringLiteral("Return")) || !who.WaitFor(kTableEntered, entered + 1, kMeetingWaitMs)
+        || !who.WaitFor(kSessionStarted, started + 1, kMeetingWaitMs))
+        return ::testing::AssertionFailure() << "the saved meeting did not open\n" << who.Trace();
+    if (who.Count(QStringLiteral("Sample > table from its save")) == 0)
+        return ::testing::AssertionFailure() << "the table did not start from the save\n" << who.Trace();
+    if (name != nullptr)
+        *name = first.captured(1);
+    return ::testing::AssertionSuccess();
+}

@@ -93,3 +93,15 @@ QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
 // Where the participant's window shows one of the sample's controls
 // ("microphone", "door"), from the place its script logged last.
 bool ControlOnScreen(SeatedClient& who, const QString& control, QPoint* at);
+
+// Leaves the ordinary room at whose sample table the participant sits by its
+// door, keeping the meeting: Yes to the door's question, then Save in "Save
+// and Export". Succeeds once the window logs its home's line (`homeLine`)
+// again; the window stands at the screen's corner.
+::testing::AssertionResult SaveAtTheDoor(SeatedClient& who, const QString& homeLine);
+// Opens the first saved meeting the window's list shows once the home came
+// back (its row logged after the last `homeLine`): a click on the row, then
+// Return. Succeeds once the table from the save has started; `name` takes
+// the row's text.
+::testing::AssertionResult OpenTheFirstSavedMeeting(SeatedClient& who, const QString& homeLine,
+                                                    QString* name = nullptr);

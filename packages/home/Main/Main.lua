@@ -5,8 +5,9 @@
 -- the panel's own "create an account" link. Signed in, the rooms of the
 -- user's directory lie on the board as tiles, a click on a tile joins its
 -- room; the join panel stands at the left for a join code, and the side
--- panel at the right keeps the contacts and chats in reach. Leaving a room
--- brings the home back.
+-- panel at the right keeps the contacts and chats in reach. The saved
+-- meetings, when there are any, are listed beside the tiles: a click on one
+-- shows it, Return opens it. Leaving a room brings the home back.
 --
 -- The home learns the sign-in state from the application object and from
 -- the event "OnLoginStatusChanged"; it places the window's panels through
@@ -37,6 +38,10 @@ local TILE_HEIGHT = 96
 local TILE_GAP = 24
 local SIDE_PANEL_WIDTH = 360
 local TILES_PER_ROW = 3
+
+-- The saved meetings' list keeps this distance from the tiles and from the
+-- window's borders.
+local SAVES_GAP = 24
 
 -- Sign-in states carried by "OnLoginStatusChanged".
 local STATUS_LOGGED = 1
@@ -155,6 +160,34 @@ local function DrawRooms()
         DrawRoom(rooms[index], index - 1, area)
     end
     Log(string.format("%d rooms on the board", count))
+    return count, area
+end
+
+-- The window's list of saved meetings, beside the tiles: at their right
+-- where it fits before the side panel, else below their last row. Without
+-- a saved meeting it stays hidden.
+local function ShowSaves(rooms, area)
+    local panel = Gui():GetSaveMeetingsPanel()
+    local saves = ZEK.App():GetNbSaves()
+    if saves == 0 then
+        panel:SetVisible(false)
+        return
+    end
+    local columns = math.min(math.max(rooms, 1), area.perRow)
+    local rows = math.max(1, math.ceil(rooms / area.perRow))
+    local join = Gui():GetJoinPanel()
+    local tilesTop = JOIN_MARGIN + join:GetHeight() + TILE_GAP
+    local right = math.max(JOIN_MARGIN + columns * (TILE_WIDTH + TILE_GAP) - TILE_GAP, JOIN_MARGIN + join:GetWidth())
+    local free = ZEK.Renderer():GetWidth() - SIDE_PANEL_WIDTH
+    local left = right + SAVES_GAP
+    local top = JOIN_MARGIN
+    if left + panel:GetWidth() + SAVES_GAP > free then
+        left = JOIN_MARGIN
+        top = tilesTop + rows * (TILE_HEIGHT + TILE_GAP) - TILE_GAP + SAVES_GAP
+    end
+    Place(panel, DOCK_TOP_LEFT, left, top)
+    panel:SetVisible(true)
+    Log(string.format("%d saved meetings listed at %d, %d", saves, left, top))
 end
 
 local function ShowSidePanel()
@@ -173,6 +206,7 @@ local function ShowSignIn()
     ClearRooms()
     DrawBackground()
     gui:GetJoinPanel():SetVisible(false)
+    gui:GetSaveMeetingsPanel():SetVisible(false)
     gui:GetRightPanel():SetVisible(false)
     gui:GetCreateAccountPanel():SetVisible(false)
     local login = gui:GetLoginPanel()
@@ -190,7 +224,7 @@ local function ShowHome()
     local join = gui:GetJoinPanel()
     Place(join, DOCK_TOP_LEFT, JOIN_MARGIN, JOIN_MARGIN)
     join:SetVisible(true)
-    DrawRooms()
+    ShowSaves(DrawRooms())
     join:GiveFocus()
     HOME_PAGE = "home"
     Log("home shown")
@@ -307,6 +341,13 @@ end
 
 function TPlateformCallBack(name, value)
     return false
+end
+
+-- The list of saved meetings tells which one a person picked; the list
+-- itself shows it and opens it.
+function TSetSelectedRoom(key)
+    Log("saved meeting " .. tostring(key) .. " picked")
+    return true
 end
 
 function TTryToQuit(reason)
