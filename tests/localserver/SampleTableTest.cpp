@@ -387,6 +387,9 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
     ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
+    // The door, found by the tokens before the pages cover them.
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
@@ -403,8 +406,6 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
-    QPoint door;
-    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
     ASSERT_TRUE(ann.Click(door));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
