@@ -366,8 +366,8 @@ TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
     EXPECT_EQ(photographs.size(), 1) << photographs.join(QLatin1Char('\n')).toStdString();
 }
 
-// Ann pastes a one-page PDF, puts a screen capture on the table, asks for
-// the room's summary and leaves by the door: the summary lists both, each a
+// Ann, beside Bob, pastes a one-page PDF, puts a screen capture on the
+// table, asks for the room's summary and leaves by the door: the summary lists both, each a
 // document of its own.
 TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
 {
@@ -383,9 +383,10 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
     ASSERT_TRUE(WritePdf(pdf, 1));
 
-    SeatedClient ann(QStringLiteral("ann-summary-capture"));
-    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("SALON1")));
-    ASSERT_TRUE(ann.WaitFor(kSessionStarted)) << ann.Trace();
+    std::unique_ptr<SeatedClient> annAtTable;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, annAtTable, bob));
+    SeatedClient& ann = *annAtTable;
     ASSERT_TRUE(ann.Place(0, 0));
     // The door, found by the tokens before the pages cover them.
     QPoint door;
@@ -395,6 +396,7 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
 
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
@@ -402,6 +404,7 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
     ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << bob->Trace();
 
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
