@@ -399,6 +399,9 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
 
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
@@ -406,9 +409,6 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << bob->Trace();
 
-    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
     ASSERT_TRUE(ann.Click(door));
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
