@@ -165,13 +165,6 @@ screen sharing</translation>
     </message>
 </context>
 <context>
-    <name>VisioFrame</name>
-    <message>
-        <source>WEBCAMS</source>
-        <translation>WEBCAMS</translation>
-    </message>
-</context>
-<context>
     <name>VisioHelpDialog</name>
     <message>
         <source>BIENVENUE DANS LE MODE VISIO DE VORLEQUIN</source>
@@ -1998,6 +1991,10 @@ are off</translation>
         <source>Vous ne pouvez discuter qu'avec un contact en ligne</source>
         <translation>You can only chat with an online contact</translation>
     </message>
+    <message>
+        <source>Vous pourrez discuter dès que la demande de contact sera acceptée</source>
+        <translation>You can chat once the contact request is accepted</translation>
+    </message>
 </context>
 <context>
     <name>Contact</name>
@@ -2422,8 +2419,8 @@ are off</translation>
 <context>
     <name>DropScreenShot</name>
     <message>
-        <source>$PRODUCT : Capture d&apos;écran</source>
-        <translation>$PRODUCT: Screenshot</translation>
+        <source>$PRODUCT - Capture d&apos;écran</source>
+        <translation>$PRODUCT - Screenshot</translation>
     </message>
     <message>
         <source>Voulez-vous ajouter cette capture d&apos;écran sur la table ?</source>

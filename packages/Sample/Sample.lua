@@ -489,6 +489,7 @@ function TInitLocal(parameter)
     end
     SAMPLE_LEAVE_BITMAP = MakeBitmap(SAMPLE_LEAVE_IMAGE)
     SAMPLE_ZONE_BITMAP = MakeBitmap(SAMPLE_ZONE_IMAGE)
+    SAMPLE_ZONE_HERE_BITMAP = MakeBitmap(SAMPLE_ZONE_HERE_IMAGE)
     -- The table starts before the room's sound does: the microphone is off
     -- from the start unless the settings want it on, so nothing is heard
     -- before the person answers the question.
@@ -946,6 +947,13 @@ SAMPLE_ZONE_PLACE = { x = 144, y = 168 }
 SAMPLE_ZONE_IMAGE = "zone.png"
 -- The drawn zone on this participant's table, nil when the room has none.
 SAMPLE_ZONE_ITEM = nil
+-- While this participant stands in the zone, their own table outlines and
+-- tints it: a local item over the zone that takes no pointer, so the clicks
+-- still reach the zone beneath.
+SAMPLE_ZONE_HERE_IMAGE = "zone-here.png"
+SAMPLE_ZONE_MARK = nil
+SAMPLE_ZONE_MARKED = false
+ZoneMark = ZEK.Sprite.ZoneMark
 WorkZone = ZEK.Sprite.WorkZone
 
 local function MyRecord()
@@ -1044,6 +1052,22 @@ function TellWhereIStand()
         SAMPLE_STANDING = standing
         TLog("Sample > standing in " .. standing)
     end
+    ShowWhereIStand(SAMPLE_ZONE_ITEM ~= nil and me:GetActionZone() == SAMPLE_ZONE)
+end
+
+function ShowWhereIStand(inside)
+    if inside == SAMPLE_ZONE_MARKED then
+        return
+    end
+    if SAMPLE_ZONE_MARK == nil then
+        SAMPLE_ZONE_MARK = ZoneMark(0, false)
+        SAMPLE_ZONE_MARK:AddBitmap(SAMPLE_ZONE_HERE_BITMAP)
+        SAMPLE_ZONE_MARK:SetPos(SAMPLE_ZONE_PLACE.x, SAMPLE_ZONE_PLACE.y, 2)
+        TSetParent(SAMPLE_ZONE_MARK:GetID(), SAMPLE_SCENE)
+    end
+    SAMPLE_ZONE_MARK:SetVisible(inside)
+    SAMPLE_ZONE_MARKED = inside
+    TLog(string.format("Sample > zone %d shown as yours: %s", SAMPLE_ZONE, tostring(inside)))
 end
 
 -- R draws the zone, or removes the one the room has; drawing it also notes
@@ -1189,7 +1213,9 @@ SampleChat = ZEK.EventReceiver.SampleChat
 
 function SampleChat:KeyPress(key, text, repeated)
     if key == KEY_H and PlainKey(key, text, repeated) then
-        TTSendMessage("hello from " .. TGetMyUID(), 0)
+        -- The room reads the person's name, not their user id.
+        local me = MyRecord()
+        TTSendMessage("hello from " .. (me ~= nil and me:GetName() or TGetMyUID()), 0)
     end
     return false
 end

@@ -66,9 +66,14 @@ C_TChatPanel_Private::C_TChatPanel_Private(Vorlequin* mainWindow, C_TContactPane
 
 void C_TChatPanel_Private::retranslateUi()
 {
-    m_input->setPlaceholderText(
-        m_contactOnline ? QCoreApplication::translate("Dialog", "Ecrivez votre message ici...")
-                        : QCoreApplication::translate("Dialog", "Vous ne pouvez discuter qu'avec un contact en ligne"));
+    if (m_contactOnline)
+        m_input->setPlaceholderText(QCoreApplication::translate("Dialog", "Ecrivez votre message ici..."));
+    else if (m_requestPending)
+        m_input->setPlaceholderText(
+            QCoreApplication::translate("Dialog", "Vous pourrez discuter dès que la demande de contact sera acceptée"));
+    else
+        m_input->setPlaceholderText(
+            QCoreApplication::translate("Dialog", "Vous ne pouvez discuter qu'avec un contact en ligne"));
 }
 
 void C_TChatPanel_Private::ChangeStatus(const QIcon& icon)
@@ -83,6 +88,7 @@ void C_TChatPanel_Private::SLOT_MemberChanged()
     if (core == nullptr || m_chat == nullptr || core->m_chatManager == nullptr || core->m_contactManager == nullptr)
         return;
     m_contactOnline = true;
+    m_requestPending = false;
     const unsigned long long me = core->m_contactManager->GetMyUID();
     for (unsigned long long member : m_chat->GetMembers()) {
         if (member == me)
@@ -93,6 +99,8 @@ void C_TChatPanel_Private::SLOT_MemberChanged()
         setTitle(nick);
         if (presence == kOffline || presence == kNotAccepted)
             m_contactOnline = false;
+        if (presence == kNotAccepted)
+            m_requestPending = true;
     }
     retranslateUi();
     m_input->setEnabled(m_contactOnline);

@@ -44,4 +44,7 @@ private:
     QPushButton* m_inviteButton = nullptr;
     unsigned long long m_correspondent = kNoCorrespondent;
     bool m_contactOnline = false;
+    // A member has not accepted the contact request yet: online or not, the
+    // input waits for the answer, and says so.
+    bool m_requestPending = false;
 };

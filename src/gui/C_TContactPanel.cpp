@@ -473,7 +473,7 @@ void C_TContactPanel::_LogRowPlace(C_TContactWidget* row)
 void C_TContactPanel::addContact()
 {
     QInputDialog dialog(this);
-    dialog.setWindowTitle(Translated("Ajout de contact"));
+    dialog.setWindowTitle(QStringLiteral("corvale - ") + Translated("Ajout de contact"));
     dialog.setLabelText(Translated("Email de votre contact :"));
     dialog.setFixedSize(250, 150);
     dialog.setModal(true);

@@ -24,6 +24,8 @@ void Vorlequin::OfferInvitations()
         dialog->setStyleSheet(styleSheet());
         Ui::DialogSendInvite form;
         form.setupUi(dialog);
+        // Titled as the box it follows.
+        dialog->setWindowTitle(QStringLiteral("corvale - ") + dialog->windowTitle());
         // The address is what the user typed: it shows as text.
         form.label->setText(form.label->text().arg(address.toHtmlEscaped()));
         connect(dialog, &QDialog::finished, this, &Vorlequin::DialogSendInviteEnd);

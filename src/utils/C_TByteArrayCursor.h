@@ -106,7 +106,18 @@ public:
             Store(at, bits);
         } else {
             const T little = qToLittleEndian(value);
+            // GCC's optimiser takes Qt 5's 24-byte array header for the whole
+            // storage behind it and warns of a write past it; Claim checked
+            // the write against the buffer's size already (the records'
+            // writing tests hold the bytes around the buffer).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
             std::memcpy(at, &little, sizeof(T));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         }
     }
     template <typename T>

@@ -2,7 +2,9 @@
 // carriers and the limits of the length fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "FramingTestSupport.h"
@@ -447,6 +449,38 @@ TEST_F(S_TRecordEdgesTest, LengthFieldsAreNeverWrapped)
         LogCapture log;
         EXPECT_TRUE(record->ToByte().isEmpty()) << record->ToString().toStdString();
         EXPECT_TRUE(log.Contains("does not fit its length field")) << log.Text().toStdString();
+    }
+}
+
+// A payload written into a buffer too short for it, down to none at all,
+// writes nothing outside the buffer: not past its end (the terminating zero
+// the array keeps there stays), nor over the header before the payload, nor
+// into the empty array's shared storage, which is read-only. It is refused
+// instead; the buffer of the record's own size takes it whole.
+TEST_F(S_TRecordEdgesTest, APayloadIsWrittenOnlyInsideItsBuffer)
+{
+    S_TAddContact contact;
+    contact.m_uid = 0x0102030405060708ULL;
+    contact.m_contactName = QStringLiteral("cleo@corvale.local");
+    contact.m_flag1 = true;
+    S_TAskAcquire acquire;
+    acquire.m_frameID = 7;
+    acquire.m_time = 9;
+    acquire.m_itemsID = {11, 12, 13};
+    for (S_TMessage* record : std::initializer_list<S_TMessage*>{&contact, &acquire}) {
+        const unsigned int needed = record->GetMessageSize();
+        for (unsigned int size = 0; size <= needed; ++size) {
+            C_TByteArray buffer(static_cast<int>(size), '\x5a');
+            const unsigned int end = record->ChildToByte(buffer);
+            EXPECT_EQ(end, size == needed ? needed : 0u) << record->ToString().toStdString() << " in " << size;
+            ASSERT_EQ(buffer.size(), static_cast<int>(size));
+            EXPECT_EQ(buffer.constData()[size], '\0') << record->ToString().toStdString() << " in " << size;
+            for (unsigned int i = 0; i < std::min(size, static_cast<unsigned int>(S_TMessage::HeaderSize)); ++i)
+                ASSERT_EQ(buffer.at(static_cast<int>(i)), '\x5a') << "header byte " << i << " in " << size;
+        }
+        C_TByteArray none;
+        EXPECT_EQ(record->ChildToByte(none), 0u);
+        EXPECT_TRUE(none.isEmpty());
     }
 }
 

@@ -262,7 +262,7 @@ TEST_F(InvitationDialogs, AnAddressWhoseDialogIsOpenGetsASecondAndEachAnswersAlo
     QDialog* first = Dialogs().first();
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isModal());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Add a contact"));
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("corvale - Add a contact"));
     const QLabel* label = first->findChild<QLabel*>(QStringLiteral("label"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().startsWith(QStringLiteral(

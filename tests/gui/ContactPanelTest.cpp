@@ -465,16 +465,21 @@ TEST_F(ContactPanelTest, APrivateWindowLetsTheUserWriteOnlyToAReachableContact)
     EXPECT_EQ(bob->GetCorrespondentId(), kPanelBob);
     const QString online = QStringLiteral("Ecrivez votre message ici...");
     const QString offline = QStringLiteral("Vous ne pouvez discuter qu'avec un contact en ligne");
+    // A request not yet answered is no matter of presence: the input says
+    // what it waits for.
+    const QString pending = QStringLiteral("Vous pourrez discuter dès que la demande de contact sera acceptée");
     struct Case
     {
         int presence;
         bool writable;
-    } const cases[] = {{2, false}, {1, true}, {4, false}, {3, true}};
+        const QString& placeholder;
+    } const cases[] = {
+        {2, false, offline}, {1, true, online}, {4, false, pending}, {3, true, online}, {2, false, offline}};
     for (const Case& c : cases) {
         m_contacts.SetContactStatus(kPanelBob, c.presence);
         bob->GetChatInstance()->EmitMemeberChanged();
         EXPECT_EQ(bob->GetInput()->isEnabled(), c.writable) << c.presence;
-        EXPECT_EQ(bob->GetInput()->placeholderText(), c.writable ? online : offline) << c.presence;
+        EXPECT_EQ(bob->GetInput()->placeholderText(), c.placeholder) << c.presence;
     }
     // Only the view and the input show.
     EXPECT_TRUE(bob->GetInviteButton()->isHidden());

@@ -36,7 +36,7 @@ TEST_F(ScreenShotTest, CaptureIsShownAtHalfSizeAndYesAddsIt)
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_TRUE(Dialog()->isVisible());
     EXPECT_FALSE(Dialog()->isModal());
-    EXPECT_EQ(Dialog()->windowTitle(), QStringLiteral("corvale : Capture d'écran"));
+    EXPECT_EQ(Dialog()->windowTitle(), QStringLiteral("corvale - Capture d'écran"));
     EXPECT_EQ(Dialog()->ui.m_labelPixmap->pixmap(Qt::ReturnByValue).size(), QSize(200, 150));
     TakeActions();
 

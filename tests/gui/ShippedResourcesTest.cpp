@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <iterator>
@@ -263,23 +264,35 @@ TEST(ShippedLanguages, TranslateTheWindowAndTheFramework)
     C_TRccManager::Unregister(file);
 }
 
-// Every text of both translation sources is translated, and the texts that
+// Every text of both translation sources is translated once in its context
+// (lrelease drops, with a warning, a text given twice), and the texts that
 // are keys rather than French are translated in both.
-TEST(ShippedLanguages, SourcesHaveNoUnfinishedEntry)
+TEST(ShippedLanguages, SourcesHaveNoUnfinishedOrRepeatedEntry)
 {
     QMap<QString, QStringList> keys;
     for (const char* code : {"fr", "en"}) {
         const QString path = QStringLiteral(CORVALE_TRANSLATIONS "/full_translation_%1.ts").arg(code);
         QXmlStreamReader xml(Read(path));
+        QString context;
         QString source;
+        QString comment;
+        QSet<QString> seen;
         int messages = 0;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == QLatin1String("source")) {
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
                 source = xml.readElementText();
+                comment.clear();
+            } else if (xml.name() == QLatin1String("comment")) {
+                comment = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
                 ++messages;
+                const QString entry = context + QLatin1Char('|') + source + QLatin1Char('|') + comment;
+                EXPECT_FALSE(seen.contains(entry)) << code << ": " << entry.toStdString() << " given twice";
+                seen.insert(entry);
                 const bool marked = xml.attributes().hasAttribute(QStringLiteral("type"));
                 const QString translation = xml.readElementText();
                 EXPECT_FALSE(marked) << code << ": " << source.toStdString();

@@ -219,7 +219,7 @@ TEST_F(VorlequinTest, OpenDialogsFollowTheLanguageThereAndBack)
         {"camera choice on its own", [&] { return window.PopupVideoConf()->windowTitle(); },
          "Configuration de la source vidéo", "Video source settings"},
         {"its no camera", [&] { return none(window.PopupVideoConf()); }, "Aucune", "None"},
-        {"screenshot", [&] { return screenShot->windowTitle(); }, "corvale : Capture d'écran", "corvale: Screenshot"},
+        {"screenshot", [&] { return screenShot->windowTitle(); }, "corvale - Capture d'écran", "corvale - Screenshot"},
         {"screenshot question", [&] { return screenShot->findChild<QLabel*>(QStringLiteral("label_2"))->text(); },
          "Voulez-vous ajouter cette capture d'écran sur la table ?",
          "Do you want to add this screenshot to the table?"},

@@ -282,10 +282,10 @@ QMap<QString, QPoint> LoggedPlaces(const QString& output, const QString& prefix)
         last = it.next();
     if (!who.Click(QPoint(last.captured(1).toInt(), last.captured(2).toInt())))
         return ::testing::AssertionFailure() << "no click\n" << who.Trace();
-    if (!C_TLoopbackPeer::WaitUntil([&] { return who.Window(QStringLiteral("Add a contact")) != 0; },
+    if (!C_TLoopbackPeer::WaitUntil([&] { return who.Window(QStringLiteral("corvale - Add a contact")) != 0; },
                                     kWindowReactionMs))
         return ::testing::AssertionFailure() << "no \"Add a contact\" dialog\n" << who.Trace();
-    return who.TypeIn(QStringLiteral("Add a contact"), address);
+    return who.TypeIn(QStringLiteral("corvale - Add a contact"), address);
 }
 
 ::testing::AssertionResult AnswerRequest(SeatedClient& who, const QString& requester, const QString& answer)

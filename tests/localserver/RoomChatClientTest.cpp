@@ -53,9 +53,10 @@ TEST(RoomChatClient, AHelloTypedOnAnnsBoardReachesBobsScript)
     ASSERT_TRUE(ann.Click(middle / 4)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("h"))) << ann.Trace();
 
-    // The chat names its sender without leading zeros.
-    const QString heard = QStringLiteral("Sample > chat from %1: hello from %2")
-                              .arg(QString::number(annId.toULongLong(nullptr, 16), 16), annId);
+    // The chat names its sender without leading zeros; the hello names the
+    // person, not their user id.
+    const QString heard = QStringLiteral("Sample > chat from %1: hello from Ann")
+                              .arg(QString::number(annId.toULongLong(nullptr, 16), 16));
     EXPECT_TRUE(bob.WaitFor(heard)) << bob.Trace();
     // Ann's own text comes back to her room chat through the server.
     EXPECT_TRUE(ann.WaitFor(heard)) << ann.Trace();

@@ -226,10 +226,11 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     bool asked = false;
     for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
         ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann->Trace();
-        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("corvale - Add a contact")) != 0; },
+                                           700);
     }
     ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
-    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("bob@corvale.local")));
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("corvale - Add a contact"), QStringLiteral("bob@corvale.local")));
     EXPECT_TRUE(server.WaitForLines(QStringLiteral("POST /api/friendships/add -> 200"), 1, 30000))
         << server.Lines().join(QLatin1Char('\n')).toStdString();
 
@@ -341,24 +342,25 @@ TEST(ContactsOnScreen, AnnAddsBobChatsWithHimInvitesHimAndOffersDaveToJoin)
     asked = false;
     for (int y = annPanel.height() - 8; y > annPanel.height() - 90 && !asked; y -= 8) {
         ASSERT_TRUE(ann->Click(QPoint(annPanel.width() - kSidePanelWidth / 2, y))) << ann->Trace();
-        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("Add a contact")) != 0; }, 700);
+        asked = C_TLoopbackPeer::WaitUntil([&] { return ann->Window(QStringLiteral("corvale - Add a contact")) != 0; },
+                                           700);
     }
     ASSERT_TRUE(asked) << "no \"Add a contact\" dialog\n" << ann->Trace();
     // The invitation's dialog bears the same title as the one it follows.
-    const unsigned long addDialog = ann->Window(QStringLiteral("Add a contact"));
-    ASSERT_TRUE(ann->TypeIn(QStringLiteral("Add a contact"), QStringLiteral("dave@corvale.local")));
+    const unsigned long addDialog = ann->Window(QStringLiteral("corvale - Add a contact"));
+    ASSERT_TRUE(ann->TypeIn(QStringLiteral("corvale - Add a contact"), QStringLiteral("dave@corvale.local")));
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
         [&] {
-            const unsigned long shown = ann->Window(QStringLiteral("Add a contact"));
+            const unsigned long shown = ann->Window(QStringLiteral("corvale - Add a contact"));
             return shown != 0 && shown != addDialog;
         },
         15000))
         << "no invitation dialog\n"
         << ann->Trace();
-    const QImage offer = ann->Picture(QStringLiteral("Add a contact"));
+    const QImage offer = ann->Picture(QStringLiteral("corvale - Add a contact"));
     Keep(offer, QStringLiteral("contacts-ann-invite-dave.png"));
     DisplayKeyboard dialog;
-    ASSERT_TRUE(dialog.Focus(ann->Pid(), QStringLiteral("Add a contact")));
+    ASSERT_TRUE(dialog.Focus(ann->Pid(), QStringLiteral("corvale - Add a contact")));
     ASSERT_TRUE(dialog.Type(QStringLiteral("Bienvenue")));
     // The message's field keeps Return and Tab: OK, the left one of the
     // buttons in the accent colour at the bottom, takes a click.

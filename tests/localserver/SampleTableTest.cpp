@@ -3,8 +3,9 @@
 // room's chat of everyone present, a pasted page or a screen capture lands
 // at most half the view wide and high so the board stays in sight, and the
 // photograph of the room asked at the door is written without a script
-// error; R draws a work zone that participants enter and leave, and R again
-// removes it.
+// error; R draws a work zone that participants enter and leave, which the
+// board of whoever stands in it outlines, and R again removes it; the
+// summary asked by E lists a screen capture as it lists a pasted document.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSize>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ std::vector<QSize> PageSizes(SeatedClient& who)
 
 // The screenshot dialog's title and its Yes button, from its bottom-right
 // corner, in the English window the tests run.
-const QString kScreenshotDialog = QStringLiteral("corvale: Screenshot");
+const QString kScreenshotDialog = QStringLiteral("corvale - Screenshot");
 const QPoint kYesButton(131, 28);
 
 bool ClickFromCorner(SeatedClient& client, const QString& titleStart, const QPoint& fromCorner)
@@ -195,6 +197,15 @@ int ZoneEdgeIn(const QImage& picture)
     return PixelsNear(picture, kZoneEdge, -1, 24);
 }
 
+// The orange outline of "zone-here.png", which a participant's own board lays
+// over the zone while they stand in it.
+const QColor kOwnZoneEdge(255, 140, 0);
+
+int OwnZoneEdgeIn(const QImage& picture)
+{
+    return PixelsNear(picture, kOwnZoneEdge, -1, 24);
+}
+
 // The middle of the zone's edge as the window shows it: the pixels of the
 // edge's green in the later picture that the earlier one lacks.
 QPoint ZoneMiddle(const QImage& before, const QImage& after)
@@ -210,8 +221,9 @@ QPoint ZoneMiddle(const QImage& before, const QImage& after)
 }
 
 // Ann's R draws the zone on both boards, where she stands outside it and the
-// table takes nothing of her; a click on it takes her in and her paste lands;
-// another takes her out. Bob's R removes the zone from both boards, and the
+// table takes nothing of her; a click on it takes her in, which her board
+// alone shows by the zone's outline, and her paste lands; another takes her
+// out, and the outline goes. Bob's R removes the zone from both boards, and the
 // table takes her paste again.
 TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
 {
@@ -271,6 +283,15 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > entering zone 2 Coin lecture"), 1, kWindowReactionMs))
         << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(inside, 1, kWindowReactionMs)) << ann->Trace();
+    int ownEdge = 0;
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            ownEdge = OwnZoneEdgeIn(ann->Picture(QStringLiteral("corvale")));
+            return ownEdge >= kZoneEdgePixels;
+        },
+        kWindowReactionMs))
+        << "ann's board shows " << ownEdge << " pixels of her zone's outline once she stands in it";
+    EXPECT_LT(OwnZoneEdgeIn(bob->Picture(QStringLiteral("corvale"))), kZoneEdgePixels) << "bob stands outside the zone";
     ClipboardLink clipboard;
     ASSERT_TRUE(clipboard.Hold(pdf));
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann->Trace();
@@ -281,6 +302,13 @@ TEST(SampleTable, RDrawsAZoneThatParticipantsEnterAndLeaveAndRAgainRemovesIt)
     ASSERT_TRUE(ann->Click(zone)) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > leaving zone 2"), 1, kWindowReactionMs)) << ann->Trace();
     EXPECT_TRUE(ann->WaitFor(outside, 2, kWindowReactionMs)) << ann->Trace();
+    EXPECT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            ownEdge = OwnZoneEdgeIn(ann->Picture(QStringLiteral("corvale")));
+            return ownEdge < kZoneEdgePixels;
+        },
+        kWindowReactionMs))
+        << "ann's board still shows " << ownEdge << " pixels of her zone's outline after leaving it";
 
     // Bob's R removes the zone, which ann made, from both boards.
     ASSERT_TRUE(bob->Click(middle)) << bob->Trace();
@@ -336,6 +364,67 @@ TEST(SampleTable, ThePhotographOfTheRoomIsWrittenWithoutAScriptError)
     while (found.hasNext())
         photographs << found.next();
     EXPECT_EQ(photographs.size(), 1) << photographs.join(QLatin1Char('\n')).toStdString();
+}
+
+// Ann, beside Bob, pastes a one-page PDF, puts a screen capture on the
+// table, asks for the room's summary and leaves by the door: the summary lists both, each a
+// document of its own.
+TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext) is not installed");
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    TempFolder documents;
+    const QString pdf = documents.File(QStringLiteral("agenda.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, 1));
+
+    std::unique_ptr<SeatedClient> annAtTable;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, annAtTable, bob));
+    SeatedClient& ann = *annAtTable;
+    ASSERT_TRUE(ann.Place(0, 0));
+    // The door, found by the tokens before the pages cover them.
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+    ClipboardLink clipboard;
+    ASSERT_TRUE(clipboard.Hold(pdf));
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("ctrl+v"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
+    ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
+    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << bob->Trace();
+
+    ASSERT_TRUE(ann.Click(door));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann.Trace();
+
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*Sample summary\\.pdf)"))
+            .match(ann.Output());
+    ASSERT_TRUE(start.hasMatch()) << ann.Trace();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), start.captured(1), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString whole = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString() << ann.Trace();
+    EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 // The screenshot dialog's title in the English window the tests run.
-const QString kDialog = QStringLiteral("corvale: Screenshot");
+const QString kDialog = QStringLiteral("corvale - Screenshot");
 // The dialog's buttons, from its bottom-right corner.
 const QPoint kCaptureYesButton(131, 28);
 const QPoint kNoButton(48, 28);
