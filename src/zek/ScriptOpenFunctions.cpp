@@ -62,6 +62,15 @@ bool IsOpenableDocument(const QString& file)
     static const QStringList started = {
         QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
         QStringLiteral("application/x-desktop"), QStringLiteral("application/x-shellscript")};
+    // The desktop's own guess may come from a fuller database than ours:
+    // what starts as a script, a program or a desktop entry is refused here.
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = opened.read(64).trimmed();
+    static const QByteArray program = QByteArray("\x7f") + "ELF";
+    if (start.startsWith("#!") || start.startsWith(program) || start.startsWith("[Desktop Entry]"))
+        return false;
     const QMimeType content = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent);
     for (const QString& kind : started) {
         if (content.inherits(kind))

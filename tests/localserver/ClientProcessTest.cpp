@@ -310,7 +310,7 @@ TEST(ClientProcess, ASecondClientOnTheSameUserFolderLeavesItToTheFirst)
         << second.Output().toStdString();
     EXPECT_TRUE(QFile::exists(extracted));
     EXPECT_EQ(Inode(log), firstLog);
-    EXPECT_TRUE(first.Running()) << first.Ended();
+    EXPECT_TRUE(first.Running()) << first.Ended().toStdString();
 
     // The first dies without a word: its lock goes with it.
     ASSERT_EQ(::kill(static_cast<pid_t>(first.Pid()), SIGKILL), 0);
@@ -357,7 +357,7 @@ TEST(ClientProcess, ABackendWhoseCertificateIsNotTrustedIsToldAsSuch)
     };
     C_TLoopbackPeer::WaitUntil([&] { return !client.Running() || identity(); }, kProcessWaitMs);
     EXPECT_TRUE(identity()) << lastTold().toStdString() << "\n" << client.Output().toStdString();
-    EXPECT_TRUE(client.Running()) << client.Ended();
+    EXPECT_TRUE(client.Running()) << client.Ended().toStdString();
 }
 
 } // namespace
