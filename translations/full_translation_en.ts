@@ -777,6 +777,10 @@ You can leave them a personal message:</translation>
         <translation>$PRODUCT_UPPER IS OFFLINE AT THE MOMENT.</translation>
     </message>
     <message>
+        <source>L&apos;IDENTITÉ DU SERVEUR N&apos;A PAS PU ÊTRE VÉRIFIÉE.</source>
+        <translation>THE SERVER&apos;S IDENTITY COULD NOT BE VERIFIED.</translation>
+    </message>
+    <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href=&quot;#&quot;&gt;&lt;span style=&quot;font-size:15px; color:%1&quot;&gt;Configurer un proxy&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;a href=&quot;#&quot;&gt;&lt;span style=&quot;font-size:15px; color:%1&quot;&gt;Set up a proxy&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>

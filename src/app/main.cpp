@@ -1,8 +1,9 @@
 // The client's entry point: reads the command line, hands it to a client
-// already running for this user (and ends), probes OpenGL, finds the
-// machine-wide configuration folder, checks the shipped resource packages,
-// shows the splash screen, creates the core and the main window, then runs
-// the event loop. The core decides when the process ends.
+// already running for this user (and ends), finds the machine-wide
+// configuration folder, takes the user folder (or says why it does not
+// start, when another client holds it), probes OpenGL, checks the shipped
+// resource packages, shows the splash screen, creates the core and the main
+// window, then runs the event loop. The core decides when the process ends.
 #include "gui/C_TDevTools.h"
 #include "gui/C_TInstanceChannel.h"
 #include "gui/MacVorlApplication.h"
@@ -11,11 +12,14 @@
 #include "manager/ShippedRessources.h"
 #include "utils/C_TCrashHandler.h"
 #include "utils/C_TKeychainSecretStore.h"
+#include "utils/C_TUserFolderLock.h"
+#include "utils/FileUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QSplashScreen>
@@ -54,6 +58,23 @@ std::unique_ptr<QSplashScreen> MakeSplash()
     return splash;
 }
 
+// How long a restarted client waits for the one that restarts it to let
+// the user folder go.
+constexpr int kRestartLockWaitMs = 20000;
+
+// A second session of the person runs its own client on the same user
+// folder: it is told why this one does not start.
+void TellFolderInUse(const C_TUserFolderLock& lock, bool quiet)
+{
+    const QString text =
+        QCoreApplication::translate("VorlCore", "corvale is already running for this user folder (%1) in another "
+                                                "session. Close it there to start corvale here.")
+            .arg(QDir::toNativeSeparators(lock.Folder()));
+    qWarning("%s", qPrintable(text));
+    if (!quiet)
+        QMessageBox::warning(nullptr, QStringLiteral("corvale"), text);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,9 +106,18 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QStringLiteral("corvale"));
 
+    C_TMain::m_confFolder = MacVorlApplication::CommonConfFolder();
+    // Taken before anything touches the folder: the log's rotation and the
+    // extraction folder's emptying belong to the one client that holds it.
+    C_TUserFolderLock folderLock(C_TMain::m_confFolder.isEmpty() ? GetLocalAppDataPath() : C_TMain::m_confFolder);
+    switch (folderLock.Take(launch.restart ? kRestartLockWaitMs : 0)) {
+    case C_TUserFolderLock::e_TTake::Taken: break;
+    case C_TUserFolderLock::e_TTake::HeldByAnother: TellFolderInUse(folderLock, launch.hide); return 1;
+    case C_TUserFolderLock::e_TTake::Failed: break; // a folder that cannot be written fails later, as before
+    }
+
     QString probe;
     C_TMain::openGLOK = MacVorlApplication::ProbeOpenGL(probe);
-    C_TMain::m_confFolder = MacVorlApplication::CommonConfFolder();
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The shipped packages reach the user folder, the "Default" theme stays

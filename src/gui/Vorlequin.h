@@ -360,7 +360,9 @@ public:
     // The width of the side panel docked at the right of the centre.
     static constexpr int SidePanelWidth = 360;
     bool m_visioMode = false;
-    bool m_networkFlags[5] = {true, true, true, true, true};
+    // Network, HTTP, HTTPS, TCP, UDP, then whether HTTPS failed on the
+    // server's identity.
+    bool m_networkFlags[6] = {true, true, true, true, true, false};
     QString m_joinCode;
     QString m_meetingCode;
     QString m_joinContext;

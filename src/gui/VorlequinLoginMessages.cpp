@@ -345,6 +345,17 @@ void Vorlequin::ManageNetworkState()
     const bool unplugged = core != nullptr && core->IsBOUnplugged();
     const bool allOk = InternetConnected();
     if (!unplugged && !allOk) {
+        // A server whose certificate cannot be trusted is reached, not
+        // missing: the person is told so, and no proxy setting would help.
+        const bool identity = m_networkFlags[5];
+        const QString cause = identity ? TranslatedLogin("L'IDENTITÉ DU SERVEUR N'A PAS PU ÊTRE VÉRIFIÉE.")
+                                       : TranslatedLogin("$PRODUCT EST ACTUELLEMENT HORS LIGNE.");
+        if (ui->m_labelOffline->text() != cause) {
+            ui->m_labelOffline->setText(cause);
+            if (C_TMain* main = C_TMain::getInstance())
+                main->LogUI(QStringLiteral("Vorlequin > offline page tells: ") + cause);
+        }
+        ui->m_proxyLink_2->setVisible(!identity);
         if (ui->stackedWidgetTable->currentIndex() != PAGE_OFFLINE && m_currentPage == -1)
             m_currentPage = ui->stackedWidgetTable->currentIndex();
         SetPageToGo(PAGE_OFFLINE);

@@ -205,6 +205,7 @@ void Vorlequin::_ReceiveCoreMessage(int id, qint64 value, const QString& text)
         if (flags.size() >= 5)
             for (int i = 0; i < 5; ++i)
                 m_networkFlags[i] = ToInt(flags.at(i)) == 1;
+        m_networkFlags[5] = flags.size() >= 6 && ToInt(flags.at(5)) == 1;
         break;
     }
     case CORE_MSG_UNSUPPORTED_FILE: {

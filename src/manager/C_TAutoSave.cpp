@@ -175,21 +175,26 @@ void C_TAutoSave::DoSave(I_TItemManager* items, I_TResourceManager* resources, C
     m_saving = false;
 }
 
-void C_TAutoSave::TellFailure(C_TSave& save)
+QString C_TAutoSave::FailureReason(const QString& folder)
 {
-    const QString folder = save.GetPath();
     // The nearest folder that exists says which disk the save is on.
     QString existing = folder;
     while (!existing.isEmpty() && !QFileInfo(existing).isDir())
         existing = QFileInfo(QDir::cleanPath(existing)).path() + "/";
     const QStorageInfo disk(existing);
-    QString why;
+    // A read-only disk reads as having no free space: whether the folder
+    // can be written comes first.
+    if ((disk.isValid() && disk.isReadOnly()) || !QFileInfo(existing).isWritable())
+        return QCoreApplication::translate("VorlCore", "its folder cannot be written to");
     if (disk.isValid() && disk.bytesAvailable() < kFullDiskBytes)
-        why = QCoreApplication::translate("VorlCore", "the disk holding it is full");
-    else if (!QFileInfo(existing).isWritable())
-        why = QCoreApplication::translate("VorlCore", "its folder cannot be written to");
-    else
-        why = QCoreApplication::translate("VorlCore", "its files could not be written");
+        return QCoreApplication::translate("VorlCore", "the disk holding it is full");
+    return QCoreApplication::translate("VorlCore", "its files could not be written");
+}
+
+void C_TAutoSave::TellFailure(C_TSave& save)
+{
+    const QString folder = save.GetPath();
+    const QString why = FailureReason(folder);
     const QString title = QCoreApplication::translate("VorlCore", "Meeting not saved");
     const QString text =
         QCoreApplication::translate("VorlCore", "The meeting could not be saved in \"%1\": %2. Its last save is "

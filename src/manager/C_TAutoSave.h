@@ -50,6 +50,9 @@ public:
     bool SetDataToSave(I_TItemManager* items, I_TResourceManager* resources, const C_TSave& save,
                        std::shared_ptr<const C_TChatHistory> chat = nullptr);
     int GetPeriodSeconds() const { return m_periodSeconds; }
+    // Why a save into folder (or the nearest folder of it that exists) did
+    // not get through, as the person is told.
+    static QString FailureReason(const QString& folder);
 
 protected:
     void run() override;

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 namespace {
 const QString kAppFolder = QStringLiteral("corvale");
@@ -46,6 +47,14 @@ void C_TPathManager::Init(const QString& userSubFolder)
     userDir.mkdir(QStringLiteral("Log"));
     userDir.mkdir(QStringLiteral("cache"));
     QDir(user + "Log/").mkdir(QStringLiteral("sendlog"));
+    // The log (the login address, the device id), the saves and the cache
+    // are the person's alone. A machine-wide folder shared by the users
+    // keeps the rights its administrator gave it.
+    if (m_userSubFolder.isEmpty()) {
+        const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        for (const QString& folder : {user, user + "Log/", user + "Save/", user + "cache/"})
+            QFile::setPermissions(folder, own);
+    }
 
     if (auto* log = dynamic_cast<C_TLogFile*>(GetLogInterface()))
         log->SetPath(user + "Log/");

@@ -26,6 +26,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QSslError>
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QUdpSocket>
@@ -450,10 +451,12 @@ void C_TNetworkManager::MakeTheFullTest()
     if (m_networkOK) {
         if (!m_httpOK)
             m_httpOK = CheckHttpAccess();
-        if (m_httpOK)
+        if (m_httpOK) {
             m_httpsOK = m_httpsOK ? true : CheckHttpsAccess();
-        else
+        } else {
             m_httpsOK = false;
+            m_httpsIdentityRefused = false;
+        }
     }
     if (!m_networkOK) {
         m_tcpOK = false;
@@ -499,7 +502,7 @@ QString C_TNetworkManager::PingUrl(const QString& scheme)
 }
 
 int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString& url, int timeoutMs,
-                                    const std::atomic<bool>* cancel)
+                                    const std::atomic<bool>* cancel, bool* untrusted)
 {
     QNetworkRequest request{QUrl(url)};
     bool scoped = false;
@@ -511,6 +514,9 @@ int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString
         request.setSslConfiguration(GetSslConfiguration(request.url()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = access.get(request);
+    bool certificateRefused = false;
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [&certificateRefused](const QList<QSslError>& errors) { certificateRefused = !errors.isEmpty(); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
@@ -556,6 +562,8 @@ int C_TNetworkManager::DownloadPing(QNetworkAccessManager& access, const QString
                               static_cast<unsigned int>(elapsed.elapsed()));
     }
     delete reply;
+    if (untrusted != nullptr)
+        *untrusted = result != 0 && certificateRefused;
     if (result == -1 || (result > 0 && result != 200)) {
         if (const auto failed = Backend().pingFailed)
             failed();
@@ -595,7 +603,10 @@ bool C_TNetworkManager::CheckHttpsAccess()
         QMutexLocker lock(&g_staticMutex);
         timeout = g_downloadTimeoutMs;
     }
-    return DownloadPing(*https, url, timeout, &m_cancel) == 0;
+    bool untrusted = false;
+    const int result = DownloadPing(*https, url, timeout, &m_cancel, &untrusted);
+    m_httpsIdentityRefused = untrusted;
+    return result == 0;
 }
 
 namespace {
@@ -798,7 +809,7 @@ void C_TNetworkManager::NotifyUI()
         return;
     core->CoreCallToGUI(CORE_MSG_NETWORK_STATE, 0,
                         Flag(m_networkOK) + Separator + Flag(m_httpOK) + Separator + Flag(m_httpsOK) + Separator
-                            + Flag(m_tcpOK) + Separator + Flag(m_udpOK));
+                            + Flag(m_tcpOK) + Separator + Flag(m_udpOK) + Separator + Flag(m_httpsIdentityRefused));
     core->AddScriptEvent(S_TEventTypes::OnOnlineStatusChanged, Online() ? 1u : 0u);
 }
 

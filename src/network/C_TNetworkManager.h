@@ -180,8 +180,10 @@ private:
     static bool CoreStopping();
     // Fetches the ping file: 0 when the server answered 200 and the file was
     // written, else an HTTP status or a negative transport error.
+    // untrusted, when given, tells whether the server's certificate was
+    // refused (self-signed, expired, for another host).
     static int DownloadPing(QNetworkAccessManager& access, const QString& url, int timeoutMs,
-                            const std::atomic<bool>* cancel);
+                            const std::atomic<bool>* cancel, bool* untrusted = nullptr);
     static QString PingUrl(const QString& scheme);
     bool WaitCancellable(const std::function<bool(int)>& waitSlice, int totalMs);
     static void RecordFailingPort(unsigned short port, unsigned int generation);
@@ -190,6 +192,10 @@ private:
     std::atomic<bool> m_networkOK{true};
     std::atomic<bool> m_httpOK{true};
     std::atomic<bool> m_httpsOK{true};
+    // The last HTTPS check failed on the server's certificate (self-signed,
+    // expired, for another host): no request went out, and no proxy
+    // setting would help.
+    std::atomic<bool> m_httpsIdentityRefused{false};
     std::atomic<bool> m_tcpOK{true};
     std::atomic<bool> m_udpOK{true};
     std::atomic<bool> m_lastTestOK{true};

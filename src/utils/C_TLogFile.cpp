@@ -557,6 +557,9 @@ void C_TLogFile::OpenFileLocked()
     m_file.setFileName(m_fileName);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
         m_file.open(QIODevice::WriteOnly);
+    // It holds the login address and the device id: the person's alone.
+    if (m_file.isOpen())
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString C_TLogFile::GetPath() const

@@ -403,8 +403,9 @@ int C_ZEKApp::ShowDialogBox(const QString& title, const QString& message, int bu
 
 void C_ZEKApp::OpenImagesBrowser()
 {
+    // A folder is browsed; a file would be opened, or started.
     const QString folder = Services()->GetConf(QStringLiteral("ImageBankFolder"));
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
         OsOpenUrl(QUrl::fromLocalFile(folder));
 }
 

@@ -72,6 +72,7 @@ bool IsProtectedSetting(const QString& key)
         QStringLiteral("MaxDownloadSize"),
         QStringLiteral("ExportSavePath"),
         QStringLiteral("CustomSavePath"),
+        QStringLiteral("ImageBankFolder"),
         QStringLiteral("CUSTOM_DEV_PATH"),
         QStringLiteral("MigrationConf"),
         QStringLiteral("RESET_CONF_ON_NEXT_INIT_CONF"),

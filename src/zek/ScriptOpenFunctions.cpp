@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QUrl>
 
@@ -39,6 +40,43 @@ bool IsOpenableAddress(const QString& address)
 {
     return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"))
            || address.startsWith(QLatin1String("mailto:")) || address.startsWith(QLatin1String("www."));
+}
+
+// A package's own file goes to the desktop's opener only when it is a
+// document a viewer shows: a picture, a PDF, an office file or a text. A
+// desktop entry, a script or a program would be started, not shown, so
+// neither its name nor its content nor its mode may say it is one.
+bool IsOpenableDocument(const QString& file)
+{
+    static const QStringList kinds = {
+        QStringLiteral("pdf"),  QStringLiteral("xps"),  QStringLiteral("cbz"),  QStringLiteral("png"),
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("bmp"),  QStringLiteral("gif"),
+        QStringLiteral("tga"),  QStringLiteral("svg"),  QStringLiteral("webp"), QStringLiteral("tif"),
+        QStringLiteral("tiff"), QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("odt"),
+        QStringLiteral("rtf"),  QStringLiteral("ppt"),  QStringLiteral("pptx"), QStringLiteral("odp"),
+        QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ods"),  QStringLiteral("csv"),
+        QStringLiteral("txt")};
+    const QFileInfo info(file);
+    if (!kinds.contains(info.suffix().toLower()) || info.isExecutable())
+        return false;
+    static const QStringList started = {
+        QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-desktop"), QStringLiteral("application/x-shellscript")};
+    // The desktop's own guess may come from a fuller database than ours:
+    // what starts as a script, a program or a desktop entry is refused here.
+    QFile opened(file);
+    if (!opened.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = opened.read(64).trimmed();
+    static const QByteArray program = QByteArray("\x7f") + "ELF";
+    if (start.startsWith("#!") || start.startsWith(program) || start.startsWith("[Desktop Entry]"))
+        return false;
+    const QMimeType content = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent);
+    for (const QString& kind : started) {
+        if (content.inherits(kind))
+            return false;
+    }
+    return true;
 }
 
 void OpenLocalFolder(const QString& folder)
@@ -198,6 +236,10 @@ int TOpenFile(lua_State* L)
     const QString file = LocalPackageFile(CurrentPackageName(), path);
     if (file.isEmpty()) {
         LOG_ERROR(QStringLiteral("TOpenFile no such file in the package : ") + path);
+        return 0;
+    }
+    if (!IsOpenableDocument(file)) {
+        LOG_ERROR(QStringLiteral("TOpenFile refused, not a document : ") + path);
         return 0;
     }
     OsOpenUrl(QUrl::fromLocalFile(file));

@@ -13,15 +13,23 @@
 #include "support/TempFolder.h"
 #include "utils/C_TConfFile.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -239,6 +247,117 @@ TEST(ClientProcess, ARefusedJoinEndsWithItsCodeAndGivesTheJoinPanelBack)
         Keep(GrabPainted(), QStringLiteral("client-join-refused-%1.png").arg(QLatin1String(c.code)));
         EXPECT_TRUE(client.Running()) << client.Output().toStdString();
     }
+}
+
+// The mode bits of a file or folder (as stat gives them), -1 when it is missing.
+int Mode(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Two sessions of one person start the client on the same user folder, each
+// with its own runtime folder: the single-instance channel of the first is
+// out of the second's reach. The second says why it does not start and
+// leaves the first's log and extraction folder alone; once the first died,
+// a start takes the folder over. The log (the login address, the device id)
+// and the user folder are the person's alone.
+TEST(ClientProcess, ASecondClientOnTheSameUserFolderLeavesItToTheFirst)
+{
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    TempFolder home;
+    const QString user = home.File(QStringLiteral(".local/share/corvale/"));
+    const QString log = user + QStringLiteral("Log/Log-0.txt");
+    ClientProcess first;
+    ASSERT_TRUE(first.Start(home.Path(), server.ClientConfFile()));
+    ASSERT_TRUE(WaitForOutput(first, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        << first.Output().toStdString();
+
+    EXPECT_EQ(Mode(user), 0700);
+    EXPECT_EQ(Mode(user + QStringLiteral("Log")), 0700);
+    EXPECT_EQ(Mode(log), 0600);
+
+    // What the first runs from: its log, and a file of its extraction folder.
+    const ino_t firstLog = Inode(log);
+    ASSERT_NE(firstLog, 0u);
+    const QString extracted = user + QStringLiteral("cache/ELFolder/running.lua");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(extracted).path()));
+    {
+        QFile file(extracted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const QString otherRuntime = home.File(QStringLiteral("other-runtime"));
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    ASSERT_TRUE(QFile::setPermissions(otherRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ClientProcess second;
+    ASSERT_TRUE(second.Start(home.Path(), server.ClientConfFile(), {QStringLiteral("/hide")},
+                             {QStringLiteral("XDG_RUNTIME_DIR=") + otherRuntime}));
+    EXPECT_TRUE(second.WaitEnded(kProcessWaitMs)) << second.Output().toStdString();
+    EXPECT_EQ(second.Ended(), QStringLiteral("ended with code 1")) << second.Output().toStdString();
+    EXPECT_TRUE(second.Output().contains(QLatin1String("corvale is already running for this user folder")))
+        << second.Output().toStdString();
+    EXPECT_TRUE(QFile::exists(extracted));
+    EXPECT_EQ(Inode(log), firstLog);
+    EXPECT_TRUE(first.Running()) << first.Ended().toStdString();
+
+    // The first dies without a word: its lock goes with it.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.Pid()), SIGKILL), 0);
+    ASSERT_TRUE(first.WaitEnded(kProcessWaitMs));
+    ClientProcess third;
+    ASSERT_TRUE(
+        third.Start(home.Path(), server.ClientConfFile(), {}, {QStringLiteral("XDG_RUNTIME_DIR=") + otherRuntime}));
+    EXPECT_TRUE(WaitForOutput(third, {QStringLiteral("UI Vorlequin > login panel shown")}))
+        << third.Output().toStdString();
+}
+
+// A backend whose certificate no authority the client trusts has signed
+// (the override file without its "local_authority") is refused, and the
+// window says why: the server's identity could not be verified, not that
+// the network is down, and it offers no proxy setting.
+TEST(ClientProcess, ABackendWhoseCertificateIsNotTrustedIsToldAsSuch)
+{
+    TempFolder data;
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    QFile trusted(server.ClientConfFile());
+    ASSERT_TRUE(trusted.open(QIODevice::ReadOnly));
+    QJsonObject conf = QJsonDocument::fromJson(trusted.readAll()).object();
+    ASSERT_TRUE(conf.contains(QStringLiteral("local_authority")));
+    conf.remove(QStringLiteral("local_authority"));
+    TempFolder home;
+    ASSERT_TRUE(home.Write(QStringLiteral("untrusted.conf"), QJsonDocument(conf).toJson()));
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home.Path(), home.File(QStringLiteral("untrusted.conf"))));
+    // What the page tells last, in the client's language.
+    const QString told = QStringLiteral("UI Vorlequin > offline page tells: ");
+    const auto lastTold = [&] {
+        const QString output = client.Output();
+        const int at = output.lastIndexOf(told);
+        return at < 0 ? QString() : output.mid(at + told.size()).section(QLatin1Char('\n'), 0, 0);
+    };
+    const auto identity = [&] {
+        const QString line = lastTold();
+        return line.contains(QLatin1String("IDENTITY")) || line.contains(QStringLiteral("IDENTITÉ"));
+    };
+    C_TLoopbackPeer::WaitUntil([&] { return !client.Running() || identity(); }, kProcessWaitMs);
+    EXPECT_TRUE(identity()) << lastTold().toStdString() << "\n" << client.Output().toStdString();
+    EXPECT_TRUE(client.Running()) << client.Ended().toStdString();
 }
 
 } // namespace

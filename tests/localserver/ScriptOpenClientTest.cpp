@@ -13,6 +13,7 @@
 #include "support/WaitUntil.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,6 +35,14 @@ constexpr char kOpenProbeRooms[] = R"({
   "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
   "rooms": [ { "name": "Sonde", "code": "PROBE1", "kind": "permanent", "owner": "ann@corvale.local",
                "package": "ScriptProbe" } ]
+})";
+
+// The opener probe's room: Ann's, its table handing the opener what a
+// package must not.
+constexpr char kOpenerProbeRooms[] = R"({
+  "accounts": [ { "email": "ann@corvale.local", "password": "corvale", "nickname": "Ann", "id": "a1" } ],
+  "rooms": [ { "name": "Ouvreur", "code": "OPEN01", "kind": "permanent", "owner": "ann@corvale.local",
+               "package": "OpenProbe" } ]
 })";
 
 // An environment variable set for the processes this test starts, and put
@@ -158,6 +167,66 @@ TEST(ScriptOpenClient, AClickOpensTheAddressAndTheExportFolderThenTheDiscFadesAw
     EXPECT_TRUE(opened.at(0).endsWith(QStringLiteral("/Export/") + day + QLatin1Char('/')))
         << opened.at(0).toStdString();
     EXPECT_EQ(opened.at(1), QStringLiteral("https://example.org/corvale-probe"));
+    EXPECT_TRUE(ann.Running()) << ann.Trace();
+}
+
+// A package hands the opener only documents of its own: the image bank it
+// points at a file, its desktop entry, its script (by name or by content)
+// reach nothing; its PDF does.
+TEST(ScriptOpenClient, APackageOpensNoDesktopEntryScriptOrFileOutsideItsFolder)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("xdg-open (xdg-utils) is not installed");
+    TempFolder folder;
+    const QString record = folder.File(QStringLiteral("opened.txt"));
+    ASSERT_TRUE(folder.Write(QStringLiteral("rooms.json"), kOpenerProbeRooms));
+    ASSERT_TRUE(folder.Write(QStringLiteral("browser.sh"),
+                             "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + record.toUtf8() + "\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(folder.File(QStringLiteral("browser.sh")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("desktop/share"))));
+    ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("desktop/config"))));
+    // The machine's own applications and choices stay out of reach: whatever
+    // reaches the opener ends with BROWSER.
+    const ScopedVariable browser("BROWSER", folder.File(QStringLiteral("browser.sh")).toUtf8());
+    const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "X-Generic");
+    const ScopedVariable applications("XDG_DATA_DIRS", folder.File(QStringLiteral("desktop/share")).toUtf8());
+    const ScopedVariable choices("XDG_CONFIG_DIRS", folder.File(QStringLiteral("desktop/config")).toUtf8());
+
+    LocalServerProcess server;
+    QString reason;
+    if (!server.Start(folder.File(QStringLiteral("data")), &reason,
+                      {QStringLiteral("--rooms"), folder.File(QStringLiteral("rooms.json")),
+                       QStringLiteral("--packages"), QStringLiteral(CORVALE_PROBE_PACKAGES)}))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    SeatedClient ann(QStringLiteral("ann"));
+    ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("OPEN01")));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("OpenProbe > all asked"))) << ann.Trace();
+
+    // The image bank is the person's setting: both writes of both targets are refused.
+    EXPECT_EQ(ann.Count(QStringLiteral("setting ImageBankFolder refused")), 2) << ann.Trace();
+    for (const char* file : {"run.desktop", "run.sh", "script.txt"})
+        EXPECT_EQ(ann.Count(QStringLiteral("TOpenFile refused, not a document : ") + QLatin1String(file)), 1)
+            << file << "\n"
+            << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral(" failed: ")), 0) << ann.Trace();
+
+    // The PDF reaches the opener, last of what was asked; what was refused never does.
+    QStringList opened;
+    const bool pdf = WaitUntil(
+        [&] {
+            opened = WaitForLines(record, 1, 0);
+            return opened.filter(QStringLiteral("/OpenProbe/notes.pdf")).size() == 1;
+        },
+        20000);
+    EXPECT_TRUE(pdf) << opened.join(QLatin1Char('\n')).toStdString() << "\n" << ann.Trace();
+    for (const QString& line : opened) {
+        EXPECT_FALSE(line.contains(QLatin1String("passwd")) || line.endsWith(QLatin1String(".desktop"))
+                     || line.endsWith(QLatin1String(".sh")) || line.endsWith(QLatin1String(".txt")))
+            << line.toStdString();
+    }
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 

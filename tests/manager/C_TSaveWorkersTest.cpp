@@ -15,6 +15,7 @@
 #include "support/FolderFiles.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "support/WaitUntil.h"
 #include "utils/C_TDatetime.h"
@@ -29,6 +30,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -406,6 +409,54 @@ TEST_F(SaveWorkersTest, AnAutoSaveOnAFullDiskKeepsTheLastSaveAndItsBackup)
     EXPECT_EQ(FilesOf(folder + "Backup/AutoSave/")["item.vorl"], saved["item.vorl"]);
     EXPECT_TRUE(C_TSaveManager::CheckHashList(folder + "hashfile.lst"));
     worker.Stop();
+}
+
+// A tmpfs mounted for a test (root only), unmounted when it goes.
+class SmallMount
+{
+public:
+    SmallMount(const QString& path, unsigned long flags)
+        : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", flags, "size=64k") == 0;
+    }
+    ~SmallMount()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    SmallMount(const SmallMount&) = delete;
+    SmallMount& operator=(const SmallMount&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
+// The person is told the true cause: a read-only disk (whose free space
+// reads 0) is not told as a full one.
+TEST(AutoSaveFailure, TheReasonToldIsTheDisksTrueState)
+{
+    TempFolder folder;
+    const SmallMount readOnly(folder.File("readonly"), MS_RDONLY);
+    const SmallMount full(folder.File("full"), 0);
+    if (!readOnly.Mounted() || !full.Mounted())
+        GTEST_SKIP() << "mounting a tmpfs takes root";
+    ASSERT_TRUE(folder.Write("writable/.keep", ""));
+    struct S_TCase
+    {
+        const char* folder;
+        const char* reason;
+    };
+    const S_TCase cases[] = {
+        {"readonly/Project/", "its folder cannot be written to"},
+        {"full/Project/", "the disk holding it is full"},
+        {"writable/Project/", "its files could not be written"},
+    };
+    for (const S_TCase& c : cases)
+        EXPECT_EQ(C_TAutoSave::FailureReason(folder.File(c.folder)), QLatin1String(c.reason)) << c.folder;
 }
 
 // The person learns that the meeting is not saved any more, and why, at the

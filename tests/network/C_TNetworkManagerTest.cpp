@@ -115,8 +115,8 @@ TEST_F(CheckerFixture, CycleEndsOnline)
     EXPECT_TRUE(m_checker->IsNetworkConnected());
     EXPECT_TRUE(log.Contains(QStringLiteral("<NETWORK> 4 - GoOnline()")));
     QCoreApplication::processEvents(); // core messages of the checker's thread are queued to this one
-    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0"));
-    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).first(), QStringLiteral("48/0/0#|:|~0#|:|~0#|:|~0#|:|~0#|:|~0"));
+    EXPECT_EQ(m_gui.WithId(CORE_MSG_NETWORK_STATE).last(), QStringLiteral("48/0/1#|:|~1#|:|~1#|:|~1#|:|~1#|:|~0"));
     EXPECT_EQ(m_events.Last(), QStringLiteral("65/1"));
     {
         QMutexLocker lock(&m_core->m_logInfosMutex);
@@ -161,6 +161,42 @@ TEST_F(CheckerFixture, HostileServersEndOffline)
         if (row.mode == C_TPingHttpsServer::eMode::NotFound || row.mode == C_TPingHttpsServer::eMode::Silent) {
             EXPECT_EQ(failures, 1) << "a 404 or a time-out moves to another API host";
         }
+    }
+}
+
+// A server whose certificate cannot be trusted is told apart from an offline
+// one: the window says the server's identity could not be verified, not
+// that the network is down. Any other failure of the ping is not that.
+TEST_F(CheckerFixture, AnUntrustedCertificateIsToldAsTheServersIdentity)
+{
+    NM::SetDownloadTimeout(2000);
+    const struct
+    {
+        bool trusted;
+        C_TPingHttpsServer::eMode mode;
+        const char* identityFlag;
+    } rows[] = {{false, C_TPingHttpsServer::eMode::Ok, "1"},
+                {true, C_TPingHttpsServer::eMode::NotFound, "0"},
+                {true, C_TPingHttpsServer::eMode::Garbage, "0"}};
+    m_checker->Start();
+    m_checker->SetRecheckInterval(60000); // one cycle per row
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.identityFlag);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (row.trusted)
+            tls.addCaCertificates({m_certificates.m_authority});
+        NM::SetSslConfiguration(tls);
+        m_ping->SetMode(row.mode);
+        m_gui.Clear();
+        LogCapture log;
+        m_checker->ErrorHappen_DoReCheck();
+        ASSERT_TRUE(WaitCycles(log, 1));
+        EXPECT_FALSE(m_checker->IsNetworkConnected());
+        QCoreApplication::processEvents();
+        const QStringList states = m_gui.WithId(CORE_MSG_NETWORK_STATE);
+        ASSERT_FALSE(states.isEmpty());
+        EXPECT_EQ(states.last().section(QStringLiteral("#|:|~"), 5), QLatin1String(row.identityFlag))
+            << states.last().toStdString();
     }
 }
 

@@ -270,6 +270,35 @@ TEST_F(OpenFunctions, NothingOutsideThePackageIsOpened)
     EXPECT_EQ(m_log.Count("SYSTEM > TOpenFile() > bad argument list size"), 1);
 }
 
+// Only documents a viewer shows reach the opener: what its name, its content
+// or its mode says would be started is refused.
+TEST_F(OpenFunctions, OnlyDocumentsOfThePackageAreOpened)
+{
+    ASSERT_TRUE(m_folder.Write("dev/Mine/notes.pdf", "%PDF-1.4\n%%EOF\n"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/photo.JPG", "not really a picture"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/run.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/run.sh", "#!/bin/sh\necho started\n"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/script.txt", "#!/bin/sh\necho started\n"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/entry.txt", "[Desktop Entry]\nType=Application\nExec=sh\n"));
+    ASSERT_TRUE(m_folder.Write("dev/Mine/program.txt", "plain words"));
+    ASSERT_TRUE(QFile::setPermissions(m_folder.File("dev/Mine/program.txt"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_host.devFolders.insert("Mine", m_folder.File("dev/Mine/"));
+    m_packages->package.name = "Mine";
+    const QString root = QDir(m_folder.File("dev/Mine")).canonicalPath();
+
+    for (const char* document : {"notes.pdf", "photo.JPG"}) {
+        ASSERT_EQ(Run(std::string("TOpenFile('") + document + "')"), "") << document;
+        EXPECT_EQ(Opened(1), QStringList{"file://" + root + "/" + document}) << document;
+    }
+    for (const char* started : {"run.desktop", "run.sh", "script.txt", "entry.txt", "program.txt"}) {
+        m_log.Clear();
+        ASSERT_EQ(Run(std::string("TOpenFile('") + started + "')"), "") << started;
+        EXPECT_EQ(Opened(0), QStringList()) << started;
+        EXPECT_EQ(m_log.Count(QStringLiteral("TOpenFile refused, not a document : ") + started), 1) << started;
+    }
+}
+
 TEST_F(OpenFunctions, ExportAndDemoFolders)
 {
     ASSERT_EQ(Run("TOpenExportFolder(1, 2)"), "");
