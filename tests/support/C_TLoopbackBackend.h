@@ -54,7 +54,7 @@ public:
         bool generatedFast = false;
         // Sent as the answer's "Content-Encoding" when not empty; the body
         // is given already in that coding.
-        QByteArray contentEncoding;
+        QByteArray contentEncoding{};
     };
     struct S_TRequest
     {
