@@ -141,6 +141,9 @@ unsigned int C_TExternalHttp::Request(const QString& url, const QString& verb, c
     request.setRawHeader("User-Agent", ExternalUserAgent());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Content-Type", "application/json");
+    // Named here, the codings reach this client as they are and are inflated
+    // within the bounds (the access manager would inflate a body whole).
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     // A script's header of the same name replaces the default.
     for (int i = 0; i < headerNames.size(); ++i)
         request.setRawHeader(headerNames.at(i).toLatin1(), headerValues.at(i).toLatin1());
@@ -188,14 +191,37 @@ void C_TExternalHttp::ReadAnswer(QNetworkReply* reply)
     if (it == m_answers.end() || it->second.cut != e_TCut::None || !reply->isOpen())
         return;
     S_TAnswer& answer = it->second;
-    const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
-    const QByteArray bytes = reply->read(room + 1);
-    answer.body += bytes;
-    m_pendingBytes += bytes.size();
-    if (answer.body.size() > kMaxAnswerBytes)
-        Cut(reply, e_TCut::TooLarge);
-    else if (m_pendingBytes > kMaxPendingBytes)
-        Cut(reply, e_TCut::TooMuchAtOnce);
+    while (reply->bytesAvailable() > 0) {
+        if (!answer.inflater) {
+            answer.inflater = std::make_unique<C_TAnswerInflater>(reply->rawHeader("Content-Encoding"));
+            if (!answer.inflater->Readable()) {
+                Cut(reply, e_TCut::Unreadable);
+                return;
+            }
+        }
+        const qint64 room = std::min(kMaxAnswerBytes - answer.body.size(), kMaxPendingBytes - m_pendingBytes);
+        // A plain body is read no further than the bound; a compressed one a
+        // buffer at a time, and inflated no further than the bound.
+        const QByteArray bytes = reply->read(answer.inflater->Plain() ? room + 1 : kReadBufferBytes);
+        if (bytes.isEmpty())
+            return;
+        answer.received += bytes.size();
+        const int before = answer.body.size();
+        const C_TAnswerInflater::e_TResult taken = answer.inflater->Add(bytes, answer.body, room);
+        m_pendingBytes += answer.body.size() - before;
+        if (taken == C_TAnswerInflater::e_TResult::Unreadable) {
+            Cut(reply, e_TCut::Unreadable);
+            return;
+        }
+        if (answer.body.size() > kMaxAnswerBytes) {
+            Cut(reply, e_TCut::TooLarge);
+            return;
+        }
+        if (m_pendingBytes > kMaxPendingBytes) {
+            Cut(reply, e_TCut::TooMuchAtOnce);
+            return;
+        }
+    }
 }
 
 void C_TExternalHttp::Cut(QNetworkReply* reply, e_TCut why)
@@ -206,6 +232,7 @@ void C_TExternalHttp::Cut(QNetworkReply* reply, e_TCut why)
     it->second.cut = why;
     m_pendingBytes -= it->second.body.size();
     it->second.body = QByteArray();
+    it->second.inflater.reset();
     // Ends the reply at once: OnEndRequest runs before this returns.
     reply->abort();
 }
@@ -247,6 +274,11 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
             QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
             + QStringLiteral(" answer refused: the answers under way hold more than %1 bytes").arg(kMaxPendingBytes));
         status = 0;
+    } else if (read.cut == e_TCut::Unreadable) {
+        LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
+                  + QStringLiteral(" answer refused: its body in the coding \"%1\" cannot be read")
+                        .arg(QString::fromLatin1(reply->rawHeader("Content-Encoding"))));
+        status = 0;
     } else if (read.cut == e_TCut::TimedOut) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url
                   + QStringLiteral(" no answer within %1 ms").arg(m_timeLimitMs));
@@ -258,8 +290,8 @@ void C_TExternalHttp::OnEndRequest(QNetworkReply* reply)
         status = 0;
         read.body = QByteArray();
     } else if (ExternalTransportFailed(error)
-               || (error == QNetworkReply::NoError && announced.isValid() && !reply->hasRawHeader("Content-Encoding")
-                   && read.body.size() < announced.toLongLong())) {
+               || (error == QNetworkReply::NoError && announced.isValid() && read.received < announced.toLongLong())
+               || (error == QNetworkReply::NoError && read.inflater && !read.inflater->Ended())) {
         LOG_ERROR(QStringLiteral("C_TExternalHttp::OnEndRequest() ") + url + QStringLiteral(" answer cut short (")
                   + C_TRestResult::NetworkCodeToString(static_cast<int>(error)) + QLatin1Char(')'));
         status = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/C_TAnswerInflater.h"
+
 #include <QList>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QNetworkReply;
 
@@ -22,7 +25,11 @@ class QNetworkReply;
 // refused reply ends, (0, 0, ""). Answers are read as they arrive, through a
 // read buffer of kReadBufferBytes: one larger than kMaxAnswerBytes, or one
 // that would take the answers under way past kMaxPendingBytes, is cut off
-// there and reports its number with status 0 and no body. At most
+// there and reports its number with status 0 and no body. The bounds count
+// the bytes a body reads to: a gzip or deflate body is inflated here as it
+// arrives (the request asks for those two unless the script asks otherwise),
+// never in one piece, and an answer in another coding, or whose compressed
+// stream is broken, reports status 0 and no body as well. At most
 // kMaxPendingRequests are under way; a request that has not ended within its
 // time limit (or stays silent for kStallMs) is aborted and reports its number
 // with status 0, as does an answer cut short (fewer bytes than announced, a
@@ -85,12 +92,17 @@ private:
         None,
         TooLarge,      // past kMaxAnswerBytes
         TooMuchAtOnce, // past kMaxPendingBytes with the other answers
+        Unreadable,    // a coding not read here, or a broken compressed stream
         TimedOut
     };
     struct S_TAnswer
     {
         QByteArray body;
         e_TCut cut = e_TCut::None;
+        // Made once the answer's headers are in.
+        std::unique_ptr<C_TAnswerInflater> inflater;
+        // The bytes that came over the connection, before inflating.
+        qint64 received = 0;
     };
     // Forgets the bytes the answer holds and aborts its reply.
     void Cut(QNetworkReply* reply, e_TCut why);

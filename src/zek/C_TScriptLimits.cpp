@@ -400,7 +400,8 @@ void* C_TScriptLimits::Allocate(void* self, void* block, std::size_t oldSize, st
         limits->m_usedBytes -= held;
         return nullptr;
     }
-    if (newSize > held && limits->m_usedBytes - held + newSize > limits->m_maxBytes) {
+    const auto made = static_cast<std::size_t>(limits->m_made.Bytes());
+    if (newSize > held && limits->m_usedBytes + made - held + newSize > limits->m_maxBytes) {
         if (!limits->m_memoryLogged) {
             limits->m_memoryLogged = true;
             LOG_ERROR(QStringLiteral("C_TScriptLimits > a script asked for more than %1 MiB; it is refused")
@@ -430,6 +431,27 @@ bool C_TScriptLimits::AllocationInTime(std::size_t size)
         return true;
     NoteOverrun(true);
     return false;
+}
+
+bool C_TScriptLimits::FitsMade(long long growth)
+{
+    if (growth <= 0
+        || static_cast<unsigned long long>(growth)
+               <= m_maxBytes - std::min(m_maxBytes, m_usedBytes + static_cast<std::size_t>(m_made.Bytes())))
+        return true;
+    if (!m_madeLogged) {
+        m_madeLogged = true;
+        LOG_ERROR(QStringLiteral("C_TScriptLimits > a package made more than %1 MiB; it makes nothing more")
+                      .arg(m_maxBytes >> 20));
+    }
+    return false;
+}
+
+int C_TScriptLimits::RefuseMade(lua_State* L, const char* function)
+{
+    const C_TScriptLimits* limits = Of(L);
+    return luaL_error(L, "%s refused: the package would hold more than %d MiB", function,
+                      limits != nullptr ? static_cast<int>(limits->m_maxBytes >> 20) : 0);
 }
 
 void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)

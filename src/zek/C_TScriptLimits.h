@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zek/C_TPackageMade.h"
+
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -115,6 +117,16 @@ public:
     // refusal is logged.
     bool AcceptsPattern(double cost);
 
+    // What the package made outside the state (item properties, items)
+    // counts with what the state holds against the same bound.
+    C_TPackageMade& Made() { return m_made; }
+    // Whether the package may make growth bytes more; the first refusal is
+    // logged.
+    bool FitsMade(long long growth);
+    // Raises the Lua error of a function refused by FitsMade (Lua's error
+    // jump: the caller holds nothing that needs destroying).
+    static int RefuseMade(lua_State* L, const char* function);
+
     std::size_t UsedBytes() const { return m_usedBytes; }
     bool Overran() const { return m_left <= 0; }
     bool Disabled() const { return m_overruns >= kMaxOverruns; }
@@ -159,6 +171,8 @@ private:
     int m_depth = 0; // calls from the program under way
     bool m_instructionsLogged = false;
     bool m_memoryLogged = false;
+    C_TPackageMade m_made;
+    bool m_madeLogged = false;
     bool m_patternLogged = false;
     int m_overruns = 0;            // calls from the program that overran
     bool m_overrunCounted = false; // the current call's overrun is noted

@@ -6,19 +6,19 @@
 
 namespace {
 
-I_TScriptServices* Services()
+I_TScriptServices* SettingsServices()
 {
     return I_TScriptServices::Get();
 }
 
 void Store(I_TCore::e_TConfKey key, int value)
 {
-    Services()->StoreConf(key, value);
+    SettingsServices()->StoreConf(key, value);
 }
 
 int Read(I_TCore::e_TConfKey key)
 {
-    return Services()->GetConf(key);
+    return SettingsServices()->GetConf(key);
 }
 
 } // namespace
@@ -95,32 +95,32 @@ int C_ZEKSettings::GetWebcamStart()
 
 int C_ZEKSettings::GetHomeRefreshChange1()
 {
-    return Services()->BackendConf().m_homeRefreshChange1;
+    return SettingsServices()->BackendConf().m_homeRefreshChange1;
 }
 
 int C_ZEKSettings::GetHomeRefreshChange2()
 {
-    return Services()->BackendConf().m_homeRefreshChange2;
+    return SettingsServices()->BackendConf().m_homeRefreshChange2;
 }
 
 int C_ZEKSettings::GetHomeRefreshDelay1()
 {
-    return Services()->BackendConf().m_homeRefreshDelay1;
+    return SettingsServices()->BackendConf().m_homeRefreshDelay1;
 }
 
 int C_ZEKSettings::GetHomeRefreshDelay2()
 {
-    return Services()->BackendConf().m_homeRefreshDelay2;
+    return SettingsServices()->BackendConf().m_homeRefreshDelay2;
 }
 
 int C_ZEKSettings::GetHomeRefreshDelay3()
 {
-    return Services()->BackendConf().m_homeRefreshDelay3;
+    return SettingsServices()->BackendConf().m_homeRefreshDelay3;
 }
 
 QString C_ZEKSettings::GetLanguage()
 {
-    return Services()->GetConf(QStringLiteral("Language"));
+    return SettingsServices()->GetConf(QStringLiteral("Language"));
 }
 
 void C_ZEKSettings::RegisterZEKClass()

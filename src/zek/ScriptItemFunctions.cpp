@@ -5,11 +5,15 @@
 #include "synch/I_TSynchItem.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TPackageMade.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptCallFunctions.h"
 #include "zek/ScriptHelpers.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
 
 using namespace ScriptCall;
 
@@ -74,6 +78,38 @@ bool TypeFromName(const QString& name, I_TProperty::ePropertyType& type)
     return true;
 }
 
+// The type named by argument 4; false, with the function's line, for none.
+bool TypeArgument(lua_State* L, const char* name, I_TProperty::ePropertyType& type)
+{
+    const QString typeName = lua_getString(L, 4);
+    if (typeName.isEmpty()) {
+        Error(L, name, QStringLiteral("type empty"));
+        return false;
+    }
+    if (!TypeFromName(typeName, type)) {
+        Error(L, name, QStringLiteral("type unknow, type=0"));
+        return false;
+    }
+    return true;
+}
+
+// What a new property of that type and size holds with the value arguments
+// first to last, counted high (a string's UTF-8 bytes for its UTF-16 units).
+long long NewPropertyBytes(lua_State* L, I_TProperty::ePropertyType type, long long values, int first, int last)
+{
+    long long bytes = C_TPackageMade::kPropertyBytes + values * C_TPackageMade::kCellBytes;
+    if (type != I_TProperty::TString)
+        return bytes;
+    for (int argument = first; argument <= last; ++argument) {
+        size_t length = 0;
+        if (lua_type(L, argument) == LUA_TSTRING)
+            lua_tolstring(L, argument, &length);
+        bytes += C_TPackageMade::StringBytes(
+            std::min<long long>(static_cast<long long>(length), C_TProperty::kMaxStringLength));
+    }
+    return bytes;
+}
+
 } // namespace
 
 int TCreateItem(lua_State* L)
@@ -89,6 +125,9 @@ int TCreateItem(lua_State* L)
         return 0;
     }
     const bool local = count >= 2 ? LocalFlag(L, 2) : true;
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    if (limits != nullptr && !limits->FitsMade(C_TPackageMade::kItemBytes))
+        return C_TScriptLimits::RefuseMade(L, name);
     const unsigned int id = I_TPackageHost::Get()->CreateItem(parent, local, 0);
     I_TLog* log = GetLogInterface();
     if (id == 0) {
@@ -96,6 +135,8 @@ int TCreateItem(lua_State* L)
         lua_pushinteger(L, 0);
         return 1;
     }
+    if (limits != nullptr)
+        limits->Made().Add(id, 0, C_TPackageMade::kItemBytes);
     if (log != nullptr && (g_debug || static_cast<unsigned int>(NeedDebug()) == id))
         log->ErrorScript(QStringLiteral("CALL to TCreateItem() > ID  = ") + QString::number(id) + QStringLiteral(" : ")
                          + GetDebugInfo(L));
@@ -207,6 +248,8 @@ int TDeleteItem(lua_State* L)
         return 0;
     }
     I_TPackageHost::Get()->DeleteBoardItem(id);
+    if (C_TScriptLimits* limits = C_TScriptLimits::Of(L))
+        limits->Made().ForgetItem(id);
     lua_pushboolean(L, 1);
     return 1;
 }
@@ -244,16 +287,9 @@ int TAddItemProperty(lua_State* L)
         Error(L, name, QStringLiteral("property ID NULL"));
         return 0;
     }
-    const QString typeName = lua_getString(L, 4);
     I_TProperty::ePropertyType type = I_TProperty::TLong;
-    if (typeName.isEmpty()) {
-        Error(L, name, QStringLiteral("type empty"));
+    if (!TypeArgument(L, name, type))
         return 0;
-    }
-    if (!TypeFromName(typeName, type)) {
-        Error(L, name, QStringLiteral("type unknow, type=0"));
-        return 0;
-    }
     // With initial values their number decides; the count argument then only
     // has to be non-zero. Beyond 16 bits the count would wrap onto another.
     const long long asked = Integer(L, 5);
@@ -262,10 +298,19 @@ int TAddItemProperty(lua_State* L)
         Error(L, name, QStringLiteral("size = ") + QString::number(asked == 0 ? 0 : values));
         return 0;
     }
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    if (limits != nullptr && !limits->FitsMade(NewPropertyBytes(L, type, values, 6, count)))
+        return C_TScriptLimits::RefuseMade(L, name);
     I_TProperty* created =
         I_TPackageHost::Get()->AddItemProperty(id, property, type, static_cast<unsigned int>(values), local);
     if (created != nullptr && count > 5)
         WriteValues(L, created, 6, count);
+    if (created != nullptr && limits != nullptr) {
+        limits->Made().ForgetProperty(id, property);
+        limits->Made().Add(id, property,
+                           C_TPackageMade::kPropertyBytes + C_TPackageMade::kCellBytes * created->GetSize()
+                               + C_TPackageMade::StringsHeld(*created, 0, created->GetSize()));
+    }
     lua_pushboolean(L, created != nullptr);
     return 1;
 }

@@ -4,12 +4,15 @@
 #include "synch/I_TProperty.h"
 #include "synch/I_TSynchItem.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TPackageMade.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TPackageHost.h"
 #include "zek/ScriptCallFunctions.h"
 #include "zek/ScriptHelpers.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <limits>
 
 using namespace ScriptCall;
@@ -57,6 +60,17 @@ QString TextValue(lua_State* L, int index)
     size_t length = 0;
     const char* bytes = lua_tolstring(L, index, &length);
     return QString::fromUtf8(bytes, static_cast<int>(length));
+}
+
+// What the value arguments first to last hold once written as strings,
+// each cut as the property cuts it.
+long long StringsWritten(lua_State* L, int first, int last)
+{
+    long long bytes = 0;
+    for (int argument = first; argument <= last; ++argument)
+        bytes += C_TPackageMade::StringBytes(
+            std::min<long long>(TextValue(L, argument).size(), C_TProperty::kMaxStringLength));
+    return bytes;
 }
 
 } // namespace
@@ -154,6 +168,14 @@ int TSetPropertyValue(lua_State* L)
                   + C_TProperty::GetPropertyName(id));
         return 0;
     }
+    // Strings written count against the package's bound, in place of what
+    // the cells held.
+    C_TScriptLimits* limits = property->GetType() == I_TProperty::TString ? C_TScriptLimits::Of(L) : nullptr;
+    const int end = static_cast<int>(
+        std::min<long long>(static_cast<long long>(start) + (count - 3), std::numeric_limits<int>::max()));
+    const long long held = limits != nullptr ? C_TPackageMade::StringsHeld(*property, start, end) : 0;
+    if (limits != nullptr && !limits->FitsMade(StringsWritten(L, 4, count) - held))
+        return C_TScriptLimits::RefuseMade(L, name);
     for (int argument = 4; argument <= count; ++argument) {
         // Past the 32-bit range no index can be valid: the property refuses it.
         const long long wide = static_cast<long long>(start) + (argument - 4);
@@ -170,6 +192,8 @@ int TSetPropertyValue(lua_State* L)
         default: Error(L, name, QStringLiteral("type unknown")); break;
         }
     }
+    if (limits != nullptr)
+        limits->Made().Add(item->GetID(), id, C_TPackageMade::StringsHeld(*property, start, end) - held);
     return 0;
 }
 
@@ -216,7 +240,15 @@ int TSetPropertySize(lua_State* L)
         Error(L, name, QStringLiteral("property size must be in [0;4096]"));
         return 0;
     }
+    const long long cells = static_cast<long long>(property->GetSize());
+    const long long growth = (std::min<long long>(size, C_TProperty::kMaxSize) - cells) * C_TPackageMade::kCellBytes
+                             - C_TPackageMade::StringsHeld(*property, static_cast<int>(size), static_cast<int>(cells));
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    if (limits != nullptr && !limits->FitsMade(growth))
+        return C_TScriptLimits::RefuseMade(L, name);
     property->ResizeProperty(static_cast<unsigned int>(size));
+    if (limits != nullptr)
+        limits->Made().Add(item->GetID(), id, growth);
     return 0;
 }
 
@@ -253,7 +285,8 @@ int TDeleteProperty(lua_State* L)
     if (!CountAccepted(L, name, lua_gettop(L) == 2))
         return 0;
     I_TItem* board = nullptr;
-    if (T_GetItem(L, 1, QStringLiteral("TDeleteProperty()"), board) == nullptr)
+    const I_TSynchItem* item = T_GetItem(L, 1, QStringLiteral("TDeleteProperty()"), board);
+    if (item == nullptr)
         return 0;
     const unsigned short id = Short(L, 2);
     if (id == 0) {
@@ -261,6 +294,9 @@ int TDeleteProperty(lua_State* L)
         lua_pushboolean(L, 0);
         return 1;
     }
-    I_TPackageHost::Get()->DeleteItemProperty(board, id);
+    if (I_TPackageHost::Get()->DeleteItemProperty(board, id)) {
+        if (C_TScriptLimits* limits = C_TScriptLimits::Of(L))
+            limits->Made().ForgetProperty(item->GetID(), id);
+    }
     return 0;
 }

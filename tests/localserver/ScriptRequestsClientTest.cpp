@@ -2,7 +2,8 @@
 // corvale-localserver asks a web service of the test's for answers past the
 // client's bounds: a gigabyte while its window thread is busy, an answer cut
 // short by the service's close, silence, and more requests than may be under
-// way. Each ends as a failure the script can tell from an answer, within its
+// way, and small answers that inflate to a gigabyte each, three at once.
+// Each ends as a failure the script can tell from an answer, within its
 // time, and the client's memory stays far from the gigabyte.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -12,6 +13,7 @@
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
+#include "support/CompressedBodies.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 #include "support/UnderSanitizers.h"
@@ -87,6 +89,23 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
     cut.body = QByteArray(4000, 'x');
     cut.mode = C_TLoopbackBackend::eMode::CloseMidAnswer;
     service.Script("GET", "/cut", cut);
+    // Three compressed gigabytes of zeros, in each coding a service may use.
+    const struct
+    {
+        const char* path;
+        QByteArray coding;
+        int window;
+    } bombs[] = {{"/bomb-deflate", "deflate", CompressedBodies::kZlibWindow},
+                 {"/bomb-gzip", "gzip", CompressedBodies::kGzipWindow},
+                 {"/bomb-raw", "deflate", CompressedBodies::kRawWindow}};
+    for (const auto& bomb : bombs) {
+        C_TLoopbackBackend::S_TAnswer answer;
+        answer.body = CompressedBodies::Zeros(1024, bomb.window);
+        answer.contentEncoding = bomb.coding;
+        // Time to take the client's size once the huge answer has ended.
+        answer.delayMs = 3000;
+        service.Script("GET", bomb.path, answer);
+    }
     C_TLoopbackBackend::S_TAnswer silent;
     silent.mode = C_TLoopbackBackend::eMode::Silent;
     service.Script("GET", "/silent", silent);
@@ -137,6 +156,36 @@ TEST(ScriptRequestsClient, OutsideAnswersEndWithinTheirBoundsAsTheScriptCanTell)
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer huge: status 0, 0 bytes"), 1, 30000)) << ann.Trace();
 
     // Half an announced body, then the service's close: no status, no body.
+    // Beside it, three answers of a megabyte that inflate to a gigabyte:
+    // each refused at the bound as it inflates, and what they took given back.
+    const long long beforeBombs = StatusKiB(pid, "VmRSS");
+    const bool bombPeakReset = ResetPeak(pid);
+    long long bombPeak = beforeBombs;
+    const QStringList bombAnswers = {QStringLiteral("RequestProbe > answer bomb-deflate: status 0, 0 bytes"),
+                                     QStringLiteral("RequestProbe > answer bomb-gzip: status 0, 0 bytes"),
+                                     QStringLiteral("RequestProbe > answer bomb-raw: status 0, 0 bytes")};
+    const auto bombsEnded = [&] {
+        return std::all_of(bombAnswers.cbegin(), bombAnswers.cend(),
+                           [&](const QString& line) { return ann.Count(line) == 1; });
+    };
+    QElapsedTimer bombing;
+    bombing.start();
+    while (!bombsEnded() && ann.Running() && bombing.elapsed() < 60000) {
+        C_TLoopbackPeer::WaitUntil(bombsEnded, 10);
+        bombPeak = std::max(bombPeak, StatusKiB(pid, "VmRSS"));
+    }
+    EXPECT_TRUE(bombsEnded()) << ann.Trace();
+    if (bombPeakReset)
+        bombPeak = std::max(bombPeak, StatusKiB(pid, "VmHWM"));
+    const long long afterBombs = StatusKiB(pid, "VmRSS");
+    std::cout << "[ figures  ] three compressed gigabytes: resident " << beforeBombs << " KiB, peak " << bombPeak
+              << " KiB, after " << afterBombs << " KiB, " << bombing.elapsed() << " ms" << std::endl;
+    EXPECT_EQ(ann.Count(refused), refusedBefore + 4) << ann.Trace();
+    if (!kUnderAddressSanitizer && beforeBombs > 0) {
+        EXPECT_LT(bombPeak - beforeBombs, 96 * 1024)
+            << "resident memory grew from " << beforeBombs << " KiB to " << bombPeak << " KiB";
+        EXPECT_LT(afterBombs - beforeBombs, 48 * 1024) << "resident memory kept: " << (afterBombs - beforeBombs);
+    }
     EXPECT_TRUE(ann.WaitFor(QStringLiteral("RequestProbe > answer cut: status 0, 0 bytes"), 1, 30000)) << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("answer cut short")), 1) << ann.Trace();
 

@@ -2,6 +2,7 @@
 #include "support/C_TLoopbackBackend.h"
 #include "support/C_TLoopbackPeer.h"
 #include "support/C_TPingServers.h"
+#include "support/CompressedBodies.h"
 #include "support/LogCapture.h"
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
@@ -15,7 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
-
+#include <iostream>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -261,6 +262,124 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     EXPECT_LE(delivered, C_TExternalHttp::kMaxPendingBytes);
     EXPECT_TRUE(capture.Contains("answer refused: the answers under way hold more than 33554432 bytes"))
         << capture.Text().toStdString();
+}
+
+using CompressedBodies::Compressed;
+constexpr int kGzip = CompressedBodies::kGzipWindow;
+constexpr int kZlib = CompressedBodies::kZlibWindow;
+constexpr int kRawDeflate = CompressedBodies::kRawWindow;
+
+// Answers in the codings a service may send: each reaches the script as the
+// text it holds, or as no answer when it cannot be read whole.
+TEST_F(ExternalHttp, CompressedAnswersReachTheScriptAsTheTextTheyHold)
+{
+    const QByteArray text = "{\"fits\": true}";
+    const QByteArray gzip = Compressed(text, kGzip);
+    struct Case
+    {
+        const char* name;
+        QByteArray coding;
+        QByteArray body;
+        int status;
+        QString result;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"gzip", "gzip", gzip, 200, text, nullptr},
+        {"x-gzip", "X-GZIP", gzip, 200, text, nullptr},
+        {"zlib", "deflate", Compressed(text, kZlib), 200, text, nullptr},
+        {"raw", "deflate", Compressed(text, kRawDeflate), 200, text, nullptr},
+        {"identity", "identity", text, 200, text, nullptr},
+        {"large", "gzip", Compressed(QByteArray(C_TExternalHttp::kMaxAnswerBytes, 'z'), kGzip), 200,
+         QString(C_TExternalHttp::kMaxAnswerBytes, QLatin1Char('z')), nullptr},
+        {"brotli", "br", "\x1b\x0e\x00\xf8", 0, "", "answer refused: its body in the coding \"br\" cannot be read"},
+        {"twice", "gzip, gzip", Compressed(gzip, kGzip), 0, "", "cannot be read"},
+        {"broken", "gzip", gzip.left(10) + QByteArray(20, '\xff'), 0, "", "cannot be read"},
+        {"unended", "gzip", gzip.left(gzip.size() - 6), 0, "", "answer cut short"},
+    };
+    unsigned int id = 0;
+    for (const Case& c : cases) {
+        C_TLoopbackBackend::S_TAnswer answer;
+        answer.body = c.body;
+        answer.contentEncoding = c.coding;
+        m_service->Script("GET", QByteArray("/") + c.name, answer);
+        LogCapture capture;
+        EXPECT_EQ(m_client->Request(Url(QStringLiteral("/") + c.name), "GET", {}, {}, ""), ++id) << c.name;
+        ASSERT_TRUE(WaitResults(id)) << c.name;
+        EXPECT_EQ(m_results.back(), Result(id, c.status, c.result)) << c.name;
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(capture.Contains(c.logged)) << c.name << ": " << capture.Text().toStdString();
+        }
+    }
+    // The request named the codings read here; a script's own choice stands.
+    EXPECT_EQ(m_service->Requests().at(0).headers.value("accept-encoding"), "gzip, deflate");
+    EXPECT_EQ(m_client->Request(Url("/identity"), "GET", {"Accept-Encoding"}, {"identity"}, ""), ++id);
+    ASSERT_TRUE(WaitResults(id));
+    EXPECT_EQ(m_service->Requests().back().headers.value("accept-encoding"), "identity");
+}
+
+// Sets the process's peak resident size back to its size now; false where
+// the system does not let it.
+bool ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+long long PeakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Small answers that inflate to a gigabyte, three at once: each is refused
+// at the bound as it inflates, the memory it took is given back, and the
+// client goes on answering.
+TEST_F(ExternalHttp, ACompressedAnswerIsBoundedAsItInflates)
+{
+    const QByteArray codings[] = {"deflate", "gzip", "deflate"};
+    const QByteArray bodies[] = {CompressedBodies::Zeros(1024, kZlib), CompressedBodies::Zeros(1024, kGzip),
+                                 CompressedBodies::Zeros(1024, kRawDeflate)};
+    for (int i = 0; i < 3; ++i) {
+        C_TLoopbackBackend::S_TAnswer bomb;
+        bomb.body = bodies[i];
+        bomb.contentEncoding = codings[i];
+        m_service->Script("GET", "/bomb" + QByteArray::number(i), bomb);
+    }
+    C_TLoopbackBackend::S_TAnswer small;
+    small.body = Compressed("fits", kGzip);
+    small.contentEncoding = "gzip";
+    m_service->Script("GET", "/small", small);
+
+    const long long before = ExternalResidentKiB();
+    const bool peakReset = ResetPeak();
+    LogCapture capture;
+    for (unsigned int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_client->Request(Url(QStringLiteral("/bomb%1").arg(i)), "GET", {}, {}, ""), i + 1);
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_results.size() == 3u; }, 30000))
+        << capture.Text().toStdString();
+    for (const Result& result : m_results)
+        EXPECT_EQ(result, Result(std::get<0>(result), 0, ""));
+    EXPECT_EQ(capture.Count("answer refused: larger than 8388608 bytes"), 3) << capture.Text().toStdString();
+    const long long peak = peakReset ? PeakResidentKiB() : ExternalResidentKiB();
+    const long long after = ExternalResidentKiB();
+    std::cout << "[ figures  ] three compressed gigabytes: resident " << before << " KiB, peak " << peak
+              << " KiB, after " << after << " KiB" << std::endl;
+#if !CORVALE_ASAN
+    if (before > 0) {
+        EXPECT_LT(peak - before, 96 * 1024) << "resident memory grew from " << before << " KiB to " << peak << " KiB";
+        EXPECT_LT(after - before, 48 * 1024) << "resident memory kept: " << (after - before) << " KiB";
+    }
+#endif
+
+    EXPECT_EQ(m_client->Request(Url("/small"), "GET", {}, {}, ""), 4u);
+    ASSERT_TRUE(WaitResults(4));
+    EXPECT_EQ(m_results.back(), Result(4u, 200, "fits"));
 }
 
 // A short body, a silent server and too many requests under way end as

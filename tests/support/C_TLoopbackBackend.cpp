@@ -387,9 +387,11 @@ void C_TLoopbackBackend::Handle(QSslSocket* socket, const S_TRequest& request)
         case eMode::CloseMidAnswer: break;
         }
         const qint64 size = answer.generatedSize > 0 ? answer.generatedSize : answer.body.size();
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status)
-                      + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size)
-                      + "\r\nConnection: close\r\n\r\n");
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status)
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(size)
+            + (answer.contentEncoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + answer.contentEncoding)
+            + "\r\nConnection: close\r\n\r\n");
         if (head) {
             socket->flush();
             socket->disconnectFromHost();

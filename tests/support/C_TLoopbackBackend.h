@@ -52,6 +52,9 @@ public:
         // seconds), not made byte by byte (several answers then arrive
         // side by side).
         bool generatedFast = false;
+        // Sent as the answer's "Content-Encoding" when not empty; the body
+        // is given already in that coding.
+        QByteArray contentEncoding{};
     };
     struct S_TRequest
     {

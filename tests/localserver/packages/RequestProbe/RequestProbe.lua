@@ -2,7 +2,9 @@
 -- client's bounds. The service's address ("127.0.0.1:port") is the setting
 -- "ProbeService". The table asks "/gate" until its answer is "go", then asks
 -- in turn for a huge answer ("/huge", holding the window thread for a while
--- as it arrives), one cut short by the service's close ("/cut"), as many
+-- as it arrives), one cut short by the service's close ("/cut") together
+-- with three small answers that inflate to a gigabyte ("/bomb-deflate",
+-- "/bomb-gzip", "/bomb-raw"), then, once those four have ended, as many
 -- answers of a silent service ("/silent") as it is given numbers for, and
 -- once those have ended, a small one ("/small"). Each answer is logged with
 -- its name, status and length.
@@ -21,6 +23,8 @@ FRAMES_TO_BUSY = 0
 SILENT_UNDER_WAY = 0
 SILENT_ENDED = 0
 SILENT_WITH_STATUS = 0
+-- The answers asked with "/cut" still under way.
+AFTER_HUGE = 0
 
 local function ShowTheTable()
     TSetPropertyValue(PROBE_SCENE, PROPERTY_SCENE_VISIBLE, 0, true)
@@ -81,8 +85,15 @@ function Receiver:RequestResult(id, status, body)
     TLog(string.format("RequestProbe > answer %s: status %d, %d bytes", name, status, string.len(body)))
     if name == "huge" then
         TLog("RequestProbe > cut asked: " .. Ask("cut"))
-    elseif name == "cut" then
-        AskSilence()
+        AFTER_HUGE = 4
+        for _, bomb in ipairs({"bomb-deflate", "bomb-gzip", "bomb-raw"}) do
+            TLog("RequestProbe > " .. bomb .. " asked: " .. Ask(bomb))
+        end
+    elseif AFTER_HUGE > 0 then
+        AFTER_HUGE = AFTER_HUGE - 1
+        if AFTER_HUGE == 0 then
+            AskSilence()
+        end
     end
 end
 
