@@ -7,6 +7,7 @@
 #include "resources/C_TResourcePacketizer.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/C_TDatetime.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QMutexLocker>
@@ -97,8 +98,7 @@ void C_TResourceImageProvider::CheckAsks()
         found->second.asks = asks + 1;
         found->second.sentAt = now;
         LOG_WARNING(
-            QStringLiteral("C_TResourceImageProvider::CheckAsks() res ") + PacingId(id)
-            + QStringLiteral(" no answer to its ask for ")
+            CORVALE_FUNC + QStringLiteral(" res ") + PacingId(id) + QStringLiteral(" no answer to its ask for ")
             + (kind == eAsk::LowResolution ? QStringLiteral("its picture")
                                            : (file ? QStringLiteral("its file") : QStringLiteral("its content")))
             + QStringLiteral(" within %1 ms: asked again (%2 of %3)").arg(kAskAnswerMs).arg(asks + 1).arg(kMaxAsks));
