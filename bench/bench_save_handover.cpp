@@ -57,6 +57,9 @@ struct Table
             item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
             item->CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 4, false);
             item->SetPropertyValue(PROPERTY_COLOR, 0, 255, true);
+            // A save keeps only the items of a type or a class: without one,
+            // the table's file would hold none of them.
+            item->CreateProperty(PROPERTY_TYPE, I_TProperty::TLong, 1, false);
         }
     }
     ~Table()
