@@ -10,7 +10,7 @@
 // BM_BoundMethodCallBounded runs the first on a state made as packages get
 // theirs (instruction hook and counted allocator): goal within 1.05x.
 // Run pinned to one core: taskset -c 2 build/release/bench/bench_binder
-#include <benchmark/benchmark.h>
+#include "BenchRatios.h"
 
 #include <lua.hpp>
 
@@ -47,6 +47,16 @@ int RawGetX(lua_State* L)
         return luaL_error(L, "Error number of arguments (given %d -> expected %d)", lua_gettop(L) - 1, 0);
     lua_pushnumber(L, (*point)->GetX());
     return 1;
+}
+
+// What p:GetX() gives in the state.
+double XOf(lua_State* L)
+{
+    if (luaL_dostring(L, "return p:GetX()") != LUA_OK || lua_type(L, -1) != LUA_TNUMBER)
+        return -1;
+    const double x = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return x;
 }
 
 int MessageHandler(lua_State*)
@@ -101,14 +111,19 @@ void BoundMethodCall(benchmark::State& bench, bool bounded)
     s.pointClass->push_ptr(s.L, &s.point);
     lua_setglobal(s.L, "p");
     s.loadLoop();
+    bool ran = true;
     for (auto _ : bench) {
         lua_pushvalue(s.L, -1);
         // A bounded state's budget starts at each call from the program.
         if (bounded)
-            C_TScriptLimits::ProtectedCall(s.L, 0, 0, 0);
+            ran = C_TScriptLimits::ProtectedCall(s.L, 0, 0, 0) == LUA_OK && ran;
         else
             lua_call(s.L, 0, 0);
     }
+    // A loop stopped by the budget, or a method bound to another value,
+    // would time less than the calls counted.
+    if (corvale_bench::Produced(bench, ran, "the bounded state stopped the loop"))
+        corvale_bench::Produced(bench, XOf(s.L) == s.point.GetX(), "the bound method gave no point's x");
     bench.SetItemsProcessed(bench.iterations() * kLoop);
 }
 
@@ -136,6 +151,7 @@ void BM_RawMethodCall(benchmark::State& bench)
         lua_pushvalue(s.L, -1);
         lua_call(s.L, 0, 0);
     }
+    corvale_bench::Produced(bench, XOf(s.L) == s.point.GetX(), "the raw method gave no point's x");
     bench.SetItemsProcessed(bench.iterations() * kLoop);
 }
 BENCHMARK(BM_RawMethodCall);
@@ -143,11 +159,15 @@ BENCHMARK(BM_RawMethodCall);
 void BM_BinderPushGet(benchmark::State& bench)
 {
     State s;
+    bool same = true;
     for (auto _ : bench) {
         s.pointClass->push_ptr(s.L, &s.point);
-        benchmark::DoNotOptimize(s.pointClass->get_ptr(s.L, -1));
+        const void* got = s.pointClass->get_ptr(s.L, -1);
+        same = got == &s.point && same;
+        benchmark::DoNotOptimize(got);
         lua_pop(s.L, 1);
     }
+    corvale_bench::Produced(bench, same, "the binder gave back another instance");
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_BinderPushGet);
@@ -155,13 +175,17 @@ BENCHMARK(BM_BinderPushGet);
 void BM_RawPushGet(benchmark::State& bench)
 {
     State s;
+    bool same = true;
     for (auto _ : bench) {
         auto* box = static_cast<Point**>(lua_newuserdata(s.L, sizeof(Point*)));
         *box = &s.point;
         luaL_setmetatable(s.L, kRawMeta);
-        benchmark::DoNotOptimize(*static_cast<Point**>(luaL_checkudata(s.L, -1, kRawMeta)));
+        const Point* got = *static_cast<Point**>(luaL_checkudata(s.L, -1, kRawMeta));
+        same = got == &s.point && same;
+        benchmark::DoNotOptimize(got);
         lua_pop(s.L, 1);
     }
+    corvale_bench::Produced(bench, same, "the userdata gave back another point");
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_RawPushGet);
@@ -173,8 +197,12 @@ void BM_CallMethodCached(benchmark::State& bench)
     Handler handler;
     handler.attach(s.L);
     handler.Click(1, 2.0f, 3.0f); // caches the handler
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(handler.Click(1, 2.0f, 3.0f));
+    bool handled = true;
+    for (auto _ : bench) {
+        handled = handler.Click(1, 2.0f, 3.0f) && handled;
+        benchmark::DoNotOptimize(handled);
+    }
+    corvale_bench::Produced(bench, handled, "the script's handler did not answer the click");
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_CallMethodCached);
@@ -186,6 +214,7 @@ void BM_RawHandlerCall(benchmark::State& bench)
     Handler handler;
     lua_getglobal(s.L, "handlers");
     const int table = lua_gettop(s.L);
+    bool handled = true;
     for (auto _ : bench) {
         const int top = lua_gettop(s.L);
         lua_pushcfunction(s.L, &MessageHandler);
@@ -195,11 +224,17 @@ void BM_RawHandlerCall(benchmark::State& bench)
         lua_pushnumber(s.L, 2.0f);
         lua_pushnumber(s.L, 3.0f);
         const int status = lua_pcall(s.L, 4, 1, top + 1);
-        benchmark::DoNotOptimize(status == LUA_OK && lua_toboolean(s.L, -1));
+        handled = status == LUA_OK && lua_toboolean(s.L, -1) && handled;
+        benchmark::DoNotOptimize(handled);
         lua_settop(s.L, top);
     }
+    corvale_bench::Produced(bench, handled, "the raw handler did not answer the click");
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_RawHandlerCall);
 
 } // namespace
+
+CORVALE_BENCHMARK_MAIN_WITH_RATIOS({"BM_BoundMethodCall", "BM_RawMethodCall"},
+                                   {"BM_BoundMethodCallBounded", "BM_BoundMethodCall"},
+                                   {"BM_BinderPushGet", "BM_RawPushGet"}, {"BM_CallMethodCached", "BM_RawHandlerCall"})

@@ -87,6 +87,12 @@ struct S_TTable
         }
         table->Update(false);
     }
+    // Whether the first and the last of count items are in the table.
+    bool Holds(int count)
+    {
+        return table->ItemExists(C_TSynchCommonManager::kLocalBase)
+               && table->ItemExists(C_TSynchCommonManager::kLocalBase + static_cast<unsigned>(count - 1));
+    }
 
     I_TResourceManager resources;
     std::unique_ptr<C_TItemManager> table;
@@ -103,13 +109,16 @@ void WarmItems(int count)
 void BM_BuildItems(benchmark::State& state)
 {
     WarmItems(static_cast<int>(state.range(0)));
+    bool built = true;
     for (auto _ : state) {
         S_TTable board;
         const double start = ThreadSeconds();
         board.Build(static_cast<int>(state.range(0)));
         state.SetIterationTime(ThreadSeconds() - start);
+        built = board.Holds(static_cast<int>(state.range(0))) && built;
         board.table->Shut();
     }
+    corvale_bench::Produced(state, built, "the table holds not every item built");
 }
 
 // Reads a buffer larger than any cache, so that what the build left in the
@@ -127,14 +136,18 @@ void EvictCaches()
 void BM_LeaveItems(benchmark::State& state)
 {
     WarmItems(static_cast<int>(state.range(0)));
+    bool left = true;
     for (auto _ : state) {
         S_TTable board;
         board.Build(static_cast<int>(state.range(0)));
+        left = board.Holds(static_cast<int>(state.range(0))) && left;
         EvictCaches();
         const double start = ThreadSeconds();
         board.table->Shut();
         state.SetIterationTime(ThreadSeconds() - start);
+        left = !board.table->ItemExists(C_TSynchCommonManager::kLocalBase) && left;
     }
+    corvale_bench::Produced(state, left, "the board left had no items, or kept them");
 }
 
 // The render view open on a 1280 × 800 board; its table scene shown.
@@ -156,7 +169,7 @@ struct S_TDisplay
         table->setActive(true);
         table->setVisible(true);
         QPixmap pixels(8, 8);
-        pixels.fill(QColor(40, 160, 90));
+        pixels.fill(QColor(kObjectColor));
         texture = std::make_unique<C_TTexture>(pixels, true);
         texture->takeUse();
     }
@@ -194,6 +207,19 @@ struct S_TDisplay
         view->Update(30);
         view->GetDisplay()->Render();
     }
+    // Whether the last frame shows an object's pixels.
+    bool Drawn() const
+    {
+        const QImage& frame = renderer->Frame();
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            for (int x = 0; x < frame.width(); ++x)
+                if (line[x] == kObjectColor)
+                    return true;
+        }
+        return false;
+    }
+    static constexpr QRgb kObjectColor = 0xff28a05a; // QColor(40, 160, 90)
 
     C_TBenchSoftRenderer* renderer = nullptr;
     C_TRendererView2DM* view = nullptr;
@@ -208,13 +234,16 @@ void BM_DisplayCreate(benchmark::State& state)
     display.Create(static_cast<int>(state.range(0)));
     display.Tick();
     display.Destroy();
+    bool shown = true;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         display.Create(static_cast<int>(state.range(0)));
         display.Tick();
         state.SetIterationTime(ThreadSeconds() - start);
+        shown = display.table->ObjectCount() == state.range(0) && display.Drawn() && shown;
         display.Destroy();
     }
+    corvale_bench::Produced(state, shown, "the scene holds not every object created, or drew none");
 }
 
 void BM_DisplayDestroy(benchmark::State& state)
@@ -223,13 +252,16 @@ void BM_DisplayDestroy(benchmark::State& state)
     display.Create(static_cast<int>(state.range(0)));
     display.Tick();
     display.Destroy();
+    bool gone = true;
     for (auto _ : state) {
         display.Create(static_cast<int>(state.range(0)));
         display.Tick();
         const double start = ThreadSeconds();
         display.Destroy();
         state.SetIterationTime(ThreadSeconds() - start);
+        gone = display.table->ObjectCount() == 0 && gone;
     }
+    corvale_bench::Produced(state, gone, "the scene kept objects destroyed");
 }
 
 // The tick of a board of N objects of which every step-th moves (0: none).
@@ -240,6 +272,7 @@ void Tick(benchmark::State& state, int step)
     for (int i = 0; i < 3; ++i)
         display.Tick();
     double dx = 1;
+    const int framesBefore = display.table->getFrameCounter();
     for (auto _ : state) {
         if (step > 0) {
             dx = -dx;
@@ -250,6 +283,10 @@ void Tick(benchmark::State& state, int step)
         }
         display.Tick();
     }
+    // Each tick updates the scene; a board with objects shows them.
+    const bool ticked = display.table->getFrameCounter() - framesBefore >= static_cast<int>(state.iterations());
+    if (corvale_bench::Produced(state, ticked, "the ticks did not update the scene"))
+        corvale_bench::Produced(state, state.range(0) == 0 || display.Drawn(), "the board's frame shows no object");
     display.Destroy();
 }
 

@@ -36,6 +36,16 @@ struct S_TBridge
     QTemporaryDir folder;
     std::unique_ptr<C_TLUABridge> bridge;
     bool ready = false;
+
+    // How many frames the script counted.
+    lua_Integer Frames() const
+    {
+        lua_State* L = bridge->GetLuaState();
+        lua_getglobal(L, "FRAMES");
+        const lua_Integer frames = lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        return frames;
+    }
 };
 
 void BM_BridgeUpdate(benchmark::State& state)
@@ -47,6 +57,8 @@ void BM_BridgeUpdate(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(setup.bridge->Update());
+    corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
+                            "the script's frame update was not called each time");
 }
 BENCHMARK(BM_BridgeUpdate);
 
@@ -66,6 +78,8 @@ void BM_RawFrameCall(benchmark::State& state)
         lua_pop(L, 1);
         benchmark::DoNotOptimize(result);
     }
+    corvale_bench::Produced(state, setup.Frames() >= static_cast<lua_Integer>(state.iterations()),
+                            "the script's frame update was not called each time");
 }
 BENCHMARK(BM_RawFrameCall);
 

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "BenchRatios.h"
@@ -58,6 +59,8 @@ void BM_AppendToLongMonth(benchmark::State& state)
     history.Load(2000, 1, kPartner);
     for (int i = 0; i < 10000; ++i)
         Add(history);
+    history.CloseSave();
+    const qint64 before = QFileInfo(root.MonthFile()).size();
     for (auto _ : state) {
         state.PauseTiming();
         history.CloseSave();
@@ -65,6 +68,8 @@ void BM_AppendToLongMonth(benchmark::State& state)
         state.ResumeTiming();
         Add(history);
     }
+    history.CloseSave();
+    corvale_bench::Produced(state, QFileInfo(root.MonthFile()).size() > before, "the month's file did not grow");
 }
 BENCHMARK(BM_AppendToLongMonth)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +86,8 @@ void BM_AppendToEmptyMonth(benchmark::State& state)
         state.ResumeTiming();
         Add(history);
     }
+    history.CloseSave();
+    corvale_bench::Produced(state, QFileInfo(root.MonthFile()).size() > 0, "the month's file was not written");
 }
 BENCHMARK(BM_AppendToEmptyMonth)->Unit(benchmark::kMicrosecond);
 

@@ -91,6 +91,7 @@ void BM_NewMessage(benchmark::State& state)
     C_TChatPanel_Room window(nullptr, nullptr, &chat, C_TChatPanel::kWholeRoom);
     window.resize(360, 600);
     int added = 0;
+    bool shown = true;
     for (auto _ : state) {
         // Alternating senders: each line makes a bubble of its own.
         chat.GetHistory()->AddMessage(0xb0 + added % 2, QStringLiteral("hello there"), start.addSecs(added), 255, 0);
@@ -98,12 +99,16 @@ void BM_NewMessage(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
         if (++added % kClearEvery == 0) {
             state.PauseTiming();
+            shown = window.GetView()->EntryCount() >= kClearEvery && shown;
             window.GetView()->RemoveAllEntries();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             state.ResumeTiming();
         }
     }
+    // Each line since the view was last emptied has its bubble.
+    shown = window.GetView()->EntryCount() >= added % kClearEvery && shown;
+    corvale_bench::Produced(state, shown, "the window made no bubble for each new line");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NewMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);

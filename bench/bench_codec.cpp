@@ -124,11 +124,18 @@ void BM_WriteFixed_Codec(benchmark::State& state)
 {
     Record record;
     C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
+    unsigned int written = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
-        benchmark::DoNotOptimize(WriteFixedCodec(buffer, record));
+        written = WriteFixedCodec(buffer, record);
+        benchmark::DoNotOptimize(written);
         benchmark::ClobberMemory();
     }
+    Record back;
+    back.stamp = 0;
+    corvale_bench::Produced(
+        state, written == kFixedSize && ReadFixedCodec(buffer, back) == kFixedSize && back.stamp == record.stamp,
+        "the codec wrote not the record's bytes");
 }
 BENCHMARK(BM_WriteFixed_Codec);
 
@@ -136,11 +143,14 @@ void BM_WriteFixed_Memcpy(benchmark::State& state)
 {
     Record record;
     char buffer[kFixedSize];
+    const char* end = buffer;
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
-        benchmark::DoNotOptimize(WriteFixedMemcpy(buffer, record));
+        end = WriteFixedMemcpy(buffer, record);
+        benchmark::DoNotOptimize(end);
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, end == buffer + kFixedSize, "the copy wrote no byte");
 }
 BENCHMARK(BM_WriteFixed_Memcpy);
 
@@ -149,10 +159,15 @@ void BM_ReadFixed_Codec(benchmark::State& state)
     Record record;
     C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
     WriteFixedCodec(buffer, record);
+    const Record written;
+    record.stamp = 0;
+    record.color = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadFixedCodec(buffer, record));
         benchmark::DoNotOptimize(record);
     }
+    corvale_bench::Produced(state, record.stamp == written.stamp && record.color == written.color,
+                            "the codec read not the record written");
 }
 BENCHMARK(BM_ReadFixed_Codec);
 
@@ -161,11 +176,16 @@ void BM_ReadFixed_Memcpy(benchmark::State& state)
     Record record;
     char buffer[kFixedSize];
     WriteFixedMemcpy(buffer, record);
+    const Record written;
+    record.stamp = 0;
+    record.color = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(buffer);
         benchmark::DoNotOptimize(ReadFixedMemcpy(buffer, record));
         benchmark::DoNotOptimize(record);
     }
+    corvale_bench::Produced(state, record.stamp == written.stamp && record.color == written.color,
+                            "the copy read not the record written");
 }
 BENCHMARK(BM_ReadFixed_Memcpy);
 
@@ -176,12 +196,15 @@ void BM_WriteRecord_Codec(benchmark::State& state)
     Record record;
     const int size = static_cast<int>(kFixedSize + 2 + record.name.toUtf8().size());
     C_TByteArray buffer(size, '\0');
+    unsigned int written = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
         const unsigned int p = WriteFixedCodec(buffer, record);
-        benchmark::DoNotOptimize(buffer.SetData(p, record.name));
+        written = buffer.SetData(p, record.name);
+        benchmark::DoNotOptimize(written);
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, written == static_cast<unsigned int>(size), "the codec wrote not the whole record");
 }
 BENCHMARK(BM_WriteRecord_Codec);
 
@@ -191,14 +214,18 @@ void BM_WriteRecord_Memcpy(benchmark::State& state)
     const QByteArray utf8 = record.name.toUtf8();
     const unsigned short length = static_cast<unsigned short>(utf8.size());
     char buffer[kFixedSize + 2 + 64];
+    const char* name = buffer;
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
         char* out = WriteFixedMemcpy(buffer, record);
         out = Put(out, length);
         std::memcpy(out, utf8.constData(), length);
+        name = out;
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, name == buffer + kFixedSize + 2 && std::memcmp(name, utf8.constData(), length) == 0,
+                            "the copy wrote not the record's name");
 }
 BENCHMARK(BM_WriteRecord_Memcpy);
 
@@ -208,11 +235,16 @@ void BM_ReadRecord_Codec(benchmark::State& state)
     const int size = static_cast<int>(kFixedSize + 2 + record.name.toUtf8().size());
     C_TByteArray buffer(size, '\0');
     buffer.SetData(WriteFixedCodec(buffer, record), record.name);
+    const Record written;
+    record.stamp = 0;
+    record.name.clear();
     for (auto _ : state) {
         const unsigned int p = ReadFixedCodec(buffer, record);
         benchmark::DoNotOptimize(buffer.GetData(p, record.name));
         benchmark::DoNotOptimize(record);
     }
+    corvale_bench::Produced(state, record.stamp == written.stamp && record.name == written.name,
+                            "the codec read not the record written");
 }
 BENCHMARK(BM_ReadRecord_Codec);
 
@@ -223,7 +255,9 @@ void BM_ReadRecord_Memcpy(benchmark::State& state)
     const unsigned short length = static_cast<unsigned short>(utf8.size());
     char buffer[kFixedSize + 2 + 64];
     std::memcpy(Put(WriteFixedMemcpy(buffer, record), length), utf8.constData(), length);
-    char name[64];
+    char name[64] = {};
+    const Record written;
+    record.stamp = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(buffer);
         unsigned short count = 0;
@@ -232,6 +266,8 @@ void BM_ReadRecord_Memcpy(benchmark::State& state)
         benchmark::DoNotOptimize(name);
         benchmark::DoNotOptimize(record);
     }
+    corvale_bench::Produced(state, record.stamp == written.stamp && std::memcmp(name, utf8.constData(), length) == 0,
+                            "the copy read not the record written");
 }
 BENCHMARK(BM_ReadRecord_Memcpy);
 // The codec row: one record of nine fixed fields written then read back.
@@ -239,6 +275,7 @@ void BM_WriteReadFixed_Codec(benchmark::State& state)
 {
     Record record;
     Record back;
+    back.stamp = 0;
     C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
@@ -246,6 +283,7 @@ void BM_WriteReadFixed_Codec(benchmark::State& state)
         benchmark::DoNotOptimize(ReadFixedCodec(buffer, back));
         benchmark::DoNotOptimize(back);
     }
+    corvale_bench::Produced(state, back.stamp == record.stamp, "the codec gave back not the record written");
 }
 BENCHMARK(BM_WriteReadFixed_Codec);
 
@@ -253,6 +291,7 @@ void BM_WriteReadFixed_Cursor(benchmark::State& state)
 {
     Record record;
     Record back;
+    back.stamp = 0;
     C_TByteArray buffer(static_cast<int>(kFixedSize), '\0');
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
@@ -260,6 +299,7 @@ void BM_WriteReadFixed_Cursor(benchmark::State& state)
         benchmark::DoNotOptimize(ReadFixedCursor(buffer, back));
         benchmark::DoNotOptimize(back);
     }
+    corvale_bench::Produced(state, back.stamp == record.stamp, "the cursor gave back not the record written");
 }
 BENCHMARK(BM_WriteReadFixed_Cursor);
 
@@ -267,6 +307,7 @@ void BM_WriteReadFixed_Memcpy(benchmark::State& state)
 {
     Record record;
     Record back;
+    back.stamp = 0;
     char buffer[kFixedSize];
     for (auto _ : state) {
         benchmark::DoNotOptimize(record);
@@ -275,6 +316,7 @@ void BM_WriteReadFixed_Memcpy(benchmark::State& state)
         benchmark::DoNotOptimize(ReadFixedMemcpy(buffer, back));
         benchmark::DoNotOptimize(back);
     }
+    corvale_bench::Produced(state, back.stamp == record.stamp, "the copy gave back not the record written");
 }
 BENCHMARK(BM_WriteReadFixed_Memcpy);
 } // namespace

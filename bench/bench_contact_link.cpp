@@ -73,6 +73,8 @@ void BM_IdlePumps(benchmark::State& state)
         C_TContactServer::UpdateReadAll();
         C_TContactServer::UpdateSendAll();
     }
+    // Idle pumps keep the link: one that dropped it would time nothing.
+    corvale_bench::Produced(state, g_link->GetStatus() == I_TNetwork::eLogged, "the pumps lost the idle link");
 }
 BENCHMARK(BM_IdlePumps);
 
@@ -86,6 +88,7 @@ void BM_ReadMessageTCP(benchmark::State& state)
     C_TByteArray bytes;
     for (auto _ : state)
         benchmark::DoNotOptimize(link->ReadMessageTCP(bytes));
+    corvale_bench::Produced(state, link->GetStatus() == I_TNetwork::eLogged, "the reads lost the idle link");
 }
 BENCHMARK(BM_ReadMessageTCP);
 

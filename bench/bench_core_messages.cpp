@@ -53,8 +53,7 @@ void BM_CoreMessagesFromWorker(benchmark::State& state)
         worker.join();
         DeliverUntil(count);
     }
-    if (!ordered)
-        state.SkipWithError("messages out of order");
+    corvale_bench::Produced(state, ordered, "messages out of order");
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_CoreMessagesFromWorker)->Unit(benchmark::kMillisecond);
@@ -84,6 +83,9 @@ void BM_BareQueuedInvoke(benchmark::State& state)
         DeliverUntil(count);
     }
     benchmark::DoNotOptimize(sum);
+    const qint64 batch = static_cast<qint64>(kMessages) * kMicrophoneLevel + qint64(kMessages) * (kMessages - 1) / 2;
+    corvale_bench::Produced(state, sum == static_cast<qint64>(state.iterations()) * batch,
+                            "not every call reached the receiver");
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_BareQueuedInvoke)->Unit(benchmark::kMillisecond);

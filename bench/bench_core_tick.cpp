@@ -111,8 +111,13 @@ void BM_CoreIdleTick(benchmark::State& state)
 {
     IdleCore idle;
     C_TMain* core = idle.Core();
+    // A core that stopped or left its components returns before it reads its
+    // clock: a tick that ran sets its time again (from 0, the core's first
+    // millisecond).
+    core->Tick().lastTickMs = -1;
     for (auto _ : state)
         core->Update();
+    corvale_bench::Produced(state, core->Tick().lastTickMs >= 0, "the core's ticks did not run");
 }
 BENCHMARK(BM_CoreIdleTick);
 
@@ -154,6 +159,7 @@ void BM_HandWrittenIdleTick(benchmark::State& state)
     QMap<QString, QString> queue;
     long long last = 0;
     int value = 0;
+    long long ran = 0;
     for (auto _ : state) {
         const long long now = monotonic.elapsed();
         benchmark::DoNotOptimize(now - last);
@@ -170,10 +176,13 @@ void BM_HandWrittenIdleTick(benchmark::State& state)
             for (auto& hook : hooks)
                 value += hook() ? 1 : 0;
             mainMutex.unlock();
+            ++ran;
         }
         benchmark::DoNotOptimize(QDateTime::currentMSecsSinceEpoch());
         benchmark::DoNotOptimize(value);
     }
+    corvale_bench::Produced(state, ran == static_cast<long long>(state.iterations()),
+                            "the steps did not run each tick");
 }
 BENCHMARK(BM_HandWrittenIdleTick);
 

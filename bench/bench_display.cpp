@@ -112,11 +112,15 @@ void BM_DisplayUpdateRender(benchmark::State& state)
         state.SkipWithError("the frame drew nothing");
         return;
     }
+    const int frames = board.table->getFrameCounter();
     for (auto _ : state) {
         board.renderer->RequestRedraw();
         display->Update(30);
         display->Render();
     }
+    if (corvale_bench::Produced(state, board.table->getFrameCounter() - frames >= state.iterations(),
+                                "the display did not update the board"))
+        corvale_bench::Produced(state, FirstObjectDrawn(board.renderer), "the last frame drew nothing");
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
@@ -141,6 +145,7 @@ void BM_SpriteManagerUpdateRender(benchmark::State& state)
     }
     for (auto _ : state)
         frame();
+    corvale_bench::Produced(state, FirstObjectDrawn(board.renderer), "the last frame drew nothing");
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 

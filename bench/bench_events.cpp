@@ -159,8 +159,8 @@ void EventTick(benchmark::State& state, bool bounded)
         state.ResumeTiming();
         board.events.Update();
     }
-    if (board.Drops() != static_cast<lua_Integer>(state.iterations()) * kEvents)
-        state.SkipWithError("not every drop reached its handler");
+    corvale_bench::Produced(state, board.Drops() == static_cast<lua_Integer>(state.iterations()) * kEvents,
+                            "not every drop reached its handler");
 }
 
 void BM_EventTick(benchmark::State& state)
@@ -180,8 +180,8 @@ void BM_LuaLoop(benchmark::State& state)
         lua_getglobal(board.L, "Loop");
         lua_call(board.L, 0, 0);
     }
-    if (board.Drops() != static_cast<lua_Integer>(state.iterations()) * kEvents)
-        state.SkipWithError("not every drop reached its handler");
+    corvale_bench::Produced(state, board.Drops() == static_cast<lua_Integer>(state.iterations()) * kEvents,
+                            "not every drop reached its handler");
 }
 
 } // namespace

@@ -97,6 +97,13 @@ void BM_ScramblerAlone(benchmark::State& state)
         scrambler.Decrypt(bytes.data() + 6, static_cast<unsigned long long>(bytes.size()) - 6);
         benchmark::DoNotOptimize(bytes.data());
     }
+    // The bytes come back whole, and scrambled they differ.
+    const QByteArray plain(bytes.size(), 'r');
+    QByteArray scrambled = plain;
+    unsigned short seed = NextKey(variant);
+    C_TCryptoXOR32(C_TCryptoXOR32::Generate64KeyFrom16(seed, 255))
+        .Encrypt(scrambled.data() + 6, static_cast<unsigned long long>(scrambled.size()) - 6);
+    corvale_bench::Produced(state, bytes == plain && scrambled != plain, "the scrambler changed no byte, or lost some");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ScramblerAlone)->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}});
@@ -108,12 +115,14 @@ void BM_MemcpyReference(benchmark::State& state)
     std::unique_ptr<char[]> source(new char[size]());
     std::unique_ptr<char[]> wire(new char[size]);
     std::unique_ptr<char[]> back(new char[size]);
+    std::memset(back.get(), 1, size);
     for (auto _ : state) {
         std::memcpy(wire.get(), source.get(), size);
         std::memcpy(back.get(), wire.get(), size);
         benchmark::DoNotOptimize(back.get());
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, std::memcmp(back.get(), source.get(), size) == 0, "the copy brought no byte back");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_MemcpyReference)->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}});
@@ -125,6 +134,7 @@ void BM_CryptoppCbcReference(benchmark::State& state)
     const QByteArray key = QByteArray::fromHex(kKeyText);
     const QByteArray iv = C_TCryptoAES::InitialisationVector();
     const std::string plain(static_cast<size_t>(state.range(0)) + 14, 'r');
+    size_t deciphered = 0;
     for (auto _ : state) {
         std::string cipherText, back;
         CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption encryptor(
@@ -137,8 +147,10 @@ void BM_CryptoppCbcReference(benchmark::State& state)
             reinterpret_cast<const CryptoPP::byte*>(iv.constData()));
         CryptoPP::StringSource(cipherText, true,
                                new CryptoPP::StreamTransformationFilter(decryptor, new CryptoPP::StringSink(back)));
+        deciphered = back.size();
         benchmark::DoNotOptimize(back.data());
     }
+    corvale_bench::Produced(state, deciphered == plain.size(), "the cipher gave back not the whole text");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_CryptoppCbcReference)->ArgsProduct({{kSizes[0], kSizes[1], kSizes[2]}});
@@ -220,13 +232,18 @@ void BM_DrainPingsCutEach(benchmark::State& state)
         C_TByteArray buffer(stream);
         buffer.detach();
         state.ResumeTiming();
+        int read = 0;
         for (;;) {
             S_TMessage* record = nullptr;
             const S_TMessage::eReadResult result = S_TMessage::ReadFromByte(buffer, record, nullptr);
             delete record;
+            if (result == S_TMessage::eReadResult::Done || result == S_TMessage::eReadResult::DoneMore)
+                ++read;
             if (result != S_TMessage::eReadResult::DoneMore)
                 break;
         }
+        if (!corvale_bench::Produced(state, read == state.range(0), "not every ping was read"))
+            break;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -235,12 +252,14 @@ BENCHMARK(BM_DrainPingsCutEach)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillis
 void BM_DrainMemcpyReference(benchmark::State& state)
 {
     const C_TByteArray stream = Pings(static_cast<int>(state.range(0)));
-    std::unique_ptr<char[]> copy(new char[static_cast<size_t>(stream.size())]);
+    std::unique_ptr<char[]> copy(new char[static_cast<size_t>(stream.size())]());
     for (auto _ : state) {
         std::memcpy(copy.get(), stream.constData(), static_cast<size_t>(stream.size()));
         benchmark::DoNotOptimize(copy.get());
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, std::memcmp(copy.get(), stream.constData(), static_cast<size_t>(stream.size())) == 0,
+                            "the copy holds not the pings");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_DrainMemcpyReference)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);

@@ -101,10 +101,12 @@ void BM_UpdateAllItem(benchmark::State& state)
     Board board;
     const int step = static_cast<int>(state.range(0));
     float x = 0;
+    const unsigned long long before = board.client->bytes;
     for (auto _ : state) {
         board.Move(step, x += 1.0F);
         board.table->UpdateAllItem();
     }
+    corvale_bench::Produced(state, board.client->bytes > before, "the table sent no change");
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["bytes/pass"] = static_cast<double>(board.client->bytes) / static_cast<double>(state.iterations());
 }
@@ -127,6 +129,7 @@ void BM_ChangeRecordsOnly(benchmark::State& state)
         }
         benchmark::DoNotOptimize(bytes);
     }
+    corvale_bench::Produced(state, bytes > 0, "no change record was built");
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 

@@ -17,6 +17,7 @@
 
 #include "BenchRatios.h"
 #include "gui/C_TDevTail.h"
+#include "gui/my_editText.h"
 #include "utils/I_TLog.h"
 
 namespace {
@@ -51,6 +52,10 @@ void BM_LogTailRefresh(benchmark::State& state)
         state.ResumeTiming();
         tail.updatelog();
     }
+    // The last line logged is in the panel.
+    corvale_bench::Produced(state,
+                            tail.Text()->toPlainText().contains(QStringLiteral("frame %1").arg((kLines - 1) * 7)),
+                            "the panel shows no line of the log");
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_LogTailRefresh)->Unit(benchmark::kMillisecond);
@@ -67,6 +72,8 @@ void BM_AppendEscapedHtml(benchmark::State& state)
     view.setMaximumBlockCount(5000);
     for (auto _ : state)
         view.appendHtml(html);
+    corvale_bench::Produced(state, view.toPlainText().contains(QStringLiteral("frame %1").arg((kLines - 1) * 7)),
+                            "the view holds no line appended");
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_AppendEscapedHtml)->Unit(benchmark::kMillisecond);

@@ -156,8 +156,12 @@ void BM_MemberLongRead(benchmark::State& state)
     Board board(static_cast<int>(state.range(0)));
     if (board.Call("ReadMember") != state.range(0))
         state.SkipWithError("the member read gave another value");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(board.Call("ReadMember"));
+    lua_Integer read = 0;
+    for (auto _ : state) {
+        read = board.Call("ReadMember");
+        benchmark::DoNotOptimize(read);
+    }
+    corvale_bench::Produced(state, read == state.range(0), "the member read gave another value");
 }
 
 void BM_HashIndexRead(benchmark::State& state)
@@ -165,8 +169,12 @@ void BM_HashIndexRead(benchmark::State& state)
     Board board(static_cast<int>(state.range(0)));
     if (board.Call("ReadHash") != state.range(0))
         state.SkipWithError("the hash read gave another value");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(board.Call("ReadHash"));
+    lua_Integer read = 0;
+    for (auto _ : state) {
+        read = board.Call("ReadHash");
+        benchmark::DoNotOptimize(read);
+    }
+    corvale_bench::Produced(state, read == state.range(0), "the hash read gave another value");
 }
 
 } // namespace

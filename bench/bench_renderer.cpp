@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -111,6 +112,24 @@ struct S_TScene
     }
 };
 
+// Whether a frame shows a sprite: a pixel of a texture's colour (within the
+// rounding of its blending) somewhere in it.
+bool ShowsSprites(const QImage& frame)
+{
+    const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < kTextures; ++i) {
+        const QColor color = QColor::fromHsv(i * 36, 200, 220);
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                if (qAlpha(line[x]) == 255 && std::abs(qRed(line[x]) - color.red()) <= 2
+                    && std::abs(qGreen(line[x]) - color.green()) <= 2 && std::abs(qBlue(line[x]) - color.blue()) <= 2)
+                    return true;
+        }
+    }
+    return false;
+}
+
 void UseOpenGl(bool on)
 {
     C_TMain::openGLOK = on;
@@ -142,6 +161,7 @@ void BM_SoftRendererFrame(benchmark::State& state)
         scene.manager.Render();
         renderer->End();
     }
+    corvale_bench::Produced(state, ShowsSprites(renderer->Frame()), "the renderer drew no sprite");
     C_TRenderer2DQtSoft::Destroy();
 }
 BENCHMARK(BM_SoftRendererFrame)->Unit(benchmark::kMillisecond);
@@ -152,6 +172,7 @@ void BM_QPainterFrame(benchmark::State& state)
 {
     const S_TScene& scene = Scene();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     const QRectF source(0, 0, kSide, kSide);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -165,6 +186,7 @@ void BM_QPainterFrame(benchmark::State& state)
         }
         painter.end();
     }
+    corvale_bench::Produced(state, ShowsSprites(image), "QPainter drew no sprite");
 }
 BENCHMARK(BM_QPainterFrame)->Unit(benchmark::kMillisecond);
 
@@ -210,9 +232,12 @@ void BM_OpenGlFrame(benchmark::State& state)
         renderer->End();
     };
     C_TBoardEvents::SetHooks(hooks);
-    renderer->grabFramebuffer();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderer->grabFramebuffer());
+    QImage frame = renderer->grabFramebuffer();
+    for (auto _ : state) {
+        frame = renderer->grabFramebuffer();
+        benchmark::DoNotOptimize(frame);
+    }
+    corvale_bench::Produced(state, ShowsSprites(frame), "the OpenGL renderer drew no sprite");
     C_TBoardEvents::SetHooks({});
     renderer->makeCurrent();
     scene.reset();

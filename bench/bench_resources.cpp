@@ -68,10 +68,14 @@ C_TTexture& Page()
 void BM_BitMaskFromTexture(benchmark::State& state)
 {
     C_TTexture& texture = Page();
+    quint32 firstWord = 0;
     for (auto _ : state) {
         std::unique_ptr<C_TBitMask> mask(C_TBitMask::FromTexture(&texture));
         benchmark::DoNotOptimize(mask->words());
+        firstWord = mask->words()[0];
     }
+    // The page's first stripe is opaque: the mask's first cells are set.
+    corvale_bench::Produced(state, firstWord != 0, "the mask marked no opaque cell");
 }
 BENCHMARK(BM_BitMaskFromTexture)->Unit(benchmark::kMillisecond);
 
@@ -79,6 +83,7 @@ void BM_ToImageAndRawCellLoop(benchmark::State& state)
 {
     C_TTexture& texture = Page();
     const int cellsPerRow = (kSide + 1) / 2;
+    quint32 firstWord = 0;
     for (auto _ : state) {
         const QImage image = texture.toImage();
         std::vector<quint32> words(static_cast<size_t>(cellsPerRow) * cellsPerRow / 32 + 1, 0);
@@ -93,7 +98,9 @@ void BM_ToImageAndRawCellLoop(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(words.data());
+        firstWord = words[0];
     }
+    corvale_bench::Produced(state, firstWord != 0, "the loop marked no opaque cell");
 }
 BENCHMARK(BM_ToImageAndRawCellLoop)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,8 @@ void BM_SynchQuietRoom(benchmark::State& state)
     std::unique_ptr<C_TRoom> room = FullRoom();
     for (auto _ : state)
         room->SynchTheRoom();
+    // A room not started returns at once, timing nothing.
+    corvale_bench::Produced(state, room->IsStarted(), "the room did not start");
 }
 BENCHMARK(BM_SynchQuietRoom);
 
@@ -64,12 +66,16 @@ void BM_ReadOneMarkPerRecord(benchmark::State& state)
     std::array<std::unique_ptr<C_ZEKUser>, C_TRoom::kSlotCount> records;
     for (auto& record : records)
         record = std::make_unique<C_ZEKUser>();
+    records.back()->SetSpeaking(true);
+    int found = 0;
     for (auto _ : state) {
         int marked = 0;
         for (const auto& record : records)
             marked += record->IsSpeakingChanged() ? 1 : 0;
         benchmark::DoNotOptimize(marked);
+        found = marked;
     }
+    corvale_bench::Produced(state, found == 1, "the one speaking mark was not found");
 }
 BENCHMARK(BM_ReadOneMarkPerRecord);
 
@@ -79,14 +85,19 @@ void BM_SynchAllRightsMarked(benchmark::State& state)
     std::unique_ptr<C_TRoom> room = FullRoom();
     room->GetUserBySlot(0)->setMasterFlag(true);
     bool mic = false;
+    bool sent = true;
     for (auto _ : state) {
         state.PauseTiming();
         for (int slot = 1; slot < C_TRoom::kSlotCount; ++slot)
             room->GetUserBySlot(slot)->setMicEnabled(mic);
         mic = !mic;
+        const C_ZEKUser* last = room->GetUserBySlot(C_TRoom::kSlotCount - 1);
+        sent = last->IsRightsChanged() && sent;
         state.ResumeTiming();
         room->SynchTheRoom();
+        sent = !last->IsRightsChanged() && sent;
     }
+    corvale_bench::Produced(state, sent, "the master's room sent not every participant's rights");
     room.reset();
     I_TServersManager::Destroy();
 }

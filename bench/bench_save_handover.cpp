@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,9 @@ struct Table
             item->CreateProperty(PROPERTY_POSITION_VALUE, I_TProperty::TDouble, 5, false);
             item->CreateProperty(PROPERTY_COLOR, I_TProperty::TLong, 4, false);
             item->SetPropertyValue(PROPERTY_COLOR, 0, 255, true);
+            // A save keeps only the items of a type or a class: without one,
+            // the table's file would hold none of them.
+            item->CreateProperty(PROPERTY_TYPE, I_TProperty::TLong, 1, false);
         }
     }
     ~Table()
@@ -79,17 +83,20 @@ Table& Shared()
 void BM_HandOverCopies(benchmark::State& state)
 {
     Table& table = Shared();
+    bool copied = true;
     for (auto _ : state) {
         std::unique_ptr<I_TResourceManager> resources(static_cast<I_TResourceManager*>(table.resources->Clone()));
         std::unique_ptr<C_TItemManager> items(table.items->Clone(resources.get()));
         benchmark::DoNotOptimize(items.get());
         state.PauseTiming();
+        copied = items->ItemExists(C_TSynchCommonManager::kUserGlobalBlock + kItems - 1) && copied;
         items->DeleteAllItems();
         items.reset();
         resources->DeleteAllItems();
         resources.reset();
         state.ResumeTiming();
     }
+    corvale_bench::Produced(state, copied, "the copy holds not the table's items");
 }
 BENCHMARK(BM_HandOverCopies)->Unit(benchmark::kMillisecond);
 
@@ -98,8 +105,18 @@ void BM_ItemTableSave(benchmark::State& state)
     Table& table = Shared();
     QTemporaryDir folder;
     const QString path = folder.path() + "/";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.items->Save(path));
+    bool saved = true;
+    for (auto _ : state) {
+        saved = table.items->Save(path) && saved;
+        benchmark::DoNotOptimize(saved);
+    }
+    // The table's file, whatever its name, holds the items.
+    qint64 written = 0;
+    for (QDirIterator file(folder.path(), QDir::Files, QDirIterator::Subdirectories); file.hasNext();) {
+        file.next();
+        written += file.fileInfo().size();
+    }
+    corvale_bench::Produced(state, saved && written > kItems, "the table wrote no file");
 }
 BENCHMARK(BM_ItemTableSave)->Unit(benchmark::kMillisecond);
 

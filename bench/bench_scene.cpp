@@ -130,11 +130,14 @@ void BM_SceneUpdate(benchmark::State& state)
 {
     Board board(5000);
     double dx = 1;
+    const int frames = board.scene.getFrameCounter();
     for (auto _ : state) {
         board.Move(100, dx = -dx);
         board.scene.Update(30);
         board.Draw();
     }
+    corvale_bench::Produced(state, board.scene.getFrameCounter() - frames >= state.iterations(),
+                            "the scene did not update");
     state.SetItemsProcessed(state.iterations() * 5000);
 }
 
@@ -153,6 +156,12 @@ void BM_SpriteManagerUpdate(benchmark::State& state)
         board.scene.getSpriteManager()->Update();
         board.Draw();
     }
+    // One more move: the manager places the moved sprite's corners anew.
+    C_TItemSprite* moved = board.objects.front()->getSprite();
+    const QPointF corner = moved->getVertex(0);
+    moved->setPosAngle(moved->getPosX() + 5, moved->getPosY(), 0);
+    board.scene.getSpriteManager()->Update();
+    corvale_bench::Produced(state, moved->getVertex(0) != corner, "the manager did not place the moved sprite");
     state.SetItemsProcessed(state.iterations() * 5000);
 }
 
@@ -163,6 +172,7 @@ void BM_FindObject(benchmark::State& state)
     for (auto _ : state)
         found += static_cast<int>(board.scene.FindObject(kPointX, kPointY, false, false, nullptr, -1) != nullptr);
     benchmark::DoNotOptimize(found);
+    corvale_bench::Produced(state, found == state.iterations(), "no object found under the point");
 }
 
 void BM_FindNItem(benchmark::State& state)
@@ -171,8 +181,7 @@ void BM_FindNItem(benchmark::State& state)
     int found = 0;
     for (auto _ : state)
         found += board.scene.FindNItem(5, kPointX, kPointY, Board::kFlagMove, nullptr, -1, 0, false).size();
-    if (found == 0)
-        state.SkipWithError("no movable item under the point");
+    corvale_bench::Produced(state, found >= state.iterations(), "no movable item under the point");
     benchmark::DoNotOptimize(found);
 }
 
@@ -185,6 +194,7 @@ void BM_HitTestLoop(benchmark::State& state)
             found += object->getSprite()->HitTest(kPointX, kPointY, 0) ? 1 : 0;
     }
     benchmark::DoNotOptimize(found);
+    corvale_bench::Produced(state, found >= state.iterations(), "no sprite hit under the point");
 }
 
 } // namespace

@@ -173,13 +173,17 @@ void RunLoop(benchmark::State& state, const char* function, lua_Integer expected
         return;
     }
     const unsigned long long before = g_allocations.load();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(board.Loop(function));
+    lua_Integer answer = expected;
+    for (auto _ : state) {
+        const lua_Integer value = board.Loop(function);
+        answer = value != expected ? value : answer;
+        benchmark::DoNotOptimize(answer);
+    }
     const auto allocations = static_cast<double>(g_allocations.load() - before);
     state.counters["allocs/call"] = allocations / static_cast<double>(state.iterations() * kCalls);
     state.SetItemsProcessed(state.iterations() * kCalls);
-    if (allocations > 0)
-        state.SkipWithError("the calls allocated");
+    if (corvale_bench::Produced(state, answer == expected, "the loop does not answer what it reads"))
+        corvale_bench::Produced(state, allocations == 0, "the calls allocated");
 }
 
 void BM_GetPropertyValue(benchmark::State& state)

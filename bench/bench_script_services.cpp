@@ -14,6 +14,8 @@
 
 #include <lua.hpp>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kText = "Le petit cheval blanc court dans le pre";
@@ -47,12 +49,18 @@ void BM_ScriptStringSize(benchmark::State& state)
     luaL_dostring(
         L,
         (std::string("function measure() local w, h = TGetStringSize('") + kText + "', 'body') return w end").c_str());
+    double width = 0;
     for (auto _ : state) {
         lua_getglobal(L, "measure");
         lua_pcall(L, 0, 1, 0);
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        width = lua_tonumber(L, -1);
+        benchmark::DoNotOptimize(width);
         lua_pop(L, 1);
     }
+    // The text's width in the resource's font, as Qt measures it.
+    const double expected =
+        QFontMetricsF(*table.m_font.GetFont()).size(Qt::TextSingleLine, QString::fromLatin1(kText)).width();
+    corvale_bench::Produced(state, width > 0 && std::abs(width - expected) < 1.0, "the script measured no text");
     lua_close(L);
     C_ZEKResource::SetServices({});
 }
@@ -63,8 +71,12 @@ void BM_FontMetricsSize(benchmark::State& state)
     FontTable table;
     const QFontMetricsF metrics(*table.m_font.GetFont());
     const QString text = QString::fromLatin1(kText);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(metrics.size(Qt::TextSingleLine, text).width());
+    double width = 0;
+    for (auto _ : state) {
+        width = metrics.size(Qt::TextSingleLine, text).width();
+        benchmark::DoNotOptimize(width);
+    }
+    corvale_bench::Produced(state, width > 0, "Qt measured no text");
 }
 BENCHMARK(BM_FontMetricsSize);
 

@@ -166,6 +166,11 @@ struct Board
             // Keep the change list from growing across iterations.
             item->SetItemChanged(false);
         }
+        // The loop's last SetAlpha(1000 % 256) reached the item's colour.
+        int alpha = 0;
+        const I_TProperty* color = item->GetIProperty(PROPERTY_COLOR);
+        corvale_bench::Produced(bench, color != nullptr && color->GetPropertyValue(3, &alpha) && alpha == kLoop % 256,
+                                "the sprite's alpha was not set");
         bench.SetItemsProcessed(bench.iterations() * kLoop);
     }
 

@@ -114,6 +114,7 @@ void BM_ShareGrabAndHandOver(benchmark::State& state)
         state.counters["faults"] =
             benchmark::Counter(static_cast<double>(ThreadPageFaults() - faults), benchmark::Counter::kAvgIterations);
         state.counters["grabs"] = share.GrabCount() - 1;
+        corvale_bench::Produced(state, share.GrabCount() - 1 >= state.iterations(), "the share grabbed no screen");
         share.Stop();
     }
     C_TDatetime::SetClockOverride({});
@@ -131,8 +132,12 @@ void BM_BareGrabWindow(benchmark::State& state)
     OsKeepLargeBlocksInHeap();
     QScreen* screen = QGuiApplication::primaryScreen();
     const long faults = ThreadPageFaults();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(screen->grabWindow(0, 0, 0, kWidth, kHeight));
+    QPixmap grab;
+    for (auto _ : state) {
+        grab = screen->grabWindow(0, 0, 0, kWidth, kHeight);
+        benchmark::DoNotOptimize(grab);
+    }
+    corvale_bench::Produced(state, grab.width() == kWidth && grab.height() == kHeight, "the grab gave no screen");
     state.counters["faults"] =
         benchmark::Counter(static_cast<double>(ThreadPageFaults() - faults), benchmark::Counter::kAvgIterations);
 }

@@ -55,10 +55,13 @@ public:
     void drawPixmap(const QTransform&, const QColor&, const QRectF&, const QRectF&, const C_TTexture* texture) override
     {
         benchmark::DoNotOptimize(texture);
+        ++m_draws;
     }
     void EndFrame() { m_region = QRect(); }
+    long long Draws() const { return m_draws; }
 
 private:
+    long long m_draws = 0;
     QRect m_region;
 };
 
@@ -122,11 +125,15 @@ void RunTicks(benchmark::State& state, int moved)
 {
     S_TBoard board;
     double offset = 0;
+    const long long before = board.renderer->Draws();
     for (auto _ : state) {
         offset = offset > 3 ? 0 : offset + 1;
         board.Move(moved, offset);
         board.Tick();
     }
+    // Each tick draws at least the sprites it moved.
+    corvale_bench::Produced(state, board.renderer->Draws() - before >= state.iterations() * moved,
+                            "the ticks drew not the sprites moved");
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 

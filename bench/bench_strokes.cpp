@@ -55,8 +55,9 @@ struct S_TReceiver
     }
     static unsigned short Spline(int k) { return static_cast<unsigned short>(PROPERTY_SPLINE + k); }
 
-    // The updates as they arrive, each taken in by the drawing.
-    void Receive()
+    // The updates as they arrive, each taken in by the drawing; the strokes
+    // drawn.
+    size_t Receive()
     {
         C_TSceneObjectAnnotation drawing(nullptr, item);
         drawing.Init(0, 0, false, false);
@@ -70,7 +71,9 @@ struct S_TReceiver
                 drawing.UpdateSpline(static_cast<int>(k));
             }
         }
-        benchmark::DoNotOptimize(drawing.getAnnotationSprite()->getStrokes().size());
+        const size_t strokes = drawing.getAnnotationSprite()->getStrokes().size();
+        benchmark::DoNotOptimize(strokes);
+        return strokes;
     }
 
     I_TResourceManager resources;
@@ -82,8 +85,19 @@ struct S_TReceiver
 void BM_ReceivedStroke(benchmark::State& bench)
 {
     S_TReceiver receiver;
+    size_t strokes = 0;
     for (auto _ : bench)
-        receiver.Receive();
+        strokes = receiver.Receive();
+    // As many strokes as the same points drawn straight into a sprite.
+    C_TItemAnnotationSprite direct;
+    for (size_t k = 0; k < receiver.splines.size(); ++k) {
+        if (k > 0)
+            direct.StartNewSpline();
+        for (const QPointF& point : receiver.splines[k])
+            direct.AddPoint(static_cast<float>(point.x()), static_cast<float>(point.y()));
+    }
+    corvale_bench::Produced(bench, strokes > 0 && strokes == direct.getStrokes().size(),
+                            "the drawing took in not the stroke received");
     bench.SetItemsProcessed(bench.iterations() * kPoints);
 }
 BENCHMARK(BM_ReceivedStroke);
@@ -91,6 +105,7 @@ BENCHMARK(BM_ReceivedStroke);
 void BM_SpriteStroke(benchmark::State& bench)
 {
     const std::vector<std::vector<QPointF>> splines = Splines();
+    size_t strokes = 0;
     for (auto _ : bench) {
         C_TItemAnnotationSprite sprite;
         for (size_t k = 0; k < splines.size(); ++k) {
@@ -99,8 +114,10 @@ void BM_SpriteStroke(benchmark::State& bench)
             for (const QPointF& point : splines[k])
                 sprite.AddPoint(static_cast<float>(point.x()), static_cast<float>(point.y()));
         }
-        benchmark::DoNotOptimize(sprite.getStrokes().size());
+        strokes = sprite.getStrokes().size();
+        benchmark::DoNotOptimize(strokes);
     }
+    corvale_bench::Produced(bench, strokes > 0, "the sprite drew no stroke");
     bench.SetItemsProcessed(bench.iterations() * kPoints);
 }
 BENCHMARK(BM_SpriteStroke);

@@ -127,6 +127,7 @@ void BM_TableSerialize(benchmark::State& state)
         bytes = static_cast<std::size_t>(out.size());
         benchmark::DoNotOptimize(out.constData());
     }
+    corvale_bench::Produced(state, bytes > static_cast<std::size_t>(kItems), "the table wrote no item");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -142,6 +143,9 @@ void BM_TableDeserialize(benchmark::State& state)
         state.SetIterationTime(ThreadSeconds() - start);
         if (!read)
             state.SkipWithError("snapshot refused");
+        else
+            corvale_bench::Produced(state, table->ItemExists(C_TSynchCommonManager::kUserGlobalBlock + kItems - 1),
+                                    "the snapshot gave not every item");
         benchmark::DoNotOptimize(table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
         table.reset();
         SettleFrees();
@@ -178,6 +182,7 @@ void BM_BoardSerialize(benchmark::State& state)
         bytes = static_cast<std::size_t>(out.size());
         benchmark::DoNotOptimize(out.constData());
     }
+    corvale_bench::Produced(state, bytes > static_cast<std::size_t>(kItems), "the board wrote no item");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -193,6 +198,10 @@ void BM_BoardDeserialize(benchmark::State& state)
         state.SetIterationTime(ThreadSeconds() - start);
         if (!read)
             state.SkipWithError("snapshot refused");
+        else
+            corvale_bench::Produced(state,
+                                    board->table->ItemExists(C_TSynchCommonManager::kUserGlobalBlock + kItems - 1),
+                                    "the snapshot gave not every item");
         benchmark::DoNotOptimize(board->table->GetItem(C_TSynchCommonManager::kUserGlobalBlock));
         board.reset();
         SettleFrees();
@@ -219,6 +228,8 @@ void BM_ProtobufLiteParse(benchmark::State& state)
             items.push_back(std::move(item));
         }
         state.SetIterationTime(ThreadSeconds() - start);
+        corvale_bench::Produced(state, items.back()->id() == C_TSynchCommonManager::kUserGlobalBlock + kItems - 1,
+                                "the last message gave not its item");
         benchmark::DoNotOptimize(items.back().get());
         items.clear();
         SettleFrees();
@@ -236,6 +247,7 @@ void BM_CopyScatteredRecords(benchmark::State& state)
     for (unsigned int id : table->GetItemIDList())
         records.push_back(QByteArray(table->GetItem(id)->Serialize().constData(), table->GetItem(id)->SerializeSize()));
     const int total = table->Serialize().size();
+    int copied = 0;
     for (auto _ : state) {
         QByteArray out(total, Qt::Uninitialized);
         char* cursor = out.data() + 3;
@@ -245,8 +257,11 @@ void BM_CopyScatteredRecords(benchmark::State& state)
             std::memcpy(cursor + 2, record.constData(), static_cast<std::size_t>(record.size()));
             cursor += 2 + record.size();
         }
+        copied = static_cast<int>(cursor - out.constData());
         benchmark::DoNotOptimize(out.constData());
     }
+    // After the snapshot's three leading bytes, the copies fill its length.
+    corvale_bench::Produced(state, copied == total, "the records copied fill not the snapshot");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
 }
 BENCHMARK(BM_CopyScatteredRecords)->Unit(benchmark::kMillisecond);
@@ -260,6 +275,9 @@ void BM_MemcpySameBytes(benchmark::State& state)
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(
+        state, std::memcmp(target.constData(), bytes.constData(), static_cast<std::size_t>(target.size())) == 0,
+        "the copy holds not the snapshot");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);

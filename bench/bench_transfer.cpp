@@ -48,7 +48,7 @@ void BM_PacketizeReassembleVerify(benchmark::State& state)
             message.m_packetIndex = packet.m_index;
             receiver.AddPacket(&message);
         }
-        if (!receiver.isComplete())
+        if (!receiver.isComplete() || receiver.GetData().size() != kSize)
             state.SkipWithError("transfer incomplete");
         benchmark::DoNotOptimize(receiver.GetData().constData());
     }
@@ -59,15 +59,19 @@ BENCHMARK(BM_PacketizeReassembleVerify)->Unit(benchmark::kMillisecond);
 void BM_TwoMd5PassesAndMemcpy(benchmark::State& state)
 {
     const QByteArray& content = Content();
+    QByteArray sent;
+    QByteArray received;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(QCryptographicHash::hash(content, QCryptographicHash::Md5));
+        sent = QCryptographicHash::hash(content, QCryptographicHash::Md5);
+        benchmark::DoNotOptimize(sent);
         // A received content lands in memory of its own, as the receiver's does.
         std::unique_ptr<char[]> copy(new char[kSize]);
         std::memcpy(copy.get(), content.constData(), kSize);
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(
-            QCryptographicHash::hash(QByteArray::fromRawData(copy.get(), kSize), QCryptographicHash::Md5));
+        received = QCryptographicHash::hash(QByteArray::fromRawData(copy.get(), kSize), QCryptographicHash::Md5);
+        benchmark::DoNotOptimize(received);
     }
+    corvale_bench::Produced(state, sent.size() == 16 && received == sent, "the copy's digest is not the content's");
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * kSize);
 }
 BENCHMARK(BM_TwoMd5PassesAndMemcpy)->Unit(benchmark::kMillisecond);

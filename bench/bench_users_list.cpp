@@ -88,6 +88,7 @@ void BM_SlotChanged(benchmark::State& state)
         list.SLOT_SlotChanged(1);
     }
     benchmark::DoNotOptimize(list.UserRowCount());
+    corvale_bench::Produced(state, list.UserRowCount() == state.range(0), "the list shows not every participant's row");
 }
 BENCHMARK(BM_SlotChanged)->Arg(2)->Arg(120)->Unit(benchmark::kMicrosecond);
 

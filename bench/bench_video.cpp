@@ -59,9 +59,11 @@ void BM_VideoEncoderPath(benchmark::State& state)
     C_TWRTCVideoEncoder encoder(7, C_TWRTCVideoEncoder::kCodecVp8, 10);
     encoder.Init(kWidth, kHeight);
     size_t i = 0;
+    long long encoded = 0;
     for (auto _ : state) {
-        encoder.AddVideoFrame(pictures[i++ % pictures.size()]);
+        encoded += encoder.AddVideoFrame(pictures[i++ % pictures.size()]) ? 1 : 0;
     }
+    corvale_bench::Produced(state, encoded > 0, "the encoder encoded no picture");
     C_TBandwitdthManager::Destroy();
 }
 
@@ -100,6 +102,7 @@ void BM_VideoLibvpxAlone(benchmark::State& state)
     vpx_codec_control(&codec, VP8E_SET_STATIC_THRESHOLD, 1);
     size_t i = 0;
     vpx_codec_pts_t pts = 0;
+    size_t bytes = 0;
     for (auto _ : state) {
         const C_TVideoFrame& picture = pictures[i++ % pictures.size()];
         vpx_image_t image;
@@ -112,9 +115,12 @@ void BM_VideoLibvpxAlone(benchmark::State& state)
         vpx_codec_encode(&codec, &image, pts, 62, 0, VPX_DL_REALTIME);
         pts += 62;
         vpx_codec_iter_t iter = nullptr;
-        while (const vpx_codec_cx_pkt_t* packet = vpx_codec_get_cx_data(&codec, &iter))
+        while (const vpx_codec_cx_pkt_t* packet = vpx_codec_get_cx_data(&codec, &iter)) {
             benchmark::DoNotOptimize(packet->data.frame.sz);
+            bytes += packet->kind == VPX_CODEC_CX_FRAME_PKT ? packet->data.frame.sz : 0;
+        }
     }
+    corvale_bench::Produced(state, bytes > 0, "libvpx wrote no byte");
     vpx_codec_destroy(&codec);
 }
 
@@ -157,6 +163,7 @@ void BM_VideoPacketiseAssemble(benchmark::State& state)
         assembler.PopFrame(out);
         benchmark::DoNotOptimize(out.bytes.data());
     }
+    corvale_bench::Produced(state, out.bytes == frame, "the assembler gave back not the frame sent");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -169,6 +176,7 @@ void BM_VideoMemcpy(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, copy == frame, "the copy holds not the frame");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -183,6 +191,7 @@ void BM_VideoMemcpyTwice(benchmark::State& state)
         std::memcpy(back.data(), packets.data(), frame.size());
         benchmark::DoNotOptimize(back.data());
     }
+    corvale_bench::Produced(state, back == frame, "the copies gave back not the frame");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -216,6 +225,7 @@ void BM_VideoMemcpyTwicePerPacket(benchmark::State& state)
         }
         benchmark::DoNotOptimize(back.data());
     }
+    corvale_bench::Produced(state, back == frame, "the copies gave back not the frame");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

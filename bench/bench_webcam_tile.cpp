@@ -41,10 +41,13 @@ void BM_TileUpdate(benchmark::State& state)
     C_TWebcamWidget tile(nullptr);
     tile.Start();
     const QImage frame = Frame();
+    const int before = tile.Updates();
     for (auto _ : state) {
         tile.Update(frame);
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, tile.Updates() - before >= state.iterations() && tile.FrameSize() == frame.size(),
+                            "the tile took in no frame");
     state.SetBytesProcessed(state.iterations() * frame.sizeInBytes());
     tile.Stop();
 }
@@ -62,6 +65,8 @@ void BM_FrameMemcpy(benchmark::State& state)
         next = (next + 1) % 3;
         benchmark::ClobberMemory();
     }
+    corvale_bench::Produced(state, std::memcmp(buffers[0].data(), frame.constBits(), buffers[0].size()) == 0,
+                            "the copy holds not the frame");
     state.SetBytesProcessed(state.iterations() * frame.sizeInBytes());
 }
 BENCHMARK(BM_FrameMemcpy);
@@ -97,6 +102,17 @@ double TimedPaint(QOpenGLWidget& widget)
     return seconds;
 }
 
+// The colour the last paint left at the middle of the widget's framebuffer.
+QColor CentreColour(QOpenGLWidget& widget)
+{
+    widget.makeCurrent();
+    unsigned char rgba[4] = {};
+    widget.context()->functions()->glReadPixels(widget.width() / 2, widget.height() / 2, 1, 1, GL_RGBA,
+                                                GL_UNSIGNED_BYTE, rgba);
+    widget.doneCurrent();
+    return QColor(rgba[0], rgba[1], rgba[2]);
+}
+
 bool HasOpenGL(QOpenGLWidget& widget, benchmark::State& state)
 {
     widget.resize(kTileWidth, kTileHeight);
@@ -123,12 +139,14 @@ void BM_TilePaint(benchmark::State& state)
     tile.Update(frame);
     TimedPaint(tile);
     TimedPaint(tile);
+    const int renders = tile.Renders();
     for (auto _ : state) {
         // A new frame each time, as video brings: the tile uploads it.
         frame.bits()[0] ^= 1;
         tile.Update(frame);
         state.SetIterationTime(TimedPaint(tile));
     }
+    corvale_bench::Produced(state, tile.Renders() - renders >= state.iterations(), "the tile drew no frame");
     tile.Stop();
     C_TDatetime::SetClockOverride({});
 }
@@ -154,6 +172,7 @@ void BM_PlainDrawImage(benchmark::State& state)
         plain.update();
         state.SetIterationTime(TimedPaint(plain));
     }
+    corvale_bench::Produced(state, CentreColour(plain) == QColor(Qt::darkCyan), "the reference drew no picture");
     tile.Stop();
 }
 BENCHMARK(BM_PlainDrawImage)->UseManualTime();

@@ -31,6 +31,8 @@
 // CORVALE_OPENGL=0 measures the software one.
 #include <benchmark/benchmark.h>
 
+#include "../BenchRatios.h"
+
 #include "localserver/LocalServerProcess.h"
 #include "localserver/Meeting.h"
 #include "localserver/SeatedClient.h"
@@ -284,6 +286,10 @@ void BM_RoomScale(benchmark::State& state)
             static_cast<double>(std::count_if(steps.begin(), steps.end(),
                                               [&](const S_TPlaceLine& step) { return step.atMs >= fromMs; }))
             / seconds;
+        // A room where nothing moved, or no one saw it, measures an idle room.
+        if (!corvale_bench::Produced(state, stepsPerSecond > 0.0, "the mover made no step in the window")
+            || !corvale_bench::Produced(state, !delays.empty(), "no receiver saw the mover's steps"))
+            return;
         state.counters["steps_per_s"] = stepsPerSecond;
         if (stepsPerSecond > 0.0)
             SetWithRatio(state, "client_cpu_ms_per_step", 1000.0 * clients / participants / stepsPerSecond,
@@ -305,6 +311,22 @@ BENCHMARK(BM_RoomScale)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// The console report, remembering whether a benchmark failed.
+class C_TFailureReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_failed = m_failed || run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -314,7 +336,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    C_TFailureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.Failed())
+        std::fprintf(stderr, "A benchmark failed: its figure is not a measure.\n");
+    return reporter.Failed() ? 1 : 0;
 }
