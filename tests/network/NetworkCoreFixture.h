@@ -10,11 +10,11 @@
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
