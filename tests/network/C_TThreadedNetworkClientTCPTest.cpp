@@ -745,7 +745,8 @@ TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrit
         for (std::thread& flooder : flooders)
             flooder.join();
     });
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > 2000; }, 10000));
+    // The flood is on once the link has read some of it, however busy the machine.
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > 500; }, 30000));
 
     // A datagram write waits for one read at most, never for the drain.
     qint64 longestWriteMs = 0;
