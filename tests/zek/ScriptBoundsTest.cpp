@@ -509,6 +509,9 @@ TEST_F(ScriptBounds, PatternsThatCouldOutlastACallAreRefused)
 
 TEST_F(ScriptBounds, TheStateHoldsNoMoreThanItsMemory)
 {
+    // The clock stands still: only the memory bound may stop these calls,
+    // however long a busy machine takes to fill their strings.
+    StepClock(0);
     services.settings["ScriptMemoryLimit"] = "16";
     ASSERT_TRUE(Start("function TFrameUpdate() BIG = string.rep('x', 64 * 1024 * 1024) return true end\n"
                       "function TExport() local t = {} for i = 1, 1e8 do t[i] = i end return true end\n"));
