@@ -271,8 +271,8 @@ TEST_F(ScriptBounds, LoopsAroundNativeWorkEndWithTheirCallsTime)
 {
     const char* loops[] = {
         "local BIG = string.rep('x', 64 * 1024) for i = 1, 20000 do ROUNDS = i local s = BIG .. 'y' end",
-        "local BIG = string.rep('x', 64 * 1024) "
-        "for i = 1, 20000 do ROUNDS = i pcall(function() local s = 'y' .. BIG end) end",
+        ("local BIG = string.rep('x', 64 * 1024) "
+         "for i = 1, 20000 do ROUNDS = i pcall(function() local s = 'y' .. BIG end) end"),
         "local SRC = 'return ' .. string.rep('1 + ', 50) .. '1' for i = 1, 20000 do ROUNDS = i local f = load(SRC) end",
         "for i = 1, 20000 do ROUNDS = i collectgarbage() end",
         "local T = {1, 2, 3} for i = 1, 20000 do ROUNDS = i local a, b = unpack(T) end",
