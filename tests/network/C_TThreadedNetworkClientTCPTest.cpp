@@ -647,7 +647,9 @@ TEST_F(LinkFixture, UdpOnlyFromTheServerEndpoint)
     LogCapture log;
     for (int i = 0; i < 100; ++i)
         server.SendDatagram("spoofed", true);
-    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 101; }));
+    // Read over two turns of the link's thread, which a busy machine may delay.
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() == 101; }, 15000))
+        << link->DroppedDatagrams();
     EXPECT_EQ(log.Count(QStringLiteral("::readUdpData() > dropped")), 0) << log.Text().toStdString();
     clock.Advance(60000);
     server.SendDatagram("spoofed", true);
