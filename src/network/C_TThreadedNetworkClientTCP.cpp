@@ -42,9 +42,6 @@ constexpr int RttTroubleMs = 1501;
 constexpr int WaitForSendStepMs = 12;
 constexpr int WaitForSendSteps = 100;
 constexpr unsigned long destructorWaitMs = 5000;
-// A talk spurt brings a datagram every 20 ms per speaker: a turn of 64 takes
-// any real backlog at once and stays short under a flood.
-constexpr int UdpDatagramsPerTurn = 64;
 
 // NTP-epoch milliseconds as the logs show them.
 QString TimeText(unsigned long long ms)
@@ -912,58 +909,41 @@ void C_TThreadedNetworkClientTCP::readTcpData()
 
 void C_TThreadedNetworkClientTCP::readUdpData()
 {
-    m_udpDrainPosted = false;
     if (!m_started)
         return;
-    // The UDP lock is held for one datagram at a time, so a media thread's
-    // WriteDatagram never waits on a drain; one turn takes a bounded number,
-    // so a flood cannot keep the thread from its TCP socket and its timers:
-    // the rest waits for the next turn, queued behind what is pending.
-    QList<C_TByteArray> taken;
-    bool more = false;
-    for (int count = 0;; ++count) {
-        QByteArray datagram;
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        qint64 read = -1;
-        {
-            QMutexLocker udp(&m_udpMutex);
-            if (m_udpSocket == nullptr || !m_udpSocket->hasPendingDatagrams())
-                break;
-            if (count == UdpDatagramsPerTurn) {
-                more = true;
-                break;
-            }
-            const qint64 pending = m_udpSocket->pendingDatagramSize();
-            datagram.resize(static_cast<int>(qMax<qint64>(pending, 0)));
-            read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-        }
-        if (read < 0)
-            break;
-        bool ipv4 = false;
-        if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
-            int unlogged = 0;
-            if (m_strangerDatagrams.Count(unlogged))
-                LOG_WARNING(
-                    Prefix() + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ").arg(unlogged)
-                    + AddressText() + QStringLiteral(", last from ") + sender.toString() + QLatin1Char(':')
-                    + QString::number(senderPort) + QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
-            continue;
-        }
-        if (read == 0)
-            continue;
-        datagram.truncate(static_cast<int>(read));
-        taken.append(C_TByteArray(std::move(datagram)));
-    }
-    if (!taken.isEmpty()) {
+    bool received = false;
+    {
         QMutexLocker udp(&m_udpMutex);
-        m_udpReceive.append(taken);
-        m_lastReceive = Now();
+        // Every pending datagram: a notification may stand for several.
+        while (m_udpSocket != nullptr && m_udpSocket->hasPendingDatagrams()) {
+            const qint64 pending = m_udpSocket->pendingDatagramSize();
+            QByteArray datagram(static_cast<int>(qMax<qint64>(pending, 0)), Qt::Uninitialized);
+            QHostAddress sender;
+            quint16 senderPort = 0;
+            const qint64 read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+            if (read < 0)
+                break;
+            bool ipv4 = false;
+            if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
+                int unlogged = 0;
+                if (m_strangerDatagrams.Count(unlogged))
+                    LOG_WARNING(Prefix()
+                                + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ").arg(unlogged)
+                                + AddressText() + QStringLiteral(", last from ") + sender.toString() + QLatin1Char(':')
+                                + QString::number(senderPort)
+                                + QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
+                continue;
+            }
+            if (read == 0)
+                continue;
+            datagram.truncate(static_cast<int>(read));
+            m_udpReceive.append(C_TByteArray(std::move(datagram)));
+            m_lastReceive = Now();
+            received = true;
+        }
     }
-    if (more && !m_udpDrainPosted.exchange(true))
-        QMetaObject::invokeMethod(this, &C_TThreadedNetworkClientTCP::readUdpData, Qt::QueuedConnection);
     const int status = m_status;
-    if (!taken.isEmpty() && status != eDisconnecting && status != eDisconnected)
+    if (received && status != eDisconnecting && status != eDisconnected)
         emit DataReaded();
 }
 

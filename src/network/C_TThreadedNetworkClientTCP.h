@@ -35,9 +35,8 @@ class QUdpSocket;
 //   writes and the media client's reads run there;
 // - send lock: the send buffer; TCP lock: the TCP socket pointer, every use
 //   of it and the TCP receive buffer; UDP lock: the UDP socket pointer, every
-//   use of it (reads on the link's thread, one datagram per hold, datagrams
-//   written by media threads through WriteDatagram) and the UDP receive
-//   buffer; state lock: ports,
+//   use of it (reads on the link's thread, datagrams written by media threads
+//   through WriteDatagram) and the UDP receive buffer; state lock: ports,
 //   failed ports, login texts and the identifier cache;
 // - the status, flags and times are atomics.
 // Work for the core (end of table, table start, script events, remote log,
@@ -236,8 +235,6 @@ private:
     QThread m_thread;
     QThread* m_ownerThread = nullptr;
     std::atomic<bool> m_started{false};
-    // A further turn of the UDP drain is queued on the link's thread.
-    std::atomic<bool> m_udpDrainPosted{false};
     bool m_threadStarted = false;
     std::atomic<I_TSequencerClient*> m_sequencer{nullptr};
     std::atomic<int> m_serverType{SERVER_LOGICAL};
