@@ -73,6 +73,15 @@ std::string TileSize(const QSize& size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
 }
 
+// Ann's address, then her password, on the sign-in panel; true once the
+// home script shows its home.
+bool SignInToTheHome(SeatedClient& ann)
+{
+    return ann.TypeCode(QStringLiteral("ann@corvale.local"))
+           && ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)
+           && ann.TypeCode(QStringLiteral("corvale")) && ann.WaitFor(kHomeShown);
+}
+
 std::string TilePlace(const QRect& rect)
 {
     return QStringLiteral("%1x%2 at %3,%4")
@@ -106,10 +115,7 @@ TEST(HomePackageClient, TheHomeScriptLeadsFromSignInToTheRoomsAndIntoATable)
 
     // The next start keeps the installed home package and signs Ann in.
     ASSERT_TRUE(ann.Restart(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
     for (const QString& room : {QStringLiteral("Salon"), QStringLiteral("Atelier"), QStringLiteral("Grenier")})
         EXPECT_TRUE(ann.Output().contains(QStringLiteral("Main > room %1 tile").arg(room))) << room.toStdString();
 
@@ -177,10 +183,7 @@ TEST(HomePackageClient, TheSavedMeetingsListGivesWayToTheHomeScriptOnTheWayBackF
 
     ann.SetSignInShownLine(kSignInShown);
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
 
     // Three whole tiles: the headers as wide and tall as the first home's.
@@ -241,10 +244,7 @@ TEST(HomePackageClient, AMeetingKeptAtTheDoorIsListedBesideTheTilesAndOpensFromT
     SeatedClient ann(QStringLiteral("ann-home-kept"));
     ann.SetSignInShownLine(kSignInShown);
     ASSERT_TRUE(ann.Start(server.ClientConfFile())) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("ann@corvale.local")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("/api/users/exists > http result"), 1, 20000)) << ann.Trace();
-    ASSERT_TRUE(ann.TypeCode(QStringLiteral("corvale")));
-    ASSERT_TRUE(ann.WaitFor(kHomeShown)) << ann.Trace();
+    ASSERT_TRUE(SignInToTheHome(ann)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     // The tiles once they are all drawn, and, given the first home's, once
     // they are all back where it had them.
