@@ -224,13 +224,13 @@ TEST_F(ExternalHttp, AnswersStayWithinTheirBoundsWhileTheWindowThreadIsBusy)
     large.generatedSize = C_TExternalHttp::kMaxAnswerBytes;
     m_service->Script("GET", "/large", large);
 
-    const long long before = ExternalResidentKiB();
+    [[maybe_unused]] const long long before = ExternalResidentKiB();
     LogCapture capture;
     EXPECT_EQ(m_client->Request(Url("/huge"), "GET", {}, {}, ""), 1u);
     // The request goes out, then the window thread is busy for a while.
     ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return m_service->RequestCount() == 1; }, 5000));
     QThread::msleep(1500);
-    const long long busy = ExternalResidentKiB();
+    [[maybe_unused]] const long long busy = ExternalResidentKiB();
     ASSERT_TRUE(WaitResults(1));
     EXPECT_EQ(m_results.at(0), Result(1u, 0, ""));
 #if !CORVALE_ASAN

@@ -502,8 +502,8 @@ TEST_F(ExcelBookTest, SheetsAndCellsAreBounded)
 // elements; styles of the smallest entries; one long text.
 QList<QPair<QString, QList<QPair<QString, QByteArray>>>> CostliestBooks()
 {
-    const int room = static_cast<int>(C_TWorkbook::kMaxBookBytes) - 4096;
-    const auto filled = [room](const QByteArray& head, const QByteArray& unit, const QByteArray& tail) {
+    constexpr int room = static_cast<int>(C_TWorkbook::kMaxBookBytes) - 4096;
+    const auto filled = [](const QByteArray& head, const QByteArray& unit, const QByteArray& tail) {
         QByteArray xml = head;
         xml.reserve(room);
         while (xml.size() + unit.size() + tail.size() <= room)

@@ -40,6 +40,13 @@ std::string Demangled(const std::type_info& type)
     return name;
 }
 
+// The dynamic type of a binding, named as above.
+template <typename T>
+std::string DemangledTypeOf(const T& object)
+{
+    return Demangled(typeid(object));
+}
+
 // The type in a binder type text ("... [T = C_ZEKLayer]"), which also names
 // the classes that were never given a script name.
 std::string TypeOf(const std::string& text)
@@ -67,16 +74,16 @@ std::vector<std::string> Describe(const char* name)
     const std::string prefix = std::string(name) + " ";
     lines.push_back(prefix + "type " + TypeOf(classInfo->typeId().name) + (classInfo->isHybrid() ? " hybrid" : ""));
     if (const ZEK::FuncCall* constructor = classInfo->constructor())
-        lines.push_back(prefix + "new " + Demangled(typeid(*constructor)));
+        lines.push_back(prefix + "new " + DemangledTypeOf(*constructor));
     for (const auto& base : classInfo->bases())
         lines.push_back(prefix + "base " + BaseName(*base.second));
     for (const auto& entry : classInfo->entries())
-        lines.push_back(prefix + std::string(entry.first) + " " + Demangled(typeid(*entry.second.get())));
+        lines.push_back(prefix + std::string(entry.first) + " " + DemangledTypeOf(*entry.second.get()));
     // A base's own entries reach scripts where the class has none of the name.
     for (const auto& base : classInfo->bases()) {
         for (const auto& entry : base.second->entries()) {
             if (classInfo->entries().count(entry.first) == 0)
-                lines.push_back(prefix + std::string(entry.first) + " " + Demangled(typeid(*entry.second.get()))
+                lines.push_back(prefix + std::string(entry.first) + " " + DemangledTypeOf(*entry.second.get())
                                 + " from " + BaseName(*base.second));
         }
     }

@@ -46,7 +46,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* at)
     const int result = real(clock, at);
     // Qt's timers and elapsed-time clocks, and std::chrono::steady_clock,
     // read CLOCK_MONOTONIC.
-    if (result != 0 || at == nullptr || clock != CLOCK_MONOTONIC)
+    if (result != 0 || clock != CLOCK_MONOTONIC)
         return result;
     static const long long rate = Rate();
     const long long now = Nanoseconds(*at);
