@@ -198,11 +198,19 @@ bool LoggedPlace(const QString& output, const QString& token, const QString& act
 
 QImage PictureWithTokens(SeatedClient& who, size_t count)
 {
+    // Two pictures in a row with the tokens at the same places: a board
+    // that is being resized (the side panel docking as the table opens)
+    // shows its tokens where they were for a frame or two before it draws
+    // them where a click will find them.
     QImage picture;
+    std::vector<S_TTokenSpot> previous;
     C_TLoopbackPeer::WaitUntil(
         [&] {
             picture = who.Picture(QStringLiteral("corvale"));
-            return TokensIn(picture).size() == count;
+            std::vector<S_TTokenSpot> spots = TokensIn(picture);
+            const bool settled = spots.size() == count && previous.size() == count && SameTokens(spots, previous, 2);
+            previous = std::move(spots);
+            return settled;
         },
         kMeetingWaitMs);
     return picture;

@@ -121,6 +121,9 @@ protected:
             return entered;
         if (!ann.WaitFor(kSessionStartedHere))
             return ::testing::AssertionFailure() << ann.Trace();
+        // The board takes its width once the side panel docks beside it.
+        if (!ann.WaitFor(kSidePanelShown))
+            return ::testing::AssertionFailure() << ann.Trace();
         if (disc == nullptr)
             return ::testing::AssertionSuccess();
         if (!ann.Place(0, 0))
@@ -177,6 +180,7 @@ TEST_F(RoomSaveExport, AScriptAsksForASaveThatAnOpenRoomGrantsAndAConfidentialOn
     QPoint disc;
     ASSERT_TRUE(Seat(ann, QStringLiteral("COFFRE5"), &disc));
     ASSERT_TRUE(ann.Click(disc));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > save asked"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("SaveProbe > FinishSaveMeeting false"))) << ann.Trace();
     EXPECT_EQ(ann.Window(QStringLiteral("corvale - Save and Export")), 0UL) << ann.Trace();
     const QString home = ann.ConfigFolder().chopped(QStringLiteral(".config/").size());
