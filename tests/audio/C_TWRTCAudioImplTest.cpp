@@ -684,7 +684,7 @@ struct S_TLevel
 };
 
 // A sentence spoken by espeak-ng at 48 kHz, its loudest sample at -6 dBFS,
-// with half a second of silence before it and a second after.
+// with a second of digital silence (exact zeros) before it and after it.
 std::vector<int16_t> SpokenSentence(const TempFolder& folder, QString* reason)
 {
     const QString spoken = folder.File(QStringLiteral("spoken.wav"));
@@ -704,7 +704,7 @@ std::vector<int16_t> SpokenSentence(const TempFolder& folder, QString* reason)
         || !run(QStringLiteral("sox"),
                 {spoken, QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"), QStringLiteral("1"),
                  QStringLiteral("-b"), QStringLiteral("16"), voice, QStringLiteral("gain"), QStringLiteral("-n"),
-                 QStringLiteral("-6"), QStringLiteral("pad"), QStringLiteral("0.5"), QStringLiteral("1")}))
+                 QStringLiteral("-6"), QStringLiteral("pad"), QStringLiteral("1"), QStringLiteral("1")}))
         return {};
     QFile file(voice);
     if (!file.open(QIODevice::ReadOnly))
@@ -722,10 +722,12 @@ std::vector<int16_t> SpokenSentence(const TempFolder& folder, QString* reason)
 // A spoken sentence goes from the talker's microphone to the listener's
 // loudspeaker: the talker's engine processes and encodes it, the listener's
 // mixer decodes it and its engine plays it out. What it loses on the way is
-// what the two volumes take (70 %, each 3.1 dB) and, with the processing
-// on, what the noise suppressor takes from a voice (about 3 dB): a volume
+// what the two volumes take (70 %, each 3.1 dB) and little more: a volume
 // applied twice, on a perceptual curve, a mix divided among the
-// participants or a wrong sample scale would each show here.
+// participants or a wrong sample scale would each show here. The silence
+// around the words is exact zeros, as a virtual source or a padded file
+// gives: after them the noise suppressor damped the words by 15 to 20 dB,
+// 3 dB over the sentence.
 TEST_F(AudioEngineTest, ASpokenVoiceReachesTheListenersLoudspeakerAtTheLevelTheVolumesAndTheProcessingLeave)
 {
     TempFolder folder;
@@ -747,7 +749,7 @@ TEST_F(AudioEngineTest, ASpokenVoiceReachesTheListenersLoudspeakerAtTheLevelTheV
     const S_TCase cases[] = {
         {"full volumes, nothing processed", 100, false, -1.0, 0.5, -1.0, 0.5},
         {"the default volumes", 70, false, volumeDb - 1.0, volumeDb + 0.5, volumeDb - 1.0, volumeDb + 0.5},
-        {"the default volumes and processing", 70, true, volumeDb - 4.5, volumeDb + 0.5, volumeDb - 1.0,
+        {"the default volumes and processing", 70, true, volumeDb - 1.5, volumeDb + 0.5, volumeDb - 1.0,
          volumeDb + 0.5},
     };
     for (const S_TCase& c : cases) {
