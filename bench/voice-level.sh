@@ -6,8 +6,8 @@
 # bob's loudspeaker are read back, and the level of each is printed (energy
 # over the whole recording, and the loudest millisecond peaks) with the
 # loudspeaker's against the microphone's in dB. With the default volumes
-# (70 %, 3.1 dB each) and the noise suppressor (about 3 dB of a voice) the
-# loudspeaker is about 9.5 dB below the microphone. Run on an X display
+# (70 %, 3.1 dB each) the loudspeaker is about 6.5 dB below the
+# microphone; the processing and the codec take a few tenths. Run on an X display
 # with xdotool, pulseaudio, espeak-ng and sox, for example:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bash bench/voice-level.sh [build dir] [keep folder]
 set -euo pipefail
