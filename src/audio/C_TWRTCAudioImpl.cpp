@@ -705,6 +705,7 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
     // cleaned as well as the rest (skipped, the canceller would start again
     // from a far end it no longer matched, and let the echo through).
     if (m_conf.echoCancellation || m_conf.noiseSuppression || m_conf.highPassFilter || m_agcOn.load()) {
+        FillDigitalSilence();
         m_processing->echo_cancellation()->set_stream_drift_samples(frame - static_cast<int>(samplesPerChannel));
         m_processing->ProcessStream(m_captureFrame.get());
     }
@@ -730,6 +731,23 @@ int32_t C_TWRTCAudioImpl::RecordedDataIsAvailable(const void* samples, size_t sa
     m_rtpTimestamp += kAudioFrameSamples;
     SendCaptured(m_frame48k.data());
     return 0;
+}
+
+void C_TWRTCAudioImpl::FillDigitalSilence()
+{
+    // Exact zeros (a virtual source, a padded file, a device that gates its
+    // silence) leave the noise suppressor with a noise floor of nothing, and
+    // it then damps the words after them by 15 to 20 dB, for seconds. No
+    // microphone is that quiet: a floor of one step, 90 dB down, keeps the
+    // suppressor's estimate where a real one would put it.
+    int16_t* samples = m_captureFrame->data_;
+    const size_t count = m_captureFrame->samples_per_channel_ * m_captureFrame->num_channels_;
+    if (!m_conf.noiseSuppression || std::any_of(samples, samples + count, [](int16_t s) { return s != 0; }))
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        m_floorNoise = m_floorNoise * 1664525u + 1013904223u;
+        samples[i] = static_cast<int16_t>(static_cast<int>(m_floorNoise >> 30) % 3 - 1);
+    }
 }
 
 void C_TWRTCAudioImpl::ReportLevel(const int16_t* samples, size_t count)

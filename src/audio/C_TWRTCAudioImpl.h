@@ -157,6 +157,8 @@ private:
     void ApplyMicroVolume();
     void PostNotRecording();
     void ReportLevel(const int16_t* samples, size_t count);
+    // A captured frame of exact zeros becomes a floor of one step.
+    void FillDigitalSilence();
     bool CanSend() const;
     void SendCaptured(const int16_t* frame48k);
     void SendPacket(const std::vector<uint8_t>& bytes, uint32_t timestamp);
@@ -225,6 +227,7 @@ private:
     int m_previousVad = 0;
     int m_hangover = 0;
     int m_levelCounter = 0;
+    uint32_t m_floorNoise = 1;
     std::array<std::unique_ptr<S_TPendingPacket>, kRingSize> m_ring;
     int m_ringNext = 0;
     std::vector<int16_t> m_mono;

@@ -15,6 +15,8 @@
 
 #include <QAudioDeviceInfo>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,16 @@ public:
     int32_t StopRecording() override { return m_recording = false, 0; }
     bool Recording() const override { return m_recording; }
     uint64_t Wakes() const { return PlayoutWakes(); }
+    // One 10 ms frame into the microphone, at the microphone volume.
+    void Say(std::vector<int16_t> frame) { DeliverRecorded(frame.data(), frame.size(), 0); }
+    // One 10 ms frame from the loudspeaker, at the speaker volume, in the
+    // channels asked for.
+    std::vector<int16_t> Hear()
+    {
+        std::vector<int16_t> out(kFrameSamples * static_cast<size_t>(PlayoutChannels()));
+        FetchPlayout(out.data(), kFrameSamples);
+        return out;
+    }
 
 private:
     static S_TConfig Config(const QStringList& recordingNames)
@@ -54,6 +66,7 @@ private:
         config.playoutNames = QStringList{QStringLiteral("Fake speaker"), QStringLiteral("Headset")};
         return config;
     }
+    static constexpr size_t kFrameSamples = 480;
     bool m_playing = false;
     bool m_recording = false;
 };
@@ -649,4 +662,158 @@ TEST_F(AudioEngineTest, TheEchoIsCancelledFromTheFirstMomentOfAMicrophoneSwitche
     // Skipped while off, the canceller let three times as much echo through
     // in that second (75 against 26).
     EXPECT_LE(firstSecond, 1.5 * steady) << "steady " << steady << ", first second " << firstSecond;
+}
+
+namespace {
+
+// How loud a stretch of sound is: its energy and its loudest sample.
+struct S_TLevel
+{
+    double energy = 0;
+    int peak = 0;
+
+    // Every step-th sample: one channel of interleaved ones.
+    void Add(const int16_t* samples, size_t count, size_t step = 1)
+    {
+        for (size_t i = 0; i < count; i += step) {
+            energy += static_cast<double>(samples[i]) * samples[i];
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        }
+    }
+    double DecibelsAgainst(const S_TLevel& reference) const { return 10.0 * std::log10(energy / reference.energy); }
+};
+
+// A sentence spoken by espeak-ng at 48 kHz, its loudest sample at -6 dBFS,
+// with a second of digital silence (exact zeros) before it and after it.
+std::vector<int16_t> SpokenSentence(const TempFolder& folder, QString* reason)
+{
+    const QString spoken = folder.File(QStringLiteral("spoken.wav"));
+    const QString voice = folder.File(QStringLiteral("voice.wav"));
+    const auto run = [reason](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return true;
+        *reason = program + QStringLiteral(" failed: ") + process.errorString();
+        return false;
+    };
+    if (!run(QStringLiteral("espeak-ng"),
+             {QStringLiteral("-w"), spoken,
+              QStringLiteral("Every word is heard whole when the voice arrives at its level, and the listener hears "
+                             "the talker about as loud as the talker spoke.")})
+        || !run(QStringLiteral("sox"),
+                {spoken, QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"), QStringLiteral("1"),
+                 QStringLiteral("-b"), QStringLiteral("16"), voice, QStringLiteral("gain"), QStringLiteral("-n"),
+                 QStringLiteral("-6"), QStringLiteral("pad"), QStringLiteral("1"), QStringLiteral("1")}))
+        return {};
+    QFile file(voice);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const int data = bytes.indexOf("data");
+    if (data < 0)
+        return {};
+    const auto* pcm = reinterpret_cast<const int16_t*>(bytes.constData() + data + 8);
+    return std::vector<int16_t>(pcm, pcm + (bytes.size() - data - 8) / 2);
+}
+
+} // namespace
+
+// A spoken sentence goes from the talker's microphone to the listener's
+// loudspeaker: the talker's engine processes and encodes it, the listener's
+// mixer decodes it and its engine plays it out. What it loses on the way is
+// what the two volumes take (70 %, each 3.1 dB) and little more: a volume
+// applied twice, on a perceptual curve, a mix divided among the
+// participants or a wrong sample scale would each show here. The silence
+// around the words is exact zeros, as a virtual source or a padded file
+// gives: after them the noise suppressor damped the words by 15 to 20 dB,
+// 3 dB over the sentence.
+TEST_F(AudioEngineTest, ASpokenVoiceReachesTheListenersLoudspeakerAtTheLevelTheVolumesAndTheProcessingLeave)
+{
+    TempFolder folder;
+    QString reason;
+    const std::vector<int16_t> sentence = SpokenSentence(folder, &reason);
+    if (sentence.empty())
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+
+    struct S_TCase
+    {
+        const char* name;
+        int volume;      // microphone and speaker, percent
+        bool processing; // noise suppression, echo cancellation, high-pass filter
+        // Windows in dB: the sound sent against the microphone's, and the
+        // loudspeaker's against the sound sent.
+        double sentLow, sentHigh, playedLow, playedHigh;
+    };
+    const double volumeDb = 20.0 * std::log10(178.0 / 255.0); // 70 % of the device's 255 steps
+    const S_TCase cases[] = {
+        {"full volumes, nothing processed", 100, false, -1.0, 0.5, -1.0, 0.5},
+        {"the default volumes", 70, false, volumeDb - 1.0, volumeDb + 0.5, volumeDb - 1.0, volumeDb + 0.5},
+        {"the default volumes and processing", 70, true, volumeDb - 1.5, volumeDb + 0.5, volumeDb - 1.0,
+         volumeDb + 0.5},
+    };
+    for (const S_TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_core.conf[I_TCore::MICRO_VOLUME] = c.volume;
+        m_core.conf[I_TCore::SOUND_VOLUME] = c.volume;
+        S_TWebRtcConf conf;
+        conf.agc = false;
+        conf.noiseSuppression = c.processing;
+        conf.echoCancellation = c.processing;
+        conf.highPassFilter = c.processing;
+        MakeEngine(conf);
+        // The voice detector only chooses which packets go: all of them do.
+        m_engine->SetVAD(false);
+        ManualDevice* microphone = m_device;
+        C_TAudioManager listenerManager;
+        ManualDevice* loudspeaker = nullptr;
+        C_TWRTCAudioImpl listener(conf, &listenerManager, [&loudspeaker]() -> std::unique_ptr<I_TAudioDevice> {
+            auto device = std::make_unique<ManualDevice>();
+            loudspeaker = device.get();
+            return device;
+        });
+        listener.Init();
+        listener.StartAudio();
+        C_TSequencerAudioAdd* mixer = listenerManager.GetAudioAdd();
+        mixer->Reset(4);
+        mixer->AddClient(m_servers->localSlot);
+        m_servers->Take();
+
+        int error = 0;
+        OpusDecoder* decoder = opus_decoder_create(48000, 1, &error);
+        std::vector<int16_t> decoded(5760);
+        S_TLevel said;
+        S_TLevel sent;
+        S_TLevel played;
+        // A few frames more than the sentence: the jitter buffer's delay.
+        const size_t frames = sentence.size() / kFrame + 30;
+        for (size_t f = 0; f < frames; ++f) {
+            std::vector<int16_t> frame(kFrame, 0);
+            for (size_t i = 0; i < kFrame && f * kFrame + i < sentence.size(); ++i)
+                frame[i] = sentence[f * kFrame + i];
+            said.Add(frame.data(), frame.size());
+            microphone->Say(frame);
+            for (const AudioTestServers::S_TSent& packet : m_servers->Take()) {
+                const int n =
+                    opus_decode(decoder, packet.payload.data(), static_cast<opus_int32>(packet.payload.size()),
+                                decoded.data(), static_cast<int>(decoded.size()), 0);
+                sent.Add(decoded.data(), static_cast<size_t>(std::max(n, 0)));
+                mixer->RtpData(packet.payload.data(), static_cast<int>(packet.payload.size()), packet.header, 0);
+            }
+            const std::vector<int16_t> out = loudspeaker->Hear();
+            played.Add(out.data(), out.size(), out.size() / kFrame);
+        }
+        opus_decoder_destroy(decoder);
+
+        const double sentDb = sent.DecibelsAgainst(said);
+        const double playedDb = played.DecibelsAgainst(sent);
+        RecordProperty(std::string(c.name) + " sent dB", std::to_string(sentDb));
+        RecordProperty(std::string(c.name) + " played dB", std::to_string(playedDb));
+        RecordProperty(std::string(c.name) + " peaks",
+                       std::to_string(said.peak) + " " + std::to_string(sent.peak) + " " + std::to_string(played.peak));
+        EXPECT_GE(sentDb, c.sentLow) << "peaks " << said.peak << " said, " << sent.peak << " sent";
+        EXPECT_LE(sentDb, c.sentHigh) << "peaks " << said.peak << " said, " << sent.peak << " sent";
+        EXPECT_GE(playedDb, c.playedLow) << "peaks " << sent.peak << " sent, " << played.peak << " played";
+        EXPECT_LE(playedDb, c.playedHigh) << "peaks " << sent.peak << " sent, " << played.peak << " played";
+    }
 }
