@@ -6,6 +6,7 @@
 #include "network/I_TServersManager.h"
 #include "synch/I_TSequencerClient.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QCoreApplication>
@@ -387,8 +388,16 @@ void C_TPDFWritePermanentRoom::emptyPixMapList()
 
 void C_TPDFWritePermanentRoom::Addimage(QPixmap& image, const QString& name, int number, const QString& kind)
 {
-    if (image.isNull() || m_painter == nullptr || !m_painter->isActive())
+    const QString page = name + QStringLiteral(" page ") + QString::number(number);
+    if (m_painter == nullptr || !m_painter->isActive()) {
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + page + QStringLiteral(" left out: the summary is not open"));
         return;
+    }
+    if (image.isNull()) {
+        LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > ") + page + QStringLiteral(" left out of ") + m_fileName
+                    + QStringLiteral(": its picture is empty"));
+        return;
+    }
     if (kind == QLatin1String("WhiteBoardPage")) {
         emptyPixMapList();
         checkForNewPageWithSize(image);

@@ -19,6 +19,8 @@
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/FileUtils.h"
+#include "utils/LogFunction.h"
+#include "utils/LogMacros.h"
 #include "zek/C_ZEKSynchObject.h"
 #include "zek/C_ZEKText.h"
 
@@ -261,6 +263,24 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
         return resource != nullptr && resource->GetID() != kBlankPageResource
                && resource->GetType() == I_TResource::TBitmap;
     };
+    // Why a page cannot be drawn into the export; null when it can.
+    const auto notDrawable = [this](I_TItem* page, const C_TItemBitmapSprite* sprite) -> const char* {
+        int resourceId = 0;
+        if (!page->GetPropertyValue(PROPERTY_RESSOURCE_VALUE, 0, &resourceId) || m_resourceManager == nullptr)
+            return "it names no picture";
+        const I_TResource* resource = m_resourceManager->GetResource(static_cast<unsigned int>(resourceId));
+        if (resource == nullptr)
+            return "its picture is not among the table's resources";
+        if (resource->GetID() == kBlankPageResource || resource->GetType() != I_TResource::TBitmap)
+            return "it shows no picture of its own";
+        if (sprite == nullptr)
+            return "it is not on the board";
+        if (sprite->getImage() == nullptr || sprite->getImage()->isNull())
+            return "its picture is not loaded";
+        if (sprite->getSlot(0).texture == nullptr || static_cast<int>(sprite->GeTextureInfo().source.width()) < 2)
+            return "its picture has no texture";
+        return nullptr;
+    };
     const auto drawnOn = [](I_TItem* page) {
         const C_TItemSprite* sprite = SpriteOf(page);
         return sprite != nullptr && !sprite->getChildren().empty();
@@ -290,6 +310,7 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
         document->StartForOneDocument(title);
     }
 
+    const QString where = CORVALE_FUNC;
     int number = 1;
     for (I_TSynchItem* member : pages) {
         auto* page = dynamic_cast<I_TItem*>(member);
@@ -301,15 +322,20 @@ bool C_TItemManager::ExportPages(const QString& path, I_TPDFExporter* exporter, 
             continue;
         page->UpdateSceneObject();
         const auto* sprite = dynamic_cast<const C_TItemBitmapSprite*>(SpriteOf(page));
-        const bool ready = showsBitmap(page) && sprite != nullptr && sprite->getImage() != nullptr
-                           && !sprite->getImage()->isNull() && sprite->getSlot(0).texture != nullptr
-                           && static_cast<int>(sprite->GeTextureInfo().source.width()) >= 2;
-        if (!ready) {
+        const auto leftOut = [&](const char* why) {
+            return where + QStringLiteral(" > ") + title + QStringLiteral(" page ") + QString::number(number)
+                   + QStringLiteral(" (item ") + QString::number(page->GetID()) + QStringLiteral(") left out: ")
+                   + QLatin1String(why);
+        };
+        if (const char* why = notDrawable(page, sprite)) {
+            LOG_WARNING(leftOut(why));
             ++number;
             continue;
         }
-        if (pageClass == QLatin1String("WhiteBoardPage") && sprite->getChildren().empty())
+        if (pageClass == QLatin1String("WhiteBoardPage") && sprite->getChildren().empty()) {
+            LOG1(leftOut("nothing is drawn on it"));
             continue;
+        }
         QPixmap image = RenderForExport(page);
         const QString digits = ExportPageDigits(number, pageCount);
         if (exporter != nullptr)

@@ -292,6 +292,30 @@ QList<int> DarkRuns(const QImage& page, int x)
     return runs;
 }
 
+// A picture that cannot be drawn is left out of the summary, and the log
+// says which and why.
+TEST_F(PermanentRoomTest, APictureLeftOutOfTheSummaryIsLogged)
+{
+    C_TPDFWritePermanentRoom writer(m_out.Path(), QStringLiteral("Gaps"), QString());
+    QPixmap page = Filled(400, 300);
+    LogCapture log;
+    writer.Addimage(page, QStringLiteral("Document 001"), 1, QStringLiteral("ViewerPage"));
+    EXPECT_TRUE(log.Contains(
+        QStringLiteral("C_TPDFWritePermanentRoom::Addimage() > Document 001 page 1 left out: the summary is not open")))
+        << log.Text().toStdString();
+    ASSERT_TRUE(writer.Start());
+    writer.screenTable(Filled(300, 600));
+    QPixmap empty;
+    log.Clear();
+    writer.Addimage(empty, QStringLiteral("Document 002"), 1, QStringLiteral("ViewerPage"));
+    writer.Addimage(page, QStringLiteral("Document 003"), 1, QStringLiteral("ViewerPage"));
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TPDFWritePermanentRoom::Addimage() > Document 002 page 1 left out of ")
+                             + writer.FileName() + QStringLiteral(": its picture is empty")))
+        << log.Text().toStdString();
+    EXPECT_EQ(log.Count(QStringLiteral("left out")), 1) << log.Text().toStdString();
+    writer.End();
+}
+
 TEST_F(PermanentRoomTest, WhiteboardPagesAreFramedThickerThanOtherImages)
 {
     QString file;

@@ -16,6 +16,7 @@
 #include "renderer/C_TScene.h"
 #include "resources/C_TResourceImage.h"
 #include "resources/ResourceTable.h"
+#include "support/LogCapture.h"
 #include "zek/C_ZEKSynchObject.h"
 
 namespace {
@@ -291,12 +292,13 @@ TEST_F(ItemExportTest, DocumentPagesGoToTheExporterAndToFilesOrTheirOwnPdf)
     // number.
     I_TItem* gap = Board(QStringLiteral("ViewerWidget"));
     Page(gap, QStringLiteral("ViewerPage"), picture);
-    Page(gap, QStringLiteral("ViewerPage"), 0x7777);
+    const I_TItem* gapPage = Page(gap, QStringLiteral("ViewerPage"), 0x7777);
     Page(gap, QStringLiteral("ViewerPage"), picture);
     if (C_TScene* scene = C_TRendererView2DM::getInstance()->GetScene(2))
         scene->Update(30);
 
     RecordingExporter exporter(kZone);
+    LogCapture log;
     ASSERT_TRUE(m_table->Export(m_user.Path(), &exporter, 0));
     const QStringList expected = {
         QStringLiteral("GetTable"),
@@ -315,6 +317,15 @@ TEST_F(ItemExportTest, DocumentPagesGoToTheExporterAndToFilesOrTheirOwnPdf)
         QDir(m_user.Path()).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     EXPECT_EQ(written.join(QStringLiteral(", ")).toStdString(),
               "Document 001 page 01.jpg, Document 002.pdf, Snapshot .pdf, WhiteBoard 001.pdf");
+
+    // Each page left out says which and why: the missing picture as a
+    // warning, the whiteboard pages nobody drew on as an ordinary line.
+    EXPECT_EQ(log.Count(QStringLiteral("<WARNING>")), 1) << log.Text().toStdString();
+    EXPECT_TRUE(log.Contains(QStringLiteral("C_TItemManager::ExportPages() > Document 002 page 2 (item ")
+                             + QString::number(gapPage->GetID())
+                             + QStringLiteral(") left out: its picture is not among the table's resources")))
+        << log.Text().toStdString();
+    EXPECT_EQ(log.Count(QStringLiteral(") left out: nothing is drawn on it")), 2) << log.Text().toStdString();
 }
 
 // A table that lays its pages out by itself, without a document holding

@@ -425,6 +425,7 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
+    EXPECT_EQ(ann.Count(QStringLiteral(" left out")), 0) << ann.Trace();
 }
 
 } // namespace
