@@ -28,6 +28,11 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
 namespace {
 
 QMutex g_coreHooksMutex;
@@ -42,6 +47,9 @@ constexpr int RttTroubleMs = 1501;
 constexpr int WaitForSendStepMs = 12;
 constexpr int WaitForSendSteps = 100;
 constexpr unsigned long destructorWaitMs = 5000;
+// A talk spurt brings a datagram every 20 ms per speaker: a turn of 64 takes
+// any real backlog at once and stays short under a flood.
+constexpr int UdpDatagramsPerTurn = 64;
 
 // NTP-epoch milliseconds as the logs show them.
 QString TimeText(unsigned long long ms)
@@ -269,8 +277,12 @@ void C_TThreadedNetworkClientTCP::Init()
         connect(m_udpSocket, &QObject::destroyed, this, &C_TThreadedNetworkClientTCP::UdpSocketDestroyed);
         connect(m_udpSocket, &QUdpSocket::readyRead, this, &C_TThreadedNetworkClientTCP::readUdpData);
         connect(this, &C_TThreadedNetworkClientTCP::DataReaded, this, &C_TThreadedNetworkClientTCP::ProcessData);
-        if (!m_udpSocket->bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+        if (!m_udpSocket->bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
             LOG_WARNING(CORVALE_FUNC + QStringLiteral(" >  UDP SOCKET NOT CREATED"));
+        } else {
+            QMutexLocker write(&m_datagramWriteMutex);
+            m_datagramDescriptor = m_udpSocket->socketDescriptor();
+        }
     }
     {
         QMutexLocker tcp(&m_tcpMutex);
@@ -883,10 +895,22 @@ bool C_TThreadedNetworkClientTCP::WaitForSend()
 
 qint64 C_TThreadedNetworkClientTCP::WriteDatagram(const QByteArray& bytes)
 {
-    QMutexLocker udp(&m_udpMutex);
-    if (m_udpSocket == nullptr)
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_currentPort.load());
+    to.sin_addr.s_addr = htonl(m_serverIP.load());
+    // Straight to the socket's descriptor, so a write never waits for the
+    // link's thread and its reads; the write lock only keeps the descriptor
+    // open for the length of the call (the socket is non-blocking).
+    QMutexLocker write(&m_datagramWriteMutex);
+    if (m_datagramDescriptor < 0)
         return -1;
-    return m_udpSocket->writeDatagram(bytes, QHostAddress(m_serverIP.load()), m_currentPort);
+    ssize_t sent = -1;
+    do {
+        sent = ::sendto(static_cast<int>(m_datagramDescriptor), bytes.constData(), static_cast<size_t>(bytes.size()),
+                        MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    } while (sent < 0 && errno == EINTR);
+    return static_cast<qint64>(sent);
 }
 
 // --- Receive path ---------------------------------------------------------------------
@@ -909,41 +933,45 @@ void C_TThreadedNetworkClientTCP::readTcpData()
 
 void C_TThreadedNetworkClientTCP::readUdpData()
 {
-    if (!m_started)
+    // The socket is the link's thread's alone: it is read with no lock held.
+    // One turn takes a bounded number, so a flood cannot keep the thread from
+    // its TCP socket and its timers; each read re-arms the socket's read
+    // notifier, so what is left brings the next turn on its own.
+    if (!m_started || m_udpSocket == nullptr)
         return;
-    bool received = false;
+    QList<C_TByteArray> taken;
+    for (int count = 0; count < UdpDatagramsPerTurn && m_udpSocket->hasPendingDatagrams(); ++count) {
+        const qint64 pending = m_udpSocket->pendingDatagramSize();
+        QByteArray datagram(static_cast<int>(qMax<qint64>(pending, 0)), Qt::Uninitialized);
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+        if (read < 0)
+            break;
+        bool ipv4 = false;
+        if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
+            int unlogged = 0;
+            if (m_strangerDatagrams.Count(unlogged))
+                LOG_WARNING(
+                    Prefix() + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ").arg(unlogged)
+                    + AddressText() + QStringLiteral(", last from ") + sender.toString() + QLatin1Char(':')
+                    + QString::number(senderPort) + QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
+            continue;
+        }
+        if (read == 0)
+            continue;
+        datagram.truncate(static_cast<int>(read));
+        taken.append(C_TByteArray(std::move(datagram)));
+    }
+    if (taken.isEmpty())
+        return;
     {
         QMutexLocker udp(&m_udpMutex);
-        // Every pending datagram: a notification may stand for several.
-        while (m_udpSocket != nullptr && m_udpSocket->hasPendingDatagrams()) {
-            const qint64 pending = m_udpSocket->pendingDatagramSize();
-            QByteArray datagram(static_cast<int>(qMax<qint64>(pending, 0)), Qt::Uninitialized);
-            QHostAddress sender;
-            quint16 senderPort = 0;
-            const qint64 read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-            if (read < 0)
-                break;
-            bool ipv4 = false;
-            if (sender.toIPv4Address(&ipv4) != m_serverIP || !ipv4 || senderPort != m_currentPort) {
-                int unlogged = 0;
-                if (m_strangerDatagrams.Count(unlogged))
-                    LOG_WARNING(Prefix()
-                                + QStringLiteral("::readUdpData() > dropped %1 datagram(s) not from ").arg(unlogged)
-                                + AddressText() + QStringLiteral(", last from ") + sender.toString() + QLatin1Char(':')
-                                + QString::number(senderPort)
-                                + QStringLiteral(" (%1 in all)").arg(m_strangerDatagrams.Total()));
-                continue;
-            }
-            if (read == 0)
-                continue;
-            datagram.truncate(static_cast<int>(read));
-            m_udpReceive.append(C_TByteArray(std::move(datagram)));
-            m_lastReceive = Now();
-            received = true;
-        }
+        m_udpReceive.append(taken);
+        m_lastReceive = Now();
     }
     const int status = m_status;
-    if (received && status != eDisconnecting && status != eDisconnected)
+    if (status != eDisconnecting && status != eDisconnected)
         emit DataReaded();
 }
 
@@ -1012,6 +1040,11 @@ void C_TThreadedNetworkClientTCP::Stop()
         udpSocket = m_udpSocket;
         m_udpSocket = nullptr;
     }
+    {
+        // No datagram write may use the descriptor once the socket closes it.
+        QMutexLocker write(&m_datagramWriteMutex);
+        m_datagramDescriptor = -1;
+    }
     // We are on the sockets' thread and outside their signals: delete them now.
     if (tcpSocket != nullptr) {
         tcpSocket->abort();
@@ -1038,6 +1071,10 @@ void C_TThreadedNetworkClientTCP::TcpSocketDestroyed()
 
 void C_TThreadedNetworkClientTCP::UdpSocketDestroyed()
 {
+    {
+        QMutexLocker write(&m_datagramWriteMutex);
+        m_datagramDescriptor = -1;
+    }
     QMutexLocker udp(&m_udpMutex);
     m_udpSocket = nullptr;
 }

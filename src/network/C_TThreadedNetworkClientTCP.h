@@ -28,16 +28,18 @@ class QUdpSocket;
 // choice among the configured ports, an idle check and the session log-in.
 //
 // Threads and locks (the order is always send, then TCP, then UDP; the state
-// lock is a leaf taken alone):
+// lock and the datagram-write lock are leaves taken alone):
 // - the core thread configures, starts, connects, logs in, frames records
 //   into the send buffer, asks for sends and drains the TCP receive buffer;
 // - the link's thread owns the sockets: socket events, status actions,
-//   writes and the media client's reads run there;
+//   writes and the media client's reads run there; it reads the UDP socket
+//   with no lock held, at most 64 datagrams a turn;
 // - send lock: the send buffer; TCP lock: the TCP socket pointer, every use
-//   of it and the TCP receive buffer; UDP lock: the UDP socket pointer, every
-//   use of it (reads on the link's thread, datagrams written by media threads
-//   through WriteDatagram) and the UDP receive buffer; state lock: ports,
-//   failed ports, login texts and the identifier cache;
+//   of it and the TCP receive buffer; UDP lock: changes of the UDP socket
+//   pointer and the UDP receive buffer; state lock: ports, failed ports,
+//   login texts and the identifier cache; datagram-write lock: the UDP
+//   socket's descriptor, which media threads write to through WriteDatagram
+//   and the link's thread clears before the socket closes;
 // - the status, flags and times are atomics.
 // Work for the core (end of table, table start, script events, remote log,
 // network re-check) goes through the core hooks and runs on the core thread.
@@ -231,6 +233,7 @@ private:
     QMutex m_tcpMutex;
     QMutex m_udpMutex;
     mutable QMutex m_stateMutex;
+    QMutex m_datagramWriteMutex;
 
     QThread m_thread;
     QThread* m_ownerThread = nullptr;
@@ -254,6 +257,8 @@ private:
 
     QTcpSocket* m_tcpSocket = nullptr;
     QUdpSocket* m_udpSocket = nullptr;
+    // The bound UDP socket's descriptor, -1 when there is none.
+    qintptr m_datagramDescriptor = -1;
     C_TByteArray m_sendBuffer;
 
     std::atomic<unsigned int> m_listenZones{1};

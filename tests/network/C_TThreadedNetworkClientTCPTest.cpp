@@ -17,12 +17,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -693,6 +700,130 @@ TEST_F(LinkFixture, DatagramsAreTakenOneByOne)
     C_TByteArray none;
     EXPECT_FALSE(link->ReadMessageUDP(none));
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(LinkFixture, ABacklogOfDatagramsIsReadToTheLastWithNothingAfterIt)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_GT(link->WriteDatagram(QByteArray("hello")), 0);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ReceivedDatagrams().size() == 1; }));
+
+    // Each backlog waits while the link's thread is busy and nothing comes
+    // after it: the turns after the first one have no new arrival to start
+    // them. 200 small datagrams still fit in the socket's receive buffer.
+    for (const int count : {1, 64, 65, 200}) {
+        SCOPED_TRACE(count);
+        const auto busy = std::make_shared<QSemaphore>();
+        const auto entered = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            link.get(),
+            [busy, entered] {
+                entered->release();
+                busy->tryAcquire(1, 10000);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(entered->tryAcquire(1, 5000));
+        QList<QByteArray> sent;
+        for (int i = 0; i < count; ++i) {
+            sent << QByteArray("datagram ") + QByteArray::number(i);
+            server.SendDatagram(sent.last());
+        }
+        busy->release();
+        QList<QByteArray> taken;
+        EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+            [&] {
+                C_TByteArray datagram;
+                while (link->ReadMessageUDP(datagram)) {
+                    taken << datagram;
+                    datagram.clear();
+                }
+                return taken.size() >= sent.size();
+            },
+            15000))
+            << taken.size() << " of " << count;
+        EXPECT_EQ(taken, sent);
+    }
+}
+
+TEST_F(LinkFixture, AFloodOfDatagramsHoldsNeitherTheTcpRecordsNorTheDatagramWrites)
+{
+    C_TLoopbackRoomServer server;
+    ASSERT_TRUE(server.Start());
+    auto link = MakeLink({server.Port()}, SERVER_AUDIO);
+    ASSERT_TRUE(link->Connect(false));
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.AcceptedCount() == 1; }));
+    ASSERT_GT(link->WriteDatagram(QByteArray("hello")), 0);
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return server.ClientUdpPort() != 0; }));
+
+    // Four threads send to the link's UDP port as fast as they can, from
+    // ports that are not the server's, for as long as the checks run.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> flooders;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(server.ClientUdpPort());
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 4; ++i)
+        flooders.emplace_back([&stop, target] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            if (fd < 0)
+                return;
+            // Batches of datagrams per call: the senders outpace any reader.
+            constexpr int kBatch = 64;
+            char payload[200] = {};
+            iovec part{payload, sizeof payload};
+            std::vector<mmsghdr> batch(kBatch);
+            for (mmsghdr& message : batch) {
+                message.msg_hdr.msg_name = const_cast<sockaddr_in*>(&target);
+                message.msg_hdr.msg_namelen = sizeof target;
+                message.msg_hdr.msg_iov = &part;
+                message.msg_hdr.msg_iovlen = 1;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            while (!stop && clock.elapsed() < 30000)
+                ::sendmmsg(fd, batch.data(), kBatch, 0);
+            ::close(fd);
+        });
+    const auto stopFlood = qScopeGuard([&] {
+        stop = true;
+        for (std::thread& flooder : flooders)
+            flooder.join();
+    });
+    // The flood is on once the link has read some of it, however busy the machine.
+    ASSERT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > 500; }, 30000));
+
+    // A media thread's datagram goes out at once, whatever the link's thread reads.
+    qint64 longestWriteMs = 0;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer write;
+        write.start();
+        EXPECT_GT(link->WriteDatagram(QByteArray("voice")), 0);
+        longestWriteMs = std::max(longestWriteMs, write.elapsed());
+    }
+    EXPECT_LT(longestWriteMs, 500);
+
+    // The TCP socket is still read between turns of the drain.
+    QElapsedTimer clock;
+    clock.start();
+    S_TPing ping;
+    server.Send(&ping);
+    C_TByteArray buffer;
+    QList<unsigned short> ids;
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil(
+        [&] {
+            ids << ReadIds(*link, buffer);
+            return !ids.isEmpty();
+        },
+        5000))
+        << "no TCP record after " << clock.elapsed() << " ms of flood";
+    EXPECT_EQ(ids, QList<unsigned short>{MSG_PING});
+    // The link still counts the flood: its reads go on under it.
+    const int counted = link->DroppedDatagrams();
+    EXPECT_TRUE(C_TLoopbackRoomServer::WaitUntil([&] { return link->DroppedDatagrams() > counted + 500; }, 15000));
 }
 
 TEST_F(LinkFixture, HundredConnectDisconnectDeleteCycles)

@@ -129,6 +129,12 @@ C_TByteArray C_TLoopbackPeer::Frame(S_TMessage* record)
     return record->ToByte();
 }
 
+quint16 C_TLoopbackPeer::ClientUdpPort()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peerUdpPort;
+}
+
 void C_TLoopbackPeer::SendToUdpPeer(const QByteArray& bytes, bool fromOtherPort)
 {
     RunOnServer([this, bytes, fromOtherPort] {

@@ -45,6 +45,8 @@ public:
     // closed at once while the client it would replace is still connected,
     // so a server that serves one participant is not taken from it.
     void SetKeepConnectedClient(bool keep) { m_keepConnected = keep; }
+    // The client's UDP port learnt from its datagrams; 0 before one came.
+    quint16 ClientUdpPort();
 
 protected:
     C_TLoopbackPeer();
