@@ -1,8 +1,9 @@
 // The sample table, its own script unchanged, on a board of 5,000 items in a
-// running client seated at a room of corvale-localserver: a minute of
-// meeting with the frames ticking and a token dragged back and forth never
-// stops the table, as the window thread's time its calls take stays that of
-// a legitimate table however busy the machine is. The figures (the longest
+// running client seated at a room of corvale-localserver: laying the items
+// frame after frame once the session has started, then a minute of meeting
+// with the frames ticking and a token dragged back and forth, never stops
+// the table, as the window thread's time its calls take stays that of a
+// legitimate table however busy the machine is. The figures (the longest
 // call, the frames, the client's processor time) are printed with the load
 // they ran under; run the test pinned to two cores beside other work
 // (taskset) to see that machine.
@@ -84,8 +85,7 @@ TEST(CrowdedBoardClient, TheSampleTableOnABoardOfFiveThousandItemsIsNeverStopped
 
     SeatedClient ann(QStringLiteral("ann"));
     ASSERT_TRUE(Enter(ann, server, QStringLiteral("ann@corvale.local"), QStringLiteral("CROWD1")));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("CrowdProbe > session started with 4999 tokens"), 1, 2 * kMeetingWaitMs))
-        << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("CrowdProbe > board of 5000 items"), 1, 2 * kMeetingWaitMs)) << ann.Trace();
     ASSERT_TRUE(ann.Place(0, 0));
     const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(ann, 4));
     ASSERT_EQ(spots.size(), 4u) << Describe(spots);
@@ -123,7 +123,9 @@ TEST(CrowdedBoardClient, TheSampleTableOnABoardOfFiveThousandItemsIsNeverStopped
     const std::vector<long long> debts = Numbers(output, heldPattern, 2);
     long long frameCount = 0;
     long long frameSpanMs = 0;
-    for (size_t i = frames.size() - std::min<size_t>(frames.size(), kReports); i < frames.size(); ++i) {
+    // The frames of the reports the minute holds whole: the first may hold
+    // the end of the board's laying.
+    for (size_t i = frames.size() - std::min<size_t>(frames.size(), kReports - 1); i < frames.size(); ++i) {
         frameCount += frames[i];
         frameSpanMs += spans[i];
     }
