@@ -245,6 +245,12 @@ void C_TScriptLimits::AddBusyTime(long long startMs, long long endMs, long long 
     if (m_started && !m_callCounted)
         m_holdDebtMs = std::max(0.0, m_holdDebtMs + std::max(0.0, held - static_cast<double>(kMaxHoldMs))
                                          - kHoldDrainShare * elapsed);
+    if (m_started && held >= static_cast<double>(kLoggedHoldMs) && held > 1.25 * m_longestHoldLoggedMs) {
+        m_longestHoldLoggedMs = held;
+        LOG1(QStringLiteral("C_TScriptLimits > a call held the program %1 ms, the longest yet; hold debt %2 ms")
+                 .arg(static_cast<long long>(held))
+                 .arg(static_cast<long long>(m_holdDebtMs)));
+    }
     if (m_busyDebtMs >= static_cast<double>(kMaxBusyDebtMs)) {
         m_busyDebtMs = 0;
         if (!m_busyLogged) {

@@ -60,6 +60,10 @@ public:
     static constexpr long long kMaxHoldMs = 400;
     static constexpr double kHoldDrainShare = 0.02;
     static constexpr long long kMaxHoldDebtMs = 2000;
+    // A call holding the thread at least this long after the start, and a
+    // quarter longer than the longest logged before, is logged with the
+    // debt: a person who sees a table stopped finds how long it held.
+    static constexpr long long kLoggedHoldMs = 50;
     // Allocations whose size, or whose number, has the allocator read the
     // clock.
     static constexpr std::size_t kTimedAllocationBytes = 64 * 1024;
@@ -162,6 +166,7 @@ private:
     double m_busyDebtMs = 0; // time held above kBusyShare, drained while idle
     double m_holdDebtMs = 0; // time held beyond kMaxHoldMs per call, drained slowly
     bool m_holdLogged = false;
+    double m_longestHoldLoggedMs = 0;
     bool m_started = false;
     unsigned m_allocations = 0; // since the allocator last read the clock
     bool m_timeLogged = false;

@@ -6,6 +6,7 @@
 #include "resources/C_TResourceLocalFile.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/ZEK.h"
 
 namespace {
@@ -84,6 +85,15 @@ void C_ZEKBitmap::CreateFromFile(const QString& name, const QString& location, c
         return;
     }
     I_TResourceManager* table = ResourceManager();
+    C_TScriptLimits* limits = RunningLimits();
+    const auto where = static_cast<I_TResource::eResourceLocation>(code);
+    const long long bytes =
+        limits != nullptr ? C_TPackageMade::NewResourceBytes(table, I_TResource::TBitmap, where, file) : 0;
+    if (limits != nullptr && !limits->FitsMade(bytes)) {
+        LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() ") + file
+                  + QStringLiteral(" refused: the package would hold more than its bound"));
+        return;
+    }
     const unsigned int id = table != nullptr ? table->CreateResource(I_TResource::TBitmap,
                                                                      static_cast<I_TResource::eResourceLocation>(code),
                                                                      file, name, mipmap, tiling, value1, value2)
@@ -93,6 +103,8 @@ void C_ZEKBitmap::CreateFromFile(const QString& name, const QString& location, c
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail ") + file);
         return;
     }
+    if (limits != nullptr)
+        limits->Made().SetResource(id, bytes);
     Wrap(made);
 }
 
@@ -120,6 +132,12 @@ void C_ZEKBitmap::CreatePortion(const char* caller, C_ZEKBitmap* parent, const Q
         LOG_ERROR(where + QStringLiteral("parent resource is NULL ") + name);
         return;
     }
+    // A portion shows its parent's pixels: it holds its entry only.
+    C_TScriptLimits* limits = RunningLimits();
+    if (limits != nullptr && !limits->FitsMade(C_TPackageMade::kResourceBytes)) {
+        LOG_ERROR(where + QStringLiteral("refused: the package would hold more than its bound ") + name);
+        return;
+    }
     I_TResourceManager* table = ResourceManager();
     const unsigned int id =
         table != nullptr
@@ -131,6 +149,8 @@ void C_ZEKBitmap::CreatePortion(const char* caller, C_ZEKBitmap* parent, const Q
         LOG_ERROR(QStringLiteral("C_ZEKBitmap::C_ZEKBitmap() Create ressource fail"));
         return;
     }
+    if (limits != nullptr)
+        limits->Made().SetResource(id, C_TPackageMade::kResourceBytes);
     Wrap(made);
 }
 

@@ -2,6 +2,10 @@
 
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
+#include "zek/C_TScriptLimits.h"
+#include "zek/I_TPackage.h"
+#include "zek/I_TPackageManager.h"
+#include "zek/I_TScriptBridge.h"
 
 #include <set>
 
@@ -93,6 +97,15 @@ void C_ZEKResource::Wrap(I_TResource* resource)
     m_resource = resource;
     if (m_resource != nullptr)
         m_resource->SetScriptObject(this);
+}
+
+C_TScriptLimits* C_ZEKResource::RunningLimits()
+{
+    I_TPackageManager* packages = I_TPackageManager::getInstance();
+    I_TPackage* package = packages != nullptr ? packages->GetCurrentPackage() : nullptr;
+    I_TScriptBridge* bridge = package != nullptr ? package->GetScriptBridge() : nullptr;
+    lua_State* state = bridge != nullptr ? bridge->GetLuaState() : nullptr;
+    return state != nullptr ? C_TScriptLimits::Of(state) : nullptr;
 }
 
 I_TResource* C_ZEKResource::FindResource(unsigned int id)

@@ -6,6 +6,7 @@
 
 #include "zek/I_ZEK.h"
 
+class C_TScriptLimits;
 class I_TResource;
 class I_TResourceManager;
 
@@ -55,6 +56,11 @@ protected:
     void Wrap(I_TResource* resource);
     // The resource of that id in the table, or null.
     static I_TResource* FindResource(unsigned int id);
+    // The bounds of the package whose script runs, that what it makes counts
+    // against; null outside a package's script. The wrapper's methods make
+    // nothing past them (they cannot raise a Lua error through the
+    // binding's frames): the script finds its wrapper without resource.
+    static C_TScriptLimits* RunningLimits();
 
     I_TResource* m_resource = nullptr;
 

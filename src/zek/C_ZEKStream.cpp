@@ -5,6 +5,7 @@
 #include "resources/I_TResource.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/ZEK.h"
 
@@ -73,6 +74,13 @@ int C_ZEKStream::GetStreamType()
 
 bool C_ZEKStream::CreateStreamResource(int type, const QString& failure)
 {
+    // Its frames count against the bound of the package that makes it.
+    C_TScriptLimits* limits = RunningLimits();
+    if (limits != nullptr && !limits->FitsMade(C_TPackageMade::kStreamBytes)) {
+        LOG_ERROR(failure + QString::number(m_sourceId)
+                  + QStringLiteral(": the package would hold more than its bound"));
+        return false;
+    }
     I_TResourceManager* resources = ResourceManager();
     const unsigned int id =
         resources != nullptr
@@ -83,6 +91,8 @@ bool C_ZEKStream::CreateStreamResource(int type, const QString& failure)
         LOG_ERROR(failure + QString::number(m_sourceId));
         return false;
     }
+    if (limits != nullptr)
+        limits->Made().SetResource(id, C_TPackageMade::kStreamBytes);
     // The former resource, if any, no longer links this stream.
     Wrap(resources->GetResource(id));
     return true;

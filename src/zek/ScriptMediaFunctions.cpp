@@ -3,6 +3,7 @@
 #include "resources/C_TResourceStream.h"
 #include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/I_TScriptServices.h"
 #include "zek/ScriptApiCalls.h"
 #include "zek/ScriptCallFunctions.h"
@@ -36,6 +37,53 @@ void ToGrey(QImage& image)
     }
 }
 
+// The snapshot's picture is a resource of the package's, with pixels of its
+// own: refused past the package's bound.
+int TakeSnapshot(lua_State* L, bool& refused)
+{
+    ScriptCall::Trace(L, "TTakeResourceSnapshot");
+    const int count = lua_gettop(L);
+    if (!ScriptCall::CountAccepted(L, "TTakeResourceSnapshot", count >= 1))
+        return 0;
+    I_TResourceManager* resources = ScriptResources();
+    I_TResource* resource = resources != nullptr ? resources->GetResource(ScriptCall::Id(L, 1)) : nullptr;
+    auto* stream = resource != nullptr
+                           && (resource->GetType() == I_TResource::TVideoStream
+                               || resource->GetType() == I_TResource::TImageStream)
+                       ? dynamic_cast<C_TResourceStream*>(resource)
+                       : nullptr;
+    QImage image = stream != nullptr ? stream->GetImageCopy() : QImage();
+    if (image.isNull()) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    QString name = count >= 3 && lua_type(L, 3) == LUA_TSTRING ? QString::fromUtf8(lua_tostring(L, 3)) : QString();
+    const bool grey = count >= 2 && lua_toboolean(L, 2) != 0;
+    if (grey)
+        ToGrey(image);
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    const long long bytes = C_TPackageMade::PictureBytes(image.width(), image.height());
+    if (limits != nullptr && !limits->FitsMade(bytes)) {
+        refused = true;
+        return 0;
+    }
+    unsigned int id = 0;
+    if (!name.isEmpty()) {
+        // A taken name gets digits until the table has an id for it.
+        while (resources->GetNewLocalID(name, false) == 0)
+            name += QString::number(std::rand() % 10);
+        id = resources->CreateLocalResourceFromImage(image, name);
+    } else {
+        id = resources->CreateResourceFromDropedImage(image, !grey);
+    }
+    if (limits != nullptr && id != 0)
+        limits->Made().SetResource(id, bytes);
+    lua_pushinteger(L, static_cast<lua_Integer>(id));
+    if (id != 0 && resources->GetResource(id) != nullptr)
+        LOG1(QStringLiteral("TTakeResourceSnapshot() OK"));
+    return 1;
+}
+
 } // namespace
 
 int TShareWebcam(lua_State* L)
@@ -60,37 +108,9 @@ int TShareCustomDevice(lua_State* L)
 
 int TTakeResourceSnapshot(lua_State* L)
 {
-    ScriptCall::Trace(L, "TTakeResourceSnapshot");
-    const int count = lua_gettop(L);
-    if (!ScriptCall::CountAccepted(L, "TTakeResourceSnapshot", count >= 1))
-        return 0;
-    I_TResourceManager* resources = ScriptResources();
-    I_TResource* resource = resources != nullptr ? resources->GetResource(ScriptCall::Id(L, 1)) : nullptr;
-    auto* stream = resource != nullptr
-                           && (resource->GetType() == I_TResource::TVideoStream
-                               || resource->GetType() == I_TResource::TImageStream)
-                       ? dynamic_cast<C_TResourceStream*>(resource)
-                       : nullptr;
-    QImage image = stream != nullptr ? stream->GetImageCopy() : QImage();
-    if (image.isNull()) {
-        lua_pushinteger(L, 0);
-        return 1;
-    }
-    QString name = count >= 3 && lua_type(L, 3) == LUA_TSTRING ? QString::fromUtf8(lua_tostring(L, 3)) : QString();
-    const bool grey = count >= 2 && lua_toboolean(L, 2) != 0;
-    if (grey)
-        ToGrey(image);
-    unsigned int id = 0;
-    if (!name.isEmpty()) {
-        // A taken name gets digits until the table has an id for it.
-        while (resources->GetNewLocalID(name, false) == 0)
-            name += QString::number(std::rand() % 10);
-        id = resources->CreateLocalResourceFromImage(image, name);
-    } else {
-        id = resources->CreateResourceFromDropedImage(image, !grey);
-    }
-    lua_pushinteger(L, static_cast<lua_Integer>(id));
-    if (id != 0 && resources->GetResource(id) != nullptr)
-        LOG1(QStringLiteral("TTakeResourceSnapshot() OK"));
-    return 1;
+    bool refused = false;
+    const int results = TakeSnapshot(L, refused);
+    // Raised once the picture taken is destroyed: Lua's error jump skips
+    // the destructors of the frames it leaves.
+    return refused ? C_TScriptLimits::RefuseMade(L, "TTakeResourceSnapshot") : results;
 }

@@ -4,6 +4,7 @@
 #include "resources/I_TResourceManager.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TScriptLimits.h"
 #include "zek/ScriptApiCalls.h"
 #include "zek/ScriptHelpers.h"
 
@@ -91,6 +92,14 @@ I_TResource* SourceResource(lua_State* L, int index, const char* name)
     return resource;
 }
 
+// Counts a resource the package made; the id of a resource it made before
+// under the same name keeps one count.
+void CountMade(C_TScriptLimits* limits, unsigned int id, long long bytes)
+{
+    if (limits != nullptr && id != 0)
+        limits->Made().SetResource(id, bytes);
+}
+
 int PushId(lua_State* L, unsigned int id)
 {
     lua_pushnumber(L, static_cast<lua_Number>(id));
@@ -103,9 +112,7 @@ int NoNameRefused(lua_State* L, const QString& line)
     return PushId(L, 0);
 }
 
-} // namespace
-
-int TCreateResource(lua_State* L)
+int MakeResource(lua_State* L, bool& refused)
 {
     static const char* const name = "TCreateResource()";
     TraceScriptCall(L, name);
@@ -149,15 +156,22 @@ int TCreateResource(lua_State* L)
             return PushId(L, existing);
         }
     }
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    const long long bytes = limits != nullptr ? C_TPackageMade::NewResourceBytes(resources, type, location, path) : 0;
+    if (limits != nullptr && !limits->FitsMade(bytes)) {
+        refused = true;
+        return 0;
+    }
     const unsigned int id = resources != nullptr ? resources->CreateResource(
                                 type, location, path, resourceName, firstOption, tiling, maskOrSize, cornerRadius)
                                                  : 0;
     if (id == 0)
         ScriptError(L, name, QStringLiteral("ressourceID 0 : failed "));
+    CountMade(limits, id, bytes);
     return PushId(L, id);
 }
 
-int TCreateSubResource(lua_State* L)
+int MakeSubResource(lua_State* L, bool& refused)
 {
     static const char* const name = "TCreateSubResource()";
     TraceScriptCall(L, name);
@@ -176,6 +190,12 @@ int TCreateSubResource(lua_State* L)
         for (int i = 0; i < 4; ++i)
             centre[i] = integer(7 + i);
     }
+    // A portion shows its source's pixels: it holds its entry only.
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    if (limits != nullptr && !limits->FitsMade(C_TPackageMade::kResourceBytes)) {
+        refused = true;
+        return 0;
+    }
     const unsigned int id =
         ScriptResources()->CreateSubResource(source, integer(3), integer(4), integer(5), integer(6), resourceName,
                                              centre[0], centre[1], centre[2], centre[3]);
@@ -183,10 +203,11 @@ int TCreateSubResource(lua_State* L)
         ScriptError(L, name, QStringLiteral("new Resource ID  = 0"));
         return 0;
     }
+    CountMade(limits, id, C_TPackageMade::kResourceBytes);
     return PushId(L, id);
 }
 
-int TCreateColoredResource(lua_State* L)
+int MakeColoredResource(lua_State* L, bool& refused)
 {
     static const char* const name = "TCreateColoredResource()";
     TraceScriptCall(L, name);
@@ -207,12 +228,47 @@ int TCreateColoredResource(lua_State* L)
         return 0;
     }
     const bool tint = count >= 4 && lua_toboolean(L, 4) != 0;
+    // A coloured picture has pixels of its own, as many as its source's.
+    C_TScriptLimits* limits = C_TScriptLimits::Of(L);
+    const long long bytes = limits != nullptr ? C_TPackageMade::CopiedPictureBytes(source) : 0;
+    if (limits != nullptr && !limits->FitsMade(bytes)) {
+        refused = true;
+        return 0;
+    }
     const unsigned int id = ScriptResources()->CreateColoredResource(source, resourceName, colour, tint);
     if (id == 0) {
         ScriptError(L, name, QStringLiteral("new Resource ID  = 0"));
         return 0;
     }
+    CountMade(limits, id, bytes);
     return PushId(L, id);
+}
+
+// Refuses a resource past the package's bound with a Lua error, raised here
+// once what the making held is destroyed (Lua's error jump skips the C++
+// destructors of the frames it leaves).
+int MadeOrRefused(lua_State* L, int (*make)(lua_State*, bool&), const char* name)
+{
+    bool refused = false;
+    const int results = make(L, refused);
+    return refused ? C_TScriptLimits::RefuseMade(L, name) : results;
+}
+
+} // namespace
+
+int TCreateResource(lua_State* L)
+{
+    return MadeOrRefused(L, MakeResource, "TCreateResource");
+}
+
+int TCreateSubResource(lua_State* L)
+{
+    return MadeOrRefused(L, MakeSubResource, "TCreateSubResource");
+}
+
+int TCreateColoredResource(lua_State* L)
+{
+    return MadeOrRefused(L, MakeColoredResource, "TCreateColoredResource");
 }
 
 int TGetResourceSize(lua_State* L)
@@ -260,6 +316,8 @@ int TDeleteResource(lua_State* L)
     const bool held = resources != nullptr && resources->GetResource(id) != nullptr;
     if (resources != nullptr)
         resources->DeleteResource(id);
+    if (C_TScriptLimits* limits = C_TScriptLimits::Of(L))
+        limits->Made().ForgetResource(id);
     lua_pushboolean(L, held ? 1 : 0);
     return 1;
 }

@@ -1,8 +1,8 @@
 // A table package in a running client seated at a room of
-// corvale-localserver fills item properties with long strings: what it
-// makes counts against its memory bound, so it is refused further growth
-// with a Lua error it can catch, the client's memory stays within the bound,
-// and deleting what it made lets it make again.
+// corvale-localserver fills item properties with long strings, then makes
+// pictures: what it makes counts against its memory bound, so it is refused
+// further growth with a Lua error it can catch, the client's memory stays
+// within the bound, and deleting what it made lets it make again.
 #include "LocalServerProcess.h"
 #include "Meeting.h"
 #include "SeatedClient.h"
@@ -71,27 +71,34 @@ TEST(PackageMadeClient, WhatAPackageMakesIsRefusedPastItsBound)
     const long long before = ResidentKiB(pid);
     long long peak = before;
     const QString again = QStringLiteral("MakeProbe > after the item's deletion, a new write: ");
+    const QString pictureAgain = QStringLiteral("MakeProbe > after the pictures' deletion, a new picture: ");
     QElapsedTimer watched;
     watched.start();
-    while (ann.Count(again) == 0 && ann.Running() && watched.elapsed() < 120000) {
-        C_TLoopbackPeer::WaitUntil([&] { return ann.Count(again) > 0; }, 20);
+    while (ann.Count(pictureAgain) == 0 && ann.Running() && watched.elapsed() < 180000) {
+        C_TLoopbackPeer::WaitUntil([&] { return ann.Count(pictureAgain) > 0; }, 20);
         peak = std::max(peak, ResidentKiB(pid));
     }
     ASSERT_EQ(ann.Count(again), 1) << ann.Trace();
+    ASSERT_EQ(ann.Count(pictureAgain), 1) << ann.Trace();
     std::cout << "[ figures  ] a package filling properties: resident " << before << " KiB, peak " << peak
               << " KiB, bound " << kBoundMiB << " MiB" << std::endl;
     EXPECT_EQ(ann.Count(QStringLiteral("never refused")), 0) << ann.Trace();
-    // Refused as it writes a cell, or as it adds a property once one is full.
-    EXPECT_EQ(ann.Count(QStringLiteral(" refused after ")), 1) << ann.Trace();
-    EXPECT_EQ(ann.Count(QStringLiteral("refused: the package would hold more than 64 MiB")), 1) << ann.Trace();
+    // Refused as it writes a cell, or as it adds a property once one is
+    // full; then as it makes a picture.
+    EXPECT_EQ(ann.Count(QStringLiteral(" refused after ")), 2) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("MakeProbe > picture refused after ")), 1) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("refused: the package would hold more than 64 MiB")), 2) << ann.Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("TCreateResource refused: the package would hold more than 64 MiB")), 1)
+        << ann.Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("C_TScriptLimits > a package made more than 64 MiB; it makes nothing more")), 1)
         << ann.Trace();
     if (!kUnderAddressSanitizer && before > 0) {
         EXPECT_LT(peak - before, 3 * kBoundMiB * 1024)
             << "resident memory grew from " << before << " KiB to " << peak << " KiB";
     }
-    // What the deleted item held was given back.
+    // What the deleted item and pictures held was given back.
     EXPECT_EQ(ann.Count(again + QStringLiteral("true")), 1) << ann.Trace();
+    EXPECT_EQ(ann.Count(pictureAgain + QStringLiteral("true")), 1) << ann.Trace();
     EXPECT_TRUE(ann.Running()) << ann.Trace();
 }
 

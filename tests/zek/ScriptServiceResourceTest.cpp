@@ -1,11 +1,20 @@
 // Creating, measuring, deleting resources and skipping shared ids from the
-// scripts, on a recording resource table.
+// scripts, on a recording resource table; what a package makes counts
+// against its bound.
 
 #include "ScriptServiceFixture.h"
 
 #include "resources/C_TResourceFont.h"
 #include "resources/C_TResourceImage.h"
+#include "support/TempFolder.h"
 #include "zek/C_TLUABridge.h"
+#include "zek/C_TPackageMade.h"
+#include "zek/C_TScriptLimits.h"
+#include "zek/ScriptFunctions.h"
+
+#include <QImage>
+
+#include <lua.hpp>
 
 namespace scriptservices {
 namespace {
@@ -205,6 +214,72 @@ TEST_F(ResourceFunctions, SizesDeletionAndSkippedIds)
         const unsigned int before = m_resourceTable.globalIdsTaken;
         EXPECT_EQ(Show(c.first), "0:") << c.first;
         EXPECT_EQ(m_resourceTable.globalIdsTaken - before, c.second) << c.first;
+    }
+}
+
+// Each kind of resource a package makes, made again and again under new
+// names in a state of a 16 MiB bound: refused with a Lua error once what it
+// made would pass the bound, never before the state and the resources fill
+// it, and made again once the package deleted them.
+TEST_F(ResourceFunctions, WhatAPackageMakesIsRefusedPastItsBoundAndGivenBackOnDeletion)
+{
+    TempFolder package;
+    ASSERT_TRUE(package.IsValid());
+    ASSERT_TRUE(QImage(300, 200, QImage::Format_ARGB32).save(package.File(QStringLiteral("card.png"))));
+    m_resourceTable.packagePath = package.Path();
+    constexpr long long kBound = 16LL << 20;
+    // What the state holds itself, its table of ids included, counted high.
+    constexpr long long kStateBytes = 1LL << 20;
+    const struct
+    {
+        const char* make; // makes resource n
+        long long bytes;
+        const char* refused;
+    } cases[] = {
+        {"TCreateResource('picture' .. n, 1, 'TPackage', 'card.png', false, true)",
+         C_TPackageMade::kResourceBytes + 300 * 200 * 4, "TCreateResource refused"},
+        {"TCreateResource('stream' .. n, 3, 'TLocal', '')", C_TPackageMade::kStreamBytes, "TCreateResource refused"},
+        {"TCreateColoredResource('tinted' .. n, 7, 'red')", C_TPackageMade::kResourceBytes + 40 * 30 * 4,
+         "TCreateColoredResource refused"},
+        {"TCreateSubResource('portion' .. n, 7, 0, 0, 20, 10)", C_TPackageMade::kResourceBytes,
+         "TCreateSubResource refused"},
+    };
+    for (const auto& c : cases) {
+        Quiet();
+        C_TScriptLimits limits(1000000000LL, static_cast<std::size_t>(kBound));
+        lua_State* L = limits.NewState();
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        RegisterScriptFunctions(L);
+        const QByteArray code = QByteArray("function make(n) return ") + c.make
+                                + "\nend\n"
+                                  "MADE = {}\n"
+                                  "local ok, made = true, 0\n"
+                                  "while #MADE < 100000 do\n"
+                                  "  ok, made = pcall(make, #MADE + 1)\n"
+                                  "  if not ok then break end\n"
+                                  "  table.insert(MADE, made)\n"
+                                  "end\n"
+                                  "REFUSAL = tostring(made)\n"
+                                  "for _, id in ipairs(MADE) do TDeleteResource(id) end\n"
+                                  "AGAIN = pcall(make, 0)\n";
+        ASSERT_EQ(luaL_loadbuffer(L, code.constData(), static_cast<size_t>(code.size()), "=test"), LUA_OK);
+        ASSERT_EQ(C_TScriptLimits::ProtectedCall(L, 0, 0, 0), LUA_OK) << lua_tostring(L, -1);
+        lua_getglobal(L, "MADE");
+        const long long made = static_cast<long long>(lua_rawlen(L, -1));
+        lua_getglobal(L, "REFUSAL");
+        const std::string refusal = lua_tostring(L, -1);
+        lua_getglobal(L, "AGAIN");
+        const bool again = lua_toboolean(L, -1) != 0;
+        lua_close(L);
+        EXPECT_LE(made * c.bytes, kBound) << c.make;
+        EXPECT_GT((made + 1) * c.bytes, kBound - kStateBytes) << c.make << ": " << made << " made";
+        // After the place of the script's call.
+        EXPECT_TRUE(QString::fromStdString(refusal).endsWith(
+            QLatin1String(c.refused) + QLatin1String(": the package would hold more than 16 MiB")))
+            << c.make << ": " << refusal;
+        EXPECT_TRUE(again) << c.make;
+        EXPECT_EQ(m_log.Count("C_TScriptLimits > a package made more than 16 MiB; it makes nothing more"), 1) << c.make;
     }
 }
 
