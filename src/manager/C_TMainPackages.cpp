@@ -204,8 +204,9 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     QString installed = QStringLiteral("0.0.0");
     const QString versionPath = QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info");
     const bool readable = GetRccVersion(file, versionPath, true, installed);
-    QByteArray bytes;
-    if (backend->GetLastPackageVersion(package, installed, bytes) != 0 || bytes.isEmpty())
+    ForceDirectory(folder);
+    const QString download = folder + QStringLiteral("tmp.dat");
+    if (backend->GetLastPackageVersion(package, installed, download) != 0 || !QFile::exists(download))
         return true;
     // A copy still mounted keeps serving the old files until the next start.
     bool restart = false;
@@ -213,8 +214,7 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
         LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
         restart = true;
     }
-    ForceDirectory(folder);
-    const bool replaced = InstallPackage(file, folder + QStringLiteral("tmp.dat"), versionPath, bytes, false, readable);
+    const bool replaced = InstallPackage(file, download, versionPath, false, readable);
     if (!replaced && readable)
         C_TRccManager::Register(file);
     updated = replaced;
