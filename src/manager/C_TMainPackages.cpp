@@ -7,6 +7,7 @@
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TPathManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
@@ -206,15 +207,18 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     const bool readable = GetRccVersion(file, versionPath, true, installed);
     ForceDirectory(folder);
     const QString download = folder + QStringLiteral("tmp.dat");
-    if (backend->GetLastPackageVersion(package, installed, download) != 0 || !QFile::exists(download))
+    const int asked = backend->GetLastPackageVersion(package, installed, download);
+    // A newer package this machine cannot keep is an update that failed.
+    const bool unwritten = asked == ERR_WRITE_ERROR;
+    if (!unwritten && (asked != 0 || !QFile::exists(download)))
         return true;
     // A copy still mounted keeps serving the old files until the next start.
     bool restart = false;
-    if (readable && !C_TRccManager::Unregister(file)) {
+    if (!unwritten && readable && !C_TRccManager::Unregister(file)) {
         LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
         restart = true;
     }
-    const bool replaced = InstallPackage(file, download, versionPath, false, readable);
+    const bool replaced = !unwritten && InstallPackage(file, download, versionPath, false, readable);
     if (!replaced && readable)
         C_TRccManager::Register(file);
     updated = replaced;

@@ -2,6 +2,7 @@
 
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -133,7 +134,10 @@ bool C_TThemesManager::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& ca
         if (!found)
             version = QStringLiteral("0.0.0");
         QDir().mkpath(ThemesFolder());
-        if (backend->GetLastPackageVersion(key, version, DownloadFile()) != 0 || !QFile::exists(DownloadFile()))
+        const int asked = backend->GetLastPackageVersion(key, version, DownloadFile());
+        if (asked == ERR_WRITE_ERROR)
+            result = false;
+        if (asked != 0 || !QFile::exists(DownloadFile()))
             continue;
         if (!Install(key, theme, found)) {
             result = false;

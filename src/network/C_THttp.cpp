@@ -270,7 +270,7 @@ C_TRestResult* C_THttp::ExecRequestToFile(C_TRestRequest& request, int timeoutMs
     answer->file = std::make_unique<QFile>(filePath);
     if (!answer->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequestToFile() cannot open ") + filePath);
-        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
     }
     C_TRestResult* result = Exec(request, false, timeoutMs, true, false, false, answer);
     // Conclude closed the file it kept; whatever is still open is no answer.
@@ -390,7 +390,7 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
         Release(reply);
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer not written: ")
                   + answer.file->errorString());
-        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
     }
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError) {
@@ -413,7 +413,7 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
         Release(reply);
         LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer not written: ")
                   + answer.file->errorString());
-        return new C_TRestResult(ERR_INTERNAL_ERROR, nullptr);
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
     }
     if (answer.file != nullptr)
         answer.file->close();

@@ -77,8 +77,8 @@ public:
     // never held whole: the result has the status and no body. The file is
     // kept only with the whole body of an HTTP answer; it is removed when
     // the answer passes maxBytes (refused: a Warning, the status with no
-    // body), is cut short, times out, is stopped or cannot be written
-    // (ERR_INTERNAL_ERROR and an Error).
+    // body), is cut short, times out or is stopped, and when it cannot be
+    // opened or written (ERR_WRITE_ERROR and an Error).
     C_TRestResult* ExecRequestToFile(C_TRestRequest& request, int timeoutMs, const QString& filePath, qint64 maxBytes);
     static unsigned int GetRequestSize(const C_TRestRequest& request);
     static unsigned int GetReplyHeaderSize(const QNetworkReply* reply);

@@ -237,9 +237,10 @@ public:
     static constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
     // The newest file of a package newer than version, written to filePath
     // as it arrives: 0 with the file, 0 without it when none is newer, 404
-    // for an empty file or one past kMaxPackageBytes, ERR_INTERNAL_ERROR
-    // without key, version or transport. The file is left only when one was
-    // delivered. Signed out, the device asks.
+    // for an empty file or one past kMaxPackageBytes, ERR_WRITE_ERROR when
+    // the file cannot be written, ERR_INTERNAL_ERROR without key, version or
+    // transport. The file is left only when one was delivered. Signed out,
+    // the device asks.
     int GetLastPackageVersion(const QString& packageKey, const QString& version, const QString& filePath);
 
     // --- Application and package updates ---------------------------------

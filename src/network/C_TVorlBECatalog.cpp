@@ -109,6 +109,9 @@ int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& v
         code = 404;
     if (code != 0)
         QFile::remove(filePath);
+    // Not the backend's answer: this machine could not keep the package.
+    if (code == ERR_WRITE_ERROR)
+        return code;
     return TranslateErrorCode(code, ReqPackageVersion);
 }
 

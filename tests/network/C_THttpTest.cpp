@@ -7,6 +7,7 @@
 #include "support/TestClock.h"
 #include "utils/C_TConstants.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -512,6 +513,14 @@ TEST_F(HttpTest, AnAnswerToAFileIsKeptWholeWithinItsBoundAndRemovedOtherwise)
         EXPECT_EQ(log.Contains(refused), row.refusal) << log.Text().toStdString();
         m_checker->ResetOK();
     }
+    // A file that cannot be written to: nothing is asked for.
+    const int asked = m_first->CountPath("/api/packages/getlastversion");
+    const QString folder = m_files.File(QStringLiteral("folder.dat"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto request = Post(QStringLiteral("packages/getlastversion"));
+    const std::unique_ptr<C_TRestResult> result(m_http->ExecRequestToFile(*request, 20000, folder, bound));
+    EXPECT_EQ(result->GetResultCode(), ERR_WRITE_ERROR);
+    EXPECT_EQ(m_first->CountPath("/api/packages/getlastversion"), asked);
 }
 
 // A package far larger than any JSON answer passes through memory in
