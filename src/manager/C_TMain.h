@@ -849,12 +849,13 @@ private:
     // Tells the user to install the new version from the download page.
     bool TellManualUpgrade();
     QStringList m_launchArguments;
-    // Writes bytes under temporary, reads their version and only then puts
-    // them in place of file. A working package (replacesWorking) is never
-    // replaced by bytes that are no resource package with a version: false,
-    // file untouched. wasMounted: file is mounted now.
+    // Reads the version of the download at temporary and only then puts it
+    // in place of file; the download is removed either way. A working
+    // package (replacesWorking) is never replaced by a file that is no
+    // resource package with a version: false, file untouched. wasMounted:
+    // file is mounted now.
     static bool InstallPackage(const QString& file, const QString& temporary, const QString& versionPath,
-                               const QByteArray& bytes, bool wasMounted, bool replacesWorking);
+                               bool wasMounted, bool replacesWorking);
     // The restart notice after an update that could not take effect at once.
     void RestartNotice();
 };

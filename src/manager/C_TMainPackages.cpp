@@ -7,6 +7,7 @@
 #include "file/C_TRccMaker.h"
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TPathManager.h"
 #include "network/C_TVorlBE.h"
 #include "utils/FileUtils.h"
@@ -204,17 +205,20 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     QString installed = QStringLiteral("0.0.0");
     const QString versionPath = QStringLiteral(":/QRCPackage/") + package + QStringLiteral("/version.info");
     const bool readable = GetRccVersion(file, versionPath, true, installed);
-    QByteArray bytes;
-    if (backend->GetLastPackageVersion(package, installed, bytes) != 0 || bytes.isEmpty())
+    ForceDirectory(folder);
+    const QString download = folder + QStringLiteral("tmp.dat");
+    const int asked = backend->GetLastPackageVersion(package, installed, download);
+    // A newer package this machine cannot keep is an update that failed.
+    const bool unwritten = asked == ERR_WRITE_ERROR;
+    if (!unwritten && (asked != 0 || !QFile::exists(download)))
         return true;
     // A copy still mounted keeps serving the old files until the next start.
     bool restart = false;
-    if (readable && !C_TRccManager::Unregister(file)) {
+    if (!unwritten && readable && !C_TRccManager::Unregister(file)) {
         LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
         restart = true;
     }
-    ForceDirectory(folder);
-    const bool replaced = InstallPackage(file, folder + QStringLiteral("tmp.dat"), versionPath, bytes, false, readable);
+    const bool replaced = !unwritten && InstallPackage(file, download, versionPath, false, readable);
     if (!replaced && readable)
         C_TRccManager::Register(file);
     updated = replaced;

@@ -258,19 +258,9 @@ bool C_TMain::GetRccVersion(const QString& file, const QString& versionPath, boo
     return readable;
 }
 
-bool C_TMain::InstallPackage(const QString& file, const QString& temporary, const QString& versionPath,
-                             const QByteArray& bytes, bool wasMounted, bool replacesWorking)
+bool C_TMain::InstallPackage(const QString& file, const QString& temporary, const QString& versionPath, bool wasMounted,
+                             bool replacesWorking)
 {
-    QFile::remove(temporary);
-    QFile out(temporary);
-    // The last bytes may wait in the buffer: a full disk shows in the flush.
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-        out.close();
-        QFile::remove(temporary);
-        return false;
-    }
-    out.close();
-
     // The download is read alone: while mounted, the installed copy answers
     // the same resource paths.
     if (wasMounted && !C_TRccManager::Unregister(file))
@@ -330,12 +320,11 @@ bool C_TMain::TestUpgradeCusto()
     const QString file = paths->GetUserPath() + QStringLiteral("vrzek.dat");
     QString installed = QStringLiteral("0.0.0");
     const bool readable = GetRccVersion(file, kMainVersionPath, true, installed);
-    QByteArray bytes;
-    if (backend->GetLastPackageVersion(kMainPackageKey, installed, bytes) != 0 || bytes.isEmpty())
+    const QString download = paths->GetUserPath() + QStringLiteral("tmp.dat");
+    if (backend->GetLastPackageVersion(kMainPackageKey, installed, download) != 0 || !QFile::exists(download))
         return false;
     // Whatever the backend sends must be a main package, even with none installed.
-    if (!InstallPackage(file, paths->GetUserPath() + QStringLiteral("tmp.dat"), kMainVersionPath, bytes, readable,
-                        true))
+    if (!InstallPackage(file, download, kMainVersionPath, readable, true))
         return false;
     C_TLoginManager* login = C_TLoginManager::getInstance();
     if (login != nullptr && login->IsLogged()) {
@@ -386,16 +375,12 @@ bool C_TMain::TestUpgradePackagesDesc(const QList<s_TPackageInfo>& packages)
             current = false;
             continue;
         }
-        QFile downloaded(download);
-        const QByteArray bytes = downloaded.open(QIODevice::ReadOnly) ? downloaded.readAll() : QByteArray();
-        downloaded.close();
-        QFile::remove(download);
         if (readable && !C_TRccManager::Unregister(file)) {
             LOG_ERROR(QStringLiteral("unregisterResource ") + key + QStringLiteral("_DESC.dat FAILED"));
             restart = true;
         }
         ForceDirectory(folder);
-        if (!InstallPackage(file, folder + key + QStringLiteral("_DESC.tmp"), versionPath, bytes, false, true)) {
+        if (!InstallPackage(file, download, versionPath, false, true)) {
             if (readable)
                 C_TRccManager::Register(file);
             current = false;

@@ -2,6 +2,7 @@
 
 #include "file/C_TRccManager.h"
 #include "global/CoreMessageIds.h"
+#include "global/ResultCodes.h"
 #include "manager/C_TCustoResMgr.h"
 #include "manager/C_TMain.h"
 #include "manager/C_TPathManager.h"
@@ -28,6 +29,12 @@ QString ThemesFolder()
 {
     const C_TPathManager* paths = C_TPathManager::getInstance();
     return paths != nullptr ? paths->GetUserPath() + QStringLiteral("Themes/") : QString();
+}
+
+// Where a theme's download is written, beside the installed files.
+QString DownloadFile()
+{
+    return ThemesFolder() + QStringLiteral("tmp.dat");
 }
 
 QString VersionPath(const QString& theme)
@@ -126,10 +133,13 @@ bool C_TThemesManager::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& ca
         const bool found = C_TMain::GetRccVersion(PackageFile(theme), VersionPath(theme), true, version);
         if (!found)
             version = QStringLiteral("0.0.0");
-        QByteArray bytes;
-        if (backend->GetLastPackageVersion(key, version, bytes) != 0 || bytes.isEmpty())
+        QDir().mkpath(ThemesFolder());
+        const int asked = backend->GetLastPackageVersion(key, version, DownloadFile());
+        if (asked == ERR_WRITE_ERROR)
+            result = false;
+        if (asked != 0 || !QFile::exists(DownloadFile()))
             continue;
-        if (!Install(key, theme, bytes, found)) {
+        if (!Install(key, theme, found)) {
             result = false;
             continue;
         }
@@ -145,21 +155,10 @@ bool C_TThemesManager::TestUpgradePackagesThemes(const QList<s_TPackageInfo>& ca
     return result;
 }
 
-bool C_TThemesManager::Install(const QString& key, const QString& theme, const QByteArray& bytes, bool wasMounted)
+bool C_TThemesManager::Install(const QString& key, const QString& theme, bool wasMounted)
 {
     const QString file = PackageFile(theme);
-    const QString download = ThemesFolder() + QStringLiteral("tmp.dat");
-    QDir().mkpath(ThemesFolder());
-    QFile::remove(download);
-    QFile out(download);
-    // The last bytes may wait in the buffer: a full disk shows in the flush.
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-        out.close();
-        QFile::remove(download);
-        return false;
-    }
-    out.close();
-
+    const QString download = DownloadFile();
     // The download is checked alone: the installed copy answers the same
     // resource paths while it is mounted.
     bool unmounted = true;

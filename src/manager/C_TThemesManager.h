@@ -37,10 +37,11 @@ public:
     static QString PackageFile(const QString& theme);
 
 private:
-    // Writes the downloaded bytes beside the installed file, checks they
-    // mount with their version file, then swaps them in; false, with the
-    // installed file kept, whenever the new one fails.
-    bool Install(const QString& key, const QString& theme, const QByteArray& bytes, bool wasMounted);
+    // Checks the downloaded theme (written beside the installed files)
+    // mounts with its version file, then swaps it in
+    // for the installed file; false, with the installed file kept and the
+    // download removed, whenever the new one fails.
+    bool Install(const QString& key, const QString& theme, bool wasMounted);
 
     QStringList m_themes;
     QString m_currentTheme;

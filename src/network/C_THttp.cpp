@@ -258,6 +258,30 @@ C_THttp::eWait C_THttp::Wait(QNetworkReply* reply, unsigned long long deadlineMs
 C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
                                     bool uploadProgress, bool downloadProgress)
 {
+    return Exec(request, asynchronous, timeoutMs, binaryResult, uploadProgress, downloadProgress,
+                std::make_shared<S_TAnswer>());
+}
+
+C_TRestResult* C_THttp::ExecRequestToFile(C_TRestRequest& request, int timeoutMs, const QString& filePath,
+                                          qint64 maxBytes)
+{
+    auto answer = std::make_shared<S_TAnswer>();
+    answer->bound = maxBytes;
+    answer->file = std::make_unique<QFile>(filePath);
+    if (!answer->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG_ERROR(QStringLiteral("C_THttp::ExecRequestToFile() cannot open ") + filePath);
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
+    }
+    C_TRestResult* result = Exec(request, false, timeoutMs, true, false, false, answer);
+    // Conclude closed the file it kept; whatever is still open is no answer.
+    if (answer->file->isOpen())
+        answer->file->remove();
+    return result;
+}
+
+C_TRestResult* C_THttp::Exec(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
+                             bool uploadProgress, bool downloadProgress, const std::shared_ptr<S_TAnswer>& answer)
+{
     I_TCore* core = I_TCore::getInstance();
     const C_TNetworkManager* checker = core != nullptr ? core->NetworkManager() : nullptr;
     // Only a network that is down refuses the call: the backend's own failure
@@ -318,7 +342,6 @@ C_TRestResult* C_THttp::ExecRequest(C_TRestRequest& request, bool asynchronous, 
 
     // The answer is taken as it arrives, so that one past the bound is cut
     // off there rather than held whole.
-    auto answer = std::make_shared<S_TAnswer>();
     connect(reply, &QNetworkReply::readyRead, reply, [reply, answer] { TakeAnswer(reply, *answer); });
 
     // A body goes in a write of its own after the headers: the connection
@@ -359,9 +382,15 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
     if (answer.tooLarge) {
         Release(reply);
         LOG_WARNING(QStringLiteral("C_THttp::ExecRequest() ") + uri
-                    + QStringLiteral(" > answer refused: larger than %1 bytes").arg(C_TRestResult::kMaxJsonBytes));
+                    + QStringLiteral(" > answer refused: larger than %1 bytes").arg(answer.bound));
         m_firstRequest = false;
         return new C_TRestResult(status, nullptr);
+    }
+    if (answer.writeFailed) {
+        Release(reply);
+        LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer not written: ")
+                  + answer.file->errorString());
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
     }
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError) {
@@ -369,7 +398,7 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
              + C_TRestResult::NetworkCodeToString(static_cast<int>(error)));
         if (TransportFailed(error))
             status = 0;
-    } else if (CutShort(reply, answer.body.size())) {
+    } else if (CutShort(reply, answer.size)) {
         LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer cut short"));
         status = 0;
     }
@@ -379,9 +408,18 @@ C_TRestResult* C_THttp::Conclude(QNetworkReply* reply, S_TAnswer& answer, eWait 
         return new C_TRestResult(1, nullptr);
     }
 
+    // The last bytes may wait in the buffer: a full disk shows in the flush.
+    if (answer.file != nullptr && !answer.file->flush()) {
+        Release(reply);
+        LOG_ERROR(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > answer not written: ")
+                  + answer.file->errorString());
+        return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
+    }
+    if (answer.file != nullptr)
+        answer.file->close();
     const QByteArray bytes = std::move(answer.body);
     Sent(Size(bodySize), Since(t1));
-    Received(GetReplyHeaderSize(reply) + Size(bytes.size()), Since(t1));
+    Received(GetReplyHeaderSize(reply) + Size(answer.size), Since(t1));
     LOG1(QStringLiteral("C_THttp::ExecRequest() ") + uri + QStringLiteral(" > http result : ")
          + C_TRestResult::HttpResCodetoString(status));
     Release(reply);
@@ -453,12 +491,21 @@ void C_THttp::ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::funct
 
 void C_THttp::TakeAnswer(QNetworkReply* reply, S_TAnswer& answer)
 {
-    if (answer.tooLarge)
+    if (answer.tooLarge || answer.writeFailed)
         return;
-    answer.body += reply->read(C_TRestResult::kMaxJsonBytes - answer.body.size() + 1);
-    if (answer.body.size() > C_TRestResult::kMaxJsonBytes) {
+    // One byte past the bound is enough to refuse the answer.
+    const QByteArray chunk = reply->read(std::min(reply->bytesAvailable(), answer.bound - answer.size + 1));
+    answer.size += chunk.size();
+    if (answer.size > answer.bound) {
         answer.tooLarge = true;
         answer.body = QByteArray();
+        reply->abort();
+        return;
+    }
+    if (answer.file == nullptr) {
+        answer.body += chunk;
+    } else if (answer.file->write(chunk) != chunk.size()) {
+        answer.writeFailed = true;
         reply->abort();
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "network/C_TRestResult.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
@@ -11,9 +14,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class C_TRestRequest;
-class C_TRestResult;
 class QNetworkReply;
 
 // The HTTP transport of the backend client: runs one REST request with the
@@ -31,9 +34,10 @@ class QNetworkReply;
 // answer is read while it arrives, through a bounded read buffer, and refused
 // (a Warning, the status with no body) once it passes
 // C_TRestResult::kMaxJsonBytes; an answer cut short (fewer bytes than
-// announced, a connection closed early) is no answer. Every transfer silent
-// for HTTP_DEFAULT_TIMEOUT ends; an asynchronous call ends within its
-// time-out (HTTP_DEFAULT_TIMEOUT when none).
+// announced, a connection closed early) is no answer. ExecRequestToFile
+// writes the answer to a file as it arrives, within the caller's bound.
+// Every transfer silent for HTTP_DEFAULT_TIMEOUT ends; an asynchronous call
+// ends within its time-out (HTTP_DEFAULT_TIMEOUT when none).
 //
 // Threads: one instance serves the thread that created it. Abort() (the stop
 // flag) may be set from any thread: once set, nothing new is sent and every
@@ -69,6 +73,13 @@ public:
     // object's thread, once the reply ended, timeoutMs passed or the stop
     // flag was found at its end; never inside this call.
     void ExecRequestThen(C_TRestRequest& request, int timeoutMs, std::function<void(C_TRestResult*)> answered);
+    // A synchronous ExecRequest whose answer goes to filePath as it arrives,
+    // never held whole: the result has the status and no body. The file is
+    // kept only with the whole body of an HTTP answer; it is removed when
+    // the answer passes maxBytes (refused: a Warning, the status with no
+    // body), is cut short, times out or is stopped, and when it cannot be
+    // opened or written (ERR_WRITE_ERROR and an Error).
+    C_TRestResult* ExecRequestToFile(C_TRestRequest& request, int timeoutMs, const QString& filePath, qint64 maxBytes);
     static unsigned int GetRequestSize(const C_TRestRequest& request);
     static unsigned int GetReplyHeaderSize(const QNetworkReply* reply);
     // The first request of the process has not ended yet: it ends now and the
@@ -118,14 +129,23 @@ private:
     // Waits in passes of at most 25 ms until the reply finished or failed,
     // the stop flag is set or now passes deadlineMs (0: no deadline). With a
     // pending noDelay, short passes look for the connection meanwhile.
-    // What arrived of a REST answer, within C_TRestResult::kMaxJsonBytes.
+    // What arrived of a REST answer, within its bound: in body, or written
+    // to file when there is one.
     struct S_TAnswer
     {
         QByteArray body;
+        qint64 bound = C_TRestResult::kMaxJsonBytes;
+        std::unique_ptr<QFile> file;
+        qint64 size = 0;
         bool tooLarge = false;
+        bool writeFailed = false;
     };
-    // Takes what the reply holds; past the bound, forgets it all and aborts.
+    // Takes what the reply holds; past the bound, forgets it all and aborts,
+    // as after a failed write.
     static void TakeAnswer(QNetworkReply* reply, S_TAnswer& answer);
+    // ExecRequest with the answer taken into answer.
+    C_TRestResult* Exec(C_TRestRequest& request, bool asynchronous, int timeoutMs, bool binaryResult,
+                        bool uploadProgress, bool downloadProgress, const std::shared_ptr<S_TAnswer>& answer);
 
     eWait Wait(QNetworkReply* reply, unsigned long long deadlineMs, bool pumpContacts, S_TNoDelay* noDelay = nullptr);
     // The result of a reply that ended as waited says; releases the reply.

@@ -232,10 +232,16 @@ public:
     int ListCatalog(const QString& name);
     // Appends the packages of one catalogue object; false when unusable.
     bool ListCatalog(const cJSON* catalog);
-    // The newest file of a package newer than version into bytes: 0 with the
-    // bytes, 0 without any when none is newer, 404 for an empty file, ERR_INTERNAL_ERROR
-    // without key, version or transport. Signed out, the device asks.
-    int GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes);
+    // No table package, theme or main package a deployment offers comes near
+    // this; a larger answer is refused rather than filling the disk.
+    static constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
+    // The newest file of a package newer than version, written to filePath
+    // as it arrives: 0 with the file, 0 without it when none is newer, 404
+    // for an empty file or one past kMaxPackageBytes, ERR_WRITE_ERROR when
+    // the file cannot be written, ERR_INTERNAL_ERROR without key, version or
+    // transport. The file is left only when one was delivered. Signed out,
+    // the device asks.
+    int GetLastPackageVersion(const QString& packageKey, const QString& version, const QString& filePath);
 
     // --- Application and package updates ---------------------------------
     // Whether this application version is outdated, banned or under

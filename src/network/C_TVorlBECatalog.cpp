@@ -12,6 +12,7 @@
 #include "utils/LogMacros.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cjson/cJSON.h>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kWatchDogTimeoutMs = 35000;
 constexpr int kUploadTimeoutMs = 7000000;
+// A large package over a slow line takes its time; a silent one still ends
+// with the transport's own time-out.
+constexpr int kPackageTimeoutMs = 3500000;
 
 } // namespace
 
@@ -82,7 +86,7 @@ bool C_TVorlBE::ListCatalog(const cJSON* catalog)
     return true;
 }
 
-int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& version, QByteArray& bytes)
+int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& version, const QString& filePath)
 {
     if (packageKey.isEmpty() || version.isEmpty())
         return ERR_INTERNAL_ERROR;
@@ -98,13 +102,16 @@ int C_TVorlBE::GetLastPackageVersion(const QString& packageKey, const QString& v
     body.insert(QStringLiteral("_package_package_key"), packageKey);
     body.insert(QStringLiteral("_package_version"), version);
     C_TRestRequest request(C_TRestRequest::Post, QStringLiteral("packages/getlastversion"), MapToJson(body), true);
-    const std::unique_ptr<C_TRestResult> result = Send(*http, request, true);
+    const std::unique_ptr<C_TRestResult> result(
+        http->ExecRequestToFile(request, kPackageTimeoutMs, filePath, kMaxPackageBytes));
     int code = result->GetResultCode();
-    if (code == 0) {
-        bytes = result->GetBinaryResult();
-        if (bytes.isEmpty())
-            code = 404;
-    }
+    if (code == 0 && QFileInfo(filePath).size() <= 0)
+        code = 404;
+    if (code != 0)
+        QFile::remove(filePath);
+    // Not the backend's answer: this machine could not keep the package.
+    if (code == ERR_WRITE_ERROR)
+        return code;
     return TranslateErrorCode(code, ReqPackageVersion);
 }
 

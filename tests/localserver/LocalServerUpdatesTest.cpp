@@ -63,6 +63,18 @@ protected:
     }
     QByteArray MainPackage(const QByteArray& version) { return Package("/Vorlequin", "Main/version.info", version); }
 
+    // The package file the backend client wrote for the call (nothing when
+    // it delivered none), the call's result in code.
+    QByteArray LastVersion(const QString& key, const QString& version, int* code = nullptr)
+    {
+        const QString path = m_work.File(QStringLiteral("download.dat"));
+        const int result = m_client->GetLastPackageVersion(key, version, path);
+        if (code != nullptr)
+            *code = result;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // The files of a main package, read while it is mounted under root.
     static QByteArray ReadIn(const uchar* package, const QString& root, const QString& path)
     {
@@ -124,12 +136,10 @@ TEST_F(LocalServerUpdatesTest, ServesTheMainPackageUploadsAndDescriptions)
     // A device nobody signed in on asks with its own token, empty here as
     // this deployment hands none out.
     m_client->m_deviceToken.clear();
-    QByteArray bytes;
-    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", "0.0.0", bytes), 0);
-    EXPECT_EQ(bytes, main);
-    bytes.clear();
-    m_client->GetLastPackageVersion("corvale_CUSTO", "1.0.0", bytes);
-    EXPECT_TRUE(bytes.isEmpty()) << "the installed one is current";
+    int code = -1;
+    EXPECT_EQ(LastVersion("corvale_CUSTO", "0.0.0", &code), main);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(LastVersion("corvale_CUSTO", "1.0.0").isEmpty()) << "the installed one is current";
 
     // The catalogue names the description, which is served at its address.
     ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
@@ -152,17 +162,14 @@ TEST_F(LocalServerUpdatesTest, ServesTheMainPackageUploadsAndDescriptions)
     EXPECT_EQ(m_client->UpdatePackageVersion("corvale_CUSTO", "1.0.1", m_work.File("vrzek.dat")), 0);
     EXPECT_TRUE(m_server.WaitForLines(QStringLiteral("package corvale_CUSTO version 1.0.1 uploaded"), 1));
     m_client->m_authToken.clear();
-    bytes.clear();
-    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", "1.0.0", bytes), 0);
-    EXPECT_EQ(bytes, built);
+    EXPECT_EQ(LastVersion("corvale_CUSTO", "1.0.0", &code), built);
+    EXPECT_EQ(code, 0);
 
     // Nobody signed in uploads nothing.
     ASSERT_TRUE(m_work.Write("board.dat", Package("/QRCPackage", "Board/version.info", "9.0.0")));
     EXPECT_NE(m_client->UpdatePackageVersion("Board", "9.0.0", m_work.File("board.dat")), 0);
     ASSERT_EQ(m_client->Login(QStringLiteral("ann@corvale.local"), QStringLiteral("corvale")), 0);
-    bytes.clear();
-    m_client->GetLastPackageVersion("Board", "1.0.0", bytes);
-    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(LastVersion("Board", "1.0.0").isEmpty());
 }
 
 // Only --home-package offers the project's home package; it is a whole main
@@ -179,13 +186,15 @@ TEST_F(LocalServerUpdatesTest, OffersTheHomePackageOnlyWhenAskedAboveTheShippedM
             .trimmed();
     ASSERT_FALSE(shippedVersion.isEmpty());
 
-    QByteArray bytes;
     ASSERT_TRUE(StartServer({}));
-    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", shippedVersion, bytes), 0);
-    EXPECT_TRUE(bytes.isEmpty()) << "the shipped main package stays without the option";
+    int code = -1;
+    EXPECT_TRUE(LastVersion("corvale_CUSTO", shippedVersion, &code).isEmpty())
+        << "the shipped main package stays without the option";
+    EXPECT_EQ(code, 0);
 
     ASSERT_TRUE(StartServer({"--home-package"}));
-    EXPECT_EQ(m_client->GetLastPackageVersion("corvale_CUSTO", shippedVersion, bytes), 0);
+    const QByteArray bytes = LastVersion("corvale_CUSTO", shippedVersion, &code);
+    EXPECT_EQ(code, 0);
     ASSERT_FALSE(bytes.isEmpty()) << "the home package is newer than " << shippedVersion.toStdString();
     const auto* home = reinterpret_cast<const uchar*>(bytes.constData());
     const QString root = QStringLiteral("/home");

@@ -7,6 +7,7 @@
 #include "support/TestClock.h"
 #include "utils/C_TConstants.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -460,6 +461,92 @@ TEST_F(HttpTest, ALargeDownloadStreamsToTheFileWithFlatMemory)
 #endif
     // Progress reached the GUI as core message 43.
     EXPECT_FALSE(m_gui.WithId(CORE_MSG_UPGRADE_PROGRESS).isEmpty());
+}
+
+// An answer written to a file as it arrives: kept whole up to its bound,
+// and no file at all for one past the bound, cut short or timed out.
+TEST_F(HttpTest, AnAnswerToAFileIsKeptWholeWithinItsBoundAndRemovedOtherwise)
+{
+    constexpr qint64 bound = 3LL * 1024 * 1024 + 17;
+    const QString refused = QStringLiteral("answer refused: larger than %1 bytes").arg(bound);
+    struct Row
+    {
+        const char* name;
+        qint64 size;
+        Mode mode;
+        int timeoutMs;
+        int code;
+        bool kept;
+        bool refusal;
+    };
+    for (const Row& row : {Row{"at the bound", bound, Mode::Answer, 20000, 0, true, false},
+                           Row{"one byte past it", bound + 1, Mode::Answer, 20000, 0, false, true},
+                           Row{"far past it", 40 * bound, Mode::Answer, 20000, 0, false, true},
+                           Row{"cut short", 0, Mode::CloseMidAnswer, 20000, 1, false, false},
+                           Row{"silent", 0, Mode::Silent, 1500, 2, false, false}}) {
+        SCOPED_TRACE(row.name);
+        C_TLoopbackBackend::S_TAnswer answer;
+        answer.mode = row.mode;
+        answer.generatedSize = row.size;
+        answer.body = "{\"rooms\":[1,2,3,4,5,6,7,8,9,10]}";
+        m_first->Script("POST", "/api/packages/getlastversion", answer);
+        m_http = std::make_unique<C_THttp>();
+        const QString target = m_files.File(QStringLiteral("tmp.dat"));
+        WriteFile(target, "an earlier download");
+        LogCapture log;
+        auto request = Post(QStringLiteral("packages/getlastversion"));
+        const std::unique_ptr<C_TRestResult> result(m_http->ExecRequestToFile(*request, row.timeoutMs, target, bound));
+        EXPECT_EQ(result->GetResultCode(), row.code);
+        EXPECT_TRUE(result->GetBinaryResult().isEmpty());
+        EXPECT_EQ(QFile::exists(target), row.kept);
+        if (row.kept) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.size(), row.size);
+            for (const qint64 offset : {0LL, 1234567LL, row.size - 1}) {
+                file.seek(offset);
+                char byte = 0;
+                file.getChar(&byte);
+                EXPECT_EQ(byte, C_TLoopbackBackend::GeneratedByte(offset)) << offset;
+            }
+        }
+        EXPECT_EQ(log.Contains(refused), row.refusal) << log.Text().toStdString();
+        m_checker->ResetOK();
+    }
+    // A file that cannot be written to: nothing is asked for.
+    const int asked = m_first->CountPath("/api/packages/getlastversion");
+    const QString folder = m_files.File(QStringLiteral("folder.dat"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto request = Post(QStringLiteral("packages/getlastversion"));
+    const std::unique_ptr<C_TRestResult> result(m_http->ExecRequestToFile(*request, 20000, folder, bound));
+    EXPECT_EQ(result->GetResultCode(), ERR_WRITE_ERROR);
+    EXPECT_EQ(m_first->CountPath("/api/packages/getlastversion"), asked);
+}
+
+// A package far larger than any JSON answer passes through memory in
+// pieces on its way to the disk.
+TEST_F(HttpTest, AnAnswerToAFilePassesThroughMemoryInPieces)
+{
+    constexpr qint64 size = 48LL * 1024 * 1024;
+    C_TLoopbackBackend::S_TAnswer big;
+    big.generatedSize = size;
+    m_first->Script("POST", "/api/packages/getlastversion", big);
+    const long long before = ResidentKiB();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/status";
+    long long peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, ResidentKiB()); });
+    sampler.start(10);
+    const QString target = m_files.File(QStringLiteral("tmp.dat"));
+    auto request = Post(QStringLiteral("packages/getlastversion"));
+    const std::unique_ptr<C_TRestResult> result(m_http->ExecRequestToFile(*request, 60000, target, size));
+    sampler.stop();
+    EXPECT_EQ(result->GetResultCode(), 0);
+    EXPECT_EQ(QFileInfo(target).size(), size);
+#if !CORVALE_ASAN
+    EXPECT_LT(peak - before, size / 1024 / 2) << "resident memory grew by " << (peak - before) << " KiB";
+#endif
 }
 
 TEST_F(HttpTest, AnUploadSucceedsOnlyOn2xxAndSendsNoGenericHeader)
