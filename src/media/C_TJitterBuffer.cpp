@@ -19,6 +19,12 @@ constexpr int kMaxTargetMs = 1000;
 // pause shortened by 10 ms, and what a stalled playout or a late burst left
 // in the buffer is gone before the next words instead of delaying them.
 constexpr int kQuietTrimMarginMs = 10;
+// A spurt whose buffer ran dry waits this many frames (100 ms) for its next
+// packet, in silence, and plays on from it as soon as it comes: a packet a
+// busy machine held up is heard as a gap as long as its lateness, not one
+// lengthened by buffering the whole target again. Nothing after that long:
+// the talker stopped.
+constexpr int kMaxLateFrames = 10;
 // A frame whose samples all stay within this is silence (about -54 dBFS).
 constexpr int kQuietSample = 64;
 // The talker sends at most this much of the silence before its words
@@ -188,6 +194,17 @@ void C_TJitterBuffer::UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime
     m_targetMs = static_cast<int>(std::clamp<int64_t>(target, kMinTargetMs, kMaxTargetMs));
 }
 
+bool C_TJitterBuffer::ResumesLocked() const
+{
+    if (m_lateFrames == 0 || m_packets.empty())
+        return false;
+    // The packet after the last one played, not one after a loss or the
+    // first of the talker's next spurt, whose timestamp jumps the pause.
+    const auto& next = *m_packets.begin();
+    return next.first == m_lastPlayedSequence + 1
+           && next.second.timestamp == m_lastPlayedTimestamp + static_cast<uint32_t>(m_lastDuration);
+}
+
 bool C_TJitterBuffer::CanStartLocked() const
 {
     if (m_packets.empty())
@@ -279,10 +296,17 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
         out.muted = true;
         return true;
     };
+    if (!m_playing && ResumesLocked()) {
+        m_playing = true;
+        m_lateFrames = 0;
+    }
     if (!m_playing) {
+        if (m_lateFrames > 0 && ++m_lateFrames > kMaxLateFrames)
+            m_lateFrames = 0;
         if (!CanStartLocked())
             return silence();
         m_playing = true;
+        m_lateFrames = 0;
         // The spurt starts from its oldest packet: the pre-roll's silence
         // above the target goes below, frame by frame, and stops at the
         // first sound, which may be the word's onset that the talker's
@@ -316,8 +340,10 @@ bool C_TJitterBuffer::GetAudio(S_TAudioFrame10ms& out)
     while (m_staged.size() < static_cast<size_t>(kAudioFrameSamples) && ProduceLocked()) {
     }
     if (m_staged.empty()) {
-        // The talker stopped, or the network did: buffer again before playing on.
+        // The talker stopped, or a packet is late: buffer again before
+        // playing on, unless the packet the spurt waits for comes soon.
         m_playing = false;
+        m_lateFrames = 1;
         return silence();
     }
     const size_t served = std::min(m_staged.size(), static_cast<size_t>(kAudioFrameSamples));
@@ -336,6 +362,7 @@ void C_TJitterBuffer::FlushLocked()
     m_packets.clear();
     m_staged.clear();
     m_playing = false;
+    m_lateFrames = 0;
 }
 
 void C_TJitterBuffer::Flush()
@@ -365,7 +392,7 @@ int C_TJitterBuffer::PacketCount() const
 bool C_TJitterBuffer::IsIdle() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_playing && !CanStartLocked();
+    return !m_playing && !CanStartLocked() && !ResumesLocked();
 }
 
 unsigned int C_TJitterBuffer::AcceleratedFrames() const

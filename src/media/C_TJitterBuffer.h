@@ -20,7 +20,8 @@ struct OpusDecoder;
 // a talk spurt starts once the talker's pre-roll is all in, and the frames
 // of silence held above the target are left out at once, the pre-roll's
 // up to the first sound. Sound is never left out: a surplus held in speech
-// goes in the next pause.
+// goes in the next pause. A spurt that ran dry plays on from its next
+// packet as soon as it comes, within 100 ms.
 // At most 75 packets or 2000 ms are held: more flushes the buffer.
 //
 // Threads: insertion (network side) and GetAudio (playout thread) may run at
@@ -84,6 +85,8 @@ private:
     int BufferedSamplesLocked() const;
     // Enough held to start a talk spurt, and no pre-roll still on its way.
     bool CanStartLocked() const;
+    // The spurt ran dry a moment ago and the packet it waits for is in.
+    bool ResumesLocked() const;
     bool BreaksStreamLocked(int64_t sequence, uint32_t timestamp) const;
     void UpdateDelayLocked(uint32_t timestamp, uint32_t receiveTime);
     bool ProduceLocked();
@@ -126,4 +129,7 @@ private:
     bool m_burstAtRest = false;
     int m_targetMs = 0;
     unsigned int m_accelerated = 0;
+    // Frames of silence served since the spurt ran dry, counted from 1;
+    // 0 once its next packet is no longer waited for.
+    int m_lateFrames = 0;
 };

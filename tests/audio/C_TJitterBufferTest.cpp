@@ -529,3 +529,53 @@ TEST(C_TJitterBuffer, AWordsOnsetInThePreRollIsHeardHoweverThePreRollCameIn)
         }
     }
 }
+
+// Packets held up in the words and coming in one by one, as a busy
+// machine's link catches up: the playout that ran dry goes on from each as
+// soon as it is there. The gap heard is no longer than the lateness the
+// buffer could not absorb, and no sound is lost; buffering the whole target
+// again before going on would lengthen every gap.
+TEST(C_TJitterBuffer, ASpurtThatRanDryGoesOnFromTheLatePacketAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        // Packet i arrives 20 i + delays[i] ms after the first (0 past the list).
+        std::vector<int> delays;
+        int longestGapMs;
+    } cases[] = {
+        {"a packet 30 ms late, the next 15 ms", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 15}, 10},
+        {"three packets late, coming in 5 ms apart", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 35, 20, 5}, 20},
+        {"a link falling behind by 5 ms a packet", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 10, 15, 20, 25, 30, 30, 30}, 10},
+    };
+    const auto stream = MakeOpusStream(30, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> arrivals;
+        for (size_t i = 0; i < stream.size(); ++i) {
+            const int delay = i < c.delays.size() ? c.delays[i] : c.delays.back();
+            arrivals.push_back(static_cast<uint32_t>(48 * (20 * static_cast<int>(i) + delay)));
+        }
+        C_TJitterBuffer buffer;
+        size_t next = 0;
+        int sound = 0;
+        int gap = 0;
+        int longestGap = 0;
+        // The playout asks for a frame every 10 ms, after what arrived meanwhile.
+        for (uint32_t now = 0; now < 48 * 20 * (stream.size() + 4); now += 480) {
+            for (; next < stream.size() && arrivals[next] <= now; ++next)
+                ASSERT_EQ(Insert(buffer, stream[next], arrivals[next]), Result::Inserted) << next;
+            S_TAudioFrame10ms frame;
+            ASSERT_TRUE(buffer.GetAudio(frame));
+            if (frame.muted) {
+                gap += sound > 0 ? 10 : 0;
+                continue;
+            }
+            longestGap = std::max(longestGap, gap);
+            gap = 0;
+            sound += frame.samplesPerChannel;
+        }
+        EXPECT_EQ(sound, static_cast<int>(stream.size()) * 960);
+        EXPECT_LE(longestGap, c.longestGapMs);
+    }
+}

@@ -271,6 +271,8 @@ TEST(TwoVoices, EachHearsTheOtherAndTheSpeakingRecordsFollowTheVoices)
     const double annHearsBob = PiecewiseCorrelation(annHeard, bobSaid);
     RecordProperty("bob_hears_ann", QString::number(bobHearsAnn).toStdString());
     RecordProperty("ann_hears_bob", QString::number(annHearsBob).toStdString());
+    std::cout << "how well each hears the other: bob hears ann " << bobHearsAnn << ", ann hears bob " << annHearsBob
+              << std::endl;
     EXPECT_GE(bobHearsAnn, 0.5) << "bob hears ann\n" << bob.Trace();
     EXPECT_GE(annHearsBob, 0.5) << "ann hears bob\n" << ann.Trace();
     EXPECT_LT(PiecewiseCorrelation(annHeard, annSaid), 0.5) << "nobody hears their own voice back";
