@@ -12,6 +12,7 @@
 #include "utils/C_TConstants.h"
 #include "utils/C_TDatetime.h"
 #include "utils/C_Utils.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 
 #include <QEventLoop>
@@ -269,7 +270,7 @@ C_TRestResult* C_THttp::ExecRequestToFile(C_TRestRequest& request, int timeoutMs
     answer->bound = maxBytes;
     answer->file = std::make_unique<QFile>(filePath);
     if (!answer->file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG_ERROR(QStringLiteral("C_THttp::ExecRequestToFile() cannot open ") + filePath);
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" cannot open ") + filePath);
         return new C_TRestResult(ERR_WRITE_ERROR, nullptr);
     }
     C_TRestResult* result = Exec(request, false, timeoutMs, true, false, false, answer);
