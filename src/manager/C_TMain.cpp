@@ -99,9 +99,6 @@ C_TMain::S_TProcessControl& ProcessControl()
     return control;
 }
 
-// One relaunch per process, whichever of Shut and DeleteComponents asks first.
-std::atomic<bool> g_relaunched{false};
-
 constexpr int kAliveMs = 86400000;
 constexpr long long kOfflineRecheckMs = 3600000;
 constexpr long long kWriteTickMs = 40;
@@ -894,7 +891,7 @@ void C_TMain::TryToquit(int reason)
 
 void C_TMain::Relaunch()
 {
-    if (!m_restartAsked || g_relaunched.exchange(true))
+    if (!m_restartAsked || m_relaunched.exchange(true))
         return;
     if (!ProcessControl().startDetached({QStringLiteral("/restart")}))
         LOG_WARNING(CORVALE_FUNC + QStringLiteral(" > the restart could not be started"));

@@ -493,6 +493,9 @@ public:
     long long m_endTableAskedMs = 0;
     bool m_endTableArmed = true;
     bool m_restartAsked = false;
+    // One relaunch per process (the process has one core), whichever of
+    // Shut and DeleteComponents asks first.
+    std::atomic<bool> m_relaunched{false};
     bool m_deleteAsked = false;
     bool m_componentsDeleted = false;
 
