@@ -726,10 +726,22 @@ function DocumentAt(x, y)
     return nil
 end
 
+-- What a participant brings to the table belongs to the work zone they
+-- stand in, whose summary lists it; in the hall (zone 1) it stays the hall's.
+local function IntoMyZone(id)
+    local room = ZEK.App():GetRoom()
+    local me = room ~= nil and room:GetMe() or nil
+    local zone = me ~= nil and me:GetActionZone() or 1
+    if zone >= 2 then
+        TSetZone(id, zone)
+    end
+end
+
 local function MakeViewer(name, pages, width, height, x, y)
     local widget = ViewerWidget(0, true)
     widget:SetClass("ViewerWidget")
     widget.MemberStrings.name = name
+    IntoMyZone(widget:GetID())
     SAMPLE_DOCUMENTS[widget:GetID()] = { widget = widget, pages = 0, x = x, y = y }
     -- A file still on its way has neither name nor pages: its place is kept
     -- until the document made of it takes over.
@@ -796,6 +808,7 @@ function TAddPageToDocument(document, resource)
     page:SetFocus(true)
     page:SetMove(true)
     TSetParent(page:GetID(), SAMPLE_SCENE)
+    IntoMyZone(page:GetID())
     entry.pages = entry.pages + 1
     TLog(string.format("Sample > document %d page %d resource %d shown %dx%d", document, entry.pages, resource,
         math.floor(page:GetWidth() + 0.5), math.floor(page:GetHeight() + 0.5)))
@@ -813,6 +826,7 @@ function TCreateATxtDoc(name, text)
     note:SetText(text)
     note:SetPos(160, 120, 2)
     TSetParent(note:GetID(), SAMPLE_SCENE)
+    IntoMyZone(note:GetID())
     TLog(string.format("Sample > note of %d characters", string.len(text)))
     return note:GetID()
 end

@@ -5,7 +5,8 @@
 // photograph of the room asked at the door is written without a script
 // error; R draws a work zone that participants enter and leave, which the
 // board of whoever stands in it outlines, and R again removes it; the
-// summary asked by E lists a screen capture as it lists a pasted document.
+// summary asked by E lists a screen capture as it lists a pasted document,
+// and a zone's summary lists a capture made by someone standing in it.
 #include "ClipboardLink.h"
 #include "LocalServerProcess.h"
 #include "Meeting.h"
@@ -426,6 +427,77 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
     EXPECT_EQ(ann.Count(QStringLiteral(" left out")), 0) << ann.Trace();
+}
+
+// Ann draws the zone with R and enters it, asks for the summary and puts a
+// screen capture on the table without moving it, then leaves by the door:
+// the room's one zone is its table, and the capture made by someone standing
+// in it belongs to it, so the zone's summary lists it.
+TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
+{
+    SKIP_WITHOUT_DRIVABLE_DISPLAY();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        SKIP_OR_FAIL_WITHOUT_TOOL("poppler-utils (pdftotext) is not installed");
+    QString reason;
+    TempFolder data;
+    LocalServerProcess server;
+    if (!server.Start(data.Path(), &reason))
+        SKIP_OR_FAIL_WITHOUT_TOOL(reason.toStdString());
+    std::unique_ptr<SeatedClient> annAtTable;
+    std::unique_ptr<SeatedClient> bob;
+    ASSERT_TRUE(SeatAnnAndBob(server, annAtTable, bob));
+    SeatedClient& ann = *annAtTable;
+    ASSERT_TRUE(ann.Place(0, 0));
+    QPoint door;
+    ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
+    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(ann, 4));
+    ASSERT_EQ(spots.size(), 4u) << Describe(spots);
+    QPoint middle;
+    for (const S_TTokenSpot& spot : spots)
+        middle += spot.centre;
+    middle /= 4;
+    const QImage bare = PictureWithTokens(ann, 4);
+
+    ASSERT_TRUE(ann.Click(middle)) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > zone 2 Coin lecture drawn"), 1, kWindowReactionMs)) << ann.Trace();
+    QPoint zone;
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil(
+        [&] {
+            zone = ZoneMiddle(bare, ann.Picture(QStringLiteral("corvale")));
+            return !zone.isNull();
+        },
+        kWindowReactionMs))
+        << "ann's board shows no zone";
+    ASSERT_TRUE(ann.Click(zone)) << ann.Trace();
+    ASSERT_TRUE(
+        ann.WaitFor(QStringLiteral("Sample > standing in zone 2, the table takes things: true"), 1, kWindowReactionMs))
+        << ann.Trace();
+
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
+    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
+    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
+    EXPECT_EQ(ann.Count(QStringLiteral("Sample > session error")), 0) << ann.Trace();
+
+    ASSERT_TRUE(ann.Click(door));
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
+    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
+    ASSERT_TRUE(ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann.Trace();
+
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*\\.pdf)")).match(ann.Output());
+    ASSERT_TRUE(start.hasMatch()) << ann.Trace();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), start.captured(1), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString whole = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString() << ann.Trace();
+    EXPECT_FALSE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString();
 }
 
 } // namespace
