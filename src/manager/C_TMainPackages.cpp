@@ -212,15 +212,18 @@ bool C_TMain::TestUpgradePackage(const QString& package, bool& updated)
     const bool unwritten = asked == ERR_WRITE_ERROR;
     if (!unwritten && (asked != 0 || !QFile::exists(download)))
         return true;
-    // A copy still mounted keeps serving the old files until the next start.
     bool restart = false;
-    if (!unwritten && readable && !C_TRccManager::Unregister(file)) {
-        LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
-        restart = true;
+    bool replaced = false;
+    if (!unwritten) {
+        // A copy still mounted keeps serving the old files until the next start.
+        if (readable && !C_TRccManager::Unregister(file)) {
+            LOG_WARNING(QStringLiteral("QResource::unregisterResource ") + package + QStringLiteral(" FAILED"));
+            restart = true;
+        }
+        replaced = InstallPackage(file, download, versionPath, false, readable);
+        if (!replaced && readable)
+            C_TRccManager::Register(file);
     }
-    const bool replaced = !unwritten && InstallPackage(file, download, versionPath, false, readable);
-    if (!replaced && readable)
-        C_TRccManager::Register(file);
     updated = replaced;
     LOG1(CORVALE_FUNC + QStringLiteral(" ") + package + QStringLiteral(" from ") + installed
          + (replaced ? QStringLiteral(" replaced") : QStringLiteral(" not replaced")));

@@ -460,6 +460,13 @@ int C_TScriptLimits::RefuseMade(lua_State* L, const char* function)
                       limits != nullptr ? static_cast<int>(limits->m_maxBytes >> 20) : 0);
 }
 
+int C_TScriptLimits::MadeOrRefused(lua_State* L, int (*make)(lua_State*, bool& refused), const char* function)
+{
+    bool refused = false;
+    const int results = make(L, refused);
+    return refused ? RefuseMade(L, function) : results;
+}
+
 void C_TScriptLimits::CountHook(lua_State* L, lua_Debug* /*debug*/)
 {
     C_TScriptLimits* limits = Of(L);

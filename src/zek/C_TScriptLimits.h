@@ -130,6 +130,10 @@ public:
     // Raises the Lua error of a function refused by FitsMade (Lua's error
     // jump: the caller holds nothing that needs destroying).
     static int RefuseMade(lua_State* L, const char* function);
+    // Runs a script function that makes something whose C++ objects must be
+    // destroyed before a refusal's error jump: make sets refused instead of
+    // raising, and the error is raised here once it has returned.
+    static int MadeOrRefused(lua_State* L, int (*make)(lua_State*, bool& refused), const char* function);
 
     std::size_t UsedBytes() const { return m_usedBytes; }
     bool Overran() const { return m_left <= 0; }

@@ -108,9 +108,6 @@ int TShareCustomDevice(lua_State* L)
 
 int TTakeResourceSnapshot(lua_State* L)
 {
-    bool refused = false;
-    const int results = TakeSnapshot(L, refused);
-    // Raised once the picture taken is destroyed: Lua's error jump skips
-    // the destructors of the frames it leaves.
-    return refused ? C_TScriptLimits::RefuseMade(L, "TTakeResourceSnapshot") : results;
+    // Refused once the picture taken is destroyed.
+    return C_TScriptLimits::MadeOrRefused(L, TakeSnapshot, "TTakeResourceSnapshot");
 }

@@ -244,31 +244,21 @@ int MakeColoredResource(lua_State* L, bool& refused)
     return PushId(L, id);
 }
 
-// Refuses a resource past the package's bound with a Lua error, raised here
-// once what the making held is destroyed (Lua's error jump skips the C++
-// destructors of the frames it leaves).
-int MadeOrRefused(lua_State* L, int (*make)(lua_State*, bool&), const char* name)
-{
-    bool refused = false;
-    const int results = make(L, refused);
-    return refused ? C_TScriptLimits::RefuseMade(L, name) : results;
-}
-
 } // namespace
 
 int TCreateResource(lua_State* L)
 {
-    return MadeOrRefused(L, MakeResource, "TCreateResource");
+    return C_TScriptLimits::MadeOrRefused(L, MakeResource, "TCreateResource");
 }
 
 int TCreateSubResource(lua_State* L)
 {
-    return MadeOrRefused(L, MakeSubResource, "TCreateSubResource");
+    return C_TScriptLimits::MadeOrRefused(L, MakeSubResource, "TCreateSubResource");
 }
 
 int TCreateColoredResource(lua_State* L)
 {
-    return MadeOrRefused(L, MakeColoredResource, "TCreateColoredResource");
+    return C_TScriptLimits::MadeOrRefused(L, MakeColoredResource, "TCreateColoredResource");
 }
 
 int TGetResourceSize(lua_State* L)

@@ -101,6 +101,44 @@ bool ClickFromCorner(SeatedClient& client, const QString& titleStart, const QPoi
     return click.waitForFinished(5000) && click.exitCode() == 0;
 }
 
+// C on the board, Yes in the screenshot dialog: the capture is on the table
+// once the client has made its document, the documents-th of the meeting.
+::testing::AssertionResult PutAScreenCapture(SeatedClient& ann, int documents)
+{
+    if (!ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c")))
+        return ::testing::AssertionFailure() << "C was not typed\n" << ann.Trace();
+    if (!ann.WaitFor(QStringLiteral("Sample > screen capture asked")))
+        return ::testing::AssertionFailure() << "no capture asked\n" << ann.Trace();
+    if (!C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)
+        || !ClickFromCorner(ann, kScreenshotDialog, kYesButton))
+        return ::testing::AssertionFailure() << "the screenshot dialog was not answered\n" << ann.Trace();
+    if (!ann.WaitFor(QStringLiteral("complete with 1 pages"), documents, 60000))
+        return ::testing::AssertionFailure() << "no document of the capture\n" << ann.Trace();
+    return ::testing::AssertionSuccess();
+}
+
+// Ann leaves by the door and answers Yes; the text of the room's summary
+// her leaving wrote, read back from its PDF.
+::testing::AssertionResult SummaryAfterLeaving(SeatedClient& ann, const QPoint& door, QString* text)
+{
+    if (!ann.Click(door) || !ann.WaitFor(QStringLiteral("Sample > leaving asked")))
+        return ::testing::AssertionFailure() << "no leaving asked\n" << ann.Trace();
+    if (!ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))
+        || !ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000))
+        return ::testing::AssertionFailure() << "no summary written\n" << ann.Trace();
+    const QRegularExpressionMatch start =
+        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*Sample summary\\.pdf)"))
+            .match(ann.Output());
+    if (!start.hasMatch())
+        return ::testing::AssertionFailure() << "no summary's file\n" << ann.Trace();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), start.captured(1), QStringLiteral("-")});
+    if (!reader.waitForFinished(30000))
+        return ::testing::AssertionFailure() << "pdftotext did not end";
+    *text = QString::fromUtf8(reader.readAllStandardOutput());
+    return ::testing::AssertionSuccess();
+}
+
 TEST(SampleTable, KeysWithAltOrCtrlDoNothingAndHelloShowsInEveryonesRoomChat)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -177,11 +215,7 @@ TEST(SampleTable, APastedPageAndAScreenCaptureLeaveTheBoardInSight)
 
     // A screen capture, the size of the screen, put on the table.
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
-    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(PutAScreenCapture(ann, 2));
     pages = PageSizes(ann);
     ASSERT_EQ(pages.size(), 2u) << ann.Trace();
     EXPECT_TRUE(LeavesTheBoardInSight(pages[1], QGuiApplication::primaryScreen()->size(), board));
@@ -403,26 +437,11 @@ TEST(SampleTable, TheSummaryListsTheScreenCaptureBesideThePastedDocument)
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
     ASSERT_TRUE(ann.Click(QPoint(520, 420))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
-    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 2, 60000)) << ann.Trace();
+    ASSERT_TRUE(PutAScreenCapture(ann, 2));
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 2, 60000)) << bob->Trace();
 
-    ASSERT_TRUE(ann.Click(door));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann.Trace();
-
-    const QRegularExpressionMatch start =
-        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*Sample summary\\.pdf)"))
-            .match(ann.Output());
-    ASSERT_TRUE(start.hasMatch()) << ann.Trace();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), start.captured(1), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString whole = QString::fromUtf8(text.readAllStandardOutput());
+    QString whole;
+    ASSERT_TRUE(SummaryAfterLeaving(ann, door, &whole));
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString();
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 003"))) << whole.toStdString();
@@ -450,13 +469,13 @@ TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
     ASSERT_TRUE(ann.Place(0, 0));
     QPoint door;
     ASSERT_TRUE(ControlOnScreen(ann, QStringLiteral("door"), &door)) << ann.Trace();
-    const std::vector<S_TTokenSpot> spots = TokensIn(PictureWithTokens(ann, 4));
+    const QImage bare = PictureWithTokens(ann, 4);
+    const std::vector<S_TTokenSpot> spots = TokensIn(bare);
     ASSERT_EQ(spots.size(), 4u) << Describe(spots);
     QPoint middle;
     for (const S_TTokenSpot& spot : spots)
         middle += spot.centre;
     middle /= 4;
-    const QImage bare = PictureWithTokens(ann, 4);
 
     ASSERT_TRUE(ann.Click(middle)) << ann.Trace();
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("r"))) << ann.Trace();
@@ -476,26 +495,12 @@ TEST(SampleTable, TheZonesSummaryListsAScreenCaptureMadeInTheZone)
 
     ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann.Trace();
     ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > summary asked"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale"), QStringLiteral("c"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > screen capture asked"))) << ann.Trace();
-    ASSERT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return ann.Window(kScreenshotDialog) != 0; }, 15000)) << ann.Trace();
-    ASSERT_TRUE(ClickFromCorner(ann, kScreenshotDialog, kYesButton)) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("complete with 1 pages"), 1, 60000)) << ann.Trace();
+    ASSERT_TRUE(PutAScreenCapture(ann, 1));
     ASSERT_TRUE(bob->WaitFor(QStringLiteral("Sample > viewer page 1 of document"), 1, 60000)) << bob->Trace();
     EXPECT_EQ(ann.Count(QStringLiteral("Sample > session error")), 0) << ann.Trace();
 
-    ASSERT_TRUE(ann.Click(door));
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("Sample > leaving asked"))) << ann.Trace();
-    ASSERT_TRUE(ann.PressIn(QStringLiteral("corvale - Leave the room"), QStringLiteral("Return"))) << ann.Trace();
-    ASSERT_TRUE(ann.WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann.Trace();
-
-    const QRegularExpressionMatch start =
-        QRegularExpression(QStringLiteral("C_TPDFWritePermanentRoom::Start\\(\\) (.*\\.pdf)")).match(ann.Output());
-    ASSERT_TRUE(start.hasMatch()) << ann.Trace();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), start.captured(1), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString whole = QString::fromUtf8(text.readAllStandardOutput());
+    QString whole;
+    ASSERT_TRUE(SummaryAfterLeaving(ann, door, &whole));
     EXPECT_TRUE(whole.contains(QStringLiteral("Document 001"))) << whole.toStdString() << ann.Trace();
     EXPECT_FALSE(whole.contains(QStringLiteral("Document 002"))) << whole.toStdString();
 }
