@@ -3,6 +3,7 @@
 #include "utils/LogMacros.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -126,16 +128,28 @@ C_TDocumentTools::e_TRun C_TDocumentTools::Run(const QString& program, const QSt
             environment.insert(name, temporaryFolder);
         process.setProcessEnvironment(environment);
     }
+    // The limit covers the start and the run together: on a busy machine
+    // the fork and exec alone can take longer than a short limit, and such a
+    // run is one that did not end in time, not one that could not start.
+    QElapsedTimer clock;
+    clock.start();
+    const auto remaining = [&] {
+        return timeoutMs < 0 ? -1 : static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed()));
+    };
     process.start(path, args, QIODevice::ReadOnly);
-    if (!process.waitForStarted(timeoutMs)) {
+    const bool started = process.waitForStarted(remaining());
+    if (!started && process.error() != QProcess::Timedout) {
         LOG_ERROR(QStringLiteral("C_TDocumentTools > cannot start ") + program);
         return e_TRun::Failed;
     }
+    // Known from the fork on, started or not.
     const pid_t group = static_cast<pid_t>(process.processId());
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!started || !process.waitForFinished(remaining())) {
         // The leader is not reaped yet, so its group id still names only
-        // this run's processes.
-        ::kill(-group, SIGKILL);
+        // this run's processes; a leader that has not made its group yet is
+        // ended by its own id, before it could start anything.
+        if (group > 0)
+            ::kill(-group, SIGKILL);
         process.kill();
         process.waitForFinished(-1);
         LOG_ERROR(QStringLiteral("C_TDocumentTools > %1 killed after %2 ms").arg(program).arg(timeoutMs));

@@ -4,10 +4,13 @@
 #include "support/SkipOrFailWithoutTool.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QThread>
+#include <QtGlobal>
 
 #include <csignal>
 
@@ -42,12 +45,66 @@ TEST_F(DocumentToolsTest, RunOutcomes)
     EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("echo"), {QStringLiteral("$(touch X)")}, 5000, &output),
               C_TDocumentTools::e_TRun::Ok);
     EXPECT_EQ(output, QByteArray("$(touch X)\n")) << "arguments reach the program as they are";
+}
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sleep"), {QStringLiteral("20")}, 300),
-              C_TDocumentTools::e_TRun::TimedOut);
-    EXPECT_LT(clock.elapsed(), 5000) << "the run is killed at its limit";
+// The processes, this test process's children among them, whose command line
+// is exactly that one.
+int ProcessesRunning(const QByteArray& commandLine)
+{
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == commandLine)
+            ++count;
+    }
+    return count;
+}
+
+// What Qt warned of while it lived, to tell a process object destroyed
+// with its process still running.
+class C_TQtWarnings
+{
+public:
+    C_TQtWarnings() { m_previous = qInstallMessageHandler(&C_TQtWarnings::Handle); }
+    ~C_TQtWarnings() { qInstallMessageHandler(m_previous); }
+    C_TQtWarnings(const C_TQtWarnings&) = delete;
+    C_TQtWarnings& operator=(const C_TQtWarnings&) = delete;
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Handle(QtMsgType, const QMessageLogContext&, const QString& message) { Seen().append(message); }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A run that has not ended within its limit timed out, whether its program
+// had started by then or not (a limit shorter than a fork and an exec on a
+// busy machine): it is killed and reaped either way, nothing of it left.
+TEST_F(DocumentToolsTest, ARunPastItsLimitTimesOutStartedOrNot)
+{
+    // A length of its own, so that the run's process is told from any other.
+    const QString length = QStringLiteral("20.%1").arg(::getpid());
+    const QByteArray commandLine = QByteArray("sleep") + '\0' + length.toUtf8() + '\0';
+    for (const int limitMs : {300, 1, 0}) {
+        SCOPED_TRACE(limitMs);
+        C_TQtWarnings::Seen().clear();
+        const C_TQtWarnings warnings;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sleep"), {length}, limitMs),
+                  C_TDocumentTools::e_TRun::TimedOut);
+        EXPECT_LT(clock.elapsed(), 10000) << "the run is killed at its limit";
+        EXPECT_EQ(ProcessesRunning(commandLine), 0) << "the killed run was reaped";
+        EXPECT_TRUE(C_TQtWarnings::Seen().filter(QStringLiteral("Destroyed while process")).isEmpty())
+            << C_TQtWarnings::Seen().join('\n').toStdString();
+    }
 }
 
 // Whether the process still runs: gone, or a zombie nobody reaped yet.
@@ -64,10 +121,13 @@ bool Running(qint64 pid)
 TEST_F(DocumentToolsTest, TimeLimitEndsEverythingTheRunStarted)
 {
     // A wrapper that starts the real worker and waits for it, as soffice does.
+    // A machine too busy to start both within the limit gets a longer one:
+    // what counts is what the kill leaves behind once the worker ran.
     const QString pidFile = m_folder.File(QStringLiteral("worker.pid"));
-    const QString script = QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(pidFile);
-    EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, 1500),
-              C_TDocumentTools::e_TRun::TimedOut);
+    const QString script = QStringLiteral("sleep 60 & echo $! > '%1.part'; mv '%1.part' '%1'; wait").arg(pidFile);
+    for (int limitMs = 1500; limitMs <= 24000 && !QFile::exists(pidFile); limitMs *= 2)
+        EXPECT_EQ(C_TDocumentTools::Run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, limitMs),
+                  C_TDocumentTools::e_TRun::TimedOut);
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the wrapper started its worker";
     const qint64 worker = file.readAll().trimmed().toLongLong();
