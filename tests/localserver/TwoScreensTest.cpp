@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,6 +107,16 @@ std::vector<std::vector<QPoint>> DetachButtons(const QImage& window)
     return buttons;
 }
 
+std::string Describe(const QRect& place)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height())
+        .toStdString();
+}
+
 // The first window named so on the display, once there is one (bounded).
 QRect PlaceOf(const OwnDisplay& display, const QString& title)
 {
@@ -120,17 +131,35 @@ QRect PlaceOf(const OwnDisplay& display, const QString& title)
     return place;
 }
 
+// The rows of buttons a picture shows, for a failure's message: "2 2".
+std::string Counts(const std::vector<std::vector<QPoint>>& buttons)
+{
+    std::string counts;
+    for (const std::vector<QPoint>& row : buttons)
+        counts += (counts.empty() ? "" : " ") + std::to_string(row.size());
+    return counts.empty() ? "none" : counts;
+}
+
 // The place of the button of that tab bar row and column in the client's
-// main window, once its picture shows it (bounded); null when it does not.
-QPoint DetachButton(const OwnDisplay& display, size_t row, size_t column, QImage* picture)
+// main window, once its picture shows every detach button of the side
+// panel: two on its own tabs (webcams, participants), two on the contact
+// panel's (contacts, chats); null when it never does (bounded), and then
+// `seen` says what the picture showed. A button under the pointer is
+// drawn lighter: the pointer is first parked at `park`, away from the
+// window, or the picture would show one button fewer and the next one
+// along would pass for it.
+QPoint DetachButton(const OwnDisplay& display, size_t row, size_t column, const QPoint& park, QImage* picture,
+                    std::string* seen)
 {
     QPoint button;
+    display.RunTool({QStringLiteral("mousemove"), QString::number(park.x()), QString::number(park.y())});
     WaitUntil(
         [&] {
             const QRect main = PlaceOf(display, kMainTitle);
             *picture = display.Picture(main);
             const std::vector<std::vector<QPoint>> buttons = DetachButtons(*picture);
-            if (buttons.size() <= row || buttons[row].size() <= column)
+            *seen = "rows of detach buttons: " + Counts(buttons) + ", in the window at " + Describe(main);
+            if (buttons.size() != 2 || buttons[0].size() != 2 || buttons[1].size() != 2)
                 return false;
             button = main.topLeft() + buttons[row][column];
             return true;
@@ -193,16 +222,6 @@ QPoint MinMaxButton(const QRect& frame)
     return frame.topRight() + QPoint(-15, 16);
 }
 
-std::string Describe(const QRect& place)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(place.x())
-        .arg(place.y())
-        .arg(place.width())
-        .arg(place.height())
-        .toStdString();
-}
-
 TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWindowCloses)
 {
     SKIP_WITHOUT_DRIVABLE_DISPLAY();
@@ -229,9 +248,10 @@ TEST(TwoScreens, AnnsWebcamsOpenOnHerOtherScreenShowingBobAndComeHomeWhenTheirWi
     const QRect second = OwnDisplay::Heads().at(1);
     ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
     QImage main;
-    const QPoint detach = DetachButton(annDisplay, 0, 0, &main);
+    std::string buttonsSeen;
+    const QPoint detach = DetachButton(annDisplay, 0, 0, second.center(), &main, &buttonsSeen);
     Keep(main, QStringLiteral("two-screens-main.png"));
-    ASSERT_FALSE(detach.isNull()) << "no detach button on the side panel's tabs";
+    ASSERT_FALSE(detach.isNull()) << "the webcams' detach button is not in sight: " << buttonsSeen;
     ASSERT_TRUE(first.contains(detach));
     ASSERT_TRUE(ann.WaitAfter(QStringLiteral("UI Vorlequin > webcams out"), [&] { return annDisplay.Click(detach); }))
         << ann.Trace();
@@ -304,13 +324,15 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     const QRect second = OwnDisplay::Heads().at(1);
     ASSERT_TRUE(ann.Place(0, 0)) << ann.Trace();
     QImage main;
-    const QPoint detach = DetachButton(annDisplay, 1, 0, &main);
-    ASSERT_FALSE(detach.isNull()) << "no detach button on the contact panel's tabs";
+    std::string buttonsSeen;
+    const QPoint detach = DetachButton(annDisplay, 1, 0, second.center(), &main, &buttonsSeen);
+    ASSERT_FALSE(detach.isNull()) << "the contacts' detach button is not in sight: " << buttonsSeen;
     const QString out = QStringLiteral("UI Vorlequin > contacts out");
     const QString in = QStringLiteral("UI Vorlequin > contacts in");
     ASSERT_TRUE(ann.WaitAfter(
         out, [&] { return annDisplay.Click(detach); }, kWindowReactionMs))
-        << ann.Trace();
+        << "a click on the contacts' detach button at " << detach.x() << "," << detach.y() << " (" << buttonsSeen
+        << ") opened no contacts' window" << ann.Trace();
     const QRect contacts = PlaceWithin(annDisplay, kMediaTitle, second);
     Keep(annDisplay.Picture(second), QStringLiteral("two-screens-contacts.png"));
     EXPECT_TRUE(second.contains(contacts)) << Describe(contacts);
@@ -327,11 +349,14 @@ TEST(TwoScreens, AnnsContactsOpenOnHerOtherScreenAndHerShareFrameTakesTheScreenW
     ASSERT_TRUE(ann.Place(second.x(), 0)) << ann.Trace();
     const QRect moved = PlaceWithin(annDisplay, kMainTitle, second);
     ASSERT_TRUE(second.contains(moved)) << Describe(moved);
-    const QPoint again = DetachButton(annDisplay, 1, 0, &main);
-    ASSERT_TRUE(second.contains(again));
+    const QPoint again = DetachButton(annDisplay, 1, 0, first.center(), &main, &buttonsSeen);
+    Keep(main, QStringLiteral("two-screens-moved.png"));
+    ASSERT_FALSE(again.isNull()) << "the contacts' detach button is not in sight in the moved window: " << buttonsSeen;
+    ASSERT_TRUE(second.contains(again)) << again.x() << "," << again.y();
     ASSERT_TRUE(ann.WaitAfter(
         out, [&] { return annDisplay.Click(again); }, kWindowReactionMs))
-        << ann.Trace();
+        << "a click on the contacts' detach button at " << again.x() << "," << again.y() << " (" << buttonsSeen
+        << ") in the moved window opened no contacts' window" << ann.Trace();
     const QRect reopened = PlaceWithin(annDisplay, kMediaTitle, first);
     Keep(annDisplay.Picture(QRect(0, 0, 2 * OwnDisplay::kHeadWidth, OwnDisplay::kHeadHeight)),
          QStringLiteral("two-screens-contacts-again.png"));
