@@ -220,16 +220,26 @@ TEST_F(RoomSaveExport, TheEndDialogsReportWritesTheRoomsPdfsWithTheRoomsSecrecyL
 
     // The server goes: each names the meeting in the dialog and keeps it,
     // the report's box checked as a first run stores it.
+    // Both clients share one display without a window manager, where a box
+    // that opens takes the keyboard: each types once no other box is still
+    // to come, and the next once its answer arrived.
     m_server.Kill();
-    for (auto& client : clients) {
+    for (auto& client : clients)
         ASSERT_TRUE(client->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000))
             << client->Trace();
+    for (auto& client : clients) {
         DisplayKeyboard dialog;
-        ASSERT_TRUE(dialog.Focus(client->Pid(), QStringLiteral("Leave the room")));
+        ASSERT_TRUE(dialog.Focus(client->Pid(), QStringLiteral("Leave the room")))
+            << "the box of " << client->Name().toStdString()
+            << " cannot take the keyboard: " << dialog.LastError().toStdString() << "\n"
+            << client->Trace();
         for (const char* key : {"ctrl+a", "BackSpace"})
             ASSERT_TRUE(dialog.Press(QLatin1String(key)));
         ASSERT_TRUE(dialog.Type(QStringLiteral("Bilan")));
         ASSERT_TRUE(dialog.Press(QStringLiteral("Return")));
+        ASSERT_TRUE(
+            client->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 answered 2048"), 1, kWindowReactionMs))
+            << client->Trace();
     }
 
     for (size_t i = 0; i < clients.size(); ++i) {

@@ -97,8 +97,14 @@ TEST(SummaryContents, TheSummaryNamesTheParticipantsAndTheDocumentsKeepsItsCover
     ASSERT_TRUE(ann->PressIn(QStringLiteral("corvale"), QStringLiteral("e"))) << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("Sample > summary asked"))) << ann->Trace();
     server.Kill();
+    // Both windows share one display without a window manager, where a box
+    // that opens takes the keyboard: Ann answers hers once Bob's is open too.
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << ann->Trace();
+    ASSERT_TRUE(bob->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 shown: "), 1, 20000)) << bob->Trace();
     ASSERT_TRUE(ann->PressIn(QStringLiteral("Leave the room"), QStringLiteral("Return"))) << ann->Trace();
+    ASSERT_TRUE(ann->WaitFor(QStringLiteral("UI Vorlequin > end of table 4 answered"), 1, kWindowReactionMs))
+        << "the Return did not reach Ann's box\n"
+        << ann->Trace();
     ASSERT_TRUE(ann->WaitFor(QStringLiteral("C_TPermaRoomExporter() > END."), 1, 30000)) << ann->Trace();
 
     const QRegularExpressionMatch start =
