@@ -2,6 +2,7 @@
 
 #include "audio/S_TSound.h"
 #include "audio/S_TWebRtcConf.h"
+#include "media/AudioFormat.h"
 #include "media/I_TAudioTransport.h"
 
 #include <QString>
@@ -40,9 +41,10 @@ class AudioProcessing;
 // run on the device module's threads; GetRecordDevices, GetPlayDevices,
 // GetRecordedData and PlaySoundData may be called from any thread. Flags and
 // volumes read by the callbacks are atomics. m_recordMutex guards the test
-// recording, m_soundsMutex the local sound list. The ring, the RTP counters
-// and the previous detector result belong to the capture callback, and to
-// StopAudio once recording has stopped.
+// recording, m_soundsMutex the local sound list. The encoder, the ring, the
+// packet being captured, the RTP counters and the previous detector result
+// belong to the capture callback, and to StopAudio once recording has
+// stopped.
 class C_TWRTCAudioImpl : public QThread, public I_TAudioTransport
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     // A recording is at most this long.
     static constexpr int kMaxRecordMs = 10000;
     // Packets of the silence before speech kept to be sent ahead of it.
+    // They are kept as samples and encoded only once speech starts: the
+    // encoder runs for the packets sent, never for silence thrown away.
     static constexpr int kRingSize = 5;
     // Packets sent after the last speech frame.
     static constexpr int kHangoverPackets = 50;
@@ -141,10 +145,13 @@ protected:
     void run() override;
 
 private:
+    // 20 ms of samples and the RTP timestamp the packet made of them carries.
     struct S_TPendingPacket
     {
-        std::vector<uint8_t> bytes;
+        std::array<int16_t, 2 * kAudioFrameSamples> samples{};
         uint32_t timestamp = 0;
+        // A ring slot that holds a packet not sent yet.
+        bool held = false;
     };
     enum class e_DeviceKind
     {
@@ -161,6 +168,8 @@ private:
     void FillDigitalSilence();
     bool CanSend() const;
     void SendCaptured(const int16_t* frame48k);
+    // Encodes 20 ms of samples and sends the packet; nothing when the encoder fails.
+    void EncodeAndSend(const int16_t* samples, uint32_t timestamp);
     void SendPacket(const std::vector<uint8_t>& bytes, uint32_t timestamp);
     void MergePlaySound(int16_t* out, int samplesPerChannel, int channels);
     void ClearRing();
@@ -228,8 +237,13 @@ private:
     int m_hangover = 0;
     int m_levelCounter = 0;
     uint32_t m_floorNoise = 1;
-    std::array<std::unique_ptr<S_TPendingPacket>, kRingSize> m_ring;
+    // The packet being captured: its first 10 ms frame waits for the second.
+    S_TPendingPacket m_packet;
+    bool m_packetHalfFull = false;
+    std::array<S_TPendingPacket, kRingSize> m_ring;
     int m_ringNext = 0;
+    // The last packet's bytes: its capacity serves every packet.
+    std::vector<uint8_t> m_encoded;
     std::vector<int16_t> m_mono;
     std::vector<int16_t> m_frame48k;
 

@@ -6,10 +6,13 @@
 #include <opus.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 // The largest packet a 20 ms Opus frame can produce.
 constexpr int kMaxPacketBytes = 1275;
+
+std::atomic<uint64_t> g_encodes{0};
 } // namespace
 
 C_TOpusEncoder::C_TOpusEncoder()
@@ -43,9 +46,20 @@ bool C_TOpusEncoder::Encode(const int16_t* frame, uint32_t timestamp, std::vecto
     if (m_pending.size() < 2 * static_cast<size_t>(kAudioFrameSamples))
         return false;
 
-    packet.resize(kMaxPacketBytes);
-    const int bytes = opus_encode(m_encoder, m_pending.data(), 2 * kAudioFrameSamples, packet.data(), kMaxPacketBytes);
+    const bool made = EncodePacket(m_pending.data(), packet);
     m_pending.clear();
+    if (made)
+        packetTimestamp = m_pendingTimestamp;
+    return made;
+}
+
+bool C_TOpusEncoder::EncodePacket(const int16_t* samples, std::vector<uint8_t>& packet)
+{
+    if (m_encoder == nullptr || samples == nullptr)
+        return false;
+    g_encodes.fetch_add(1, std::memory_order_relaxed);
+    packet.resize(kMaxPacketBytes);
+    const int bytes = opus_encode(m_encoder, samples, 2 * kAudioFrameSamples, packet.data(), kMaxPacketBytes);
     if (bytes < 0) {
         C_TMediaLogSink::Log(QStringLiteral("C_TOpusEncoder::Encode > opus_encode failed: ")
                              + QString::fromLatin1(opus_strerror(bytes)));
@@ -53,8 +67,12 @@ bool C_TOpusEncoder::Encode(const int16_t* frame, uint32_t timestamp, std::vecto
         return false;
     }
     packet.resize(static_cast<size_t>(bytes));
-    packetTimestamp = m_pendingTimestamp;
     return true;
+}
+
+uint64_t C_TOpusEncoder::Encodes()
+{
+    return g_encodes.load(std::memory_order_relaxed);
 }
 
 void C_TOpusEncoder::SetPacketLoss(int percent)

@@ -25,6 +25,14 @@ public:
     // filled when the frame completed a packet; false otherwise (first half of
     // a packet, or an encoder failure, which is logged).
     bool Encode(const int16_t* frame, uint32_t timestamp, std::vector<uint8_t>& packet, uint32_t& packetTimestamp);
+    // Takes a whole 20 ms packet (960 samples) at once, for a caller that
+    // keeps the frames itself and never leaves Encode half a packet. True
+    // with packet filled; false on an encoder failure, which is logged.
+    bool EncodePacket(const int16_t* samples, std::vector<uint8_t>& packet);
+
+    // Packets that the encoders of this process made or tried to make: what
+    // the sending of sound has cost the codec. Any thread.
+    static uint64_t Encodes();
 
     // Expected loss in percent (0..100), which sizes the FEC.
     void SetPacketLoss(int percent);

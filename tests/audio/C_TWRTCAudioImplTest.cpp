@@ -297,6 +297,154 @@ TEST_F(AudioEngineTest, AShutSendingStageSendsNothingAndKeepsTheRingButStillRepo
     }
 }
 
+namespace {
+
+std::vector<int16_t> Scaled(std::vector<int16_t> frame, double gain)
+{
+    for (int16_t& s : frame)
+        s = static_cast<int16_t>(std::lround(gain * s));
+    return frame;
+}
+
+// What one listener's decoder makes of the packets, in the order sent: 960
+// samples each, silence for one it could not decode.
+std::vector<int16_t> DecodeInOrder(const std::vector<AudioTestServers::S_TSent>& sent)
+{
+    int error = 0;
+    OpusDecoder* decoder = opus_decoder_create(48000, 1, &error);
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> out(960);
+    for (const AudioTestServers::S_TSent& packet : sent) {
+        const int n = opus_decode(decoder, packet.payload.data(), static_cast<opus_int32>(packet.payload.size()),
+                                  out.data(), static_cast<int>(out.size()), 0);
+        if (n != static_cast<int>(out.size()))
+            std::fill(out.begin(), out.end(), int16_t{0});
+        pcm.insert(pcm.end(), out.begin(), out.end());
+    }
+    opus_decoder_destroy(decoder);
+    return pcm;
+}
+
+} // namespace
+
+// The encoder runs for the packets that go out and for nothing else: not for
+// the silence of a participant at rest, not while the engine is stopped or
+// the microphone muted. A talk spurt after a pause goes out as the silence
+// kept before it, oldest first, then the speech, and a listener decodes the
+// onset the detector heard late as it was said: the encoder, which never saw
+// the pause, codes against what the listener's decoder last decoded.
+TEST_F(AudioEngineTest, TheEncoderRunsOnlyForThePacketsSentAndASpurtIsHeardFromItsOnset)
+{
+    MakeEngine(true, false); // the samples reach the encoder as they were said
+    std::vector<int16_t> said;
+    std::vector<AudioTestServers::S_TSent> sent;
+    uint32_t noise = 1;
+    // Every frame over the noise of a quiet room, about -53 dBFS.
+    const auto say = [&](std::vector<int16_t> frame) {
+        for (int16_t& s : frame) {
+            noise = noise * 1664525u + 1013904223u;
+            s = static_cast<int16_t>(s + static_cast<int>(noise >> 24) - 128);
+        }
+        said.insert(said.end(), frame.begin(), frame.end());
+        Feed(frame);
+        for (AudioTestServers::S_TSent& packet : m_servers->Take())
+            sent.push_back(std::move(packet));
+    };
+    const uint64_t encodesBefore = C_TOpusEncoder::Encodes();
+
+    // A first spurt and its hangover, then two seconds at rest.
+    for (int i = 0; i < 40; ++i)
+        say(Voice(m_voiceFrames++));
+    for (int i = 0; i < 300; ++i)
+        say(Silence());
+    const size_t firstSpurt = sent.size();
+    ASSERT_GT(firstSpurt, 50u);
+    uint64_t encodes = C_TOpusEncoder::Encodes();
+    for (int i = 0; i < 200; ++i)
+        say(Silence());
+    EXPECT_EQ(sent.size(), firstSpurt);
+    EXPECT_EQ(C_TOpusEncoder::Encodes() - encodes, 0u) << "two seconds at rest encode nothing, not 100 packets";
+
+    // The next spurt rises from a whisper over 100 ms, which the detector
+    // takes for speech only some way in.
+    for (int i = 0; i < 10; ++i)
+        say(Scaled(Voice(m_voiceFrames++), 0.004 * (i + 1) * (i + 1)));
+    for (int i = 0; i < 30 && sent.size() == firstSpurt; ++i)
+        say(Voice(m_voiceFrames++));
+    ASSERT_GE(sent.size(), firstSpurt + 6) << "the silence kept, then the speech";
+    for (int i = 0; i < 20; ++i)
+        say(Voice(m_voiceFrames++));
+    EXPECT_EQ(C_TOpusEncoder::Encodes() - encodesBefore, sent.size()) << "one encode for each packet sent";
+
+    const uint32_t triggered = sent[firstSpurt + 5].header.timestamp;
+    for (size_t i = firstSpurt; i < firstSpurt + 6; ++i) {
+        SCOPED_TRACE(i - firstSpurt);
+        EXPECT_EQ(sent[i].header.sequence, sent[i - 1].header.sequence + 1) << "no gap in the sequence";
+        EXPECT_EQ(sent[i].header.timestamp, triggered - 960u * static_cast<uint32_t>(firstSpurt + 5 - i))
+            << "each packet kept carries its own time";
+    }
+    EXPECT_GT(sent[firstSpurt].header.timestamp - sent[firstSpurt - 1].header.timestamp, 960u * 100)
+        << "the pause shows in the time";
+
+    // A packet stamped T holds the 20 ms said before T, which the codec
+    // delays by 6.5 ms.
+    constexpr size_t kCodecDelay = 312;
+    const std::vector<int16_t> heard = DecodeInOrder(sent);
+    ASSERT_EQ(heard.size(), sent.size() * 960);
+    double signal = 0;
+    double error = 0;
+    int onsetKept = 0;
+    for (size_t i = firstSpurt; i < sent.size(); ++i) {
+        SCOPED_TRACE(i - firstSpurt);
+        const int16_t* in = said.data() + (sent[i].header.timestamp - kCodecDelay - 960);
+        const int16_t* out = heard.data() + i * 960;
+        const double inRms = Rms(in, 960);
+        const double outRms = Rms(out, 960);
+        if (inRms < 100) {
+            EXPECT_LT(outRms, 2 * inRms) << "the room's noise, and no click where the pause was";
+            continue;
+        }
+        if (i < firstSpurt + 5)
+            ++onsetKept;
+        EXPECT_NEAR(20.0 * std::log10(outRms / inRms), 0.0, 3.0) << inRms << " said, " << outRms << " heard";
+        for (size_t k = 0; k < 960; ++k) {
+            signal += static_cast<double>(in[k]) * in[k];
+            error += (static_cast<double>(out[k]) - in[k]) * (out[k] - in[k]);
+        }
+    }
+    EXPECT_GE(onsetKept, 1) << "the onset lies in the packets kept";
+    const double snr = 10.0 * std::log10(signal / error);
+    RecordProperty("onset_snr_db", std::to_string(snr));
+    // An encoder reset for the first packet kept, against a decoder that
+    // was not, left 2.6 dB here; coded on from the last packet sent, 9.6.
+    EXPECT_GE(snr, 7.0);
+
+    // Nothing needs encoding while nothing can be sent.
+    const struct
+    {
+        const char* name;
+        std::function<void(C_TWRTCAudioImpl&, bool)> shut;
+    } rows[] = {
+        {"stopped", [](C_TWRTCAudioImpl& e, bool on) { on ? e.StopAudio() : e.StartAudio(); }},
+        {"muted", [](C_TWRTCAudioImpl& e, bool on) { e.MuteMicro(on); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.shut(*m_engine, true);
+        const size_t sentBefore = sent.size();
+        encodes = C_TOpusEncoder::Encodes();
+        for (int i = 0; i < 60; ++i)
+            say(Voice(m_voiceFrames++));
+        EXPECT_EQ(sent.size(), sentBefore);
+        EXPECT_EQ(C_TOpusEncoder::Encodes() - encodes, 0u);
+        row.shut(*m_engine, false);
+        for (int i = 0; i < 10; ++i)
+            say(Voice(m_voiceFrames++));
+        EXPECT_EQ(C_TOpusEncoder::Encodes() - encodes, sent.size() - sentBefore) << "sending again";
+        EXPECT_GE(sent.size(), sentBefore + 5);
+    }
+}
+
 TEST_F(AudioEngineTest, TheLevelRunsFromZeroForSilenceTo104ForAFullScaleSquare)
 {
     // Measured on what the processing leaves: here, the samples as captured.

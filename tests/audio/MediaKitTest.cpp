@@ -144,6 +144,29 @@ TEST(C_TOpusEncoder, TwoFramesMakeOnePacketStampedWithTheFirst)
     EXPECT_FALSE(packet.empty());
 }
 
+// A caller that keeps the frames itself hands over whole packets: the same
+// bytes as two frames make, and one call of the codec each.
+TEST(C_TOpusEncoder, AWholePacketIsTheOneTwoFramesMakeAndEachCodecCallIsCounted)
+{
+    C_TOpusEncoder byFrames;
+    C_TOpusEncoder byPackets;
+    const std::vector<int16_t> tone = Tone(440.0, 48000, 960 * 3);
+    const uint64_t before = C_TOpusEncoder::Encodes();
+    for (size_t at = 0; at < tone.size(); at += 960) {
+        std::vector<uint8_t> fromFrames;
+        std::vector<uint8_t> whole;
+        uint32_t stamp = 0;
+        EXPECT_FALSE(byFrames.Encode(tone.data() + at, 0, fromFrames, stamp));
+        ASSERT_TRUE(byFrames.Encode(tone.data() + at + 480, 480, fromFrames, stamp));
+        ASSERT_TRUE(byPackets.EncodePacket(tone.data() + at, whole));
+        EXPECT_EQ(whole, fromFrames);
+    }
+    EXPECT_EQ(C_TOpusEncoder::Encodes() - before, 6u);
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(byPackets.EncodePacket(nullptr, none));
+    EXPECT_EQ(C_TOpusEncoder::Encodes() - before, 6u) << "no samples, no call";
+}
+
 TEST(C_TPushResampler, ToneKeepsItsFrequencyFrom44100To48000)
 {
     C_TPushResampler resampler;
