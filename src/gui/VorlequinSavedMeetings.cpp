@@ -229,8 +229,12 @@ void Vorlequin::ShowFirstSave()
 {
     QTreeWidget* tree = m_savePanel->ui.treeHistoric;
     if (QTreeWidgetItem* first = tree->topLevelItem(0)) {
+        // A row that becomes the selected one is shown by the selection's
+        // own signal; a row that already was is shown here, once either way.
+        const bool selected = first->isSelected();
         tree->setCurrentItem(first);
-        SaveMeetingDoubleClicked(first, 0);
+        if (selected || !first->isSelected())
+            SaveMeetingDoubleClicked(first, 0);
         return;
     }
     m_savePanel->SelectMeeting(0);

@@ -327,6 +327,9 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
         << ann.Trace();
     const QString newerShown = QStringLiteral("UI Vorlequin > saved meeting shown: Revue");
     const int shown = ann.Count(newerShown);
+    // The row moves up once the one above it is gone: the click goes where
+    // the list lays it after the deletion, not where it lay before.
+    const int newerPlaces = ann.Count(QStringLiteral("Vorlequin > saved meeting row Revue at "));
     ASSERT_TRUE(ClickPanel(ann, QStringLiteral("delete")));
     ASSERT_TRUE(ann.PressIn(QStringLiteral("Delete"), QStringLiteral("y"))) << ann.Trace();
     EXPECT_TRUE(C_TLoopbackPeer::WaitUntil([&] { return !QFileInfo::exists(older); }, kWindowReactionMs))
@@ -336,7 +339,7 @@ TEST_F(SavedMeeting, ALostConnectionOffersToSaveTheMeetingWhichTheNextStartLists
     // A click on her meeting, then Return, opens it in her room, the token
     // where she left it.
     ASSERT_TRUE(ann.WaitAfter(
-        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue")); }, kWindowReactionMs))
+        newerShown, [&] { return ClickPanel(ann, QStringLiteral("row Revue"), newerPlaces + 1); }, kWindowReactionMs))
         << ann.Trace();
     ASSERT_TRUE(ann.Press(QStringLiteral("Return")));
     ASSERT_TRUE(ann.WaitFor(kTableEntered, 1, 60000)) << ann.Trace();
