@@ -20,6 +20,7 @@ struct S_TForgedEntry
     QString path;      // "folder/name.lua", below the package's root
     QByteArray block;  // the data block as it lies in the file
     bool zlib = false; // the block is a claimed size and a zlib stream
+    bool zstd = false; // the block is a zstd frame
 };
 
 // A zlib block that claims claimedSize bytes and holds the stream of bytes.
@@ -34,6 +35,22 @@ inline QByteArray ForgedZlibBlock(quint32 claimedSize, const QByteArray& bytes)
     for (int shift = 24; shift >= 0; shift -= 8)
         block.append(static_cast<char>((claimedSize >> shift) & 0xFF));
     return block + packed;
+}
+
+// A zstd frame that declares claimedSize bytes and holds bytes (at most
+// 128 KiB) in one block stored as it is.
+inline QByteArray ForgedZstdBlock(quint32 claimedSize, const QByteArray& bytes)
+{
+    const auto le = [](QByteArray& out, quint32 value, int count) {
+        for (int i = 0; i < count; ++i)
+            out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    QByteArray frame;
+    le(frame, 0xFD2FB528U, 4);
+    frame.append(static_cast<char>(0xA0)); // one segment, a four-byte content size
+    le(frame, claimedSize, 4);
+    le(frame, 1U | static_cast<quint32>(bytes.size()) << 3, 3); // the last block, stored
+    return frame + bytes;
 }
 
 // A zlib entry whose stream holds what it claims.
@@ -118,7 +135,7 @@ inline QByteArray ForgedRcc(const QList<S_TForgedEntry>& entries)
             be(tree, node.children.empty() ? 0 : static_cast<quint64>(indexOf.value(node.children.front())), 4);
         } else {
             const S_TForgedEntry& entry = entries.at(node.entry);
-            be(tree, entry.zlib ? 0x01 : 0x00, 2);
+            be(tree, entry.zlib ? 0x01 : entry.zstd ? 0x04 : 0x00, 2);
             be(tree, 0, 2); // any country
             be(tree, 1, 2); // the C language
             be(tree, static_cast<quint64>(data.size()), 4);

@@ -73,18 +73,20 @@ TEST_F(BoundedExtractorFixture, ASoundTreeIsWrittenWholeAndNotAgainWhileInPlace)
     const QString source = Mount({ForgedZlib("Table.lua", script),
                                   {"lib/util.lua", "return {}", false},
                                   {"lib/logo.png", "png", false},
-                                  ForgedZlib("empty.lua", QByteArray())});
+                                  ForgedZlib("empty.lua", QByteArray()),
+                                  {"lib/frame.lua", ForgedZstdBlock(300, QByteArray(300, 'z')), false, true}});
     const QString target = OldTarget();
     C_TBoundedExtractor extractor(kBytes, kEntries);
     ASSERT_EQ(extractor.Extract(source, target, ".lua"), e_TResult::Written) << extractor.Reason().toStdString();
-    EXPECT_EQ(Listing(target), QStringList({"Table.lua", "empty.lua", "lib", "lib/util.lua"}));
+    EXPECT_EQ(Listing(target), QStringList({"Table.lua", "empty.lua", "lib", "lib/frame.lua", "lib/util.lua"}));
     EXPECT_EQ(folder.Read("cache/Packages/Table/Table.lua"), script);
     EXPECT_EQ(folder.Read("cache/Packages/Table/lib/util.lua"), QByteArray("return {}"));
     EXPECT_EQ(folder.Read("cache/Packages/Table/empty.lua"), QByteArray());
-    EXPECT_EQ(extractor.BytesWritten(), script.size() + 9);
+    EXPECT_EQ(folder.Read("cache/Packages/Table/lib/frame.lua"), QByteArray(300, 'z'));
+    EXPECT_EQ(extractor.BytesWritten(), script.size() + 9 + 300);
     EXPECT_EQ(Listing(folder.File("cache/Packages/")),
               QStringList({"Table", "Table.extracted", "Table/Table.lua", "Table/empty.lua", "Table/lib",
-                           "Table/lib/util.lua"}));
+                           "Table/lib/frame.lua", "Table/lib/util.lua"}));
 
     // The same tree again finds its copy in place, a file added there included.
     ASSERT_TRUE(folder.Write("cache/Packages/Table/added.lua", "mine"));
@@ -93,7 +95,8 @@ TEST_F(BoundedExtractorFixture, ASoundTreeIsWrittenWholeAndNotAgainWhileInPlace)
     EXPECT_TRUE(QFile::exists(target + "added.lua"));
     // Another filter is another tree, and so is a copy without its folder.
     EXPECT_EQ(extractor.Extract(source, target, ""), e_TResult::Written);
-    EXPECT_EQ(Listing(target), QStringList({"Table.lua", "empty.lua", "lib", "lib/logo.png", "lib/util.lua"}));
+    EXPECT_EQ(Listing(target),
+              QStringList({"Table.lua", "empty.lua", "lib", "lib/frame.lua", "lib/logo.png", "lib/util.lua"}));
     ASSERT_TRUE(QDir(target).removeRecursively());
     EXPECT_EQ(extractor.Extract(source, target, ""), e_TResult::Written);
     // An unstamped copy is always made again and leaves no stamp.
@@ -140,6 +143,12 @@ TEST_F(BoundedExtractorFixture, AHostileTreeWritesNothingPastItsBoundAndKeepsNot
         {"an entry claiming 101 bytes whose stream holds 100",
          {{"a.lua", "1"}, {"b.lua", ForgedZlibBlock(101, QByteArray(100, 'b')), true}},
          101},
+        {"a zstd frame declaring 1000 bytes that holds 10",
+         {{"frame.lua", ForgedZstdBlock(1000, QByteArray(10, 'z')), false, true}},
+         0},
+        {"a zstd frame declaring 10 bytes that holds 1000",
+         {{"frame.lua", ForgedZstdBlock(10, QByteArray(1000, 'z')), false, true}},
+         0},
         {"a stream cut short", {{"cut.lua", truncated, true}}, 4000},
         {"no stream after the claim", {{"bare.lua", QByteArray("\0\0\0\5", 4), true}}, 0},
         {"stored files summing past the bound",
