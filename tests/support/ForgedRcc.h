@@ -14,7 +14,6 @@
 // A resource package (Qt's binary resource format, version 2) of the given
 // files, whose data blocks are written as given: a test says what each entry
 // claims and holds, which Qt's resource compiler would never write wrong.
-// Header-only, so that the fuzz targets take it too.
 struct S_TForgedEntry
 {
     QString path;      // "folder/name.lua", below the package's root
