@@ -29,8 +29,9 @@ public:
 
     // Replaces target ("/"-terminated or not) by the files under source whose
     // lower-cased path ends with one of the comma-separated endings (every
-    // file when endings is empty), with the folders that lead to them. A
-    // target stamped with the same tree is kept as it is. On Refused and
+    // file when endings is empty), and every folder of the tree (links in a
+    // plain folder are left out). A target stamped with the same tree is kept
+    // as it is. On Refused and
     // Failed neither the target nor the staging folder is left.
     e_TResult Extract(const QString& source, const QString& target, const QString& endings);
 
