@@ -1,8 +1,10 @@
 #include "zek/C_TPackage.h"
 
+#include "utils/C_TBoundedExtractor.h"
 #include "utils/C_TDatetime.h"
 #include "utils/FileUtils.h"
 #include "utils/InstanceCounters.h"
+#include "utils/LogFunction.h"
 #include "utils/LogMacros.h"
 #include "zek/C_TLUABridge.h"
 #include "zek/C_TPackageManager.h"
@@ -80,33 +82,41 @@ bool C_TPackage::Load()
 {
     m_bridge = new C_TLUABridge(this);
     CountNew(kBridgeClass);
-    ExtracLuaLibraries();
-    if (m_name == QLatin1String("Main"))
-        ExtracLuaMain();
-    else
-        ExtracLuaPackage();
+    const bool libraries = ExtracLuaLibraries();
+    const bool own = m_name == QLatin1String("Main") ? ExtracLuaMain() : ExtracLuaPackage();
+    if (!libraries || !own)
+        return false;
     m_loaded = true;
     return true;
 }
 
-void C_TPackage::ReplaceFolder(const QString& source, const QString& target, const QString& endings,
-                               const QString& failLine)
+bool C_TPackage::ReplaceFolder(const QString& source, const QString& target, const QString& endings,
+                               const QString& failLine, bool stamped)
 {
     if (!IsDeletableFolder(target)) {
         LOG_ERROR(failLine + target);
-        return;
+        return false;
     }
-    if (QDir(target).exists() && !DelDirectory(target, false)) {
+    C_TBoundedExtractor extractor(kMaxExtractedBytes, kMaxExtractedEntries);
+    extractor.SetStamped(stamped);
+    C_TBoundedExtractor::e_TResult result = extractor.Extract(source, target, endings);
+    if (result == C_TBoundedExtractor::e_TResult::Failed || result == C_TBoundedExtractor::e_TResult::TargetKept) {
         Pause100ms();
-        if (!DelDirectory(target, false))
-            LOG_ERROR(failLine + target);
+        result = extractor.Extract(source, target, endings);
     }
-    Pause100ms();
-    if (!CopyRecursively(source, target, endings)) {
-        DelDirectory(target, true);
-        Pause100ms();
-        CopyRecursively(source, target, endings);
+    switch (result) {
+    case C_TBoundedExtractor::e_TResult::Written:
+    case C_TBoundedExtractor::e_TResult::InPlace: return true;
+    case C_TBoundedExtractor::e_TResult::Refused:
+        LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > package refused, nothing extracted from ") + source
+                  + QStringLiteral(": ") + extractor.Reason());
+        return false;
+    case C_TBoundedExtractor::e_TResult::TargetKept: LOG_ERROR(failLine + target); return false;
+    case C_TBoundedExtractor::e_TResult::Failed: break;
     }
+    LOG_ERROR(CORVALE_FUNC + QStringLiteral(" > nothing extracted from ") + source + QStringLiteral(": ")
+              + extractor.Reason());
+    return false;
 }
 
 bool C_TPackage::ExtracLuaLibraries()
@@ -120,9 +130,8 @@ bool C_TPackage::ExtracLuaLibraries()
     LOG1(QStringLiteral("ExtracLuaLibraries"));
     if (DeveloperFoldersOn(host))
         return true;
-    ReplaceFolder(QStringLiteral(":/Vorlequin/TLibraries"), host->GetLuaLibrariesPath(), QStringLiteral(".lua"),
-                  QStringLiteral("ExtracLuaLibraries() FAIL to delete "));
-    return true;
+    return ReplaceFolder(QStringLiteral(":/Vorlequin/TLibraries"), host->GetLuaLibrariesPath(), QStringLiteral(".lua"),
+                         QStringLiteral("ExtracLuaLibraries() FAIL to delete "));
 }
 
 bool C_TPackage::ExtracLuaMain()
@@ -132,10 +141,11 @@ bool C_TPackage::ExtracLuaMain()
     if (DeveloperFoldersOn(host))
         return true;
     const QString mainFolder = host->GetLuaMainPath();
-    ReplaceFolder(QStringLiteral(":/Vorlequin/Main"), mainFolder, QString(),
-                  QStringLiteral("ExtracLuaMain() FAIL to delete "));
-    if (!IsDeletableFolder(mainFolder))
-        return true;
+    if (!ReplaceFolder(QStringLiteral(":/Vorlequin/Main"), mainFolder, QString(),
+                       QStringLiteral("ExtracLuaMain() FAIL to delete ")))
+        return false;
+    // A home kept in place still holds the descriptions copied last time.
+    DelDirectory(mainFolder + QStringLiteral("DESC"), false);
     const QString descriptions = QStringLiteral(":/QRCPackage/");
     for (const QString& folder : QDir(descriptions).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (!folder.endsWith(QLatin1String("_DESC")))
@@ -144,13 +154,10 @@ bool C_TPackage::ExtracLuaMain()
         baseName.remove(QStringLiteral("_DESC"));
         if (!C_TPackageManager::IsSafePackageName(baseName))
             continue;
-        const QString target = mainFolder + QStringLiteral("DESC/") + baseName;
-        DelDirectory(target, false);
-        if (!CopyRecursively(descriptions + folder, target, QString())) {
-            DelDirectory(target, false);
-            Pause100ms();
-            CopyRecursively(descriptions + folder, target, QString());
-        }
+        // A description is a package from the backend as well: it is held to
+        // the same bounds, and one refused leaves the others.
+        ReplaceFolder(descriptions + folder, mainFolder + QStringLiteral("DESC/") + baseName, QString(),
+                      QStringLiteral("ExtracLuaMain() FAIL to delete "), false);
     }
     return true;
 }
@@ -168,9 +175,8 @@ bool C_TPackage::ExtracLuaPackage()
         host->ShowDevModeNotice(m_name);
         return true;
     }
-    ReplaceFolder(QStringLiteral(":/QRCPackage/") + m_name, host->GetLuaPackagePath(m_name),
-                  QStringLiteral(".lua,.xls,.xlsx"), QStringLiteral("ExtracLuaPackage() FAIL to delete "));
-    return true;
+    return ReplaceFolder(QStringLiteral(":/QRCPackage/") + m_name, host->GetLuaPackagePath(m_name),
+                         QStringLiteral(".lua,.xls,.xlsx"), QStringLiteral("ExtracLuaPackage() FAIL to delete "));
 }
 
 bool C_TPackage::Unload()

@@ -42,7 +42,17 @@ public:
     bool Update(bool send, bool scriptPaused) override;
     void AddItemForAll(unsigned int itemId) override;
 
-    // The extraction steps of Load; their results are not checked by Load.
+    // What one extracted tree may hold: its bytes unpacked and its files and
+    // folders. Packages hold a few dozen scripts and spreadsheets of some
+    // kilobytes; the bounds leave room for a thousand times more, yet keep a
+    // package a few kilobytes long from filling the disk of every participant
+    // with gigabytes, or the folder with a hundred thousand files.
+    static constexpr qint64 kMaxExtractedBytes = 256LL * 1024 * 1024;
+    static constexpr int kMaxExtractedEntries = 10000;
+
+    // The extraction steps of Load, false when their tree was not extracted:
+    // refused as beyond the bounds or damaged, or not writable. Load fails
+    // then, and the folder holds nothing of the package.
     bool ExtracLuaMain();
     bool ExtracLuaLibraries();
     bool ExtracLuaPackage();
@@ -51,10 +61,12 @@ public:
     bool IsWaitingForItems() const { return m_waiting; }
 
 private:
-    // Replaces target by a copy of source (the retry pattern): a failing
-    // removal is tried once more and then logged with failLine; a failing
-    // copy empties the target and copies once more. Refuses an empty target.
-    void ReplaceFolder(const QString& source, const QString& target, const QString& endings, const QString& failLine);
+    // Replaces target by a copy of source within the extraction bounds, once
+    // more after a failing write or removal (a failing removal is logged with
+    // failLine). A target that already holds this copy is kept as it is; a
+    // refused or failed copy leaves no target. Refuses an empty target.
+    bool ReplaceFolder(const QString& source, const QString& target, const QString& endings, const QString& failLine,
+                       bool stamped = true);
 
     QString m_path;
     QString m_name;

@@ -6,6 +6,7 @@
 #include "zek/C_TPackage.h"
 
 #include "file/C_TRccManager.h"
+#include "support/ForgedRcc.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
@@ -114,6 +115,66 @@ TEST_F(PackageFixture, TablePackageExtractsScriptsAndSpreadsheetsOnly)
     EXPECT_FALSE(QDir(host.extractPath + "Main").exists());
     EXPECT_EQ(host.packageVersions, QStringList({"Sample v2.0.1"}));
     EXPECT_TRUE(host.devNotices.isEmpty());
+}
+
+// A table package from the room's server is written into the cache of every
+// participant: one whose entries claim more than they hold, hold more than
+// they claim or are too many is refused whole, and nothing of it stays.
+TEST_F(PackageFixture, AHostileTablePackageIsRefusedWithNothingOfItKept)
+{
+    QList<S_TForgedEntry> manyFiles;
+    for (int i = 0; i <= C_TPackage::kMaxExtractedEntries; ++i)
+        manyFiles << S_TForgedEntry{QString("f%1.lua").arg(i), "x", false};
+    const struct
+    {
+        const char* name;
+        QList<S_TForgedEntry> entries;
+    } cases[] = {
+        {"an entry claiming 1 MiB that holds an empty stream",
+         {{"bomb.lua", ForgedZlibBlock(1024 * 1024, QByteArray()), true}}},
+        {"an entry claiming 10 bytes whose stream holds 2 MiB of spaces",
+         {{"spaces.lua", ForgedZlibBlock(10, QByteArray(2 * 1024 * 1024, ' ')), true}}},
+        {"more files than the bound", manyFiles},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString("Hostile%1").arg(++row);
+        QList<S_TForgedEntry> entries = {{"version.info", "1.0.0", false}, {name + ".lua", "-- table", false}};
+        entries << c.entries;
+        for (S_TForgedEntry& entry : entries)
+            entry.path = "QRCPackage/" + name + "/" + entry.path;
+        const QString file = host.userPath + "Packages/" + name + ".dat";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ForgedRcc(entries));
+        out.close();
+
+        Quiet();
+        EXPECT_FALSE(Manager()->Load(name));
+        EXPECT_FALSE(Manager()->IsPackageLoaded());
+        EXPECT_EQ(
+            log.Count("C_TPackage::ReplaceFolder() > package refused, nothing extracted from :/QRCPackage/" + name), 1)
+            << log.Text().toStdString();
+        EXPECT_EQ(host.packageVersions.last(), name + " v1.0.0"); // it was mounted and read
+        EXPECT_EQ(QDir(host.extractPath + "Packages").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+        C_TRccManager::Unregister(file);
+    }
+}
+
+TEST_F(PackageFixture, ATablePackageAlreadyInPlaceIsNotCopiedAgain)
+{
+    C_TPackage package("Sample");
+    ASSERT_TRUE(package.ExtracLuaPackage());
+    const QString target = host.extractPath + "Packages/Sample/";
+    ASSERT_TRUE(folder.Write("cache/ELFolder/Packages/Sample/mine.txt", "kept"));
+    EXPECT_TRUE(package.ExtracLuaPackage());
+    EXPECT_EQ(Tree(target), QStringList({"Sample.lua", "mine.txt", "scores.xls"}));
+    // Its folder gone, it is copied again.
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    EXPECT_TRUE(package.ExtracLuaPackage());
+    EXPECT_EQ(Tree(target), QStringList({"Sample.lua", "scores.xls"}));
 }
 
 TEST_F(PackageFixture, DeveloperFoldersAreNeverExtracted)

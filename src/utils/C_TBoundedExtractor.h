@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes the files of a tree (a ":/" tree of a mounted resource package, or
+// a plain folder) into a folder, within a bound on the bytes written and on
+// the number of files and folders made. A package's headers say how large
+// each entry unpacks, and Qt's reader trusts them: an entry claiming 256 MiB
+// that holds an empty stream copies out as 256 MiB. So the claims are summed
+// and counted before anything is written, and each entry's bytes are counted
+// again as they inflate, against its claim and what is left of the bound: an
+// entry whose stream ends short of its claim or runs beyond it refuses the
+// whole. The tree is written into a folder beside the target and renamed into
+// place once complete, so a refused or failed tree leaves nothing behind.
+class C_TBoundedExtractor
+{
+public:
+    enum class e_TResult
+    {
+        Written,   // the target holds the tree now
+        InPlace,   // the target already held this tree: nothing was written
+        Refused,   // the tree exceeds the bounds or an entry is damaged
+        Failed,    // the file system refused a write or the rename
+        TargetKept // the old target could not be removed: the new tree was dropped
+    };
+
+    C_TBoundedExtractor(qint64 maxBytes, int maxEntries);
+
+    // Replaces target ("/"-terminated or not) by the files under source whose
+    // lower-cased path ends with one of the comma-separated endings (every
+    // file when endings is empty), and every folder of the tree (links in a
+    // plain folder are left out). A target stamped with the same tree is kept
+    // as it is. On Refused and
+    // Failed neither the target nor the staging folder is left.
+    e_TResult Extract(const QString& source, const QString& target, const QString& endings);
+
+    // Whether Extract leaves the stamp beside the target and keeps a target
+    // stamped with the same tree (the default); a tree copied unstamped is
+    // always written again.
+    void SetStamped(bool stamped) { m_stamped = stamped; }
+
+    // Why the last Extract refused or failed.
+    const QString& Reason() const { return m_reason; }
+    // The bytes the last Extract wrote to disk, kept or not.
+    qint64 BytesWritten() const { return m_written; }
+
+    // The stamp file beside a target that names the tree it holds.
+    static QString StampPath(const QString& target);
+
+private:
+    struct S_TEntry;
+    bool List(const QString& source, const QString& endings, QList<S_TEntry>& entries, QByteArray& digest);
+    e_TResult Write(const S_TEntry& entry, const QString& to);
+    bool WriteChunk(QIODevice& out, const char* data, qint64 size);
+    e_TResult Refuse(const QString& reason);
+    e_TResult Fail(const QString& reason);
+
+    const qint64 m_maxBytes;
+    const int m_maxEntries;
+    bool m_stamped = true;
+    QString m_reason;
+    qint64 m_written = 0;
+};
