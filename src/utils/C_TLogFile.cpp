@@ -36,6 +36,25 @@ constexpr int kRepeatTexts = 1024;
 constexpr int kWebrtcMaxLines = 10000;
 constexpr int kMaxRecentLines = 50000;
 
+// A line's bytes in UTF-8 past a cut, without building them: a surrogate
+// pair's two units make one four-byte character.
+qint64 Utf8Length(const QChar* text, int length)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort unit = text[i].unicode();
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || QChar::isSurrogate(unit) ? 2 : 3;
+    }
+    return bytes;
+}
+
+QString LineEnd(const QString& text)
+{
+    if (text.endsWith(QLatin1String("\r\n")))
+        return QStringLiteral("\r\n");
+    return text.endsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QString();
+}
+
 // "yyyy.MM.dd hh:mm:ss.zzz" (or without ".zzz") in local time.
 QString LineDate(bool withMilliseconds = true)
 {
@@ -125,23 +144,51 @@ C_TLogFile::C_TLogFile()
 
 C_TLogFile::~C_TLogFile() = default;
 
+QString C_TLogFile::BoundedLine(const QString& text)
+{
+    // Nearly every line: one comparison, the text shared, not copied.
+    if (text.size() <= kMaxLineChars)
+        return text;
+    const QString end = LineEnd(text);
+    if (text.size() - end.size() <= kMaxLineChars)
+        return text;
+    int kept = kMaxLineChars;
+    // A cut between the two halves of a surrogate pair would leave half a character.
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    const qint64 cut = Utf8Length(text.constData() + kept, text.size() - end.size() - kept);
+    return text.left(kept) + QStringLiteral("\u2026 (") + QString::number(cut) + QStringLiteral(" more bytes)") + end;
+}
+
 bool C_TLogFile::Log(const QString& text)
 {
-    DebugOutput(text);
+    const QString line = BoundedLine(text);
+    DebugOutput(line);
     std::lock_guard<std::mutex> lock(m_mutex);
-    WriteLocked(text);
+    WriteLocked(line);
     return true;
 }
 
 void C_TLogFile::WriteLocked(const QString& text)
 {
     m_lastMessages.append(text);
-    if (m_lastMessages.size() > kMaxRecentLines)
-        m_lastMessages.removeFirst();
+    m_recentChars += text.size();
+    while (m_lastMessages.size() > kMaxRecentLines || (m_recentChars > kMaxRecentChars && m_lastMessages.size() > 1))
+        m_recentChars -= m_lastMessages.takeFirst().size();
     if (m_file.isOpen()) {
         QByteArray bytes = "[" + QByteArray::number(m_logSessionId) + "] ";
         bytes += text.toUtf8();
-        m_file.write(bytes);
+        // A line that would take the file past its share of the folder's
+        // bound starts a new one: the oldest file goes, as at start.
+        if (m_fileBytes > 0 && m_fileBytes + bytes.size() > m_folderBytes / kFiles) {
+            OpenLocked(m_folder);
+            // Renames refused by the system leave the full file in place: it
+            // takes no more lines rather than grow past the bound.
+            if (m_fileBytes > 0)
+                m_file.close();
+        }
+        if (m_file.isOpen() && m_file.write(bytes) > 0)
+            m_fileBytes += bytes.size();
     }
     if (m_flush) {
         if (m_file.isOpen())
@@ -287,7 +334,7 @@ bool C_TLogFile::Error(const QString& message, const QString&)
     if (!m_log1.load())
         return true;
 
-    const QString line = Line(" <ERROR> ", message);
+    const QString line = BoundedLine(Line(" <ERROR> ", message));
     QString skippedLine;
     if (skipped > 0) {
         skippedLine = QLatin1String("<ERROR> ") + QString::number(skipped) + QLatin1String(" errors was skipped\r\n");
@@ -525,6 +572,7 @@ QStringList C_TLogFile::TakeLastMessages()
     std::lock_guard<std::mutex> lock(m_mutex);
     QStringList lines;
     lines.swap(m_lastMessages);
+    m_recentChars = 0;
     return lines;
 }
 
@@ -543,8 +591,8 @@ void C_TLogFile::OpenLocked(const QString& folder)
     const auto name = [&folder](int number) {
         return folder + QLatin1String("Log-") + QString::number(number) + QLatin1String(".txt");
     };
-    RenameIfExists(name(9), QString());
-    for (int k = 8; k >= 0; --k)
+    RenameIfExists(name(kFiles - 1), QString());
+    for (int k = kFiles - 2; k >= 0; --k)
         RenameIfExists(name(k), name(k + 1));
     m_fileName = name(0);
     OpenFileLocked();
@@ -560,6 +608,13 @@ void C_TLogFile::OpenFileLocked()
     // It holds the login address and the device id: the person's alone.
     if (m_file.isOpen())
         m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_fileBytes = m_file.isOpen() ? m_file.size() : 0;
+}
+
+void C_TLogFile::SetFolderBound(qint64 bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_folderBytes = bytes;
 }
 
 QString C_TLogFile::GetPath() const
