@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -144,20 +145,71 @@ C_TLogFile::C_TLogFile()
 
 C_TLogFile::~C_TLogFile() = default;
 
+namespace {
+
+// Where a cut of text at most at length ends: never between the two halves
+// of a surrogate pair, which would leave half a character.
+int CutAt(const QString& text, int from, int length)
+{
+    return length > 0 && text.at(from + length - 1).isHighSurrogate() ? length - 1 : length;
+}
+
+QString CutMark(const QString& text, int from, int to)
+{
+    return QStringLiteral("\u2026 (") + QString::number(Utf8Length(text.constData() + from, to - from))
+           + QStringLiteral(" more bytes)");
+}
+
+} // namespace
+
 QString C_TLogFile::BoundedLine(const QString& text)
 {
     // Nearly every line: one comparison, the text shared, not copied.
     if (text.size() <= kMaxLineChars)
         return text;
     const QString end = LineEnd(text);
-    if (text.size() - end.size() <= kMaxLineChars)
+    const int body = text.size() - end.size();
+    // Each line of the text before its last line end: its content from
+    // "from" and where the next one starts.
+    const auto lineAt = [&text, body](int from, int* content) {
+        int to = text.indexOf(QLatin1Char('\n'), from);
+        if (to < 0 || to >= body) {
+            *content = body - from;
+            return body;
+        }
+        *content = to - from - (to > from && text.at(to - 1) == QLatin1Char('\r') ? 1 : 0);
+        return to + 1;
+    };
+    // A text of several lines (a dump of the items) stays whole while each
+    // fits the bound and all of them fit their own.
+    bool fits = body <= kMaxEntryChars;
+    for (int from = 0, content = 0; fits && from < body;) {
+        const int next = lineAt(from, &content);
+        fits = content <= kMaxLineChars;
+        from = next;
+    }
+    if (fits)
         return text;
-    int kept = kMaxLineChars;
-    // A cut between the two halves of a surrogate pair would leave half a character.
-    if (text.at(kept - 1).isHighSurrogate())
-        --kept;
-    const qint64 cut = Utf8Length(text.constData() + kept, text.size() - end.size() - kept);
-    return text.left(kept) + QStringLiteral("\u2026 (") + QString::number(cut) + QStringLiteral(" more bytes)") + end;
+
+    QString bounded;
+    bounded.reserve(std::min(body, kMaxEntryChars) + 64);
+    for (int from = 0, content = 0; from < body;) {
+        const int next = lineAt(from, &content);
+        if (bounded.size() + std::min(content, kMaxLineChars) > kMaxEntryChars) {
+            const int kept = CutAt(text, from, std::min(content, std::max(0, kMaxEntryChars - bounded.size())));
+            bounded += QStringView(text).mid(from, kept);
+            bounded += CutMark(text, from + kept, body);
+            break;
+        }
+        const int kept = content > kMaxLineChars ? CutAt(text, from, kMaxLineChars) : content;
+        bounded += QStringView(text).mid(from, kept);
+        if (kept < content)
+            bounded += CutMark(text, from + kept, from + content);
+        // The line's own end, "\r\n" or "\n", as it was.
+        bounded += QStringView(text).mid(from + content, next - from - content);
+        from = next;
+    }
+    return bounded + end;
 }
 
 bool C_TLogFile::Log(const QString& text)

@@ -52,7 +52,9 @@ struct S_TLogHooks
 // Whatever the callers write (a table's scripts hand in texts of any length,
 // as often as they like), the log stays within bounds a person's disk and
 // memory live with: a line holds at most kMaxLineChars characters, the rest
-// replaced by "… (N more bytes)" (N counted in UTF-8) before its line end; the
+// replaced by "… (N more bytes)" (N counted in UTF-8) before its line end,
+// and one call's text of several lines (a dump of the items) at most
+// kMaxEntryChars, the rest counted the same way; the
 // ten files together hold about kFolderBytes, since the current file rotates
 // as SetPath does once it passes its tenth of that; the recent lines hold at
 // most kMaxRecentChars characters. Each costs a comparison per line.
@@ -60,6 +62,7 @@ class C_TLogFile : public I_TLog
 {
 public:
     static constexpr int kMaxLineChars = 8192;
+    static constexpr int kMaxEntryChars = 1024 * 1024;
     static constexpr int kFiles = 10;
     static constexpr qint64 kFolderBytes = 40LL * 1024 * 1024;
     static constexpr qint64 kMaxRecentChars = 8LL * 1024 * 1024;
@@ -113,8 +116,9 @@ public:
     // The bound of the folder's ten files together (kFolderBytes unless a
     // test wants to see the rotation without writing 40 MB).
     void SetFolderBound(qint64 bytes);
-    // The text as the file takes it: unchanged up to kMaxLineChars
-    // characters, else cut there with the cut bytes' count and the line end.
+    // The text as the file takes it: unchanged while each of its lines holds
+    // at most kMaxLineChars characters and all of them kMaxEntryChars, else
+    // each cut there with the cut bytes' count, the line ends kept.
     static QString BoundedLine(const QString& text);
 
     // The line writer: the text must already carry its date, tag and line end.

@@ -279,11 +279,42 @@ TEST_F(LogFileTest, LongLinesAreCutAndSayHowMuchWasCut)
     }
     EXPECT_EQ(FileBytes(), expectedFile);
 
+    // A text of several lines, a dump of the items, keeps every line that
+    // fits, each line end as it was, and the whole within its own bound.
+    QString dump = QStringLiteral("DUMP All items\r\n");
+    for (int n = 0; n < 300; ++n)
+        dump += QStringLiteral(" ID=%1     checkCode=0 ").arg(n) + QString(80, QLatin1Char('p')) + "\r\n";
+    const QString longLine = QString(kMax + 10, QLatin1Char('q'));
+    const QString huge = QString(kMax, QLatin1Char('h')) + "\n";
+    QString many;
+    while (many.size() <= C_TLogFile::kMaxEntryChars)
+        many += huge;
+    const struct
+    {
+        QString text;
+        QString expected;
+    } texts[] = {
+        {dump, dump},
+        {"first\n" + longLine + "\r\nlast\r\n",
+         "first\n" + QString(kMax, QLatin1Char('q')) + ellipsis + " (10 more bytes)\r\nlast\r\n"},
+        {many + "\r\n", QString(many.left(C_TLogFile::kMaxEntryChars)) + ellipsis
+                            + QStringLiteral(" (%1 more bytes)\r\n").arg(many.size() - C_TLogFile::kMaxEntryChars)},
+    };
+    for (const auto& row : texts) {
+        log.Log(row.text);
+        const QStringList lines = log.TakeLastMessages();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].size(), row.expected.size());
+        EXPECT_TRUE(lines[0] == row.expected) << lines[0].right(60).toStdString();
+        expectedFile += "[0] " + row.expected.toUtf8();
+    }
+    EXPECT_EQ(FileBytes(), expectedFile);
+
     // The levels' own lines are cut the same way, errors included.
-    const QString huge(1000000, QLatin1Char('x'));
-    log.Log2(huge, QStringLiteral("loc#1"));
-    log.Error(huge, QStringLiteral("loc#1"));
-    log.LogScript(huge);
+    const QString single(1000000, QLatin1Char('x'));
+    log.Log2(single, QStringLiteral("loc#1"));
+    log.Error(single, QStringLiteral("loc#1"));
+    log.LogScript(single);
     const QStringList lines = log.TakeLastMessages();
     ASSERT_EQ(lines.size(), 3);
     for (const QString& line : lines) {
